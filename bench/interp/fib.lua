@@ -2,4 +2,4 @@ local function fib(n)
     if n < 2 then return n end
     return fib(n - 1) + fib(n - 2)
 end
-assert(fib(27) == 196418)
+assert(fib(30) == 832040)
