@@ -1,0 +1,268 @@
+// The software frame against an independent reference: the fixture scenes
+// are rendered at 640 x 480 by the engine, which hands its own projected and
+// clipped polygons (recorded at the span routine) to Mesa through OSMesa;
+// Mesa draws them in OpenGL 1.1 with a pixel glOrtho (y down), vertices at
+// the engine's rounded positions plus half a pixel, depth from q with
+// GL_GEQUAL over a depth cleared to 0, and smooth colours. Interior pixels
+// (whose 3 x 3 neighbourhood lies in one polygon of an ID render) must match
+// within a per-case tolerance; edge pixels may differ, on about 1% of the
+// frame at most.
+#include "render/software_fixture.h"
+#include "render/software_scene.h"
+
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+struct Vertex {
+    float x, y, q;
+    int r, g, b;
+};
+// A polygon as drawn, and whether its colours are affine over the screen
+// (one colour, or a triangle of three, clipped or not): only there does
+// OpenGL's interpolation over the fan of triangles agree with the engine's
+// interpolation down the edges and across the rows.
+struct Polygon : std::vector<Vertex> {
+    bool affine = true;
+};
+
+// What the engine drew: each polygon's vertices as the span routine saw
+// them, with the colour the routine gives each vertex.
+struct Recorder {
+    LDrawRoutine original;
+    std::vector<Polygon>* out;
+    const LRenderAPI_Software* renderer;
+};
+
+int Channel(int v, int m, int mix, bool modulate) {
+    if (modulate) return (v * m) >> 8;
+    const int k = std::abs(mix - 128);
+    return (v * k + m * (128 - k)) >> 7;
+}
+
+void Record(void* object, LPolygon* polygon, LCameraView* camera) {
+    auto* r = static_cast<Recorder*>(object);
+    auto* p = static_cast<LPolygon_Software*>(polygon);
+    const LMaterial& m = *p->material;
+    const bool modulate = (r->renderer->states & LRenderAPICLBK::kStateModulate) != 0;
+    int flat[3] = {m.GetRed(), m.GetGreen(), m.GetBlue()};
+    if (p->IsFlatShaded() && !p->IsGouraud())
+        for (int c = 0; c < 3; ++c)
+            flat[c] = Channel(p->litColour[c], flat[c], p->litColour[3], modulate) ;
+    Polygon out;
+    out.affine = !p->IsGouraud() || p->GetCount() == 3;
+    for (int32_t i = 0; i < p->DrawCount(); ++i) {
+        const L3DPoint* v = p->DrawPoints()[i];
+        Vertex w{v->screenX, v->screenY, v->inverseDepth, flat[0], flat[1], flat[2]};
+        if (p->IsGouraud()) {
+            const int mats[3] = {m.GetRed(), m.GetGreen(), m.GetBlue()};
+            int* c[3] = {&w.r, &w.g, &w.b};
+            for (int k = 0; k < 3; ++k) *c[k] = Channel(v->colour[k], mats[k], v->colour[3], modulate);
+        }
+        out.push_back(w);
+    }
+    r->out->push_back(out);
+    r->original.routine(r->original.object, polygon, camera);
+}
+
+struct Frame {
+    std::vector<uint8_t> pixels;  // the engine's frame
+    std::vector<Polygon> polygons;
+};
+
+Frame RenderWithRecording(SceneShading shading, uint32_t states, int32_t depth) {
+    LAPI_Surface_Win32 driver;
+    SoftwareScene scene;
+    Frame frame;
+    std::unique_ptr<MemoryPresenter> target(new MemoryPresenter(nullptr, &driver));
+    scene.Open(target.get());
+    target->world = scene.world.get();
+    target->Setup(kW, kH, depth, 0);
+    target->states = states;
+    target->flags = LRenderAPICLBK::kDepthBuffer;
+    scene.world->SetColourDepth(depth);
+    target->SetCamera(scene.MakeCamera());
+    scene.Build(shading);
+    target->RenderFrame();  // chooses the routines
+    std::vector<Recorder> recorders(size_t(scene.world->GetMaterialList().GetMaterialCount()) + 4);
+    size_t used = 0;
+    for (LDataNode* n = scene.world->GetMaterialList().GetHead(); n && used < recorders.size(); n = n->next) {
+        auto* m = static_cast<LMaterial*>(n->value);
+        if (m->draw.IsEmpty()) continue;
+        recorders[used] = {m->draw, &frame.polygons, target.get()};
+        m->draw.routine = &Record;
+        m->draw.object = &recorders[used++];
+    }
+    target->RenderFrame();
+    frame.pixels = target->pixels;
+    target->DetachCamera();
+    scene.Close();
+    return frame;
+}
+
+// Which recorded polygon owns each pixel in the engine's own rasterisation:
+// the polygons again, each in its own colour, with the same depth test.
+std::vector<int> IdRender(const std::vector<Polygon>& polygons) {
+    MemoryPresenter r;
+    r.Setup(kW, kH, 32, 0);
+    r.Begin();
+    std::vector<std::unique_ptr<LMaterial>> materials;
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        const uint32_t id = uint32_t(i + 1);
+        materials.push_back(MakeMaterial(LMaterial::kFlat, (id & 0xFF) | (id >> 8 & 0xFF) << 8 | (id >> 16 & 0xFF) << 16));
+        HandPolygon p(materials.back().get());
+        std::vector<std::unique_ptr<L3DPoint>> points;
+        std::vector<L3DPoint*> list;
+        for (const Vertex& v : polygons[i]) {
+            points.emplace_back(new L3DPoint());
+            points.back()->screenX = v.x, points.back()->screenY = v.y, points.back()->inverseDepth = v.q;
+            list.push_back(points.back().get());
+        }
+        p.polygon->SetDrawPoints(list.data(), int32_t(list.size()));
+        r.clippedDraw = 1;
+        p.Draw(32, kSpanSolid);
+        r.clippedDraw = 0;
+        p.polygon->SetDrawPoints(nullptr, 0);
+    }
+    std::vector<int> ids(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            // The pixel holds red, green, blue as the id's bytes 0, 1, 2.
+            const uint32_t p = r.Pixel(x, y);
+            ids[size_t(y) * kW + size_t(x)] = int((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16);
+        }
+    return ids;
+}
+
+// Mesa's picture of the same polygons, as 8-bit channels (B, G, R, A rows).
+std::vector<uint8_t> MesaRender(const std::vector<Polygon>& polygons) {
+    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+    std::vector<uint8_t> buffer(size_t(kW) * kH * 4, 0);
+    OSMesaContext context = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
+    EXPECT_NE(context, nullptr);
+    if (!context) return buffer;
+    OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, kW, kH);
+    OSMesaPixelStore(OSMESA_Y_UP, 0);
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kW, kH, 0, 0, -1);  // window depth = q
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(0.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GEQUAL);
+    glShadeModel(GL_SMOOTH);
+    for (const Polygon& p : polygons) {
+        glBegin(GL_POLYGON);
+        for (const Vertex& v : p) {
+            glColor3ub(GLubyte(v.r), GLubyte(v.g), GLubyte(v.b));
+            glVertex3f(std::nearbyint(v.x) + 0.5f, std::nearbyint(v.y) + 0.5f, v.q);
+        }
+        glEnd();
+    }
+    glFinish();
+    OSMesaDestroyContext(context);
+    return buffer;
+}
+
+struct Comparison {
+    int worstInterior = 0;
+    double edgeShare = 0;
+};
+
+// Ours unpacked to 8-bit channels (r, g, b).
+void Unpack(const uint8_t* p, int32_t depth, int* rgb) {
+    if (depth >= 24) {
+        rgb[0] = p[2], rgb[1] = p[1], rgb[2] = p[0];
+        return;
+    }
+    const int v = p[0] | p[1] << 8;
+    if (depth == 16) {
+        rgb[0] = (v >> 8) & 0xF8, rgb[1] = (v >> 3) & 0xFC, rgb[2] = (v << 3) & 0xFF;
+    } else {
+        rgb[0] = (v >> 7) & 0xF8, rgb[1] = (v >> 2) & 0xF8, rgb[2] = (v << 3) & 0xFF;
+    }
+}
+
+Comparison Compare(const Frame& ours, int32_t depth, int tolerance) {
+    const std::vector<int> ids = IdRender(ours.polygons);
+    const std::vector<uint8_t> mesa = MesaRender(ours.polygons);
+    const int bytes = (depth + 1) / 8, pitch = (kW * bytes + 3) & ~3;
+    Comparison c;
+    int64_t edgeDiffers = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            int rgb[3];
+            Unpack(ours.pixels.data() + size_t(y) * pitch + size_t(x) * bytes, depth, rgb);
+            const uint8_t* m = mesa.data() + (size_t(y) * kW + size_t(x)) * 4;
+            const int gl[3] = {m[2], m[1], m[0]};
+            int worst = 0;
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(rgb[k] - gl[k]));
+            const int id = ids[size_t(y) * kW + size_t(x)];
+            if (id != 0 && !ours.polygons[size_t(id - 1)].affine) continue;
+            bool interior = id != 0 && x > 0 && y > 0 && x + 1 < kW && y + 1 < kH;
+            for (int dy = -1; interior && dy <= 1; ++dy)
+                for (int dx = -1; interior && dx <= 1; ++dx)
+                    interior = ids[size_t(y + dy) * kW + size_t(x + dx)] == id;
+            if (interior)
+                c.worstInterior = std::max(c.worstInterior, worst);
+            else if (worst > tolerance)
+                ++edgeDiffers;
+        }
+    c.edgeShare = double(edgeDiffers) / double(kW * kH);
+    return c;
+}
+
+struct GoldenCase {
+    const char* name;
+    SceneShading shading;
+    uint32_t states;
+    int32_t depth;
+    int tolerance;
+};
+
+TEST(OSMesaGolden, InteriorPixelsMatchMesa) {
+    // Gouraud rows start at the floor of the stepped edge column with the
+    // edge's colour, without a sub-pixel step, so a pixel can lag OpenGL's
+    // by up to one pixel's colour gradient: 9 (32 bits, mix) and 3 (24 bits,
+    // modulate) on the sphere's steepest triangles, 15 after 5-6-5 packing.
+    const GoldenCase cases[] = {
+        {"unshaded 32", SceneShading::Unshaded, 0, 32, 1},
+        {"flat 32", SceneShading::Flat, LRenderAPICLBK::kStateModulate, 32, 1},
+        {"gouraud 32", SceneShading::Gouraud, 0, 32, 10},
+        {"unshaded 24", SceneShading::Unshaded, 0, 24, 1},
+        {"flat 24", SceneShading::Flat, 0, 24, 1},
+        {"gouraud 24", SceneShading::Gouraud, LRenderAPICLBK::kStateModulate, 24, 4},
+        {"flat 16", SceneShading::Flat, 0, 16, 8},
+        {"gouraud 16", SceneShading::Gouraud, 0, 16, 16},
+    };
+    for (const GoldenCase& g : cases) {
+        const Frame frame = RenderWithRecording(g.shading, g.states, g.depth);
+        ASSERT_FALSE(frame.polygons.empty()) << g.name;
+        const Comparison c = Compare(frame, g.depth, g.tolerance);
+        std::printf("%-12s worst interior difference %d, edge pixels differing %.3f%%\n", g.name, c.worstInterior,
+                    100.0 * c.edgeShare);
+        EXPECT_LE(c.worstInterior, g.tolerance) << g.name;
+        // Left edges: the engine starts a row at the floor of its stepped
+        // column, OpenGL at the first pixel centre inside the edge, so about
+        // half the pixels along slanted edges differ by design; the fixture
+        // (a sphere of many triangles) has 0.57% to 1.0% of such pixels.
+        EXPECT_LT(c.edgeShare, 0.011) << g.name;
+    }
+}
+
+}  // namespace
