@@ -1,8 +1,11 @@
 // The software rasteriser on fuzzed scenes: world-space triangles and quads,
 // a camera placement, a view of 1 x 1 up to 640 x 480, materials of every
-// solid mode, shading flags and lighting modes, drawn through projection,
-// clipping and every solid span entry at every depth; then a screen quad of
-// fuzzed corners. ASan watches the frame, depth buffer and row tables (each
+// solid mode and textured ones (textures of 1 x 1 up to 9 x 9, powers of two
+// or not, keyed or not, tiled and offset, any texture coordinates), shading
+// flags and lighting modes, drawn through projection, clipping and every
+// span entry at every depth; then a screen quad and sprites (colour, texture,
+// keyed, translucent, outlined) of fuzzed corners. Textures hold exactly
+// their rows, so a fetch past them is an ASan finding. ASan watches the frame, depth buffer and row tables (each
 // allocated to its exact size); the check here is that the frame's rows
 // past the target are never written.
 #include "render/software_fixture.h"
@@ -65,6 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     camera->SetPositionAndAngles(in.Coordinate() / 64.0f, in.Coordinate() / 64.0f, in.Coordinate() / 64.0f,
                                  in.Coordinate(), in.Coordinate(), in.Coordinate());
 
+    // Textures of the target's pixel size and of exactly their own bytes.
+    std::vector<std::unique_ptr<LTexture>> textures;
+    const auto makeTexture = [&]() {
+        textures.emplace_back(new LTexture(nullptr, "t", nullptr));
+        LTexture* t = textures.back().get();
+        const int32_t w = 1 + in.Byte() % 9, h = 1 + in.Byte() % 9;
+        if (t->BindCamera(nullptr, w, h, depth) != 0) return t;
+        for (int32_t i = 0; i < t->GetPitch() * h; ++i) t->GetPixels()[i] = in.Byte();
+        const uint8_t pick = in.Byte();
+        if (pick & 1) t->SetTransparentColor(1, uint32_t(in.Byte()) | uint32_t(in.Byte()) << 16);
+        if (pick & 2) t->SetTiling(in.Coordinate() / 64.0f, in.Coordinate() / 64.0f);
+        if (pick & 4) t->SetOffset(in.Coordinate() / 64.0f, in.Coordinate() / 64.0f);
+        return t;
+    };
+
     const int objects = 1 + in.Byte() % 6;
     for (int i = 0; i < objects; ++i) {
         static const uint32_t kModes[] = {LMaterial::kWireFrame, LMaterial::kFlat,
@@ -74,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kModes[pick % 4] & LMaterial::kFlat) m->SetFlatMode(1);
         if (kModes[pick % 4] & LMaterial::kHidden) m->Hide();
         if (pick & 0x10) m->SetSemiTransparency(in.Byte());
+        if (pick & 0x20) {
+            m->SetTexture(0, makeTexture());
+            m->SetMappedMode(1);
+        }
         auto* o = new L3DObject("o", world.get(), nullptr);
         const int n = 3 + (in.Byte() & 1);
         LPolygon* polygon = world->CreatePolygon(o, n, nullptr);
@@ -81,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             polygon->AddNewPoint(in.Coordinate(), in.Coordinate(), in.Coordinate(), 0, 0);
             L3DPoint* p = polygon->points[polygon->GetCount() - 1];
             for (int c = 0; c < 4; ++c) p->colour[c] = in.Byte();
+            polygon->SetUV(k, in.Coordinate() / 64.0f, in.Coordinate() / 64.0f);
         }
         polygon->SetMaterial(m);
         for (int c = 0; c < 4; ++c) polygon->litColour[c] = in.Byte();
@@ -104,6 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     target.frame = target.pixels.data();
     target.SizeRowTables();
     target.DrawBackground(camera, &background);
+
+    // Sprites: colour or texture, keyed, translucent, outlined, any corners
+    // and texture coordinates (scales of 0, huge or negative among them).
+    const int sprites = in.Byte() % 4;
+    for (int i = 0; i < sprites; ++i) {
+        LSprite sprite;
+        sprite.SetTexture(makeTexture());
+        sprite.SetFlags(in.Byte() & (LSprite::kExtra | LSprite::kUntextured | LSprite::kTextured | LSprite::kKeyed));
+        const uint32_t colour = in.Byte() | uint32_t(in.Byte()) << 8 | uint32_t(in.Byte()) << 16;
+        sprite.SetColor(&colour);
+        sprite.SetTransparency(in.Byte());
+        for (int k = 0; k < 4; ++k) sprite.SetCorner(k, in.Coordinate(), in.Coordinate(), in.Float(), in.Coordinate());
+        target.DrawSprite(camera, &sprite);
+        sprite.SetTexture(nullptr);
+    }
     target.spriteMaterial->SetTexture(0, nullptr);
 
     for (size_t i = frameBytes; i < target.pixels.size(); ++i)
