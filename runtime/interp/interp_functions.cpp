@@ -217,7 +217,7 @@ void CInterpretor::OpEvalCall() {
         RaiseError(42);
     if (variable->value.GetTag() != CValue::kFunction)
         RaiseError(44);
-    if (!TryIntegerCallHere(variable->value.FunctionOf(), m_thisObject)) {
+    if (!m_shortcuts || !TryIntegerCallHere(variable->value.FunctionOf(), m_thisObject)) {
         LocalScope local(this);
         CallScriptFunction(local.Get(), m_thisObject, variable->value.FunctionOf());
     }
@@ -236,7 +236,7 @@ bool CInterpretor::RunMethodStatement() {
     CIBaseClassImpl* object = variable->value.GetObject();
     if (object == nullptr || !IsScriptObject(object))
         return false;
-    if (RunIntegerMethodStatement(static_cast<CIBaseObjectVar*>(object), NextInstr(name)))
+    if (m_shortcuts && RunIntegerMethodStatement(static_cast<CIBaseObjectVar*>(object), NextInstr(name)))
         return true;
     // OpStatementExpression and EvalExpression up to the first operand.
     StatementValueDropped dropped(this);
@@ -271,7 +271,7 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
         // arguments are evaluated it may be neither deleted nor collected.
         {
             ActiveObject active(object);
-            if (!TryIntegerCallHere(function, object)) {
+            if (!m_shortcuts || !TryIntegerCallHere(function, object)) {
                 LocalScope local(this);
                 CallScriptFunction(local.Get(), object, function);
             }

@@ -48,6 +48,10 @@ void CInterpretor::SetArgCount(int32_t count) {
 // The argument list at the code pointer into the frame of the current depth;
 // calls inside the arguments use the frames above it.
 void CInterpretor::EvalArgumentsIntoFrame() {
+    if (!m_shortcuts && m_fastPaths && m_varDeclared == nullptr) {
+        EvalArgumentsByTranslation();
+        return;
+    }
     if (Code() == kOpCloseParen) {
         StepInstr();
         SetArgCount(0);

@@ -143,6 +143,7 @@ private:
 struct CTranslations;
 struct CTranslatedExpression;
 struct CTranslatedStatements;
+struct CCallArgumentLists;
 
 class CInterpretor : public CIBaseObjectVar {
 public:
@@ -636,6 +637,12 @@ private:
     void StepInstr() { m_pc = NextInstr(m_pc); }
     uint16_t Code() const { return InstrCode(m_pc); }
     void EvalArgumentsIntoFrame();
+    // EvalArgumentsIntoFrame by the translations the list keeps of its
+    // arguments: for the translation without the shortcuts, outside Var
+    // (interp_call_arguments.cpp).
+    void EvalArgumentsByTranslation();
+    const CValue* NumberNamedAt(const uint8_t* instr);
+    std::shared_ptr<CCallArgumentLists> m_callArgumentLists;
     int32_t EvalIndexList(int32_t* indices);
     static constexpr uint32_t kNotAName = 0xFFFFFFFF;
     // nameRef: the name the value's variable was found by (kNotAName: not
