@@ -66,6 +66,7 @@ public:
         Line("Function ObjScale(k) { This.x = This.x * k; Return This.x; }");
         Line("Function Rec(n) { If (n <= 0) Return 1; Return n + Rec(n - 1); }");
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
+        Line("Function Ten(a, b, c, d, e, f, g, h, i, j) { Return a - i + j; }");
         m_functions = 0;
         const int functions = 1 + static_cast<int>(m_c.Below(3));
         for (int f = 0; f < functions; ++f) {
@@ -158,6 +159,9 @@ private:
             return "o.Scale(" + Expression(depth) + ")";
         if (pick == 2 && m_c.Chance(10))
             return "Missing(1)";  // runtime error on purpose
+        // More arguments than a call keeps by position, one of them omitted.
+        if (pick == 3 && m_c.Chance(20))
+            return "Ten(" + Expression(depth) + ", , 3, 4, 5, 6, 7, 8, " + Operand(0) + ", " + Expression(depth) + ")";
         // A function calls only those before it.
         if (m_functions == 0)
             return "Rec(2)";
