@@ -70,11 +70,14 @@ void CInterpretor::EvalArgumentsByTranslation() {
         CallDepthGuard deeper(this);
         for (;;) {
             // A lone integer constant, or a lone name of a number, goes
-            // straight into its cell.
+            // straight into its cell. The name only where the evaluator
+            // could push its level (else it raises 15 there, deep in a
+            // runaway recursion).
             const uint16_t code = Code();
             const uint16_t after = InstrCode(NextInstr(m_pc));
             const bool alone = after == kOpComma || after == kOpCloseParen;
-            const CValue* number = alone && code == kOpName ? NumberNamedAt(m_pc) : nullptr;
+            const bool pushable = m_evalLevel + 2 < kValueStackSize;
+            const CValue* number = alone && code == kOpName && pushable ? NumberNamedAt(m_pc) : nullptr;
             if (alone && IsIntConstant(code)) {
                 if (count < kFrameSize)
                     cells[count].SetInt(ReadI32(m_pc + kFieldValue));
