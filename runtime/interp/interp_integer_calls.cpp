@@ -253,7 +253,7 @@ __attribute__((always_inline)) inline bool CInterpretor::IntegerArgumentsAt(cons
 }
 
 bool CInterpretor::TryIntegerCallHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    if (!m_fastPaths || !m_shortcuts)
+    if (!m_fastPaths || !m_shortcuts || !HasIntegerPlan(function))
         return false;
     const uint8_t* const start = m_pc;
     int32_t args[kPlanArgs];
@@ -299,6 +299,12 @@ bool CInterpretor::RunIntegerMethodStatement(CIBaseObjectVar* object, const uint
     // (whose variables a loop may rely on) to be safe.
     m_selfContained = object != m_thisObject && object != this && generalRuns == m_generalRuns;
     return true;
+}
+
+// Whether the function has an integer plan at all: the arguments of a call
+// of one without are not read twice (here, then the general way).
+bool CInterpretor::HasIntegerPlan(const CFunctionRecord* function) const {
+    return function->planCode == CodeBase() && function->plan != nullptr && function->plan->integer;
 }
 
 const CCallPlan* CInterpretor::IntegerPlanOf(const CFunctionRecord* function, int32_t argCount) const {
