@@ -101,3 +101,9 @@ struct CCallPlan {
     std::unique_ptr<CIntPlan> integer;  // null: not an integer function
 };
 
+// Whether the function has an integer plan at all: the arguments of a call
+// of one without are read the general way at once, not first as integers.
+inline bool CInterpretor::HasIntegerPlan(const CFunctionRecord* function) const {
+    return function->planCode == CodeBase() && function->plan != nullptr && function->plan->integer;
+}
+

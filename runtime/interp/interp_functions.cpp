@@ -3,6 +3,7 @@
 // their variables).
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_call_frame.h"
+#include "runtime/interp/call_plan.h"
 
 #include "runtime/interp/script_array.h"
 
@@ -217,7 +218,8 @@ void CInterpretor::OpEvalCall() {
         RaiseError(42);
     if (variable->value.GetTag() != CValue::kFunction)
         RaiseError(44);
-    if (!m_shortcuts || !TryIntegerCallHere(variable->value.FunctionOf(), m_thisObject)) {
+    if (!m_shortcuts || !HasIntegerPlan(variable->value.FunctionOf()) ||
+        !TryIntegerCallHere(variable->value.FunctionOf(), m_thisObject)) {
         LocalScope local(this);
         CallScriptFunction(local.Get(), m_thisObject, variable->value.FunctionOf());
     }
@@ -271,7 +273,7 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
         // arguments are evaluated it may be neither deleted nor collected.
         {
             ActiveObject active(object);
-            if (!m_shortcuts || !TryIntegerCallHere(function, object)) {
+            if (!m_shortcuts || !HasIntegerPlan(function) || !TryIntegerCallHere(function, object)) {
                 LocalScope local(this);
                 CallScriptFunction(local.Get(), object, function);
             }

@@ -301,12 +301,6 @@ bool CInterpretor::RunIntegerMethodStatement(CIBaseObjectVar* object, const uint
     return true;
 }
 
-// Whether the function has an integer plan at all: the arguments of a call
-// of one without are not read twice (here, then the general way).
-bool CInterpretor::HasIntegerPlan(const CFunctionRecord* function) const {
-    return function->planCode == CodeBase() && function->plan != nullptr && function->plan->integer;
-}
-
 const CCallPlan* CInterpretor::IntegerPlanOf(const CFunctionRecord* function, int32_t argCount) const {
     const CCallPlan* plan = function->planCode == CodeBase() ? function->plan.get() : nullptr;
     if (plan == nullptr || !plan->integer || argCount != function->parameterCount || m_callDepth + 1 >= kFrameCount ||

@@ -841,7 +841,7 @@ private:
     // run as RunMethodStatement runs it; false when nothing was done.
     bool RunIntegerMethodStatement(CIBaseObjectVar* object, const uint8_t* call);
     const CCallPlan* IntegerPlanOf(const CFunctionRecord* function, int32_t argCount) const;
-    bool HasIntegerPlan(const CFunctionRecord* function) const;
+    bool HasIntegerPlan(const CFunctionRecord* function) const;  // inline in call_plan.h
     void RunIntegerCall(const CFunctionRecord* function, const CCallPlan& plan, CIBaseClassImpl* thisObject,
                         const int32_t* args, int32_t count, const uint8_t* after);
     bool IntegerCall(const CFunctionRecord* function, const CCallPlan& plan, CIBaseClassImpl* thisObject,
