@@ -27,6 +27,10 @@ struct CArgumentList {
 
 struct CCallArgumentLists {
     const uint8_t* code = nullptr;  // the code buffer the lists were made for
+    // The table of translations the lists point into, kept alive with them:
+    // lists made for another table (the interpreter's is made anew for each
+    // run) are made again.
+    std::shared_ptr<CTranslations> translations;
     std::vector<CArgumentList*> index;  // by the offset of the list's first instruction
     // A deque: a list keeps its place while the calls in its arguments add
     // others.
@@ -50,9 +54,12 @@ void CInterpretor::EvalArgumentsByTranslation() {
         SetArgCount(0);
         return;
     }
-    if (!m_callArgumentLists || m_callArgumentLists->code != CodeBase()) {
+    if (!m_callArgumentLists || m_callArgumentLists->code != CodeBase() ||
+        m_callArgumentLists->translations != m_translations || !m_translations) {
+        TranslationAt(m_pc);  // the table of translations, made if there is none
         m_callArgumentLists = std::make_shared<CCallArgumentLists>();
         m_callArgumentLists->code = CodeBase();
+        m_callArgumentLists->translations = m_translations;
         m_callArgumentLists->index.assign(m_program.code.size(), nullptr);
     }
     CCallArgumentLists& table = *m_callArgumentLists;

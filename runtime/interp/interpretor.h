@@ -642,7 +642,6 @@ private:
     // (interp_call_arguments.cpp).
     void EvalArgumentsByTranslation();
     const CValue* NumberNamedAt(const uint8_t* instr);
-    std::shared_ptr<CCallArgumentLists> m_callArgumentLists;
     int32_t EvalIndexList(int32_t* indices);
     static constexpr uint32_t kNotAName = 0xFFFFFFFF;
     // nameRef: the name the value's variable was found by (kNotAName: not
@@ -1227,6 +1226,8 @@ private:
     int32_t m_argCounts[kFrameCount] = {};
     CValue* m_argCells = nullptr;  // kFrameCount * kFrameSize cells
     char m_argText[kFrameCount * kFrameSize][48] = {};
+    // The argument lists by their translations (EvalArgumentsByTranslation).
+    std::shared_ptr<CCallArgumentLists> m_callArgumentLists;
 };
 
 // The object for the local variables of one call (see LocalScope), and what
