@@ -17,11 +17,10 @@
 // general way at that point. Statements of other kinds (Case, Break,
 // Continue, Var, declarations) run by their handlers.
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/interp_execute_statement.h"
 
 #include <deque>
 #include <vector>
-
-namespace {
 
 struct CTranslatedStatement {
     enum Kind : uint8_t { kNone, kExpression, kIf, kWhile, kFor, kReturn, kSwitch, kBlockEnd };
@@ -35,8 +34,6 @@ struct CTranslatedStatement {
     const CTranslatedExpression* step = nullptr;
     const CTranslatedExpression* condition = nullptr;
 };
-
-}  // namespace
 
 struct CTranslatedStatements {
     const uint8_t* code = nullptr;  // the code buffer the statements were made for
@@ -74,7 +71,7 @@ CValue* CInterpretor::EvalByTranslation(const CTranslatedExpression* entry) {
     return EvalExpression();
 }
 
-bool CInterpretor::RunStatementTranslated() {
+CTranslatedStatement* CInterpretor::TranslatedStatementHere() {
     if (!m_translatedStatements || m_translatedStatements->code != CodeBase()) {
         m_translatedStatements = std::make_shared<CTranslatedStatements>();
         m_translatedStatements->code = CodeBase();
@@ -83,48 +80,64 @@ bool CInterpretor::RunStatementTranslated() {
     CTranslatedStatements& table = *m_translatedStatements;
     const size_t offset = static_cast<size_t>(m_pc - CodeBase());
     if (offset >= table.index.size())
-        return false;
+        return nullptr;
     if (table.index[offset] == nullptr) {
-        CTranslatedStatement made;
-        const uint8_t* p = m_pc;
-        if (StartsExpressionStatement(p)) {
-            made.kind = CTranslatedStatement::kExpression;
-            made.expression = TranslationAt(p);
-        } else {
-            switch (InstrCode(p)) {
-            case kOpIf:
-                made.kind = CTranslatedStatement::kIf;
-                made.jump = ReadU32(p + kFieldJump);
-                made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpWhile:
-                made.kind = CTranslatedStatement::kWhile;
-                made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpFor:
-                made.kind = CTranslatedStatement::kFor;
-                made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpReturn:
-                made.kind = CTranslatedStatement::kReturn;
-                if (InstrCode(NextInstr(p)) != kOpSemicolon)
-                    made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpSwitch:
-                made.kind = CTranslatedStatement::kSwitch;
-                made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpCloseBrace:
-                made.kind = CTranslatedStatement::kBlockEnd;
-                break;
-            default:
-                break;
-            }
-        }
-        table.statements.push_back(made);
+        table.statements.push_back(MakeTranslatedStatement(m_pc));
         table.index[offset] = &table.statements.back();
     }
-    CTranslatedStatement& statement = *table.index[offset];
+    return table.index[offset];
+}
+
+// The statement already made at m_pc for the current code, else null.
+inline CTranslatedStatement* CInterpretor::TranslatedStatementMade() const {
+    const CTranslatedStatements* table = m_translatedStatements.get();
+    const size_t offset = static_cast<size_t>(m_pc - CodeBase());
+    if (table == nullptr || table->code != CodeBase() || offset >= table->index.size())
+        return nullptr;
+    return table->index[offset];
+}
+
+CTranslatedStatement CInterpretor::MakeTranslatedStatement(const uint8_t* p) {
+    CTranslatedStatement made;
+    if (StartsExpressionStatement(p)) {
+        made.kind = CTranslatedStatement::kExpression;
+        made.expression = TranslationAt(p);
+        return made;
+    }
+    switch (InstrCode(p)) {
+    case kOpIf:
+        made.kind = CTranslatedStatement::kIf;
+        made.jump = ReadU32(p + kFieldJump);
+        made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpWhile:
+        made.kind = CTranslatedStatement::kWhile;
+        made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpFor:
+        made.kind = CTranslatedStatement::kFor;
+        made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpReturn:
+        made.kind = CTranslatedStatement::kReturn;
+        if (InstrCode(NextInstr(p)) != kOpSemicolon)
+            made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpSwitch:
+        made.kind = CTranslatedStatement::kSwitch;
+        made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpCloseBrace:
+        made.kind = CTranslatedStatement::kBlockEnd;
+        break;
+    default:
+        break;
+    }
+    return made;
+}
+
+// Inline in the run of statements and in the single statement below.
+__attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(CTranslatedStatement& statement) {
     switch (statement.kind) {
     case CTranslatedStatement::kExpression: {
         // As OpStatementExpression by the translation.
@@ -196,7 +209,9 @@ bool CInterpretor::RunStatementTranslated() {
         // rounds of the shortcuts); any other block by the handler.
         if (m_blockLevel <= 0)
             RaiseError(27);
-        const CBlockRecord* top = RequireTopBlock();
+        const CBlockRecord* top = TopBlock();
+        if (top == nullptr)
+            top = RequireTopBlock();  // raises 20
         if (top->kind != kBlockWhile && top->kind != kBlockFor)
             return false;
         if (statement.loop != top) {
@@ -222,5 +237,26 @@ bool CInterpretor::RunStatementTranslated() {
     }
     default:
         return false;
+    }
+}
+
+bool CInterpretor::RunStatementTranslated() {
+    CTranslatedStatement* statement = TranslatedStatementHere();
+    return statement != nullptr && RunStatementTranslated(*statement);
+}
+
+void CInterpretor::RunTranslatedStatements() {
+    for (;;) {
+        // As ExecuteStatement.
+        if (Code() == kOpSemicolon)
+            StepInstr();
+        CTranslatedStatement* statement = TranslatedStatementMade();
+        if (statement == nullptr)
+            statement = TranslatedStatementHere();
+        if (statement == nullptr || !RunStatementTranslated(*statement))
+            ExecuteStatementByHandler(Code());
+        if (m_returnFlag)
+            return;
+        AfterStatement();
     }
 }
