@@ -1,5 +1,6 @@
 // Statements translated once: the translation of each expression a statement
-// evaluates, bound to the statement the first time it runs.
+// evaluates, bound to the statement the first time it runs, and the loop
+// that runs them.
 //
 // The operation loop finds the handler of a statement by its operation code
 // and the expressions in it by looking them up at every run (the shortcut of
@@ -8,7 +9,7 @@
 // translations: the condition of If, While and For, the initial expression
 // of For, the value of Return and Switch, an expression statement itself,
 // and for the "}" of a loop the loop's step and condition (bound to the
-// loop's record).
+// loop's record); "{", While and For hold their block's record.
 //
 // Each translated statement does what its handler in interp_control_flow.cpp
 // does, step by step, with the code pointer where the handler has it: the
@@ -16,6 +17,11 @@
 // the operation loop. An expression the translation cannot run goes the
 // general way at that point. Statements of other kinds (Case, Break,
 // Continue, Var, declarations) run by their handlers.
+//
+// Without the shortcuts, RunTranslatedStatements is the operation loop: it
+// runs statement after statement, each by its translated form or else its
+// handler, with the work between statements after each (the countdown only,
+// unless more is due), so a loop round never leaves it.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
 
@@ -23,14 +29,15 @@
 #include <vector>
 
 struct CTranslatedStatement {
-    enum Kind : uint8_t { kNone, kExpression, kIf, kWhile, kFor, kReturn, kSwitch, kBlockEnd };
+    enum Kind : uint8_t { kNone, kExpression, kIf, kWhile, kFor, kReturn, kSwitch, kBlockBegin, kBlockEnd };
     Kind kind = kNone;
     uint32_t jump = 0;  // If: where its false branch starts
     // The expression statement, the condition of If and While, the initial
     // expression of For, the value of Return and of Switch.
     const CTranslatedExpression* expression = nullptr;
-    // "}": the loop record the step and condition below were bound for.
-    const CBlockRecord* loop = nullptr;
+    // "{", While, For: their block's record; "}": the loop record the step
+    // and condition below were bound for.
+    const CBlockRecord* record = nullptr;
     const CTranslatedExpression* step = nullptr;
     const CTranslatedExpression* condition = nullptr;
 };
@@ -112,10 +119,12 @@ CTranslatedStatement CInterpretor::MakeTranslatedStatement(const uint8_t* p) {
         break;
     case kOpWhile:
         made.kind = CTranslatedStatement::kWhile;
+        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecWhile
         made.expression = TranslationAt(NextInstr(p));
         break;
     case kOpFor:
         made.kind = CTranslatedStatement::kFor;
+        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecFor
         made.expression = TranslationAt(NextInstr(p));
         break;
     case kOpReturn:
@@ -126,6 +135,10 @@ CTranslatedStatement CInterpretor::MakeTranslatedStatement(const uint8_t* p) {
     case kOpSwitch:
         made.kind = CTranslatedStatement::kSwitch;
         made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpOpenBrace:
+        made.kind = CTranslatedStatement::kBlockBegin;
+        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecBlockBegin
         break;
     case kOpCloseBrace:
         made.kind = CTranslatedStatement::kBlockEnd;
@@ -160,7 +173,7 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
     }
     case CTranslatedStatement::kWhile: {
         // As ExecWhile.
-        const CBlockRecord* record = BlockAt(ReadU32(m_pc + kFieldBlockIndex));
+        const CBlockRecord* record = statement.record;
         StepInstr();
         if (EvalByTranslation(statement.expression)->GetInt() != 0) {
             EnterBlock(record);
@@ -172,7 +185,7 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
     }
     case CTranslatedStatement::kFor: {
         // As ExecFor: the initial expression before the block is entered.
-        const CBlockRecord* record = BlockAt(ReadU32(m_pc + kFieldBlockIndex));
+        const CBlockRecord* record = statement.record;
         StepInstr();
         EvalByTranslation(statement.expression);
         EnterBlock(record);
@@ -204,18 +217,33 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
     case CTranslatedStatement::kSwitch:
         ExecSwitchBy(statement.expression);
         return true;
+    case CTranslatedStatement::kBlockBegin:
+        // As ExecBlockBegin.
+        EnterBlock(statement.record);
+        StepInstr();
+        return true;
     case CTranslatedStatement::kBlockEnd: {
-        // The "}" of a While or For loop as ExecBlockEnd (without the fused
-        // rounds of the shortcuts); any other block by the handler.
+        // As ExecBlockEnd, without the fused rounds of the shortcuts.
         if (m_blockLevel <= 0)
             RaiseError(27);
         const CBlockRecord* top = TopBlock();
         if (top == nullptr)
             top = RequireTopBlock();  // raises 20
-        if (top->kind != kBlockWhile && top->kind != kBlockFor)
-            return false;
-        if (statement.loop != top) {
-            statement.loop = top;
+        if (top->kind != kBlockWhile && top->kind != kBlockFor) {
+            if (top->kind == kBlockPlain || top->kind == kBlockSwitch) {
+                LeaveBlock();
+                StepInstr();
+                return true;
+            }
+            if (top->kind != kBlockFunction)
+                return false;  // the handler raises 20
+            m_returnFlag = 1;
+            if (m_returnTarget != nullptr)
+                m_returnTarget->SetInt(0);
+            return true;
+        }
+        if (statement.record != top) {
+            statement.record = top;
             statement.step = top->step != 0 ? TranslationAt(CodeBase() + top->step) : nullptr;
             statement.condition = TranslationAt(CodeBase() + top->condition);
         }

@@ -55,8 +55,8 @@ TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
     }
 }
 
-// Statements of every kind, empty ones among them, pass the same statement
-// boundaries whichever way they run.
+// Statements of every kind, empty ones among them, leave the same variables
+// and pass the same statement boundaries whichever way they run.
 TEST(Differential, StatementBoundariesAreTheSameEveryWay) {
     const char* const sources[] = {
         // Empty statements: one before a statement is stepped over with it.
@@ -73,7 +73,7 @@ TEST(Differential, StatementBoundariesAreTheSameEveryWay) {
         // Calls: Return from inside loops and blocks, no Return, recursion.
         "Function F(n) {\n    For (i = 0; i < 5; i++) { If (i == n) Return i * 2; }\n    Return;\n}\n"
         "Function G() { x = 1; }\nFunction R(n) { If (n <= 0) Return 0; Return R(n - 1) + 1; }\n"
-        "a = F(2) + F(9);\nG();\nb = R(4);\n",
+        "a = F(2) + F(9);\nG();\nc = G() + 1;\nb = R(4);\n",
         // An error inside a loop ends the run at the same boundary.
         "n = 0;\nFor (i = 3; i > -2; i--) {\n    n += 12 / i;\n}\n",
     };
@@ -82,6 +82,7 @@ TEST(Differential, StatementBoundariesAreTheSameEveryWay) {
         for (bool shortcuts : {true, false}) {
             const differential::COutcome fast = differential::RunProgram(source, true, shortcuts);
             EXPECT_EQ(fast.error, general.error) << source;
+            EXPECT_EQ(fast.variables, general.variables) << source;
             EXPECT_EQ(fast.boundaries, general.boundaries) << (shortcuts ? "" : "translation alone\n") << source;
         }
     }
