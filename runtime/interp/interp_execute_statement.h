@@ -1,7 +1,8 @@
 #pragma once
 // One statement of the operation loop: the statement at the code pointer
 // (behind one statement end) by its statement-table handler. Inline for the
-// operation loop and the integer rounds of fused loops.
+// operation loop, the integer rounds of fused loops and the run of
+// translated statements.
 #include "runtime/interp/interpretor.h"
 
 inline void CInterpretor::ExecuteStatement() {
@@ -13,6 +14,12 @@ inline void CInterpretor::ExecuteStatement() {
     // Without the shortcuts, statements by their translated form.
     if (!m_shortcuts && m_fastPaths && RunStatementTranslated())
         return;
+    ExecuteStatementByHandler(code);
+}
+
+// The statement at the code pointer, whose operation code is given, by its
+// handler.
+inline void CInterpretor::ExecuteStatementByHandler(uint16_t code) {
     // The commonest statements by direct calls (see EvalOperandAtLevel).
     switch (code) {
     case kOpName:

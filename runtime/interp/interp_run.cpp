@@ -220,6 +220,10 @@ void CInterpretor::RunStatements(uint32_t entry, CValue* returnTarget) {
     m_returnFlag = 0;
     m_returnTarget = returnTarget;
     m_pc = CodeBase() + entry;
+    if (!m_shortcuts && m_fastPaths) {
+        RunTranslatedStatements();
+        return;
+    }
     for (;;) {
         ExecuteStatement();
         if (m_returnFlag)

@@ -1,5 +1,6 @@
 // Statements translated once: the translation of each expression a statement
-// evaluates, bound to the statement the first time it runs.
+// evaluates, bound to the statement the first time it runs, and the loop
+// that runs them.
 //
 // The operation loop finds the handler of a statement by its operation code
 // and the expressions in it by looking them up at every run (the shortcut of
@@ -8,7 +9,7 @@
 // translations: the condition of If, While and For, the initial expression
 // of For, the value of Return and Switch, an expression statement itself,
 // and for the "}" of a loop the loop's step and condition (bound to the
-// loop's record).
+// loop's record); "{", While and For hold their block's record.
 //
 // Each translated statement does what its handler in interp_control_flow.cpp
 // does, step by step, with the code pointer where the handler has it: the
@@ -16,27 +17,30 @@
 // the operation loop. An expression the translation cannot run goes the
 // general way at that point. Statements of other kinds (Case, Break,
 // Continue, Var, declarations) run by their handlers.
+//
+// Without the shortcuts, RunTranslatedStatements is the operation loop: it
+// runs statement after statement, each by its translated form or else its
+// handler, with the work between statements after each (the countdown only,
+// unless more is due), so a loop round never leaves it.
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/interp_execute_statement.h"
 
 #include <deque>
 #include <vector>
 
-namespace {
-
 struct CTranslatedStatement {
-    enum Kind : uint8_t { kNone, kExpression, kIf, kWhile, kFor, kReturn, kSwitch, kBlockEnd };
+    enum Kind : uint8_t { kNone, kExpression, kIf, kWhile, kFor, kReturn, kSwitch, kBlockBegin, kBlockEnd };
     Kind kind = kNone;
     uint32_t jump = 0;  // If: where its false branch starts
     // The expression statement, the condition of If and While, the initial
     // expression of For, the value of Return and of Switch.
     const CTranslatedExpression* expression = nullptr;
-    // "}": the loop record the step and condition below were bound for.
-    const CBlockRecord* loop = nullptr;
+    // "{", While, For: their block's record; "}": the loop record the step
+    // and condition below were bound for.
+    const CBlockRecord* record = nullptr;
     const CTranslatedExpression* step = nullptr;
     const CTranslatedExpression* condition = nullptr;
 };
-
-}  // namespace
 
 struct CTranslatedStatements {
     const uint8_t* code = nullptr;  // the code buffer the statements were made for
@@ -74,7 +78,7 @@ CValue* CInterpretor::EvalByTranslation(const CTranslatedExpression* entry) {
     return EvalExpression();
 }
 
-bool CInterpretor::RunStatementTranslated() {
+CTranslatedStatement* CInterpretor::TranslatedStatementHere() {
     if (!m_translatedStatements || m_translatedStatements->code != CodeBase()) {
         m_translatedStatements = std::make_shared<CTranslatedStatements>();
         m_translatedStatements->code = CodeBase();
@@ -83,48 +87,70 @@ bool CInterpretor::RunStatementTranslated() {
     CTranslatedStatements& table = *m_translatedStatements;
     const size_t offset = static_cast<size_t>(m_pc - CodeBase());
     if (offset >= table.index.size())
-        return false;
+        return nullptr;
     if (table.index[offset] == nullptr) {
-        CTranslatedStatement made;
-        const uint8_t* p = m_pc;
-        if (StartsExpressionStatement(p)) {
-            made.kind = CTranslatedStatement::kExpression;
-            made.expression = TranslationAt(p);
-        } else {
-            switch (InstrCode(p)) {
-            case kOpIf:
-                made.kind = CTranslatedStatement::kIf;
-                made.jump = ReadU32(p + kFieldJump);
-                made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpWhile:
-                made.kind = CTranslatedStatement::kWhile;
-                made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpFor:
-                made.kind = CTranslatedStatement::kFor;
-                made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpReturn:
-                made.kind = CTranslatedStatement::kReturn;
-                if (InstrCode(NextInstr(p)) != kOpSemicolon)
-                    made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpSwitch:
-                made.kind = CTranslatedStatement::kSwitch;
-                made.expression = TranslationAt(NextInstr(p));
-                break;
-            case kOpCloseBrace:
-                made.kind = CTranslatedStatement::kBlockEnd;
-                break;
-            default:
-                break;
-            }
-        }
-        table.statements.push_back(made);
+        table.statements.push_back(MakeTranslatedStatement(m_pc));
         table.index[offset] = &table.statements.back();
     }
-    CTranslatedStatement& statement = *table.index[offset];
+    return table.index[offset];
+}
+
+// The statement already made at m_pc for the current code, else null.
+inline CTranslatedStatement* CInterpretor::TranslatedStatementMade() const {
+    const CTranslatedStatements* table = m_translatedStatements.get();
+    const size_t offset = static_cast<size_t>(m_pc - CodeBase());
+    if (table == nullptr || table->code != CodeBase() || offset >= table->index.size())
+        return nullptr;
+    return table->index[offset];
+}
+
+CTranslatedStatement CInterpretor::MakeTranslatedStatement(const uint8_t* p) {
+    CTranslatedStatement made;
+    if (StartsExpressionStatement(p)) {
+        made.kind = CTranslatedStatement::kExpression;
+        made.expression = TranslationAt(p);
+        return made;
+    }
+    switch (InstrCode(p)) {
+    case kOpIf:
+        made.kind = CTranslatedStatement::kIf;
+        made.jump = ReadU32(p + kFieldJump);
+        made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpWhile:
+        made.kind = CTranslatedStatement::kWhile;
+        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecWhile
+        made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpFor:
+        made.kind = CTranslatedStatement::kFor;
+        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecFor
+        made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpReturn:
+        made.kind = CTranslatedStatement::kReturn;
+        if (InstrCode(NextInstr(p)) != kOpSemicolon)
+            made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpSwitch:
+        made.kind = CTranslatedStatement::kSwitch;
+        made.expression = TranslationAt(NextInstr(p));
+        break;
+    case kOpOpenBrace:
+        made.kind = CTranslatedStatement::kBlockBegin;
+        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecBlockBegin
+        break;
+    case kOpCloseBrace:
+        made.kind = CTranslatedStatement::kBlockEnd;
+        break;
+    default:
+        break;
+    }
+    return made;
+}
+
+// Inline in the run of statements and in the single statement below.
+__attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(CTranslatedStatement& statement) {
     switch (statement.kind) {
     case CTranslatedStatement::kExpression: {
         // As OpStatementExpression by the translation.
@@ -147,7 +173,7 @@ bool CInterpretor::RunStatementTranslated() {
     }
     case CTranslatedStatement::kWhile: {
         // As ExecWhile.
-        const CBlockRecord* record = BlockAt(ReadU32(m_pc + kFieldBlockIndex));
+        const CBlockRecord* record = statement.record;
         StepInstr();
         if (EvalByTranslation(statement.expression)->GetInt() != 0) {
             EnterBlock(record);
@@ -159,7 +185,7 @@ bool CInterpretor::RunStatementTranslated() {
     }
     case CTranslatedStatement::kFor: {
         // As ExecFor: the initial expression before the block is entered.
-        const CBlockRecord* record = BlockAt(ReadU32(m_pc + kFieldBlockIndex));
+        const CBlockRecord* record = statement.record;
         StepInstr();
         EvalByTranslation(statement.expression);
         EnterBlock(record);
@@ -191,16 +217,33 @@ bool CInterpretor::RunStatementTranslated() {
     case CTranslatedStatement::kSwitch:
         ExecSwitchBy(statement.expression);
         return true;
+    case CTranslatedStatement::kBlockBegin:
+        // As ExecBlockBegin.
+        EnterBlock(statement.record);
+        StepInstr();
+        return true;
     case CTranslatedStatement::kBlockEnd: {
-        // The "}" of a While or For loop as ExecBlockEnd (without the fused
-        // rounds of the shortcuts); any other block by the handler.
+        // As ExecBlockEnd, without the fused rounds of the shortcuts.
         if (m_blockLevel <= 0)
             RaiseError(27);
-        const CBlockRecord* top = RequireTopBlock();
-        if (top->kind != kBlockWhile && top->kind != kBlockFor)
-            return false;
-        if (statement.loop != top) {
-            statement.loop = top;
+        const CBlockRecord* top = TopBlock();
+        if (top == nullptr)
+            top = RequireTopBlock();  // raises 20
+        if (top->kind != kBlockWhile && top->kind != kBlockFor) {
+            if (top->kind == kBlockPlain || top->kind == kBlockSwitch) {
+                LeaveBlock();
+                StepInstr();
+                return true;
+            }
+            if (top->kind != kBlockFunction)
+                return false;  // the handler raises 20
+            m_returnFlag = 1;
+            if (m_returnTarget != nullptr)
+                m_returnTarget->SetInt(0);
+            return true;
+        }
+        if (statement.record != top) {
+            statement.record = top;
             statement.step = top->step != 0 ? TranslationAt(CodeBase() + top->step) : nullptr;
             statement.condition = TranslationAt(CodeBase() + top->condition);
         }
@@ -222,5 +265,26 @@ bool CInterpretor::RunStatementTranslated() {
     }
     default:
         return false;
+    }
+}
+
+bool CInterpretor::RunStatementTranslated() {
+    CTranslatedStatement* statement = TranslatedStatementHere();
+    return statement != nullptr && RunStatementTranslated(*statement);
+}
+
+void CInterpretor::RunTranslatedStatements() {
+    for (;;) {
+        // As ExecuteStatement.
+        if (Code() == kOpSemicolon)
+            StepInstr();
+        CTranslatedStatement* statement = TranslatedStatementMade();
+        if (statement == nullptr)
+            statement = TranslatedStatementHere();
+        if (statement == nullptr || !RunStatementTranslated(*statement))
+            ExecuteStatementByHandler(Code());
+        if (m_returnFlag)
+            return;
+        AfterStatement();
     }
 }

@@ -144,6 +144,7 @@ struct CTranslations;
 struct CTranslatedExpression;
 struct CTranslatedStatements;
 struct CCallArgumentLists;
+struct CTranslatedStatement;
 
 class CInterpretor : public CIBaseObjectVar {
 public:
@@ -238,6 +239,16 @@ public:
     // translations of its expressions once (interp_statement_translation.cpp);
     // false (nothing done) when it has none.
     bool RunStatementTranslated();
+    bool RunStatementTranslated(CTranslatedStatement& statement);
+    // The translated statement at m_pc, made the first time; null when the
+    // code pointer is outside the code.
+    CTranslatedStatement* TranslatedStatementHere();
+    inline CTranslatedStatement* TranslatedStatementMade() const;
+    CTranslatedStatement MakeTranslatedStatement(const uint8_t* p);
+    // The operation loop without the shortcuts: the statements from m_pc,
+    // each by its translated form or else its handler, with the work between
+    // statements after each, until the return flag is set.
+    void RunTranslatedStatements();
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
     std::shared_ptr<CTranslatedStatements> m_translatedStatements;
@@ -1165,6 +1176,7 @@ private:
     // countdown and period work, quit and pending errors).
     void BetweenStatements();
     inline void ExecuteStatement();  // interp_execute_statement.h
+    inline void ExecuteStatementByHandler(uint16_t code);
     // Set by a handler that did the work between statements after the last
     // statement it ran: the operation loop does not do it again.
     bool m_betweenDone = false;

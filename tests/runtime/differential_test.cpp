@@ -1,8 +1,8 @@
 // The fast paths, and the translation without the shortcuts beside it,
 // against the general evaluator alone: random programs over the operation
 // set (tests/support/program_generator.h) run each way must
-// end with the same error text (line included) and leave the same global
-// variables. A few hundred programs of a fixed seed here;
+// end with the same error text (line included), leave the same global
+// variables and pass the same number of statement boundaries. A few hundred programs of a fixed seed here;
 // TW_DIFFERENTIAL_COUNT=N runs N of them (and TW_DIFFERENTIAL_SEED another
 // first seed) for a longer campaign; TW_DIFFERENTIAL_VERBOSE=1 counts how
 // the programs ended.
@@ -38,6 +38,9 @@ TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
         ASSERT_EQ(fast.variables, general.variables) << "seed " << seed << "\n" << source;
         ASSERT_EQ(translated.error, general.error) << "translation alone, seed " << seed << "\n" << source;
         ASSERT_EQ(translated.variables, general.variables) << "translation alone, seed " << seed << "\n" << source;
+        // The work between statements comes at the same boundaries.
+        ASSERT_EQ(fast.boundaries, general.boundaries) << "seed " << seed << "\n" << source;
+        ASSERT_EQ(translated.boundaries, general.boundaries) << "translation alone, seed " << seed << "\n" << source;
         ASSERT_NE(fast.variables.find("v0@0="), std::string::npos) << fast.error << "\n" << source;
         if (endings[fast.error.substr(0, fast.error.find(" at line"))]++ == 0 && verbose)
             std::printf("seed %llu: %s\n%s\n", static_cast<unsigned long long>(seed), fast.error.c_str(), source.c_str());
@@ -49,6 +52,39 @@ TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
     if (count >= 100) {
         EXPECT_GE(endings.size(), 3u);
         EXPECT_GE(endings[""], 1) << "no program ran to its end";
+    }
+}
+
+// Statements of every kind, empty ones among them, leave the same variables
+// and pass the same statement boundaries whichever way they run.
+TEST(Differential, StatementBoundariesAreTheSameEveryWay) {
+    const char* const sources[] = {
+        // Empty statements: one before a statement is stepped over with it.
+        "a = 1;;\nb = 2;;;\n;\nIf (a) ;\nFor (i = 0; i < 3; i++) ;\n",
+        // If and Else chains, with and without braces.
+        "n = 0;\nFor (i = 0; i < 6; i++) {\n    If (i % 3 == 0) n++;\n    Else If (i % 3 == 1) { n += 2; }\n"
+        "    Else { n += 3; n--; }\n}\n",
+        // Break and Continue out of plain blocks, While and For.
+        "n = 0;\nk = 0;\nWhile (k < 9) {\n    k++;\n    { If (k == 2) Continue; }\n    If (k == 7) { Break; }\n"
+        "    n++;\n}\nFor (i = 0;; i++) { If (i > 4) Break; }\n",
+        // Switch with fall-through, Default, and a loop inside.
+        "t = 0;\nFor (i = 0; i < 7; i++) {\n    Switch (i % 4) {\n        Case 0: t++;\n        Case 1: t += 2; Break;\n"
+        "        Case 2: For (j = 0; j < 2; j++) t++; Break;\n        Default: t--;\n    }\n}\n",
+        // Calls: Return from inside loops and blocks, no Return, recursion.
+        "Function F(n) {\n    For (i = 0; i < 5; i++) { If (i == n) Return i * 2; }\n    Return;\n}\n"
+        "Function G() { x = 1; }\nFunction R(n) { If (n <= 0) Return 0; Return R(n - 1) + 1; }\n"
+        "a = F(2) + F(9);\nG();\nc = G() + 1;\nb = R(4);\n",
+        // An error inside a loop ends the run at the same boundary.
+        "n = 0;\nFor (i = 3; i > -2; i--) {\n    n += 12 / i;\n}\n",
+    };
+    for (const char* source : sources) {
+        const differential::COutcome general = differential::RunProgram(source, false);
+        for (bool shortcuts : {true, false}) {
+            const differential::COutcome fast = differential::RunProgram(source, true, shortcuts);
+            EXPECT_EQ(fast.error, general.error) << source;
+            EXPECT_EQ(fast.variables, general.variables) << source;
+            EXPECT_EQ(fast.boundaries, general.boundaries) << (shortcuts ? "" : "translation alone\n") << source;
+        }
     }
 }
 

@@ -366,7 +366,13 @@ inline std::string Describe(const CCompiledProgram& in, const CValue& value, int
 struct COutcome {
     std::string error;
     std::string variables;
+    // The statement boundaries passed (the work between statements is done
+    // at each; the tick period is made longer than any run, so that the
+    // countdown counts them).
+    int64_t boundaries = 0;
 };
+
+const int32_t kCountingTickPeriod = 1 << 30;
 
 // fastPaths false: the general evaluator alone; shortcuts false: the
 // translation without the shape-matched shortcuts beside it.
@@ -385,12 +391,15 @@ inline COutcome RunProgram(const std::string& source, bool fastPaths, bool short
     interpretor.m_shortcuts = shortcuts;
     try {
         interpretor.PrepareRun(&program);
+        interpretor.m_tickPeriod = kCountingTickPeriod;
         if (!interpretor.Run(&program, 0))
             outcome.error = FormatErrorMessage(*interpretor.GetLastError(), text, sizeof text, true);
     } catch (const CIError& error) {
         outcome.error = std::string("thrown: ") + FormatErrorMessage(error, text, sizeof text, true);
     }
     outcome.variables = DescribeTable(program, interpretor.m_variables, 0);
+    // The first boundary starts the period.
+    outcome.boundaries = int64_t{kCountingTickPeriod} - interpretor.m_tickCountdown + 1;
     return outcome;
 }
 
