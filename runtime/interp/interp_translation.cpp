@@ -90,6 +90,9 @@ struct CTranslatedOp {
         mutable CVariable* variable = nullptr;
         mutable int32_t parameter;
     };
+    // kInt and the integer kinds: the constant; kDouble and the double
+    // kinds: the constant; the name kinds: 1 when neither "+" nor the
+    // statement's end follows the name (its text is shared, never lent).
     union {
         int32_t i;
         double d;
@@ -470,6 +473,7 @@ private:
                 return next;
             }
             Emit(CTranslatedOp::kName, level, p);
+            m_entry.ops.back().i = InstrCode(next) != kOpAdd && InstrCode(next) != kOpSemicolon;
             return next;
         case kOpInt:
         case kOpIntHex:
@@ -716,6 +720,13 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
             }
             if (tag == CValue::kDouble) {
                 slot->SetDouble(variable->value.GetDouble());
+                slot->SetOrigin(&variable->value);
+                return;
+            }
+            // A text is shared as AfterOtherValueOperand shares it, unless
+            // a "+" or the statement's end follows (which may lend it).
+            if (tag == CValue::kText && op.i != 0) {
+                slot->Assign(variable->value);
                 slot->SetOrigin(&variable->value);
                 return;
             }
