@@ -607,7 +607,8 @@ CValue* CInterpretor::RunTranslation() {
 namespace {
 
 // The cell of an array at indices inside its sizes, when it exists and holds
-// a number or a text: a storage index counts in the capacities
+// a value (a number, text, object, function or array): a storage index
+// counts in the capacities
 // (CScriptArray::CellIndex). Null for anything CellIndex would have to grow,
 // refuse or make.
 CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t count) {
@@ -621,7 +622,7 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
         index = index * array->m_capacity[d] + at;
     }
     CValue* cell = array->GetStoredCell(index);
-    if (cell == nullptr || cell->GetTag() > CValue::kText)
+    if (cell == nullptr || cell->GetTag() > CValue::kArray)
         return nullptr;
     return cell;
 }
@@ -1043,9 +1044,9 @@ member: {
 }
 indexName: {
     // OpEvalIndexName behind its index list. A cell that exists and holds
-    // a number or a text is read directly, as AfterValueOperand reads a
-    // cell (a text is shared, not lent: a cell is no name); anything else
-    // (no array, a cell to make, an index outside the
+    // a value is read directly, as AfterValueOperand reads a cell that no
+    // member access follows (a copy; a text is shared, not lent: a cell is
+    // no name); anything else (no array, a cell to make, an index outside the
     // sizes, another kind) the generic way.
     CLevelPlace* place = m_places[level];
     place->count = op->i;
