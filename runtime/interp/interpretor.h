@@ -130,8 +130,10 @@ public:
     void ReleaseVariables();
 
     CVariableTable m_variables;
-    // Changes with every change of the table, to a value no table had before
-    // (the interpreter's cache of name lookups relies on it).
+    // Changes with every change of the table that can change what a lookup
+    // finds, to a value no table had before (the interpreter's cache of name
+    // lookups relies on it): each change but a new name in the program's
+    // own variables (see AddVariable).
     uint64_t m_stamp = 0;
 
 private:
