@@ -142,12 +142,14 @@ const uint8_t* CInterpretor::MatchIntLabel(const CSwitchTable& table, int32_t va
 }
 
 // Texts compare as TextOp compares them (up to the first zero byte), so a
-// label of another length is passed over without comparing its bytes.
+// label of another length, or of another first byte, is passed over without
+// comparing the rest (labels of one length often differ at once).
 const uint8_t* CInterpretor::MatchTextLabel(const CSwitchTable& table, const CValue& value) {
     const char* text = value.GetText() != nullptr ? value.GetText() : "";
     const std::size_t length = std::strlen(text);
     for (int i = 0; i < table.count; ++i)
-        if (table.lengths[i] == length && std::memcmp(text, table.texts[i], length) == 0)
+        if (table.lengths[i] == length && table.texts[i][0] == text[0] &&
+            std::memcmp(text, table.texts[i], length) == 0)
             return table.targets[i];
     return nullptr;
 }

@@ -369,7 +369,7 @@ void CInterpretor::ClearSimpleExpressions() {
             m_fusedLoops[i] = CFusedLoop();
 }
 
-const CInterpretor::CSwitchTable* CInterpretor::SwitchTableAt(const uint8_t* instr, uint32_t firstLabel) {
+const CInterpretor::CSwitchTable* CInterpretor::MakeSwitchTable(const uint8_t* instr, uint32_t firstLabel) {
     if (!m_fastPaths)
         return nullptr;
     if (!m_switchTables)

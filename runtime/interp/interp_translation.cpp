@@ -63,7 +63,8 @@ struct CTranslatedOp {
         kKindCount
     };
     Kind kind;
-    uint8_t code;   // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName: see ends
+    uint8_t code;   // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName: see ends;
+                    // kMember: 1 for a member of This, 0 for one of a name's object
     int16_t level;  // relative to the level the expression starts at
     // An operand or an opened parenthesis right behind a push carries the
     // pushed operator: it sets the operator below its level itself.
@@ -89,6 +90,9 @@ struct CTranslatedOp {
         mutable CVariable* variable = nullptr;
         mutable int32_t parameter;
     };
+    // kInt and the integer kinds: the constant; kDouble and the double
+    // kinds: the constant; the name kinds: 1 when neither "+" nor the
+    // statement's end follows the name (its text is shared, never lent).
     union {
         int32_t i;
         double d;
@@ -437,6 +441,7 @@ private:
         const uint8_t* next = nullptr;
         switch (code) {
         case kOpName:
+        case kOpThis:
             next = NextInstr(p);
             // A member access has its own steps in the generic handler. The
             // target of an assignment that nothing reduces first is not read
@@ -452,13 +457,13 @@ private:
                 const bool first = level - 1 == m_base && m_entry.ops.size() == 1;
                 if (!IsMemberCode(behind) && behind != kOpIncrement && behind != kOpDecrement &&
                     (!IsAssignCode(behind) || first)) {
-                    Emit(CTranslatedOp::kMember, level, p);
+                    Emit(CTranslatedOp::kMember, level, p, code == kOpThis ? 1 : 0);
                     m_entry.ops.back().at = next;
                     m_entry.ops.back().i = IsAssignCode(behind) ? 1 : 0;
                     return after;
                 }
             }
-            if (IsMemberCode(InstrCode(next)))
+            if (code == kOpThis || IsMemberCode(InstrCode(next)))
                 return Generic(p, level);
             if (IsAssignCode(InstrCode(next))) {
                 const uint32_t pending = level - 1 == m_base ? 0 : m_pending[level - 1];
@@ -468,6 +473,7 @@ private:
                 return next;
             }
             Emit(CTranslatedOp::kName, level, p);
+            m_entry.ops.back().i = InstrCode(next) != kOpAdd && InstrCode(next) != kOpSemicolon;
             return next;
         case kOpInt:
         case kOpIntHex:
@@ -601,7 +607,8 @@ CValue* CInterpretor::RunTranslation() {
 namespace {
 
 // The cell of an array at indices inside its sizes, when it exists and holds
-// an integer or a double: a storage index counts in the capacities
+// a value (a number, text, object, function or array): a storage index
+// counts in the capacities
 // (CScriptArray::CellIndex). Null for anything CellIndex would have to grow,
 // refuse or make.
 CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t count) {
@@ -615,7 +622,7 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
         index = index * array->m_capacity[d] + at;
     }
     CValue* cell = array->GetStoredCell(index);
-    if (cell == nullptr || cell->GetTag() > CValue::kDouble)
+    if (cell == nullptr || cell->GetTag() > CValue::kArray)
         return nullptr;
     return cell;
 }
@@ -714,6 +721,13 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
             }
             if (tag == CValue::kDouble) {
                 slot->SetDouble(variable->value.GetDouble());
+                slot->SetOrigin(&variable->value);
+                return;
+            }
+            // A text is shared as AfterOtherValueOperand shares it, unless
+            // a "+" or the statement's end follows (which may lend it).
+            if (tag == CValue::kText && op.i != 0) {
+                slot->Assign(variable->value);
                 slot->SetOrigin(&variable->value);
                 return;
             }
@@ -984,16 +998,32 @@ index: {
     TW_NEXT();
 }
 member: {
-    // OpEvalName and CallScriptObjectMember for a member found in a script
-    // object; anything else the generic way.
-    CVariable* variable = variableAt(*op);
-    CVariable* found = nullptr;
-    if (variable != nullptr && variable->value.GetTag() == CValue::kObject) {
-        CIBaseClassImpl* object = variable->value.GetObject();
-        if (object != nullptr && IsScriptObject(object))
-            found = FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->at);
+    // OpEvalName (or OpEvalThis) and CallScriptObjectMember for a member
+    // found in a script object; anything else the generic way.
+    CIBaseClassImpl* object = nullptr;
+    if (op->code != 0) {
+        object = m_thisObject;
+    } else if (CVariable* variable = variableAt(*op); variable != nullptr && variable->value.GetTag() == CValue::kObject) {
+        object = variable->value.GetObject();
     }
+    CVariable* found = nullptr;
+    if (IsScriptObject(object))
+        found = FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->at);
     if (found != nullptr) {
+        // As AfterValueOperand leaves it: the target of the assignment
+        // unread, a number copied; both with the member as the origin.
+        CValue* slot = stack[level];
+        const uint32_t tag = found->value.GetTag();
+        if (op->i != 0 || tag == CValue::kInt) {
+            slot->SetInt(op->i != 0 ? 0 : found->value.GetInt());
+            slot->SetOrigin(&found->value);
+            TW_NEXT();
+        }
+        if (tag == CValue::kDouble) {
+            slot->SetDouble(found->value.GetDouble());
+            slot->SetOrigin(&found->value);
+            TW_NEXT();
+        }
         m_evalLevel = level;
         m_pc = NextInstr(op->at);
         stack[level]->SetOrigin(nullptr);
@@ -1014,8 +1044,9 @@ member: {
 }
 indexName: {
     // OpEvalIndexName behind its index list. A cell that exists and holds
-    // an integer or a double is read directly, as AfterValueOperand reads
-    // it; anything else (no array, a cell to make, an index outside the
+    // a value is read directly, as AfterValueOperand reads a cell that no
+    // member access follows (a copy; a text is shared, not lent: a cell is
+    // no name); anything else (no array, a cell to make, an index outside the
     // sizes, another kind) the generic way.
     CLevelPlace* place = m_places[level];
     place->count = op->i;

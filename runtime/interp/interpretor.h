@@ -130,8 +130,10 @@ public:
     void ReleaseVariables();
 
     CVariableTable m_variables;
-    // Changes with every change of the table, to a value no table had before
-    // (the interpreter's cache of name lookups relies on it).
+    // Changes with every change of the table that can change what a lookup
+    // finds, to a value no table had before (the interpreter's cache of name
+    // lookups relies on it): each change but a new name in the program's
+    // own variables (see AddVariable).
     uint64_t m_stamp = 0;
 
 private:
@@ -1105,7 +1107,18 @@ private:
         const uint8_t* targets[kSwitchLabels] = {};  // behind each label's ":"
     };
     std::unique_ptr<CSwitchTable[]> m_switchTables;
-    const CSwitchTable* SwitchTableAt(const uint8_t* instr, uint32_t firstLabel);
+    // The label table of the Switch at instr; null when its labels are not
+    // all constants of one kind. Inline: the table made before, for every
+    // Switch that runs again.
+    const CSwitchTable* SwitchTableAt(const uint8_t* instr, uint32_t firstLabel) {
+        if (m_fastPaths && m_switchTables) {
+            const CSwitchTable& table = m_switchTables[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kSwitchCacheSize - 1)];
+            if (table.instr == instr)
+                return table.usable ? &table : nullptr;
+        }
+        return MakeSwitchTable(instr, firstLabel);
+    }
+    const CSwitchTable* MakeSwitchTable(const uint8_t* instr, uint32_t firstLabel);
     static const uint8_t* MatchIntLabel(const CSwitchTable& table, int32_t value);
     static const uint8_t* MatchTextLabel(const CSwitchTable& table, const CValue& value);
     // For loops whose body is a few simple expression statements: after the

@@ -62,7 +62,14 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     if (variable == nullptr)
         m_interpretor->RaiseError(15);
     variable->level = level;
-    VariablesChanged();
+    // The program's own variables come last in every lookup, so a name they
+    // do not hold yet hides nothing: every lookup that found a variable
+    // still finds the same one, and the remembered ones stay valid (a
+    // variable made afresh in each round of a loop does not make every
+    // name of the program be looked up again). A name they hold, and any
+    // other table, get a new stamp.
+    if (static_cast<CIBaseObjectVar*>(m_interpretor) != this || m_variables.Find(nameRef) != nullptr)
+        VariablesChanged();
     if (m_variables.Add(variable, nameRef) == 0) {
         m_interpretor->RecycleVariable(variable);
         m_interpretor->RaiseError(15);
