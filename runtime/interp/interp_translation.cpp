@@ -41,6 +41,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -64,17 +65,19 @@ struct CTranslatedOp {
     };
     Kind kind;
     uint8_t code;   // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName: see ends
-    int16_t level;  // relative to the level the expression starts at
-    // An operand or an opened parenthesis right behind a push carries the
-    // pushed operator: it sets the operator below its level itself.
-    bool pushed = false;
-    uint8_t push = 0;
+    int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
+    // Before a handler of this operation runs, the pending operators of the
+    // levels below (see SetPendingOperators): sync of them, from pending
+    // in the expression's pending list.
+    uint8_t sync = 0;
+    uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
     // Arith), chosen once from the operator.
     uint8_t arith = 0;
     // The stores: no operator follows at the instruction the store happens
     // at, so an expression statement drops the stored value (OpCompound).
-    // kIndexName: an assignment (code) follows the cell.
+    // kIndexName: the cell is the target of an assignment that nothing
+    // reduces first, and is not read (AfterValueOperand).
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
@@ -94,6 +97,7 @@ struct CTranslatedOp {
         double d;
     };
 };
+static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
 
 }  // namespace
 
@@ -101,22 +105,26 @@ struct CTranslatedOp {
 struct CTranslatedExpression {
     bool usable = false;
     int32_t depth = 0;  // the highest level above the start that the operations use
+    const uint8_t* start = nullptr;
     const uint8_t* end = nullptr;
     std::vector<CTranslatedOp> ops;
+    // The pending operators each operation's handlers see (CTranslatedOp::sync).
+    std::vector<uint8_t> pending;
 };
 
 struct CTranslations {
     const uint8_t* code = nullptr;  // the code buffer the entries were made for
-    std::unordered_map<const uint8_t*, std::unique_ptr<CTranslatedExpression>> entries;
-    // A direct-mapped front of the table.
-    static constexpr size_t kFrontSize = 1024;
-    const uint8_t* frontInstr[kFrontSize] = {};
-    CTranslatedExpression* frontEntry[kFrontSize] = {};
+    std::vector<std::unique_ptr<CTranslatedExpression>> made;
+    // By code offset: the expression translated there, null while none is.
+    std::vector<CTranslatedExpression*> index;
+    // Expressions outside the code buffer, by their first instruction.
+    std::unordered_map<const uint8_t*, CTranslatedExpression*> elsewhere;
 
     // Everything made for another code buffer goes.
-    void Reset(const uint8_t* base) {
-        entries.clear();
-        std::fill(std::begin(frontInstr), std::end(frontInstr), nullptr);
+    void Reset(const uint8_t* base, size_t size) {
+        made.clear();
+        elsewhere.clear();
+        index.assign(size, nullptr);
         code = base;
     }
 };
@@ -170,20 +178,11 @@ uint8_t ArithOf(uint32_t code) {
     }
 }
 
-// The arithmetic of two doubles, as CValue::DoubleOp works it out.
-bool QuickDouble(uint8_t arith, double a, double b, double* r) {
-    switch (arith) {
-    case kArithAdd: *r = a + b; return true;
-    case kArithSub: *r = a - b; return true;
-    case kArithMul: *r = a * b; return true;
-    case kArithDiv:
-        if (b == 0.0)
-            return false;
-        *r = a / b;
-        return true;
-    default:
-        return false;
-    }
+// Two numbers (integers or doubles) in tags as the reductions pack them.
+constexpr uint32_t kBothNumbers = ~(CValue::kDouble << 4 | CValue::kDouble);
+
+double AsDouble(const CValue& value) {
+    return value.GetTag() == CValue::kDouble ? value.GetDouble() : value.GetInt();
 }
 
 // Chooses the arithmetic of each reduction and store once.
@@ -214,26 +213,13 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
     }
 }
 
-// Folds each push into the operation behind it (which always starts the
-// operand at the level above the push), and an operand behind which the level
-// below it reduces or assigns at once into one operation. The operations do
-// what they did apart, in the same order.
+// Folds an operand behind which the level below it reduces or assigns at
+// once into one operation. The two do what they did apart, in the same order.
 void FoldOperations(std::vector<CTranslatedOp>& ops) {
     std::vector<CTranslatedOp> folded;
     folded.reserve(ops.size());
     for (size_t i = 0; i < ops.size(); ++i) {
         CTranslatedOp op = ops[i];
-        if (op.kind == CTranslatedOp::kPush && i + 1 < ops.size() && ops[i + 1].level == op.level + 1 &&
-            !ops[i + 1].pushed) {
-            const CTranslatedOp::Kind next = ops[i + 1].kind;
-            if (next == CTranslatedOp::kOperand || next == CTranslatedOp::kName || next == CTranslatedOp::kTarget ||
-                next == CTranslatedOp::kInt || next == CTranslatedOp::kDouble || next == CTranslatedOp::kOmitted ||
-                next == CTranslatedOp::kOpen) {
-                ops[i + 1].pushed = true;
-                ops[i + 1].push = op.code;
-                continue;
-            }
-        }
         if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt || op.kind == CTranslatedOp::kDouble) &&
             i + 1 < ops.size() && ops[i + 1].level == op.level - 1 &&
             (ops[i + 1].kind == CTranslatedOp::kReduce || ops[i + 1].kind == CTranslatedOp::kStore)) {
@@ -250,6 +236,36 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
         folded.push_back(op);
     }
     ops.swap(folded);
+}
+
+// The evaluator keeps the operator pending at each level in the operator
+// stack, where handlers read it (whether an operand is an assignment's
+// target, whether a text is appended and assigned back). Which operator is
+// pending at each level is known from the code, so the operations do not
+// write the stack as they go: each handler's operation first writes the
+// pending operators of the levels below the one it runs at (and, for a
+// reduction, its own), as the evaluator would have them. The opens and
+// pushes that only wrote the stack go. A cell's "is it read" test, which
+// compares the operator pending below it, is decided here.
+void SetPendingOperators(CTranslatedExpression& entry) {
+    std::vector<uint8_t> image(static_cast<size_t>(entry.depth) + 2, 0);
+    std::vector<CTranslatedOp> kept;
+    kept.reserve(entry.ops.size());
+    for (CTranslatedOp op : entry.ops) {
+        const int32_t level = op.level;
+        if (op.kind == CTranslatedOp::kPush || op.kind == CTranslatedOp::kOpen) {
+            image[level] = op.code;
+            continue;
+        }
+        const bool reduces = op.kind == CTranslatedOp::kReduce || op.kind == CTranslatedOp::kStore;
+        op.sync = static_cast<uint8_t>(reduces ? level + 1 : level);
+        op.pending = static_cast<uint16_t>(entry.pending.size());
+        entry.pending.insert(entry.pending.end(), image.begin(), image.begin() + op.sync);
+        if (op.kind == CTranslatedOp::kIndexName)
+            op.ends = op.ends && image[level - 1] < op.code;
+        kept.push_back(op);
+    }
+    entry.ops.swap(kept);
 }
 
 // Builds the operations of one expression from the code, simulating the
@@ -300,7 +316,7 @@ private:
         CTranslatedOp op;
         op.kind = kind;
         op.code = static_cast<uint8_t>(code);
-        op.level = static_cast<int16_t>(level);
+        op.level = static_cast<int8_t>(level);
         op.pc = pc;
         op.i = 0;
         m_entry.ops.push_back(op);
@@ -559,39 +575,57 @@ private:
 
 }  // namespace
 
+// The translation of the expression at start, made now.
+static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
+    auto made = std::make_unique<CTranslatedExpression>();
+    CTranslator translator(*made);
+    made->end = translator.Expression(start, 0);
+    made->usable = made->end != nullptr;
+    if (!made->usable) {
+        made->ops.clear();
+        return made;
+    }
+    made->start = start;
+    FoldOperations(made->ops);
+    ChooseArithmetic(made->ops);
+    SetPendingOperators(*made);
+    if (made->pending.size() > UINT16_MAX) {  // an expression too large to index: the general way
+        made->usable = false;
+        made->ops.clear();
+        return made;
+    }
+    CTranslatedOp finish;
+    finish.kind = CTranslatedOp::kFinish;
+    finish.code = 0;
+    finish.level = 0;
+    finish.pc = made->end;
+    finish.i = 0;
+    made->ops.push_back(finish);
+    return made;
+}
+
 CTranslatedExpression* CInterpretor::TranslationAt(const uint8_t* start) {
+    CTranslations* table = m_translations.get();
+    const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
+    if (table != nullptr && table->code == CodeBase() && offset < table->index.size() &&
+        table->index[offset] != nullptr)
+        return table->index[offset];
+    return MakeTranslationAt(start);
+}
+
+CTranslatedExpression* CInterpretor::MakeTranslationAt(const uint8_t* start) {
     if (!m_translations)
         m_translations = std::make_shared<CTranslations>();
     CTranslations& table = *m_translations;
-    const size_t front = (reinterpret_cast<uintptr_t>(start) >> 2) & (CTranslations::kFrontSize - 1);
-    if (table.code == CodeBase() && table.frontInstr[front] == start)
-        return table.frontEntry[front];
     if (table.code != CodeBase())
-        table.Reset(CodeBase());
-    std::unique_ptr<CTranslatedExpression>& slot = table.entries[start];
-    if (!slot) {
-        slot = std::make_unique<CTranslatedExpression>();
-        CTranslator translator(*slot);
-        slot->end = translator.Expression(start, 0);
-        slot->usable = slot->end != nullptr;
-        if (!slot->usable)
-            slot->ops.clear();
-        else
-            FoldOperations(slot->ops);
-        if (slot->usable) {
-            ChooseArithmetic(slot->ops);
-            CTranslatedOp finish;
-            finish.kind = CTranslatedOp::kFinish;
-            finish.code = 0;
-            finish.level = 0;
-            finish.pc = slot->end;
-            finish.i = 0;
-            slot->ops.push_back(finish);
-        }
+        table.Reset(CodeBase(), m_program.code.size());
+    const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
+    CTranslatedExpression*& slot = offset < table.index.size() ? table.index[offset] : table.elsewhere[start];
+    if (slot == nullptr) {
+        table.made.push_back(Translate(start));
+        slot = table.made.back().get();
     }
-    table.frontInstr[front] = start;
-    table.frontEntry[front] = slot.get();
-    return slot.get();
+    return slot;
 }
 
 CValue* CInterpretor::RunTranslation() {
@@ -621,6 +655,45 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
 }
 
 }  // namespace
+
+// The step's locals (left, target, a, b, ...) are set by the handler that
+// jumps to the code using them; the compiler cannot follow the computed
+// jumps and would warn, and initialising them costs every expression.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The double arithmetic of each Arith, as CValue::UnifyOperands (the
+// integer made a double) and CValue::DoubleOp work it out, on leftNumber and
+// number: the labels prefix##Add to prefix##Mod leave a double in number and
+// go to done; a division by zero (error 111) goes to generic. The
+// comparisons (IEEE: NaN is unequal to everything) leave r.
+#define TW_DOUBLE_ARITHMETIC(prefix, done, generic)                    \
+    prefix##Add : number = leftNumber + number;                        \
+    goto done;                                                         \
+    prefix##Sub : number = leftNumber - number;                        \
+    goto done;                                                         \
+    prefix##Mul : number = leftNumber * number;                        \
+    goto done;                                                         \
+    prefix##Div : if (number == 0.0) goto generic;                     \
+    number = leftNumber / number;                                      \
+    goto done;                                                         \
+    prefix##Mod : if (number == 0.0) goto generic;                     \
+    number = std::fmod(leftNumber, number);                            \
+    goto done;
+#define TW_DOUBLE_COMPARISONS(prefix, done)                            \
+    prefix##Eq : r = leftNumber == number;                             \
+    goto done;                                                         \
+    prefix##Ne : r = leftNumber != number;                             \
+    goto done;                                                         \
+    prefix##Lt : r = leftNumber < number;                              \
+    goto done;                                                         \
+    prefix##Gt : r = leftNumber > number;                              \
+    goto done;                                                         \
+    prefix##Le : r = leftNumber <= number;                             \
+    goto done;                                                         \
+    prefix##Ge : r = leftNumber >= number;                             \
+    goto done;
 
 // The integer arithmetic of each Arith, as CValue::IntOp works it out: the
 // labels prefix##Add and so on leave r and go to done; a division by zero
@@ -666,14 +739,18 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
     goto done;
 
 CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
-    const uint8_t* const start = m_pc;
     const int32_t base = m_evalLevel;
     if (!entry->usable || base + entry->depth + 2 >= kValueStackSize)
         return nullptr;  // the general way (which raises 15 where the stack ends)
 
     CValue** const stack = m_valueStack;
-    // The operand of an instruction: a name, a constant, the target of an
-    // assignment.
+    // Before a handler runs: the operators pending below its level.
+    const auto syncOperators = [this, base, entry](const CTranslatedOp& op) {
+        const uint8_t* codes = entry->pending.data() + op.pending;
+        uint32_t* pending = m_operatorStack + base;
+        for (int32_t k = 0; k < op.sync; ++k)
+            pending[k] = codes[k];
+    };
     // The variable of a name, remembered in the operation as long as the
     // name cache would remember it (the same context epoch). A parameter is
     // remembered by its position, as the name cache keeps it: under the
@@ -702,9 +779,10 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(op);
     };
-    const auto loadName = [&](const CTranslatedOp& op, int32_t level) {
+    // The value of a name (its variable found already) into the slot of its
+    // level, with the variable as its origin.
+    const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
         CValue* slot = stack[level];
-        CVariable* variable = variableAt(op);
         if (variable != nullptr) {
             const uint32_t tag = variable->value.GetTag();
             if (tag == CValue::kInt) {
@@ -720,6 +798,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         }
         m_evalLevel = level;
         m_pc = op.pc;
+        syncOperators(op);
         slot->SetOrigin(nullptr);
         OpEvalName();
     };
@@ -736,12 +815,13 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     // branch of its own, which the processor predicts far better than one
     // shared switch.
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
-        &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&push, &&reduce, &&store, &&open, &&take,
+        &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
         &&doubleStore, &&index, &&indexName, &&member, &&finished,
     };
-    // The integer arithmetic of a reduction (kReduceInt) and of a compound
-    // store (kStoreInt), by Arith; each leaves r, or goes the generic way.
+    // The integer arithmetic of a reduction (kReduceInt), of an operand
+    // with the reduction below it (kFusedInt) and of a compound store
+    // (kStoreInt), by Arith; each leaves r, or goes the generic way.
 #define TW_INT_TABLE(prefix, generic)                                                                         \
     {                                                                                                         \
         &&generic, &&prefix##Add, &&prefix##Sub, &&prefix##Mul, &&prefix##Div, &&prefix##Mod, &&prefix##And, \
@@ -750,24 +830,43 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
             &&prefix##LogicalOr, &&generic, &&generic,                                                       \
     }
     static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceGeneric);
-    static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeGeneric);
+    static const void* const kFusedInt[kArithCount] = TW_INT_TABLE(fusedInt, fusedSlow);
+    static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeSlow);
 #undef TW_INT_TABLE
+    // The same for two numbers of which one at least is a double: the
+    // arithmetic (a double) and, for reductions, the comparisons (an
+    // integer); the rest by the handler.
+    static const void* const kReduceDouble[kArithCount] = {
+        &&reduceNumbersSlow, &&reduceDoubleAdd, &&reduceDoubleSub, &&reduceDoubleMul, &&reduceDoubleDiv,
+        &&reduceDoubleMod, &&reduceNumbersSlow, &&reduceNumbersSlow, &&reduceNumbersSlow, &&reduceNumbersSlow,
+        &&reduceNumbersSlow, &&reduceDoubleEq, &&reduceDoubleNe, &&reduceDoubleLt, &&reduceDoubleGt,
+        &&reduceDoubleLe, &&reduceDoubleGe, &&reduceNumbersSlow, &&reduceNumbersSlow, &&reduceNumbersSlow,
+        &&reduceNumbersSlow,
+    };
+    static const void* const kStoreDouble[kArithCount] = {
+        &&storeSlow, &&storeDoubleAdd, &&storeDoubleSub, &&storeDoubleMul, &&storeDoubleDiv, &&storeDoubleMod,
+        &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow,
+        &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow,
+    };
     const CTranslatedOp* op = entry->ops.data();
     int32_t level;
-    // The step in hand: its left slot, the instruction it happens at, and
-    // the integer operands and result.
-    CValue* left = nullptr;
-    CValue* target = nullptr;
-    const uint8_t* at = nullptr;
-    int32_t a = 0, b = 0, r = 0;
-    double number;
-    // The operator pending below an operand is set by the operand (see
-    // CTranslatedOp::push).
+    // The step in hand: its left slot, the instruction it happens at, the
+    // variable of a name, and the integer operands and result.
+    CValue* left;
+    CValue* target;
+    const uint8_t* at;
+    CVariable* found;
+    int32_t a, b, r;
+    double leftNumber, number;
+    const void* numbersFallback;
+    // A store's right operand (its tag, and b or number), and where the
+    // store goes when it is not quick: the generic store, or first the
+    // right operand into its slot.
+    uint32_t rightTag;
+    const void* storeFallback;
 #define TW_DISPATCH()                                   \
     do {                                                \
         level = base + op->level;                       \
-        if (op->pushed)                                 \
-            m_operatorStack[level - 1] = op->push;      \
         goto* kHandlers[op->kind];                      \
     } while (0)
 #define TW_NEXT() \
@@ -777,15 +876,121 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     } while (0)
     TW_DISPATCH();
 name:
-    loadName(*op, level);
+    loadVariable(*op, variableAt(*op), level);
     TW_NEXT();
 nameReduce:
-    loadName(*op, level);
+    // A name with the reduction below it: two integers or two doubles
+    // without the name's slot; anything else as the two steps apart.
+    found = variableAt(*op);
+    if (found != nullptr) {
+        left = stack[level - 1];
+        const CValue* right = &found->value;
+        const uint32_t tags = left->GetTag() << 4 | right->GetTag();
+        if (tags == (CValue::kInt << 4 | CValue::kInt)) {
+            a = left->GetInt();
+            b = right->GetInt();
+            goto* kFusedInt[op->arith];
+        }
+        if ((tags & kBothNumbers) == 0) {
+            leftNumber = AsDouble(*left);
+            number = AsDouble(*right);
+            numbersFallback = &&fusedSlow;
+            goto reduceNumbers;
+        }
+    }
+    goto fusedSlow;
+intReduce:
+    left = stack[level - 1];
+    if (left->GetTag() == CValue::kInt) {
+        a = left->GetInt();
+        b = op->i;
+        goto* kFusedInt[op->arith];
+    }
+    if (left->GetTag() == CValue::kDouble) {
+        leftNumber = left->GetDouble();
+        number = op->i;
+        numbersFallback = &&fusedSlow;
+        goto reduceNumbers;
+    }
+    goto fusedSlow;
+doubleReduce:
+    left = stack[level - 1];
+    if (left->GetTag() <= CValue::kDouble) {
+        leftNumber = AsDouble(*left);
+        number = op->d;
+        numbersFallback = &&fusedSlow;
+        goto reduceNumbers;
+    }
+    goto fusedSlow;
+reduceNumbers:
+    // Two numbers, one at least a double (leftNumber, number), reduced
+    // into left; else numbersFallback.
+    goto* kReduceDouble[op->arith];
+reduceDoubleDone:
+    left->SetDouble(number);
+    left->SetOrigin(nullptr);
+    TW_NEXT();
+reduceCompared:
+    left->SetInt(r);
+    left->SetOrigin(nullptr);
+    TW_NEXT();
+reduceNumbersSlow:
+    goto* numbersFallback;
+    TW_DOUBLE_ARITHMETIC(reduceDouble, reduceDoubleDone, reduceNumbersSlow)
+    TW_DOUBLE_COMPARISONS(reduceDouble, reduceCompared)
+fusedDone:
+    left->SetInt(r);
+    left->SetOrigin(nullptr);
+    TW_NEXT();
+    TW_INT_ARITHMETIC(fusedInt, fusedDone, fusedSlow)
+fusedSlow:
+    // The operand into its slot, then the reduction as it comes.
+    level = base + op->level;
+    if (op->kind == CTranslatedOp::kNameReduce)
+        loadVariable(*op, variableAt(*op), level);
+    else if (op->kind == CTranslatedOp::kIntReduce)
+        loadInt(*op, level);
+    else
+        loadDouble(*op, level);
     --level;
     at = op->at;
     goto reduceHere;
 nameStore:
-    loadName(*op, level);
+    found = variableAt(*op);
+    if (found == nullptr)
+        goto storeOperandSlow;
+    rightTag = found->value.GetTag();
+    if (rightTag == CValue::kInt)
+        b = found->value.GetInt();
+    else if (rightTag == CValue::kDouble)
+        number = found->value.GetDouble();
+    else
+        goto storeOperandSlow;
+    goto storeOperand;
+intStore:
+    rightTag = CValue::kInt;
+    b = op->i;
+    goto storeOperand;
+doubleStore:
+    rightTag = CValue::kDouble;
+    number = op->d;
+storeOperand:
+    // An operand with the store below it: the operand's value goes into
+    // the target without the operand's slot.
+    --level;
+    at = op->at;
+    storeFallback = &&storeOperandSlow;
+    if (op->arith == kArithStep)
+        goto storeOperandSlow;
+    goto storeQuick;
+storeOperandSlow:
+    level = base + op->level;
+    if (op->kind == CTranslatedOp::kNameStore)
+        loadVariable(*op, variableAt(*op), level);
+    else if (op->kind == CTranslatedOp::kIntStore)
+        loadInt(*op, level);
+    else
+        loadDouble(*op, level);
     --level;
     at = op->at;
     goto storeHere;
@@ -799,6 +1004,7 @@ target: {
     } else {
         m_evalLevel = level;
         m_pc = op->pc;
+        syncOperators(*op);
         EvalOperandAtLevel();  // an unknown name: the place of a new variable
     }
     TW_NEXT();
@@ -806,29 +1012,9 @@ target: {
 integer:
     loadInt(*op, level);
     TW_NEXT();
-intReduce:
-    loadInt(*op, level);
-    --level;
-    at = op->at;
-    goto reduceHere;
-intStore:
-    loadInt(*op, level);
-    --level;
-    at = op->at;
-    goto storeHere;
 real:
     loadDouble(*op, level);
     TW_NEXT();
-doubleReduce:
-    loadDouble(*op, level);
-    --level;
-    at = op->at;
-    goto reduceHere;
-doubleStore:
-    loadDouble(*op, level);
-    --level;
-    at = op->at;
-    goto storeHere;
 omitted:
     stack[level]->SetOrigin(nullptr);
     stack[level]->SetDefault();
@@ -836,11 +1022,11 @@ omitted:
 operand:
     m_evalLevel = level;
     m_pc = op->pc;
+    syncOperators(*op);
     EvalOperandAtLevel();
     TW_NEXT();
-push:
-open:
-    m_operatorStack[level] = op->code;
+unused:
+    // Opens and pushes are gone once translated (SetPendingOperators).
     TW_NEXT();
 
 reduce:
@@ -857,16 +1043,17 @@ reduceHere: {
         b = right->GetInt();
         goto* kReduceInt[op->arith];
     }
-    if (tags == (CValue::kDouble << 4 | CValue::kDouble) &&
-        QuickDouble(op->arith, left->GetDouble(), right->GetDouble(), &number)) {
-        left->SetDouble(number);
-        left->SetOrigin(nullptr);
-        TW_NEXT();
+    if ((tags & kBothNumbers) == 0) {
+        leftNumber = AsDouble(*left);
+        number = AsDouble(*right);
+        numbersFallback = &&reduceGeneric;
+        goto reduceNumbers;
     }
 }
 reduceGeneric:
     m_evalLevel = level;
     m_pc = at;
+    syncOperators(*op);
     ApplyOperator(op->code);
     TW_NEXT();
 reduceDone:
@@ -881,53 +1068,70 @@ storeHere: {
     // An assignment, compound assignment or postfix step of an integer or a
     // double held by a variable, as OpAssign, OpCompound and
     // OpPostIncrement do it; anything else by the handler.
-    left = stack[level];
-    target = left->GetOrigin();
-    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
-        goto storeGeneric;
-    const CValue* right = stack[level + 1];
-    const uint32_t targetTag = target->GetTag();
-    const uint32_t rightTag = right->GetTag();
-    switch (op->arith) {
-    case kArithStep:
-        if (targetTag != CValue::kInt)
+    storeFallback = &&storeGeneric;
+    if (op->arith == kArithStep) {
+        left = stack[level];
+        target = left->GetOrigin();
+        if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr ||
+            target->GetTag() != CValue::kInt)
             goto storeGeneric;
         target->SetInt(static_cast<int32_t>(static_cast<uint32_t>(target->GetInt()) +
                                             (op->code == kOpIncrement ? 1u : ~0u)));
         left->SetOrigin(nullptr);
         TW_NEXT();
-    case kArithAssign:
+    }
+    const CValue* right = stack[level + 1];
+    rightTag = right->GetTag();
+    if (rightTag == CValue::kInt)
+        b = right->GetInt();
+    else if (rightTag == CValue::kDouble)
+        number = right->GetDouble();
+    else
+        goto storeGeneric;
+}
+storeQuick: {
+    // The store of the right operand (rightTag, b or number) at level.
+    left = stack[level];
+    target = left->GetOrigin();
+    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
+        goto* storeFallback;
+    if (op->arith == kArithAssign) {
         if (rightTag == CValue::kInt) {
-            target->SetInt(right->GetInt());
-            left->SetInt(right->GetInt());
-        } else if (rightTag == CValue::kDouble) {
-            target->SetDouble(right->GetDouble());
-            left->SetDouble(right->GetDouble());
+            target->SetInt(b);
+            left->SetInt(b);
         } else {
-            goto storeGeneric;
+            target->SetDouble(number);
+            left->SetDouble(number);
         }
         m_places[level]->holder.Clear();
         left->SetOrigin(target);
         TW_NEXT();
-    default:
-        if (targetTag == CValue::kInt && rightTag == CValue::kInt) {
-            a = target->GetInt();
-            b = right->GetInt();
-            goto* kStoreInt[op->arith];
-        }
-        if (targetTag == CValue::kDouble && rightTag == CValue::kDouble &&
-            QuickDouble(op->arith, target->GetDouble(), right->GetDouble(), &number)) {
-            target->SetDouble(number);
-            goto storeDone;
-        }
-        break;
     }
+    const uint32_t targetTag = target->GetTag();
+    if (targetTag == CValue::kInt && rightTag == CValue::kInt) {
+        a = target->GetInt();
+        goto* kStoreInt[op->arith];
+    }
+    if (targetTag <= CValue::kDouble) {
+        leftNumber = AsDouble(*target);
+        if (rightTag == CValue::kInt)
+            number = b;
+        goto* kStoreDouble[op->arith];
+    }
+    goto* storeFallback;
 }
+storeSlow:
+    goto* storeFallback;
 storeGeneric:
     m_evalLevel = level;
     m_pc = at;
+    syncOperators(*op);
     ApplyOperator(op->code);
     TW_NEXT();
+storeDoubleDone:
+    target->SetDouble(number);  // an integer target becomes a double, as CValue::Apply makes it
+    goto storeDone;
+    TW_DOUBLE_ARITHMETIC(storeDouble, storeDoubleDone, storeSlow)
 storeIntDone:
     target->SetInt(r);
 storeDone:
@@ -938,7 +1142,7 @@ storeDone:
         left->Assign(*target);
     left->SetOrigin(target);
     TW_NEXT();
-    TW_INT_ARITHMETIC(storeInt, storeIntDone, storeGeneric)
+    TW_INT_ARITHMETIC(storeInt, storeIntDone, storeSlow)
 
 take:
     m_evalLevel = level;
@@ -996,6 +1200,7 @@ member: {
     if (found != nullptr) {
         m_evalLevel = level;
         m_pc = NextInstr(op->at);
+        syncOperators(*op);
         stack[level]->SetOrigin(nullptr);
         AfterValueOperand(&found->value);
         TW_NEXT();
@@ -1004,11 +1209,12 @@ member: {
         // Assigned, and the first step of the expression: all of it the
         // general way.
         m_evalLevel = base;
-        m_pc = start;
+        m_pc = entry->start;
         return nullptr;
     }
     m_evalLevel = level;
     m_pc = op->pc;
+    syncOperators(*op);
     EvalOperandAtLevel();
     TW_NEXT();
 }
@@ -1024,7 +1230,7 @@ indexName: {
         if (CValue* cell = ExistingCell(variable->value.GetArray(), place->indices, op->i)) {
             left = stack[level];
             // The target of an assignment that nothing reduces first is not read.
-            if (op->ends && m_operatorStack[level - 1] < op->code)
+            if (op->ends)
                 left->SetInt(0);
             else
                 left->Assign(*cell);
@@ -1034,6 +1240,7 @@ indexName: {
     }
     m_evalLevel = level;
     m_pc = op->at;
+    syncOperators(*op);
     stack[level]->SetOrigin(nullptr);
     AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, op->pc, CValue::kIndexedNameRef, nullptr);
     TW_NEXT();
@@ -1041,8 +1248,13 @@ indexName: {
 #undef TW_NEXT
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC
+#undef TW_DOUBLE_ARITHMETIC
+#undef TW_DOUBLE_COMPARISONS
 finished:
     m_pc = entry->end;
     m_evalLevel = base;
     return stack[base + 1];
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
