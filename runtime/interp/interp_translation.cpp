@@ -69,7 +69,10 @@ struct CTranslatedOp {
     // Before a handler of this operation runs, the pending operators of the
     // levels below (see SetPendingOperators): sync of them, from pending
     // in the expression's pending list.
-    uint8_t sync = 0;
+    uint8_t sync : 7;
+    // The reductions: the next operation reduces or stores this one's
+    // result at once, as its right operand (see ChainReductions).
+    uint8_t chained : 1;
     uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
     // Arith), chosen once from the operator.
@@ -268,6 +271,29 @@ void SetPendingOperators(CTranslatedExpression& entry) {
     entry.ops.swap(kept);
 }
 
+// The level a reduction leaves its result at.
+int32_t ResultLevel(const CTranslatedOp& op) {
+    switch (op.kind) {
+    case CTranslatedOp::kReduce: return op.level;
+    case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce: case CTranslatedOp::kDoubleReduce:
+        return op.level - 1;
+    default: return -1;  // not a reduction
+    }
+}
+
+// A reduction whose result the next operation takes at once as its right
+// operand (a reduction or a store at the level below) hands it over
+// without writing its slot; the slot is written only when the next one
+// goes the generic way.
+void ChainReductions(std::vector<CTranslatedOp>& ops) {
+    for (size_t i = 0; i + 1 < ops.size(); ++i) {
+        const CTranslatedOp& next = ops[i + 1];
+        const int32_t level = ResultLevel(ops[i]);
+        ops[i].chained = level > 0 && (next.kind == CTranslatedOp::kReduce || next.kind == CTranslatedOp::kStore) &&
+                         next.level == level - 1;
+    }
+}
+
 // Builds the operations of one expression from the code, simulating the
 // evaluator's precedence steps; null instructions mean "not translatable".
 class CTranslator {
@@ -317,6 +343,8 @@ private:
         op.kind = kind;
         op.code = static_cast<uint8_t>(code);
         op.level = static_cast<int8_t>(level);
+        op.sync = 0;
+        op.chained = 0;
         op.pc = pc;
         op.i = 0;
         m_entry.ops.push_back(op);
@@ -589,6 +617,7 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
     FoldOperations(made->ops);
     ChooseArithmetic(made->ops);
     SetPendingOperators(*made);
+    ChainReductions(made->ops);
     if (made->pending.size() > UINT16_MAX) {  // an expression too large to index: the general way
         made->usable = false;
         made->ops.clear();
@@ -598,6 +627,8 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
     finish.kind = CTranslatedOp::kFinish;
     finish.code = 0;
     finish.level = 0;
+    finish.sync = 0;
+    finish.chained = 0;
     finish.pc = made->end;
     finish.i = 0;
     made->ops.push_back(finish);
@@ -819,9 +850,9 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
         &&doubleStore, &&index, &&indexName, &&member, &&finished,
     };
-    // The integer arithmetic of a reduction (kReduceInt), of an operand
-    // with the reduction below it (kFusedInt) and of a compound store
-    // (kStoreInt), by Arith; each leaves r, or goes the generic way.
+    // The integer arithmetic of a reduction (kReduceInt) and of a compound
+    // store (kStoreInt), by Arith; each leaves r, or goes the generic way
+    // (reduceFallback, storeFallback).
 #define TW_INT_TABLE(prefix, generic)                                                                         \
     {                                                                                                         \
         &&generic, &&prefix##Add, &&prefix##Sub, &&prefix##Mul, &&prefix##Div, &&prefix##Mod, &&prefix##And, \
@@ -829,19 +860,18 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
             &&prefix##Lt, &&prefix##Gt, &&prefix##Le, &&prefix##Ge, &&prefix##LogicalAnd,                   \
             &&prefix##LogicalOr, &&generic, &&generic,                                                       \
     }
-    static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceGeneric);
-    static const void* const kFusedInt[kArithCount] = TW_INT_TABLE(fusedInt, fusedSlow);
+    static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceSlow);
     static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeSlow);
 #undef TW_INT_TABLE
     // The same for two numbers of which one at least is a double: the
     // arithmetic (a double) and, for reductions, the comparisons (an
     // integer); the rest by the handler.
     static const void* const kReduceDouble[kArithCount] = {
-        &&reduceNumbersSlow, &&reduceDoubleAdd, &&reduceDoubleSub, &&reduceDoubleMul, &&reduceDoubleDiv,
-        &&reduceDoubleMod, &&reduceNumbersSlow, &&reduceNumbersSlow, &&reduceNumbersSlow, &&reduceNumbersSlow,
-        &&reduceNumbersSlow, &&reduceDoubleEq, &&reduceDoubleNe, &&reduceDoubleLt, &&reduceDoubleGt,
-        &&reduceDoubleLe, &&reduceDoubleGe, &&reduceNumbersSlow, &&reduceNumbersSlow, &&reduceNumbersSlow,
-        &&reduceNumbersSlow,
+        &&reduceSlow, &&reduceDoubleAdd, &&reduceDoubleSub, &&reduceDoubleMul, &&reduceDoubleDiv,
+        &&reduceDoubleMod, &&reduceSlow, &&reduceSlow, &&reduceSlow, &&reduceSlow,
+        &&reduceSlow, &&reduceDoubleEq, &&reduceDoubleNe, &&reduceDoubleLt, &&reduceDoubleGt,
+        &&reduceDoubleLe, &&reduceDoubleGe, &&reduceSlow, &&reduceSlow, &&reduceSlow,
+        &&reduceSlow,
     };
     static const void* const kStoreDouble[kArithCount] = {
         &&storeSlow, &&storeDoubleAdd, &&storeDoubleSub, &&storeDoubleMul, &&storeDoubleDiv, &&storeDoubleMod,
@@ -858,7 +888,10 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     CVariable* found;
     int32_t a, b, r;
     double leftNumber, number;
-    const void* numbersFallback;
+    // Where a reduction goes when it is not quick: the generic reduction,
+    // or first its right operand into its slot (a fused operand, a chained
+    // result).
+    const void* reduceFallback;
     // A store's right operand (its tag, and b or number), and where the
     // store goes when it is not quick: the generic store, or first the
     // right operand into its slot.
@@ -879,9 +912,10 @@ name:
     loadVariable(*op, variableAt(*op), level);
     TW_NEXT();
 nameReduce:
-    // A name with the reduction below it: two integers or two doubles
+    // A name with the reduction below it: two integers or two numbers
     // without the name's slot; anything else as the two steps apart.
     found = variableAt(*op);
+    reduceFallback = &&fusedSlow;
     if (found != nullptr) {
         left = stack[level - 1];
         const CValue* right = &found->value;
@@ -889,60 +923,38 @@ nameReduce:
         if (tags == (CValue::kInt << 4 | CValue::kInt)) {
             a = left->GetInt();
             b = right->GetInt();
-            goto* kFusedInt[op->arith];
+            goto* kReduceInt[op->arith];
         }
         if ((tags & kBothNumbers) == 0) {
             leftNumber = AsDouble(*left);
             number = AsDouble(*right);
-            numbersFallback = &&fusedSlow;
             goto reduceNumbers;
         }
     }
     goto fusedSlow;
 intReduce:
     left = stack[level - 1];
+    reduceFallback = &&fusedSlow;
     if (left->GetTag() == CValue::kInt) {
         a = left->GetInt();
         b = op->i;
-        goto* kFusedInt[op->arith];
+        goto* kReduceInt[op->arith];
     }
     if (left->GetTag() == CValue::kDouble) {
         leftNumber = left->GetDouble();
         number = op->i;
-        numbersFallback = &&fusedSlow;
         goto reduceNumbers;
     }
     goto fusedSlow;
 doubleReduce:
     left = stack[level - 1];
+    reduceFallback = &&fusedSlow;
     if (left->GetTag() <= CValue::kDouble) {
         leftNumber = AsDouble(*left);
         number = op->d;
-        numbersFallback = &&fusedSlow;
         goto reduceNumbers;
     }
     goto fusedSlow;
-reduceNumbers:
-    // Two numbers, one at least a double (leftNumber, number), reduced
-    // into left; else numbersFallback.
-    goto* kReduceDouble[op->arith];
-reduceDoubleDone:
-    left->SetDouble(number);
-    left->SetOrigin(nullptr);
-    TW_NEXT();
-reduceCompared:
-    left->SetInt(r);
-    left->SetOrigin(nullptr);
-    TW_NEXT();
-reduceNumbersSlow:
-    goto* numbersFallback;
-    TW_DOUBLE_ARITHMETIC(reduceDouble, reduceDoubleDone, reduceNumbersSlow)
-    TW_DOUBLE_COMPARISONS(reduceDouble, reduceCompared)
-fusedDone:
-    left->SetInt(r);
-    left->SetOrigin(nullptr);
-    TW_NEXT();
-    TW_INT_ARITHMETIC(fusedInt, fusedDone, fusedSlow)
 fusedSlow:
     // The operand into its slot, then the reduction as it comes.
     level = base + op->level;
@@ -1033,11 +1045,12 @@ reduce:
     at = op->pc;
 reduceHere: {
     // A reduction at level with the code pointer at the instruction at: two
-    // integers or two doubles directly, as CValue works them out; anything
+    // integers or two numbers directly, as CValue works them out; anything
     // else by the operator's handler.
     left = stack[level];
     const CValue* right = stack[level + 1];
     const uint32_t tags = left->GetTag() << 4 | right->GetTag();
+    reduceFallback = &&reduceGeneric;
     if (tags == (CValue::kInt << 4 | CValue::kInt)) {
         a = left->GetInt();
         b = right->GetInt();
@@ -1046,7 +1059,6 @@ reduceHere: {
     if ((tags & kBothNumbers) == 0) {
         leftNumber = AsDouble(*left);
         number = AsDouble(*right);
-        numbersFallback = &&reduceGeneric;
         goto reduceNumbers;
     }
 }
@@ -1056,11 +1068,67 @@ reduceGeneric:
     syncOperators(*op);
     ApplyOperator(op->code);
     TW_NEXT();
+reduceNumbers:
+    // Two numbers, one at least a double (leftNumber, number).
+    goto* kReduceDouble[op->arith];
+reduceDoubleDone:
+    if (op->chained) {
+        rightTag = CValue::kDouble;
+        goto chain;
+    }
+    left->SetDouble(number);
+    left->SetOrigin(nullptr);
+    TW_NEXT();
 reduceDone:
+    // The integer result r into left, or handed to the next operation.
+    if (op->chained) {
+        rightTag = CValue::kInt;
+        b = r;
+        goto chain;
+    }
     left->SetInt(r);
     left->SetOrigin(nullptr);
     TW_NEXT();
-    TW_INT_ARITHMETIC(reduceInt, reduceDone, reduceGeneric)
+reduceSlow:
+    goto* reduceFallback;
+    TW_INT_ARITHMETIC(reduceInt, reduceDone, reduceSlow)
+    TW_DOUBLE_ARITHMETIC(reduceDouble, reduceDoubleDone, reduceSlow)
+    TW_DOUBLE_COMPARISONS(reduceDouble, reduceDone)
+chain:
+    // The result just made (rightTag: b or number) is the right operand of
+    // the next operation, a reduction or a store one level below.
+    ++op;
+    level = base + op->level;
+    at = op->pc;
+    if (op->kind == CTranslatedOp::kStore) {
+        storeFallback = &&chainSlow;
+        if (op->arith == kArithStep)
+            goto chainSlow;
+        goto storeQuick;
+    }
+    left = stack[level];
+    reduceFallback = &&chainSlow;
+    if (rightTag == CValue::kInt && left->GetTag() == CValue::kInt) {
+        a = left->GetInt();
+        goto* kReduceInt[op->arith];
+    }
+    if (left->GetTag() <= CValue::kDouble) {
+        leftNumber = AsDouble(*left);
+        if (rightTag == CValue::kInt)
+            number = b;
+        goto reduceNumbers;
+    }
+    goto chainSlow;
+chainSlow:
+    // The result into its slot, then the next operation as it comes.
+    if (rightTag == CValue::kInt)
+        stack[level + 1]->SetInt(b);
+    else
+        stack[level + 1]->SetDouble(number);
+    stack[level + 1]->SetOrigin(nullptr);
+    if (op->kind == CTranslatedOp::kStore)
+        goto storeHere;
+    goto reduceHere;
 
 store:
     at = op->pc;
