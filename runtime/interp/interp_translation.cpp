@@ -59,12 +59,16 @@ struct CTranslatedOp {
         kIndex, kIndexName,
         // A member of an object held by a name (name.member).
         kMember,
+        // A name or an integer constant that is an index by itself.
+        kNameIndex, kIntIndex,
         // The end of the operations.
         kFinish,
         kKindCount
     };
     Kind kind;
-    uint8_t code;   // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName: see ends
+    // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName:
+    // see ends; kNameIndex, kIntIndex: the index's position in its list.
+    uint8_t code;
     int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
     // Before a handler of this operation runs, the pending operators of the
     // levels below (see SetPendingOperators): sync of them, from pending
@@ -217,7 +221,8 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
 }
 
 // Folds an operand behind which the level below it reduces or assigns at
-// once into one operation. The two do what they did apart, in the same order.
+// once, or takes it as an index, into one operation. The two do what they
+// did apart, in the same order.
 void FoldOperations(std::vector<CTranslatedOp>& ops) {
     std::vector<CTranslatedOp> folded;
     folded.reserve(ops.size());
@@ -233,6 +238,12 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
             default: op.kind = store ? CTranslatedOp::kDoubleStore : CTranslatedOp::kDoubleReduce; break;
             }
             op.code = ops[i + 1].code;
+            op.at = ops[i + 1].pc;
+            ++i;
+        } else if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt) && i + 1 < ops.size() &&
+                   ops[i + 1].level == op.level - 1 && ops[i + 1].kind == CTranslatedOp::kIndex) {
+            op.kind = op.kind == CTranslatedOp::kName ? CTranslatedOp::kNameIndex : CTranslatedOp::kIntIndex;
+            op.code = static_cast<uint8_t>(ops[i + 1].i);
             op.at = ops[i + 1].pc;
             ++i;
         }
@@ -848,7 +859,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -892,6 +903,9 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     // or first its right operand into its slot (a fused operand, a chained
     // result).
     const void* reduceFallback;
+    // An index in hand: the instruction behind it and its position.
+    const uint8_t* indexAt;
+    int32_t position;
     // A store's right operand (its tag, and b or number), and where the
     // store goes when it is not quick: the generic store, or first the
     // right operand into its slot.
@@ -1241,20 +1255,39 @@ complement:
         left->BitwiseNot();
     left->SetOrigin(nullptr);
     TW_NEXT();
-index: {
+index:
+    indexAt = op->pc;
+    position = op->i;
+indexHere: {
     // EvalIndexList: the index just evaluated, at the "," or "]" behind it.
     const CValue* value = stack[level + 1];
-    int32_t at;
+    int32_t index;
     if (value->GetTag() == CValue::kInt) {
-        at = value->GetInt();
+        index = value->GetInt();
     } else {
         m_evalLevel = level;
-        m_pc = op->pc;
-        at = value->GetInt();
+        m_pc = indexAt;
+        index = value->GetInt();
     }
-    m_places[level]->indices[op->i] = at;
+    m_places[level]->indices[position] = index;
     TW_NEXT();
 }
+nameIndex:
+    // A name or a constant as an index by itself: an integer straight into
+    // the index list; anything else through the operand's slot.
+    found = variableAt(*op);
+    if (found != nullptr && found->value.GetTag() == CValue::kInt) {
+        m_places[level - 1]->indices[op->code] = found->value.GetInt();
+        TW_NEXT();
+    }
+    loadVariable(*op, found, level);
+    indexAt = op->at;
+    position = op->code;
+    --level;
+    goto indexHere;
+intIndex:
+    m_places[level - 1]->indices[op->code] = op->i;
+    TW_NEXT();
 member: {
     // OpEvalName and CallScriptObjectMember for a member found in a script
     // object; anything else the generic way.
