@@ -112,6 +112,9 @@ static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes")
 struct CTranslatedExpression {
     bool usable = false;
     int32_t depth = 0;  // the highest level above the start that the operations use
+    // The levels the operations can start at: below this one (none when
+    // not usable), where the value stack has room for depth more.
+    int32_t below = INT32_MIN;
     const uint8_t* start = nullptr;
     const uint8_t* end = nullptr;
     std::vector<CTranslatedOp> ops;
@@ -643,6 +646,7 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
     finish.pc = made->end;
     finish.i = 0;
     made->ops.push_back(finish);
+    made->below = CInterpretor::kValueStackSize - 2 - made->depth;
     return made;
 }
 
@@ -782,7 +786,7 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
 
 CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
-    if (!entry->usable || base + entry->depth + 2 >= kValueStackSize)
+    if (base >= entry->below)
         return nullptr;  // the general way (which raises 15 where the stack ends)
 
     CValue** const stack = m_valueStack;
