@@ -119,7 +119,7 @@ struct CTranslatedExpression {
     const uint8_t* end = nullptr;
     std::vector<CTranslatedOp> ops;
     // The pending operators each operation's handlers see (CTranslatedOp::sync).
-    std::vector<uint8_t> pending;
+    std::vector<uint32_t> pending;
 };
 
 struct CTranslations {
@@ -265,7 +265,7 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
 // pushes that only wrote the stack go. A cell's "is it read" test, which
 // compares the operator pending below it, is decided here.
 void SetPendingOperators(CTranslatedExpression& entry) {
-    std::vector<uint8_t> image(static_cast<size_t>(entry.depth) + 2, 0);
+    std::vector<uint32_t> image(static_cast<size_t>(entry.depth) + 2, 0);
     std::vector<CTranslatedOp> kept;
     kept.reserve(entry.ops.size());
     for (CTranslatedOp op : entry.ops) {
@@ -791,11 +791,21 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
 
     CValue** const stack = m_valueStack;
     // Before a handler runs: the operators pending below its level.
+    // (Most expressions are a few levels deep: those are copied unrolled.)
     const auto syncOperators = [this, base, entry](const CTranslatedOp& op) {
-        const uint8_t* codes = entry->pending.data() + op.pending;
+        const uint32_t* codes = entry->pending.data() + op.pending;
         uint32_t* pending = m_operatorStack + base;
-        for (int32_t k = 0; k < op.sync; ++k)
-            pending[k] = codes[k];
+        switch (op.sync) {
+        default:
+            for (int32_t k = 0; k < op.sync; ++k)
+                pending[k] = codes[k];
+            break;
+        case 4: pending[3] = codes[3]; [[fallthrough]];
+        case 3: pending[2] = codes[2]; [[fallthrough]];
+        case 2: pending[1] = codes[1]; [[fallthrough]];
+        case 1: pending[0] = codes[0]; [[fallthrough]];
+        case 0: break;
+        }
     };
     // The variable of a name, remembered in the operation as long as the
     // name cache would remember it (the same context epoch). A parameter is
