@@ -41,6 +41,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -58,24 +59,33 @@ struct CTranslatedOp {
         kIndex, kIndexName,
         // A member of an object held by a name (name.member).
         kMember,
+        // A name or an integer constant that is an index by itself.
+        kNameIndex, kIntIndex,
         // The end of the operations.
         kFinish,
         kKindCount
     };
     Kind kind;
-    uint8_t code;   // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName: see ends;
-                    // kMember: 1 for a member of This, 0 for one of a name's object
-    int16_t level;  // relative to the level the expression starts at
-    // An operand or an opened parenthesis right behind a push carries the
-    // pushed operator: it sets the operator below its level itself.
-    bool pushed = false;
-    uint8_t push = 0;
+    // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName:
+    // see ends; kNameIndex, kIntIndex: the index's position in its list;
+    // kMember: 1 for a member of This, 0 for one of a name's object.
+    uint8_t code;
+    int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
+    // Before a handler of this operation runs, the pending operators of the
+    // levels below (see SetPendingOperators): sync of them, from pending
+    // in the expression's pending list.
+    uint8_t sync : 7;
+    // The reductions: the next operation reduces or stores this one's
+    // result at once, as its right operand (see ChainReductions).
+    uint8_t chained : 1;
+    uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
     // Arith), chosen once from the operator.
     uint8_t arith = 0;
     // The stores: no operator follows at the instruction the store happens
     // at, so an expression statement drops the stored value (OpCompound).
-    // kIndexName: an assignment (code) follows the cell.
+    // kIndexName: the cell is the target of an assignment that nothing
+    // reduces first, and is not read (AfterValueOperand).
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
@@ -98,6 +108,7 @@ struct CTranslatedOp {
         double d;
     };
 };
+static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
 
 }  // namespace
 
@@ -105,22 +116,29 @@ struct CTranslatedOp {
 struct CTranslatedExpression {
     bool usable = false;
     int32_t depth = 0;  // the highest level above the start that the operations use
+    // The levels the operations can start at: below this one (none when
+    // not usable), where the value stack has room for depth more.
+    int32_t below = INT32_MIN;
+    const uint8_t* start = nullptr;
     const uint8_t* end = nullptr;
     std::vector<CTranslatedOp> ops;
+    // The pending operators each operation's handlers see (CTranslatedOp::sync).
+    std::vector<uint32_t> pending;
 };
 
 struct CTranslations {
     const uint8_t* code = nullptr;  // the code buffer the entries were made for
-    std::unordered_map<const uint8_t*, std::unique_ptr<CTranslatedExpression>> entries;
-    // A direct-mapped front of the table.
-    static constexpr size_t kFrontSize = 1024;
-    const uint8_t* frontInstr[kFrontSize] = {};
-    CTranslatedExpression* frontEntry[kFrontSize] = {};
+    std::vector<std::unique_ptr<CTranslatedExpression>> made;
+    // By code offset: the expression translated there, null while none is.
+    std::vector<CTranslatedExpression*> index;
+    // Expressions outside the code buffer, by their first instruction.
+    std::unordered_map<const uint8_t*, CTranslatedExpression*> elsewhere;
 
     // Everything made for another code buffer goes.
-    void Reset(const uint8_t* base) {
-        entries.clear();
-        std::fill(std::begin(frontInstr), std::end(frontInstr), nullptr);
+    void Reset(const uint8_t* base, size_t size) {
+        made.clear();
+        elsewhere.clear();
+        index.assign(size, nullptr);
         code = base;
     }
 };
@@ -174,20 +192,11 @@ uint8_t ArithOf(uint32_t code) {
     }
 }
 
-// The arithmetic of two doubles, as CValue::DoubleOp works it out.
-bool QuickDouble(uint8_t arith, double a, double b, double* r) {
-    switch (arith) {
-    case kArithAdd: *r = a + b; return true;
-    case kArithSub: *r = a - b; return true;
-    case kArithMul: *r = a * b; return true;
-    case kArithDiv:
-        if (b == 0.0)
-            return false;
-        *r = a / b;
-        return true;
-    default:
-        return false;
-    }
+// Two numbers (integers or doubles) in tags as the reductions pack them.
+constexpr uint32_t kBothNumbers = ~(CValue::kDouble << 4 | CValue::kDouble);
+
+double AsDouble(const CValue& value) {
+    return value.GetTag() == CValue::kDouble ? value.GetDouble() : value.GetInt();
 }
 
 // Chooses the arithmetic of each reduction and store once.
@@ -218,26 +227,14 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
     }
 }
 
-// Folds each push into the operation behind it (which always starts the
-// operand at the level above the push), and an operand behind which the level
-// below it reduces or assigns at once into one operation. The operations do
-// what they did apart, in the same order.
+// Folds an operand behind which the level below it reduces or assigns at
+// once, or takes it as an index, into one operation. The two do what they
+// did apart, in the same order.
 void FoldOperations(std::vector<CTranslatedOp>& ops) {
     std::vector<CTranslatedOp> folded;
     folded.reserve(ops.size());
     for (size_t i = 0; i < ops.size(); ++i) {
         CTranslatedOp op = ops[i];
-        if (op.kind == CTranslatedOp::kPush && i + 1 < ops.size() && ops[i + 1].level == op.level + 1 &&
-            !ops[i + 1].pushed) {
-            const CTranslatedOp::Kind next = ops[i + 1].kind;
-            if (next == CTranslatedOp::kOperand || next == CTranslatedOp::kName || next == CTranslatedOp::kTarget ||
-                next == CTranslatedOp::kInt || next == CTranslatedOp::kDouble || next == CTranslatedOp::kOmitted ||
-                next == CTranslatedOp::kOpen) {
-                ops[i + 1].pushed = true;
-                ops[i + 1].push = op.code;
-                continue;
-            }
-        }
         if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt || op.kind == CTranslatedOp::kDouble) &&
             i + 1 < ops.size() && ops[i + 1].level == op.level - 1 &&
             (ops[i + 1].kind == CTranslatedOp::kReduce || ops[i + 1].kind == CTranslatedOp::kStore)) {
@@ -250,10 +247,69 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
             op.code = ops[i + 1].code;
             op.at = ops[i + 1].pc;
             ++i;
+        } else if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt) && i + 1 < ops.size() &&
+                   ops[i + 1].level == op.level - 1 && ops[i + 1].kind == CTranslatedOp::kIndex) {
+            op.kind = op.kind == CTranslatedOp::kName ? CTranslatedOp::kNameIndex : CTranslatedOp::kIntIndex;
+            op.code = static_cast<uint8_t>(ops[i + 1].i);
+            op.at = ops[i + 1].pc;
+            ++i;
         }
         folded.push_back(op);
     }
     ops.swap(folded);
+}
+
+// The evaluator keeps the operator pending at each level in the operator
+// stack, where handlers read it (whether an operand is an assignment's
+// target, whether a text is appended and assigned back). Which operator is
+// pending at each level is known from the code, so the operations do not
+// write the stack as they go: each handler's operation first writes the
+// pending operators of the levels below the one it runs at (and, for a
+// reduction, its own), as the evaluator would have them. The opens and
+// pushes that only wrote the stack go. A cell's "is it read" test, which
+// compares the operator pending below it, is decided here.
+void SetPendingOperators(CTranslatedExpression& entry) {
+    std::vector<uint32_t> image(static_cast<size_t>(entry.depth) + 2, 0);
+    std::vector<CTranslatedOp> kept;
+    kept.reserve(entry.ops.size());
+    for (CTranslatedOp op : entry.ops) {
+        const int32_t level = op.level;
+        if (op.kind == CTranslatedOp::kPush || op.kind == CTranslatedOp::kOpen) {
+            image[level] = op.code;
+            continue;
+        }
+        const bool reduces = op.kind == CTranslatedOp::kReduce || op.kind == CTranslatedOp::kStore;
+        op.sync = static_cast<uint8_t>(reduces ? level + 1 : level);
+        op.pending = static_cast<uint16_t>(entry.pending.size());
+        entry.pending.insert(entry.pending.end(), image.begin(), image.begin() + op.sync);
+        if (op.kind == CTranslatedOp::kIndexName)
+            op.ends = op.ends && image[level - 1] < op.code;
+        kept.push_back(op);
+    }
+    entry.ops.swap(kept);
+}
+
+// The level a reduction leaves its result at.
+int32_t ResultLevel(const CTranslatedOp& op) {
+    switch (op.kind) {
+    case CTranslatedOp::kReduce: return op.level;
+    case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce: case CTranslatedOp::kDoubleReduce:
+        return op.level - 1;
+    default: return -1;  // not a reduction
+    }
+}
+
+// A reduction whose result the next operation takes at once as its right
+// operand (a reduction or a store at the level below) hands it over
+// without writing its slot; the slot is written only when the next one
+// goes the generic way.
+void ChainReductions(std::vector<CTranslatedOp>& ops) {
+    for (size_t i = 0; i + 1 < ops.size(); ++i) {
+        const CTranslatedOp& next = ops[i + 1];
+        const int32_t level = ResultLevel(ops[i]);
+        ops[i].chained = level > 0 && (next.kind == CTranslatedOp::kReduce || next.kind == CTranslatedOp::kStore) &&
+                         next.level == level - 1;
+    }
 }
 
 // Builds the operations of one expression from the code, simulating the
@@ -304,7 +360,9 @@ private:
         CTranslatedOp op;
         op.kind = kind;
         op.code = static_cast<uint8_t>(code);
-        op.level = static_cast<int16_t>(level);
+        op.level = static_cast<int8_t>(level);
+        op.sync = 0;
+        op.chained = 0;
         op.pc = pc;
         op.i = 0;
         m_entry.ops.push_back(op);
@@ -565,39 +623,61 @@ private:
 
 }  // namespace
 
+// The translation of the expression at start, made now.
+static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
+    auto made = std::make_unique<CTranslatedExpression>();
+    CTranslator translator(*made);
+    made->end = translator.Expression(start, 0);
+    made->usable = made->end != nullptr;
+    if (!made->usable) {
+        made->ops.clear();
+        return made;
+    }
+    made->start = start;
+    FoldOperations(made->ops);
+    ChooseArithmetic(made->ops);
+    SetPendingOperators(*made);
+    ChainReductions(made->ops);
+    if (made->pending.size() > UINT16_MAX) {  // an expression too large to index: the general way
+        made->usable = false;
+        made->ops.clear();
+        return made;
+    }
+    CTranslatedOp finish;
+    finish.kind = CTranslatedOp::kFinish;
+    finish.code = 0;
+    finish.level = 0;
+    finish.sync = 0;
+    finish.chained = 0;
+    finish.pc = made->end;
+    finish.i = 0;
+    made->ops.push_back(finish);
+    made->below = CInterpretor::kValueStackSize - 2 - made->depth;
+    return made;
+}
+
 CTranslatedExpression* CInterpretor::TranslationAt(const uint8_t* start) {
+    CTranslations* table = m_translations.get();
+    const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
+    if (table != nullptr && table->code == CodeBase() && offset < table->index.size() &&
+        table->index[offset] != nullptr)
+        return table->index[offset];
+    return MakeTranslationAt(start);
+}
+
+CTranslatedExpression* CInterpretor::MakeTranslationAt(const uint8_t* start) {
     if (!m_translations)
         m_translations = std::make_shared<CTranslations>();
     CTranslations& table = *m_translations;
-    const size_t front = (reinterpret_cast<uintptr_t>(start) >> 2) & (CTranslations::kFrontSize - 1);
-    if (table.code == CodeBase() && table.frontInstr[front] == start)
-        return table.frontEntry[front];
     if (table.code != CodeBase())
-        table.Reset(CodeBase());
-    std::unique_ptr<CTranslatedExpression>& slot = table.entries[start];
-    if (!slot) {
-        slot = std::make_unique<CTranslatedExpression>();
-        CTranslator translator(*slot);
-        slot->end = translator.Expression(start, 0);
-        slot->usable = slot->end != nullptr;
-        if (!slot->usable)
-            slot->ops.clear();
-        else
-            FoldOperations(slot->ops);
-        if (slot->usable) {
-            ChooseArithmetic(slot->ops);
-            CTranslatedOp finish;
-            finish.kind = CTranslatedOp::kFinish;
-            finish.code = 0;
-            finish.level = 0;
-            finish.pc = slot->end;
-            finish.i = 0;
-            slot->ops.push_back(finish);
-        }
+        table.Reset(CodeBase(), m_program.code.size());
+    const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
+    CTranslatedExpression*& slot = offset < table.index.size() ? table.index[offset] : table.elsewhere[start];
+    if (slot == nullptr) {
+        table.made.push_back(Translate(start));
+        slot = table.made.back().get();
     }
-    table.frontInstr[front] = start;
-    table.frontEntry[front] = slot.get();
-    return slot.get();
+    return slot;
 }
 
 CValue* CInterpretor::RunTranslation() {
@@ -628,6 +708,45 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
 }
 
 }  // namespace
+
+// The step's locals (left, target, a, b, ...) are set by the handler that
+// jumps to the code using them; the compiler cannot follow the computed
+// jumps and would warn, and initialising them costs every expression.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The double arithmetic of each Arith, as CValue::UnifyOperands (the
+// integer made a double) and CValue::DoubleOp work it out, on leftNumber and
+// number: the labels prefix##Add to prefix##Mod leave a double in number and
+// go to done; a division by zero (error 111) goes to generic. The
+// comparisons (IEEE: NaN is unequal to everything) leave r.
+#define TW_DOUBLE_ARITHMETIC(prefix, done, generic)                    \
+    prefix##Add : number = leftNumber + number;                        \
+    goto done;                                                         \
+    prefix##Sub : number = leftNumber - number;                        \
+    goto done;                                                         \
+    prefix##Mul : number = leftNumber * number;                        \
+    goto done;                                                         \
+    prefix##Div : if (number == 0.0) goto generic;                     \
+    number = leftNumber / number;                                      \
+    goto done;                                                         \
+    prefix##Mod : if (number == 0.0) goto generic;                     \
+    number = std::fmod(leftNumber, number);                            \
+    goto done;
+#define TW_DOUBLE_COMPARISONS(prefix, done)                            \
+    prefix##Eq : r = leftNumber == number;                             \
+    goto done;                                                         \
+    prefix##Ne : r = leftNumber != number;                             \
+    goto done;                                                         \
+    prefix##Lt : r = leftNumber < number;                              \
+    goto done;                                                         \
+    prefix##Gt : r = leftNumber > number;                              \
+    goto done;                                                         \
+    prefix##Le : r = leftNumber <= number;                             \
+    goto done;                                                         \
+    prefix##Ge : r = leftNumber >= number;                             \
+    goto done;
 
 // The integer arithmetic of each Arith, as CValue::IntOp works it out: the
 // labels prefix##Add and so on leave r and go to done; a division by zero
@@ -673,14 +792,28 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
     goto done;
 
 CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
-    const uint8_t* const start = m_pc;
     const int32_t base = m_evalLevel;
-    if (!entry->usable || base + entry->depth + 2 >= kValueStackSize)
+    if (base >= entry->below)
         return nullptr;  // the general way (which raises 15 where the stack ends)
 
     CValue** const stack = m_valueStack;
-    // The operand of an instruction: a name, a constant, the target of an
-    // assignment.
+    // Before a handler runs: the operators pending below its level.
+    // (Most expressions are a few levels deep: those are copied unrolled.)
+    const auto syncOperators = [this, base, entry](const CTranslatedOp& op) {
+        const uint32_t* codes = entry->pending.data() + op.pending;
+        uint32_t* pending = m_operatorStack + base;
+        switch (op.sync) {
+        default:
+            for (int32_t k = 0; k < op.sync; ++k)
+                pending[k] = codes[k];
+            break;
+        case 4: pending[3] = codes[3]; [[fallthrough]];
+        case 3: pending[2] = codes[2]; [[fallthrough]];
+        case 2: pending[1] = codes[1]; [[fallthrough]];
+        case 1: pending[0] = codes[0]; [[fallthrough]];
+        case 0: break;
+        }
+    };
     // The variable of a name, remembered in the operation as long as the
     // name cache would remember it (the same context epoch). A parameter is
     // remembered by its position, as the name cache keeps it: under the
@@ -709,9 +842,10 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(op);
     };
-    const auto loadName = [&](const CTranslatedOp& op, int32_t level) {
+    // The value of a name (its variable found already) into the slot of its
+    // level, with the variable as its origin.
+    const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
         CValue* slot = stack[level];
-        CVariable* variable = variableAt(op);
         if (variable != nullptr) {
             const uint32_t tag = variable->value.GetTag();
             if (tag == CValue::kInt) {
@@ -734,6 +868,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         }
         m_evalLevel = level;
         m_pc = op.pc;
+        syncOperators(op);
         slot->SetOrigin(nullptr);
         OpEvalName();
     };
@@ -750,12 +885,13 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     // branch of its own, which the processor predicts far better than one
     // shared switch.
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
-        &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&push, &&reduce, &&store, &&open, &&take,
+        &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
-    // store (kStoreInt), by Arith; each leaves r, or goes the generic way.
+    // store (kStoreInt), by Arith; each leaves r, or goes the generic way
+    // (reduceFallback, storeFallback).
 #define TW_INT_TABLE(prefix, generic)                                                                         \
     {                                                                                                         \
         &&generic, &&prefix##Add, &&prefix##Sub, &&prefix##Mul, &&prefix##Div, &&prefix##Mod, &&prefix##And, \
@@ -763,25 +899,49 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
             &&prefix##Lt, &&prefix##Gt, &&prefix##Le, &&prefix##Ge, &&prefix##LogicalAnd,                   \
             &&prefix##LogicalOr, &&generic, &&generic,                                                       \
     }
-    static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceGeneric);
-    static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeGeneric);
+    static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceSlow);
+    static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeSlow);
 #undef TW_INT_TABLE
+    // The same for two numbers of which one at least is a double: the
+    // arithmetic (a double) and, for reductions, the comparisons (an
+    // integer); the rest by the handler.
+    static const void* const kReduceDouble[kArithCount] = {
+        &&reduceSlow, &&reduceDoubleAdd, &&reduceDoubleSub, &&reduceDoubleMul, &&reduceDoubleDiv,
+        &&reduceDoubleMod, &&reduceSlow, &&reduceSlow, &&reduceSlow, &&reduceSlow,
+        &&reduceSlow, &&reduceDoubleEq, &&reduceDoubleNe, &&reduceDoubleLt, &&reduceDoubleGt,
+        &&reduceDoubleLe, &&reduceDoubleGe, &&reduceSlow, &&reduceSlow, &&reduceSlow,
+        &&reduceSlow,
+    };
+    static const void* const kStoreDouble[kArithCount] = {
+        &&storeSlow, &&storeDoubleAdd, &&storeDoubleSub, &&storeDoubleMul, &&storeDoubleDiv, &&storeDoubleMod,
+        &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow,
+        &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow, &&storeSlow,
+    };
     const CTranslatedOp* op = entry->ops.data();
     int32_t level;
-    // The step in hand: its left slot, the instruction it happens at, and
-    // the integer operands and result.
-    CValue* left = nullptr;
-    CValue* target = nullptr;
-    const uint8_t* at = nullptr;
-    int32_t a = 0, b = 0, r = 0;
-    double number;
-    // The operator pending below an operand is set by the operand (see
-    // CTranslatedOp::push).
+    // The step in hand: its left slot, the instruction it happens at, the
+    // variable of a name, and the integer operands and result.
+    CValue* left;
+    CValue* target;
+    const uint8_t* at;
+    CVariable* found;
+    int32_t a, b, r;
+    double leftNumber, number;
+    // Where a reduction goes when it is not quick: the generic reduction,
+    // or first its right operand into its slot (a fused operand, a chained
+    // result).
+    const void* reduceFallback;
+    // An index in hand: the instruction behind it and its position.
+    const uint8_t* indexAt;
+    int32_t position;
+    // A store's right operand (its tag, and b or number), and where the
+    // store goes when it is not quick: the generic store, or first the
+    // right operand into its slot.
+    uint32_t rightTag;
+    const void* storeFallback;
 #define TW_DISPATCH()                                   \
     do {                                                \
         level = base + op->level;                       \
-        if (op->pushed)                                 \
-            m_operatorStack[level - 1] = op->push;      \
         goto* kHandlers[op->kind];                      \
     } while (0)
 #define TW_NEXT() \
@@ -791,15 +951,100 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     } while (0)
     TW_DISPATCH();
 name:
-    loadName(*op, level);
+    loadVariable(*op, variableAt(*op), level);
     TW_NEXT();
 nameReduce:
-    loadName(*op, level);
+    // A name with the reduction below it: two integers or two numbers
+    // without the name's slot; anything else as the two steps apart.
+    found = variableAt(*op);
+    reduceFallback = &&fusedSlow;
+    if (found != nullptr) {
+        left = stack[level - 1];
+        const CValue* right = &found->value;
+        const uint32_t tags = left->GetTag() << 4 | right->GetTag();
+        if (tags == (CValue::kInt << 4 | CValue::kInt)) {
+            a = left->GetInt();
+            b = right->GetInt();
+            goto* kReduceInt[op->arith];
+        }
+        if ((tags & kBothNumbers) == 0) {
+            leftNumber = AsDouble(*left);
+            number = AsDouble(*right);
+            goto reduceNumbers;
+        }
+    }
+    goto fusedSlow;
+intReduce:
+    left = stack[level - 1];
+    reduceFallback = &&fusedSlow;
+    if (left->GetTag() == CValue::kInt) {
+        a = left->GetInt();
+        b = op->i;
+        goto* kReduceInt[op->arith];
+    }
+    if (left->GetTag() == CValue::kDouble) {
+        leftNumber = left->GetDouble();
+        number = op->i;
+        goto reduceNumbers;
+    }
+    goto fusedSlow;
+doubleReduce:
+    left = stack[level - 1];
+    reduceFallback = &&fusedSlow;
+    if (left->GetTag() <= CValue::kDouble) {
+        leftNumber = AsDouble(*left);
+        number = op->d;
+        goto reduceNumbers;
+    }
+    goto fusedSlow;
+fusedSlow:
+    // The operand into its slot, then the reduction as it comes.
+    level = base + op->level;
+    if (op->kind == CTranslatedOp::kNameReduce)
+        loadVariable(*op, variableAt(*op), level);
+    else if (op->kind == CTranslatedOp::kIntReduce)
+        loadInt(*op, level);
+    else
+        loadDouble(*op, level);
     --level;
     at = op->at;
     goto reduceHere;
 nameStore:
-    loadName(*op, level);
+    found = variableAt(*op);
+    if (found == nullptr)
+        goto storeOperandSlow;
+    rightTag = found->value.GetTag();
+    if (rightTag == CValue::kInt)
+        b = found->value.GetInt();
+    else if (rightTag == CValue::kDouble)
+        number = found->value.GetDouble();
+    else
+        goto storeOperandSlow;
+    goto storeOperand;
+intStore:
+    rightTag = CValue::kInt;
+    b = op->i;
+    goto storeOperand;
+doubleStore:
+    rightTag = CValue::kDouble;
+    number = op->d;
+storeOperand:
+    // An operand with the store below it: the operand's value goes into
+    // the target without the operand's slot.
+    --level;
+    at = op->at;
+    storeFallback = &&storeOperandSlow;
+    if (op->arith == kArithStep)
+        goto storeOperandSlow;
+    goto storeQuick;
+storeOperandSlow:
+    level = base + op->level;
+    if (op->kind == CTranslatedOp::kNameStore)
+        loadVariable(*op, variableAt(*op), level);
+    else if (op->kind == CTranslatedOp::kIntStore)
+        loadInt(*op, level);
+    else
+        loadDouble(*op, level);
     --level;
     at = op->at;
     goto storeHere;
@@ -813,6 +1058,7 @@ target: {
     } else {
         m_evalLevel = level;
         m_pc = op->pc;
+        syncOperators(*op);
         EvalOperandAtLevel();  // an unknown name: the place of a new variable
     }
     TW_NEXT();
@@ -820,29 +1066,9 @@ target: {
 integer:
     loadInt(*op, level);
     TW_NEXT();
-intReduce:
-    loadInt(*op, level);
-    --level;
-    at = op->at;
-    goto reduceHere;
-intStore:
-    loadInt(*op, level);
-    --level;
-    at = op->at;
-    goto storeHere;
 real:
     loadDouble(*op, level);
     TW_NEXT();
-doubleReduce:
-    loadDouble(*op, level);
-    --level;
-    at = op->at;
-    goto reduceHere;
-doubleStore:
-    loadDouble(*op, level);
-    --level;
-    at = op->at;
-    goto storeHere;
 omitted:
     stack[level]->SetOrigin(nullptr);
     stack[level]->SetDefault();
@@ -850,44 +1076,101 @@ omitted:
 operand:
     m_evalLevel = level;
     m_pc = op->pc;
+    syncOperators(*op);
     EvalOperandAtLevel();
     TW_NEXT();
-push:
-open:
-    m_operatorStack[level] = op->code;
+unused:
+    // Opens and pushes are gone once translated (SetPendingOperators).
     TW_NEXT();
 
 reduce:
     at = op->pc;
 reduceHere: {
     // A reduction at level with the code pointer at the instruction at: two
-    // integers or two doubles directly, as CValue works them out; anything
+    // integers or two numbers directly, as CValue works them out; anything
     // else by the operator's handler.
     left = stack[level];
     const CValue* right = stack[level + 1];
     const uint32_t tags = left->GetTag() << 4 | right->GetTag();
+    reduceFallback = &&reduceGeneric;
     if (tags == (CValue::kInt << 4 | CValue::kInt)) {
         a = left->GetInt();
         b = right->GetInt();
         goto* kReduceInt[op->arith];
     }
-    if (tags == (CValue::kDouble << 4 | CValue::kDouble) &&
-        QuickDouble(op->arith, left->GetDouble(), right->GetDouble(), &number)) {
-        left->SetDouble(number);
-        left->SetOrigin(nullptr);
-        TW_NEXT();
+    if ((tags & kBothNumbers) == 0) {
+        leftNumber = AsDouble(*left);
+        number = AsDouble(*right);
+        goto reduceNumbers;
     }
 }
 reduceGeneric:
     m_evalLevel = level;
     m_pc = at;
+    syncOperators(*op);
     ApplyOperator(op->code);
     TW_NEXT();
+reduceNumbers:
+    // Two numbers, one at least a double (leftNumber, number).
+    goto* kReduceDouble[op->arith];
+reduceDoubleDone:
+    if (op->chained) {
+        rightTag = CValue::kDouble;
+        goto chain;
+    }
+    left->SetDouble(number);
+    left->SetOrigin(nullptr);
+    TW_NEXT();
 reduceDone:
+    // The integer result r into left, or handed to the next operation.
+    if (op->chained) {
+        rightTag = CValue::kInt;
+        b = r;
+        goto chain;
+    }
     left->SetInt(r);
     left->SetOrigin(nullptr);
     TW_NEXT();
-    TW_INT_ARITHMETIC(reduceInt, reduceDone, reduceGeneric)
+reduceSlow:
+    goto* reduceFallback;
+    TW_INT_ARITHMETIC(reduceInt, reduceDone, reduceSlow)
+    TW_DOUBLE_ARITHMETIC(reduceDouble, reduceDoubleDone, reduceSlow)
+    TW_DOUBLE_COMPARISONS(reduceDouble, reduceDone)
+chain:
+    // The result just made (rightTag: b or number) is the right operand of
+    // the next operation, a reduction or a store one level below.
+    ++op;
+    level = base + op->level;
+    at = op->pc;
+    if (op->kind == CTranslatedOp::kStore) {
+        storeFallback = &&chainSlow;
+        if (op->arith == kArithStep)
+            goto chainSlow;
+        goto storeQuick;
+    }
+    left = stack[level];
+    reduceFallback = &&chainSlow;
+    if (rightTag == CValue::kInt && left->GetTag() == CValue::kInt) {
+        a = left->GetInt();
+        goto* kReduceInt[op->arith];
+    }
+    if (left->GetTag() <= CValue::kDouble) {
+        leftNumber = AsDouble(*left);
+        if (rightTag == CValue::kInt)
+            number = b;
+        goto reduceNumbers;
+    }
+    goto chainSlow;
+chainSlow:
+    // The result into its slot, then the next operation as it comes.
+    if (rightTag == CValue::kInt)
+        stack[level + 1]->SetInt(b);
+    else
+        stack[level + 1]->SetDouble(number);
+    stack[level + 1]->SetOrigin(nullptr);
+    if (op->kind == CTranslatedOp::kStore)
+        goto storeHere;
+    goto reduceHere;
 
 store:
     at = op->pc;
@@ -895,53 +1178,70 @@ storeHere: {
     // An assignment, compound assignment or postfix step of an integer or a
     // double held by a variable, as OpAssign, OpCompound and
     // OpPostIncrement do it; anything else by the handler.
-    left = stack[level];
-    target = left->GetOrigin();
-    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
-        goto storeGeneric;
-    const CValue* right = stack[level + 1];
-    const uint32_t targetTag = target->GetTag();
-    const uint32_t rightTag = right->GetTag();
-    switch (op->arith) {
-    case kArithStep:
-        if (targetTag != CValue::kInt)
+    storeFallback = &&storeGeneric;
+    if (op->arith == kArithStep) {
+        left = stack[level];
+        target = left->GetOrigin();
+        if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr ||
+            target->GetTag() != CValue::kInt)
             goto storeGeneric;
         target->SetInt(static_cast<int32_t>(static_cast<uint32_t>(target->GetInt()) +
                                             (op->code == kOpIncrement ? 1u : ~0u)));
         left->SetOrigin(nullptr);
         TW_NEXT();
-    case kArithAssign:
+    }
+    const CValue* right = stack[level + 1];
+    rightTag = right->GetTag();
+    if (rightTag == CValue::kInt)
+        b = right->GetInt();
+    else if (rightTag == CValue::kDouble)
+        number = right->GetDouble();
+    else
+        goto storeGeneric;
+}
+storeQuick: {
+    // The store of the right operand (rightTag, b or number) at level.
+    left = stack[level];
+    target = left->GetOrigin();
+    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
+        goto* storeFallback;
+    if (op->arith == kArithAssign) {
         if (rightTag == CValue::kInt) {
-            target->SetInt(right->GetInt());
-            left->SetInt(right->GetInt());
-        } else if (rightTag == CValue::kDouble) {
-            target->SetDouble(right->GetDouble());
-            left->SetDouble(right->GetDouble());
+            target->SetInt(b);
+            left->SetInt(b);
         } else {
-            goto storeGeneric;
+            target->SetDouble(number);
+            left->SetDouble(number);
         }
         m_places[level]->holder.Clear();
         left->SetOrigin(target);
         TW_NEXT();
-    default:
-        if (targetTag == CValue::kInt && rightTag == CValue::kInt) {
-            a = target->GetInt();
-            b = right->GetInt();
-            goto* kStoreInt[op->arith];
-        }
-        if (targetTag == CValue::kDouble && rightTag == CValue::kDouble &&
-            QuickDouble(op->arith, target->GetDouble(), right->GetDouble(), &number)) {
-            target->SetDouble(number);
-            goto storeDone;
-        }
-        break;
     }
+    const uint32_t targetTag = target->GetTag();
+    if (targetTag == CValue::kInt && rightTag == CValue::kInt) {
+        a = target->GetInt();
+        goto* kStoreInt[op->arith];
+    }
+    if (targetTag <= CValue::kDouble) {
+        leftNumber = AsDouble(*target);
+        if (rightTag == CValue::kInt)
+            number = b;
+        goto* kStoreDouble[op->arith];
+    }
+    goto* storeFallback;
 }
+storeSlow:
+    goto* storeFallback;
 storeGeneric:
     m_evalLevel = level;
     m_pc = at;
+    syncOperators(*op);
     ApplyOperator(op->code);
     TW_NEXT();
+storeDoubleDone:
+    target->SetDouble(number);  // an integer target becomes a double, as CValue::Apply makes it
+    goto storeDone;
+    TW_DOUBLE_ARITHMETIC(storeDouble, storeDoubleDone, storeSlow)
 storeIntDone:
     target->SetInt(r);
 storeDone:
@@ -952,7 +1252,7 @@ storeDone:
         left->Assign(*target);
     left->SetOrigin(target);
     TW_NEXT();
-    TW_INT_ARITHMETIC(storeInt, storeIntDone, storeGeneric)
+    TW_INT_ARITHMETIC(storeInt, storeIntDone, storeSlow)
 
 take:
     m_evalLevel = level;
@@ -983,20 +1283,39 @@ complement:
         left->BitwiseNot();
     left->SetOrigin(nullptr);
     TW_NEXT();
-index: {
+index:
+    indexAt = op->pc;
+    position = op->i;
+indexHere: {
     // EvalIndexList: the index just evaluated, at the "," or "]" behind it.
     const CValue* value = stack[level + 1];
-    int32_t at;
+    int32_t index;
     if (value->GetTag() == CValue::kInt) {
-        at = value->GetInt();
+        index = value->GetInt();
     } else {
         m_evalLevel = level;
-        m_pc = op->pc;
-        at = value->GetInt();
+        m_pc = indexAt;
+        index = value->GetInt();
     }
-    m_places[level]->indices[op->i] = at;
+    m_places[level]->indices[position] = index;
     TW_NEXT();
 }
+nameIndex:
+    // A name or a constant as an index by itself: an integer straight into
+    // the index list; anything else through the operand's slot.
+    found = variableAt(*op);
+    if (found != nullptr && found->value.GetTag() == CValue::kInt) {
+        m_places[level - 1]->indices[op->code] = found->value.GetInt();
+        TW_NEXT();
+    }
+    loadVariable(*op, found, level);
+    indexAt = op->at;
+    position = op->code;
+    --level;
+    goto indexHere;
+intIndex:
+    m_places[level - 1]->indices[op->code] = op->i;
+    TW_NEXT();
 member: {
     // OpEvalName (or OpEvalThis) and CallScriptObjectMember for a member
     // found in a script object; anything else the generic way.
@@ -1026,6 +1345,7 @@ member: {
         }
         m_evalLevel = level;
         m_pc = NextInstr(op->at);
+        syncOperators(*op);
         stack[level]->SetOrigin(nullptr);
         AfterValueOperand(&found->value);
         TW_NEXT();
@@ -1034,11 +1354,12 @@ member: {
         // Assigned, and the first step of the expression: all of it the
         // general way.
         m_evalLevel = base;
-        m_pc = start;
+        m_pc = entry->start;
         return nullptr;
     }
     m_evalLevel = level;
     m_pc = op->pc;
+    syncOperators(*op);
     EvalOperandAtLevel();
     TW_NEXT();
 }
@@ -1055,7 +1376,7 @@ indexName: {
         if (CValue* cell = ExistingCell(variable->value.GetArray(), place->indices, op->i)) {
             left = stack[level];
             // The target of an assignment that nothing reduces first is not read.
-            if (op->ends && m_operatorStack[level - 1] < op->code)
+            if (op->ends)
                 left->SetInt(0);
             else
                 left->Assign(*cell);
@@ -1065,6 +1386,7 @@ indexName: {
     }
     m_evalLevel = level;
     m_pc = op->at;
+    syncOperators(*op);
     stack[level]->SetOrigin(nullptr);
     AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, op->pc, CValue::kIndexedNameRef, nullptr);
     TW_NEXT();
@@ -1072,8 +1394,13 @@ indexName: {
 #undef TW_NEXT
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC
+#undef TW_DOUBLE_ARITHMETIC
+#undef TW_DOUBLE_COMPARISONS
 finished:
     m_pc = entry->end;
     m_evalLevel = base;
     return stack[base + 1];
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

@@ -234,6 +234,7 @@ public:
     // asked for; and its run with the code pointer at start (null, nothing
     // done, when it cannot run it).
     CTranslatedExpression* TranslationAt(const uint8_t* start);
+    CTranslatedExpression* MakeTranslationAt(const uint8_t* start);  // TranslationAt's first time
     CValue* RunTranslated(const CTranslatedExpression* entry);
     // The expression at m_pc by the translation given, else the general way.
     CValue* EvalByTranslation(const CTranslatedExpression* entry);

@@ -75,11 +75,12 @@ public:
     void Assign(CInterpretor* owner, const CValue& source);
 
     void SetInt(int32_t i) {
-        DropContent();
-        m_payload.i = i;
+        DropHeld();
+        m_tag = kInt;
+        m_payload.reference = static_cast<uint32_t>(i);  // the rest of the payload zero, as DropContent leaves it
     }
     void SetDouble(double d) {
-        DropContent();
+        DropHeld();
         m_tag = kDouble;
         m_payload.d = d;
     }
@@ -222,11 +223,17 @@ private:
     // Releases text, object or array; integer 0 with payload and flags cleared.
     // Inline: numbers, the common case, hold nothing to release.
     void DropContent() {
-        if (HoldsContent())
-            ReleaseContent();
+        DropHeld();
         m_tag = kInt;
-        m_flags &= ~(kBorrowed | kGrowable);
         m_payload.reference = 0;
+    }
+    // Releases text, object or array and clears the text flags, which only a
+    // text sets; the tag and payload are left for the caller to write.
+    void DropHeld() {
+        if (HoldsContent()) {
+            ReleaseContent();
+            m_flags &= ~(kBorrowed | kGrowable);
+        }
     }
     void ReleaseContent();  // the release part of DropContent
     int32_t GetIntOther() const;  // GetInt of anything but an integer
