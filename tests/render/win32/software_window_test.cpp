@@ -68,8 +68,11 @@ std::vector<uint32_t> Capture(HWND window) {
 }
 
 void SavePng(const std::vector<uint32_t>& pixels, const std::string& name) {
+    // Captures are kept only where a directory for them is named, so a test
+    // run leaves nothing behind in the working directory.
     const char* dir = std::getenv("TW_ARTEFACT_DIR");
-    const std::string path = (dir ? std::string(dir) + "/" : std::string()) + name;
+    if (!dir || !*dir) return;
+    const std::string path = std::string(dir) + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
