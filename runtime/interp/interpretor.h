@@ -693,6 +693,10 @@ private:
     void OpEvalError();
     void OpEvalClass();
     void OpEvalCall();
+    // The call by name at the code pointer of the function its name found,
+    // with its result in the slot of the level.
+    void CallFunctionByName(const CFunctionRecord* function);
+    void CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();
