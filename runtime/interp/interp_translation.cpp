@@ -1099,6 +1099,8 @@ call:
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() != CValue::kFunction)
         OpEvalCall();
+    else if (!m_shortcuts && m_fastPaths)
+        CallByTranslation(found->value.FunctionOf(), m_thisObject);
     else
         CallFunctionByName(found->value.FunctionOf());
     TW_NEXT();
