@@ -12,8 +12,9 @@
 //
 //   operand   the generic operand at its instruction (EvalOperandAtLevel),
 //             which steps through calls, index lists and member chains as
-//             the evaluator does; names and constants have their own
-//             operation;
+//             the evaluator does; names, constants and calls by name
+//             (the callee's variable remembered as a name's) have their
+//             own operation;
 //   push      the operator pending between level L and L + 1;
 //   reduce    an operator applied at level L, with the code pointer at the
 //             instruction whose turn made it reduce (ApplyOperator);
