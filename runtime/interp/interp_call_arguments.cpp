@@ -102,7 +102,10 @@ void CInterpretor::EvalArgumentsByTranslation() {
                 } else {
                     entry = TranslationAt(m_pc);
                 }
-                CValue* value = EvalByTranslation(entry);
+                // (EvalByTranslation: no Var is being declared here.)
+                CValue* value = RunTranslated(entry);
+                if (value == nullptr)
+                    value = EvalExpression();
                 if (count < kFrameSize)
                     cells[count].Assign(*value);
             }

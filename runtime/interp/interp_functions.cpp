@@ -212,17 +212,43 @@ void CInterpretor::CallFunctionDirect(CFunctionRecord* function, CIBaseClassImpl
         result->Assign(value);
 }
 
+// CallScriptFunction and RunFunctionBody for a call by name or a method call
+// while statements run by their translations: the same steps, without asking
+// at each of them which way they go.
+void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    LocalScope local(this);
+    StepInstr();
+    if (m_varDeclared == nullptr)
+        EvalArgumentsByTranslation();
+    else
+        EvalArgumentsIntoFrame();
+    CValue* result = Result();
+    InCallFrame(local.Get(), thisObject, function, [&] {
+        m_returnFlag = 0;
+        m_returnTarget = result;
+        m_pc = NextInstr(CodeBase() + function->block->start);
+        RunTranslatedStatements();
+    });
+}
+
+void CInterpretor::CallFunctionByName(const CFunctionRecord* function) {
+    if (!m_shortcuts && m_fastPaths) {
+        CallByTranslation(function, m_thisObject);
+        return;
+    }
+    if (!m_shortcuts || !HasIntegerPlan(function) || !TryIntegerCallHere(function, m_thisObject)) {
+        LocalScope local(this);
+        CallScriptFunction(local.Get(), m_thisObject, function);
+    }
+}
+
 void CInterpretor::OpEvalCall() {
     CVariable* variable = LookUpNameAt(m_pc);
     if (variable == nullptr)
         RaiseError(42);
     if (variable->value.GetTag() != CValue::kFunction)
         RaiseError(44);
-    if (!m_shortcuts || !HasIntegerPlan(variable->value.FunctionOf()) ||
-        !TryIntegerCallHere(variable->value.FunctionOf(), m_thisObject)) {
-        LocalScope local(this);
-        CallScriptFunction(local.Get(), m_thisObject, variable->value.FunctionOf());
-    }
+    CallFunctionByName(variable->value.FunctionOf());
     MemberOnCallResult();
 }
 
@@ -273,7 +299,9 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
         // arguments are evaluated it may be neither deleted nor collected.
         {
             ActiveObject active(object);
-            if (!m_shortcuts || !HasIntegerPlan(function) || !TryIntegerCallHere(function, object)) {
+            if (!m_shortcuts && m_fastPaths) {
+                CallByTranslation(function, object);
+            } else if (!m_shortcuts || !HasIntegerPlan(function) || !TryIntegerCallHere(function, object)) {
                 LocalScope local(this);
                 CallScriptFunction(local.Get(), object, function);
             }

@@ -38,13 +38,6 @@ CVariable* CInterpretor::FindMemberUncached(CIBaseObjectVar* object, const uint8
     return variable;
 }
 
-void CInterpretor::SetArgCount(int32_t count) {
-    m_argCounts[m_callDepth] = count;
-    const int32_t extent = m_callDepth * kFrameSize + count;
-    if (extent > m_argHighWater)
-        m_argHighWater = extent;
-}
-
 // The argument list at the code pointer into the frame of the current depth;
 // calls inside the arguments use the frames above it.
 void CInterpretor::EvalArgumentsIntoFrame() {

@@ -12,8 +12,9 @@
 //
 //   operand   the generic operand at its instruction (EvalOperandAtLevel),
 //             which steps through calls, index lists and member chains as
-//             the evaluator does; names and constants have their own
-//             operation;
+//             the evaluator does; names, constants and calls by name
+//             (the callee's variable remembered as a name's) have their
+//             own operation;
 //   push      the operator pending between level L and L + 1;
 //   reduce    an operator applied at level L, with the code pointer at the
 //             instruction whose turn made it reduce (ApplyOperator);
@@ -61,6 +62,9 @@ struct CTranslatedOp {
         kMember,
         // A name or an integer constant that is an index by itself.
         kNameIndex, kIntIndex,
+        // A call by name with nothing behind its ")" that reads the result
+        // (no member access).
+        kCall,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -100,6 +104,7 @@ struct CTranslatedOp {
         mutable CVariable* variable = nullptr;
         mutable int32_t parameter;
     };
+    // kCall: the callee's variable, remembered as a name's is.
     // kInt and the integer kinds: the constant; kDouble and the double
     // kinds: the constant; the name kinds: 1 when neither "+" nor the
     // statement's end follows the name (its text is shared, never lent).
@@ -574,6 +579,12 @@ private:
             return next;
         case kOpIndexName:
             return IndexedName(p, level);
+        case kOpCallName:
+            next = SkipList(NextInstr(p));
+            if (next == nullptr || IsMemberCode(InstrCode(next)))
+                return Generic(p, level);
+            Emit(CTranslatedOp::kCall, level, p);
+            return next;
         case kOpNew:
         case kOpVar:
         case kOpCurWindow:
@@ -887,7 +898,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&call, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1078,6 +1089,21 @@ operand:
     m_pc = op->pc;
     syncOperators(*op);
     EvalOperandAtLevel();
+    TW_NEXT();
+call:
+    // As OpEvalCall, the callee's variable remembered: anything but a
+    // function found goes its way (errors 42 and 44 where it raises them).
+    m_evalLevel = level;
+    m_pc = op->pc;
+    syncOperators(*op);
+    stack[level]->SetOrigin(nullptr);
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kFunction)
+        OpEvalCall();
+    else if (!m_shortcuts && m_fastPaths)
+        CallByTranslation(found->value.FunctionOf(), m_thisObject);
+    else
+        CallFunctionByName(found->value.FunctionOf());
     TW_NEXT();
 unused:
     // Opens and pushes are gone once translated (SetPendingOperators).

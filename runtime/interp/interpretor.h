@@ -321,7 +321,7 @@ public:
     // (count set with SetArgCount) and leaves its value in *result. The
     // function runs in a fresh local scope with thisObject as This.
     void CallFunctionDirect(CFunctionRecord* function, CIBaseClassImpl* thisObject, CValue* result);
-    void SetArgCount(int32_t count);
+    inline void SetArgCount(int32_t count);
 
     // Raises the call depth for the lifetime of the guard (so that script
     // code run from a handler uses its own frame); runtime error 13 when no
@@ -693,6 +693,10 @@ private:
     void OpEvalError();
     void OpEvalClass();
     void OpEvalCall();
+    // The call by name at the code pointer of the function its name found,
+    // with its result in the slot of the level.
+    void CallFunctionByName(const CFunctionRecord* function);
+    void CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();
@@ -1292,6 +1296,13 @@ inline CVariable* CInterpretor::LookUpNameAt(const uint8_t* instr) {
 
 // Back to the pool with its kept parameters, while the pool has room for it
 // without growing; the rest the slow way.
+inline void CInterpretor::SetArgCount(int32_t count) {
+    m_argCounts[m_callDepth] = count;
+    const int32_t extent = m_callDepth * kFrameSize + count;
+    if (extent > m_argHighWater)
+        m_argHighWater = extent;
+}
+
 inline void CInterpretor::ReleaseScope(CCallScope* scope) {
     if (scope->m_dormantBlock != nullptr && scope->m_variables.GetCount() == scope->m_dormantCount &&
         m_scopePool.size() < m_scopePool.capacity() && m_scopePool.size() < kScopePoolLimit) {

@@ -80,6 +80,7 @@ public:
             ++m_functions;
         }
         m_depth = 0;
+        Line("fv = " + Callee() + ";");
         for (int v = 0; v < kVariables; ++v)
             Line("v" + std::to_string(v) + " = " + Constant() + ";");
         Line("o = New Obj(" + IntConstant() + ", " + IntConstant() + ");");
@@ -119,6 +120,11 @@ private:
         if (m_c.Chance(75))
             return m_c.Chance(80) ? IntConstant() : Double();
         return kOthers[m_c.Below(sizeof kOthers / sizeof *kOthers)];
+    }
+    // What fv holds: a function of one parameter, or now and then a number.
+    std::string Callee() {
+        static const char* const kCallees[] = {"Rec", "Fib", "Rec", "Fib", "5"};
+        return kCallees[m_c.Below(sizeof kCallees / sizeof *kCallees)];
     }
     std::string Variable() { return "v" + std::to_string(m_c.Below(kVariables)); }
     std::string Index() { return m_c.Chance(70) ? std::to_string(m_c.Below(4)) : "(" + Variable() + " & 3)"; }
@@ -162,6 +168,10 @@ private:
         // More arguments than a call keeps by position, one of them omitted.
         if (pick == 3 && m_c.Chance(20))
             return "Ten(" + Expression(depth) + ", , 3, 4, 5, 6, 7, 8, " + Operand(0) + ", " + Expression(depth) + ")";
+        // A call through a variable that holds one function or another, or
+        // a number (runtime error 44 on purpose).
+        if (pick == 4 && m_c.Chance(25))
+            return "fv((" + Expression(depth) + ") & 7)";
         // A function calls only those before it.
         if (m_functions == 0)
             return "Rec(2)";
@@ -190,6 +200,10 @@ private:
             case 2: Line(t + " = " + t + " + " + Operand(0) + " + " + Operand(0) + ";"); return;
             default: Line(t + " = " + t + " + " + Expression(1) + ";"); return;
             }
+        }
+        if (form == 3 && m_c.Chance(30)) {
+            Line("fv = " + Callee() + ";");
+            return;
         }
         if (form == 1) {
             Line(Place() + (m_c.Chance(50) ? "++;" : "--;"));
