@@ -61,6 +61,8 @@ struct CTranslatedOp {
         kMember,
         // A name or an integer constant that is an index by itself.
         kNameIndex, kIntIndex,
+        // A text constant (no member access behind it).
+        kText,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -101,11 +103,17 @@ struct CTranslatedOp {
         mutable int32_t parameter;
     };
     // kInt and the integer kinds: the constant; kDouble and the double
-    // kinds: the constant; the name kinds: 1 when neither "+" nor the
-    // statement's end follows the name (its text is shared, never lent).
+    // kinds: the constant; the name kinds: kShareText when neither "+" nor
+    // the statement's end follows the name (its text is shared, never
+    // lent), kLendText when the name is the first operand of `t = t + ...;`
+    // and only appends follow (its text may be lent, see LendText);
+    // kText: the text, which stays in the code.
+    static constexpr int32_t kShareText = 1;
+    static constexpr int32_t kLendText = 2;
     union {
         int32_t i;
         double d;
+        const char* text;
     };
 };
 static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
@@ -531,7 +539,7 @@ private:
                 return next;
             }
             Emit(CTranslatedOp::kName, level, p);
-            m_entry.ops.back().i = InstrCode(next) != kOpAdd && InstrCode(next) != kOpSemicolon;
+            m_entry.ops.back().i = TextUse(p, next, level);
             return next;
         case kOpInt:
         case kOpIntHex:
@@ -552,6 +560,13 @@ private:
                 m_entry.ops.back().i = ReadI32(p + kFieldValue);
             else
                 m_entry.ops.back().i = (code == kOpTrue || code == kOpOn) ? 1 : 0;
+            return next;
+        case kOpString:
+            next = NextInstr(p);
+            if (InstrCode(next) == kOpDot || (InstrFlags(p) & kInstrPooledText) != 0)
+                return Generic(p, level);
+            Emit(CTranslatedOp::kText, level, p);
+            m_entry.ops.back().text = reinterpret_cast<const char*>(p + kFieldText);
             return next;
         case kOpOpenParen: {
             const uint8_t* inner = Expression(NextInstr(p), level);
@@ -583,6 +598,23 @@ private:
                 return nullptr;
             return Generic(p, level);
         }
+    }
+
+    // What a name that holds a text does with it (CTranslatedOp::i): shared
+    // when neither "+" nor the statement's end follows it; lent when it is
+    // the first operand behind the "=" of a statement `t = t + ...;` whose
+    // target is the same name and only appends follow (as
+    // AfterOtherValueOperand decides it, the rest checked when it runs);
+    // else as its handler decides.
+    int32_t TextUse(const uint8_t* p, const uint8_t* next, int32_t level) const {
+        const uint16_t behind = InstrCode(next);
+        if (behind != kOpAdd && behind != kOpSemicolon)
+            return CTranslatedOp::kShareText;
+        const uint32_t nameRef = ReadU32(p + kFieldNameRef);
+        const bool first = level - 2 == m_base && m_entry.ops.size() == 3 && m_pending[level - 1] == kOpAssign &&
+                           m_entry.ops[1].kind == CTranslatedOp::kTarget &&
+                           ReadU32(m_entry.ops[1].pc + kFieldNameRef) == nameRef;
+        return first && OnlyAppendsFollow(next, nameRef) ? CTranslatedOp::kLendText : 0;
     }
 
     // OpEvalIndexName: each index an expression at the operand's level (its
@@ -859,11 +891,22 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
                 return;
             }
             // A text is shared as AfterOtherValueOperand shares it, unless
-            // a "+" or the statement's end follows (which may lend it).
-            if (tag == CValue::kText && op.i != 0) {
-                slot->Assign(variable->value);
-                slot->SetOrigin(&variable->value);
-                return;
+            // a "+" or the statement's end follows (which may lend it); the
+            // first operand of `t = t + ...;` lends it as
+            // LendTextForAppend does, when the statement runs as one.
+            if (tag == CValue::kText) {
+                if (op.i == CTranslatedOp::kShareText) {
+                    slot->Assign(variable->value);
+                    slot->SetOrigin(&variable->value);
+                    return;
+                }
+                if (op.i == CTranslatedOp::kLendText && m_textLoan.variable == nullptr &&
+                    variable->value.HoldsOwnedText() && level - 1 == m_discardLevel &&
+                    stack[level - 1]->GetOrigin() == &variable->value) {
+                    LendText(slot, &variable->value, false);
+                    slot->SetOrigin(&variable->value);
+                    return;
+                }
             }
         }
         m_evalLevel = level;
@@ -887,7 +930,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&text, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1069,6 +1112,11 @@ integer:
 real:
     loadDouble(*op, level);
     TW_NEXT();
+text:
+    // The text stays in the code: borrowed, as OpEvalString leaves it.
+    stack[level]->SetString(op->text, 1);
+    stack[level]->SetOrigin(nullptr);
+    TW_NEXT();
 omitted:
     stack[level]->SetOrigin(nullptr);
     stack[level]->SetDefault();
@@ -1103,6 +1151,8 @@ reduceHere: {
         number = AsDouble(*right);
         goto reduceNumbers;
     }
+    if (tags >> 4 == CValue::kText && (tags & 15) <= CValue::kText)
+        goto reduceText;
 }
 reduceGeneric:
     m_evalLevel = level;
@@ -1110,6 +1160,37 @@ reduceGeneric:
     syncOperators(*op);
     ApplyOperator(op->code);
     TW_NEXT();
+reduceText: {
+    // A text and a text or a number, as OpAdd and CValue::TextOp work them
+    // out: "+" appends (in place when the text is held by this slot alone),
+    // the comparisons compare the bytes. The handler keeps what else "+"
+    // does: the text lent by `t = x + t;`, and the text of `t = t + x;`
+    // still shared with t, which t lets go of first.
+    const CValue* right = stack[level + 1];
+    m_evalLevel = level;  // where an error (15: no memory) is raised
+    m_pc = at;
+    if (op->arith == kArithAdd) {
+        const CValue* origin = left->GetOrigin();
+        if (right == m_textLoan.slot || (origin != nullptr && origin->GetText() == left->GetText()))
+            goto reduceGeneric;
+        left->SetOrigin(nullptr);
+        left->AppendTextOf(*right);
+        TW_NEXT();
+    }
+    const int order = left->CompareTextWith(*right);
+    switch (op->arith) {
+    case kArithEq: r = order == 0; break;
+    case kArithNe: r = order != 0; break;
+    case kArithLt: r = order < 0; break;
+    case kArithGt: r = order > 0; break;
+    case kArithLe: r = order <= 0; break;
+    case kArithGe: r = order >= 0; break;
+    default: goto reduceGeneric;
+    }
+    // The text goes now, as the handler lets it go.
+    left->SetInt(r);
+    goto reduceDone;
+}
 reduceNumbers:
     // Two numbers, one at least a double (leftNumber, number).
     goto* kReduceDouble[op->arith];
@@ -1196,6 +1277,8 @@ storeHere: {
         b = right->GetInt();
     else if (rightTag == CValue::kDouble)
         number = right->GetDouble();
+    else if (rightTag == CValue::kText)
+        goto storeText;
     else
         goto storeGeneric;
 }
@@ -1229,6 +1312,34 @@ storeQuick: {
         goto* kStoreDouble[op->arith];
     }
     goto* storeFallback;
+}
+storeText: {
+    // A text into a variable: "=" as OpAssign and AssignTarget do it (moved
+    // when the statement drops its value; the loan of `t = t + x;` ends),
+    // "+=" onto a text as OpCompound does it; anything else by the handler.
+    left = stack[level];
+    target = left->GetOrigin();
+    if (target == nullptr || left->GetTag() > CValue::kDouble)
+        goto storeGeneric;
+    CValue* right = stack[level + 1];
+    m_evalLevel = level;  // where an error (15: no memory) is raised
+    m_pc = at;
+    if (op->arith == kArithAssign) {
+        if (m_textLoan.variable == target)
+            m_textLoan = CTextLoan();
+        if (level == m_discardLevel && op->ends)
+            target->TakeTextFrom(*right);
+        else
+            target->Assign(*right);
+        m_places[level]->holder.Clear();
+        TakeSlotAbove();
+        stack[level]->SetOrigin(target);
+        TW_NEXT();
+    }
+    if (op->arith != kArithAdd || target->GetTag() != CValue::kText || m_textLoan.variable != nullptr)
+        goto storeGeneric;
+    target->AppendTextOf(*right);
+    goto storeDone;
 }
 storeSlow:
     goto* storeFallback;

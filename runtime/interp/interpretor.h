@@ -148,6 +148,11 @@ struct CTranslatedStatements;
 struct CCallArgumentLists;
 struct CTranslatedStatement;
 
+// Whether the code at p is "+" and then only constants and names other than
+// nameRef joined by "+" up to the statement's end: nothing that could read
+// or change a text lent for `t = t + ...;` (interp_operators.cpp).
+bool OnlyAppendsFollow(const uint8_t* p, uint32_t nameRef);
+
 class CInterpretor : public CIBaseObjectVar {
 public:
     static constexpr uint32_t kClassSlotCount = 75;  // class ids 0 to 74
@@ -949,6 +954,8 @@ private:
     // form (nameRef: the name the variable was found by); false otherwise.
     bool LendTextForAppend(CValue* slot, CValue* variable, uint32_t nameRef);
     bool LendTextForPrepend(CValue* slot, CValue* variable);
+    // The variable's text into the slot, lent until the assignment.
+    void LendText(CValue* slot, CValue* variable, bool prefix);
     CValue* TextAssignedBack(CValue* left);
     void ReturnTextLoan();
     // target = right as "=" does it: a text whose copy nobody keeps (the
