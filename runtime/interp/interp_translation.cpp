@@ -63,6 +63,8 @@ struct CTranslatedOp {
         kNameIndex, kIntIndex,
         // A text constant (no member access behind it).
         kText,
+        // A name with a member access (a method call, ...) behind it.
+        kNameMember,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -529,7 +531,13 @@ private:
                     return after;
                 }
             }
-            if (code == kOpThis || IsMemberCode(InstrCode(next)))
+            if (code == kOpName && IsMemberCode(InstrCode(next))) {
+                const uint8_t* end = Generic(p, level);
+                if (end != nullptr)
+                    m_entry.ops.back().kind = CTranslatedOp::kNameMember;
+                return end;
+            }
+            if (code == kOpThis)
                 return Generic(p, level);
             if (IsAssignCode(InstrCode(next))) {
                 const uint32_t pending = level - 1 == m_base ? 0 : m_pending[level - 1];
@@ -930,7 +938,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&text, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&text, &&nameMember, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1117,6 +1125,22 @@ text:
     stack[level]->SetString(op->text, 1);
     stack[level]->SetOrigin(nullptr);
     TW_NEXT();
+nameMember: {
+    // OpEvalName with a member access behind the name: the member of the
+    // value its variable holds, as AfterOtherValueOperand reaches it; an
+    // unknown name the generic way.
+    m_evalLevel = level;
+    syncOperators(*op);
+    stack[level]->SetOrigin(nullptr);
+    if (CVariable* variable = variableAt(*op); variable != nullptr) {
+        m_pc = NextInstr(op->pc);
+        MemberOnValue(&variable->value);
+    } else {
+        m_pc = op->pc;
+        EvalOperandAtLevel();
+    }
+    TW_NEXT();
+}
 omitted:
     stack[level]->SetOrigin(nullptr);
     stack[level]->SetDefault();

@@ -794,7 +794,11 @@ private:
     bool TestAt(uint32_t offset);
 
     // Members and functions.
-    void CallObjectMember(CIBaseClassImpl* object);
+    // held: an object the interpreter itself holds for as long as it runs
+    // (the String object that text members go to: no value refers to it,
+    // so no script can delete it and collection passes it by), which needs
+    // no value to keep it alive through its arguments and its handler.
+    void CallObjectMember(CIBaseClassImpl* object, bool held = false);
     void CallScriptObjectMember(CIBaseObjectVar* object);
     uint32_t ResolveMember(CClassRecord* record);
     void EvalClassConstant();
