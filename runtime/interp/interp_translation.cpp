@@ -613,13 +613,14 @@ private:
     // the first operand behind the "=" of a statement `t = t + ...;` whose
     // target is the same name and only appends follow (as
     // AfterOtherValueOperand decides it, the rest checked when it runs);
-    // else as its handler decides.
+    // else as its handler decides. The name's own operation is the last
+    // one made (behind the open, the target and the "=").
     int32_t TextUse(const uint8_t* p, const uint8_t* next, int32_t level) const {
         const uint16_t behind = InstrCode(next);
         if (behind != kOpAdd && behind != kOpSemicolon)
             return CTranslatedOp::kShareText;
         const uint32_t nameRef = ReadU32(p + kFieldNameRef);
-        const bool first = level - 2 == m_base && m_entry.ops.size() == 3 && m_pending[level - 1] == kOpAssign &&
+        const bool first = level - 2 == m_base && m_entry.ops.size() == 4 && m_pending[level - 1] == kOpAssign &&
                            m_entry.ops[1].kind == CTranslatedOp::kTarget &&
                            ReadU32(m_entry.ops[1].pc + kFieldNameRef) == nameRef;
         return first && OnlyAppendsFollow(next, nameRef) ? CTranslatedOp::kLendText : 0;
