@@ -42,6 +42,7 @@
 #include "runtime/interp/script_array.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +66,9 @@ struct CTranslatedOp {
         kText,
         // A name with a member access (a method call, ...) behind it.
         kNameMember,
+        // A text constant directly followed by the reduction (or
+        // assignment) of the level below it.
+        kTextReduce, kTextStore,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -214,7 +218,7 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
     for (CTranslatedOp& op : ops) {
         switch (op.kind) {
         case CTranslatedOp::kReduce: case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce:
-        case CTranslatedOp::kDoubleReduce:
+        case CTranslatedOp::kDoubleReduce: case CTranslatedOp::kTextReduce:
             op.arith = IsAssignCode(op.code) ? uint8_t{kNoArith} : ArithOf(op.code);
             break;
         case CTranslatedOp::kStore:
@@ -228,6 +232,7 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
             op.code = op.ends ? static_cast<uint8_t>(InstrCode(op.at)) : 0;
             break;
         case CTranslatedOp::kNameStore: case CTranslatedOp::kIntStore: case CTranslatedOp::kDoubleStore:
+        case CTranslatedOp::kTextStore:
             op.ends = !IsBinaryOperator(InstrCode(op.at));
             op.arith = ArithOf(op.code);
             break;
@@ -245,13 +250,15 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
     folded.reserve(ops.size());
     for (size_t i = 0; i < ops.size(); ++i) {
         CTranslatedOp op = ops[i];
-        if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt || op.kind == CTranslatedOp::kDouble) &&
+        if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt || op.kind == CTranslatedOp::kDouble ||
+             op.kind == CTranslatedOp::kText) &&
             i + 1 < ops.size() && ops[i + 1].level == op.level - 1 &&
             (ops[i + 1].kind == CTranslatedOp::kReduce || ops[i + 1].kind == CTranslatedOp::kStore)) {
             const bool store = ops[i + 1].kind == CTranslatedOp::kStore;
             switch (op.kind) {
             case CTranslatedOp::kName: op.kind = store ? CTranslatedOp::kNameStore : CTranslatedOp::kNameReduce; break;
             case CTranslatedOp::kInt: op.kind = store ? CTranslatedOp::kIntStore : CTranslatedOp::kIntReduce; break;
+            case CTranslatedOp::kText: op.kind = store ? CTranslatedOp::kTextStore : CTranslatedOp::kTextReduce; break;
             default: op.kind = store ? CTranslatedOp::kDoubleStore : CTranslatedOp::kDoubleReduce; break;
             }
             op.code = ops[i + 1].code;
@@ -304,6 +311,7 @@ int32_t ResultLevel(const CTranslatedOp& op) {
     switch (op.kind) {
     case CTranslatedOp::kReduce: return op.level;
     case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce: case CTranslatedOp::kDoubleReduce:
+    case CTranslatedOp::kTextReduce:
         return op.level - 1;
     default: return -1;  // not a reduction
     }
@@ -932,6 +940,11 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         stack[level]->SetDouble(op.d);
         stack[level]->SetOrigin(nullptr);
     };
+    // The text stays in the code: borrowed, as OpEvalString leaves it.
+    const auto loadText = [&](const CTranslatedOp& op, int32_t level) {
+        stack[level]->SetString(op.text, 1);
+        stack[level]->SetOrigin(nullptr);
+    };
 
     // Threaded dispatch: each operation jumps to the next one's handler by a
     // branch of its own, which the processor predicts far better than one
@@ -939,7 +952,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&text, &&nameMember, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&text, &&nameMember, &&textReduce, &&textStore, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -979,6 +992,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     CVariable* found;
     int32_t a, b, r;
     double leftNumber, number;
+    int order;  // a text comparison: strcmp's answer
     // Where a reduction goes when it is not quick: the generic reduction,
     // or first its right operand into its slot (a fused operand, a chained
     // result).
@@ -1056,6 +1070,8 @@ fusedSlow:
         loadVariable(*op, variableAt(*op), level);
     else if (op->kind == CTranslatedOp::kIntReduce)
         loadInt(*op, level);
+    else if (op->kind == CTranslatedOp::kTextReduce)
+        loadText(*op, level);
     else
         loadDouble(*op, level);
     --level;
@@ -1095,6 +1111,8 @@ storeOperandSlow:
         loadVariable(*op, variableAt(*op), level);
     else if (op->kind == CTranslatedOp::kIntStore)
         loadInt(*op, level);
+    else if (op->kind == CTranslatedOp::kTextStore)
+        loadText(*op, level);
     else
         loadDouble(*op, level);
     --level;
@@ -1122,9 +1140,7 @@ real:
     loadDouble(*op, level);
     TW_NEXT();
 text:
-    // The text stays in the code: borrowed, as OpEvalString leaves it.
-    stack[level]->SetString(op->text, 1);
-    stack[level]->SetOrigin(nullptr);
+    loadText(*op, level);
     TW_NEXT();
 nameMember: {
     // OpEvalName with a member access behind the name: the member of the
@@ -1194,6 +1210,7 @@ reduceText: {
     const CValue* right = stack[level + 1];
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
+    reduceFallback = &&reduceGeneric;
     if (op->arith == kArithAdd) {
         const CValue* origin = left->GetOrigin();
         if (right == m_textLoan.slot || (origin != nullptr && origin->GetText() == left->GetText()))
@@ -1202,7 +1219,12 @@ reduceText: {
         left->AppendTextOf(*right);
         TW_NEXT();
     }
-    const int order = left->CompareTextWith(*right);
+    order = left->CompareTextWith(*right);
+    goto textOrdered;
+}
+textOrdered:
+    // A comparison of left's text by the order of the bytes; anything else
+    // by the handler.
     switch (op->arith) {
     case kArithEq: r = order == 0; break;
     case kArithNe: r = order != 0; break;
@@ -1210,12 +1232,45 @@ reduceText: {
     case kArithGt: r = order > 0; break;
     case kArithLe: r = order <= 0; break;
     case kArithGe: r = order >= 0; break;
-    default: goto reduceGeneric;
+    default: goto* reduceFallback;
     }
     // The text goes now, as the handler lets it go.
     left->SetInt(r);
     goto reduceDone;
-}
+textReduce:
+    // A text constant with the reduction below it: a text on the left
+    // appended to or compared as reduceText does it, without the
+    // constant's slot; anything else as the two steps apart.
+    left = stack[level - 1];
+    reduceFallback = &&fusedSlow;
+    if (left->GetTag() != CValue::kText)
+        goto fusedSlow;
+    m_evalLevel = level - 1;  // where an error (15: no memory) is raised
+    m_pc = op->at;
+    if (op->arith == kArithAdd) {
+        const CValue* origin = left->GetOrigin();
+        if (origin != nullptr && origin->GetText() == left->GetText())
+            goto fusedSlow;
+        left->SetOrigin(nullptr);
+        left->AppendText(op->text);
+        TW_NEXT();
+    }
+    order = std::strcmp(left->GetText() != nullptr ? left->GetText() : "", op->text);
+    goto textOrdered;
+textStore:
+    // A text constant with "+=" onto a text below it, as storeText does it;
+    // anything else as the two steps apart.
+    --level;
+    at = op->at;
+    left = stack[level];
+    target = left->GetOrigin();
+    if (op->arith != kArithAdd || target == nullptr || left->GetTag() > CValue::kDouble ||
+        target->GetTag() != CValue::kText || m_textLoan.variable != nullptr)
+        goto storeOperandSlow;
+    m_evalLevel = level;  // where an error (15: no memory) is raised
+    m_pc = at;
+    target->AppendText(op->text);
+    goto storeDone;
 reduceNumbers:
     // Two numbers, one at least a double (leftNumber, number).
     goto* kReduceDouble[op->arith];
