@@ -952,7 +952,8 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&text, &&nameMember, &&textReduce, &&textStore, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&text, &&nameMember, &&textReduce,
+        &&textStore, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -993,6 +994,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     int32_t a, b, r;
     double leftNumber, number;
     int order;  // a text comparison: strcmp's answer
+    const CValue* textRight;  // a text's right operand
     // Where a reduction goes when it is not quick: the generic reduction,
     // or first its right operand into its slot (a fused operand, a chained
     // result).
@@ -1037,6 +1039,14 @@ nameReduce:
             leftNumber = AsDouble(*left);
             number = AsDouble(*right);
             goto reduceNumbers;
+        }
+        // A text with the name's value, read where it is: the name can
+        // lend its text only at the statement's end (`t = x + t;`).
+        if (tags >> 4 == CValue::kText && (tags & 15) <= CValue::kText && InstrCode(op->at) != kOpSemicolon) {
+            textRight = right;
+            --level;
+            at = op->at;
+            goto reduceTextWith;
         }
     }
     goto fusedSlow;
@@ -1201,25 +1211,26 @@ reduceGeneric:
     syncOperators(*op);
     ApplyOperator(op->code);
     TW_NEXT();
-reduceText: {
-    // A text and a text or a number, as OpAdd and CValue::TextOp work them
-    // out: "+" appends (in place when the text is held by this slot alone),
-    // the comparisons compare the bytes. The handler keeps what else "+"
-    // does: the text lent by `t = x + t;`, and the text of `t = t + x;`
-    // still shared with t, which t lets go of first.
-    const CValue* right = stack[level + 1];
+reduceText:
+    textRight = stack[level + 1];
+reduceTextWith: {
+    // A text and a text or a number (textRight), as OpAdd and
+    // CValue::TextOp work them out: "+" appends (in place when the text is
+    // held by this slot alone), the comparisons compare the bytes. The
+    // handler keeps what else "+" does: the text lent by `t = x + t;`, and
+    // the text of `t = t + x;` still shared with t, which t lets go of
+    // first.
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
-    reduceFallback = &&reduceGeneric;
     if (op->arith == kArithAdd) {
         const CValue* origin = left->GetOrigin();
-        if (right == m_textLoan.slot || (origin != nullptr && origin->GetText() == left->GetText()))
-            goto reduceGeneric;
+        if (textRight == m_textLoan.slot || (origin != nullptr && origin->GetText() == left->GetText()))
+            goto* reduceFallback;
         left->SetOrigin(nullptr);
-        left->AppendTextOf(*right);
+        left->AppendTextOf(*textRight);
         TW_NEXT();
     }
-    order = left->CompareTextWith(*right);
+    order = left->CompareTextWith(*textRight);
     goto textOrdered;
 }
 textOrdered:
