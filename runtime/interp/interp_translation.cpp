@@ -113,9 +113,11 @@ struct CTranslatedOp {
     // the statement's end follows the name (its text is shared, never
     // lent), kLendText when the name is the first operand of `t = t + ...;`
     // and only appends follow (its text may be lent, see LendText);
-    // kText: the text, which stays in the code.
+    // kAddedText when "+" follows it otherwise; kText: the text, which
+    // stays in the code.
     static constexpr int32_t kShareText = 1;
     static constexpr int32_t kLendText = 2;
+    static constexpr int32_t kAddedText = 3;
     union {
         int32_t i;
         double d;
@@ -621,7 +623,8 @@ private:
     // the first operand behind the "=" of a statement `t = t + ...;` whose
     // target is the same name and only appends follow (as
     // AfterOtherValueOperand decides it, the rest checked when it runs);
-    // else as its handler decides. The name's own operation is the last
+    // else as its handler decides (kAddedText: a "+" follows, 0: the
+    // statement's end, where it may be lent to `t = x + t;`). The name's own operation is the last
     // one made (behind the open, the target and the "=").
     int32_t TextUse(const uint8_t* p, const uint8_t* next, int32_t level) const {
         const uint16_t behind = InstrCode(next);
@@ -631,7 +634,9 @@ private:
         const bool first = level - 2 == m_base && m_entry.ops.size() == 4 && m_pending[level - 1] == kOpAssign &&
                            m_entry.ops[1].kind == CTranslatedOp::kTarget &&
                            ReadU32(m_entry.ops[1].pc + kFieldNameRef) == nameRef;
-        return first && OnlyAppendsFollow(next, nameRef) ? CTranslatedOp::kLendText : 0;
+        if (first && OnlyAppendsFollow(next, nameRef))
+            return CTranslatedOp::kLendText;
+        return behind == kOpAdd ? CTranslatedOp::kAddedText : 0;
     }
 
     // OpEvalIndexName: each index an expression at the operand's level (its
@@ -994,7 +999,6 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     int32_t a, b, r;
     double leftNumber, number;
     int order;  // a text comparison: strcmp's answer
-    const CValue* textRight;  // a text's right operand
     // Where a reduction goes when it is not quick: the generic reduction,
     // or first its right operand into its slot (a fused operand, a chained
     // result).
@@ -1042,8 +1046,9 @@ nameReduce:
         }
         // A text with the name's value, read where it is: the name can
         // lend its text only at the statement's end (`t = x + t;`).
-        if (tags >> 4 == CValue::kText && (tags & 15) <= CValue::kText && InstrCode(op->at) != kOpSemicolon) {
-            textRight = right;
+        if (tags >> 4 == CValue::kText && (tags & 15) <= CValue::kText &&
+            (op->i == CTranslatedOp::kShareText || op->i == CTranslatedOp::kAddedText)) {
+            target = &found->value;  // the right operand (a local of its own costs registers)
             --level;
             at = op->at;
             goto reduceTextWith;
@@ -1212,9 +1217,9 @@ reduceGeneric:
     ApplyOperator(op->code);
     TW_NEXT();
 reduceText:
-    textRight = stack[level + 1];
+    target = stack[level + 1];
 reduceTextWith: {
-    // A text and a text or a number (textRight), as OpAdd and
+    // A text and a text or a number (target, here the right operand), as OpAdd and
     // CValue::TextOp work them out: "+" appends (in place when the text is
     // held by this slot alone), the comparisons compare the bytes. The
     // handler keeps what else "+" does: the text lent by `t = x + t;`, and
@@ -1224,13 +1229,13 @@ reduceTextWith: {
     m_pc = at;
     if (op->arith == kArithAdd) {
         const CValue* origin = left->GetOrigin();
-        if (textRight == m_textLoan.slot || (origin != nullptr && origin->GetText() == left->GetText()))
+        if (target == m_textLoan.slot || (origin != nullptr && origin->GetText() == left->GetText()))
             goto* reduceFallback;
         left->SetOrigin(nullptr);
-        left->AppendTextOf(*textRight);
+        left->AppendTextOf(*target);
         TW_NEXT();
     }
-    order = left->CompareTextWith(*textRight);
+    order = left->CompareTextWith(*target);
     goto textOrdered;
 }
 textOrdered:
