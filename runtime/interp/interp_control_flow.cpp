@@ -146,7 +146,7 @@ const uint8_t* CInterpretor::MatchIntLabel(const CSwitchTable& table, int32_t va
 // comparing the rest (labels of one length often differ at once).
 const uint8_t* CInterpretor::MatchTextLabel(const CSwitchTable& table, const CValue& value) {
     const char* text = value.GetText() != nullptr ? value.GetText() : "";
-    const std::size_t length = std::strlen(text);
+    const std::size_t length = value.TextLength();  // kept with a built text: no strlen
     for (int i = 0; i < table.count; ++i)
         if (table.lengths[i] == length && table.texts[i][0] == text[0] &&
             std::memcmp(text, table.texts[i], length) == 0)

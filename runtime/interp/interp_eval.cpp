@@ -220,7 +220,7 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
         holder->LoadValue(*value);  // shared, not copied
     else
         holder->LoadText(text);
-    CallObjectMember(subject);
+    CallObjectMember(subject, true);
 }
 
 int32_t CInterpretor::EvalIndexList(int32_t* indices) {

@@ -41,13 +41,13 @@ CVariable* CInterpretor::FindMemberUncached(CIBaseObjectVar* object, const uint8
 // The argument list at the code pointer into the frame of the current depth;
 // calls inside the arguments use the frames above it.
 void CInterpretor::EvalArgumentsIntoFrame() {
-    if (!m_shortcuts && m_fastPaths && m_varDeclared == nullptr) {
-        EvalArgumentsByTranslation();
-        return;
-    }
     if (Code() == kOpCloseParen) {
         StepInstr();
         SetArgCount(0);
+        return;
+    }
+    if (!m_shortcuts && m_fastPaths && m_varDeclared == nullptr) {
+        EvalArgumentsByTranslation();
         return;
     }
     CValue* cells = &m_argCells[m_callDepth * kFrameSize];
@@ -84,7 +84,7 @@ void CInterpretor::EvalArgumentsIntoFrame() {
     SetArgCount(count);
 }
 
-void CInterpretor::CallObjectMember(CIBaseClassImpl* object) {
+void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
     CClassRecord* record = object->m_classRecord != nullptr ? object->m_classRecord : GetClassRecord(object->m_classId);
     if (record == nullptr)
         RaiseError(11);
@@ -92,7 +92,7 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object) {
     const uint32_t memberId = ResolveMember(record);
     StepInstr();
     // Keep the object alive while its arguments are evaluated.
-    CValue keep(object);
+    CValue keep(held ? nullptr : object);
     const int32_t level = m_evalLevel;
     const int32_t depth = m_callDepth;
     if (code == kOpMemberCall) {
@@ -100,7 +100,7 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object) {
     } else {
         SetArgCount(0);
     }
-    if (keep.GetTag() != CValue::kObject || keep.GetObject() == nullptr)
+    if (!held && (keep.GetTag() != CValue::kObject || keep.GetObject() == nullptr))
         RaiseError(32);  // the object died meanwhile
     Result()->SetInt(0);
     m_currentMemberId = static_cast<uint16_t>(memberId);

@@ -237,7 +237,13 @@ bool CInterpretor::LendTextForAppend(CValue* slot, CValue* variable, uint32_t na
     if (level < 1 || level - 1 != m_discardLevel || m_operatorStack[level - 1] != kOpAssign ||
         m_valueStack[level - 1]->GetOrigin() != variable)
         return false;
-    const uint8_t* p = m_pc;
+    if (!OnlyAppendsFollow(m_pc, nameRef))
+        return false;
+    LendText(slot, variable, false);
+    return true;
+}
+
+bool OnlyAppendsFollow(const uint8_t* p, uint32_t nameRef) {
     if (InstrCode(p) != kOpAdd)
         return false;
     do {
@@ -251,13 +257,15 @@ bool CInterpretor::LendTextForAppend(CValue* slot, CValue* variable, uint32_t na
         }
         p = NextInstr(p);
     } while (InstrCode(p) == kOpAdd);
-    if (InstrCode(p) != kOpSemicolon)
-        return false;
+    return InstrCode(p) == kOpSemicolon;
+}
+
+void CInterpretor::LendText(CValue* slot, CValue* variable, bool prefix) {
     m_textLoan.variable = variable;
     m_textLoan.slot = slot;
     m_textLoan.length = variable->TextLength();
+    m_textLoan.prefix = prefix;
     slot->TakeTextFrom(*variable);
-    return true;
 }
 
 // `t = x + t;`: the same for a text built from the front. t is the last
@@ -270,11 +278,7 @@ bool CInterpretor::LendTextForPrepend(CValue* slot, CValue* variable) {
         m_operatorStack[level - 1] != kOpAdd || m_valueStack[level - 2]->GetOrigin() != variable ||
         InstrCode(m_pc) != kOpSemicolon)
         return false;
-    m_textLoan.variable = variable;
-    m_textLoan.slot = slot;
-    m_textLoan.length = variable->TextLength();
-    m_textLoan.prefix = true;
-    slot->TakeTextFrom(*variable);
+    LendText(slot, variable, true);
     return true;
 }
 

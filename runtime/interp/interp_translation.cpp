@@ -43,6 +43,7 @@
 #include "runtime/interp/script_array.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +66,13 @@ struct CTranslatedOp {
         // A call by name with nothing behind its ")" that reads the result
         // (no member access).
         kCall,
+        // A text constant (no member access behind it).
+        kText,
+        // A name with a member access (a method call, ...) behind it.
+        kNameMember,
+        // A text constant directly followed by the reduction (or
+        // assignment) of the level below it.
+        kTextReduce, kTextStore,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -106,11 +114,19 @@ struct CTranslatedOp {
     };
     // kCall: the callee's variable, remembered as a name's is.
     // kInt and the integer kinds: the constant; kDouble and the double
-    // kinds: the constant; the name kinds: 1 when neither "+" nor the
-    // statement's end follows the name (its text is shared, never lent).
+    // kinds: the constant; the name kinds: kShareText when neither "+" nor
+    // the statement's end follows the name (its text is shared, never
+    // lent), kLendText when the name is the first operand of `t = t + ...;`
+    // and only appends follow (its text may be lent, see LendText);
+    // kAddedText when "+" follows it otherwise; kText: the text, which
+    // stays in the code.
+    static constexpr int32_t kShareText = 1;
+    static constexpr int32_t kLendText = 2;
+    static constexpr int32_t kAddedText = 3;
     union {
         int32_t i;
         double d;
+        const char* text;
     };
 };
 static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
@@ -209,7 +225,7 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
     for (CTranslatedOp& op : ops) {
         switch (op.kind) {
         case CTranslatedOp::kReduce: case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce:
-        case CTranslatedOp::kDoubleReduce:
+        case CTranslatedOp::kDoubleReduce: case CTranslatedOp::kTextReduce:
             op.arith = IsAssignCode(op.code) ? uint8_t{kNoArith} : ArithOf(op.code);
             break;
         case CTranslatedOp::kStore:
@@ -223,6 +239,7 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
             op.code = op.ends ? static_cast<uint8_t>(InstrCode(op.at)) : 0;
             break;
         case CTranslatedOp::kNameStore: case CTranslatedOp::kIntStore: case CTranslatedOp::kDoubleStore:
+        case CTranslatedOp::kTextStore:
             op.ends = !IsBinaryOperator(InstrCode(op.at));
             op.arith = ArithOf(op.code);
             break;
@@ -240,13 +257,15 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
     folded.reserve(ops.size());
     for (size_t i = 0; i < ops.size(); ++i) {
         CTranslatedOp op = ops[i];
-        if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt || op.kind == CTranslatedOp::kDouble) &&
+        if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt || op.kind == CTranslatedOp::kDouble ||
+             op.kind == CTranslatedOp::kText) &&
             i + 1 < ops.size() && ops[i + 1].level == op.level - 1 &&
             (ops[i + 1].kind == CTranslatedOp::kReduce || ops[i + 1].kind == CTranslatedOp::kStore)) {
             const bool store = ops[i + 1].kind == CTranslatedOp::kStore;
             switch (op.kind) {
             case CTranslatedOp::kName: op.kind = store ? CTranslatedOp::kNameStore : CTranslatedOp::kNameReduce; break;
             case CTranslatedOp::kInt: op.kind = store ? CTranslatedOp::kIntStore : CTranslatedOp::kIntReduce; break;
+            case CTranslatedOp::kText: op.kind = store ? CTranslatedOp::kTextStore : CTranslatedOp::kTextReduce; break;
             default: op.kind = store ? CTranslatedOp::kDoubleStore : CTranslatedOp::kDoubleReduce; break;
             }
             op.code = ops[i + 1].code;
@@ -299,6 +318,7 @@ int32_t ResultLevel(const CTranslatedOp& op) {
     switch (op.kind) {
     case CTranslatedOp::kReduce: return op.level;
     case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce: case CTranslatedOp::kDoubleReduce:
+    case CTranslatedOp::kTextReduce:
         return op.level - 1;
     default: return -1;  // not a reduction
     }
@@ -526,7 +546,13 @@ private:
                     return after;
                 }
             }
-            if (code == kOpThis || IsMemberCode(InstrCode(next)))
+            if (code == kOpName && IsMemberCode(InstrCode(next))) {
+                const uint8_t* end = Generic(p, level);
+                if (end != nullptr)
+                    m_entry.ops.back().kind = CTranslatedOp::kNameMember;
+                return end;
+            }
+            if (code == kOpThis)
                 return Generic(p, level);
             if (IsAssignCode(InstrCode(next))) {
                 const uint32_t pending = level - 1 == m_base ? 0 : m_pending[level - 1];
@@ -536,7 +562,7 @@ private:
                 return next;
             }
             Emit(CTranslatedOp::kName, level, p);
-            m_entry.ops.back().i = InstrCode(next) != kOpAdd && InstrCode(next) != kOpSemicolon;
+            m_entry.ops.back().i = TextUse(p, next, level);
             return next;
         case kOpInt:
         case kOpIntHex:
@@ -557,6 +583,13 @@ private:
                 m_entry.ops.back().i = ReadI32(p + kFieldValue);
             else
                 m_entry.ops.back().i = (code == kOpTrue || code == kOpOn) ? 1 : 0;
+            return next;
+        case kOpString:
+            next = NextInstr(p);
+            if (InstrCode(next) == kOpDot || (InstrFlags(p) & kInstrPooledText) != 0)
+                return Generic(p, level);
+            Emit(CTranslatedOp::kText, level, p);
+            m_entry.ops.back().text = reinterpret_cast<const char*>(p + kFieldText);
             return next;
         case kOpOpenParen: {
             const uint8_t* inner = Expression(NextInstr(p), level);
@@ -594,6 +627,27 @@ private:
                 return nullptr;
             return Generic(p, level);
         }
+    }
+
+    // What a name that holds a text does with it (CTranslatedOp::i): shared
+    // when neither "+" nor the statement's end follows it; lent when it is
+    // the first operand behind the "=" of a statement `t = t + ...;` whose
+    // target is the same name and only appends follow (as
+    // AfterOtherValueOperand decides it, the rest checked when it runs);
+    // else as its handler decides (kAddedText: a "+" follows, 0: the
+    // statement's end, where it may be lent to `t = x + t;`). The name's own operation is the last
+    // one made (behind the open, the target and the "=").
+    int32_t TextUse(const uint8_t* p, const uint8_t* next, int32_t level) const {
+        const uint16_t behind = InstrCode(next);
+        if (behind != kOpAdd && behind != kOpSemicolon)
+            return CTranslatedOp::kShareText;
+        const uint32_t nameRef = ReadU32(p + kFieldNameRef);
+        const bool first = level - 2 == m_base && m_entry.ops.size() == 4 && m_pending[level - 1] == kOpAssign &&
+                           m_entry.ops[1].kind == CTranslatedOp::kTarget &&
+                           ReadU32(m_entry.ops[1].pc + kFieldNameRef) == nameRef;
+        if (first && OnlyAppendsFollow(next, nameRef))
+            return CTranslatedOp::kLendText;
+        return behind == kOpAdd ? CTranslatedOp::kAddedText : 0;
     }
 
     // OpEvalIndexName: each index an expression at the operand's level (its
@@ -870,11 +924,22 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
                 return;
             }
             // A text is shared as AfterOtherValueOperand shares it, unless
-            // a "+" or the statement's end follows (which may lend it).
-            if (tag == CValue::kText && op.i != 0) {
-                slot->Assign(variable->value);
-                slot->SetOrigin(&variable->value);
-                return;
+            // a "+" or the statement's end follows (which may lend it); the
+            // first operand of `t = t + ...;` lends it as
+            // LendTextForAppend does, when the statement runs as one.
+            if (tag == CValue::kText) {
+                if (op.i == CTranslatedOp::kShareText) {
+                    slot->Assign(variable->value);
+                    slot->SetOrigin(&variable->value);
+                    return;
+                }
+                if (op.i == CTranslatedOp::kLendText && m_textLoan.variable == nullptr &&
+                    variable->value.HoldsOwnedText() && level - 1 == m_discardLevel &&
+                    stack[level - 1]->GetOrigin() == &variable->value) {
+                    LendText(slot, &variable->value, false);
+                    slot->SetOrigin(&variable->value);
+                    return;
+                }
             }
         }
         m_evalLevel = level;
@@ -891,6 +956,11 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         stack[level]->SetDouble(op.d);
         stack[level]->SetOrigin(nullptr);
     };
+    // The text stays in the code: borrowed, as OpEvalString leaves it.
+    const auto loadText = [&](const CTranslatedOp& op, int32_t level) {
+        stack[level]->SetString(op.text, 1);
+        stack[level]->SetOrigin(nullptr);
+    };
 
     // Threaded dispatch: each operation jumps to the next one's handler by a
     // branch of its own, which the processor predicts far better than one
@@ -898,7 +968,8 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&call, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&call, &&text, &&nameMember,
+        &&textReduce, &&textStore, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -938,6 +1009,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     CVariable* found;
     int32_t a, b, r;
     double leftNumber, number;
+    int order;  // a text comparison: strcmp's answer
     // Where a reduction goes when it is not quick: the generic reduction,
     // or first its right operand into its slot (a fused operand, a chained
     // result).
@@ -983,6 +1055,15 @@ nameReduce:
             number = AsDouble(*right);
             goto reduceNumbers;
         }
+        // A text with the name's value, read where it is: the name can
+        // lend its text only at the statement's end (`t = x + t;`).
+        if (tags >> 4 == CValue::kText && (tags & 15) <= CValue::kText &&
+            (op->i == CTranslatedOp::kShareText || op->i == CTranslatedOp::kAddedText)) {
+            target = &found->value;  // the right operand (a local of its own costs registers)
+            --level;
+            at = op->at;
+            goto reduceTextWith;
+        }
     }
     goto fusedSlow;
 intReduce:
@@ -1015,6 +1096,8 @@ fusedSlow:
         loadVariable(*op, variableAt(*op), level);
     else if (op->kind == CTranslatedOp::kIntReduce)
         loadInt(*op, level);
+    else if (op->kind == CTranslatedOp::kTextReduce)
+        loadText(*op, level);
     else
         loadDouble(*op, level);
     --level;
@@ -1054,6 +1137,8 @@ storeOperandSlow:
         loadVariable(*op, variableAt(*op), level);
     else if (op->kind == CTranslatedOp::kIntStore)
         loadInt(*op, level);
+    else if (op->kind == CTranslatedOp::kTextStore)
+        loadText(*op, level);
     else
         loadDouble(*op, level);
     --level;
@@ -1080,6 +1165,25 @@ integer:
 real:
     loadDouble(*op, level);
     TW_NEXT();
+text:
+    loadText(*op, level);
+    TW_NEXT();
+nameMember: {
+    // OpEvalName with a member access behind the name: the member of the
+    // value its variable holds, as AfterOtherValueOperand reaches it; an
+    // unknown name the generic way.
+    m_evalLevel = level;
+    syncOperators(*op);
+    stack[level]->SetOrigin(nullptr);
+    if (CVariable* variable = variableAt(*op); variable != nullptr) {
+        m_pc = NextInstr(op->pc);
+        MemberOnValue(&variable->value);
+    } else {
+        m_pc = op->pc;
+        EvalOperandAtLevel();
+    }
+    TW_NEXT();
+}
 omitted:
     stack[level]->SetOrigin(nullptr);
     stack[level]->SetDefault();
@@ -1129,6 +1233,8 @@ reduceHere: {
         number = AsDouble(*right);
         goto reduceNumbers;
     }
+    if (tags >> 4 == CValue::kText && (tags & 15) <= CValue::kText)
+        goto reduceText;
 }
 reduceGeneric:
     m_evalLevel = level;
@@ -1136,6 +1242,77 @@ reduceGeneric:
     syncOperators(*op);
     ApplyOperator(op->code);
     TW_NEXT();
+reduceText:
+    target = stack[level + 1];
+reduceTextWith: {
+    // A text and a text or a number (target, here the right operand), as OpAdd and
+    // CValue::TextOp work them out: "+" appends (in place when the text is
+    // held by this slot alone), the comparisons compare the bytes. The
+    // handler keeps what else "+" does: the text lent by `t = x + t;`, and
+    // the text of `t = t + x;` still shared with t, which t lets go of
+    // first.
+    m_evalLevel = level;  // where an error (15: no memory) is raised
+    m_pc = at;
+    if (op->arith == kArithAdd) {
+        const CValue* origin = left->GetOrigin();
+        if (target == m_textLoan.slot || (origin != nullptr && origin->GetText() == left->GetText()))
+            goto* reduceFallback;
+        left->SetOrigin(nullptr);
+        left->AppendTextOf(*target);
+        TW_NEXT();
+    }
+    order = left->CompareTextWith(*target);
+    goto textOrdered;
+}
+textOrdered:
+    // A comparison of left's text by the order of the bytes; anything else
+    // by the handler.
+    switch (op->arith) {
+    case kArithEq: r = order == 0; break;
+    case kArithNe: r = order != 0; break;
+    case kArithLt: r = order < 0; break;
+    case kArithGt: r = order > 0; break;
+    case kArithLe: r = order <= 0; break;
+    case kArithGe: r = order >= 0; break;
+    default: goto* reduceFallback;
+    }
+    // The text goes now, as the handler lets it go.
+    left->SetInt(r);
+    goto reduceDone;
+textReduce:
+    // A text constant with the reduction below it: a text on the left
+    // appended to or compared as reduceText does it, without the
+    // constant's slot; anything else as the two steps apart.
+    left = stack[level - 1];
+    reduceFallback = &&fusedSlow;
+    if (left->GetTag() != CValue::kText)
+        goto fusedSlow;
+    m_evalLevel = level - 1;  // where an error (15: no memory) is raised
+    m_pc = op->at;
+    if (op->arith == kArithAdd) {
+        const CValue* origin = left->GetOrigin();
+        if (origin != nullptr && origin->GetText() == left->GetText())
+            goto fusedSlow;
+        left->SetOrigin(nullptr);
+        left->AppendText(op->text);
+        TW_NEXT();
+    }
+    order = std::strcmp(left->GetText() != nullptr ? left->GetText() : "", op->text);
+    goto textOrdered;
+textStore:
+    // A text constant with "+=" onto a text below it, as storeText does it;
+    // anything else as the two steps apart.
+    --level;
+    at = op->at;
+    left = stack[level];
+    target = left->GetOrigin();
+    if (op->arith != kArithAdd || target == nullptr || left->GetTag() > CValue::kDouble ||
+        target->GetTag() != CValue::kText || m_textLoan.variable != nullptr)
+        goto storeOperandSlow;
+    m_evalLevel = level;  // where an error (15: no memory) is raised
+    m_pc = at;
+    target->AppendText(op->text);
+    goto storeDone;
 reduceNumbers:
     // Two numbers, one at least a double (leftNumber, number).
     goto* kReduceDouble[op->arith];
@@ -1222,6 +1399,8 @@ storeHere: {
         b = right->GetInt();
     else if (rightTag == CValue::kDouble)
         number = right->GetDouble();
+    else if (rightTag == CValue::kText)
+        goto storeText;
     else
         goto storeGeneric;
 }
@@ -1255,6 +1434,34 @@ storeQuick: {
         goto* kStoreDouble[op->arith];
     }
     goto* storeFallback;
+}
+storeText: {
+    // A text into a variable: "=" as OpAssign and AssignTarget do it (moved
+    // when the statement drops its value; the loan of `t = t + x;` ends),
+    // "+=" onto a text as OpCompound does it; anything else by the handler.
+    left = stack[level];
+    target = left->GetOrigin();
+    if (target == nullptr || left->GetTag() > CValue::kDouble)
+        goto storeGeneric;
+    CValue* right = stack[level + 1];
+    m_evalLevel = level;  // where an error (15: no memory) is raised
+    m_pc = at;
+    if (op->arith == kArithAssign) {
+        if (m_textLoan.variable == target)
+            m_textLoan = CTextLoan();
+        if (level == m_discardLevel && op->ends)
+            target->TakeTextFrom(*right);
+        else
+            target->Assign(*right);
+        m_places[level]->holder.Clear();
+        TakeSlotAbove();
+        stack[level]->SetOrigin(target);
+        TW_NEXT();
+    }
+    if (op->arith != kArithAdd || target->GetTag() != CValue::kText || m_textLoan.variable != nullptr)
+        goto storeGeneric;
+    target->AppendTextOf(*right);
+    goto storeDone;
 }
 storeSlow:
     goto* storeFallback;

@@ -148,6 +148,11 @@ struct CTranslatedStatements;
 struct CCallArgumentLists;
 struct CTranslatedStatement;
 
+// Whether the code at p is "+" and then only constants and names other than
+// nameRef joined by "+" up to the statement's end: nothing that could read
+// or change a text lent for `t = t + ...;` (interp_operators.cpp).
+bool OnlyAppendsFollow(const uint8_t* p, uint32_t nameRef);
+
 class CInterpretor : public CIBaseObjectVar {
 public:
     static constexpr uint32_t kClassSlotCount = 75;  // class ids 0 to 74
@@ -793,7 +798,11 @@ private:
     bool TestAt(uint32_t offset);
 
     // Members and functions.
-    void CallObjectMember(CIBaseClassImpl* object);
+    // held: an object the interpreter itself holds for as long as it runs
+    // (the String object that text members go to: no value refers to it,
+    // so no script can delete it and collection passes it by), which needs
+    // no value to keep it alive through its arguments and its handler.
+    void CallObjectMember(CIBaseClassImpl* object, bool held = false);
     void CallScriptObjectMember(CIBaseObjectVar* object);
     uint32_t ResolveMember(CClassRecord* record);
     void EvalClassConstant();
@@ -953,6 +962,8 @@ private:
     // form (nameRef: the name the variable was found by); false otherwise.
     bool LendTextForAppend(CValue* slot, CValue* variable, uint32_t nameRef);
     bool LendTextForPrepend(CValue* slot, CValue* variable);
+    // The variable's text into the slot, lent until the assignment.
+    void LendText(CValue* slot, CValue* variable, bool prefix);
     CValue* TextAssignedBack(CValue* left);
     void ReturnTextLoan();
     // target = right as "=" does it: a text whose copy nobody keeps (the

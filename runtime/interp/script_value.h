@@ -159,6 +159,12 @@ public:
     CScriptArray* GetArray() const;  // null when not an array or the handle is invalid
     // What "+" does to a text with a text: appends in place when it can.
     void AppendText(const char* text) { Concatenate(text); }
+    // What "+" does to a text with a text or a number (the number's text),
+    // without converting the right value.
+    void AppendTextOf(const CValue& right);
+    // strcmp of this text with a text or a number's text, as the
+    // comparison operators order a text and such a value.
+    int CompareTextWith(const CValue& right) const;
     // this = text + this, for an owned text (HoldsOwnedText): in place when
     // this value is the only holder and there is room in front; otherwise a
     // fresh block with room in front as large as the text, so that building

@@ -1,6 +1,7 @@
 // Operators of the script language on CValue.
 #include "runtime/interp/script_value.h"
 
+#include "runtime/base/number_text.h"
 #include "runtime/interp/script_object.h"
 #include "runtime/interp/value_numbers.h"
 
@@ -140,9 +141,34 @@ void CValue::TextOp(CValueOp op, const CValue& right) {
     }
     if (!IsComparison(op))
         Raise(12);
-    const char* left = m_payload.text ? m_payload.text : "";
+    SetInt(Compare(CompareTextWith(right), op));
+}
+
+namespace {
+
+// The text a text or number operand gives "+" and the comparisons with a
+// text (what ConvertToString would make of a number), in buffer when it is
+// a number. Room for any integer or double.
+constexpr std::size_t kNumberTextSize = 48;
+const char* TextOfOperand(const CValue& value, char (&buffer)[kNumberTextSize]) {
+    switch (value.GetTag()) {
+    case CValue::kInt: tw::FormatInt(buffer, kNumberTextSize, value.GetInt()); return buffer;
+    case CValue::kDouble: tw::FormatDouble(buffer, kNumberTextSize, value.GetDouble()); return buffer;
+    default: return value.GetString();
+    }
+}
+
+}  // namespace
+
+void CValue::AppendTextOf(const CValue& right) {
+    char buffer[kNumberTextSize];
+    Concatenate(TextOfOperand(right, buffer));
+}
+
+int CValue::CompareTextWith(const CValue& right) const {
+    char buffer[kNumberTextSize];
     // strcmp compares the bytes as unsigned char.
-    SetInt(Compare(std::strcmp(left, right.GetString()), op));
+    return std::strcmp(m_payload.text ? m_payload.text : "", TextOfOperand(right, buffer));
 }
 
 void CValue::ObjectOp(CValueOp op, const CValue& right) {

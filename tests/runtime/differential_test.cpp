@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "tests/support/program_generator.h"
 
@@ -89,7 +90,7 @@ TEST(Differential, StatementBoundariesAreTheSameEveryWay) {
 }
 
 // The text lent by t = t + a + b goes back as it was when an operand cannot
-// be added, under both paths.
+// be added, on every path.
 TEST(Differential, TextBuildingKeepsTheOldTextWhenAnOperandFails) {
     const std::string source =
         "Function Thing() { This.n = 1; }\n"
@@ -97,8 +98,8 @@ TEST(Differential, TextBuildingKeepsTheOldTextWhenAnOperandFails) {
         "t = \"kept\";\n"
         "t = t + \"x\";\n"
         "t = t + \"y\" + 2 + o;\n";
-    for (bool fast : {true, false}) {
-        const differential::COutcome outcome = differential::RunProgram(source, fast);
+    for (const auto& [fast, shortcuts] : {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}}) {
+        const differential::COutcome outcome = differential::RunProgram(source, fast, shortcuts);
         EXPECT_EQ(outcome.error, "Error #18 at line 5.");
         EXPECT_NE(outcome.variables.find("t@0=t\"keptx\"\n"), std::string::npos) << outcome.variables;
     }
