@@ -145,7 +145,7 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
         return variable;
     entry.instr = instr;
     entry.object = position >= 0 ? ParameterMark(position) : nullptr;
-    entry.stamp = m_contextEpoch;
+    entry.stamp = m_bindEpoch;
     entry.variable = position >= 0 ? nullptr : variable;
     return variable;
 }

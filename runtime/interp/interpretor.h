@@ -609,23 +609,57 @@ public:
     // among the parameters are remembered by their position (the scope's
     // m_dormant), all others by their variable. m_sharedEpoch tells that
     // the epoch is such a shared one.
+    //
+    // The bind epoch is the context epoch but for drops: it stays when
+    // variables are dropped. The name cache and the translated operations
+    // remember lookups with it and check that the variable found was not
+    // dropped since (CVariable::dropped); a dropped variable stays unused
+    // until the bind epoch changes (DropVariable), so a remembered one
+    // cannot have become another. The other remembered lookups go by the
+    // context epoch, which every drop changes.
     uint64_t m_contextEpoch = 1;
+    uint64_t m_bindEpoch = 1;
     bool m_sharedEpoch = false;
     void EnterContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject) {
         m_scope = scope;
         m_thisObject = thisObject;
         m_contextEpoch = ++m_variableGeneration;
+        m_bindEpoch = m_contextEpoch;
         m_sharedEpoch = false;
     }
-    // Back to a context left at epoch: the epoch again when none of its
-    // tables changed since, else a new one.
-    void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, bool shared);
+    // Back to a context left at epoch (and bindEpoch): both again when none
+    // of its tables changed since and no dropped variable went back to use,
+    // else a new one.
+    void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
+                        bool shared);
     void NoteVariablesChanged(const CIBaseObjectVar* table) {
         if (table == m_scope || table == m_thisObject || table == this) {
             m_contextEpoch = table->m_stamp;
+            m_bindEpoch = m_contextEpoch;
             m_sharedEpoch = false;
         }
     }
+    // A drop changes the context epoch alone, unless the epoch is shared:
+    // in the calls that share it a variable of the call's scope is another
+    // one, which the bind epoch must not outlive.
+    void NoteVariablesDropped(const CIBaseObjectVar* table) {
+        if (table == m_scope || table == m_thisObject || table == this) {
+            m_contextEpoch = table->m_stamp;
+            if (m_sharedEpoch)
+                m_bindEpoch = m_contextEpoch;
+            m_sharedEpoch = false;
+        }
+    }
+    // Releases the value of a variable taken out of its table and keeps the
+    // variable unused, marked dropped, until the bind epoch changes.
+    void DropVariable(CVariable* variable);
+    // Dropped variables back to use: a new bind epoch first.
+    void ReuseDroppedVariables();
+    static constexpr std::size_t kDroppedVariableLimit = 64;
+    std::vector<CVariable*> m_droppedVariables;
+    // The generation at which dropped variables last went back to use: a
+    // bind epoch from before it is not taken up again.
+    uint64_t m_droppedReused = 0;
 
 private:
 
@@ -981,7 +1015,8 @@ public:
 
 private:
     // Name lookups remembered per instruction. LookUpNameAt's are valid while
-    // the context epoch is the same (object null, or the mark of a
+    // the bind epoch is the same and the variable not dropped (object null),
+    // or (the mark of a
     // parameter's position under a shared epoch); FindMemberAt's while the
     // object is the same and its table unchanged (its stamp).
     struct CNameCacheEntry {
@@ -1278,14 +1313,18 @@ public:
 
 inline CVariable* CInterpretor::LookUpNameAt(const uint8_t* instr) {
     CNameCacheEntry& entry = CacheEntry(instr);
-    if (entry.instr == instr && entry.stamp == m_contextEpoch) {
-        if (entry.object == nullptr)
-            return entry.variable;
-        // A parameter is another variable in every call that shares the
-        // epoch, but always at the same position of the running call's scope.
-        const int position = ParameterOfMark(entry.object);
-        if (position >= 0 && m_sharedEpoch)
-            return static_cast<const CCallScope*>(m_scope)->m_dormant[position];
+    if (entry.instr == instr && entry.stamp == m_bindEpoch) {
+        if (entry.object == nullptr) {
+            if (!entry.variable->dropped)
+                return entry.variable;
+        } else {
+            // A parameter is another variable in every call that shares the
+            // epoch, but always at the same position of the running call's
+            // scope.
+            const int position = ParameterOfMark(entry.object);
+            if (position >= 0 && m_sharedEpoch)
+                return static_cast<const CCallScope*>(m_scope)->m_dormant[position];
+        }
     }
     return LookUpNameAndRemember(instr);
 }

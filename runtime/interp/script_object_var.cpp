@@ -86,9 +86,10 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
             uint32_t at = position;
             CVariable* variable = m_variables.GetNext(position);
             if (variable != nullptr && variable->level >= level) {
-                VariablesChanged();
+                m_stamp = ++m_interpretor->m_variableGeneration;
+                m_interpretor->NoteVariablesDropped(this);
                 m_variables.RemoveAt(at);
-                m_interpretor->RecycleVariable(variable);
+                m_interpretor->DropVariable(variable);
             }
         }
     }

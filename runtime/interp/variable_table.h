@@ -19,7 +19,10 @@ struct CVariable {
     explicit CVariable(CInterpretor* owner) : value(owner) {}
     CValue value;
     int32_t level = 0;
-    int32_t spare = 0;
+    // 1 once the variable has been dropped from its table: the interpreter
+    // keeps the emptied variable unused for a while (see DropVariable), so
+    // that a lookup remembered for it can tell.
+    int32_t dropped = 0;
 };
 
 class CVariableTable {
