@@ -78,13 +78,13 @@ void CInterpretor::RecycleVariable(CVariable* variable) {
     delete variable;
 }
 
-void CInterpretor::DropVariable(CVariable* variable) {
+void CInterpretor::DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef) {
     variable->value.Clear();
     variable->value.SetOrigin(nullptr);
     if (m_droppedVariables.size() >= kDroppedVariableLimit)
         ReuseDroppedVariables();
     try {
-        m_droppedVariables.push_back(variable);
+        m_droppedVariables.push_back({variable, nameRef, table == this});
         variable->dropped = 1;
         return;
     } catch (const std::bad_alloc&) {
@@ -95,14 +95,30 @@ void CInterpretor::DropVariable(CVariable* variable) {
     RecycleVariable(variable);
 }
 
+CVariable* CInterpretor::ReviveDroppedVariable(uint32_t nameRef) {
+    // The latest few: a block's variables are made again soon after it ends.
+    constexpr std::size_t kSearched = 8;
+    const std::size_t count = m_droppedVariables.size();
+    for (std::size_t i = count; i > 0 && i + kSearched > count; --i) {
+        const CDroppedVariable& dropped = m_droppedVariables[i - 1];
+        if (dropped.global && dropped.nameRef == nameRef) {
+            CVariable* variable = dropped.variable;
+            m_droppedVariables.erase(m_droppedVariables.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            variable->dropped = 0;
+            return variable;
+        }
+    }
+    return nullptr;
+}
+
 void CInterpretor::ReuseDroppedVariables() {
     // Lookups remembered for them (with this bind epoch or any earlier one)
     // are not used again.
     m_droppedReused = ++m_variableGeneration;
     m_bindEpoch = m_droppedReused;
-    for (CVariable* variable : m_droppedVariables) {
-        variable->dropped = 0;
-        RecycleVariable(variable);
+    for (const CDroppedVariable& dropped : m_droppedVariables) {
+        dropped.variable->dropped = 0;
+        RecycleVariable(dropped.variable);
     }
     m_droppedVariables.clear();
 }
@@ -111,8 +127,8 @@ void CInterpretor::FreePools() {
     for (CCallScope* scope : m_scopePool)
         delete scope;
     m_scopePool.clear();
-    for (CVariable* variable : m_droppedVariables)
-        delete variable;
+    for (const CDroppedVariable& dropped : m_droppedVariables)
+        delete dropped.variable;
     m_droppedVariables.clear();
     for (CVariable* variable : m_variablePool)
         delete variable;

@@ -650,13 +650,25 @@ public:
             m_sharedEpoch = false;
         }
     }
-    // Releases the value of a variable taken out of its table and keeps the
+    // Releases the value of a variable taken out of table and keeps the
     // variable unused, marked dropped, until the bind epoch changes.
-    void DropVariable(CVariable* variable);
+    void DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef);
+    // A variable of the program's own table dropped lately under that name,
+    // back in use (holding integer 0); null when there is none. A lookup
+    // remembered for it finds it again, which is right: the program's
+    // variables come last in every lookup, and any table change that could
+    // hide it gives a new bind epoch (a loop body's variables, made afresh in
+    // each round, keep their remembered lookups).
+    CVariable* ReviveDroppedVariable(uint32_t nameRef);
     // Dropped variables back to use: a new bind epoch first.
     void ReuseDroppedVariables();
     static constexpr std::size_t kDroppedVariableLimit = 64;
-    std::vector<CVariable*> m_droppedVariables;
+    struct CDroppedVariable {
+        CVariable* variable;
+        uint32_t nameRef;
+        bool global;  // from the program's own table
+    };
+    std::vector<CDroppedVariable> m_droppedVariables;
     // The generation at which dropped variables last went back to use: a
     // bind epoch from before it is not taken up again.
     uint64_t m_droppedReused = 0;

@@ -58,20 +58,25 @@ int32_t CIBaseObjectVar::OnObjectDeleted(CIBaseClassImpl* object) {
 }
 
 CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
-    CVariable* variable = m_interpretor->NewVariable();
-    if (variable == nullptr)
-        m_interpretor->RaiseError(15);
-    variable->level = level;
     // The program's own variables come last in every lookup, so a name they
     // do not hold yet hides nothing: every lookup that found a variable
     // still finds the same one, and the remembered ones stay valid (a
     // variable made afresh in each round of a loop does not make every
     // name of the program be looked up again). A name they hold, and any
     // other table, get a new stamp.
-    if (static_cast<CIBaseObjectVar*>(m_interpretor) != this || m_variables.Find(nameRef) != nullptr)
+    const bool hides = static_cast<CIBaseObjectVar*>(m_interpretor) != this || m_variables.Find(nameRef) != nullptr;
+    CVariable* variable = hides ? nullptr : m_interpretor->ReviveDroppedVariable(nameRef);
+    if (variable == nullptr)
+        variable = m_interpretor->NewVariable();
+    if (variable == nullptr)
+        m_interpretor->RaiseError(15);
+    variable->level = level;
+    if (hides)
         VariablesChanged();
     if (m_variables.Add(variable, nameRef) == 0) {
-        m_interpretor->RecycleVariable(variable);
+        // Dropped rather than recycled: it may be a revived one that a
+        // remembered lookup still names.
+        m_interpretor->DropVariable(variable, nullptr, 0);
         m_interpretor->RaiseError(15);
     }
     return variable;
@@ -88,8 +93,9 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
             if (variable != nullptr && variable->level >= level) {
                 m_stamp = ++m_interpretor->m_variableGeneration;
                 m_interpretor->NoteVariablesDropped(this);
+                const uint32_t nameRef = m_variables.GetKeyAt(at);
                 m_variables.RemoveAt(at);
-                m_interpretor->DropVariable(variable);
+                m_interpretor->DropVariable(variable, this, nameRef);
             }
         }
     }
