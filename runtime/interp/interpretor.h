@@ -140,6 +140,7 @@ private:
     void VariablesChanged();
     void FreeVariables();
     void DropVariablesFrom(int32_t level);
+    void DropVariableAt(uint32_t position, CVariable* variable);
 };
 
 struct CTranslations;

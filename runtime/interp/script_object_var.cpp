@@ -83,23 +83,34 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
 }
 
 void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
+    // Either way the variables go in the order of a walk of the buckets.
+    uint32_t listed[16];
+    const int count = m_variables.TakeBlockVariables(level, listed, 16);
+    for (int i = 0; i < count; ++i) {
+        uint32_t position = listed[i];
+        DropVariableAt(listed[i], m_variables.GetNext(position));
+    }
     // Stops once the table is empty (a call's few parameters lie in the
     // first buckets).
-    for (int bucket = 0; bucket < m_variables.GetBucketCount() && m_variables.GetCount() != 0; ++bucket) {
+    for (int bucket = 0; count < 0 && bucket < m_variables.GetBucketCount() && m_variables.GetCount() != 0;
+         ++bucket) {
         uint32_t position = m_variables.GetBucketHead(bucket);
         while (position != 0) {
             uint32_t at = position;
             CVariable* variable = m_variables.GetNext(position);
-            if (variable != nullptr && variable->level >= level) {
-                m_stamp = ++m_interpretor->m_variableGeneration;
-                m_interpretor->NoteVariablesDropped(this);
-                const uint32_t nameRef = m_variables.GetKeyAt(at);
-                m_variables.RemoveAt(at);
-                m_interpretor->DropVariable(variable, this, nameRef);
-            }
+            if (variable != nullptr && variable->level >= level)
+                DropVariableAt(at, variable);
         }
     }
     m_variables.m_maxLevel = level - 1;
+}
+
+void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
+    m_stamp = ++m_interpretor->m_variableGeneration;
+    m_interpretor->NoteVariablesDropped(this);
+    const uint32_t nameRef = m_variables.GetKeyAt(position);
+    m_variables.RemoveAt(position);
+    m_interpretor->DropVariable(variable, this, nameRef);
 }
 
 // ---- CIRefresh ----
