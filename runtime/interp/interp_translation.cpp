@@ -1373,7 +1373,7 @@ indexName: {
     place->count = op->i;
     CVariable* variable = variableAt(*op);
     if (variable != nullptr) {
-        if (CValue* cell = ExistingCell(variable->value.GetArray(), place->indices, op->i)) {
+        if (CValue* cell = ExistingCell(ArrayOf(variable->value), place->indices, op->i)) {
             left = stack[level];
             // The target of an assignment that nothing reduces first is not read.
             if (op->ends)

@@ -312,10 +312,6 @@ void CInterpretor::FreeTempBuffers() {
 
 // ---- arrays ----
 
-CScriptArray* CInterpretor::GetArray(uint32_t handle) const {
-    return reinterpret_cast<CScriptArray*>(m_arrayList.GetAt(handle));
-}
-
 void CInterpretor::ReleaseArrays() {
     int32_t saved = m_releaseAll;
     m_releaseAll = 1;

@@ -393,7 +393,14 @@ public:
     void FreeTempBuffers();
 
     // ---- arrays ----
-    CScriptArray* GetArray(uint32_t handle) const;
+    // Inline: every array cell read or written finds its array here.
+    CScriptArray* GetArray(uint32_t handle) const {
+        return reinterpret_cast<CScriptArray*>(m_arrayList.GetAt(handle));
+    }
+    // The array a value holds (as CValue::GetArray, inline).
+    CScriptArray* ArrayOf(const CValue& value) const {
+        return value.GetTag() == CValue::kArray ? GetArray(value.GetArrayHandle()) : nullptr;
+    }
     // The array a value holds when it has one dimension; null otherwise
     // (inline in simple_shapes.h: the integer shortcuts read array cells
     // through it).
