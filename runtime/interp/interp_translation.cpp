@@ -90,11 +90,15 @@ struct CTranslatedOp {
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
     // kName, kTarget and the name kinds: the variable found, while the
-    // bind epoch is stamp (and the variable not dropped); or, for a parameter of the running call,
+    // bind epoch is stamp (or, kDroppableStamp added, while the variable is
+    // not dropped); or, for a parameter of the running call,
     // its position in the call's scope, while the epoch with
     // kParameterStamp added is stamp (no epoch has that bit, so the plain
     // check misses and the parameter is read from the scope).
     static constexpr uint64_t kParameterStamp = uint64_t{1} << 63;
+    // Added for a variable made in a block (see DroppableMark): used while
+    // it is not dropped.
+    static constexpr uint64_t kDroppableStamp = uint64_t{1} << 62;
     mutable uint64_t stamp = 0;
     union {
         mutable CVariable* variable = nullptr;
@@ -825,8 +829,8 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         const CNameCacheEntry& cached = CacheEntry(op.pc);
         if (variable != nullptr && cached.instr == op.pc && cached.stamp == m_bindEpoch) {
             const int position = ParameterOfMark(cached.object);
-            if (cached.object == nullptr && cached.variable == variable) {
-                op.stamp = m_bindEpoch;
+            if ((cached.object == nullptr || cached.object == DroppableMark()) && cached.variable == variable) {
+                op.stamp = m_bindEpoch | (cached.object != nullptr ? CTranslatedOp::kDroppableStamp : 0);
                 op.variable = variable;
             } else if (position >= 0 && m_sharedEpoch) {
                 op.stamp = m_bindEpoch | CTranslatedOp::kParameterStamp;
@@ -836,7 +840,9 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         return variable;
     };
     const auto variableAt = [&](const CTranslatedOp& op) {
-        if (__builtin_expect(op.stamp == m_bindEpoch && !op.variable->dropped, 1))
+        if (__builtin_expect(op.stamp == m_bindEpoch, 1))
+            return op.variable;
+        if (op.stamp == (m_bindEpoch | CTranslatedOp::kDroppableStamp) && !op.variable->dropped)
             return op.variable;
         if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];

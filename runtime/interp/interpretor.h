@@ -1035,8 +1035,8 @@ public:
 
 private:
     // Name lookups remembered per instruction. LookUpNameAt's are valid while
-    // the bind epoch is the same and the variable not dropped (object null),
-    // or (the mark of a
+    // the bind epoch is the same (object null; or DroppableMark, and the
+    // variable not dropped; or the mark of a
     // parameter's position under a shared epoch); FindMemberAt's while the
     // object is the same and its table unchanged (its stamp).
     struct CNameCacheEntry {
@@ -1054,6 +1054,11 @@ private:
         const uintptr_t position = reinterpret_cast<uintptr_t>(object) - 1;
         return position < CFunctionRecord::kListedParameters ? static_cast<int>(position) : -1;
     }
+    // A variable made in a block (level above 0) is remembered with this
+    // mark: it may be dropped while the bind epoch stays, so a use checks
+    // that it was not. The program's variables of level 0 are never dropped
+    // so (see DropVariablesFrom) and need no check.
+    static const CIBaseObjectVar* DroppableMark() { return ParameterMark(CFunctionRecord::kListedParameters); }
     CNameCacheEntry& CacheEntry(const uint8_t* instr) {
         return m_nameCache[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kNameCacheSize - 1)];
     }
@@ -1334,7 +1339,9 @@ public:
 inline CVariable* CInterpretor::LookUpNameAt(const uint8_t* instr) {
     CNameCacheEntry& entry = CacheEntry(instr);
     if (entry.instr == instr && entry.stamp == m_bindEpoch) {
-        if (entry.object == nullptr) {
+        if (entry.object == nullptr)
+            return entry.variable;
+        if (entry.object == DroppableMark()) {
             if (!entry.variable->dropped)
                 return entry.variable;
         } else {

@@ -107,7 +107,11 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
 
 void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
     m_stamp = ++m_interpretor->m_variableGeneration;
-    m_interpretor->NoteVariablesDropped(this);
+    // A variable of level 0 is remembered without the droppable mark.
+    if (variable->level > 0)
+        m_interpretor->NoteVariablesDropped(this);
+    else
+        m_interpretor->NoteVariablesChanged(this);
     const uint32_t nameRef = m_variables.GetKeyAt(position);
     m_variables.RemoveAt(position);
     m_interpretor->DropVariable(variable, this, nameRef);
