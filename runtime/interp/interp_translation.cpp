@@ -840,9 +840,10 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         return variable;
     };
     const auto variableAt = [&](const CTranslatedOp& op) {
-        if (__builtin_expect(op.stamp == m_bindEpoch, 1))
+        const uint64_t differs = op.stamp ^ m_bindEpoch;
+        if (__builtin_expect(differs == 0, 1))
             return op.variable;
-        if (op.stamp == (m_bindEpoch | CTranslatedOp::kDroppableStamp) && !op.variable->dropped)
+        if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
         if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
