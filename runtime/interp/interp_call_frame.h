@@ -67,6 +67,7 @@ inline void CInterpretor::InCallFrame(CCallScope* localScope, CIBaseClassImpl* t
         CIBaseObjectVar* savedScope;
         CIBaseClassImpl* savedThis;
         uint64_t epoch;
+        uint64_t bindEpoch;
         bool shared;
         int32_t programIndex;
         int32_t functionLevel;
@@ -82,13 +83,13 @@ inline void CInterpretor::InCallFrame(CCallScope* localScope, CIBaseClassImpl* t
                 in->LeaveFunctionBlock(scope);
             if (thisObject != nullptr)
                 --thisObject->m_activeCalls;
-            in->RestoreContext(savedScope, savedThis, epoch, shared);
+            in->RestoreContext(savedScope, savedThis, epoch, bindEpoch, shared);
             in->m_programIndex = programIndex;
             in->m_pc = pc;
             in->m_returnFlag = returnFlag;
             in->m_returnTarget = returnTarget;
         }
-    } frame{this,           localScope,   thisObject, m_scope,     m_thisObject,  m_contextEpoch, m_sharedEpoch,
+    } frame{this,           localScope,   thisObject, m_scope,     m_thisObject,  m_contextEpoch, m_bindEpoch, m_sharedEpoch,
             m_programIndex, m_blockLevel, m_pc,       m_returnFlag, m_returnTarget};
     if (thisObject != nullptr)
         ++thisObject->m_activeCalls;

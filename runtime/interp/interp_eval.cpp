@@ -144,8 +144,8 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
     if (position < 0 && m_sharedEpoch && m_scope->FindVariable(nameRef) == variable)
         return variable;
     entry.instr = instr;
-    entry.object = position >= 0 ? ParameterMark(position) : nullptr;
-    entry.stamp = m_contextEpoch;
+    entry.object = position >= 0 ? ParameterMark(position) : variable->level > 0 ? DroppableMark() : nullptr;
+    entry.stamp = m_bindEpoch;
     entry.variable = position >= 0 ? nullptr : variable;
     return variable;
 }

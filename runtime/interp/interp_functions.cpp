@@ -9,7 +9,8 @@
 
 #include <new>
 
-void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, bool shared) {
+void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch,
+                                  uint64_t bindEpoch, bool shared) {
     m_scope = scope;
     m_thisObject = thisObject;
     // Stamps and epochs come from one counter: a table changed since the
@@ -17,11 +18,13 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
     // that it still holds the parameters alone.
     const bool scopeKept = shared ? static_cast<CCallScope*>(scope)->m_stamp == static_cast<CCallScope*>(scope)->m_bindStamp
                                   : scope->m_stamp <= epoch;
-    if (scopeKept && ThisStamp() <= epoch && m_stamp <= epoch) {
+    if (scopeKept && ThisStamp() <= epoch && m_stamp <= epoch && m_droppedReused <= epoch) {
         m_contextEpoch = epoch;
+        m_bindEpoch = bindEpoch;
         m_sharedEpoch = shared;
     } else {
         m_contextEpoch = ++m_variableGeneration;
+        m_bindEpoch = m_contextEpoch;
         m_sharedEpoch = false;
     }
 }
@@ -75,10 +78,58 @@ void CInterpretor::RecycleVariable(CVariable* variable) {
     delete variable;
 }
 
+void CInterpretor::DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef) {
+    variable->value.Clear();
+    variable->value.SetOrigin(nullptr);
+    if (m_droppedVariables.size() >= kDroppedVariableLimit)
+        ReuseDroppedVariables();
+    try {
+        m_droppedVariables.push_back({variable, nameRef, table == this});
+        variable->dropped = 1;
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    // No room to keep it: no remembered lookup may find it again.
+    m_droppedReused = ++m_variableGeneration;
+    m_bindEpoch = m_droppedReused;
+    RecycleVariable(variable);
+}
+
+CVariable* CInterpretor::ReviveDroppedVariable(uint32_t nameRef) {
+    // The latest few: a block's variables are made again soon after it ends.
+    constexpr std::size_t kSearched = 8;
+    const std::size_t count = m_droppedVariables.size();
+    for (std::size_t i = count; i > 0 && i + kSearched > count; --i) {
+        const CDroppedVariable& dropped = m_droppedVariables[i - 1];
+        if (dropped.global && dropped.nameRef == nameRef) {
+            CVariable* variable = dropped.variable;
+            m_droppedVariables.erase(m_droppedVariables.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            variable->dropped = 0;
+            return variable;
+        }
+    }
+    return nullptr;
+}
+
+void CInterpretor::ReuseDroppedVariables() {
+    // Lookups remembered for them (with this bind epoch or any earlier one)
+    // are not used again.
+    m_droppedReused = ++m_variableGeneration;
+    m_bindEpoch = m_droppedReused;
+    for (const CDroppedVariable& dropped : m_droppedVariables) {
+        dropped.variable->dropped = 0;
+        RecycleVariable(dropped.variable);
+    }
+    m_droppedVariables.clear();
+}
+
 void CInterpretor::FreePools() {
     for (CCallScope* scope : m_scopePool)
         delete scope;
     m_scopePool.clear();
+    for (const CDroppedVariable& dropped : m_droppedVariables)
+        delete dropped.variable;
+    m_droppedVariables.clear();
     for (CVariable* variable : m_variablePool)
         delete variable;
     m_variablePool.clear();
@@ -169,11 +220,14 @@ void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thi
     m_thisObject = thisObject;
     m_sharedEpoch = true;
     const uint64_t shared = function->sharedEpoch;
-    if (shared != 0 && function->sharedThis == thisObject && ThisStamp() <= shared && m_stamp <= shared) {
+    if (shared != 0 && function->sharedThis == thisObject && ThisStamp() <= shared && m_stamp <= shared &&
+        m_droppedReused <= shared) {
         m_contextEpoch = shared;
+        m_bindEpoch = shared;
         return;
     }
     m_contextEpoch = ++m_variableGeneration;
+    m_bindEpoch = m_contextEpoch;
     function->sharedEpoch = m_contextEpoch;
     function->sharedThis = thisObject;
 }

@@ -102,11 +102,15 @@ struct CTranslatedOp {
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
     // kName, kTarget and the name kinds: the variable found, while the
-    // context epoch is stamp; or, for a parameter of the running call,
+    // bind epoch is stamp (or, kDroppableStamp added, while the variable is
+    // not dropped); or, for a parameter of the running call,
     // its position in the call's scope, while the epoch with
     // kParameterStamp added is stamp (no epoch has that bit, so the plain
     // check misses and the parameter is read from the scope).
     static constexpr uint64_t kParameterStamp = uint64_t{1} << 63;
+    // Added for a variable made in a block (see DroppableMark): used while
+    // it is not dropped.
+    static constexpr uint64_t kDroppableStamp = uint64_t{1} << 62;
     mutable uint64_t stamp = 0;
     union {
         mutable CVariable* variable = nullptr;
@@ -880,7 +884,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         }
     };
     // The variable of a name, remembered in the operation as long as the
-    // name cache would remember it (the same context epoch). A parameter is
+    // name cache would remember it (the same bind epoch, not dropped). A parameter is
     // remembered by its position, as the name cache keeps it: under the
     // shared epoch the position names the same parameter in every call,
     // read from the running call's scope. The lookup is out of line so that
@@ -888,22 +892,25 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const auto resolveName = [this](const CTranslatedOp& op) __attribute__((noinline)) {
         CVariable* variable = LookUpNameAt(op.pc);
         const CNameCacheEntry& cached = CacheEntry(op.pc);
-        if (variable != nullptr && cached.instr == op.pc && cached.stamp == m_contextEpoch) {
+        if (variable != nullptr && cached.instr == op.pc && cached.stamp == m_bindEpoch) {
             const int position = ParameterOfMark(cached.object);
-            if (cached.object == nullptr && cached.variable == variable) {
-                op.stamp = m_contextEpoch;
+            if ((cached.object == nullptr || cached.object == DroppableMark()) && cached.variable == variable) {
+                op.stamp = m_bindEpoch | (cached.object != nullptr ? CTranslatedOp::kDroppableStamp : 0);
                 op.variable = variable;
             } else if (position >= 0 && m_sharedEpoch) {
-                op.stamp = m_contextEpoch | CTranslatedOp::kParameterStamp;
+                op.stamp = m_bindEpoch | CTranslatedOp::kParameterStamp;
                 op.parameter = position;
             }
         }
         return variable;
     };
     const auto variableAt = [&](const CTranslatedOp& op) {
-        if (__builtin_expect(op.stamp == m_contextEpoch, 1))
+        const uint64_t differs = op.stamp ^ m_bindEpoch;
+        if (__builtin_expect(differs == 0, 1))
             return op.variable;
-        if (op.stamp == (m_contextEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
+        if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
+            return op.variable;
+        if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(op);
     };
@@ -1606,7 +1613,7 @@ indexName: {
     place->count = op->i;
     CVariable* variable = variableAt(*op);
     if (variable != nullptr) {
-        if (CValue* cell = ExistingCell(variable->value.GetArray(), place->indices, op->i)) {
+        if (CValue* cell = ExistingCell(ArrayOf(variable->value), place->indices, op->i)) {
             left = stack[level];
             // The target of an assignment that nothing reduces first is not read.
             if (op->ends)

@@ -39,6 +39,7 @@ CInterpretor::CInterpretor(CRunner* runner)
     static const volatile int32_t kNoQuit = 0;
     m_quitFlag = runner != nullptr ? &runner->m_quit : &kNoQuit;
     m_stamp = ++m_variableGeneration;
+    m_variables.ListBlockVariables();
     m_statementStrings.reserve(256);
     m_defaultCell.SetDefault();
     if (const char* general = std::getenv("TW_GENERAL_ONLY"))
@@ -310,10 +311,6 @@ void CInterpretor::FreeTempBuffers() {
 }
 
 // ---- arrays ----
-
-CScriptArray* CInterpretor::GetArray(uint32_t handle) const {
-    return reinterpret_cast<CScriptArray*>(m_arrayList.GetAt(handle));
-}
 
 void CInterpretor::ReleaseArrays() {
     int32_t saved = m_releaseAll;

@@ -140,6 +140,7 @@ private:
     void VariablesChanged();
     void FreeVariables();
     void DropVariablesFrom(int32_t level);
+    void DropVariableAt(uint32_t position, CVariable* variable);
 };
 
 struct CTranslations;
@@ -397,7 +398,14 @@ public:
     void FreeTempBuffers();
 
     // ---- arrays ----
-    CScriptArray* GetArray(uint32_t handle) const;
+    // Inline: every array cell read or written finds its array here.
+    CScriptArray* GetArray(uint32_t handle) const {
+        return reinterpret_cast<CScriptArray*>(m_arrayList.GetAt(handle));
+    }
+    // The array a value holds (as CValue::GetArray, inline).
+    CScriptArray* ArrayOf(const CValue& value) const {
+        return value.GetTag() == CValue::kArray ? GetArray(value.GetArrayHandle()) : nullptr;
+    }
     // The array a value holds when it has one dimension; null otherwise
     // (inline in simple_shapes.h: the integer shortcuts read array cells
     // through it).
@@ -614,23 +622,69 @@ public:
     // among the parameters are remembered by their position (the scope's
     // m_dormant), all others by their variable. m_sharedEpoch tells that
     // the epoch is such a shared one.
+    //
+    // The bind epoch is the context epoch but for drops: it stays when
+    // variables are dropped. The name cache and the translated operations
+    // remember lookups with it and check that the variable found was not
+    // dropped since (CVariable::dropped); a dropped variable stays unused
+    // until the bind epoch changes (DropVariable), so a remembered one
+    // cannot have become another. The other remembered lookups go by the
+    // context epoch, which every drop changes.
     uint64_t m_contextEpoch = 1;
+    uint64_t m_bindEpoch = 1;
     bool m_sharedEpoch = false;
     void EnterContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject) {
         m_scope = scope;
         m_thisObject = thisObject;
         m_contextEpoch = ++m_variableGeneration;
+        m_bindEpoch = m_contextEpoch;
         m_sharedEpoch = false;
     }
-    // Back to a context left at epoch: the epoch again when none of its
-    // tables changed since, else a new one.
-    void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, bool shared);
+    // Back to a context left at epoch (and bindEpoch): both again when none
+    // of its tables changed since and no dropped variable went back to use,
+    // else a new one.
+    void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
+                        bool shared);
     void NoteVariablesChanged(const CIBaseObjectVar* table) {
         if (table == m_scope || table == m_thisObject || table == this) {
             m_contextEpoch = table->m_stamp;
+            m_bindEpoch = m_contextEpoch;
             m_sharedEpoch = false;
         }
     }
+    // A drop changes the context epoch alone, unless the epoch is shared:
+    // in the calls that share it a variable of the call's scope is another
+    // one, which the bind epoch must not outlive.
+    void NoteVariablesDropped(const CIBaseObjectVar* table) {
+        if (table == m_scope || table == m_thisObject || table == this) {
+            m_contextEpoch = table->m_stamp;
+            if (m_sharedEpoch)
+                m_bindEpoch = m_contextEpoch;
+            m_sharedEpoch = false;
+        }
+    }
+    // Releases the value of a variable taken out of table and keeps the
+    // variable unused, marked dropped, until the bind epoch changes.
+    void DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef);
+    // A variable of the program's own table dropped lately under that name,
+    // back in use (holding integer 0); null when there is none. A lookup
+    // remembered for it finds it again, which is right: the program's
+    // variables come last in every lookup, and any table change that could
+    // hide it gives a new bind epoch (a loop body's variables, made afresh in
+    // each round, keep their remembered lookups).
+    CVariable* ReviveDroppedVariable(uint32_t nameRef);
+    // Dropped variables back to use: a new bind epoch first.
+    void ReuseDroppedVariables();
+    static constexpr std::size_t kDroppedVariableLimit = 64;
+    struct CDroppedVariable {
+        CVariable* variable;
+        uint32_t nameRef;
+        bool global;  // from the program's own table
+    };
+    std::vector<CDroppedVariable> m_droppedVariables;
+    // The generation at which dropped variables last went back to use: a
+    // bind epoch from before it is not taken up again.
+    uint64_t m_droppedReused = 0;
 
 private:
 
@@ -996,7 +1050,8 @@ public:
 
 private:
     // Name lookups remembered per instruction. LookUpNameAt's are valid while
-    // the context epoch is the same (object null, or the mark of a
+    // the bind epoch is the same (object null; or DroppableMark, and the
+    // variable not dropped; or the mark of a
     // parameter's position under a shared epoch); FindMemberAt's while the
     // object is the same and its table unchanged (its stamp).
     struct CNameCacheEntry {
@@ -1014,6 +1069,11 @@ private:
         const uintptr_t position = reinterpret_cast<uintptr_t>(object) - 1;
         return position < CFunctionRecord::kListedParameters ? static_cast<int>(position) : -1;
     }
+    // A variable made in a block (level above 0) is remembered with this
+    // mark: it may be dropped while the bind epoch stays, so a use checks
+    // that it was not. The program's variables of level 0 are never dropped
+    // so (see DropVariablesFrom) and need no check.
+    static const CIBaseObjectVar* DroppableMark() { return ParameterMark(CFunctionRecord::kListedParameters); }
     CNameCacheEntry& CacheEntry(const uint8_t* instr) {
         return m_nameCache[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kNameCacheSize - 1)];
     }
@@ -1293,14 +1353,20 @@ public:
 
 inline CVariable* CInterpretor::LookUpNameAt(const uint8_t* instr) {
     CNameCacheEntry& entry = CacheEntry(instr);
-    if (entry.instr == instr && entry.stamp == m_contextEpoch) {
+    if (entry.instr == instr && entry.stamp == m_bindEpoch) {
         if (entry.object == nullptr)
             return entry.variable;
-        // A parameter is another variable in every call that shares the
-        // epoch, but always at the same position of the running call's scope.
-        const int position = ParameterOfMark(entry.object);
-        if (position >= 0 && m_sharedEpoch)
-            return static_cast<const CCallScope*>(m_scope)->m_dormant[position];
+        if (entry.object == DroppableMark()) {
+            if (!entry.variable->dropped)
+                return entry.variable;
+        } else {
+            // A parameter is another variable in every call that shares the
+            // epoch, but always at the same position of the running call's
+            // scope.
+            const int position = ParameterOfMark(entry.object);
+            if (position >= 0 && m_sharedEpoch)
+                return static_cast<const CCallScope*>(m_scope)->m_dormant[position];
+        }
     }
     return LookUpNameAndRemember(instr);
 }

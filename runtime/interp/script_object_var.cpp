@@ -58,41 +58,63 @@ int32_t CIBaseObjectVar::OnObjectDeleted(CIBaseClassImpl* object) {
 }
 
 CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
-    CVariable* variable = m_interpretor->NewVariable();
-    if (variable == nullptr)
-        m_interpretor->RaiseError(15);
-    variable->level = level;
     // The program's own variables come last in every lookup, so a name they
     // do not hold yet hides nothing: every lookup that found a variable
     // still finds the same one, and the remembered ones stay valid (a
     // variable made afresh in each round of a loop does not make every
     // name of the program be looked up again). A name they hold, and any
     // other table, get a new stamp.
-    if (static_cast<CIBaseObjectVar*>(m_interpretor) != this || m_variables.Find(nameRef) != nullptr)
+    const bool hides = static_cast<CIBaseObjectVar*>(m_interpretor) != this || m_variables.Find(nameRef) != nullptr;
+    CVariable* variable = hides ? nullptr : m_interpretor->ReviveDroppedVariable(nameRef);
+    if (variable == nullptr)
+        variable = m_interpretor->NewVariable();
+    if (variable == nullptr)
+        m_interpretor->RaiseError(15);
+    variable->level = level;
+    if (hides)
         VariablesChanged();
     if (m_variables.Add(variable, nameRef) == 0) {
-        m_interpretor->RecycleVariable(variable);
+        // Dropped rather than recycled: it may be a revived one that a
+        // remembered lookup still names.
+        m_interpretor->DropVariable(variable, nullptr, 0);
         m_interpretor->RaiseError(15);
     }
     return variable;
 }
 
 void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
+    // Either way the variables go in the order of a walk of the buckets.
+    uint32_t listed[16];
+    const int count = m_variables.TakeBlockVariables(level, listed, 16);
+    for (int i = 0; i < count; ++i) {
+        uint32_t position = listed[i];
+        DropVariableAt(listed[i], m_variables.GetNext(position));
+    }
     // Stops once the table is empty (a call's few parameters lie in the
     // first buckets).
-    for (int bucket = 0; bucket < m_variables.GetBucketCount() && m_variables.GetCount() != 0; ++bucket) {
+    for (int bucket = 0; count < 0 && bucket < m_variables.GetBucketCount() && m_variables.GetCount() != 0;
+         ++bucket) {
         uint32_t position = m_variables.GetBucketHead(bucket);
         while (position != 0) {
             uint32_t at = position;
             CVariable* variable = m_variables.GetNext(position);
-            if (variable != nullptr && variable->level >= level) {
-                VariablesChanged();
-                m_variables.RemoveAt(at);
-                m_interpretor->RecycleVariable(variable);
-            }
+            if (variable != nullptr && variable->level >= level)
+                DropVariableAt(at, variable);
         }
     }
     m_variables.m_maxLevel = level - 1;
+}
+
+void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
+    m_stamp = ++m_interpretor->m_variableGeneration;
+    // A variable of level 0 is remembered without the droppable mark.
+    if (variable->level > 0)
+        m_interpretor->NoteVariablesDropped(this);
+    else
+        m_interpretor->NoteVariablesChanged(this);
+    const uint32_t nameRef = m_variables.GetKeyAt(position);
+    m_variables.RemoveAt(position);
+    m_interpretor->DropVariable(variable, this, nameRef);
 }
 
 // ---- CIRefresh ----

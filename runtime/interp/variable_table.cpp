@@ -3,6 +3,7 @@
 #include "runtime/base/os_memory.h"
 
 #include <cstdlib>
+#include <new>
 
 namespace {
 // malloc/realloc with one retry after compacting the heap.
@@ -32,6 +33,7 @@ void CVariableTable::RemoveAll() {
     m_freeTail = 0;
     m_count = 0;
     m_maxLevel = 0;
+    m_blockVariables.clear();
 }
 
 bool CVariableTable::Grow() {
@@ -128,7 +130,49 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     ++m_count;
     if (item != nullptr && item->level > m_maxLevel)
         m_maxLevel = item->level;
+    if (m_listsBlockVariables && item != nullptr && item->level > 0) {
+        try {
+            m_blockVariables.push_back(position);
+        } catch (const std::bad_alloc&) {
+            // Without a whole list, blocks' ends walk the buckets.
+            m_listsBlockVariables = false;
+            m_blockVariables.clear();
+        }
+    }
     return position;
+}
+
+int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int capacity) {
+    if (!m_listsBlockVariables)
+        return -1;
+    int count = 0;
+    for (uint32_t position : m_blockVariables)
+        count += m_pool[position].item->level >= level ? 1 : 0;
+    // Newest first, then by bucket keeping that order: a bucket's chain
+    // holds its nodes newest first (new ones go to its head; rehashing
+    // keeps their order). Too many: off the list all the same, the caller
+    // walks the buckets.
+    std::size_t kept = 0;
+    int taken = 0;
+    for (std::size_t i = 0; i < m_blockVariables.size(); ++i) {
+        const uint32_t position = m_blockVariables[i];
+        if (m_pool[position].item->level < level)
+            m_blockVariables[kept++] = position;
+        else if (count <= capacity)
+            positions[count - 1 - taken++] = position;
+    }
+    m_blockVariables.resize(kept);
+    if (count > capacity)
+        return -1;
+    for (int i = 1; i < count; ++i) {
+        const uint32_t position = positions[i];
+        const uint32_t bucket = BucketOf(m_pool[position].key);
+        int j = i;
+        for (; j > 0 && BucketOf(m_pool[positions[j - 1]].key) > bucket; --j)
+            positions[j] = positions[j - 1];
+        positions[j] = position;
+    }
+    return count;
 }
 
 void CVariableTable::RemoveAt(uint32_t position) {

@@ -13,13 +13,17 @@
 #include "runtime/interp/script_value.h"
 
 #include <cstdint>
+#include <vector>
 
 // One variable: its value and the block depth at which it was created.
 struct CVariable {
     explicit CVariable(CInterpretor* owner) : value(owner) {}
     CValue value;
     int32_t level = 0;
-    int32_t spare = 0;
+    // 1 once the variable has been dropped from its table: the interpreter
+    // keeps the emptied variable unused for a while (see DropVariable), so
+    // that a lookup remembered for it can tell.
+    int32_t dropped = 0;
 };
 
 class CVariableTable {
@@ -61,6 +65,18 @@ public:
     }
     // Frees the pool and zeroes the table (the items are not deleted).
     void RemoveAll();
+
+    // The table lists the variables it gets above block level 0, in the
+    // order they come, so that the end of a block finds its own without
+    // walking every bucket. Only for tables whose variables keep the level
+    // they were added with (not a call's scope: its kept parameters change
+    // theirs).
+    void ListBlockVariables() { m_listsBlockVariables = true; }
+    // The positions of the listed variables at or above level, in the order
+    // a walk of the buckets meets them (bucket by bucket, newest first),
+    // taken off the list; -1 when the table keeps no list or there are more
+    // than capacity (then they are taken off all the same, unwritten).
+    int TakeBlockVariables(int32_t level, uint32_t* positions, int capacity);
     int32_t GetCount() const { return m_count; }
 
     // Highest block level a variable was added with since the table was last
@@ -95,4 +111,6 @@ private:
     uint32_t m_freeHead = 0;
     uint32_t m_freeTail = 0;
     int32_t m_count = 0;
+    bool m_listsBlockVariables = false;
+    std::vector<uint32_t> m_blockVariables;
 };

@@ -9,8 +9,9 @@
 // then statements: assignments with every operator and compound operator,
 // ++/--, the conditional, nested If/Else, For and While loops of a few
 // rounds, Switch over integers and texts with fall-through, Break and
-// Continue, text building, and errors on purpose (division by zero, a text
-// where a number is needed, an object in arithmetic, a missing function).
+// Continue, variables of a block's own (new names and Var), text building,
+// and errors on purpose (division by zero, a text where a number is needed,
+// an object in arithmetic, a missing function).
 // Every loop has a counter no other statement writes, so every program ends.
 #include <algorithm>
 #include <cstdint>
@@ -218,8 +219,22 @@ private:
     void Block() {
         Line("{");
         ++m_depth;
+        // Now and then a variable of the block's own, dropped at its end: a
+        // new name (made again each time the block runs), or a Var that hides
+        // a global for the rest of the block, maybe only in some rounds.
+        std::string own;
+        const uint32_t local = m_c.Below(10);
+        if (local == 0) {
+            own = "t" + std::to_string(m_c.Below(3));
+            Line(own + " = " + Expression(1) + ";");
+        } else if (local == 1) {
+            const std::string condition = m_c.Chance(50) ? "If (" + Expression(1) + ") " : std::string();
+            Line(condition + "Var " + Variable() + " = " + Expression(1) + ";");
+        }
         for (int s = 0, n = 1 + static_cast<int>(m_c.Below(3)); s < n; ++s)
             Statement();
+        if (!own.empty())
+            Line("out = out + " + own + " + \",\";");
         --m_depth;
         Line("}");
     }

@@ -1,0 +1,70 @@
+#include "runtime/interp/variable_table.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+// Positions of the variables at or above level, in the order a walk of the
+// buckets meets them: the order in which a block's end releases them.
+std::vector<uint32_t> BucketWalk(const CVariableTable& table, int32_t level) {
+    std::vector<uint32_t> positions;
+    for (int bucket = 0; bucket < table.GetBucketCount(); ++bucket) {
+        for (uint32_t p = table.GetBucketHead(bucket); p != 0;) {
+            const uint32_t at = p;
+            if (table.GetNext(p)->level >= level)
+                positions.push_back(at);
+        }
+    }
+    return positions;
+}
+
+struct Step {
+    int adds;       // variables added, keys from a running counter folded into `names` names
+    int32_t level;  // at this level
+    int32_t drop;   // then the variables at or above this level go (0: none)
+};
+}  // namespace
+
+TEST(VariableTable, BlockVariablesAreTakenInTheOrderOfABucketWalk) {
+    struct Case {
+        const char* what;
+        uint32_t names;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"nested blocks, a few names", 5, {{3, 0, 0}, {2, 1, 0}, {2, 2, 0}, {3, 3, 3}, {2, 3, 2}, {1, 1, 1}}},
+        {"a name made again in inner blocks", 2, {{2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {0, 0, 2}, {3, 2, 1}}},
+        {"the table grows and rehashes between", 1000, {{20, 0, 0}, {7, 1, 0}, {40, 2, 0}, {9, 3, 3}, {100, 2, 2}, {5, 1, 1}}},
+        {"more than a block end takes at once", 1000, {{30, 1, 0}, {30, 2, 2}, {3, 2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVariableTable table;
+        table.ListBlockVariables();
+        std::vector<std::unique_ptr<CVariable>> items;
+        uint32_t counter = 0;
+        for (const Step& step : c.steps) {
+            for (int i = 0; i < step.adds; ++i) {
+                items.push_back(std::make_unique<CVariable>(nullptr));
+                items.back()->level = step.level;
+                ASSERT_NE(table.Add(items.back().get(), (counter++ % c.names) * 0x10001u + 7), 0u);
+            }
+            if (step.drop == 0)
+                continue;
+            const std::vector<uint32_t> expected = BucketWalk(table, step.drop);
+            uint32_t taken[16];
+            const int count = table.TakeBlockVariables(step.drop, taken, 16);
+            if (expected.size() > 16) {
+                EXPECT_EQ(count, -1);
+            } else {
+                ASSERT_EQ(count, static_cast<int>(expected.size()));
+                EXPECT_EQ(std::vector<uint32_t>(taken, taken + count), expected);
+            }
+            for (uint32_t position : expected)
+                table.RemoveAt(position);
+            // Nothing at that level is listed any more.
+            EXPECT_EQ(table.TakeBlockVariables(step.drop, taken, 16), 0);
+        }
+    }
+}
