@@ -959,7 +959,10 @@ private:
     // value of an expression statement) is moved, not copied.
     void AssignTarget(CValue* target, CValue* right);
     // Pools of local-scope objects and of variables, reused across calls.
-    static constexpr std::size_t kScopePoolLimit = 32;
+    // The scope pool has room for a scope for every call a chain of calls
+    // can have open (each call takes at least a level of the value stack),
+    // so a deep recursion makes no scope afresh per call.
+    static constexpr std::size_t kScopePoolLimit = kValueStackSize;
     static constexpr std::size_t kVariablePoolLimit = 256;
     std::vector<CCallScope*> m_scopePool;
     std::vector<CVariable*> m_variablePool;
