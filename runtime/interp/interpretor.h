@@ -824,10 +824,12 @@ private:
     // function with the same This when nothing it resolved names in changed
     // since, else a new one.
     void EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
-    // Leaves the function's own block: the parameters stay in the scope for
-    // its next call of the same function (values released) when nothing else
-    // is left in it, else every variable goes.
+    // Leaves the function's own block: its listed parameters stay in the
+    // scope for its next call of the same function (values released), every
+    // other variable goes.
     inline void LeaveFunctionBlock(CCallScope* localScope);
+    void DropLocalsKeepingParameters(CCallScope* scope, int32_t level);
+    static bool IsKeptParameter(const CCallScope* scope, const CVariable* variable);
     void RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject, const CFunctionRecord* function,
                          CValue* result);
     // Runs body() in the call's frame (interp_call_frame.h).
