@@ -59,7 +59,9 @@ void CInterpretor::DropLocalsKeepingParameters(CCallScope* scope, int32_t level)
     const int32_t total = table.GetCount();
     int32_t visited = 0;
     int32_t kept = 0;
-    for (int bucket = 0; bucket < table.GetBucketCount() && visited != total; ++bucket) {
+    // Removing never rehashes: the buckets stay as they are.
+    const int buckets = table.GetBucketCount();
+    for (int bucket = 0; bucket < buckets && visited != total; ++bucket) {
         uint32_t position = table.GetBucketHead(bucket);
         while (position != 0) {
             const uint32_t at = position;
