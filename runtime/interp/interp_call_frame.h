@@ -40,8 +40,9 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
             value.Clear();
             value.SetOrigin(nullptr);
         }
+    } else if (localScope->m_dormantBlock != nullptr) {
+        DropLocalsKeepingParameters(localScope, m_blockLevel);
     } else {
-        localScope->m_dormantBlock = nullptr;
         localScope->DropVariablesFromLevel(m_blockLevel);
     }
     m_blockStack.SetAt(m_blockLevel, 0);

@@ -53,6 +53,52 @@ void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
     delete scope;
 }
 
+// What DropVariablesFromLevel does at the end of a call whose body made
+// variables of its own, in the same order, but the listed parameters stay in
+// the table (their values released in their turn) for the next call of the
+// same function, which then binds them again instead of making them anew.
+void CInterpretor::DropLocalsKeepingParameters(CCallScope* scope, int32_t level) {
+    CVariableTable& table = scope->m_variables;
+    const int32_t total = table.GetCount();
+    int32_t visited = 0;
+    int32_t kept = 0;
+    // Removing never rehashes: the buckets stay as they are.
+    const int buckets = table.GetBucketCount();
+    for (int bucket = 0; bucket < buckets && visited != total; ++bucket) {
+        uint32_t position = table.GetBucketHead(bucket);
+        while (position != 0) {
+            const uint32_t at = position;
+            CVariable* variable = table.GetNext(position);
+            ++visited;
+            if (variable == nullptr || variable->level < level)
+                continue;
+            if (IsKeptParameter(scope, variable)) {
+                variable->value.Clear();
+                variable->value.SetOrigin(nullptr);
+                ++kept;
+                continue;
+            }
+            scope->m_stamp = ++m_variableGeneration;
+            NoteVariablesChanged(scope);
+            table.RemoveAt(at);
+            RecycleVariable(variable);
+        }
+    }
+    if (kept == scope->m_dormantCount && table.GetCount() == kept)
+        return;
+    // A parameter is missing: none is kept (those left hold nothing now).
+    scope->m_dormantBlock = nullptr;
+    scope->DropVariablesFromLevel(level);
+}
+
+bool CInterpretor::IsKeptParameter(const CCallScope* scope, const CVariable* variable) {
+    for (int32_t i = 0; i < scope->m_dormantCount; ++i) {
+        if (scope->m_dormant[i] == variable)
+            return true;
+    }
+    return false;
+}
+
 CVariable* CInterpretor::NewVariable() {
     if (!m_variablePool.empty()) {
         CVariable* variable = m_variablePool.back();

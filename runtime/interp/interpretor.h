@@ -887,10 +887,12 @@ private:
     // function with the same This when nothing it resolved names in changed
     // since, else a new one.
     void EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
-    // Leaves the function's own block: the parameters stay in the scope for
-    // its next call of the same function (values released) when nothing else
-    // is left in it, else every variable goes.
+    // Leaves the function's own block: its listed parameters stay in the
+    // scope for its next call of the same function (values released), every
+    // other variable goes.
     inline void LeaveFunctionBlock(CCallScope* localScope);
+    void DropLocalsKeepingParameters(CCallScope* scope, int32_t level);
+    static bool IsKeptParameter(const CCallScope* scope, const CVariable* variable);
     void RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject, const CFunctionRecord* function,
                          CValue* result);
     // Runs body() in the call's frame (interp_call_frame.h).
@@ -1024,7 +1026,10 @@ private:
     // value of an expression statement) is moved, not copied.
     void AssignTarget(CValue* target, CValue* right);
     // Pools of local-scope objects and of variables, reused across calls.
-    static constexpr std::size_t kScopePoolLimit = 32;
+    // The scope pool has room for a scope for every call a chain of calls
+    // can have open (each call takes at least a level of the value stack),
+    // so a deep recursion makes no scope afresh per call.
+    static constexpr std::size_t kScopePoolLimit = kValueStackSize;
     static constexpr std::size_t kVariablePoolLimit = 256;
     std::vector<CCallScope*> m_scopePool;
     std::vector<CVariable*> m_variablePool;

@@ -68,6 +68,7 @@ public:
         Line("Function Rec(n) { If (n <= 0) Return 1; Return n + Rec(n - 1); }");
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
         Line("Function Ten(a, b, c, d, e, f, g, h, i, j) { Return a - i + j; }");
+        Line("Function Loc(n, t) { Var k = n * 2; If (n <= 0) Return k + t; Return Loc(n - 1, t) + k; }");
         m_functions = 0;
         const int functions = 1 + static_cast<int>(m_c.Below(3));
         for (int f = 0; f < functions; ++f) {
@@ -160,6 +161,10 @@ private:
     }
     std::string Call(int depth) {
         const uint32_t pick = m_c.Below(5);
+        // A recursion deeper than a few dozen calls, with a local beside
+        // the parameters at each depth.
+        if (pick == 0 && m_c.Chance(30))
+            return "Loc(" + std::to_string(m_c.Below(45)) + ", " + Expression(depth) + ")";
         if (pick == 0)
             return "Fib(" + std::to_string(m_c.Below(8)) + ")";
         if (pick == 1)
