@@ -40,6 +40,7 @@
 // conditional, Var, New, class names) are marked and go the general way.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
+#include "runtime/interp/interp_statement_chain.h"
 
 #include <cmath>
 #include <memory>
@@ -61,6 +62,12 @@ struct CTranslatedOp {
         kMember,
         // A name or an integer constant that is an index by itself.
         kNameIndex, kIntIndex,
+        // A chain of statements (see CChainOps): the condition just
+        // evaluated tested, a block entered, the block a "}" closes checked,
+        // and the end of a statement.
+        kBranch, kEnter, kTopCheck, kBoundary,
+        // The code pointer set where an expression of a chain starts.
+        kSetPc,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -99,6 +106,7 @@ struct CTranslatedOp {
     union {
         mutable CVariable* variable = nullptr;
         mutable int32_t parameter;
+        const CBlockRecord* record;  // kBranch (null: none), kEnter, kTopCheck
     };
     // kInt and the integer kinds: the constant; kDouble and the double
     // kinds: the constant; the name kinds: 1 when neither "+" nor the
@@ -686,6 +694,110 @@ CValue* CInterpretor::RunTranslation() {
 
 namespace {
 
+CTranslatedOp ChainOp(CTranslatedOp::Kind kind, const uint8_t* pc) {
+    CTranslatedOp op;
+    op.kind = kind;
+    op.code = 0;
+    op.level = 0;
+    op.sync = 0;
+    op.chained = 0;
+    op.pc = pc;
+    op.i = 0;
+    return op;
+}
+
+}  // namespace
+
+CChainOps::CChainOps() : m_chain(std::make_unique<CTranslatedExpression>()) {}
+CChainOps::~CChainOps() = default;
+
+void CChainOps::Mark(const uint8_t* start, bool drops) {
+    m_marks.emplace(start, Marked{static_cast<int32_t>(m_chain->ops.size()), drops});
+}
+
+const uint8_t* CChainOps::Takes(const CTranslatedExpression* expression) const {
+    if (expression == nullptr || !expression->usable ||
+        m_chain->pending.size() + expression->pending.size() > UINT16_MAX)
+        return nullptr;
+    // An assigned member that is no script object's sends its whole
+    // expression the general way, which a chain cannot do mid-way.
+    for (const CTranslatedOp& op : expression->ops)
+        if (op.kind == CTranslatedOp::kMember && op.i != 0)
+            return nullptr;
+    return expression->end;
+}
+
+void CChainOps::AddExpression(const CTranslatedExpression* expression) {
+    // A unary operator on anything but an integer may raise its error
+    // where the code pointer is: where the expression starts, unless a
+    // handler before it moved it, as when the expression runs alone.
+    for (const CTranslatedOp& op : expression->ops) {
+        if (op.kind == CTranslatedOp::kNegate || op.kind == CTranslatedOp::kNot ||
+            op.kind == CTranslatedOp::kComplement) {
+            m_chain->ops.push_back(ChainOp(CTranslatedOp::kSetPc, expression->start));
+            break;
+        }
+    }
+    const size_t pending = m_chain->pending.size();
+    m_chain->pending.insert(m_chain->pending.end(), expression->pending.begin(), expression->pending.end());
+    for (const CTranslatedOp& op : expression->ops) {
+        if (op.kind == CTranslatedOp::kFinish)
+            break;
+        m_chain->ops.push_back(op);
+        m_chain->ops.back().pending = static_cast<uint16_t>(op.pending + pending);
+    }
+    if (expression->depth > m_chain->depth)
+        m_chain->depth = expression->depth;
+    m_next.resize(m_chain->ops.size(), nullptr);
+}
+
+void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kBranch, pc));
+    m_chain->ops.back().record = enterOnTrue;
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddEnter(const uint8_t* pc, const CBlockRecord* record) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kEnter, pc));
+    m_chain->ops.back().record = record;
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddTopCheck(const uint8_t* pc, const CBlockRecord* record) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kTopCheck, pc));
+    m_chain->ops.back().record = record;
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddBoundary(const uint8_t* left, const uint8_t* next, const uint8_t* leaveAt) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kBoundary, left));
+    m_chain->ops.back().at = leaveAt;
+    m_next.push_back(next);
+}
+
+std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
+    if (m_chain->ops.empty())
+        return nullptr;
+    // A boundary goes on at the operation of its next statement (i), when
+    // the chain holds it, else (-1) the chain ends there; code 1 when that
+    // statement drops its value.
+    for (size_t k = 0; k < m_chain->ops.size(); ++k) {
+        CTranslatedOp& op = m_chain->ops[k];
+        if (op.kind != CTranslatedOp::kBoundary)
+            continue;
+        const auto found = m_marks.find(m_next[k]);
+        op.i = found != m_marks.end() ? found->second.op : -1;
+        op.code = found != m_marks.end() && found->second.drops ? 1 : 0;
+    }
+    m_chain->usable = true;
+    m_chain->start = m_chain->ops.front().pc;
+    m_chain->below = CInterpretor::kValueStackSize - 2 - m_chain->depth;
+    *below = m_chain->below;
+    return std::shared_ptr<const CTranslatedExpression>(std::move(m_chain));
+}
+
+namespace {
+
 // The cell of an array at indices inside its sizes, when it exists and holds
 // a value (a number, text, object, function or array): a storage index
 // counts in the capacities
@@ -887,7 +999,8 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     static const void* const kHandlers[CTranslatedOp::kKindCount] = {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
-        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&finished,
+        &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&branch, &&enter, &&topCheck,
+        &&boundary, &&setPc, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1391,6 +1504,67 @@ indexName: {
     AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, op->pc, CValue::kIndexedNameRef, nullptr);
     TW_NEXT();
 }
+branch: {
+    // The condition of If, While or For, or of a loop's "}", just evaluated.
+    const CValue* condition = stack[base + 1];
+    int32_t holds;
+    if (condition->GetTag() == CValue::kInt) {
+        holds = condition->GetInt();
+    } else {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        holds = condition->GetInt();
+    }
+    if (holds == 0) {
+        op += 2;
+        TW_DISPATCH();
+    }
+    if (op->record != nullptr) {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        EnterBlock(op->record);
+    }
+    TW_NEXT();
+}
+enter:
+    m_evalLevel = base;
+    m_pc = op->pc;
+    EnterBlock(op->record);
+    TW_NEXT();
+topCheck:
+    // A "}" that closes another block than the one it was made for (or
+    // none) runs by itself.
+    if (m_blockLevel <= 0 || TopBlock() != op->record) {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        return nullptr;
+    }
+    TW_NEXT();
+setPc:
+    m_pc = op->pc;
+    TW_NEXT();
+boundary:
+    // The end of a statement, as the statement loop ends it: the work
+    // between statements is the countdown alone unless more is due, which
+    // the statement loop does (a non-null answer); the next statement in
+    // the chain, or the statement loop goes on with it (null).
+    m_evalLevel = base;
+    if (op->at != nullptr) {
+        m_pc = op->at;
+        LeaveBlock();
+    }
+    if (__builtin_expect(m_betweenDone || !QuietBetweenStatements(), 0)) {
+        m_pc = op->pc;
+        return stack[base + 1];
+    }
+    --m_tickCountdown;
+    if (op->i < 0) {
+        m_pc = op->pc;
+        return nullptr;
+    }
+    m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
+    op = entry->ops.data() + op->i;
+    TW_DISPATCH();
 #undef TW_NEXT
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC
