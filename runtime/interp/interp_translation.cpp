@@ -107,6 +107,7 @@ struct CTranslatedOp {
         mutable CVariable* variable = nullptr;
         mutable int32_t parameter;
         const CBlockRecord* record;  // kBranch (null: none), kEnter, kTopCheck
+        const CTranslatedOp* next;   // kBoundary: the next statement's first operation, null: none
     };
     // kInt and the integer kinds: the constant; kDouble and the double
     // kinds: the constant; the name kinds: 1 when neither "+" nor the
@@ -778,15 +779,16 @@ void CChainOps::AddBoundary(const uint8_t* left, const uint8_t* next, const uint
 std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
     if (m_chain->ops.empty())
         return nullptr;
-    // A boundary goes on at the operation of its next statement (i), when
-    // the chain holds it, else (-1) the chain ends there; code 1 when that
-    // statement drops its value.
+    // A boundary goes on at the first operation of its next statement, when
+    // the chain holds it, else (null) the chain ends there; code 1 when that
+    // statement drops its value. (The operations stay where they are from
+    // here on.)
     for (size_t k = 0; k < m_chain->ops.size(); ++k) {
         CTranslatedOp& op = m_chain->ops[k];
         if (op.kind != CTranslatedOp::kBoundary)
             continue;
         const auto found = m_marks.find(m_next[k]);
-        op.i = found != m_marks.end() ? found->second.op : -1;
+        op.next = found != m_marks.end() ? &m_chain->ops[static_cast<size_t>(found->second.op)] : nullptr;
         op.code = found != m_marks.end() && found->second.drops ? 1 : 0;
     }
     m_chain->usable = true;
@@ -1558,12 +1560,12 @@ boundary:
         return stack[base + 1];
     }
     --m_tickCountdown;
-    if (op->i < 0) {
+    if (op->next == nullptr) {
         m_pc = op->pc;
         return nullptr;
     }
     m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
-    op = entry->ops.data() + op->i;
+    op = op->next;
     TW_DISPATCH();
 #undef TW_NEXT
 #undef TW_DISPATCH
