@@ -3,8 +3,8 @@
 // A chain starts at a statement the statement loop is about to run and
 // takes the statements behind it in code order for as long as each is one
 // it can run: an expression statement, If and Else, "{", the "}" of a plain,
-// Switch, While or For block, While and For, each with its expressions
-// translated. Each statement becomes the operations its translated form in
+// Switch, While or For block, While, For and Return, each with its
+// expressions translated. Each statement becomes the operations its translated form in
 // interp_statement_translation.cpp does, step by step with the code pointer
 // where that has it, and ends with a boundary to the statement it goes to
 // (both ways for a test). A boundary to a statement outside the chain, and
@@ -52,6 +52,7 @@ public:
         case kOpCloseBrace: return BlockEnd(p);
         case kOpWhile: return While(p);
         case kOpFor: return For(p);
+        case kOpReturn: return Return(p);
         default: return nullptr;
         }
     }
@@ -214,6 +215,27 @@ private:
             Boundary(BehindStart(record));
         }
         return BehindStart(record);
+    }
+
+    // As the translated Return; the chain goes on behind it in code order
+    // (a place a test may jump to).
+    const uint8_t* Return(const uint8_t* p) {
+        const uint8_t* behind = NextInstr(p);
+        if (InstrCode(behind) == kOpSemicolon) {
+            ops.Mark(p, false);
+            ops.AddReturn(p, behind);
+            ops.AddReturned(behind, false);
+            return behind;
+        }
+        const CTranslatedExpression* value = m_in.TranslationAt(behind);
+        const uint8_t* end = ops.Takes(value);
+        if (end == nullptr)
+            return nullptr;
+        ops.Mark(p, false);
+        ops.AddReturn(p, behind);
+        ops.AddExpression(value);
+        ops.AddReturned(end, true);
+        return end;
     }
 
     CInterpretor& m_in;

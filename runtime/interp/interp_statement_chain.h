@@ -46,6 +46,12 @@ public:
     // given), then the statement at next: the work between statements, and
     // on in the chain when next is in it and nothing else is due.
     void AddBoundary(const uint8_t* left, const uint8_t* next, const uint8_t* leaveAt);
+    // Return at pc: its value (when given) follows; behind: the
+    // instruction behind Return.
+    void AddReturn(const uint8_t* pc, const uint8_t* behind);
+    // The value just evaluated (value) or 0 returned, with the code pointer
+    // at pc: the chain ends.
+    void AddReturned(const uint8_t* pc, bool value);
     // The chain, with every boundary bound to the statement it goes to;
     // below: the levels it can start at are below this one. Null when it
     // holds no operation.

@@ -68,6 +68,8 @@ struct CTranslatedOp {
         kBranch, kEnter, kTopCheck, kBoundary,
         // The code pointer set where an expression of a chain starts.
         kSetPc,
+        // Return: the return begun (before its value), the value given.
+        kReturn, kReturned,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -776,6 +778,18 @@ void CChainOps::AddBoundary(const uint8_t* left, const uint8_t* next, const uint
     m_next.push_back(next);
 }
 
+void CChainOps::AddReturn(const uint8_t* pc, const uint8_t* behind) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kReturn, pc));
+    m_chain->ops.back().at = behind;
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddReturned(const uint8_t* pc, bool value) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kReturned, pc));
+    m_chain->ops.back().code = value ? 1 : 0;
+    m_next.push_back(nullptr);
+}
+
 std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
     if (m_chain->ops.empty())
         return nullptr;
@@ -1002,7 +1016,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
         &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&branch, &&enter, &&topCheck,
-        &&boundary, &&setPc, &&finished,
+        &&boundary, &&setPc, &&returnBegin, &&returnEnd, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1545,6 +1559,30 @@ topCheck:
 setPc:
     m_pc = op->pc;
     TW_NEXT();
+returnBegin:
+    // As the translated Return: the return flag set before the value is
+    // evaluated, none evaluated without a target.
+    if (m_blockLevel <= 0) {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        RaiseError(43);
+    }
+    m_returnFlag = 1;
+    if (m_returnTarget == nullptr) {
+        m_evalLevel = base;
+        m_pc = op->at;
+        return stack[base + 1];
+    }
+    TW_NEXT();
+returnEnd:
+    // The statement loop returns at once (a non-null answer).
+    m_evalLevel = base;
+    m_pc = op->pc;
+    if (op->code != 0)
+        m_returnTarget->Assign(*stack[base + 1]);
+    else
+        m_returnTarget->SetInt(0);
+    return stack[base + 1];
 boundary:
     // The end of a statement, as the statement loop ends it: the work
     // between statements is the countdown alone unless more is due, which
