@@ -1,10 +1,11 @@
 // Which statements a chain holds (see interp_statement_chain.h).
 //
 // A chain starts at a statement the statement loop is about to run and
-// takes the statements behind it in code order for as long as each is one
-// it can run: an expression statement, If and Else, "{", the "}" of a plain,
-// Switch, While or For block, While, For and Return, each with its
-// expressions translated. Each statement becomes the operations its translated form in
+// takes the statements behind it in code order: an expression statement,
+// If and Else, "{", the "}" of a plain, Switch, While or For block, While,
+// For and Return as operations, each with its expressions translated; any
+// other statement run by itself, after which the chain goes on at the
+// statement it left the code pointer at, when it holds that one. Each statement becomes the operations its translated form in
 // interp_statement_translation.cpp does, step by step with the code pointer
 // where that has it, and ends with a boundary to the statement it goes to
 // (both ways for a test). A boundary to a statement outside the chain, and
@@ -34,8 +35,9 @@ namespace {
 // whole or not at all.
 class CChainWalker {
 public:
-    CChainWalker(CInterpretor& in, const std::vector<CBlockRecord>& blocks, const uint8_t* code, size_t size)
-        : m_in(in), m_blocks(blocks), m_code(code), m_size(size) {}
+    CChainWalker(CInterpretor& in, const std::vector<CBlockRecord>& blocks, const uint8_t* code, size_t size,
+                 const uint8_t* first)
+        : m_in(in), m_blocks(blocks), m_code(code), m_size(size), m_first(first) {}
 
     CChainOps ops;
 
@@ -43,19 +45,37 @@ public:
     // the next statement of the chain starts), or null when the chain
     // cannot hold it (nothing added).
     const uint8_t* Statement(const uint8_t* p) {
-        if (StartsExpressionStatement(p))
-            return ExpressionStatement(p);
-        switch (InstrCode(p)) {
-        case kOpIf: return If(p);
-        case kOpElse: return Else(p);
-        case kOpOpenBrace: return BlockBegin(p);
-        case kOpCloseBrace: return BlockEnd(p);
-        case kOpWhile: return While(p);
-        case kOpFor: return For(p);
-        case kOpReturn: return Return(p);
-        default: return nullptr;
+        const uint8_t* next = nullptr;
+        if (StartsExpressionStatement(p)) {
+            next = ExpressionStatement(p);
+        } else {
+            switch (InstrCode(p)) {
+            case kOpIf: next = If(p); break;
+            case kOpElse: next = Else(p); break;
+            case kOpOpenBrace: next = BlockBegin(p); break;
+            case kOpCloseBrace: next = BlockEnd(p); break;
+            case kOpWhile: next = While(p); break;
+            case kOpFor: next = For(p); break;
+            case kOpReturn: next = Return(p); break;
+            case kOpEnd: return nullptr;
+            default: break;
+            }
         }
+        if (next != nullptr)
+            return next;
+        // Run by itself; the chain goes on behind it when it is known where
+        // that is in code order. A chain does not start with one (nothing
+        // would be gained), nor holds a function's "}", which ends its run.
+        if (p == m_first || InstrCode(p) == kOpCloseBrace)
+            return nullptr;
+        ops.Mark(p, false);
+        ops.AddStatement(p);
+        m_ended = !Behind(p, &next);
+        return next;
     }
+
+    // The statement just added ends the chain.
+    bool Ended() const { return m_ended; }
 
 private:
     const uint8_t* At(uint32_t offset) const { return offset < m_size ? m_code + offset : nullptr; }
@@ -238,23 +258,57 @@ private:
         return end;
     }
 
+    // Where the code pointer is, in code order, behind a statement run by
+    // itself; false when that is not known here.
+    bool Behind(const uint8_t* p, const uint8_t** next) const {
+        switch (InstrCode(p)) {
+        case kOpBreak:
+        case kOpContinue:
+        case kOpDefault:
+            *next = NextInstr(p);
+            return true;
+        case kOpCase:
+            // As ExecCase reaches it in sequence: behind the label's ";".
+            for (const uint8_t* q = p; q < m_code + m_size; q = NextInstr(q)) {
+                if (InstrCode(q) == kOpEnd)
+                    return false;
+                if (InstrCode(q) == kOpSemicolon) {
+                    *next = NextInstr(q);
+                    return true;
+                }
+            }
+            return false;
+        case kOpSwitch: {
+            const CBlockRecord* record = RecordOf(p);
+            if (record == nullptr)
+                return false;
+            *next = BehindStart(record);  // its first label
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool m_ended = false;
     CInterpretor& m_in;
     const std::vector<CBlockRecord>& m_blocks;
     const uint8_t* m_code;
     size_t m_size;
+    const uint8_t* m_first;  // the chain's first statement
 };
 
 }  // namespace
 
 std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(const uint8_t* start, int32_t* below,
                                                                                bool* drops) {
-    CChainWalker walker(*this, m_program.blocks, CodeBase(), m_program.code.size());
+    CChainWalker walker(*this, m_program.blocks, CodeBase(), m_program.code.size(), start);
     *drops = StartsExpressionStatement(start);
     const uint8_t* end = CodeBase() + m_program.code.size();
     const uint8_t* p = start;
     for (int count = 0; count < kChainStatements && p >= CodeBase() && p < end; ++count) {
         const uint8_t* next = walker.Statement(p);
-        if (next == nullptr)
+        if (next == nullptr || walker.Ended())
             break;
         p = StatementAt(next);
     }

@@ -52,6 +52,9 @@ public:
     // The value just evaluated (value) or 0 returned, with the code pointer
     // at pc: the chain ends.
     void AddReturned(const uint8_t* pc, bool value);
+    // Any other statement at pc, run by itself, with the boundary to where
+    // it leaves the code pointer.
+    void AddStatement(const uint8_t* pc);
     // The chain, with every boundary bound to the statement it goes to;
     // below: the levels it can start at are below this one. Null when it
     // holds no operation.

@@ -280,6 +280,11 @@ bool CInterpretor::RunStatementTranslated() {
     return statement != nullptr && RunStatementTranslated(*statement);
 }
 
+void CInterpretor::RunStatementHere() {
+    if (!RunStatementTranslated())
+        ExecuteStatementByHandler(Code());
+}
+
 void CInterpretor::RunTranslatedStatements() {
     for (;;) {
         // As ExecuteStatement.

@@ -70,6 +70,9 @@ struct CTranslatedOp {
         kSetPc,
         // Return: the return begun (before its value), the value given.
         kReturn, kReturned,
+        // A statement of a chain run by itself (its translated form or its
+        // handler), then the boundary to wherever it left the code pointer.
+        kStatement,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -135,6 +138,9 @@ struct CTranslatedExpression {
     std::vector<CTranslatedOp> ops;
     // The pending operators each operation's handlers see (CTranslatedOp::sync).
     std::vector<uint32_t> pending;
+    // A chain of statements: by its first instruction, the first operation
+    // of each statement it holds, and whether that one drops its value.
+    std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
 };
 
 struct CTranslations {
@@ -784,6 +790,11 @@ void CChainOps::AddReturn(const uint8_t* pc, const uint8_t* behind) {
     m_next.push_back(nullptr);
 }
 
+void CChainOps::AddStatement(const uint8_t* pc) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kStatement, pc));
+    m_next.push_back(nullptr);
+}
+
 void CChainOps::AddReturned(const uint8_t* pc, bool value) {
     m_chain->ops.push_back(ChainOp(CTranslatedOp::kReturned, pc));
     m_chain->ops.back().code = value ? 1 : 0;
@@ -805,6 +816,9 @@ std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
         op.next = found != m_marks.end() ? &m_chain->ops[static_cast<size_t>(found->second.op)] : nullptr;
         op.code = found != m_marks.end() && found->second.drops ? 1 : 0;
     }
+    for (const auto& mark : m_marks)
+        m_chain->statements.emplace(mark.first, std::make_pair(&m_chain->ops[static_cast<size_t>(mark.second.op)],
+                                                               mark.second.drops));
     m_chain->usable = true;
     m_chain->start = m_chain->ops.front().pc;
     m_chain->below = CInterpretor::kValueStackSize - 2 - m_chain->depth;
@@ -1016,7 +1030,8 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
         &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&branch, &&enter, &&topCheck,
-        &&boundary, &&setPc, &&returnBegin, &&returnEnd, &&finished,
+        &&boundary, &&setPc, &&returnBegin, &&returnEnd, &&statement,
+        &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1583,6 +1598,29 @@ returnEnd:
     else
         m_returnTarget->SetInt(0);
     return stack[base + 1];
+statement: {
+    // Its boundary goes on at the statement where it left the code pointer
+    // (found once and kept while it leaves it at the same place).
+    m_evalLevel = base;
+    m_pc = op->pc;
+    RunStatementHere();
+    if (__builtin_expect(m_betweenDone || !QuietBetweenStatements(), 0))
+        return stack[base + 1];
+    --m_tickCountdown;
+    const uint8_t* next = Code() == kOpSemicolon ? NextInstr(m_pc) : m_pc;
+    CTranslatedOp& self = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
+    if (self.at != next) {
+        const auto found = entry->statements.find(next);
+        self.at = next;
+        self.next = found != entry->statements.end() ? found->second.first : nullptr;
+        self.code = found != entry->statements.end() && found->second.second ? 1 : 0;
+    }
+    if (self.next == nullptr)
+        return nullptr;
+    m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
+    op = op->next;
+    TW_DISPATCH();
+}
 boundary:
     // The end of a statement, as the statement loop ends it: the work
     // between statements is the countdown alone unless more is due, which

@@ -262,6 +262,8 @@ public:
     // behind a statement whose work between statements is due, false when
     // the statement loop goes on at m_pc with nothing more due.
     bool RunChain(const CTranslatedExpression* chain, bool drops);
+    // The statement at m_pc by its translated form, else its handler.
+    void RunStatementHere();
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
     std::shared_ptr<CTranslatedStatements> m_translatedStatements;
