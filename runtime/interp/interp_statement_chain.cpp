@@ -74,8 +74,11 @@ public:
         return next;
     }
 
-    // The statement just added ends the chain.
+    // The statement just added ends the run of statements walked.
     bool Ended() const { return m_ended; }
+    void WalkOn() { m_ended = false; }
+    // The first statements of the bodies of the loops whose "}" was added.
+    const std::vector<const uint8_t*>& LoopBodies() const { return m_loopBodies; }
 
 private:
     const uint8_t* At(uint32_t offset) const { return offset < m_size ? m_code + offset : nullptr; }
@@ -185,6 +188,7 @@ private:
         if ((hasStep && ops.Takes(step) == nullptr) || (hasTest && testEnd == nullptr))
             return nullptr;
         ops.Mark(p, false);
+        m_loopBodies.push_back(StatementAt(BehindStart(record)));
         ops.AddTopCheck(p, record);
         if (hasStep)
             ops.AddExpression(step);
@@ -291,6 +295,7 @@ private:
     }
 
     bool m_ended = false;
+    std::vector<const uint8_t*> m_loopBodies;
     CInterpretor& m_in;
     const std::vector<CBlockRecord>& m_blocks;
     const uint8_t* m_code;
@@ -305,13 +310,22 @@ std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(co
     CChainWalker walker(*this, m_program.blocks, CodeBase(), m_program.code.size(), start);
     *drops = StartsExpressionStatement(start);
     const uint8_t* end = CodeBase() + m_program.code.size();
-    const uint8_t* p = start;
-    for (int count = 0; count < kChainStatements && p >= CodeBase() && p < end; ++count) {
-        const uint8_t* next = walker.Statement(p);
-        if (next == nullptr || walker.Ended())
-            break;
-        p = StatementAt(next);
-    }
+    int count = 0;
+    // The statements from p on in code order, up to one the chain holds.
+    const auto walk = [&](const uint8_t* p) {
+        walker.WalkOn();
+        for (; count < kChainStatements && p >= CodeBase() && p < end && !walker.ops.Holds(p); ++count) {
+            const uint8_t* next = walker.Statement(p);
+            if (next == nullptr || walker.Ended())
+                break;
+            p = StatementAt(next);
+        }
+    };
+    walk(start);
+    // A chain entered inside a loop's body holds the body from its start
+    // too, so that the rounds after stay in it.
+    for (size_t k = 0; k < walker.LoopBodies().size(); ++k)
+        walk(walker.LoopBodies()[k]);
     return walker.ops.Finish(below);
 }
 

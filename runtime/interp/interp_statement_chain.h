@@ -27,6 +27,8 @@ public:
     // The statement at start begins here; drops: it is an expression
     // statement, whose value is dropped.
     void Mark(const uint8_t* start, bool drops);
+    // The statement at start is in the chain.
+    bool Holds(const uint8_t* start) const { return m_marks.count(start) != 0; }
     // The instruction behind a translated expression that can run inside
     // the chain, else null.
     const uint8_t* Takes(const CTranslatedExpression* expression) const;
