@@ -111,7 +111,7 @@ private:
 
     const uint8_t* ExpressionStatement(const uint8_t* p) {
         const CTranslatedExpression* expression = m_in.TranslationAt(p);
-        const uint8_t* end = ops.Takes(expression);
+        const uint8_t* end = ops.Takes(expression, true);
         if (end == nullptr)
             return nullptr;
         ops.Mark(p, true);

@@ -30,8 +30,9 @@ public:
     // The statement at start is in the chain.
     bool Holds(const uint8_t* start) const { return m_marks.count(start) != 0; }
     // The instruction behind a translated expression that can run inside
-    // the chain, else null.
-    const uint8_t* Takes(const CTranslatedExpression* expression) const;
+    // the chain, else null; statement: the expression is an expression
+    // statement.
+    const uint8_t* Takes(const CTranslatedExpression* expression, bool statement = false) const;
     // The operations of an expression the chain takes.
     void AddExpression(const CTranslatedExpression* expression);
     // The value just evaluated tested as a condition (the generic test with

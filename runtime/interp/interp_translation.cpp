@@ -724,15 +724,16 @@ void CChainOps::Mark(const uint8_t* start, bool drops) {
     m_marks.emplace(start, Marked{static_cast<int32_t>(m_chain->ops.size()), drops});
 }
 
-const uint8_t* CChainOps::Takes(const CTranslatedExpression* expression) const {
+const uint8_t* CChainOps::Takes(const CTranslatedExpression* expression, bool statement) const {
     if (expression == nullptr || !expression->usable ||
         m_chain->pending.size() + expression->pending.size() > UINT16_MAX)
         return nullptr;
-    // An assigned member that is no script object's sends its whole
-    // expression the general way, which a chain cannot do mid-way.
-    for (const CTranslatedOp& op : expression->ops)
-        if (op.kind == CTranslatedOp::kMember && op.i != 0)
-            return nullptr;
+    // An assigned member (always the first operand) that is no script
+    // object's ends the chain before its statement, with the code pointer
+    // at its start: only where that is the statement's start.
+    const CTranslatedOp& first = expression->ops.front();
+    if (first.kind == CTranslatedOp::kMember && first.i != 0 && !statement)
+        return nullptr;
     return expression->end;
 }
 
@@ -1496,9 +1497,10 @@ member: {
     }
     if (op->i != 0) {
         // Assigned, and the first step of the expression: all of it the
-        // general way.
+        // general way. (In a chain of statements, the chain ends before its
+        // statement, which then runs by itself.)
         m_evalLevel = base;
-        m_pc = entry->start;
+        m_pc = op->pc;
         return nullptr;
     }
     m_evalLevel = level;
