@@ -24,8 +24,11 @@
 // unless more is due), so a loop round never leaves it.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
+#include "runtime/interp/interp_statement_chain.h"
 
+#include <climits>
 #include <deque>
+#include <memory>
 #include <vector>
 
 struct CTranslatedStatement {
@@ -40,6 +43,14 @@ struct CTranslatedStatement {
     const CBlockRecord* record = nullptr;
     const CTranslatedExpression* step = nullptr;
     const CTranslatedExpression* condition = nullptr;
+    // The chain of statements from this one on (see interp_statement_chain.h),
+    // made the first time the statement loop enters here: null when none
+    // is; the levels it can start at are below chainBelow; chainDrops: this
+    // is an expression statement.
+    std::shared_ptr<const CTranslatedExpression> chain;
+    int32_t chainBelow = INT32_MIN;
+    bool chainMade = false;
+    bool chainDrops = false;
 };
 
 struct CTranslatedStatements {
@@ -50,8 +61,6 @@ struct CTranslatedStatements {
     // function called in its expression) add others.
     std::deque<CTranslatedStatement> statements;
 };
-
-namespace {
 
 bool StartsExpressionStatement(const uint8_t* p) {
     switch (InstrCode(p)) {
@@ -68,8 +77,6 @@ bool StartsExpressionStatement(const uint8_t* p) {
         return false;
     }
 }
-
-}  // namespace
 
 CValue* CInterpretor::EvalByTranslation(const CTranslatedExpression* entry) {
     if (entry != nullptr && m_varDeclared == nullptr)
@@ -273,6 +280,11 @@ bool CInterpretor::RunStatementTranslated() {
     return statement != nullptr && RunStatementTranslated(*statement);
 }
 
+void CInterpretor::RunStatementHere() {
+    if (!RunStatementTranslated())
+        ExecuteStatementByHandler(Code());
+}
+
 void CInterpretor::RunTranslatedStatements() {
     for (;;) {
         // As ExecuteStatement.
@@ -281,7 +293,23 @@ void CInterpretor::RunTranslatedStatements() {
         CTranslatedStatement* statement = TranslatedStatementMade();
         if (statement == nullptr)
             statement = TranslatedStatementHere();
-        if (statement == nullptr || !RunStatementTranslated(*statement))
+        if (statement != nullptr && !statement->chainMade) {
+            statement->chainMade = true;
+            statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops);
+        }
+        bool ran = false;
+        if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow &&
+            m_varDeclared == nullptr) {
+            // The statements run in the chain as far as it goes; its last
+            // statement's work between statements is done, unless it is due.
+            // (A "}" that finds another block on top stops the chain before
+            // it: then it runs by itself.)
+            const uint8_t* entered = m_pc;
+            ran = RunChain(statement->chain.get(), statement->chainDrops);
+            if (!ran && m_pc != entered)
+                continue;
+        }
+        if (!ran && (statement == nullptr || !RunStatementTranslated(*statement)))
             ExecuteStatementByHandler(Code());
         if (m_returnFlag)
             return;

@@ -41,6 +41,7 @@
 // conditional, Var, New, class names) are marked and go the general way.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
+#include "runtime/interp/interp_statement_chain.h"
 
 #include <cmath>
 #include <cstring>
@@ -73,6 +74,17 @@ struct CTranslatedOp {
         // A text constant directly followed by the reduction (or
         // assignment) of the level below it.
         kTextReduce, kTextStore,
+        // A chain of statements (see CChainOps): the condition just
+        // evaluated tested, a block entered, the block a "}" closes checked,
+        // and the end of a statement.
+        kBranch, kEnter, kTopCheck, kBoundary,
+        // The code pointer set where an expression of a chain starts.
+        kSetPc,
+        // Return: the return begun (before its value), the value given.
+        kReturn, kReturned,
+        // A statement of a chain run by itself (its translated form or its
+        // handler), then the boundary to wherever it left the code pointer.
+        kStatement,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -115,6 +127,8 @@ struct CTranslatedOp {
     union {
         mutable CVariable* variable = nullptr;
         mutable int32_t parameter;
+        const CBlockRecord* record;  // kBranch (null: none), kEnter, kTopCheck
+        const CTranslatedOp* next;   // kBoundary: the next statement's first operation, null: none
     };
     // kCall: the callee's variable, remembered as a name's is.
     // kInt and the integer kinds: the constant; kDouble and the double
@@ -149,6 +163,9 @@ struct CTranslatedExpression {
     std::vector<CTranslatedOp> ops;
     // The pending operators each operation's handlers see (CTranslatedOp::sync).
     std::vector<uint32_t> pending;
+    // A chain of statements: by its first instruction, the first operation
+    // of each statement it holds, and whether that one drops its value.
+    std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
 };
 
 struct CTranslations {
@@ -755,6 +772,132 @@ CValue* CInterpretor::RunTranslation() {
 
 namespace {
 
+CTranslatedOp ChainOp(CTranslatedOp::Kind kind, const uint8_t* pc) {
+    CTranslatedOp op;
+    op.kind = kind;
+    op.code = 0;
+    op.level = 0;
+    op.sync = 0;
+    op.chained = 0;
+    op.pc = pc;
+    op.i = 0;
+    return op;
+}
+
+}  // namespace
+
+CChainOps::CChainOps() : m_chain(std::make_unique<CTranslatedExpression>()) {}
+CChainOps::~CChainOps() = default;
+
+void CChainOps::Mark(const uint8_t* start, bool drops) {
+    m_marks.emplace(start, Marked{static_cast<int32_t>(m_chain->ops.size()), drops});
+}
+
+const uint8_t* CChainOps::Takes(const CTranslatedExpression* expression, bool statement) const {
+    if (expression == nullptr || !expression->usable ||
+        m_chain->pending.size() + expression->pending.size() > UINT16_MAX)
+        return nullptr;
+    // An assigned member (always the first operand) that is no script
+    // object's ends the chain before its statement, with the code pointer
+    // at its start: only where that is the statement's start.
+    const CTranslatedOp& first = expression->ops.front();
+    if (first.kind == CTranslatedOp::kMember && first.i != 0 && !statement)
+        return nullptr;
+    return expression->end;
+}
+
+void CChainOps::AddExpression(const CTranslatedExpression* expression) {
+    // A unary operator on anything but an integer may raise its error
+    // where the code pointer is: where the expression starts, unless a
+    // handler before it moved it, as when the expression runs alone.
+    for (const CTranslatedOp& op : expression->ops) {
+        if (op.kind == CTranslatedOp::kNegate || op.kind == CTranslatedOp::kNot ||
+            op.kind == CTranslatedOp::kComplement) {
+            m_chain->ops.push_back(ChainOp(CTranslatedOp::kSetPc, expression->start));
+            break;
+        }
+    }
+    const size_t pending = m_chain->pending.size();
+    m_chain->pending.insert(m_chain->pending.end(), expression->pending.begin(), expression->pending.end());
+    for (const CTranslatedOp& op : expression->ops) {
+        if (op.kind == CTranslatedOp::kFinish)
+            break;
+        m_chain->ops.push_back(op);
+        m_chain->ops.back().pending = static_cast<uint16_t>(op.pending + pending);
+    }
+    if (expression->depth > m_chain->depth)
+        m_chain->depth = expression->depth;
+    m_next.resize(m_chain->ops.size(), nullptr);
+}
+
+void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kBranch, pc));
+    m_chain->ops.back().record = enterOnTrue;
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddEnter(const uint8_t* pc, const CBlockRecord* record) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kEnter, pc));
+    m_chain->ops.back().record = record;
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddTopCheck(const uint8_t* pc, const CBlockRecord* record) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kTopCheck, pc));
+    m_chain->ops.back().record = record;
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddBoundary(const uint8_t* left, const uint8_t* next, const uint8_t* leaveAt) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kBoundary, left));
+    m_chain->ops.back().at = leaveAt;
+    m_next.push_back(next);
+}
+
+void CChainOps::AddReturn(const uint8_t* pc, const uint8_t* behind) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kReturn, pc));
+    m_chain->ops.back().at = behind;
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddStatement(const uint8_t* pc) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kStatement, pc));
+    m_next.push_back(nullptr);
+}
+
+void CChainOps::AddReturned(const uint8_t* pc, bool value) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kReturned, pc));
+    m_chain->ops.back().code = value ? 1 : 0;
+    m_next.push_back(nullptr);
+}
+
+std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
+    if (m_chain->ops.empty())
+        return nullptr;
+    // A boundary goes on at the first operation of its next statement, when
+    // the chain holds it, else (null) the chain ends there; code 1 when that
+    // statement drops its value. (The operations stay where they are from
+    // here on.)
+    for (size_t k = 0; k < m_chain->ops.size(); ++k) {
+        CTranslatedOp& op = m_chain->ops[k];
+        if (op.kind != CTranslatedOp::kBoundary)
+            continue;
+        const auto found = m_marks.find(m_next[k]);
+        op.next = found != m_marks.end() ? &m_chain->ops[static_cast<size_t>(found->second.op)] : nullptr;
+        op.code = found != m_marks.end() && found->second.drops ? 1 : 0;
+    }
+    for (const auto& mark : m_marks)
+        m_chain->statements.emplace(mark.first, std::make_pair(&m_chain->ops[static_cast<size_t>(mark.second.op)],
+                                                               mark.second.drops));
+    m_chain->usable = true;
+    m_chain->start = m_chain->ops.front().pc;
+    m_chain->below = CInterpretor::kValueStackSize - 2 - m_chain->depth;
+    *below = m_chain->below;
+    return std::shared_ptr<const CTranslatedExpression>(std::move(m_chain));
+}
+
+namespace {
+
 // The cell of an array at indices inside its sizes, when it exists and holds
 // a value (a number, text, object, function or array): a storage index
 // counts in the capacities
@@ -976,7 +1119,8 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         &&operand, &&name, &&target, &&integer, &&real, &&omitted, &&unused, &&reduce, &&store, &&unused, &&take,
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
         &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&call, &&text, &&nameMember,
-        &&textReduce, &&textStore, &&finished,
+        &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
+        &&statement, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1592,9 +1736,10 @@ member: {
     }
     if (op->i != 0) {
         // Assigned, and the first step of the expression: all of it the
-        // general way.
+        // general way. (In a chain of statements, the chain ends before its
+        // statement, which then runs by itself.)
         m_evalLevel = base;
-        m_pc = entry->start;
+        m_pc = op->pc;
         return nullptr;
     }
     m_evalLevel = level;
@@ -1631,6 +1776,114 @@ indexName: {
     AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, op->pc, CValue::kIndexedNameRef, nullptr);
     TW_NEXT();
 }
+branch: {
+    // The condition of If, While or For, or of a loop's "}", just evaluated.
+    const CValue* condition = stack[base + 1];
+    int32_t holds;
+    if (condition->GetTag() == CValue::kInt) {
+        holds = condition->GetInt();
+    } else {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        holds = condition->GetInt();
+    }
+    if (holds == 0) {
+        op += 2;
+        TW_DISPATCH();
+    }
+    if (op->record != nullptr) {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        EnterBlock(op->record);
+    }
+    TW_NEXT();
+}
+enter:
+    m_evalLevel = base;
+    m_pc = op->pc;
+    EnterBlock(op->record);
+    TW_NEXT();
+topCheck:
+    // A "}" that closes another block than the one it was made for (or
+    // none) runs by itself.
+    if (m_blockLevel <= 0 || TopBlock() != op->record) {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        return nullptr;
+    }
+    TW_NEXT();
+setPc:
+    m_pc = op->pc;
+    TW_NEXT();
+returnBegin:
+    // As the translated Return: the return flag set before the value is
+    // evaluated, none evaluated without a target.
+    if (m_blockLevel <= 0) {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        RaiseError(43);
+    }
+    m_returnFlag = 1;
+    if (m_returnTarget == nullptr) {
+        m_evalLevel = base;
+        m_pc = op->at;
+        return stack[base + 1];
+    }
+    TW_NEXT();
+returnEnd:
+    // The statement loop returns at once (a non-null answer).
+    m_evalLevel = base;
+    m_pc = op->pc;
+    if (op->code != 0)
+        m_returnTarget->Assign(*stack[base + 1]);
+    else
+        m_returnTarget->SetInt(0);
+    return stack[base + 1];
+statement: {
+    // Its boundary goes on at the statement where it left the code pointer
+    // (found once and kept while it leaves it at the same place).
+    m_evalLevel = base;
+    m_pc = op->pc;
+    RunStatementHere();
+    if (__builtin_expect(m_betweenDone || !QuietBetweenStatements(), 0))
+        return stack[base + 1];
+    --m_tickCountdown;
+    const uint8_t* next = Code() == kOpSemicolon ? NextInstr(m_pc) : m_pc;
+    CTranslatedOp& self = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
+    if (self.at != next) {
+        const auto found = entry->statements.find(next);
+        self.at = next;
+        self.next = found != entry->statements.end() ? found->second.first : nullptr;
+        self.code = found != entry->statements.end() && found->second.second ? 1 : 0;
+    }
+    if (self.next == nullptr)
+        return nullptr;
+    m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
+    op = op->next;
+    TW_DISPATCH();
+}
+boundary:
+    // The end of a statement, as the statement loop ends it: the work
+    // between statements is the countdown alone unless more is due, which
+    // the statement loop does (a non-null answer); the next statement in
+    // the chain, or the statement loop goes on with it (null).
+    m_evalLevel = base;
+    if (op->at != nullptr) {
+        m_pc = op->at;
+        LeaveBlock();
+    }
+    if (__builtin_expect(m_betweenDone || !QuietBetweenStatements(), 0)) {
+        m_pc = op->pc;
+        return stack[base + 1];
+    }
+    --m_tickCountdown;
+    if (op->next == nullptr) {
+        m_pc = op->pc;
+        return nullptr;
+    }
+    m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
+    op = op->next;
+    TW_DISPATCH();
 #undef TW_NEXT
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC

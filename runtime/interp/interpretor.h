@@ -258,6 +258,18 @@ public:
     // each by its translated form or else its handler, with the work between
     // statements after each, until the return flag is set.
     void RunTranslatedStatements();
+    // The chain of statements from the statement at start on, as far as the
+    // chain can hold them (interp_statement_chain.cpp): null when it holds
+    // none; below: the levels it can start at are below this one; drops:
+    // its first statement is an expression statement.
+    std::shared_ptr<const CTranslatedExpression> MakeStatementChain(const uint8_t* start, int32_t* below,
+                                                                    bool* drops);
+    // A chain run from its first statement at m_pc: true when it stopped
+    // behind a statement whose work between statements is due, false when
+    // the statement loop goes on at m_pc with nothing more due.
+    bool RunChain(const CTranslatedExpression* chain, bool drops);
+    // The statement at m_pc by its translated form, else its handler.
+    void RunStatementHere();
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
     std::shared_ptr<CTranslatedStatements> m_translatedStatements;
@@ -1003,6 +1015,9 @@ private:
     }
     const uint8_t* m_varDeclared = nullptr;  // name instruction just declared by Var
     int32_t m_discardLevel = -1;              // level whose value an expression statement drops
+    // While a chain of statements runs: the dropped level of the statements
+    // around it, which its statements other than expression statements see.
+    int32_t m_chainOuterDiscard = -1;
     // Text building by `t = t + a + b;` (see interp_operators.cpp): while
     // the statement runs, t's text is lent to the slot of its first operand
     // (t itself holds integer 0), grows there in place and goes back by the

@@ -1,0 +1,75 @@
+#pragma once
+// The operations of a chain of statements: the translated expressions of
+// consecutive statements with the tests, jumps, block steps and statement
+// boundaries between them, run as one sequence of operations by
+// RunTranslated, so that a loop round never leaves it. The operations are
+// put together here (interp_translation.cpp); which statements a chain
+// holds is decided in interp_statement_chain.cpp.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct CBlockRecord;
+struct CTranslatedExpression;
+
+// The statement at p is an expression statement the translation runs (a
+// method call on a name has its own statement path).
+bool StartsExpressionStatement(const uint8_t* p);
+
+class CChainOps {
+public:
+    CChainOps();
+    ~CChainOps();
+    CChainOps(const CChainOps&) = delete;
+    CChainOps& operator=(const CChainOps&) = delete;
+
+    // The statement at start begins here; drops: it is an expression
+    // statement, whose value is dropped.
+    void Mark(const uint8_t* start, bool drops);
+    // The statement at start is in the chain.
+    bool Holds(const uint8_t* start) const { return m_marks.count(start) != 0; }
+    // The instruction behind a translated expression that can run inside
+    // the chain, else null; statement: the expression is an expression
+    // statement.
+    const uint8_t* Takes(const CTranslatedExpression* expression, bool statement = false) const;
+    // The operations of an expression the chain takes.
+    void AddExpression(const CTranslatedExpression* expression);
+    // The value just evaluated tested as a condition (the generic test with
+    // the code pointer at pc): true goes on with the next operation (first
+    // entering the block given, with the code pointer at pc), false with
+    // the one after it.
+    void AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue);
+    // The block entered with the code pointer at pc.
+    void AddEnter(const uint8_t* pc, const CBlockRecord* record);
+    // The "}" at pc closes record: else the chain ends before it.
+    void AddTopCheck(const uint8_t* pc, const CBlockRecord* record);
+    // The end of a statement that leaves the code pointer at left (the
+    // innermost block left first with the code pointer at leaveAt, when
+    // given), then the statement at next: the work between statements, and
+    // on in the chain when next is in it and nothing else is due.
+    void AddBoundary(const uint8_t* left, const uint8_t* next, const uint8_t* leaveAt);
+    // Return at pc: its value (when given) follows; behind: the
+    // instruction behind Return.
+    void AddReturn(const uint8_t* pc, const uint8_t* behind);
+    // The value just evaluated (value) or 0 returned, with the code pointer
+    // at pc: the chain ends.
+    void AddReturned(const uint8_t* pc, bool value);
+    // Any other statement at pc, run by itself, with the boundary to where
+    // it leaves the code pointer.
+    void AddStatement(const uint8_t* pc);
+    // The chain, with every boundary bound to the statement it goes to;
+    // below: the levels it can start at are below this one. Null when it
+    // holds no operation.
+    std::shared_ptr<const CTranslatedExpression> Finish(int32_t* below);
+
+private:
+    std::unique_ptr<CTranslatedExpression> m_chain;
+    struct Marked {
+        int32_t op;
+        bool drops;
+    };
+    std::unordered_map<const uint8_t*, Marked> m_marks;
+    // By operation: the statement a boundary goes to.
+    std::vector<const uint8_t*> m_next;
+};
