@@ -406,15 +406,19 @@ void CInterpretor::OpEvalIndexName() {
 void CInterpretor::DeclareWithVar() {
     StepInstr();
     const uint8_t* name = m_pc;
+    // A function called in the expression (Var c[F(2)];) may declare
+    // variables of its own: the declaration it interrupts is restored after
+    // each, not forgotten.
+    const uint8_t* outer = m_varDeclared;
     m_varDeclared = name;
     CValue* value;
     try {
         value = EvalExpression();
     } catch (...) {
-        m_varDeclared = nullptr;
+        m_varDeclared = outer;
         throw;
     }
-    m_varDeclared = nullptr;
+    m_varDeclared = outer;
     // "Var x" alone still creates x.
     const uint32_t tag = value->GetTag();
     if ((tag == CValue::kNone || tag == CValue::kIndexedNameRef) && InstrCode(name) != kOpEnd &&
