@@ -224,8 +224,32 @@ void CInterpretor::RunStatements(uint32_t entry, CValue* returnTarget) {
         RunTranslatedStatements();
         return;
     }
+    // Straight code runs statement by statement, by the handlers and their
+    // shortcuts. A loop's rounds run in a chain of statements, looked for
+    // only where one can repeat (While, For and "}") and where a chain
+    // stopped, so that the statements in between pay nothing for it.
+    // (As ExecuteStatement: with the shortcuts no statement runs by its
+    // translated form alone.)
+    bool chainStopped = false;
     for (;;) {
-        ExecuteStatement();
+        uint16_t code = Code();
+        if (code == kOpSemicolon) {
+            StepInstr();
+            code = Code();
+        }
+        if (__builtin_expect(chainStopped || MayStartRepeatingChain(code), 0) && m_fastPaths) {
+            const ChainRun run = RunRepeatingChainHere();
+            chainStopped = run != kChainNotRun;
+            if (run == kChainLeft)
+                continue;  // its last boundary is done
+            if (run == kChainDue) {
+                if (m_returnFlag)
+                    break;
+                AfterStatement();
+                continue;
+            }
+        }
+        ExecuteStatementByHandler(code);
         if (m_returnFlag)
             break;
         AfterStatement();

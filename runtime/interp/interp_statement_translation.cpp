@@ -281,8 +281,37 @@ bool CInterpretor::RunStatementTranslated() {
 }
 
 void CInterpretor::RunStatementHere() {
-    if (!RunStatementTranslated())
+    if (m_shortcuts || !RunStatementTranslated())
         ExecuteStatementByHandler(Code());
+}
+
+void CInterpretor::MarkChainlessBlockEnd(uint32_t block) {
+    if (m_chainlessCode != CodeBase()) {
+        m_chainlessCode = CodeBase();
+        m_chainlessBlockEnds.assign(m_program.blocks.size(), 0);
+    }
+    if (block < m_chainlessBlockEnds.size())
+        m_chainlessBlockEnds[block] = 1;
+}
+
+CInterpretor::ChainRun CInterpretor::RunRepeatingChainHere() {
+    CTranslatedStatement* statement = TranslatedStatementMade();
+    if (statement == nullptr)
+        statement = TranslatedStatementHere();
+    if (statement == nullptr)
+        return kChainNotRun;
+    if (!statement->chainMade) {
+        statement->chainMade = true;
+        statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops);
+        if (!statement->chain && Code() == kOpCloseBrace)
+            MarkChainlessBlockEnd(ReadU32(m_pc + kFieldBlockIndex));
+    }
+    if (!statement->chain || m_evalLevel >= statement->chainBelow || m_varDeclared != nullptr)
+        return kChainNotRun;
+    const uint8_t* entered = m_pc;
+    if (RunChain(statement->chain.get(), statement->chainDrops))
+        return kChainDue;
+    return m_pc != entered ? kChainLeft : kChainNotRun;
 }
 
 void CInterpretor::RunTranslatedStatements() {

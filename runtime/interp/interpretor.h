@@ -268,8 +268,37 @@ public:
     // behind a statement whose work between statements is due, false when
     // the statement loop goes on at m_pc with nothing more due.
     bool RunChain(const CTranslatedExpression* chain, bool drops);
-    // The statement at m_pc by its translated form, else its handler.
+    // The statement at m_pc by its translated form, else its handler (with
+    // the shortcuts, as the operation loop runs it).
     void RunStatementHere();
+    // The operation loop with the shortcuts: the chain from the statement
+    // at m_pc, when one is kept there. kChainDue: it stopped behind a
+    // statement whose work between statements is due; kChainLeft: it went
+    // on to a statement outside it, the work between statements done;
+    // kChainNotRun: nothing done, the statement runs by its handler.
+    enum ChainRun : uint8_t { kChainNotRun, kChainDue, kChainLeft };
+    ChainRun RunRepeatingChainHere();
+    void MarkChainlessBlockEnd(uint32_t block);
+    // A chain that can repeat starts only at these statements (a loop's
+    // test is in While and in the "}" of While and For), and not at a "}"
+    // already found to start none: a loop whose rounds stay with the
+    // statement loop passes its "}" at every round.
+    bool MayStartRepeatingChain(uint16_t code) const {
+        if (code == kOpWhile || code == kOpFor)
+            return true;
+        if (code != kOpCloseBrace)
+            return false;
+        const uint32_t block = ReadU32(m_pc + kFieldBlockIndex);
+        return m_chainlessCode != CodeBase() || block >= m_chainlessBlockEnds.size() ||
+               m_chainlessBlockEnds[block] == 0;
+    }
+    // By block index: its "}" starts no chain, for the code m_chainlessCode.
+    std::vector<uint8_t> m_chainlessBlockEnds;
+    const uint8_t* m_chainlessCode = nullptr;
+    // The rounds of the For loop may run fused at its "}" (the shortcuts
+    // on, its body decoded): a chain of statements leaves that "}" to its
+    // handler.
+    bool ForRoundsMayFuse(const CBlockRecord* record);
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
     std::shared_ptr<CTranslatedStatements> m_translatedStatements;
@@ -1258,6 +1287,7 @@ private:
         return (reinterpret_cast<uintptr_t>(record) / sizeof(CBlockRecord)) & (kFusedLoopCacheSize - 1);
     }
     CFusedLoop* FusedLoopFor(const CBlockRecord* record);
+    void MakeSimpleExprCache();
     // The loop's body was found not to run fused (its statements with this
     // code, or its integer rounds with these variables in this scope), and
     // nothing it relied on has changed since: the loop's "}" does not look
