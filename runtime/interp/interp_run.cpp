@@ -230,26 +230,20 @@ void CInterpretor::RunStatements(uint32_t entry, CValue* returnTarget) {
     // stopped, so that the statements in between pay nothing for it.
     // (As ExecuteStatement: with the shortcuts no statement runs by its
     // translated form alone.)
-    bool chainStopped = false;
+    m_chainStopped = false;
     for (;;) {
         uint16_t code = Code();
         if (code == kOpSemicolon) {
             StepInstr();
             code = Code();
         }
-        if (__builtin_expect(chainStopped || MayStartRepeatingChain(code), 0) && m_fastPaths) {
-            const ChainRun run = RunRepeatingChainHere();
-            chainStopped = run != kChainNotRun;
-            if (run == kChainLeft)
-                continue;  // its last boundary is done
-            if (run == kChainDue) {
-                if (m_returnFlag)
-                    break;
-                AfterStatement();
-                continue;
-            }
+        if (__builtin_expect(m_chainStopped, 0)) {
+            m_chainStopped = false;
+            if (!RunsRepeatingChainHere())
+                ExecuteStatementByHandler<true>(code);
+        } else {
+            ExecuteStatementByHandler<true>(code);
         }
-        ExecuteStatementByHandler(code);
         if (m_returnFlag)
             break;
         AfterStatement();

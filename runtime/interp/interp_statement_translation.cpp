@@ -309,9 +309,15 @@ CInterpretor::ChainRun CInterpretor::RunRepeatingChainHere() {
     if (!statement->chain || m_evalLevel >= statement->chainBelow || m_varDeclared != nullptr)
         return kChainNotRun;
     const uint8_t* entered = m_pc;
-    if (RunChain(statement->chain.get(), statement->chainDrops))
+    if (RunChain(statement->chain.get(), statement->chainDrops)) {
+        m_chainStopped = true;
         return kChainDue;
-    return m_pc != entered ? kChainLeft : kChainNotRun;
+    }
+    if (m_pc == entered)
+        return kChainNotRun;
+    m_chainStopped = true;
+    m_betweenDone = true;
+    return kChainLeft;
 }
 
 void CInterpretor::RunTranslatedStatements() {

@@ -274,24 +274,27 @@ public:
     // The operation loop with the shortcuts: the chain from the statement
     // at m_pc, when one is kept there. kChainDue: it stopped behind a
     // statement whose work between statements is due; kChainLeft: it went
-    // on to a statement outside it, the work between statements done;
-    // kChainNotRun: nothing done, the statement runs by its handler.
+    // on to a statement outside it, the work between statements done
+    // (m_betweenDone set); kChainNotRun: nothing done, the statement runs
+    // by its handler.
     enum ChainRun : uint8_t { kChainNotRun, kChainDue, kChainLeft };
     ChainRun RunRepeatingChainHere();
     void MarkChainlessBlockEnd(uint32_t block);
-    // A chain that can repeat starts only at these statements (a loop's
-    // test is in While and in the "}" of While and For), and not at a "}"
-    // already found to start none: a loop whose rounds stay with the
-    // statement loop passes its "}" at every round.
-    bool MayStartRepeatingChain(uint16_t code) const {
-        if (code == kOpWhile || code == kOpFor)
-            return true;
-        if (code != kOpCloseBrace)
-            return false;
-        const uint32_t block = ReadU32(m_pc + kFieldBlockIndex);
-        return m_chainlessCode != CodeBase() || block >= m_chainlessBlockEnds.size() ||
-               m_chainlessBlockEnds[block] == 0;
+    // With the shortcuts, a chain that can repeat is looked for only at
+    // While, For and "}" (a loop's test is in While and in the "}" of While
+    // and For), not at a "}" already found to start none (a loop whose
+    // rounds stay with the statement loop passes its "}" at every round),
+    // and at the statement where a chain stopped (m_chainStopped).
+    bool RunsRepeatingChainHere() {
+        if (Code() == kOpCloseBrace) {
+            const uint32_t block = ReadU32(m_pc + kFieldBlockIndex);
+            if (m_chainlessCode == CodeBase() && block < m_chainlessBlockEnds.size() &&
+                m_chainlessBlockEnds[block] != 0)
+                return false;
+        }
+        return m_fastPaths && RunRepeatingChainHere() != kChainNotRun;
     }
+    bool m_chainStopped = false;
     // By block index: its "}" starts no chain, for the code m_chainlessCode.
     std::vector<uint8_t> m_chainlessBlockEnds;
     const uint8_t* m_chainlessCode = nullptr;
@@ -1315,6 +1318,9 @@ private:
     // countdown and period work, quit and pending errors).
     void BetweenStatements();
     inline void ExecuteStatement();  // interp_execute_statement.h
+    // chains: the operation loop's own statements, where a loop's rounds
+    // may run as a chain (RunRepeatingChainHere).
+    template <bool chains = false>
     inline void ExecuteStatementByHandler(uint16_t code);
     // Set by a handler that did the work between statements after the last
     // statement it ran: the operation loop does not do it again.
