@@ -226,24 +226,17 @@ void CInterpretor::RunStatements(uint32_t entry, CValue* returnTarget) {
     }
     // Straight code runs statement by statement, by the handlers and their
     // shortcuts. A loop's rounds run in a chain of statements, looked for
-    // only where one can repeat (While, For and "}") and where a chain
-    // stopped, so that the statements in between pay nothing for it.
+    // only where one can repeat (While, For and "}", in their dispatch), so
+    // that the statements in between pay nothing for it.
     // (As ExecuteStatement: with the shortcuts no statement runs by its
     // translated form alone.)
-    m_chainStopped = false;
     for (;;) {
         uint16_t code = Code();
         if (code == kOpSemicolon) {
             StepInstr();
             code = Code();
         }
-        if (__builtin_expect(m_chainStopped, 0)) {
-            m_chainStopped = false;
-            if (!RunsRepeatingChainHere())
-                ExecuteStatementByHandler<true>(code);
-        } else {
-            ExecuteStatementByHandler<true>(code);
-        }
+        ExecuteStatementByHandler<true>(code);
         if (m_returnFlag)
             break;
         AfterStatement();

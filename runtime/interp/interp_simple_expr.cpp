@@ -358,7 +358,7 @@ CInterpretor::SimpleValue CInterpretor::SimpleValueOf(const CSimpleExpr& entry) 
 void CInterpretor::ClearSimpleExpressions() {
     m_translations.reset();
     m_translatedStatements.reset();
-    m_chainlessCode = nullptr;
+    m_chainlessBlockEnds.clear();
     if (m_simpleExprs)
         for (int i = 0; i < kSimpleExprCacheSize; ++i)
             m_simpleExprs[i] = CSimpleExpr();

@@ -286,10 +286,8 @@ void CInterpretor::RunStatementHere() {
 }
 
 void CInterpretor::MarkChainlessBlockEnd(uint32_t block) {
-    if (m_chainlessCode != CodeBase()) {
-        m_chainlessCode = CodeBase();
+    if (m_chainlessBlockEnds.size() != m_program.blocks.size())
         m_chainlessBlockEnds.assign(m_program.blocks.size(), 0);
-    }
     if (block < m_chainlessBlockEnds.size())
         m_chainlessBlockEnds[block] = 1;
 }
@@ -309,15 +307,30 @@ CInterpretor::ChainRun CInterpretor::RunRepeatingChainHere() {
     if (!statement->chain || m_evalLevel >= statement->chainBelow || m_varDeclared != nullptr)
         return kChainNotRun;
     const uint8_t* entered = m_pc;
-    if (RunChain(statement->chain.get(), statement->chainDrops)) {
-        m_chainStopped = true;
+    if (RunChain(statement->chain.get(), statement->chainDrops))
         return kChainDue;
-    }
     if (m_pc == entered)
         return kChainNotRun;
-    m_chainStopped = true;
     m_betweenDone = true;
     return kChainLeft;
+}
+
+bool CInterpretor::RunRepeatingChains() {
+    ChainRun run = RunRepeatingChainHere();
+    if (run == kChainNotRun)
+        return false;
+    // A loop's rounds go on in a chain after the work that was due.
+    while (run == kChainDue && m_returnFlag == 0) {
+        AfterStatement();
+        if (Code() == kOpSemicolon)
+            StepInstr();
+        run = RunRepeatingChainHere();
+        if (run == kChainNotRun) {
+            m_betweenDone = true;  // the operation loop runs this statement next
+            return true;
+        }
+    }
+    return true;
 }
 
 void CInterpretor::RunTranslatedStatements() {

@@ -283,21 +283,24 @@ public:
     // With the shortcuts, a chain that can repeat is looked for only at
     // While, For and "}" (a loop's test is in While and in the "}" of While
     // and For), not at a "}" already found to start none (a loop whose
-    // rounds stay with the statement loop passes its "}" at every round),
-    // and at the statement where a chain stopped (m_chainStopped).
+    // rounds stay with the statement loop passes its "}" at every round).
+    // True: the statement ran in a chain (see RunRepeatingChains).
     bool RunsRepeatingChainHere() {
         if (Code() == kOpCloseBrace) {
             const uint32_t block = ReadU32(m_pc + kFieldBlockIndex);
-            if (m_chainlessCode == CodeBase() && block < m_chainlessBlockEnds.size() &&
-                m_chainlessBlockEnds[block] != 0)
+            if (block < m_chainlessBlockEnds.size() && m_chainlessBlockEnds[block] != 0)
                 return false;
         }
-        return m_fastPaths && RunRepeatingChainHere() != kChainNotRun;
+        return m_fastPaths && RunRepeatingChains();
     }
-    bool m_chainStopped = false;
-    // By block index: its "}" starts no chain, for the code m_chainlessCode.
+    // The chain from m_pc, and after each stop for due work that work and
+    // the chain from where it stopped: false when none ran (the statement
+    // runs by its handler); else the operation loop goes on at m_pc, with
+    // m_betweenDone set unless the last chain stopped for due work.
+    bool RunRepeatingChains();
+    // By block index: its "}" starts no chain (emptied with the program's
+    // code; a mark left over would only send a "}" to its handler).
     std::vector<uint8_t> m_chainlessBlockEnds;
-    const uint8_t* m_chainlessCode = nullptr;
     // The rounds of the For loop may run fused at its "}" (the shortcuts
     // on, its body decoded): a chain of statements leaves that "}" to its
     // handler.
