@@ -22,6 +22,11 @@
 // runs statement after statement, each by its translated form or else its
 // handler, with the work between statements after each (the countdown only,
 // unless more is due), so a loop round never leaves it.
+//
+// With the shortcuts, the operation loop (RunStatements) runs straight code
+// by the handlers and asks for a chain only at While, For and "}"
+// (RunRepeatingChains): a chain is kept there only when it holds a loop's
+// test, so that a loop's rounds run in it.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
 #include "runtime/interp/interp_statement_chain.h"
