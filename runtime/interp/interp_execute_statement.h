@@ -19,6 +19,7 @@ inline void CInterpretor::ExecuteStatement() {
 
 // The statement at the code pointer, whose operation code is given, by its
 // handler.
+template <bool chains>
 inline void CInterpretor::ExecuteStatementByHandler(uint16_t code) {
     // The commonest statements by direct calls (see EvalOperandAtLevel).
     switch (code) {
@@ -37,7 +38,15 @@ inline void CInterpretor::ExecuteStatementByHandler(uint16_t code) {
         OpStatementExpression();
         break;
     case kOpCloseBrace:
+        if (chains && RunsRepeatingChainHere())
+            break;
         ExecBlockEnd();
+        break;
+    case kOpWhile:
+    case kOpFor:
+        if (chains && RunsRepeatingChainHere())
+            break;
+        (this->*kStatementTable[code])();
         break;
     case kOpIf:
         ExecIf();

@@ -153,6 +153,15 @@ CInterpretor::CFusedLoop* CInterpretor::FusedLoopFor(const CBlockRecord* record)
     return &loop;
 }
 
+bool CInterpretor::ForRoundsMayFuse(const CBlockRecord* record) {
+    if (!m_shortcuts || !m_fastPaths)
+        return false;
+    // The fusion remembers a body it could not decode, so the cache it
+    // decodes with must exist first.
+    MakeSimpleExprCache();
+    return FusedLoopFor(record) != nullptr;
+}
+
 void CInterpretor::RunForBody(const CBlockRecord* record) {
     CFusedLoop* loop = FusedLoopFor(record);
     if (loop == nullptr || RunIntegerRounds(record, *loop) || !loop->straight)

@@ -224,8 +224,19 @@ void CInterpretor::RunStatements(uint32_t entry, CValue* returnTarget) {
         RunTranslatedStatements();
         return;
     }
+    // Straight code runs statement by statement, by the handlers and their
+    // shortcuts. A loop's rounds run in a chain of statements, looked for
+    // only where one can repeat (While, For and "}", in their dispatch), so
+    // that the statements in between pay nothing for it.
+    // (As ExecuteStatement: with the shortcuts no statement runs by its
+    // translated form alone.)
     for (;;) {
-        ExecuteStatement();
+        uint16_t code = Code();
+        if (code == kOpSemicolon) {
+            StepInstr();
+            code = Code();
+        }
+        ExecuteStatementByHandler<true>(code);
         if (m_returnFlag)
             break;
         AfterStatement();

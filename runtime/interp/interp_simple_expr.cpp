@@ -358,6 +358,7 @@ CInterpretor::SimpleValue CInterpretor::SimpleValueOf(const CSimpleExpr& entry) 
 void CInterpretor::ClearSimpleExpressions() {
     m_translations.reset();
     m_translatedStatements.reset();
+    m_chainlessBlockEnds.clear();
     if (m_simpleExprs)
         for (int i = 0; i < kSimpleExprCacheSize; ++i)
             m_simpleExprs[i] = CSimpleExpr();
@@ -703,11 +704,15 @@ inline void CInterpretor::LoadSimpleOperand(const CSimpleOperand& operand) {
     }
 }
 
-CInterpretor::CSimpleExpr& CInterpretor::SimpleEntryDecoded(const uint8_t* instr) {
+void CInterpretor::MakeSimpleExprCache() {
     if (!m_simpleExprs) {
         m_simpleExprs.reset(new CSimpleExpr[kSimpleExprCacheSize]);
         m_simpleConstants.reset(new CValue[kSimpleExprCacheSize * kSimpleOperands]);
     }
+}
+
+CInterpretor::CSimpleExpr& CInterpretor::SimpleEntryDecoded(const uint8_t* instr) {
+    MakeSimpleExprCache();
     CSimpleExpr& entry = SimpleEntry(instr);
     if (entry.instr != instr)
         DecodeSimpleExpression(entry, instr);

@@ -77,6 +77,8 @@ public:
     // The statement just added ends the run of statements walked.
     bool Ended() const { return m_ended; }
     void WalkOn() { m_ended = false; }
+    // A loop's test was added (While, or the "}" of a While or For).
+    bool Loops() const { return m_loops; }
     // The first statements of the bodies of the loops whose "}" was added.
     const std::vector<const uint8_t*>& LoopBodies() const { return m_loopBodies; }
 
@@ -92,6 +94,21 @@ private:
         if (At(record->start) == nullptr || At(record->end) == nullptr)
             return nullptr;
         return record;
+    }
+    // With the shortcuts, the rounds of some loops stay with the statement
+    // loop: a For whose rounds may run fused (its "}" handler runs them),
+    // and a loop holding a Switch (the label it goes to changes from round
+    // to round, and a chain would look that statement up each time).
+    bool RepeatsInChain(const CBlockRecord* record) const {
+        if (!m_in.m_shortcuts)
+            return true;
+        if (record->kind == kBlockFor && m_in.ForRoundsMayFuse(record))
+            return false;
+        const uint8_t* end = m_code + record->end;
+        for (const uint8_t* p = BehindStart(record); p < end && InstrCode(p) != kOpEnd; p = NextInstr(p))
+            if (InstrCode(p) == kOpSwitch)
+                return false;
+        return true;
     }
     const uint8_t* BehindStart(const CBlockRecord* record) const { return NextInstr(m_code + record->start); }
     const uint8_t* BehindEnd(const CBlockRecord* record) const { return NextInstr(m_code + record->end); }
@@ -179,6 +196,8 @@ private:
         }
         if (record->kind != kBlockWhile && record->kind != kBlockFor)
             return nullptr;
+        if (!RepeatsInChain(record))
+            return nullptr;
         const bool hasStep = record->kind == kBlockFor && record->step != 0;
         const bool hasTest = record->kind == kBlockWhile || record->condition != 0;
         const CTranslatedExpression* step = hasStep && At(record->step) ? m_in.TranslationAt(At(record->step)) : nullptr;
@@ -188,6 +207,7 @@ private:
         if ((hasStep && ops.Takes(step) == nullptr) || (hasTest && testEnd == nullptr))
             return nullptr;
         ops.Mark(p, false);
+        m_loops = true;
         m_loopBodies.push_back(StatementAt(BehindStart(record)));
         ops.AddTopCheck(p, record);
         if (hasStep)
@@ -206,9 +226,10 @@ private:
         const CBlockRecord* record = RecordOf(p);
         const CTranslatedExpression* test = m_in.TranslationAt(NextInstr(p));
         const uint8_t* testEnd = ops.Takes(test);
-        if (record == nullptr || testEnd == nullptr)
+        if (record == nullptr || testEnd == nullptr || !RepeatsInChain(record))
             return nullptr;
         ops.Mark(p, false);
+        m_loops = true;
         ops.AddExpression(test);
         Test(testEnd, record, false);
         return BehindStart(record);
@@ -295,6 +316,7 @@ private:
     }
 
     bool m_ended = false;
+    bool m_loops = false;
     std::vector<const uint8_t*> m_loopBodies;
     CInterpretor& m_in;
     const std::vector<CBlockRecord>& m_blocks;
@@ -326,6 +348,10 @@ std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(co
     // too, so that the rounds after stay in it.
     for (size_t k = 0; k < walker.LoopBodies().size(); ++k)
         walk(walker.LoopBodies()[k]);
+    // With the shortcuts, straight code runs faster statement by statement
+    // (their shortcuts and call plans): only a chain that repeats is kept.
+    if (m_shortcuts && !walker.Loops())
+        return nullptr;
     return walker.ops.Finish(below);
 }
 

@@ -22,6 +22,11 @@
 // runs statement after statement, each by its translated form or else its
 // handler, with the work between statements after each (the countdown only,
 // unless more is due), so a loop round never leaves it.
+//
+// With the shortcuts, the operation loop (RunStatements) runs straight code
+// by the handlers and asks for a chain only at While, For and "}"
+// (RunRepeatingChains): a chain is kept there only when it holds a loop's
+// test, so that a loop's rounds run in it.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
 #include "runtime/interp/interp_statement_chain.h"
@@ -281,8 +286,56 @@ bool CInterpretor::RunStatementTranslated() {
 }
 
 void CInterpretor::RunStatementHere() {
-    if (!RunStatementTranslated())
+    if (m_shortcuts || !RunStatementTranslated())
         ExecuteStatementByHandler(Code());
+}
+
+void CInterpretor::MarkChainlessBlockEnd(uint32_t block) {
+    if (m_chainlessBlockEnds.size() != m_program.blocks.size())
+        m_chainlessBlockEnds.assign(m_program.blocks.size(), 0);
+    if (block < m_chainlessBlockEnds.size())
+        m_chainlessBlockEnds[block] = 1;
+}
+
+CInterpretor::ChainRun CInterpretor::RunRepeatingChainHere() {
+    CTranslatedStatement* statement = TranslatedStatementMade();
+    if (statement == nullptr)
+        statement = TranslatedStatementHere();
+    if (statement == nullptr)
+        return kChainNotRun;
+    if (!statement->chainMade) {
+        statement->chainMade = true;
+        statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops);
+        if (!statement->chain && Code() == kOpCloseBrace)
+            MarkChainlessBlockEnd(ReadU32(m_pc + kFieldBlockIndex));
+    }
+    if (!statement->chain || m_evalLevel >= statement->chainBelow || m_varDeclared != nullptr)
+        return kChainNotRun;
+    const uint8_t* entered = m_pc;
+    if (RunChain(statement->chain.get(), statement->chainDrops))
+        return kChainDue;
+    if (m_pc == entered)
+        return kChainNotRun;
+    m_betweenDone = true;
+    return kChainLeft;
+}
+
+bool CInterpretor::RunRepeatingChains() {
+    ChainRun run = RunRepeatingChainHere();
+    if (run == kChainNotRun)
+        return false;
+    // A loop's rounds go on in a chain after the work that was due.
+    while (run == kChainDue && m_returnFlag == 0) {
+        AfterStatement();
+        if (Code() == kOpSemicolon)
+            StepInstr();
+        run = RunRepeatingChainHere();
+        if (run == kChainNotRun) {
+            m_betweenDone = true;  // the operation loop runs this statement next
+            return true;
+        }
+    }
+    return true;
 }
 
 void CInterpretor::RunTranslatedStatements() {

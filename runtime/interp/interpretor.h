@@ -268,8 +268,43 @@ public:
     // behind a statement whose work between statements is due, false when
     // the statement loop goes on at m_pc with nothing more due.
     bool RunChain(const CTranslatedExpression* chain, bool drops);
-    // The statement at m_pc by its translated form, else its handler.
+    // The statement at m_pc by its translated form, else its handler (with
+    // the shortcuts, as the operation loop runs it).
     void RunStatementHere();
+    // The operation loop with the shortcuts: the chain from the statement
+    // at m_pc, when one is kept there. kChainDue: it stopped behind a
+    // statement whose work between statements is due; kChainLeft: it went
+    // on to a statement outside it, the work between statements done
+    // (m_betweenDone set); kChainNotRun: nothing done, the statement runs
+    // by its handler.
+    enum ChainRun : uint8_t { kChainNotRun, kChainDue, kChainLeft };
+    ChainRun RunRepeatingChainHere();
+    void MarkChainlessBlockEnd(uint32_t block);
+    // With the shortcuts, a chain that can repeat is looked for only at
+    // While, For and "}" (a loop's test is in While and in the "}" of While
+    // and For), not at a "}" already found to start none (a loop whose
+    // rounds stay with the statement loop passes its "}" at every round).
+    // True: the statement ran in a chain (see RunRepeatingChains).
+    bool RunsRepeatingChainHere() {
+        if (Code() == kOpCloseBrace) {
+            const uint32_t block = ReadU32(m_pc + kFieldBlockIndex);
+            if (block < m_chainlessBlockEnds.size() && m_chainlessBlockEnds[block] != 0)
+                return false;
+        }
+        return m_fastPaths && RunRepeatingChains();
+    }
+    // The chain from m_pc, and after each stop for due work that work and
+    // the chain from where it stopped: false when none ran (the statement
+    // runs by its handler); else the operation loop goes on at m_pc, with
+    // m_betweenDone set unless the last chain stopped for due work.
+    bool RunRepeatingChains();
+    // By block index: its "}" starts no chain (emptied with the program's
+    // code; a mark left over would only send a "}" to its handler).
+    std::vector<uint8_t> m_chainlessBlockEnds;
+    // The rounds of the For loop may run fused at its "}" (the shortcuts
+    // on, its body decoded): a chain of statements leaves that "}" to its
+    // handler.
+    bool ForRoundsMayFuse(const CBlockRecord* record);
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
     std::shared_ptr<CTranslatedStatements> m_translatedStatements;
@@ -1258,6 +1293,7 @@ private:
         return (reinterpret_cast<uintptr_t>(record) / sizeof(CBlockRecord)) & (kFusedLoopCacheSize - 1);
     }
     CFusedLoop* FusedLoopFor(const CBlockRecord* record);
+    void MakeSimpleExprCache();
     // The loop's body was found not to run fused (its statements with this
     // code, or its integer rounds with these variables in this scope), and
     // nothing it relied on has changed since: the loop's "}" does not look
@@ -1285,6 +1321,9 @@ private:
     // countdown and period work, quit and pending errors).
     void BetweenStatements();
     inline void ExecuteStatement();  // interp_execute_statement.h
+    // chains: the operation loop's own statements, where a loop's rounds
+    // may run as a chain (RunRepeatingChainHere).
+    template <bool chains = false>
     inline void ExecuteStatementByHandler(uint16_t code);
     // Set by a handler that did the work between statements after the last
     // statement it ran: the operation loop does not do it again.

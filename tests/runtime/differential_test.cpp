@@ -56,6 +56,28 @@ TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
     }
 }
 
+// With a short tick period the work between statements falls due inside
+// loop rounds again and again; each way must still do it at the same
+// boundaries (and go on the same way behind them), so every run leaves the
+// same countdown.
+TEST(Differential, RandomProgramsKeepTheTickPeriodEveryWay) {
+    for (const int32_t period : {1, 7}) {
+        for (uint64_t seed = 1; seed <= 200; ++seed) {
+            differential::CChoices choices(seed);
+            const std::string source = differential::CProgramGenerator(choices).Generate();
+            const differential::COutcome general = differential::RunProgram(source, false, true, period);
+            for (const bool shortcuts : {true, false}) {
+                const differential::COutcome fast = differential::RunProgram(source, true, shortcuts, period);
+                const char* way = shortcuts ? "" : "translation alone, ";
+                ASSERT_EQ(fast.error, general.error) << way << "period " << period << ", seed " << seed << "\n" << source;
+                ASSERT_EQ(fast.variables, general.variables) << way << "period " << period << ", seed " << seed;
+                ASSERT_EQ(fast.countdown, general.countdown) << way << "period " << period << ", seed " << seed << "\n"
+                                                             << source;
+            }
+        }
+    }
+}
+
 // Statements of every kind, empty ones among them, leave the same variables
 // and pass the same statement boundaries whichever way they run.
 TEST(Differential, StatementBoundariesAreTheSameEveryWay) {

@@ -404,13 +404,17 @@ struct COutcome {
     // at each; the tick period is made longer than any run, so that the
     // countdown counts them).
     int64_t boundaries = 0;
+    // The countdown to the next period's work, as the run left it.
+    int32_t countdown = 0;
 };
 
 const int32_t kCountingTickPeriod = 1 << 30;
 
 // fastPaths false: the general evaluator alone; shortcuts false: the
-// translation without the shape-matched shortcuts beside it.
-inline COutcome RunProgram(const std::string& source, bool fastPaths, bool shortcuts = true) {
+// translation without the shape-matched shortcuts beside it; tickPeriod:
+// the statements between two periods' work.
+inline COutcome RunProgram(const std::string& source, bool fastPaths, bool shortcuts = true,
+                           int32_t tickPeriod = kCountingTickPeriod) {
     COutcome outcome;
     CScriptCompiler compiler;
     compiler.AddSourceText("program", source.c_str(), static_cast<uint32_t>(source.size()), kModuleOwnsText);
@@ -425,7 +429,7 @@ inline COutcome RunProgram(const std::string& source, bool fastPaths, bool short
     interpretor.m_shortcuts = shortcuts;
     try {
         interpretor.PrepareRun(&program);
-        interpretor.m_tickPeriod = kCountingTickPeriod;
+        interpretor.m_tickPeriod = tickPeriod;
         if (!interpretor.Run(&program, 0))
             outcome.error = FormatErrorMessage(*interpretor.GetLastError(), text, sizeof text, true);
     } catch (const CIError& error) {
@@ -434,6 +438,7 @@ inline COutcome RunProgram(const std::string& source, bool fastPaths, bool short
     outcome.variables = DescribeTable(program, interpretor.m_variables, 0);
     // The first boundary starts the period.
     outcome.boundaries = int64_t{kCountingTickPeriod} - interpretor.m_tickCountdown + 1;
+    outcome.countdown = interpretor.m_tickCountdown;
     return outcome;
 }
 
