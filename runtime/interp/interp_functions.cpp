@@ -99,6 +99,31 @@ bool CInterpretor::IsKeptParameter(const CCallScope* scope, const CVariable* var
     return false;
 }
 
+bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
+    if (table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
+        return false;
+    if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
+        static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
+        return false;
+    if (m_variables.Find(nameRef) != nullptr)
+        return false;
+    // A dropped global revived later would be found again by a lookup
+    // remembered before it was dropped, past the new variable.
+    if (m_droppedGlobals != 0) {
+        for (const CDroppedVariable& dropped : m_droppedVariables) {
+            if (dropped.global && dropped.nameRef == nameRef)
+                return false;
+        }
+    }
+    return true;
+}
+
+void CInterpretor::NoteLocalAdded(const CIBaseObjectVar* table) {
+    m_contextEpoch = table->m_stamp;
+    if (m_sharedEpoch)
+        static_cast<CCallScope*>(m_scope)->m_bindStamp = table->m_stamp;
+}
+
 CVariable* CInterpretor::NewVariable() {
     if (!m_variablePool.empty()) {
         CVariable* variable = m_variablePool.back();
@@ -131,6 +156,7 @@ void CInterpretor::DropVariable(CVariable* variable, const CIBaseObjectVar* tabl
         ReuseDroppedVariables();
     try {
         m_droppedVariables.push_back({variable, nameRef, table == this});
+        m_droppedGlobals += table == this ? 1 : 0;
         variable->dropped = 1;
         return;
     } catch (const std::bad_alloc&) {
@@ -150,6 +176,7 @@ CVariable* CInterpretor::ReviveDroppedVariable(uint32_t nameRef) {
         if (dropped.global && dropped.nameRef == nameRef) {
             CVariable* variable = dropped.variable;
             m_droppedVariables.erase(m_droppedVariables.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            --m_droppedGlobals;
             variable->dropped = 0;
             return variable;
         }
@@ -167,6 +194,7 @@ void CInterpretor::ReuseDroppedVariables() {
         RecycleVariable(dropped.variable);
     }
     m_droppedVariables.clear();
+    m_droppedGlobals = 0;
 }
 
 void CInterpretor::FreePools() {
@@ -176,6 +204,7 @@ void CInterpretor::FreePools() {
     for (const CDroppedVariable& dropped : m_droppedVariables)
         delete dropped.variable;
     m_droppedVariables.clear();
+    m_droppedGlobals = 0;
     for (CVariable* variable : m_variablePool)
         delete variable;
     m_variablePool.clear();

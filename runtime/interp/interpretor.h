@@ -675,6 +675,16 @@ public:
             m_sharedEpoch = false;
         }
     }
+    // A name new to table, the running call's scope, hides nothing that a
+    // lookup found: the table does not hold it, nor do This's table and the
+    // program's (which come after it in every lookup), and no dropped global
+    // of that name waits to come back. Remembered lookups then stay valid.
+    bool NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const;
+    // Such a name made (table has its new stamp): the context epoch follows
+    // the stamp, for the shortcut caches that go by it, but the bind epoch
+    // stays. A shared epoch stays shared: the calls that share it remember
+    // no variable of the scope but the parameters, by their positions.
+    void NoteLocalAdded(const CIBaseObjectVar* table);
     // Releases the value of a variable taken out of table and keeps the
     // variable unused, marked dropped, until the bind epoch changes.
     void DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef);
@@ -697,6 +707,8 @@ public:
     // The generation at which dropped variables last went back to use: a
     // bind epoch from before it is not taken up again.
     uint64_t m_droppedReused = 0;
+    // How many of m_droppedVariables come from the program's own table.
+    std::size_t m_droppedGlobals = 0;
 
 private:
 
@@ -1366,8 +1378,10 @@ public:
     const CBlockRecord* m_dormantBlock = nullptr;
     int32_t m_dormantCount = 0;
     CVariable* m_dormant[CFunctionRecord::kListedParameters] = {};
-    // The stamp of the table once the parameters were bound: while it is
-    // the same, the table holds the parameters alone.
+    // The stamp of the table once the parameters were bound, or once a
+    // variable that hides nothing was made beside them: while it is the
+    // same, the table holds the parameters and no variable that a lookup
+    // remembered under the shared epoch would miss.
     uint64_t m_bindStamp = 0;
 };
 
