@@ -100,7 +100,11 @@ bool CInterpretor::IsKeptParameter(const CCallScope* scope, const CVariable* var
 }
 
 bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
-    if (table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
+    // Under a shared epoch no variable of the scope but the parameters is
+    // remembered: the epoch is left (for one of the call's own, under which
+    // the new variable is remembered too) as for a name that hides another.
+    // (AddVariable asks that first, inline.)
+    if (m_sharedEpoch || table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
         return false;
     if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
         static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
@@ -118,11 +122,6 @@ bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t n
     return true;
 }
 
-void CInterpretor::NoteLocalAdded(const CIBaseObjectVar* table) {
-    m_contextEpoch = table->m_stamp;
-    if (m_sharedEpoch)
-        static_cast<CCallScope*>(m_scope)->m_bindStamp = table->m_stamp;
-}
 
 CVariable* CInterpretor::NewVariable() {
     if (!m_variablePool.empty()) {

@@ -675,16 +675,16 @@ public:
             m_sharedEpoch = false;
         }
     }
-    // A name new to table, the running call's scope, hides nothing that a
-    // lookup found: the table does not hold it, nor do This's table and the
-    // program's (which come after it in every lookup), and no dropped global
-    // of that name waits to come back. Remembered lookups then stay valid.
+    // A name new to table, the running scope (not under a shared epoch),
+    // hides nothing that a lookup found: the table does not hold it, nor do
+    // This's table and the program's (which come after it in every lookup),
+    // and no dropped global of that name waits to come back. Lookups
+    // remembered with the bind epoch then stay valid.
     bool NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const;
     // Such a name made (table has its new stamp): the context epoch follows
     // the stamp, for the shortcut caches that go by it, but the bind epoch
-    // stays. A shared epoch stays shared: the calls that share it remember
-    // no variable of the scope but the parameters, by their positions.
-    void NoteLocalAdded(const CIBaseObjectVar* table);
+    // stays.
+    void NoteLocalAdded(const CIBaseObjectVar* table) { m_contextEpoch = table->m_stamp; }
     // Releases the value of a variable taken out of table and keeps the
     // variable unused, marked dropped, until the bind epoch changes.
     void DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef);
@@ -1378,10 +1378,8 @@ public:
     const CBlockRecord* m_dormantBlock = nullptr;
     int32_t m_dormantCount = 0;
     CVariable* m_dormant[CFunctionRecord::kListedParameters] = {};
-    // The stamp of the table once the parameters were bound, or once a
-    // variable that hides nothing was made beside them: while it is the
-    // same, the table holds the parameters and no variable that a lookup
-    // remembered under the shared epoch would miss.
+    // The stamp of the table once the parameters were bound: while it is
+    // the same, the table holds the parameters alone.
     uint64_t m_bindStamp = 0;
 };
 

@@ -66,8 +66,8 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // new to the running call's scope that no table after it holds. A name
     // that hides another, and any other table, get a new stamp.
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
-    const bool hides =
-        global ? m_variables.Find(nameRef) != nullptr : !m_interpretor->NewLocalHidesNothing(this, nameRef);
+    const bool hides = global ? m_variables.Find(nameRef) != nullptr
+                              : m_interpretor->m_sharedEpoch || !m_interpretor->NewLocalHidesNothing(this, nameRef);
     CVariable* variable = global && !hides ? m_interpretor->ReviveDroppedVariable(nameRef) : nullptr;
     if (variable == nullptr)
         variable = m_interpretor->NewVariable();
