@@ -97,14 +97,16 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
         uint32_t position = listed[i];
         DropVariableAt(listed[i], m_variables.GetNext(position));
     }
-    // Stops once the table is empty (a call's few parameters lie in the
-    // first buckets).
-    for (int bucket = 0; count < 0 && bucket < m_variables.GetBucketCount() && m_variables.GetCount() != 0;
-         ++bucket) {
+    // Stops once every variable was seen (a call's few variables lie in a
+    // few buckets); removing never rehashes, so the buckets stay as they are.
+    const int32_t total = count < 0 ? m_variables.GetCount() : 0;
+    int32_t seen = 0;
+    for (int bucket = 0; seen != total && bucket < m_variables.GetBucketCount(); ++bucket) {
         uint32_t position = m_variables.GetBucketHead(bucket);
         while (position != 0) {
             uint32_t at = position;
             CVariable* variable = m_variables.GetNext(position);
+            ++seen;
             if (variable != nullptr && variable->level >= level)
                 DropVariableAt(at, variable);
         }
