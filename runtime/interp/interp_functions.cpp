@@ -115,7 +115,7 @@ bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t n
     // remembered before it was dropped, past the new variable.
     if (m_droppedGlobals != 0) {
         for (const CDroppedVariable& dropped : m_droppedVariables) {
-            if (dropped.global && dropped.nameRef == nameRef)
+            if (dropped.table == this && dropped.nameRef == nameRef)
                 return false;
         }
     }
@@ -154,7 +154,7 @@ void CInterpretor::DropVariable(CVariable* variable, const CIBaseObjectVar* tabl
     if (m_droppedVariables.size() >= kDroppedVariableLimit)
         ReuseDroppedVariables();
     try {
-        m_droppedVariables.push_back({variable, nameRef, table == this});
+        m_droppedVariables.push_back({variable, nameRef, table});
         m_droppedGlobals += table == this ? 1 : 0;
         variable->dropped = 1;
         return;
@@ -166,16 +166,16 @@ void CInterpretor::DropVariable(CVariable* variable, const CIBaseObjectVar* tabl
     RecycleVariable(variable);
 }
 
-CVariable* CInterpretor::ReviveDroppedVariable(uint32_t nameRef) {
+CVariable* CInterpretor::ReviveDroppedVariable(const CIBaseObjectVar* table, uint32_t nameRef) {
     // The latest few: a block's variables are made again soon after it ends.
     constexpr std::size_t kSearched = 8;
     const std::size_t count = m_droppedVariables.size();
     for (std::size_t i = count; i > 0 && i + kSearched > count; --i) {
         const CDroppedVariable& dropped = m_droppedVariables[i - 1];
-        if (dropped.global && dropped.nameRef == nameRef) {
+        if (dropped.table == table && dropped.nameRef == nameRef) {
             CVariable* variable = dropped.variable;
             m_droppedVariables.erase(m_droppedVariables.begin() + static_cast<std::ptrdiff_t>(i - 1));
-            --m_droppedGlobals;
+            m_droppedGlobals -= table == this ? 1 : 0;
             variable->dropped = 0;
             return variable;
         }

@@ -688,20 +688,21 @@ public:
     // Releases the value of a variable taken out of table and keeps the
     // variable unused, marked dropped, until the bind epoch changes.
     void DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef);
-    // A variable of the program's own table dropped lately under that name,
-    // back in use (holding integer 0); null when there is none. A lookup
-    // remembered for it finds it again, which is right: the program's
-    // variables come last in every lookup, and any table change that could
-    // hide it gives a new bind epoch (a loop body's variables, made afresh in
-    // each round, keep their remembered lookups).
-    CVariable* ReviveDroppedVariable(uint32_t nameRef);
+    // A variable of table dropped lately under that name, back in use
+    // (holding integer 0); null when there is none. Asked for a name that
+    // hides nothing, in the program's own table or in the running scope
+    // under its own epoch. A lookup remembered for it finds it again, which
+    // is right: the name is the same variable's again, and any table change
+    // that could hide it gives a new bind epoch (a loop body's variables,
+    // made afresh in each round, keep their remembered lookups).
+    CVariable* ReviveDroppedVariable(const CIBaseObjectVar* table, uint32_t nameRef);
     // Dropped variables back to use: a new bind epoch first.
     void ReuseDroppedVariables();
     static constexpr std::size_t kDroppedVariableLimit = 64;
     struct CDroppedVariable {
         CVariable* variable;
         uint32_t nameRef;
-        bool global;  // from the program's own table
+        const CIBaseObjectVar* table;  // null: from no table
     };
     std::vector<CDroppedVariable> m_droppedVariables;
     // The generation at which dropped variables last went back to use: a

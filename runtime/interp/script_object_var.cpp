@@ -68,7 +68,7 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
     const bool hides = global ? m_variables.Find(nameRef) != nullptr
                               : m_interpretor->m_sharedEpoch || !m_interpretor->NewLocalHidesNothing(this, nameRef);
-    CVariable* variable = global && !hides ? m_interpretor->ReviveDroppedVariable(nameRef) : nullptr;
+    CVariable* variable = hides ? nullptr : m_interpretor->ReviveDroppedVariable(this, nameRef);
     if (variable == nullptr)
         variable = m_interpretor->NewVariable();
     if (variable == nullptr)
