@@ -99,6 +99,30 @@ bool CInterpretor::IsKeptParameter(const CCallScope* scope, const CVariable* var
     return false;
 }
 
+bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
+    // Under a shared epoch no variable of the scope but the parameters is
+    // remembered: the epoch is left (for one of the call's own, under which
+    // the new variable is remembered too) as for a name that hides another.
+    // (AddVariable asks that first, inline.)
+    if (m_sharedEpoch || table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
+        return false;
+    if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
+        static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
+        return false;
+    if (m_variables.Find(nameRef) != nullptr)
+        return false;
+    // A dropped global revived later would be found again by a lookup
+    // remembered before it was dropped, past the new variable.
+    if (m_droppedGlobals != 0) {
+        for (const CDroppedVariable& dropped : m_droppedVariables) {
+            if (dropped.table == this && dropped.nameRef == nameRef)
+                return false;
+        }
+    }
+    return true;
+}
+
+
 CVariable* CInterpretor::NewVariable() {
     if (!m_variablePool.empty()) {
         CVariable* variable = m_variablePool.back();
@@ -130,7 +154,8 @@ void CInterpretor::DropVariable(CVariable* variable, const CIBaseObjectVar* tabl
     if (m_droppedVariables.size() >= kDroppedVariableLimit)
         ReuseDroppedVariables();
     try {
-        m_droppedVariables.push_back({variable, nameRef, table == this});
+        m_droppedVariables.push_back({variable, nameRef, table});
+        m_droppedGlobals += table == this ? 1 : 0;
         variable->dropped = 1;
         return;
     } catch (const std::bad_alloc&) {
@@ -141,15 +166,16 @@ void CInterpretor::DropVariable(CVariable* variable, const CIBaseObjectVar* tabl
     RecycleVariable(variable);
 }
 
-CVariable* CInterpretor::ReviveDroppedVariable(uint32_t nameRef) {
+CVariable* CInterpretor::ReviveDroppedVariable(const CIBaseObjectVar* table, uint32_t nameRef) {
     // The latest few: a block's variables are made again soon after it ends.
     constexpr std::size_t kSearched = 8;
     const std::size_t count = m_droppedVariables.size();
     for (std::size_t i = count; i > 0 && i + kSearched > count; --i) {
         const CDroppedVariable& dropped = m_droppedVariables[i - 1];
-        if (dropped.global && dropped.nameRef == nameRef) {
+        if (dropped.table == table && dropped.nameRef == nameRef) {
             CVariable* variable = dropped.variable;
             m_droppedVariables.erase(m_droppedVariables.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            m_droppedGlobals -= table == this ? 1 : 0;
             variable->dropped = 0;
             return variable;
         }
@@ -167,6 +193,7 @@ void CInterpretor::ReuseDroppedVariables() {
         RecycleVariable(dropped.variable);
     }
     m_droppedVariables.clear();
+    m_droppedGlobals = 0;
 }
 
 void CInterpretor::FreePools() {
@@ -176,6 +203,7 @@ void CInterpretor::FreePools() {
     for (const CDroppedVariable& dropped : m_droppedVariables)
         delete dropped.variable;
     m_droppedVariables.clear();
+    m_droppedGlobals = 0;
     for (CVariable* variable : m_variablePool)
         delete variable;
     m_variablePool.clear();

@@ -62,17 +62,24 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // do not hold yet hides nothing: every lookup that found a variable
     // still finds the same one, and the remembered ones stay valid (a
     // variable made afresh in each round of a loop does not make every
-    // name of the program be looked up again). A name they hold, and any
-    // other table, get a new stamp.
-    const bool hides = static_cast<CIBaseObjectVar*>(m_interpretor) != this || m_variables.Find(nameRef) != nullptr;
-    CVariable* variable = hides ? nullptr : m_interpretor->ReviveDroppedVariable(nameRef);
+    // name of the program be looked up again). The same holds for a name
+    // new to the running call's scope that no table after it holds. A name
+    // that hides another, and any other table, get a new stamp.
+    const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
+    const bool hides = global ? m_variables.Find(nameRef) != nullptr
+                              : m_interpretor->m_sharedEpoch || !m_interpretor->NewLocalHidesNothing(this, nameRef);
+    CVariable* variable = hides ? nullptr : m_interpretor->ReviveDroppedVariable(this, nameRef);
     if (variable == nullptr)
         variable = m_interpretor->NewVariable();
     if (variable == nullptr)
         m_interpretor->RaiseError(15);
     variable->level = level;
-    if (hides)
+    if (hides) {
         VariablesChanged();
+    } else if (!global) {
+        m_stamp = ++m_interpretor->m_variableGeneration;
+        m_interpretor->NoteLocalAdded(this);
+    }
     if (m_variables.Add(variable, nameRef) == 0) {
         // Dropped rather than recycled: it may be a revived one that a
         // remembered lookup still names.
@@ -90,14 +97,16 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
         uint32_t position = listed[i];
         DropVariableAt(listed[i], m_variables.GetNext(position));
     }
-    // Stops once the table is empty (a call's few parameters lie in the
-    // first buckets).
-    for (int bucket = 0; count < 0 && bucket < m_variables.GetBucketCount() && m_variables.GetCount() != 0;
-         ++bucket) {
+    // Stops once every variable was seen (a call's few variables lie in a
+    // few buckets); removing never rehashes, so the buckets stay as they are.
+    const int32_t total = count < 0 ? m_variables.GetCount() : 0;
+    int32_t seen = 0;
+    for (int bucket = 0; seen != total && bucket < m_variables.GetBucketCount(); ++bucket) {
         uint32_t position = m_variables.GetBucketHead(bucket);
         while (position != 0) {
             uint32_t at = position;
             CVariable* variable = m_variables.GetNext(position);
+            ++seen;
             if (variable != nullptr && variable->level >= level)
                 DropVariableAt(at, variable);
         }

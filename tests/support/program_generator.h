@@ -69,6 +69,8 @@ public:
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
         Line("Function Ten(a, b, c, d, e, f, g, h, i, j) { Return a - i + j; }");
         Line("Function Loc(n, t) { Var k = n * 2; If (n <= 0) Return k + t; Return Loc(n - 1, t) + k; }");
+        Line("Function Mix(n, s) { u = s; For (j = 0; j < n; j++) If (j == 1) Var v0 = j * 3; Else u = u + v0; "
+             "For (j = 0; j < n; j++) { e = j; u = u + e + v1; } Return u; }");
         m_functions = 0;
         const int functions = 1 + static_cast<int>(m_c.Below(3));
         for (int f = 0; f < functions; ++f) {
@@ -167,6 +169,10 @@ private:
             return "Loc(" + std::to_string(m_c.Below(45)) + ", " + Expression(depth) + ")";
         if (pick == 0)
             return "Fib(" + std::to_string(m_c.Below(8)) + ")";
+        // Variables of the call's own made in its loops, one hiding a global
+        // the same instruction read before, one made afresh in each round.
+        if (pick == 1 && m_c.Chance(20))
+            return "Mix(" + std::to_string(m_c.Below(4)) + ", " + Expression(depth) + ")";
         if (pick == 1)
             return "o.Scale(" + Expression(depth) + ")";
         if (pick == 2 && m_c.Chance(10))
