@@ -118,6 +118,17 @@ private:
         ops.AddBoundary(left, StatementAt(left), leaveAt);
     }
 
+    // A loop whose block is entered: its test (when it has one) decides the
+    // next round, else the body follows again.
+    void TestOrRepeat(const CTranslatedExpression* test, const uint8_t* testEnd, const CBlockRecord* record) {
+        if (test != nullptr) {
+            ops.AddExpression(test);
+            Test(testEnd, record, true);
+        } else {
+            Boundary(BehindStart(record));
+        }
+    }
+
     // A condition tested: on into the block, or behind it (leaving it when
     // entered before).
     void Test(const uint8_t* conditionEnd, const CBlockRecord* record, bool entered) {
@@ -212,12 +223,7 @@ private:
         ops.AddTopCheck(p, record);
         if (hasStep)
             ops.AddExpression(step);
-        if (hasTest) {
-            ops.AddExpression(test);
-            Test(testEnd, record, true);
-        } else {
-            Boundary(BehindStart(record));
-        }
+        TestOrRepeat(test, testEnd, record);
         return NextInstr(p);
     }
 
@@ -253,12 +259,7 @@ private:
         ops.Mark(p, false);
         ops.AddExpression(initial);
         ops.AddEnter(initialEnd, record);
-        if (test != nullptr) {
-            ops.AddExpression(test);
-            Test(testEnd, record, true);
-        } else {
-            Boundary(BehindStart(record));
-        }
+        TestOrRepeat(test, testEnd, record);
         return BehindStart(record);
     }
 

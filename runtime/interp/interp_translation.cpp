@@ -830,22 +830,24 @@ void CChainOps::AddExpression(const CTranslatedExpression* expression) {
     m_next.resize(m_chain->ops.size(), nullptr);
 }
 
+// A branch, block entry or top check: an operation that names a block.
+static void AddBlockOp(CTranslatedExpression* chain, std::vector<const uint8_t*>& next, CTranslatedOp::Kind kind,
+                       const uint8_t* pc, const CBlockRecord* record) {
+    chain->ops.push_back(ChainOp(kind, pc));
+    chain->ops.back().record = record;
+    next.push_back(nullptr);
+}
+
 void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
-    m_chain->ops.push_back(ChainOp(CTranslatedOp::kBranch, pc));
-    m_chain->ops.back().record = enterOnTrue;
-    m_next.push_back(nullptr);
+    AddBlockOp(m_chain.get(), m_next, CTranslatedOp::kBranch, pc, enterOnTrue);
 }
 
 void CChainOps::AddEnter(const uint8_t* pc, const CBlockRecord* record) {
-    m_chain->ops.push_back(ChainOp(CTranslatedOp::kEnter, pc));
-    m_chain->ops.back().record = record;
-    m_next.push_back(nullptr);
+    AddBlockOp(m_chain.get(), m_next, CTranslatedOp::kEnter, pc, record);
 }
 
 void CChainOps::AddTopCheck(const uint8_t* pc, const CBlockRecord* record) {
-    m_chain->ops.push_back(ChainOp(CTranslatedOp::kTopCheck, pc));
-    m_chain->ops.back().record = record;
-    m_next.push_back(nullptr);
+    AddBlockOp(m_chain.get(), m_next, CTranslatedOp::kTopCheck, pc, record);
 }
 
 void CChainOps::AddBoundary(const uint8_t* left, const uint8_t* next, const uint8_t* leaveAt) {
