@@ -59,10 +59,12 @@ TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
 // With a short tick period the work between statements falls due inside
 // loop rounds again and again; each way must still do it at the same
 // boundaries (and go on the same way behind them), so every run leaves the
-// same countdown.
+// same countdown. The campaign variables above choose its programs too.
 TEST(Differential, RandomProgramsKeepTheTickPeriodEveryWay) {
+    const uint64_t count = FromEnvironment("TW_DIFFERENTIAL_COUNT", 200);
+    const uint64_t first = FromEnvironment("TW_DIFFERENTIAL_SEED", 1);
     for (const int32_t period : {1, 7}) {
-        for (uint64_t seed = 1; seed <= 200; ++seed) {
+        for (uint64_t seed = first; seed < first + count; ++seed) {
             differential::CChoices choices(seed);
             const std::string source = differential::CProgramGenerator(choices).Generate();
             const differential::COutcome general = differential::RunProgram(source, false, true, period);
