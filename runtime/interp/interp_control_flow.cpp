@@ -160,14 +160,18 @@ void CInterpretor::ExecSwitch() {
 
 void CInterpretor::ExecSwitchBy(const CTranslatedExpression* translated) {
     const uint8_t* instr = m_pc;
-    const uint32_t firstLabel = ReadU32(m_pc + kFieldJump);
-    const CBlockRecord* record = BlockAt(ReadU32(m_pc + kFieldBlockIndex));
-    EnterBlock(record);
+    EnterBlock(BlockAt(ReadU32(m_pc + kFieldBlockIndex)));
     StepInstr();
-    // A copy, so that evaluating the labels does not disturb it. An integer
-    // (the common case) is kept as such and compared without temporaries.
     CValue* evaluated = EvalByTranslation(translated);
     StepInstr();
+    SwitchOn(instr, evaluated);
+}
+
+void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated) {
+    const uint32_t firstLabel = ReadU32(instr + kFieldJump);
+    const CBlockRecord* record = BlockAt(ReadU32(instr + kFieldBlockIndex));
+    // A copy, so that evaluating the labels does not disturb it. An integer
+    // (the common case) is kept as such and compared without temporaries.
     const bool isInt = evaluated->GetTag() == CValue::kInt;
     const int32_t intValue = isInt ? evaluated->GetInt() : 0;
     uint32_t firstToTest = firstLabel;

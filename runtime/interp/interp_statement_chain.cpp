@@ -3,9 +3,10 @@
 // A chain starts at a statement the statement loop is about to run and
 // takes the statements behind it in code order: an expression statement,
 // If and Else, "{", the "}" of a plain, Switch, While or For block, While,
-// For and Return as operations, each with its expressions translated; any
-// other statement run by itself, after which the chain goes on at the
-// statement it left the code pointer at, when it holds that one. Each statement becomes the operations its translated form in
+// For, Return and Switch as operations, each with its expressions
+// translated; any other statement run by itself, after which the chain goes
+// on at the statement it left the code pointer at, when it holds that one.
+// Each statement becomes the operations its translated form in
 // interp_statement_translation.cpp does, step by step with the code pointer
 // where that has it, and ends with a boundary to the statement it goes to
 // (both ways for a test). A boundary to a statement outside the chain, and
@@ -57,6 +58,7 @@ public:
             case kOpWhile: next = While(p); break;
             case kOpFor: next = For(p); break;
             case kOpReturn: next = Return(p); break;
+            case kOpSwitch: next = Switch(p); break;
             case kOpEnd: return nullptr;
             default: break;
             }
@@ -282,6 +284,21 @@ private:
         ops.AddExpression(value);
         ops.AddReturned(end, true);
         return end;
+    }
+
+    // As ExecSwitchBy: the block entered at the Switch, its value, then on
+    // at the label found (its first label in code order).
+    const uint8_t* Switch(const uint8_t* p) {
+        const CBlockRecord* record = RecordOf(p);
+        const CTranslatedExpression* value = m_in.TranslationAt(NextInstr(p));
+        const uint8_t* end = ops.Takes(value);
+        if (p == m_first || record == nullptr || end == nullptr)
+            return nullptr;
+        ops.Mark(p, false);
+        ops.AddEnter(p, record);
+        ops.AddExpression(value);
+        ops.AddSwitchGo(end, p);
+        return BehindStart(record);
     }
 
     // Where the code pointer is, in code order, behind a statement run by

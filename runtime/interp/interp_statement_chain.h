@@ -58,6 +58,9 @@ public:
     // Any other statement at pc, run by itself, with the boundary to where
     // it leaves the code pointer.
     void AddStatement(const uint8_t* pc);
+    // A Switch at instr whose value was just evaluated, with the code
+    // pointer at pc (its ")"): on at the label it goes to.
+    void AddSwitchGo(const uint8_t* pc, const uint8_t* instr);
     // The chain, with every boundary bound to the statement it goes to;
     // below: the levels it can start at are below this one. Null when it
     // holds no operation.

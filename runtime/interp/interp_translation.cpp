@@ -85,6 +85,9 @@ struct CTranslatedOp {
         // A statement of a chain run by itself (its translated form or its
         // handler), then the boundary to wherever it left the code pointer.
         kStatement,
+        // A Switch whose value was just evaluated: on at its label, as a
+        // statement run by itself goes on.
+        kSwitchGo,
         // The end of the operations.
         kFinish,
         kKindCount
@@ -145,6 +148,7 @@ struct CTranslatedOp {
         int32_t i;
         double d;
         const char* text;
+        const uint8_t* instr;  // kSwitchGo: the Switch
     };
 };
 static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
@@ -867,6 +871,12 @@ void CChainOps::AddStatement(const uint8_t* pc) {
     m_next.push_back(nullptr);
 }
 
+void CChainOps::AddSwitchGo(const uint8_t* pc, const uint8_t* instr) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kSwitchGo, pc));
+    m_chain->ops.back().instr = instr;
+    m_next.push_back(nullptr);
+}
+
 void CChainOps::AddReturned(const uint8_t* pc, bool value) {
     m_chain->ops.push_back(ChainOp(CTranslatedOp::kReturned, pc));
     m_chain->ops.back().code = value ? 1 : 0;
@@ -1122,7 +1132,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
         &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&call, &&text, &&nameMember,
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
-        &&statement, &&finished,
+        &&statement, &&switchGo, &&finished,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1847,6 +1857,7 @@ statement: {
     m_evalLevel = base;
     m_pc = op->pc;
     RunStatementHere();
+statementLeft:
     if (__builtin_expect(m_betweenDone || !QuietBetweenStatements(), 0))
         return stack[base + 1];
     --m_tickCountdown;
@@ -1864,6 +1875,14 @@ statement: {
     op = op->next;
     TW_DISPATCH();
 }
+switchGo:
+    // As ExecSwitchBy behind its value; then on as behind a statement run
+    // by itself, at the label found.
+    m_evalLevel = base;
+    m_pc = op->pc;
+    StepInstr();
+    SwitchOn(op->instr, stack[base + 1]);
+    goto statementLeft;
 boundary:
     // The end of a statement, as the statement loop ends it: the work
     // between statements is the countdown alone unless more is due, which

@@ -307,6 +307,9 @@ public:
     bool ForRoundsMayFuse(const CBlockRecord* record);
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
+    // The Switch at instr, its block entered and its value evaluated: on at
+    // the label that matches, the Default, or behind its block.
+    void SwitchOn(const uint8_t* instr, const CValue* evaluated);
     std::shared_ptr<CTranslatedStatements> m_translatedStatements;
     // The expression statement at m_pc by its translation, its value
     // dropped; false (nothing done) when it has none.
