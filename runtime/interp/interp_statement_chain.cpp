@@ -97,19 +97,13 @@ private:
             return nullptr;
         return record;
     }
-    // With the shortcuts, the rounds of some loops stay with the statement
-    // loop: a For whose rounds may run fused (its "}" handler runs them),
-    // and a loop holding a Switch (the label it goes to changes from round
-    // to round, and a chain would look that statement up each time).
+    // With the shortcuts, the rounds of a For whose rounds may run fused
+    // stay with the statement loop (its "}" handler runs them).
     bool RepeatsInChain(const CBlockRecord* record) const {
         if (!m_in.m_shortcuts)
             return true;
         if (record->kind == kBlockFor && m_in.ForRoundsMayFuse(record))
             return false;
-        const uint8_t* end = m_code + record->end;
-        for (const uint8_t* p = BehindStart(record); p < end && InstrCode(p) != kOpEnd; p = NextInstr(p))
-            if (InstrCode(p) == kOpSwitch)
-                return false;
         return true;
     }
     const uint8_t* BehindStart(const CBlockRecord* record) const { return NextInstr(m_code + record->start); }
