@@ -1564,6 +1564,8 @@ storeHere: {
         number = right->GetDouble();
     else if (rightTag == CValue::kText)
         goto storeText;
+    else if (rightTag >= CValue::kObject && rightTag <= CValue::kArray && op->arith == kArithAssign)
+        goto storeText;  // "=" of a reference: CValue::Assign keeps its counts
     else
         goto storeGeneric;
 }
@@ -1599,9 +1601,10 @@ storeQuick: {
     goto* storeFallback;
 }
 storeText: {
-    // A text into a variable: "=" as OpAssign and AssignTarget do it (moved
-    // when the statement drops its value; the loan of `t = t + x;` ends),
-    // "+=" onto a text as OpCompound does it; anything else by the handler.
+    // A text, object, function or array into a variable: "=" as OpAssign and
+    // AssignTarget do it (a text moved when the statement drops its value;
+    // the loan of `t = t + x;` ends), "+=" of a text onto a text as
+    // OpCompound does it; anything else by the handler.
     left = stack[level];
     target = left->GetOrigin();
     if (target == nullptr || left->GetTag() > CValue::kDouble)
@@ -1613,7 +1616,7 @@ storeText: {
         if (m_textLoan.variable == target)
             m_textLoan = CTextLoan();
         if (level == m_discardLevel && op->ends)
-            target->TakeTextFrom(*right);
+            target->TakeValueFrom(*right);
         else
             target->Assign(*right);
         m_places[level]->holder.Clear();

@@ -72,6 +72,15 @@ void CIBaseClassImpl::RemoveReferrer(CValue* value) {
     }
 }
 
+void CIBaseClassImpl::ReplaceReferrer(CValue* from, CValue* to) {
+    for (int32_t i = m_referrerCount - 1; i >= 0; --i) {
+        if (m_referrers[i] == from) {
+            m_referrers[i] = to;
+            return;
+        }
+    }
+}
+
 int32_t CIBaseClassImpl::SetBusyOnce() {
     if (m_busy)
         return 0;

@@ -39,6 +39,8 @@ public:
     int32_t AddReferrer(CValue* value);
     // The last entry fills the hole; nothing when the value is absent.
     void RemoveReferrer(CValue* value);
+    // The reference held by from now lives in to (a value moved).
+    void ReplaceReferrer(CValue* from, CValue* to);
     // 1 and sets the busy flag when it was clear; 0 when already busy.
     int32_t SetBusyOnce();
     void UnlinkFromClassList();

@@ -177,6 +177,10 @@ public:
     // Moves the owned text of source here without copying it (the source
     // becomes integer 0); Assign for anything else.
     void TakeTextFrom(CValue& source);
+    // As TakeTextFrom, and an object reference moves too: the object's
+    // referrer entry and count pass from source to here, as a copy followed
+    // by the release of source would leave them.
+    void TakeValueFrom(CValue& source);
     // Bytes of the text (its header's count when it has one).
     std::size_t TextLength() const;
     // Cuts an owned text back to length bytes (no longer than it is).

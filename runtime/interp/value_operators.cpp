@@ -270,6 +270,24 @@ void CValue::TakeTextFrom(CValue& source) {
     source.m_payload.reference = 0;
 }
 
+void CValue::TakeValueFrom(CValue& source) {
+    CIBaseClassImpl* object = source.m_tag == kObject ? source.m_payload.object : nullptr;
+    if (object == nullptr || &source == this) {
+        TakeTextFrom(source);
+        return;
+    }
+    if (source.m_owner != nullptr)
+        m_owner = source.m_owner;
+    else if (m_owner == nullptr)
+        m_owner = object->m_interpretor;
+    DropContent();
+    object->ReplaceReferrer(&source, this);
+    m_tag = kObject;
+    m_payload.object = object;
+    source.m_tag = kInt;
+    source.m_payload.reference = 0;
+}
+
 std::size_t CValue::TextLength() const {
     if (m_tag != kText || m_payload.text == nullptr)
         return 0;

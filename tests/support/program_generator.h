@@ -217,6 +217,16 @@ private:
             Line("fv = " + Callee() + ";");
             return;
         }
+        // Now and then a reference: the object, a new one, or an array; or
+        // the object deleted, which clears every value still holding it.
+        if (form == 4 && m_c.Chance(20)) {
+            static const char* const kReferences[] = {"o", "o", "a1", "New Obj(1, 2)", "New Obj(3, 4)"};
+            if (m_c.Chance(15))
+                Line("Delete o;");
+            else
+                Line(Place() + " = " + kReferences[m_c.Below(5)] + ";");
+            return;
+        }
         if (form == 1) {
             Line(Place() + (m_c.Chance(50) ? "++;" : "--;"));
             return;
