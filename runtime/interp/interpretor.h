@@ -1414,7 +1414,10 @@ private:
 class CCallScope : public CIBaseObjectVar {
 public:
     explicit CCallScope(CInterpretor* interpretor)
-        : CIBaseObjectVar(interpretor, interpretor->GetClassRecord(kScriptObjectClassId), kScriptObjectClassId, false) {}
+        : CIBaseObjectVar(interpretor, interpretor->GetClassRecord(kScriptObjectClassId), kScriptObjectClassId, false) {
+        // A block's end in the call finds its variables without a walk.
+        m_variables.ListBlockVariables();
+    }
 
     // The parameter variables of the last call, kept in the table between
     // calls (holding integer 0) while m_dormantBlock names its function.

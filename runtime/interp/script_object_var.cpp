@@ -111,7 +111,8 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
                 DropVariableAt(at, variable);
         }
     }
-    m_variables.m_maxLevel = level - 1;
+    if (m_variables.m_maxLevel >= level)
+        m_variables.m_maxLevel = level - 1;
 }
 
 void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
@@ -122,7 +123,7 @@ void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
     else
         m_interpretor->NoteVariablesChanged(this);
     const uint32_t nameRef = m_variables.GetKeyAt(position);
-    m_variables.RemoveAt(position);
+    m_variables.RemoveTaken(position);
     m_interpretor->DropVariable(variable, this, nameRef);
 }
 

@@ -34,6 +34,7 @@ void CVariableTable::RemoveAll() {
     m_count = 0;
     m_maxLevel = 0;
     m_blockVariables.clear();
+    m_listOrdered = true;
 }
 
 bool CVariableTable::Grow() {
@@ -131,6 +132,8 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     if (item != nullptr && item->level > m_maxLevel)
         m_maxLevel = item->level;
     if (m_listsBlockVariables && item != nullptr && item->level > 0) {
+        if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
+            m_listOrdered = false;
         try {
             m_blockVariables.push_back(position);
         } catch (const std::bad_alloc&) {
@@ -145,25 +148,48 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
 int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int capacity) {
     if (!m_listsBlockVariables)
         return -1;
-    int count = 0;
-    for (uint32_t position : m_blockVariables)
-        count += m_pool[position].item->level >= level ? 1 : 0;
-    // Newest first, then by bucket keeping that order: a bucket's chain
-    // holds its nodes newest first (new ones go to its head; rehashing
-    // keeps their order). Too many: off the list all the same, the caller
-    // walks the buckets.
-    std::size_t kept = 0;
-    int taken = 0;
-    for (std::size_t i = 0; i < m_blockVariables.size(); ++i) {
-        const uint32_t position = m_blockVariables[i];
-        if (m_pool[position].item->level < level)
-            m_blockVariables[kept++] = position;
-        else if (count <= capacity)
-            positions[count - 1 - taken++] = position;
+    if (level <= 0) {
+        m_blockVariables.clear();
+        m_listOrdered = true;
+        return -1;
     }
-    m_blockVariables.resize(kept);
+    int count = 0;
+    if (m_listOrdered) {
+        // The block's own are the end of the list, newest last.
+        const std::size_t size = m_blockVariables.size();
+        std::size_t first = size;
+        while (first > 0 && m_pool[m_blockVariables[first - 1]].item->level >= level)
+            --first;
+        count = static_cast<int>(size - first);
+        if (count <= capacity) {
+            for (int i = 0; i < count; ++i)
+                positions[i] = m_blockVariables[size - 1 - static_cast<std::size_t>(i)];
+        }
+        m_blockVariables.resize(first);
+        // The highest level left (the unlisted variables are of level 0).
+        m_maxLevel = first == 0 ? 0 : m_pool[m_blockVariables[first - 1]].item->level;
+    } else {
+        for (uint32_t position : m_blockVariables)
+            count += m_pool[position].item->level >= level ? 1 : 0;
+        std::size_t kept = 0;
+        int taken = 0;
+        for (std::size_t i = 0; i < m_blockVariables.size(); ++i) {
+            const uint32_t position = m_blockVariables[i];
+            if (m_pool[position].item->level < level)
+                m_blockVariables[kept++] = position;
+            else if (count <= capacity)
+                positions[count - 1 - taken++] = position;
+        }
+        m_blockVariables.resize(kept);
+    }
+    if (m_blockVariables.empty())
+        m_listOrdered = true;
+    // Too many: off the list all the same, the caller walks the buckets.
     if (count > capacity)
         return -1;
+    // Newest first (above), then by bucket keeping that order: a bucket's
+    // chain holds its nodes newest first (new ones go to its head;
+    // rehashing keeps their order).
     for (int i = 1; i < count; ++i) {
         const uint32_t position = positions[i];
         const uint32_t bucket = BucketOf(m_pool[position].key);
@@ -178,6 +204,26 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
 void CVariableTable::RemoveAt(uint32_t position) {
     if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
         return;
+    // Searched from the newest: the variables removed this way are a
+    // call's own, made late.
+    for (std::size_t i = m_blockVariables.size(); i > 0; --i) {
+        if (m_blockVariables[i - 1] == position) {
+            m_blockVariables.erase(m_blockVariables.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            break;
+        }
+    }
+    if (m_blockVariables.empty())
+        m_listOrdered = true;
+    Unlink(position);
+}
+
+void CVariableTable::RemoveTaken(uint32_t position) {
+    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
+        return;
+    Unlink(position);
+}
+
+void CVariableTable::Unlink(uint32_t position) {
     Node& node = m_pool[position];
     Bucket& bucket = m_buckets[BucketOf(node.key)];
     if (node.prev != 0)

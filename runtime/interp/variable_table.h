@@ -37,8 +37,12 @@ public:
 
     // Position of the new node, 0 when the pool cannot grow.
     uint32_t Add(CVariable* item, uint32_t key);
-    // The node goes to the free chain; the item is not deleted.
+    // The node goes to the free chain; the item is not deleted. It leaves
+    // the list of block variables too (see ListBlockVariables).
     void RemoveAt(uint32_t position);
+    // RemoveAt for a position that TakeBlockVariables took off the list
+    // already (or of a table that keeps none).
+    void RemoveTaken(uint32_t position);
     // Walks one bucket: the item at position, position advanced; 0 at the end.
     // Inline: every call's end walks its scope's table.
     CVariable* GetNext(uint32_t& position) const {
@@ -68,14 +72,16 @@ public:
 
     // The table lists the variables it gets above block level 0, in the
     // order they come, so that the end of a block finds its own without
-    // walking every bucket. Only for tables whose variables keep the level
-    // they were added with (not a call's scope: its kept parameters change
-    // theirs).
+    // walking every bucket. A variable's level may change while it is in
+    // the table only when it is listed and stays above 0 (a call's kept
+    // parameters, bound again at the level of the next call).
     void ListBlockVariables() { m_listsBlockVariables = true; }
     // The positions of the listed variables at or above level, in the order
     // a walk of the buckets meets them (bucket by bucket, newest first),
     // taken off the list; -1 when the table keeps no list or there are more
-    // than capacity (then they are taken off all the same, unwritten).
+    // than capacity (then they are taken off all the same, unwritten), or
+    // when level is 0 or below (every variable goes: the list is emptied
+    // and the caller walks the buckets).
     int TakeBlockVariables(int32_t level, uint32_t* positions, int capacity);
     int32_t GetCount() const { return m_count; }
 
@@ -112,5 +118,12 @@ private:
     uint32_t m_freeTail = 0;
     int32_t m_count = 0;
     bool m_listsBlockVariables = false;
+    // The listed variables' levels never fall along the list (blocks nest:
+    // the variables of an inner block come after those of the blocks
+    // around it and go first), so a block's own are the end of the list.
+    // False once a variable came at a lower level than the last listed one;
+    // then the whole list is searched, until it is empty again.
+    bool m_listOrdered = true;
     std::vector<uint32_t> m_blockVariables;
+    void Unlink(uint32_t position);
 };

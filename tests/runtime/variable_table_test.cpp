@@ -37,6 +37,7 @@ TEST(VariableTable, BlockVariablesAreTakenInTheOrderOfABucketWalk) {
         {"a name made again in inner blocks", 2, {{2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {0, 0, 2}, {3, 2, 1}}},
         {"the table grows and rehashes between", 1000, {{20, 0, 0}, {7, 1, 0}, {40, 2, 0}, {9, 3, 3}, {100, 2, 2}, {5, 1, 1}}},
         {"more than a block end takes at once", 1000, {{30, 1, 0}, {30, 2, 2}, {3, 2, 1}}},
+        {"a variable at a lower level after a higher one", 5, {{2, 3, 0}, {2, 1, 0}, {1, 2, 2}, {2, 1, 1}, {2, 2, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,4 +68,35 @@ TEST(VariableTable, BlockVariablesAreTakenInTheOrderOfABucketWalk) {
             EXPECT_EQ(table.TakeBlockVariables(step.drop, taken, 16), 0);
         }
     }
+}
+
+TEST(VariableTable, RemovedVariablesLeaveTheBlockList) {
+    CVariableTable table;
+    table.ListBlockVariables();
+    std::vector<std::unique_ptr<CVariable>> items;
+    const auto add = [&](int32_t level, uint32_t key) {
+        items.push_back(std::make_unique<CVariable>(nullptr));
+        items.back()->level = level;
+        return table.Add(items.back().get(), key);
+    };
+    const uint32_t parameter = add(1, 7);
+    const uint32_t local = add(1, 8);
+    const uint32_t inner = add(3, 9);
+    const uint32_t other = add(3, 10);
+    // Removed one by one (a call's own variables at its end): off the list.
+    table.RemoveAt(local);
+    table.RemoveAt(other);
+    uint32_t taken[16];
+    ASSERT_EQ(table.TakeBlockVariables(3, taken, 16), 1);
+    EXPECT_EQ(taken[0], inner);
+    // What is left is of level 1: a block end at level 2 has nothing to do.
+    EXPECT_EQ(table.m_maxLevel, 1);
+    table.RemoveTaken(inner);
+    ASSERT_EQ(table.TakeBlockVariables(1, taken, 16), 1);
+    EXPECT_EQ(taken[0], parameter);
+    // Level 0: every variable goes by the walk of the buckets, and none
+    // stays listed.
+    add(2, 11);
+    EXPECT_EQ(table.TakeBlockVariables(0, taken, 16), -1);
+    EXPECT_EQ(table.TakeBlockVariables(1, taken, 16), 0);
 }
