@@ -152,6 +152,15 @@ CValue* CInterpretor::ArrayVariableFor(const uint8_t* instr, CIBaseObjectVar* ob
     return &variable->value;
 }
 
+CValue* CInterpretor::MakeVariableOfPlace(CValue* place) {
+    // A new variable of the current scope, at the current block depth.
+    const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
+    CValue* target = &m_scope->AddVariable(ReadU32(instr + kFieldNameRef), m_blockLevel)->value;
+    place->SetInt(0);
+    place->SetOrigin(target);
+    return target;
+}
+
 CIBaseObjectVar* CInterpretor::PlaceObject() {
     CValue& holder = Place()->holder;
     if (holder.GetTag() != CValue::kObject || holder.GetObject() == nullptr)
@@ -168,13 +177,9 @@ void CInterpretor::OpAssign() {
     CValue* target = nullptr;
     CLevelPlace* place = Place();
     switch (PlaceTag(left->GetTag())) {
-    case CValue::kNone: {
-        // A new variable of the current scope, at the current block depth.
-        const uint8_t* instr = reinterpret_cast<const uint8_t*>(left->GetReferencePayload());
-        CVariable* variable = m_scope->AddVariable(ReadU32(instr + kFieldNameRef), m_blockLevel);
-        target = &variable->value;
+    case CValue::kNone:
+        target = MakeVariableOfPlace(left);
         break;
-    }
     case CValue::kMemberRef: {
         // A new member of a script object: it stays with the object.
         const uint8_t* instr = reinterpret_cast<const uint8_t*>(left->GetReferencePayload());

@@ -1314,6 +1314,11 @@ target: {
     if (variable != nullptr) {
         stack[level]->SetInt(0);
         stack[level]->SetOrigin(&variable->value);
+    } else if (op->pc != m_varDeclared) {
+        // An unknown name, just looked up: the place of a new variable, as
+        // OpEvalName leaves it (the store makes the variable).
+        stack[level]->SetOrigin(nullptr);
+        stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
     } else {
         m_evalLevel = level;
         m_pc = op->pc;
@@ -1635,6 +1640,13 @@ storeGeneric:
     m_evalLevel = level;
     m_pc = at;
     syncOperators(*op);
+    if (op->arith == kArithAssign && stack[level]->GetTag() == CValue::kNone) {
+        // "=" into an unknown name: its variable made as OpAssign makes it
+        // first, then the place is its target as for a name found, and the
+        // store goes on as it would for that name.
+        MakeVariableOfPlace(stack[level]);
+        goto storeHere;
+    }
     ApplyOperator(op->code);
     TW_NEXT();
 storeDoubleDone:

@@ -1020,6 +1020,10 @@ private:
     CValue* Right();
     CValue* ArrayVariableFor(const uint8_t* instr, CIBaseObjectVar* object);
     CIBaseObjectVar* PlaceObject();
+    // The variable "=" makes for the unknown name of an unresolved place
+    // (kNone): in the running scope at the block level. The place becomes
+    // what a name found leaves (integer 0, the variable its origin).
+    CValue* MakeVariableOfPlace(CValue* place);
     bool IsScriptObject(const CIBaseClassImpl* object) const {
         return object != nullptr && (object->m_classId == kScriptObjectClassId || object == this);
     }
