@@ -1578,6 +1578,8 @@ storeQuick: {
     // The store of the right operand (rightTag, b or number) at level.
     left = stack[level];
     target = left->GetOrigin();
+    if (target == nullptr && left->GetTag() == CValue::kNone && op->arith == kArithAssign)
+        goto storeNewVariable;
     if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
         goto* storeFallback;
     if (op->arith == kArithAssign) {
@@ -1612,6 +1614,8 @@ storeText: {
     // OpCompound does it; anything else by the handler.
     left = stack[level];
     target = left->GetOrigin();
+    if (target == nullptr && left->GetTag() == CValue::kNone && op->arith == kArithAssign)
+        goto storeNewVariable;
     if (target == nullptr || left->GetTag() > CValue::kDouble)
         goto storeGeneric;
     CValue* right = stack[level + 1];
@@ -1634,19 +1638,23 @@ storeText: {
     target->AppendTextOf(*right);
     goto storeDone;
 }
+storeNewVariable:
+    // "=" into an unknown name: its variable made as OpAssign makes it
+    // first, then the place is its target as for a name found, and the
+    // store goes on as it would for that name.
+    m_evalLevel = level;  // where an error (15: no memory) is raised
+    m_pc = at;
+    syncOperators(*op);
+    MakeVariableOfPlace(left);
+    if (rightTag <= CValue::kDouble)
+        goto storeQuick;
+    goto storeText;
 storeSlow:
     goto* storeFallback;
 storeGeneric:
     m_evalLevel = level;
     m_pc = at;
     syncOperators(*op);
-    if (op->arith == kArithAssign && stack[level]->GetTag() == CValue::kNone) {
-        // "=" into an unknown name: its variable made as OpAssign makes it
-        // first, then the place is its target as for a name found, and the
-        // store goes on as it would for that name.
-        MakeVariableOfPlace(stack[level]);
-        goto storeHere;
-    }
     ApplyOperator(op->code);
     TW_NEXT();
 storeDoubleDone:

@@ -122,8 +122,7 @@ void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
         m_interpretor->NoteVariablesDropped(this);
     else
         m_interpretor->NoteVariablesChanged(this);
-    const uint32_t nameRef = m_variables.GetKeyAt(position);
-    m_variables.RemoveTaken(position);
+    const uint32_t nameRef = m_variables.RemoveTaken(position);
     m_interpretor->DropVariable(variable, this, nameRef);
 }
 

@@ -217,10 +217,12 @@ void CVariableTable::RemoveAt(uint32_t position) {
     Unlink(position);
 }
 
-void CVariableTable::RemoveTaken(uint32_t position) {
+uint32_t CVariableTable::RemoveTaken(uint32_t position) {
     if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
-        return;
+        return 0;
+    const uint32_t key = m_pool[position].key;
     Unlink(position);
+    return key;
 }
 
 void CVariableTable::Unlink(uint32_t position) {

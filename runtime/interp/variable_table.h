@@ -41,8 +41,8 @@ public:
     // the list of block variables too (see ListBlockVariables).
     void RemoveAt(uint32_t position);
     // RemoveAt for a position that TakeBlockVariables took off the list
-    // already (or of a table that keeps none).
-    void RemoveTaken(uint32_t position);
+    // already (or of a table that keeps none); the key it had (0: none).
+    uint32_t RemoveTaken(uint32_t position);
     // Walks one bucket: the item at position, position advanced; 0 at the end.
     // Inline: every call's end walks its scope's table.
     CVariable* GetNext(uint32_t& position) const {
