@@ -155,32 +155,20 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
     }
     int count = 0;
     if (m_listOrdered) {
-        // The block's own are the end of the list, newest last.
-        const std::size_t size = m_blockVariables.size();
-        std::size_t first = size;
-        while (first > 0 && m_pool[m_blockVariables[first - 1]].item->level >= level)
-            --first;
-        count = static_cast<int>(size - first);
-        if (count <= capacity) {
-            for (int i = 0; i < count; ++i)
-                positions[i] = m_blockVariables[size - 1 - static_cast<std::size_t>(i)];
-        }
-        m_blockVariables.resize(first);
-        // The highest level left (the unlisted variables are of level 0).
-        m_maxLevel = first == 0 ? 0 : m_pool[m_blockVariables[first - 1]].item->level;
-    } else {
-        for (uint32_t position : m_blockVariables)
-            count += m_pool[position].item->level >= level ? 1 : 0;
-        std::size_t kept = 0;
-        int taken = 0;
-        for (std::size_t i = 0; i < m_blockVariables.size(); ++i) {
-            const uint32_t position = m_blockVariables[i];
+        // The block's own are the end of the list: newest first.
+        while (!m_blockVariables.empty()) {
+            const uint32_t position = m_blockVariables.back();
             if (m_pool[position].item->level < level)
-                m_blockVariables[kept++] = position;
-            else if (count <= capacity)
-                positions[count - 1 - taken++] = position;
+                break;
+            if (count < capacity)
+                positions[count] = position;
+            ++count;
+            m_blockVariables.pop_back();
         }
-        m_blockVariables.resize(kept);
+        // The highest level left (the unlisted variables are of level 0).
+        m_maxLevel = m_blockVariables.empty() ? 0 : m_pool[m_blockVariables.back()].item->level;
+    } else {
+        count = TakeUnordered(level, positions, capacity);
     }
     if (m_blockVariables.empty())
         m_listOrdered = true;
@@ -198,6 +186,23 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
             positions[j] = positions[j - 1];
         positions[j] = position;
     }
+    return count;
+}
+
+int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capacity) {
+    int count = 0;
+    for (uint32_t position : m_blockVariables)
+        count += m_pool[position].item->level >= level ? 1 : 0;
+    std::size_t kept = 0;
+    int taken = 0;
+    for (std::size_t i = 0; i < m_blockVariables.size(); ++i) {
+        const uint32_t position = m_blockVariables[i];
+        if (m_pool[position].item->level < level)
+            m_blockVariables[kept++] = position;
+        else if (count <= capacity)
+            positions[count - 1 - taken++] = position;
+    }
+    m_blockVariables.resize(kept);
     return count;
 }
 

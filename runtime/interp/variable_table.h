@@ -126,4 +126,7 @@ private:
     bool m_listOrdered = true;
     std::vector<uint32_t> m_blockVariables;
     void Unlink(uint32_t position);
+    // TakeBlockVariables for a list out of order: a count over all of it,
+    // the positions newest first when they fit.
+    int TakeUnordered(int32_t level, uint32_t* positions, int capacity);
 };
