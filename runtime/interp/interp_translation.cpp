@@ -1578,9 +1578,9 @@ storeQuick: {
     // The store of the right operand (rightTag, b or number) at level.
     left = stack[level];
     target = left->GetOrigin();
-    if (target == nullptr && left->GetTag() == CValue::kNone && op->arith == kArithAssign)
-        goto storeNewVariable;
-    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
+    if (target == nullptr)
+        goto storeNoTarget;
+    if (left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
         goto* storeFallback;
     if (op->arith == kArithAssign) {
         if (rightTag == CValue::kInt) {
@@ -1638,6 +1638,11 @@ storeText: {
     target->AppendTextOf(*right);
     goto storeDone;
 }
+storeNoTarget:
+    // A store with no variable under it: "=" into an unknown name makes
+    // one, anything else goes the generic way (out of the quick path's way).
+    if (left->GetTag() != CValue::kNone || op->arith != kArithAssign)
+        goto* storeFallback;
 storeNewVariable:
     // "=" into an unknown name: its variable made as OpAssign makes it
     // first, then the place is its target as for a name found, and the
