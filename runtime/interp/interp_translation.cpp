@@ -1061,7 +1061,17 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
     prefix##LogicalOr : r = a != 0 || b != 0;                           \
     goto done;
 
-CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
+// GCC's global common subexpression elimination hoists loads and address
+// computations across the computed jumps of the threaded loop below, which
+// keeps more values live through every handler and spills them: without
+// it each operation costs fewer instructions (as GCC's manual advises for
+// computed gotos).
+#if defined(__GNUC__) && !defined(__clang__)
+#define TW_THREADED_LOOP __attribute__((optimize("no-gcse")))
+#else
+#define TW_THREADED_LOOP
+#endif
+TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
         return nullptr;  // the general way (which raises 15 where the stack ends)
@@ -2051,3 +2061,4 @@ finished:
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#undef TW_THREADED_LOOP
