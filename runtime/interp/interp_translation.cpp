@@ -90,6 +90,15 @@ struct CTranslatedOp {
         kSwitchGo,
         // The end of the operations.
         kFinish,
+        // A name whose value the operation behind it reduces at once (a
+        // kIntReduce, kNameReduce or kDoubleReduce one level up): the two
+        // numbers taken in registers, the name's slot not written; anything
+        // else as the name alone, then the operation behind it.
+        kNameIntReduce, kNameNameReduce, kNameDoubleReduce,
+        // A name stepped by a postfix "++" or "--" (the name, the omitted
+        // operand and the step behind it): an integer stepped in place;
+        // anything else as the three operations apart.
+        kNameStep,
         kKindCount
     };
     Kind kind;
@@ -112,7 +121,8 @@ struct CTranslatedOp {
     // The stores: no operator follows at the instruction the store happens
     // at, so an expression statement drops the stored value (OpCompound).
     // kIndexName: the cell is the target of an assignment that nothing
-    // reduces first, and is not read (AfterValueOperand).
+    // reduces first, and is not read (AfterValueOperand). The reductions:
+    // the chained result closes one or more parentheses on its way.
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
@@ -353,12 +363,47 @@ int32_t ResultLevel(const CTranslatedOp& op) {
 // operand (a reduction or a store at the level below) hands it over
 // without writing its slot; the slot is written only when the next one
 // goes the generic way.
+// A result that closes parentheses first is handed over the same way: each
+// ")" then only moves the level's place (see chainTakes).
 void ChainReductions(std::vector<CTranslatedOp>& ops) {
     for (size_t i = 0; i + 1 < ops.size(); ++i) {
+        int32_t level = ResultLevel(ops[i]);
+        size_t k = i + 1;
+        for (; level > 0 && k < ops.size() && ops[k].kind == CTranslatedOp::kTake && ops[k].level == level - 1; ++k)
+            --level;
+        ops[i].chained = level > 0 && k < ops.size() &&
+                         (ops[k].kind == CTranslatedOp::kReduce || ops[k].kind == CTranslatedOp::kStore) &&
+                         ops[k].level == level - 1;
+        if (ResultLevel(ops[i]) >= 0)
+            ops[i].ends = ops[i].chained && k > i + 1;
+    }
+}
+
+// A name whose value the operation behind it takes at once: the two run
+// under the first one's dispatch (see kNameIntReduce, kNameStep), which
+// goes on as the name alone whenever the quick case does not hold. Both
+// operations stay, so that the second one still runs by itself then.
+void FuseNames(std::vector<CTranslatedOp>& ops) {
+    for (size_t i = 0; i + 1 < ops.size(); ++i) {
+        CTranslatedOp& op = ops[i];
         const CTranslatedOp& next = ops[i + 1];
-        const int32_t level = ResultLevel(ops[i]);
-        ops[i].chained = level > 0 && (next.kind == CTranslatedOp::kReduce || next.kind == CTranslatedOp::kStore) &&
-                         next.level == level - 1;
+        if (op.kind != CTranslatedOp::kName || next.level != op.level + 1)
+            continue;
+        switch (next.kind) {
+        case CTranslatedOp::kIntReduce:
+            // A division by a constant 0 raises its error the generic way.
+            if ((next.arith != kArithDiv && next.arith != kArithMod) || next.i != 0)
+                op.kind = CTranslatedOp::kNameIntReduce;
+            break;
+        case CTranslatedOp::kNameReduce: op.kind = CTranslatedOp::kNameNameReduce; break;
+        case CTranslatedOp::kDoubleReduce: op.kind = CTranslatedOp::kNameDoubleReduce; break;
+        case CTranslatedOp::kOmitted:
+            if (i + 2 < ops.size() && ops[i + 2].kind == CTranslatedOp::kStore && ops[i + 2].level == op.level &&
+                ops[i + 2].arith == kArithStep)
+                op.kind = CTranslatedOp::kNameStep;
+            break;
+        default: break;
+        }
     }
 }
 
@@ -728,6 +773,7 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
     ChooseArithmetic(made->ops);
     SetPendingOperators(*made);
     ChainReductions(made->ops);
+    FuseNames(made->ops);
     if (made->pending.size() > UINT16_MAX) {  // an expression too large to index: the general way
         made->usable = false;
         made->ops.clear();
@@ -1015,7 +1061,17 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
     prefix##LogicalOr : r = a != 0 || b != 0;                           \
     goto done;
 
-CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
+// GCC's global common subexpression elimination hoists loads and address
+// computations across the computed jumps of the threaded loop below, which
+// keeps more values live through every handler and spills them: without
+// it each operation costs fewer instructions (as GCC's manual advises for
+// computed gotos).
+#if defined(__GNUC__) && !defined(__clang__)
+#define TW_THREADED_LOOP __attribute__((optimize("no-gcse")))
+#else
+#define TW_THREADED_LOOP
+#endif
+TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
         return nullptr;  // the general way (which raises 15 where the stack ends)
@@ -1132,7 +1188,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
         &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&call, &&text, &&nameMember,
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
-        &&statement, &&switchGo, &&finished,
+        &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1199,6 +1255,77 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
 name:
     loadVariable(*op, variableAt(*op), level);
     TW_NEXT();
+nameIntReduce:
+    // A name and the constant reduced into it (the next operation), both
+    // in registers when the name holds a number.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() > CValue::kDouble)
+        goto name;
+    ++op;
+    level = base + op->level;
+    left = stack[level - 1];
+    reduceFallback = &&nameLeftSlow;
+    if (found->value.GetTag() == CValue::kInt) {
+        a = found->value.GetInt();
+        b = op->i;
+        goto* kReduceInt[op->arith];
+    }
+    leftNumber = found->value.GetDouble();
+    number = op->i;
+    goto reduceNumbers;
+nameDoubleReduce:
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() > CValue::kDouble)
+        goto name;
+    ++op;
+    level = base + op->level;
+    left = stack[level - 1];
+    reduceFallback = &&nameLeftSlow;
+    leftNumber = AsDouble(found->value);
+    number = op->d;
+    goto reduceNumbers;
+nameNameReduce: {
+    // Two names reduced (the next operation reduces the second one into
+    // the first), both in registers when both hold numbers.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() > CValue::kDouble)
+        goto name;
+    const CVariable* other = variableAt(op[1]);
+    if (other == nullptr || other->value.GetTag() > CValue::kDouble)
+        goto name;
+    ++op;
+    level = base + op->level;
+    left = stack[level - 1];
+    reduceFallback = &&nameLeftSlow;
+    if ((found->value.GetTag() | other->value.GetTag()) == CValue::kInt) {
+        a = found->value.GetInt();
+        b = other->value.GetInt();
+        goto* kReduceInt[op->arith];
+    }
+    leftNumber = AsDouble(found->value);
+    number = AsDouble(other->value);
+    goto reduceNumbers;
+}
+nameLeftSlow:
+    // The reduction cannot be done here: the name (found, a number) into
+    // its slot as its own operation leaves it, then the operand behind it
+    // and the reduction as they come.
+    loadVariable(op[-1], found, level - 1);
+    goto fusedSlow;
+nameStep: {
+    // The name's value into its slot as the name leaves it, then the step
+    // as the quick store does it; the omitted operand between is not read.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+        goto name;
+    const int32_t value = found->value.GetInt();
+    stack[level]->SetInt(value);
+    stack[level]->SetOrigin(nullptr);
+    *found->value.IntSlot() =
+        static_cast<int32_t>(static_cast<uint32_t>(value) + (op[2].code == kOpIncrement ? 1u : ~0u));
+    op += 3;
+    TW_DISPATCH();
+}
 nameReduce:
     // A name with the reduction below it: two integers or two numbers
     // without the name's slot; anything else as the two steps apart.
@@ -1510,7 +1637,10 @@ reduceSlow:
 chain:
     // The result just made (rightTag: b or number) is the right operand of
     // the next operation, a reduction or a store one level below.
+    if (__builtin_expect(op->ends, 0))
+        goto chainTakes;
     ++op;
+chainTo:
     level = base + op->level;
     at = op->pc;
     if (op->kind == CTranslatedOp::kStore) {
@@ -1532,6 +1662,16 @@ chain:
         goto reduceNumbers;
     }
     goto chainSlow;
+chainTakes:
+    // Each ")" on the way moves its level's place as TakeSlotAbove does;
+    // the value itself goes on in registers to the operation behind them.
+    do {
+        ++op;
+        level = base + op->level;
+        std::swap(m_places[level], m_places[level + 1]);
+    } while (op[1].kind == CTranslatedOp::kTake);
+    ++op;
+    goto chainTo;
 chainSlow:
     // The result into its slot, then the next operation as it comes.
     if (rightTag == CValue::kInt)
@@ -1946,3 +2086,4 @@ finished:
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#undef TW_THREADED_LOOP
