@@ -67,7 +67,7 @@ public:
             return next;
         // Run by itself; the chain goes on behind it when it is known where
         // that is in code order. A chain does not start with one (nothing
-        // would be gained), nor holds a function's "}", which ends its run.
+        // would be gained), nor holds a "}" it cannot run.
         if (p == m_first || InstrCode(p) == kOpCloseBrace)
             return nullptr;
         ops.Mark(p, false);
@@ -201,6 +201,8 @@ private:
             Boundary(NextInstr(p), p);
             return NextInstr(p);
         }
+        if (record->kind == kBlockFunction)
+            return FunctionEnd(p, record);
         if (record->kind != kBlockWhile && record->kind != kBlockFor)
             return nullptr;
         if (!RepeatsInChain(record))
@@ -220,6 +222,18 @@ private:
         if (hasStep)
             ops.AddExpression(step);
         TestOrRepeat(test, testEnd, record);
+        return NextInstr(p);
+    }
+
+    // As the translated "}" of the function on top: the call returns 0 (no
+    // value evaluated without a target), the code pointer left at the "}".
+    // Nothing runs behind it.
+    const uint8_t* FunctionEnd(const uint8_t* p, const CBlockRecord* record) {
+        ops.Mark(p, false);
+        ops.AddTopCheck(p, record);
+        ops.AddReturn(p, p);
+        ops.AddReturned(p, false);
+        m_ended = true;
         return NextInstr(p);
     }
 
