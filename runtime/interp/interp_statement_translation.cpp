@@ -281,8 +281,11 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
 }
 
 bool CInterpretor::RunStatementTranslated() {
-    CTranslatedStatement* statement = TranslatedStatementHere();
-    return statement != nullptr && RunStatementTranslated(*statement);
+    CTranslatedStatement* statement = TranslatedStatementMade();
+    if (statement == nullptr)
+        statement = TranslatedStatementHere();
+    return statement != nullptr && statement->kind != CTranslatedStatement::kNone &&
+           RunStatementTranslated(*statement);
 }
 
 void CInterpretor::RunStatementHere() {
