@@ -72,6 +72,7 @@ bool StartsExpressionStatement(const uint8_t* p) {
     case kOpName:
         // A method call on an object has its own statement path.
         return InstrCode(NextInstr(p)) != kOpMemberCall;
+    case kOpCallName:
     case kOpIndexName:
     case kOpThis:
     case kOpOpenParen:
