@@ -28,6 +28,15 @@ const uint8_t* StatementAt(const uint8_t* left) {
     return InstrCode(left) == kOpSemicolon ? NextInstr(left) : left;
 }
 
+// The statement at p runs as an expression statement in a chain: without
+// the shortcuts also a method call on a name (which the statement loop runs
+// by its own path, where the shortcuts have theirs).
+bool ChainsAsExpression(const CInterpretor& in, const uint8_t* p) {
+    if (StartsExpressionStatement(p))
+        return true;
+    return !in.m_shortcuts && InstrCode(p) == kOpName && InstrCode(NextInstr(p)) == kOpMemberCall;
+}
+
 }  // namespace
 
 namespace {
@@ -47,7 +56,7 @@ public:
     // cannot hold it (nothing added).
     const uint8_t* Statement(const uint8_t* p) {
         const uint8_t* next = nullptr;
-        if (StartsExpressionStatement(p)) {
+        if (ChainsAsExpression(m_in, p)) {
             next = ExpressionStatement(p);
         } else {
             switch (InstrCode(p)) {
@@ -356,7 +365,7 @@ private:
 std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(const uint8_t* start, int32_t* below,
                                                                                bool* drops) {
     CChainWalker walker(*this, m_program.blocks, CodeBase(), m_program.code.size(), start);
-    *drops = StartsExpressionStatement(start);
+    *drops = ChainsAsExpression(*this, start);
     const uint8_t* end = CodeBase() + m_program.code.size();
     int count = 0;
     // The statements from p on in code order, up to one the chain holds.
