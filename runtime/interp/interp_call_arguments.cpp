@@ -17,10 +17,21 @@ namespace {
 
 // The translations of the first arguments of one call, made as each is
 // first evaluated (an argument starts where the one before it ends, so its
-// instruction is the same at every run).
+// instruction is the same at every run). Once a run reached the list's end,
+// the list also knows where each argument starts and what it is, and where
+// the list ends: later runs go from argument to argument without decoding.
 struct CArgumentList {
     static constexpr int kListed = 8;
+    enum Kind : uint8_t { kExpression, kConstant, kLoneName };
+    struct Argument {
+        const uint8_t* start;
+        int32_t constant;  // kConstant
+        Kind kind;
+    };
     const CTranslatedExpression* entries[kListed] = {};
+    Argument arguments[kListed];
+    int32_t known = 0;  // arguments of the list known (all of them once end is set)
+    const uint8_t* end = nullptr;  // the instruction behind the ")"
 };
 
 }  // namespace
@@ -72,49 +83,84 @@ void CInterpretor::EvalArgumentsByTranslation() {
     }
     CArgumentList& list = *table.index[offset];
     CValue* cells = &m_argCells[m_callDepth * kFrameSize];
+    // An argument by its translation, with the code pointer at its start;
+    // the general way where the translation cannot run.
+    const auto translated = [&](int32_t i) {
+        const CTranslatedExpression* entry = nullptr;
+        if (i < CArgumentList::kListed) {
+            if (list.entries[i] == nullptr)
+                list.entries[i] = TranslationAt(m_pc);
+            entry = list.entries[i];
+        } else {
+            entry = TranslationAt(m_pc);
+        }
+        // (EvalByTranslation: no Var is being declared here.)
+        CValue* value = RunTranslated(entry);
+        return value != nullptr ? value : EvalExpression();
+    };
+    // A lone name of a number goes straight into its cell, but only where
+    // the evaluator could push its level (else it raises 15 there, deep in
+    // a runaway recursion).
+    const auto lonelyNumber = [&](const uint8_t* name) {
+        return m_evalLevel + 2 < kValueStackSize ? NumberNamedAt(name) : nullptr;
+    };
     int32_t count = 0;
     {
         CallDepthGuard deeper(this);
-        for (;;) {
-            // A lone integer constant, or a lone name of a number, goes
-            // straight into its cell. The name only where the evaluator
-            // could push its level (else it raises 15 there, deep in a
-            // runaway recursion).
-            const uint16_t code = Code();
-            const uint16_t after = InstrCode(NextInstr(m_pc));
-            const bool alone = after == kOpComma || after == kOpCloseParen;
-            const bool pushable = m_evalLevel + 2 < kValueStackSize;
-            const CValue* number = alone && code == kOpName && pushable ? NumberNamedAt(m_pc) : nullptr;
-            if (alone && IsIntConstant(code)) {
-                if (count < kFrameSize)
-                    cells[count].SetInt(ReadI32(m_pc + kFieldValue));
-                StepInstr();
-            } else if (number != nullptr) {
-                if (count < kFrameSize)
-                    cells[count].Assign(*number);
-                StepInstr();
-            } else {
-                const CTranslatedExpression* entry = nullptr;
-                if (count < CArgumentList::kListed) {
-                    if (list.entries[count] == nullptr)
-                        list.entries[count] = TranslationAt(m_pc);
-                    entry = list.entries[count];
-                } else {
-                    entry = TranslationAt(m_pc);
+        if (list.end != nullptr) {
+            count = list.known;
+            for (int32_t i = 0; i < count; ++i) {
+                const CArgumentList::Argument& argument = list.arguments[i];
+                if (argument.kind == CArgumentList::kConstant) {
+                    cells[i].SetInt(argument.constant);
+                    continue;
                 }
-                // (EvalByTranslation: no Var is being declared here.)
-                CValue* value = RunTranslated(entry);
-                if (value == nullptr)
-                    value = EvalExpression();
-                if (count < kFrameSize)
-                    cells[count].Assign(*value);
+                const CValue* value =
+                    argument.kind == CArgumentList::kLoneName ? lonelyNumber(argument.start) : nullptr;
+                if (value == nullptr) {
+                    m_pc = argument.start;
+                    value = translated(i);
+                }
+                cells[i].Assign(*value);
             }
-            ++count;
-            if (Code() != kOpComma)
-                break;
-            StepInstr();
+            m_pc = list.end;
+        } else {
+            for (;;) {
+                // A lone integer constant goes straight into its cell.
+                const uint16_t code = Code();
+                const uint16_t after = InstrCode(NextInstr(m_pc));
+                const bool alone = after == kOpComma || after == kOpCloseParen;
+                const CValue* number = alone && code == kOpName ? lonelyNumber(m_pc) : nullptr;
+                CArgumentList::Argument argument{m_pc, 0, CArgumentList::kExpression};
+                if (alone && IsIntConstant(code)) {
+                    argument = {m_pc, ReadI32(m_pc + kFieldValue), CArgumentList::kConstant};
+                    if (count < kFrameSize)
+                        cells[count].SetInt(argument.constant);
+                    StepInstr();
+                } else if (number != nullptr) {
+                    if (count < kFrameSize)
+                        cells[count].Assign(*number);
+                    StepInstr();
+                } else {
+                    const CValue* value = translated(count);
+                    if (count < kFrameSize)
+                        cells[count].Assign(*value);
+                }
+                if (alone && code == kOpName)
+                    argument.kind = CArgumentList::kLoneName;
+                if (count < CArgumentList::kListed)
+                    list.arguments[count] = argument;
+                ++count;
+                if (Code() != kOpComma)
+                    break;
+                StepInstr();
+            }
+            StepInstr();  // the closing ")"
+            if (count <= CArgumentList::kListed) {
+                list.known = count;
+                list.end = m_pc;
+            }
         }
-        StepInstr();  // the closing ")"
     }
     if (count > kMaxArgs)
         RaiseError(13);

@@ -28,6 +28,15 @@ const uint8_t* StatementAt(const uint8_t* left) {
     return InstrCode(left) == kOpSemicolon ? NextInstr(left) : left;
 }
 
+// The statement at p runs as an expression statement in a chain: without
+// the shortcuts also a method call on a name (which the statement loop runs
+// by its own path, where the shortcuts have theirs).
+bool ChainsAsExpression(const CInterpretor& in, const uint8_t* p) {
+    if (StartsExpressionStatement(p))
+        return true;
+    return !in.m_shortcuts && InstrCode(p) == kOpName && InstrCode(NextInstr(p)) == kOpMemberCall;
+}
+
 }  // namespace
 
 namespace {
@@ -47,7 +56,7 @@ public:
     // cannot hold it (nothing added).
     const uint8_t* Statement(const uint8_t* p) {
         const uint8_t* next = nullptr;
-        if (StartsExpressionStatement(p)) {
+        if (ChainsAsExpression(m_in, p)) {
             next = ExpressionStatement(p);
         } else {
             switch (InstrCode(p)) {
@@ -67,7 +76,7 @@ public:
             return next;
         // Run by itself; the chain goes on behind it when it is known where
         // that is in code order. A chain does not start with one (nothing
-        // would be gained), nor holds a function's "}", which ends its run.
+        // would be gained), nor holds a "}" it cannot run.
         if (p == m_first || InstrCode(p) == kOpCloseBrace)
             return nullptr;
         ops.Mark(p, false);
@@ -201,6 +210,8 @@ private:
             Boundary(NextInstr(p), p);
             return NextInstr(p);
         }
+        if (record->kind == kBlockFunction)
+            return FunctionEnd(p, record);
         if (record->kind != kBlockWhile && record->kind != kBlockFor)
             return nullptr;
         if (!RepeatsInChain(record))
@@ -220,6 +231,18 @@ private:
         if (hasStep)
             ops.AddExpression(step);
         TestOrRepeat(test, testEnd, record);
+        return NextInstr(p);
+    }
+
+    // As the translated "}" of the function on top: the call returns 0 (no
+    // value evaluated without a target), the code pointer left at the "}".
+    // Nothing runs behind it.
+    const uint8_t* FunctionEnd(const uint8_t* p, const CBlockRecord* record) {
+        ops.Mark(p, false);
+        ops.AddTopCheck(p, record);
+        ops.AddReturn(p, p);
+        ops.AddReturned(p, false);
+        m_ended = true;
         return NextInstr(p);
     }
 
@@ -342,7 +365,7 @@ private:
 std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(const uint8_t* start, int32_t* below,
                                                                                bool* drops) {
     CChainWalker walker(*this, m_program.blocks, CodeBase(), m_program.code.size(), start);
-    *drops = StartsExpressionStatement(start);
+    *drops = ChainsAsExpression(*this, start);
     const uint8_t* end = CodeBase() + m_program.code.size();
     int count = 0;
     // The statements from p on in code order, up to one the chain holds.

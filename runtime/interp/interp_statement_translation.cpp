@@ -72,6 +72,7 @@ bool StartsExpressionStatement(const uint8_t* p) {
     case kOpName:
         // A method call on an object has its own statement path.
         return InstrCode(NextInstr(p)) != kOpMemberCall;
+    case kOpCallName:
     case kOpIndexName:
     case kOpThis:
     case kOpOpenParen:
@@ -281,8 +282,11 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
 }
 
 bool CInterpretor::RunStatementTranslated() {
-    CTranslatedStatement* statement = TranslatedStatementHere();
-    return statement != nullptr && RunStatementTranslated(*statement);
+    CTranslatedStatement* statement = TranslatedStatementMade();
+    if (statement == nullptr)
+        statement = TranslatedStatementHere();
+    return statement != nullptr && statement->kind != CTranslatedStatement::kNone &&
+           RunStatementTranslated(*statement);
 }
 
 void CInterpretor::RunStatementHere() {

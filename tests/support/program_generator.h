@@ -79,7 +79,10 @@ public:
             m_depth = 1;
             for (int s = 0, n = 1 + static_cast<int>(m_c.Below(4)); s < n; ++s)
                 Statement();
-            m_out += "    Return " + Expression(1) + ";\n}\n";
+            // Now and then a function ends at its "}" (its calls give 0).
+            if (m_c.Chance(80))
+                m_out += "    Return " + Expression(1) + ";\n";
+            m_out += "}\n";
             m_inFunction = false;
             ++m_functions;
         }
