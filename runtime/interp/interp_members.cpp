@@ -38,6 +38,24 @@ CVariable* CInterpretor::FindMemberUncached(CIBaseObjectVar* object, const uint8
     return variable;
 }
 
+// Each member between is found as CallScriptObjectMember finds it, and its
+// object is gone into as MemberOnValue goes into it. Anything else (a
+// missing member, a number, a text, a native object, a deleted one) is left
+// to the general way, which raises the error or calls the native member.
+CVariable* CInterpretor::MemberThroughMembers(CIBaseObjectVar* object, const uint8_t* first, const uint8_t* last) {
+    for (const uint8_t* instr = first;; instr = NextInstr(instr)) {
+        CVariable* found = FindMemberAt(object, instr);
+        if (found == nullptr || instr == last)
+            return found;
+        if (found->value.GetTag() != CValue::kObject)
+            return nullptr;
+        CIBaseClassImpl* inner = found->value.GetObject();
+        if (!IsScriptObject(inner))
+            return nullptr;
+        object = static_cast<CIBaseObjectVar*>(inner);
+    }
+}
+
 // The argument list at the code pointer into the frame of the current depth;
 // calls inside the arguments use the frames above it.
 void CInterpretor::EvalArgumentsIntoFrame() {

@@ -90,12 +90,18 @@ struct CTranslatedOp {
         kSwitchGo,
         // The end of the operations.
         kFinish,
+        // A member reached through plain members (a.b.c), as kMember.
+        kMemberPath,
+        // A member (of This or of a name's object, as kMember) directly
+        // followed by the reduction of the level below it.
+        kMemberReduce,
         kKindCount
     };
     Kind kind;
     // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName:
     // see ends; kNameIndex, kIntIndex: the index's position in its list;
-    // kMember: 1 for a member of This, 0 for one of a name's object.
+    // kMember, kMemberPath: 1 for a member of This, 0 for one of a name's
+    // object (kMemberReduce: see ends).
     uint8_t code;
     int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
     // Before a handler of this operation runs, the pending operators of the
@@ -112,7 +118,10 @@ struct CTranslatedOp {
     // The stores: no operator follows at the instruction the store happens
     // at, so an expression statement drops the stored value (OpCompound).
     // kIndexName: the cell is the target of an assignment that nothing
-    // reduces first, and is not read (AfterValueOperand).
+    // reduces first, and is not read (AfterValueOperand). kMember: an
+    // assignment or a step follows, which the member handler of a native
+    // object may take (the operation is the expression's first).
+    // kMemberReduce: a member of This (else of a name's object).
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
@@ -148,7 +157,7 @@ struct CTranslatedOp {
         int32_t i;
         double d;
         const char* text;
-        const uint8_t* instr;  // kSwitchGo: the Switch
+        const uint8_t* instr;  // kSwitchGo: the Switch; kMemberReduce: the member
     };
 };
 static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
@@ -250,7 +259,7 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
     for (CTranslatedOp& op : ops) {
         switch (op.kind) {
         case CTranslatedOp::kReduce: case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce:
-        case CTranslatedOp::kDoubleReduce: case CTranslatedOp::kTextReduce:
+        case CTranslatedOp::kDoubleReduce: case CTranslatedOp::kTextReduce: case CTranslatedOp::kMemberReduce:
             op.arith = IsAssignCode(op.code) ? uint8_t{kNoArith} : ArithOf(op.code);
             break;
         case CTranslatedOp::kStore:
@@ -293,6 +302,14 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
             case CTranslatedOp::kText: op.kind = store ? CTranslatedOp::kTextStore : CTranslatedOp::kTextReduce; break;
             default: op.kind = store ? CTranslatedOp::kDoubleStore : CTranslatedOp::kDoubleReduce; break;
             }
+            op.code = ops[i + 1].code;
+            op.at = ops[i + 1].pc;
+            ++i;
+        } else if (op.kind == CTranslatedOp::kMember && op.i == 0 && !op.ends && i + 1 < ops.size() &&
+                   ops[i + 1].level == op.level - 1 && ops[i + 1].kind == CTranslatedOp::kReduce) {
+            op.kind = CTranslatedOp::kMemberReduce;
+            op.ends = op.code != 0;
+            op.instr = op.at;
             op.code = ops[i + 1].code;
             op.at = ops[i + 1].pc;
             ++i;
@@ -343,7 +360,7 @@ int32_t ResultLevel(const CTranslatedOp& op) {
     switch (op.kind) {
     case CTranslatedOp::kReduce: return op.level;
     case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce: case CTranslatedOp::kDoubleReduce:
-    case CTranslatedOp::kTextReduce:
+    case CTranslatedOp::kTextReduce: case CTranslatedOp::kMemberReduce:
         return op.level - 1;
     default: return -1;  // not a reduction
     }
@@ -555,19 +572,27 @@ private:
             // target of an assignment that nothing reduces first is not read
             // (AfterValueOperand): only its variable counts.
             if (InstrCode(next) == kOpMember) {
-                const uint8_t* after = NextInstr(next);
+                // A member of a member (a.b.c) walks the plain members
+                // between; the operation names the last one.
+                const uint8_t* last = next;
+                while (InstrCode(NextInstr(last)) == kOpMember)
+                    last = NextInstr(last);
+                const uint8_t* after = NextInstr(last);
                 const uint16_t behind = InstrCode(after);
                 // The member handler of a native object may take an
-                // assignment behind the member as part of the operand: a
-                // member assigned is translated only as the first operand of
-                // the expression, where the whole expression can still go
-                // the general way when the object is not a script object.
+                // assignment or a step behind the member as part of the
+                // operand: a member assigned or stepped is translated only
+                // as the first operand of the expression, where the whole
+                // expression can still go the general way when the object
+                // is not a script object.
                 const bool first = level - 1 == m_base && m_entry.ops.size() == 1;
-                if (!IsMemberCode(behind) && behind != kOpIncrement && behind != kOpDecrement &&
-                    (!IsAssignCode(behind) || first)) {
-                    Emit(CTranslatedOp::kMember, level, p, code == kOpThis ? 1 : 0);
-                    m_entry.ops.back().at = next;
+                const bool taken = IsAssignCode(behind) || behind == kOpIncrement || behind == kOpDecrement;
+                if (!IsMemberCode(behind) && (!taken || first)) {
+                    Emit(last != next ? CTranslatedOp::kMemberPath : CTranslatedOp::kMember, level, p,
+                         code == kOpThis ? 1 : 0);
+                    m_entry.ops.back().at = last;
                     m_entry.ops.back().i = IsAssignCode(behind) ? 1 : 0;
+                    m_entry.ops.back().ends = taken;
                     return after;
                 }
             }
@@ -801,11 +826,12 @@ const uint8_t* CChainOps::Takes(const CTranslatedExpression* expression, bool st
     if (expression == nullptr || !expression->usable ||
         m_chain->pending.size() + expression->pending.size() > UINT16_MAX)
         return nullptr;
-    // An assigned member (always the first operand) that is no script
-    // object's ends the chain before its statement, with the code pointer
-    // at its start: only where that is the statement's start.
+    // An assigned or stepped member (always the first operand) that is no
+    // script object's ends the chain before its statement, with the code
+    // pointer at its start: only where that is the statement's start.
     const CTranslatedOp& first = expression->ops.front();
-    if (first.kind == CTranslatedOp::kMember && first.i != 0 && !statement)
+    if ((first.kind == CTranslatedOp::kMember || first.kind == CTranslatedOp::kMemberPath) && first.ends &&
+        !statement)
         return nullptr;
     return expression->end;
 }
@@ -1069,6 +1095,51 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(op);
     };
+    // The object whose member a member operation reads: This, or the one
+    // its name's variable holds (null for anything else).
+    const auto objectOfMember = [&](const CTranslatedOp& op, bool ofThis) -> CIBaseClassImpl* {
+        if (ofThis)
+            return m_thisObject;
+        CVariable* variable = variableAt(op);
+        return variable != nullptr && variable->value.GetTag() == CValue::kObject ? variable->value.GetObject()
+                                                                                  : nullptr;
+    };
+    // The member a kMemberReduce reads (null: none found in a script object).
+    const auto memberOfReduce = [&](const CTranslatedOp& op) -> CVariable* {
+        CIBaseClassImpl* object = objectOfMember(op, op.ends);
+        return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op.instr) : nullptr;
+    };
+    // A member operation's value into the slot of its level, as
+    // AfterValueOperand leaves it: a number copied (or, unread, the target
+    // of an assignment), with the member as the origin; anything else by
+    // the handlers, a member not found (null) from the operand's start.
+    // Out of line, the pending operators synced by the caller: the integer
+    // case, the commonest, is also inline where a member is read.
+    const auto memberIntoSlot = [this](const CTranslatedOp& op, CVariable* member, const uint8_t* memberAt,
+                                       int32_t level, bool unread) __attribute__((noinline)) {
+        CValue* slot = m_valueStack[level];
+        if (member != nullptr) {
+            const uint32_t tag = member->value.GetTag();
+            if (unread || tag == CValue::kInt) {
+                slot->SetInt(unread ? 0 : member->value.GetInt());
+                slot->SetOrigin(&member->value);
+                return;
+            }
+            if (tag == CValue::kDouble) {
+                slot->SetDouble(member->value.GetDouble());
+                slot->SetOrigin(&member->value);
+                return;
+            }
+            m_evalLevel = level;
+            m_pc = NextInstr(memberAt);
+            slot->SetOrigin(nullptr);
+            AfterValueOperand(&member->value);
+            return;
+        }
+        m_evalLevel = level;
+        m_pc = op.pc;
+        EvalOperandAtLevel();
+    };
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
     const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
@@ -1132,7 +1203,7 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         &&negate, &&logicalNot, &&complement, &&nameReduce, &&intReduce, &&doubleReduce, &&nameStore, &&intStore,
         &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&call, &&text, &&nameMember,
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
-        &&statement, &&switchGo, &&finished,
+        &&statement, &&switchGo, &&finished, &&memberPath, &&memberReduce,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1261,6 +1332,10 @@ fusedSlow:
         loadInt(*op, level);
     else if (op->kind == CTranslatedOp::kTextReduce)
         loadText(*op, level);
+    else if (op->kind == CTranslatedOp::kMemberReduce) {
+        syncOperators(*op);
+        memberIntoSlot(*op, memberOfReduce(*op), op->instr, level, false);
+    }
     else
         loadDouble(*op, level);
     --level;
@@ -1715,54 +1790,57 @@ nameIndex:
 intIndex:
     m_places[level - 1]->indices[op->code] = op->i;
     TW_NEXT();
-member: {
+memberPath:
+    // A member of a member (a.b.c): the plain members between gone through
+    // in script objects; anything else the generic way, from the operand's
+    // start.
+    found = nullptr;
+    if (CIBaseClassImpl* object = objectOfMember(*op, op->code != 0); IsScriptObject(object))
+        found = MemberThroughMembers(static_cast<CIBaseObjectVar*>(object), NextInstr(op->pc), op->at);
+    goto memberFound;
+member:
     // OpEvalName (or OpEvalThis) and CallScriptObjectMember for a member
     // found in a script object; anything else the generic way.
-    CIBaseClassImpl* object = nullptr;
-    if (op->code != 0) {
-        object = m_thisObject;
-    } else if (CVariable* variable = variableAt(*op); variable != nullptr && variable->value.GetTag() == CValue::kObject) {
-        object = variable->value.GetObject();
-    }
-    CVariable* found = nullptr;
-    if (IsScriptObject(object))
+    found = nullptr;
+    if (CIBaseClassImpl* object = objectOfMember(*op, op->code != 0); IsScriptObject(object))
         found = FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->at);
-    if (found != nullptr) {
-        // As AfterValueOperand leaves it: the target of the assignment
-        // unread, a number copied; both with the member as the origin.
-        CValue* slot = stack[level];
-        const uint32_t tag = found->value.GetTag();
-        if (op->i != 0 || tag == CValue::kInt) {
-            slot->SetInt(op->i != 0 ? 0 : found->value.GetInt());
-            slot->SetOrigin(&found->value);
-            TW_NEXT();
-        }
-        if (tag == CValue::kDouble) {
-            slot->SetDouble(found->value.GetDouble());
-            slot->SetOrigin(&found->value);
-            TW_NEXT();
-        }
-        m_evalLevel = level;
-        m_pc = NextInstr(op->at);
-        syncOperators(*op);
-        stack[level]->SetOrigin(nullptr);
-        AfterValueOperand(&found->value);
+memberFound:
+    if (found != nullptr && (op->i != 0 || found->value.GetTag() == CValue::kInt)) {
+        stack[level]->SetInt(op->i != 0 ? 0 : found->value.GetInt());
+        stack[level]->SetOrigin(&found->value);
         TW_NEXT();
     }
-    if (op->i != 0) {
-        // Assigned, and the first step of the expression: all of it the
-        // general way. (In a chain of statements, the chain ends before its
+    if (found == nullptr && op->ends) {
+        // Assigned or stepped, and the first step of the expression: all
+        // of it the general way. (In a chain of statements, the chain ends before its
         // statement, which then runs by itself.)
         m_evalLevel = base;
         m_pc = op->pc;
         return nullptr;
     }
-    m_evalLevel = level;
-    m_pc = op->pc;
     syncOperators(*op);
-    EvalOperandAtLevel();
+    memberIntoSlot(*op, found, op->at, level, op->i != 0);
     TW_NEXT();
-}
+memberReduce:
+    // A member with the reduction below it: two integers or two numbers
+    // without the member's slot; anything else as the two steps apart.
+    found = memberOfReduce(*op);
+    reduceFallback = &&fusedSlow;
+    if (found != nullptr) {
+        left = stack[level - 1];
+        const uint32_t tags = left->GetTag() << 4 | found->value.GetTag();
+        if (tags == (CValue::kInt << 4 | CValue::kInt)) {
+            a = left->GetInt();
+            b = found->value.GetInt();
+            goto* kReduceInt[op->arith];
+        }
+        if ((tags & kBothNumbers) == 0) {
+            leftNumber = AsDouble(*left);
+            number = AsDouble(found->value);
+            goto reduceNumbers;
+        }
+    }
+    goto fusedSlow;
 indexName: {
     // OpEvalIndexName behind its index list. A cell that exists and holds
     // a value is read directly, as AfterValueOperand reads a cell that no

@@ -1158,6 +1158,10 @@ private:
         return FindMemberUncached(object, instr);
     }
     CVariable* FindMemberUncached(CIBaseObjectVar* object, const uint8_t* instr);
+    // The member named at last, reached from object through the plain
+    // member instructions from first on (a.b.c); null when one of them is
+    // missing or holds no script object.
+    CVariable* MemberThroughMembers(CIBaseObjectVar* object, const uint8_t* first, const uint8_t* last);
     static constexpr int kNameCacheSize = 256;
     CNameCacheEntry m_nameCache[kNameCacheSize];
     // Inline (below CCallScope): the remembered variable or parameter; the
