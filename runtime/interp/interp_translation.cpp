@@ -957,6 +957,11 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
     return cell;
 }
 
+// The object a name's variable holds, null for anything else (or none).
+CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
+    return variable != nullptr && variable->value.GetTag() == CValue::kObject ? variable->value.GetObject() : nullptr;
+}
+
 }  // namespace
 
 // The step's locals (left, target, a, b, ...) are set by the handler that
@@ -1094,51 +1099,6 @@ CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
         if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(op);
-    };
-    // The object whose member a member operation reads: This, or the one
-    // its name's variable holds (null for anything else).
-    const auto objectOfMember = [&](const CTranslatedOp& op, bool ofThis) -> CIBaseClassImpl* {
-        if (ofThis)
-            return m_thisObject;
-        CVariable* variable = variableAt(op);
-        return variable != nullptr && variable->value.GetTag() == CValue::kObject ? variable->value.GetObject()
-                                                                                  : nullptr;
-    };
-    // The member a kMemberReduce reads (null: none found in a script object).
-    const auto memberOfReduce = [&](const CTranslatedOp& op) -> CVariable* {
-        CIBaseClassImpl* object = objectOfMember(op, op.ends);
-        return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op.instr) : nullptr;
-    };
-    // A member operation's value into the slot of its level, as
-    // AfterValueOperand leaves it: a number copied (or, unread, the target
-    // of an assignment), with the member as the origin; anything else by
-    // the handlers, a member not found (null) from the operand's start.
-    // Out of line, the pending operators synced by the caller: the integer
-    // case, the commonest, is also inline where a member is read.
-    const auto memberIntoSlot = [this](const CTranslatedOp& op, CVariable* member, const uint8_t* memberAt,
-                                       int32_t level, bool unread) __attribute__((noinline)) {
-        CValue* slot = m_valueStack[level];
-        if (member != nullptr) {
-            const uint32_t tag = member->value.GetTag();
-            if (unread || tag == CValue::kInt) {
-                slot->SetInt(unread ? 0 : member->value.GetInt());
-                slot->SetOrigin(&member->value);
-                return;
-            }
-            if (tag == CValue::kDouble) {
-                slot->SetDouble(member->value.GetDouble());
-                slot->SetOrigin(&member->value);
-                return;
-            }
-            m_evalLevel = level;
-            m_pc = NextInstr(memberAt);
-            slot->SetOrigin(nullptr);
-            AfterValueOperand(&member->value);
-            return;
-        }
-        m_evalLevel = level;
-        m_pc = op.pc;
-        EvalOperandAtLevel();
     };
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
@@ -1333,8 +1293,10 @@ fusedSlow:
     else if (op->kind == CTranslatedOp::kTextReduce)
         loadText(*op, level);
     else if (op->kind == CTranslatedOp::kMemberReduce) {
+        CIBaseClassImpl* object = op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->instr) : nullptr;
         syncOperators(*op);
-        memberIntoSlot(*op, memberOfReduce(*op), op->instr, level, false);
+        MemberIntoSlot(found, op->pc, op->instr, level, false);
     }
     else
         loadDouble(*op, level);
@@ -1790,20 +1752,13 @@ nameIndex:
 intIndex:
     m_places[level - 1]->indices[op->code] = op->i;
     TW_NEXT();
-memberPath:
-    // A member of a member (a.b.c): the plain members between gone through
-    // in script objects; anything else the generic way, from the operand's
-    // start.
-    found = nullptr;
-    if (CIBaseClassImpl* object = objectOfMember(*op, op->code != 0); IsScriptObject(object))
-        found = MemberThroughMembers(static_cast<CIBaseObjectVar*>(object), NextInstr(op->pc), op->at);
-    goto memberFound;
 member:
     // OpEvalName (or OpEvalThis) and CallScriptObjectMember for a member
     // found in a script object; anything else the generic way.
-    found = nullptr;
-    if (CIBaseClassImpl* object = objectOfMember(*op, op->code != 0); IsScriptObject(object))
-        found = FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->at);
+    {
+        CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->at) : nullptr;
+    }
 memberFound:
     if (found != nullptr && (op->i != 0 || found->value.GetTag() == CValue::kInt)) {
         stack[level]->SetInt(op->i != 0 ? 0 : found->value.GetInt());
@@ -1819,28 +1774,8 @@ memberFound:
         return nullptr;
     }
     syncOperators(*op);
-    memberIntoSlot(*op, found, op->at, level, op->i != 0);
+    MemberIntoSlot(found, op->pc, op->at, level, op->i != 0);
     TW_NEXT();
-memberReduce:
-    // A member with the reduction below it: two integers or two numbers
-    // without the member's slot; anything else as the two steps apart.
-    found = memberOfReduce(*op);
-    reduceFallback = &&fusedSlow;
-    if (found != nullptr) {
-        left = stack[level - 1];
-        const uint32_t tags = left->GetTag() << 4 | found->value.GetTag();
-        if (tags == (CValue::kInt << 4 | CValue::kInt)) {
-            a = left->GetInt();
-            b = found->value.GetInt();
-            goto* kReduceInt[op->arith];
-        }
-        if ((tags & kBothNumbers) == 0) {
-            leftNumber = AsDouble(*left);
-            number = AsDouble(found->value);
-            goto reduceNumbers;
-        }
-    }
-    goto fusedSlow;
 indexName: {
     // OpEvalIndexName behind its index list. A cell that exists and holds
     // a value is read directly, as AfterValueOperand reads a cell that no
@@ -1995,6 +1930,40 @@ finished:
     m_pc = entry->end;
     m_evalLevel = base;
     return stack[base + 1];
+memberPath:
+    // A member of a member (a.b.c): the plain members between gone through
+    // in script objects; anything else the generic way, from the operand's
+    // start.
+    {
+        CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        found = IsScriptObject(object)
+                    ? MemberThroughMembers(static_cast<CIBaseObjectVar*>(object), NextInstr(op->pc), op->at)
+                    : nullptr;
+    }
+    goto memberFound;
+memberReduce:
+    // A member with the reduction below it: two integers or two numbers
+    // without the member's slot; anything else as the two steps apart.
+    {
+        CIBaseClassImpl* object = op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->instr) : nullptr;
+    }
+    reduceFallback = &&fusedSlow;
+    if (found != nullptr) {
+        left = stack[level - 1];
+        const uint32_t tags = left->GetTag() << 4 | found->value.GetTag();
+        if (tags == (CValue::kInt << 4 | CValue::kInt)) {
+            a = left->GetInt();
+            b = found->value.GetInt();
+            goto* kReduceInt[op->arith];
+        }
+        if ((tags & kBothNumbers) == 0) {
+            leftNumber = AsDouble(*left);
+            number = AsDouble(found->value);
+            goto reduceNumbers;
+        }
+    }
+    goto fusedSlow;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
