@@ -66,7 +66,8 @@ public:
         Line("Function Obj(a, b) { This.x = a; This.y = b; This.Sum = ObjSum; This.Scale = ObjScale; }");
         Line("Function ObjSum() { Return This.x + This.y; }");
         Line("Function ObjScale(k) { This.x = This.x * k; Return This.x; }");
-        Line("Function Box(o) { This.in = o; This.n = 0; This.Bump = BoxBump; }");
+        // The box has an x of its own: a member path must not read it for in.x.
+        Line("Function Box(o) { This.in = o; This.x = 9; This.n = 0; This.Bump = BoxBump; }");
         Line("Function BoxBump(k) { This.in.x += k; This.n++; Return This.in.y - This.n; }");
         Line("Function Rec(n) { If (n <= 0) Return 1; Return n + Rec(n - 1); }");
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
