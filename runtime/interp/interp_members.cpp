@@ -38,6 +38,55 @@ CVariable* CInterpretor::FindMemberUncached(CIBaseObjectVar* object, const uint8
     return variable;
 }
 
+// Each member between is found as CallScriptObjectMember finds it, and its
+// object is gone into as MemberOnValue goes into it. Anything else (a
+// missing member, a number, a text, a native object, a deleted one) is left
+// to the general way, which raises the error or calls the native member.
+CVariable* CInterpretor::MemberThroughMembers(CIBaseObjectVar* object, const uint8_t* first, const uint8_t* last) {
+    for (const uint8_t* instr = first;; instr = NextInstr(instr)) {
+        CVariable* found = FindMemberAt(object, instr);
+        if (found == nullptr || instr == last)
+            return found;
+        if (found->value.GetTag() != CValue::kObject)
+            return nullptr;
+        CIBaseClassImpl* inner = found->value.GetObject();
+        if (!IsScriptObject(inner))
+            return nullptr;
+        object = static_cast<CIBaseObjectVar*>(inner);
+    }
+}
+
+// As AfterValueOperand leaves a member: a number copied (or, unread, the
+// target of an assignment, 0), with the member as the origin; anything else
+// by the handlers, and a member not found from the operand's start (the
+// generic operand, which raises the error or calls a native member). The
+// caller has set the pending operators.
+void CInterpretor::MemberIntoSlot(CVariable* member, const uint8_t* operandAt, const uint8_t* memberAt,
+                                  int32_t level, bool unread) {
+    CValue* slot = m_valueStack[level];
+    if (member != nullptr) {
+        const uint32_t tag = member->value.GetTag();
+        if (unread || tag == CValue::kInt) {
+            slot->SetInt(unread ? 0 : member->value.GetInt());
+            slot->SetOrigin(&member->value);
+            return;
+        }
+        if (tag == CValue::kDouble) {
+            slot->SetDouble(member->value.GetDouble());
+            slot->SetOrigin(&member->value);
+            return;
+        }
+        m_evalLevel = level;
+        m_pc = NextInstr(memberAt);
+        slot->SetOrigin(nullptr);
+        AfterValueOperand(&member->value);
+        return;
+    }
+    m_evalLevel = level;
+    m_pc = operandAt;
+    EvalOperandAtLevel();
+}
+
 // The argument list at the code pointer into the frame of the current depth;
 // calls inside the arguments use the frames above it.
 void CInterpretor::EvalArgumentsIntoFrame() {

@@ -99,12 +99,18 @@ struct CTranslatedOp {
         // operand and the step behind it): an integer stepped in place;
         // anything else as the three operations apart.
         kNameStep,
+        // A member reached through plain members (a.b.c), as kMember.
+        kMemberPath,
+        // A member (of This or of a name's object, as kMember) directly
+        // followed by the reduction of the level below it.
+        kMemberReduce,
         kKindCount
     };
     Kind kind;
     // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName:
     // see ends; kNameIndex, kIntIndex: the index's position in its list;
-    // kMember: 1 for a member of This, 0 for one of a name's object.
+    // kMember, kMemberPath: 1 for a member of This, 0 for one of a name's
+    // object (kMemberReduce: see ends).
     uint8_t code;
     int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
     // Before a handler of this operation runs, the pending operators of the
@@ -122,7 +128,10 @@ struct CTranslatedOp {
     // at, so an expression statement drops the stored value (OpCompound).
     // kIndexName: the cell is the target of an assignment that nothing
     // reduces first, and is not read (AfterValueOperand). The reductions:
-    // the chained result closes one or more parentheses on its way.
+    // the chained result closes one or more parentheses on its way. kMember: an
+    // assignment or a step follows, which the member handler of a native
+    // object may take (the operation is the expression's first).
+    // kMemberReduce: a member of This (else of a name's object).
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
@@ -158,7 +167,7 @@ struct CTranslatedOp {
         int32_t i;
         double d;
         const char* text;
-        const uint8_t* instr;  // kSwitchGo: the Switch
+        const uint8_t* instr;  // kSwitchGo: the Switch; kMemberReduce: the member
     };
 };
 static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
@@ -260,7 +269,7 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
     for (CTranslatedOp& op : ops) {
         switch (op.kind) {
         case CTranslatedOp::kReduce: case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce:
-        case CTranslatedOp::kDoubleReduce: case CTranslatedOp::kTextReduce:
+        case CTranslatedOp::kDoubleReduce: case CTranslatedOp::kTextReduce: case CTranslatedOp::kMemberReduce:
             op.arith = IsAssignCode(op.code) ? uint8_t{kNoArith} : ArithOf(op.code);
             break;
         case CTranslatedOp::kStore:
@@ -303,6 +312,14 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
             case CTranslatedOp::kText: op.kind = store ? CTranslatedOp::kTextStore : CTranslatedOp::kTextReduce; break;
             default: op.kind = store ? CTranslatedOp::kDoubleStore : CTranslatedOp::kDoubleReduce; break;
             }
+            op.code = ops[i + 1].code;
+            op.at = ops[i + 1].pc;
+            ++i;
+        } else if (op.kind == CTranslatedOp::kMember && op.i == 0 && !op.ends && i + 1 < ops.size() &&
+                   ops[i + 1].level == op.level - 1 && ops[i + 1].kind == CTranslatedOp::kReduce) {
+            op.kind = CTranslatedOp::kMemberReduce;
+            op.ends = op.code != 0;
+            op.instr = op.at;
             op.code = ops[i + 1].code;
             op.at = ops[i + 1].pc;
             ++i;
@@ -353,7 +370,7 @@ int32_t ResultLevel(const CTranslatedOp& op) {
     switch (op.kind) {
     case CTranslatedOp::kReduce: return op.level;
     case CTranslatedOp::kNameReduce: case CTranslatedOp::kIntReduce: case CTranslatedOp::kDoubleReduce:
-    case CTranslatedOp::kTextReduce:
+    case CTranslatedOp::kTextReduce: case CTranslatedOp::kMemberReduce:
         return op.level - 1;
     default: return -1;  // not a reduction
     }
@@ -600,19 +617,27 @@ private:
             // target of an assignment that nothing reduces first is not read
             // (AfterValueOperand): only its variable counts.
             if (InstrCode(next) == kOpMember) {
-                const uint8_t* after = NextInstr(next);
+                // A member of a member (a.b.c) walks the plain members
+                // between; the operation names the last one.
+                const uint8_t* last = next;
+                while (InstrCode(NextInstr(last)) == kOpMember)
+                    last = NextInstr(last);
+                const uint8_t* after = NextInstr(last);
                 const uint16_t behind = InstrCode(after);
                 // The member handler of a native object may take an
-                // assignment behind the member as part of the operand: a
-                // member assigned is translated only as the first operand of
-                // the expression, where the whole expression can still go
-                // the general way when the object is not a script object.
+                // assignment or a step behind the member as part of the
+                // operand: a member assigned or stepped is translated only
+                // as the first operand of the expression, where the whole
+                // expression can still go the general way when the object
+                // is not a script object.
                 const bool first = level - 1 == m_base && m_entry.ops.size() == 1;
-                if (!IsMemberCode(behind) && behind != kOpIncrement && behind != kOpDecrement &&
-                    (!IsAssignCode(behind) || first)) {
-                    Emit(CTranslatedOp::kMember, level, p, code == kOpThis ? 1 : 0);
-                    m_entry.ops.back().at = next;
+                const bool taken = IsAssignCode(behind) || behind == kOpIncrement || behind == kOpDecrement;
+                if (!IsMemberCode(behind) && (!taken || first)) {
+                    Emit(last != next ? CTranslatedOp::kMemberPath : CTranslatedOp::kMember, level, p,
+                         code == kOpThis ? 1 : 0);
+                    m_entry.ops.back().at = last;
                     m_entry.ops.back().i = IsAssignCode(behind) ? 1 : 0;
+                    m_entry.ops.back().ends = taken;
                     return after;
                 }
             }
@@ -847,11 +872,12 @@ const uint8_t* CChainOps::Takes(const CTranslatedExpression* expression, bool st
     if (expression == nullptr || !expression->usable ||
         m_chain->pending.size() + expression->pending.size() > UINT16_MAX)
         return nullptr;
-    // An assigned member (always the first operand) that is no script
-    // object's ends the chain before its statement, with the code pointer
-    // at its start: only where that is the statement's start.
+    // An assigned or stepped member (always the first operand) that is no
+    // script object's ends the chain before its statement, with the code
+    // pointer at its start: only where that is the statement's start.
     const CTranslatedOp& first = expression->ops.front();
-    if (first.kind == CTranslatedOp::kMember && first.i != 0 && !statement)
+    if ((first.kind == CTranslatedOp::kMember || first.kind == CTranslatedOp::kMemberPath) && first.ends &&
+        !statement)
         return nullptr;
     return expression->end;
 }
@@ -975,6 +1001,11 @@ CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t 
     if (cell == nullptr || cell->GetTag() > CValue::kArray)
         return nullptr;
     return cell;
+}
+
+// The object a name's variable holds, null for anything else (or none).
+CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
+    return variable != nullptr && variable->value.GetTag() == CValue::kObject ? variable->value.GetObject() : nullptr;
 }
 
 }  // namespace
@@ -1189,6 +1220,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&doubleStore, &&index, &&indexName, &&member, &&nameIndex, &&intIndex, &&call, &&text, &&nameMember,
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
         &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
+        &&memberPath, &&memberReduce,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1388,6 +1420,12 @@ fusedSlow:
         loadInt(*op, level);
     else if (op->kind == CTranslatedOp::kTextReduce)
         loadText(*op, level);
+    else if (op->kind == CTranslatedOp::kMemberReduce) {
+        CIBaseClassImpl* object = op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->instr) : nullptr;
+        syncOperators(*op);
+        MemberIntoSlot(found, op->pc, op->instr, level, false);
+    }
     else
         loadDouble(*op, level);
     --level;
@@ -1880,54 +1918,30 @@ nameIndex:
 intIndex:
     m_places[level - 1]->indices[op->code] = op->i;
     TW_NEXT();
-member: {
+member:
     // OpEvalName (or OpEvalThis) and CallScriptObjectMember for a member
     // found in a script object; anything else the generic way.
-    CIBaseClassImpl* object = nullptr;
-    if (op->code != 0) {
-        object = m_thisObject;
-    } else if (CVariable* variable = variableAt(*op); variable != nullptr && variable->value.GetTag() == CValue::kObject) {
-        object = variable->value.GetObject();
+    {
+        CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->at) : nullptr;
     }
-    CVariable* found = nullptr;
-    if (IsScriptObject(object))
-        found = FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->at);
-    if (found != nullptr) {
-        // As AfterValueOperand leaves it: the target of the assignment
-        // unread, a number copied; both with the member as the origin.
-        CValue* slot = stack[level];
-        const uint32_t tag = found->value.GetTag();
-        if (op->i != 0 || tag == CValue::kInt) {
-            slot->SetInt(op->i != 0 ? 0 : found->value.GetInt());
-            slot->SetOrigin(&found->value);
-            TW_NEXT();
-        }
-        if (tag == CValue::kDouble) {
-            slot->SetDouble(found->value.GetDouble());
-            slot->SetOrigin(&found->value);
-            TW_NEXT();
-        }
-        m_evalLevel = level;
-        m_pc = NextInstr(op->at);
-        syncOperators(*op);
-        stack[level]->SetOrigin(nullptr);
-        AfterValueOperand(&found->value);
+memberFound:
+    if (found != nullptr && (op->i != 0 || found->value.GetTag() == CValue::kInt)) {
+        stack[level]->SetInt(op->i != 0 ? 0 : found->value.GetInt());
+        stack[level]->SetOrigin(&found->value);
         TW_NEXT();
     }
-    if (op->i != 0) {
-        // Assigned, and the first step of the expression: all of it the
-        // general way. (In a chain of statements, the chain ends before its
+    if (found == nullptr && op->ends) {
+        // Assigned or stepped, and the first step of the expression: all
+        // of it the general way. (In a chain of statements, the chain ends before its
         // statement, which then runs by itself.)
         m_evalLevel = base;
         m_pc = op->pc;
         return nullptr;
     }
-    m_evalLevel = level;
-    m_pc = op->pc;
     syncOperators(*op);
-    EvalOperandAtLevel();
+    MemberIntoSlot(found, op->pc, op->at, level, op->i != 0);
     TW_NEXT();
-}
 indexName: {
     // OpEvalIndexName behind its index list. A cell that exists and holds
     // a value is read directly, as AfterValueOperand reads a cell that no
@@ -2082,6 +2096,40 @@ finished:
     m_pc = entry->end;
     m_evalLevel = base;
     return stack[base + 1];
+memberPath:
+    // A member of a member (a.b.c): the plain members between gone through
+    // in script objects; anything else the generic way, from the operand's
+    // start.
+    {
+        CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        found = IsScriptObject(object)
+                    ? MemberThroughMembers(static_cast<CIBaseObjectVar*>(object), NextInstr(op->pc), op->at)
+                    : nullptr;
+    }
+    goto memberFound;
+memberReduce:
+    // A member with the reduction below it: two integers or two numbers
+    // without the member's slot; anything else as the two steps apart.
+    {
+        CIBaseClassImpl* object = op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->instr) : nullptr;
+    }
+    reduceFallback = &&fusedSlow;
+    if (found != nullptr) {
+        left = stack[level - 1];
+        const uint32_t tags = left->GetTag() << 4 | found->value.GetTag();
+        if (tags == (CValue::kInt << 4 | CValue::kInt)) {
+            a = left->GetInt();
+            b = found->value.GetInt();
+            goto* kReduceInt[op->arith];
+        }
+        if ((tags & kBothNumbers) == 0) {
+            leftNumber = AsDouble(*left);
+            number = AsDouble(found->value);
+            goto reduceNumbers;
+        }
+    }
+    goto fusedSlow;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

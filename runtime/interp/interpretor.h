@@ -1162,6 +1162,15 @@ private:
         return FindMemberUncached(object, instr);
     }
     CVariable* FindMemberUncached(CIBaseObjectVar* object, const uint8_t* instr);
+    // The member named at last, reached from object through the plain
+    // member instructions from first on (a.b.c); null when one of them is
+    // missing or holds no script object.
+    CVariable* MemberThroughMembers(CIBaseObjectVar* object, const uint8_t* first, const uint8_t* last);
+    // The value of the member at memberAt (found in a script object, or
+    // null) into the slot of level, as the operand at operandAt leaves it;
+    // unread: the target of an assignment.
+    void MemberIntoSlot(CVariable* member, const uint8_t* operandAt, const uint8_t* memberAt, int32_t level,
+                        bool unread);
     static constexpr int kNameCacheSize = 256;
     CNameCacheEntry m_nameCache[kNameCacheSize];
     // Inline (below CCallScope): the remembered variable or parameter; the

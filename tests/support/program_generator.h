@@ -4,7 +4,8 @@
 // its libFuzzer target (fuzz/) compare the two outcomes.
 //
 // A program has global variables v0..v5 of every kind, arrays of 1 to 3
-// dimensions, a script object with members and a method, a few functions
+// dimensions, a script object with members and a method, a second one whose
+// member holds the first (members reached through members), a few functions
 // (each may call only those before it, and one recursion of bounded depth),
 // then statements: assignments with every operator and compound operator,
 // ++/--, the conditional, nested If/Else, For and While loops of a few
@@ -65,6 +66,9 @@ public:
         Line("Function Obj(a, b) { This.x = a; This.y = b; This.Sum = ObjSum; This.Scale = ObjScale; }");
         Line("Function ObjSum() { Return This.x + This.y; }");
         Line("Function ObjScale(k) { This.x = This.x * k; Return This.x; }");
+        // The box has an x of its own: a member path must not read it for in.x.
+        Line("Function Box(o) { This.in = o; This.x = 9; This.n = 0; This.Bump = BoxBump; }");
+        Line("Function BoxBump(k) { This.in.x += k; This.n++; Return This.in.y - This.n; }");
         Line("Function Rec(n) { If (n <= 0) Return 1; Return n + Rec(n - 1); }");
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
         Line("Function Ten(a, b, c, d, e, f, g, h, i, j) { Return a - i + j; }");
@@ -91,6 +95,7 @@ public:
         for (int v = 0; v < kVariables; ++v)
             Line("v" + std::to_string(v) + " = " + Constant() + ";");
         Line("o = New Obj(" + IntConstant() + ", " + IntConstant() + ");");
+        Line("ob = New Box(o);");
         // The arrays are made at the top level (a name first assigned inside a
         // block is that block's own), then every cell is set: an unset cell
         // read in arithmetic stops the run.
@@ -141,7 +146,12 @@ private:
         case 0: return "a1[" + Index() + "]";
         case 1: return "a2[" + Index() + ", " + Index() + "]";
         case 2: return "a3[" + Index() + ", " + Index() + ", " + Index() + "]";
-        case 3: return m_c.Chance(50) ? "o.x" : "o.y";
+        case 3: {
+            // A member of the object, or one reached through the box's
+            // member (the same object until one of them is replaced).
+            static const char* const kMembers[] = {"o.x", "o.y", "o.x", "o.y", "ob.in.x", "ob.in.y", "ob.n"};
+            return kMembers[m_c.Below(sizeof kMembers / sizeof *kMembers)];
+        }
         case 4: return m_inFunction && m_c.Chance(50) ? (m_c.Chance(50) ? "p" : "q") : Variable();
         default: return Variable();
         }
@@ -177,7 +187,7 @@ private:
         if (pick == 1 && m_c.Chance(20))
             return "Mix(" + std::to_string(m_c.Below(4)) + ", " + Expression(depth) + ")";
         if (pick == 1)
-            return "o.Scale(" + Expression(depth) + ")";
+            return m_c.Chance(25) ? "ob.Bump(" + Expression(depth) + ")" : "o.Scale(" + Expression(depth) + ")";
         if (pick == 2 && m_c.Chance(10))
             return "Missing(1)";  // runtime error on purpose
         // More arguments than a call keeps by position, one of them omitted.
@@ -226,6 +236,8 @@ private:
             static const char* const kReferences[] = {"o", "o", "a1", "New Obj(1, 2)", "New Obj(3, 4)"};
             if (m_c.Chance(15))
                 Line("Delete o;");
+            else if (m_c.Chance(10))
+                Line("ob.in = " + std::string(m_c.Chance(50) ? "o" : "New Obj(5, 6)") + ";");
             else
                 Line(Place() + " = " + kReferences[m_c.Below(5)] + ";");
             return;
