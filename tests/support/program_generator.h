@@ -453,8 +453,8 @@ inline COutcome RunProgram(const std::string& source, bool fastPaths, bool short
     }
     outcome.variables = DescribeTable(program, interpretor.m_variables, 0);
     // The first boundary starts the period.
-    outcome.boundaries = int64_t{kCountingTickPeriod} - interpretor.m_tickCountdown + 1;
-    outcome.countdown = interpretor.m_tickCountdown;
+    outcome.boundaries = int64_t{kCountingTickPeriod} - interpretor.TickCountdown() + 1;
+    outcome.countdown = interpretor.TickCountdown();
     return outcome;
 }
 
