@@ -277,7 +277,7 @@ void CInterpretor::BetweenStatements() {
             m_tickCountdown = -1;  // no drift towards overflow while events are off
         }
     }
-    if (m_runner != nullptr && m_runner->m_quit)
+    if (*m_quitFlag != 0)  // the runner's flag, or a zero of its own
         m_pendingError = 0;
     if (m_pendingError >= 0) {
         int32_t pending = m_pendingError;

@@ -567,7 +567,15 @@ public:
     // cannot be due: TickPeriodWork need not read the clock then.
     uint32_t m_clockCoarseAt = 0;
     int32_t m_clockSkipWindow = 0;
-    void CountCreatedObjects();
+    // The period's work once the time matters (coarse: the coarse clock's
+    // reading): tickers, collection, redraw, pump.
+    void TimedPeriodWork(uint32_t coarse);
+    void CountCreatedObjects() {
+        m_collectionCounter += static_cast<int32_t>(m_createdObjects - m_createdSeen);
+        m_createdSeen = m_createdObjects;
+        if (m_collectionCounter > m_programState.collectionThreshold)
+            CollectGarbage();
+    }
     void NotePumpDeadline(uint32_t coarse, uint32_t now);
     // Statement strings below this count belong to code that a nested loop
     // interrupted (a native handler waiting): the nested tick periods free
