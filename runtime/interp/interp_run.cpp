@@ -245,13 +245,14 @@ void CInterpretor::RunStatements(uint32_t entry, CValue* returnTarget) {
 
 void CInterpretor::AfterStatementSlow() {
     TakeBackCountdown();
-    if (m_betweenDone)
+    if (m_betweenDone) {
         m_betweenDone = false;
-    else if (QuietBetweenStatements())
-        --m_tickCountdown;
-    else
+        KeepBoundaryDue();
+    } else if (QuietBetweenStatements()) {
+        --m_tickCountdown;  // nothing else waits
+    } else {
         BetweenStatements();
-    KeepBoundaryDue();
+    }
 }
 
 void CInterpretor::AfterStatementInChain() {
