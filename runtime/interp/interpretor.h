@@ -265,19 +265,19 @@ public:
     // its first statement is an expression statement.
     std::shared_ptr<const CTranslatedExpression> MakeStatementChain(const uint8_t* start, int32_t* below,
                                                                     bool* drops);
-    // A chain run from its first statement at m_pc: true when it stopped
-    // behind a statement whose work between statements is due, false when
-    // the statement loop goes on at m_pc with nothing more due.
+    // A chain run from its first statement at m_pc (its boundaries do the
+    // work between statements themselves): true when it stopped with a
+    // Return under way, false when the statement loop goes on at m_pc with
+    // nothing more due.
     bool RunChain(const CTranslatedExpression* chain, bool drops);
     // The statement at m_pc by its translated form, else its handler (with
     // the shortcuts, as the operation loop runs it).
     void RunStatementHere();
     // The operation loop with the shortcuts: the chain from the statement
-    // at m_pc, when one is kept there. kChainDue: it stopped behind a
-    // statement whose work between statements is due; kChainLeft: it went
-    // on to a statement outside it, the work between statements done
-    // (m_betweenDone set); kChainNotRun: nothing done, the statement runs
-    // by its handler.
+    // at m_pc, when one is kept there. kChainDue: it stopped with a Return
+    // under way; kChainLeft: it went on to a statement outside it, the work
+    // between statements done (m_betweenDone set); kChainNotRun: nothing
+    // done, the statement runs by its handler.
     enum ChainRun : uint8_t { kChainNotRun, kChainDue, kChainLeft };
     ChainRun RunRepeatingChainHere();
     void MarkChainlessBlockEnd(uint32_t block);
