@@ -147,7 +147,7 @@ int CInterpretor::RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* en
     m_discardLevel = -1;
     m_textLoan = CTextLoan();
     m_varDeclared = nullptr;
-    m_tickCountdown = 0;
+    SetTickCountdown(0);
     m_pc = CodeBase();
     ResetTickTimes();
     int result = 1;
@@ -243,9 +243,33 @@ void CInterpretor::RunStatements(uint32_t entry, CValue* returnTarget) {
     }
 }
 
+void CInterpretor::AfterStatementSlow() {
+    TakeBackCountdown();
+    if (m_betweenDone) {
+        m_betweenDone = false;
+        KeepBoundaryDue();
+    } else if (QuietBetweenStatements()) {
+        --m_tickCountdown;  // nothing else waits
+    } else {
+        BetweenStatements();
+    }
+}
+
+void CInterpretor::AfterStatementInChain() {
+    // The level dropped is the statement loop's, as behind the chain.
+    m_discardLevel = m_chainOuterDiscard;
+    AfterStatementSlow();
+}
+
 void CInterpretor::BetweenStatements() {
-    if (m_deliveryCursor != 0 && m_programState.eventsEnabled && m_callsInProgress == 0)
+    // What it runs (an event's handler, tickers, the pump) may make work due
+    // and so set the countdown's count aside: it is taken back before each
+    // step of the countdown.
+    TakeBackCountdown();
+    if (m_deliveryCursor != 0 && m_programState.eventsEnabled && m_callsInProgress == 0) {
         DeliverEvent();
+        TakeBackCountdown();
+    }
     if (--m_tickCountdown < 0) {
         if (m_programState.eventsEnabled) {
             m_tickCountdown = m_tickPeriod;
@@ -254,11 +278,12 @@ void CInterpretor::BetweenStatements() {
             m_tickCountdown = -1;  // no drift towards overflow while events are off
         }
     }
-    if (m_runner != nullptr && m_runner->m_quit)
+    if (*m_quitFlag != 0)  // the runner's flag, or a zero of its own
         m_pendingError = 0;
     if (m_pendingError >= 0) {
         int32_t pending = m_pendingError;
         m_pendingError = -1;
         RaiseError(pending);
     }
+    KeepBoundaryDue();
 }

@@ -32,26 +32,26 @@ void CInterpretor::ResetTickTimes() {
 
 void CInterpretor::TickPeriodWork() {
     // Strings of code that a nested loop interrupted stay (see the floor).
-    std::size_t floor = m_statementStringFloor;
-    if (floor == 0) {
-        FreeStatementStrings();
-    } else {
-        while (m_statementStrings.size() > floor) {
-            std::free(m_statementStrings.back());
-            m_statementStrings.pop_back();
-        }
+    while (m_statementStrings.size() > m_statementStringFloor) {
+        std::free(m_statementStrings.back());
+        m_statementStrings.pop_back();
     }
     // The time matters to active tickers, to a requested redraw and to the
     // pump. While neither of the first two waits and the coarse clock shows
     // that the pump cannot be due yet, the millisecond clock is not read
     // (where it is slow to read, that is most of the work between
-    // statements); the rest is done as always.
+    // statements); the rest is done as always. (Most periods end here: the
+    // rest is a call of its own, so that they pay nothing for it.)
     const bool timed = m_tickers.GetActiveCount() > 0 || (m_refreshRequested && m_refreshEnabled);
     const uint32_t coarse = OsCoarseTimeMs();
     if (!timed && m_clockSkipWindow > 0 && static_cast<int32_t>(coarse - m_clockCoarseAt) < m_clockSkipWindow) {
         CountCreatedObjects();
         return;
     }
+    TimedPeriodWork(coarse);
+}
+
+void CInterpretor::TimedPeriodWork(uint32_t coarse) {
     uint32_t now = OsTimeMs();
     if (m_tickers.IsDue(now)) {
         m_tickers.RunTickers(now);
@@ -64,13 +64,6 @@ void CInterpretor::TickPeriodWork() {
     }
     PumpMessages(now);
     NotePumpDeadline(coarse, now);
-}
-
-void CInterpretor::CountCreatedObjects() {
-    m_collectionCounter += static_cast<int32_t>(m_createdObjects - m_createdSeen);
-    m_createdSeen = m_createdObjects;
-    if (m_collectionCounter > m_programState.collectionThreshold)
-        CollectGarbage();
 }
 
 // After a reading of the clock (now, with the coarse clock at coarse just

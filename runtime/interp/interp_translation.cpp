@@ -2040,9 +2040,14 @@ statement: {
     m_pc = op->pc;
     RunStatementHere();
 statementLeft:
-    if (__builtin_expect(m_betweenDone || !QuietBetweenStatements(), 0))
+    // (Only a statement run by itself can have begun a Return: the
+    // statement loop ends there.)
+    if (__builtin_expect(m_returnFlag != 0, 0))
         return stack[base + 1];
-    --m_tickCountdown;
+    if (__builtin_expect(m_tickCountdown <= 0, 0))
+        AfterStatementInChain();
+    else
+        --m_tickCountdown;
     const uint8_t* next = Code() == kOpSemicolon ? NextInstr(m_pc) : m_pc;
     CTranslatedOp& self = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
     if (self.at != next) {
@@ -2067,19 +2072,20 @@ switchGo:
     goto statementLeft;
 boundary:
     // The end of a statement, as the statement loop ends it: the work
-    // between statements is the countdown alone unless more is due, which
-    // the statement loop does (a non-null answer); the next statement in
+    // between statements (the countdown alone while its word is above 0,
+    // which it is not whenever more is due), then the next statement in
     // the chain, or the statement loop goes on with it (null).
     m_evalLevel = base;
     if (op->at != nullptr) {
         m_pc = op->at;
         LeaveBlock();
     }
-    if (__builtin_expect(m_betweenDone || !QuietBetweenStatements(), 0)) {
+    if (__builtin_expect(m_tickCountdown <= 0, 0)) {
         m_pc = op->pc;
-        return stack[base + 1];
+        AfterStatementInChain();
+    } else {
+        --m_tickCountdown;
     }
-    --m_tickCountdown;
     if (op->next == nullptr) {
         m_pc = op->pc;
         return nullptr;

@@ -229,7 +229,7 @@ void CInterpretor::PrepareRun(CCompiledProgram* program) {
         m_packageSettings[6] = package->GetSettingG();
     }
     m_tickPeriod = 10;
-    m_tickCountdown = 0;
+    SetTickCountdown(0);
     m_refreshEnabled = 1;
     m_collectionCounter = 0;
     m_programState.collectionThreshold = 1000;

@@ -35,6 +35,7 @@
 // What a native script class may rely on and use is runtime/classes/script_class.h;
 // this header is the interpreter's own.
 #include "runtime/base/ci_error.h"
+#include "runtime/interp/boundary_field.h"
 #include "runtime/classes/class_registry.h"
 #include "runtime/classes/script_class.h"
 #include "runtime/compiler/code_format.h"
@@ -264,19 +265,19 @@ public:
     // its first statement is an expression statement.
     std::shared_ptr<const CTranslatedExpression> MakeStatementChain(const uint8_t* start, int32_t* below,
                                                                     bool* drops);
-    // A chain run from its first statement at m_pc: true when it stopped
-    // behind a statement whose work between statements is due, false when
-    // the statement loop goes on at m_pc with nothing more due.
+    // A chain run from its first statement at m_pc (its boundaries do the
+    // work between statements themselves): true when it stopped with a
+    // Return under way, false when the statement loop goes on at m_pc with
+    // nothing more due.
     bool RunChain(const CTranslatedExpression* chain, bool drops);
     // The statement at m_pc by its translated form, else its handler (with
     // the shortcuts, as the operation loop runs it).
     void RunStatementHere();
     // The operation loop with the shortcuts: the chain from the statement
-    // at m_pc, when one is kept there. kChainDue: it stopped behind a
-    // statement whose work between statements is due; kChainLeft: it went
-    // on to a statement outside it, the work between statements done
-    // (m_betweenDone set); kChainNotRun: nothing done, the statement runs
-    // by its handler.
+    // at m_pc, when one is kept there. kChainDue: it stopped with a Return
+    // under way; kChainLeft: it went on to a statement outside it, the work
+    // between statements done (m_betweenDone set); kChainNotRun: nothing
+    // done, the statement runs by its handler.
     enum ChainRun : uint8_t { kChainNotRun, kChainDue, kChainLeft };
     ChainRun RunRepeatingChainHere();
     void MarkChainlessBlockEnd(uint32_t block);
@@ -516,7 +517,8 @@ public:
     void ClearEvents();
     int32_t CountEvents() const { return m_events.GetCount(); }
     int32_t m_callsInProgress = 0;  // event handlers and callbacks running
-    uint32_t m_deliveryCursor = 0;  // the queue's cursor, kept here for RunLoop's test
+    // The queue's cursor, kept here for the work between statements.
+    CBoundaryField<CInterpretor, CDueWhenNonZero> m_deliveryCursor{this, 0};
     int32_t m_eventLimit = 128;
     CEventQueue m_events{this};
 
@@ -565,7 +567,15 @@ public:
     // cannot be due: TickPeriodWork need not read the clock then.
     uint32_t m_clockCoarseAt = 0;
     int32_t m_clockSkipWindow = 0;
-    void CountCreatedObjects();
+    // The period's work once the time matters (coarse: the coarse clock's
+    // reading): tickers, collection, redraw, pump.
+    void TimedPeriodWork(uint32_t coarse);
+    void CountCreatedObjects() {
+        m_collectionCounter += static_cast<int32_t>(m_createdObjects - m_createdSeen);
+        m_createdSeen = m_createdObjects;
+        if (m_collectionCounter > m_programState.collectionThreshold)
+            CollectGarbage();
+    }
     void NotePumpDeadline(uint32_t coarse, uint32_t now);
     // Statement strings below this count belong to code that a nested loop
     // interrupted (a native handler waiting): the nested tick periods free
@@ -625,13 +635,30 @@ public:
     uint32_t m_instanceCounters[kClassSlotCount] = {};  // never reset between runs
     uint32_t m_createdObjects = 0;
     CRunner* m_runner;
-    int32_t m_pendingError = -1;
+    CBoundaryField<CInterpretor, CDueWhenNotNegative> m_pendingError{this, -1};
     int32_t m_runState = 0;  // 0 idle, 1 running, 3 compile or run error caught
     int32_t m_loaded = 0;
     uint32_t m_loadStatus = 0;
     CIBaseClassImpl* m_currentWindow = nullptr;
+    // The statements left before the next period's work, less what
+    // m_countdownHeld keeps aside while other work is due (see
+    // MakeBoundaryDue): the one word every statement boundary tests.
     int32_t m_tickCountdown = 0;
+    int32_t m_countdownHeld = 0;
     int32_t m_tickPeriod = 10;
+    // The countdown as the work between statements counts it.
+    int32_t TickCountdown() const { return m_tickCountdown + m_countdownHeld; }
+    void SetTickCountdown(int32_t countdown) {
+        m_tickCountdown = countdown;
+        m_countdownHeld = 0;
+    }
+    // Something besides the countdown is due: the countdown's word reads 0
+    // (its count kept aside) until the next boundary's slow way takes it
+    // back and does what is due.
+    void MakeBoundaryDue() {
+        m_countdownHeld += m_tickCountdown;
+        m_tickCountdown = 0;
+    }
     uint32_t m_packageSettings[7] = {100, 0, 0, 0, 0, 0, 0};
     int32_t m_programIndex = 0;
     int32_t m_restartArgument = 0;
@@ -1356,16 +1383,34 @@ private:
     inline void ExecuteStatementByHandler(uint16_t code);
     // Set by a handler that did the work between statements after the last
     // statement it ran: the operation loop does not do it again.
-    bool m_betweenDone = false;
+    CBoundaryField<CInterpretor, CDueWhenSet> m_betweenDone{this, false};
     // The work between statements after the one just run, as the operation
-    // loop does it (none when a handler did it already).
+    // loop does it (none when a handler did it already). Every cause of
+    // work besides the countdown makes the countdown's word read 0, so
+    // while it is above 0 the countdown is all there is to do. (No Return
+    // is under way: the statement loops stop before this.)
     void AfterStatement() {
-        if (m_betweenDone)
-            m_betweenDone = false;
-        else if (QuietBetweenStatements())
+        if (__builtin_expect(m_tickCountdown > 0, 1))
             --m_tickCountdown;
         else
-            BetweenStatements();
+            AfterStatementSlow();
+    }
+    // The boundary's complete test, on the countdown taken back.
+    void AfterStatementSlow();
+    // The same at a boundary inside a chain, with the code pointer where
+    // the statement loop would have it, so that the chain goes on behind it:
+    // what runs sees the state the statement loop would show.
+    void AfterStatementInChain();
+    // The countdown's word holds the whole count again.
+    void TakeBackCountdown() {
+        m_tickCountdown += m_countdownHeld;
+        m_countdownHeld = 0;
+    }
+    // After the work between statements: the next boundary takes the slow
+    // way again while anything besides the countdown is still due.
+    void KeepBoundaryDue() {
+        if (m_deliveryCursor != 0 || m_pendingError >= 0 || m_betweenDone)
+            MakeBoundaryDue();
     }
     // The statement just run needs nothing between statements but the
     // countdown (RunLoop does the rest).
@@ -1374,7 +1419,11 @@ private:
     }
     // No event, pending error or quit waits for the work between statements.
     bool NothingWaiting() const { return m_deliveryCursor == 0 && m_pendingError < 0 && *m_quitFlag == 0; }
-    // The runner's quit flag (a zero of its own without a runner).
+    // The runner's quit flag (a zero of its own without a runner). The host
+    // may set it without any code of the interpreter running, so setting it
+    // cannot make a boundary due: the boundaries' slow way looks at it,
+    // which runs at least once a tick period (every statement while events
+    // are off).
     const volatile int32_t* m_quitFlag;
     // Runs the simple expression statement at m_pc by its shortcut; false
     // (nothing done) when it has none or it does not apply.

@@ -12,7 +12,9 @@
 // rounds, Switch over integers and texts with fall-through, Break and
 // Continue, variables of a block's own (new names and Var), text building,
 // and errors on purpose (division by zero, a text where a number is needed,
-// an object in arithmetic, a missing function).
+// an object in arithmetic, a missing function), and events posted to a
+// handler that changes variables the program reads (delivered at the next
+// statement boundary, also inside loop rounds and calls).
 // Every loop has a counter no other statement writes, so every program ends.
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "runtime/compiler/script_compiler.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
+#include "tests/support/script_event_poster.h"
 
 namespace differential {
 
@@ -75,6 +78,7 @@ public:
         Line("Function Loc(n, t) { Var k = n * 2; If (n <= 0) Return k + t; Return Loc(n - 1, t) + k; }");
         Line("Function Mix(n, s) { u = s; For (j = 0; j < n; j++) If (j == 1) Var v0 = j * 3; Else u = u + v0; "
              "For (j = 0; j < n; j++) { e = j; u = u + e + v1; } Return u; }");
+        Line("Function Ev(a) { v5 = a; out = out + \"e\" + a + \",\"; }");
         m_functions = 0;
         const int functions = 1 + static_cast<int>(m_c.Below(3));
         for (int f = 0; f < functions; ++f) {
@@ -96,6 +100,7 @@ public:
             Line("v" + std::to_string(v) + " = " + Constant() + ";");
         Line("o = New Obj(" + IntConstant() + ", " + IntConstant() + ");");
         Line("ob = New Box(o);");
+        Line("pe = New Timer(); pe.OnTimeElapsed = Ev;");
         // The arrays are made at the top level (a name first assigned inside a
         // block is that block's own), then every cell is set: an unset cell
         // read in arithmetic stops the run.
@@ -340,6 +345,10 @@ private:
                 Line(kErrors[m_c.Below(4)]);
                 return;
             }
+            if (m_c.Chance(15)) {
+                Line("pe.Start(" + Expression(1) + ");");
+                return;
+            }
             Line(Call(1) + ";");
             return;
         default: Assignment(); return;
@@ -456,6 +465,7 @@ inline COutcome RunProgram(const std::string& source, bool fastPaths, bool short
     }
     CCompiledProgram program = compiler.TakeProgram();
     CInterpretor interpretor;
+    BindEventPoster poster;  // New Timer(): posts events to its handler
     interpretor.m_fastPaths = fastPaths;
     interpretor.m_shortcuts = shortcuts;
     try {
@@ -468,8 +478,8 @@ inline COutcome RunProgram(const std::string& source, bool fastPaths, bool short
     }
     outcome.variables = DescribeTable(program, interpretor.m_variables, 0);
     // The first boundary starts the period.
-    outcome.boundaries = int64_t{kCountingTickPeriod} - interpretor.m_tickCountdown + 1;
-    outcome.countdown = interpretor.m_tickCountdown;
+    outcome.boundaries = int64_t{kCountingTickPeriod} - interpretor.TickCountdown() + 1;
+    outcome.countdown = interpretor.TickCountdown();
     return outcome;
 }
 

@@ -13,7 +13,9 @@
 //   t.GetInterval(ms)        Wait(ms): 1 when the quit message came
 //   t.GetInterval(ms, v)     reads v as text, waits, answers the text
 //   t.Stop(code)             code > 0 raises it; 0 turns events off, -1 on;
-//                            -2 posts the quit message, -3 ends the run (code 0)
+//                            -2 posts the quit message, -3 ends the run (code 0);
+//                            -4 keeps error 61 for the work between statements,
+//                            as a callback that must not unwind does
 //   t.SetPrivateData(F)      registers F as the script's error handler
 //   t.GetPrivateData()       calls in progress
 #include "runtime/classes/class_registry.h"
@@ -51,6 +53,8 @@ public:
                 OsPostThreadMessage(kOsMessageQuit, 0, 0);
             else if (code == -3)
                 in->Quit();
+            else if (code == -4)
+                KeepPendingError(in, CIError(61));
             else
                 in->m_programState.eventsEnabled = code == -1 ? 1 : 0;
             break;
