@@ -350,14 +350,16 @@ int32_t ResultLevel(const CTranslatedOp& op) {
 }
 
 // A reduction whose result the next operation takes at once as its right
-// operand (a reduction or a store at the level below) hands it over
-// without writing its slot; the slot is written only when the next one
-// goes the generic way.
+// operand (a reduction or a store at the level below) or as an index (the
+// index of the level below: a[j + 1]) hands it over without writing its
+// slot; the slot is written only when the next one goes the generic way.
 void ChainReductions(std::vector<CTranslatedOp>& ops) {
     for (size_t i = 0; i + 1 < ops.size(); ++i) {
         const CTranslatedOp& next = ops[i + 1];
         const int32_t level = ResultLevel(ops[i]);
-        ops[i].chained = level > 0 && (next.kind == CTranslatedOp::kReduce || next.kind == CTranslatedOp::kStore) &&
+        ops[i].chained = level > 0 &&
+                         (next.kind == CTranslatedOp::kReduce || next.kind == CTranslatedOp::kStore ||
+                          next.kind == CTranslatedOp::kIndex) &&
                          next.level == level - 1;
     }
 }
@@ -907,31 +909,6 @@ std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
     *below = m_chain->below;
     return std::shared_ptr<const CTranslatedExpression>(std::move(m_chain));
 }
-
-namespace {
-
-// The cell of an array at indices inside its sizes, when it exists and holds
-// a value (a number, text, object, function or array): a storage index
-// counts in the capacities
-// (CScriptArray::CellIndex). Null for anything CellIndex would have to grow,
-// refuse or make.
-CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t count) {
-    if (array == nullptr || array->m_dimensionCount != count)
-        return nullptr;
-    uint32_t index = 0;
-    for (int32_t d = count - 1; d >= 0; --d) {
-        const uint32_t at = static_cast<uint32_t>(indices[d]);  // negative = huge
-        if (at >= array->m_sizes[d])
-            return nullptr;
-        index = index * array->m_capacity[d] + at;
-    }
-    CValue* cell = array->GetStoredCell(index);
-    if (cell == nullptr || cell->GetTag() > CValue::kArray)
-        return nullptr;
-    return cell;
-}
-
-}  // namespace
 
 // The step's locals (left, target, a, b, ...) are set by the handler that
 // jumps to the code using them; the compiler cannot follow the computed
@@ -1504,9 +1481,20 @@ reduceSlow:
     TW_DOUBLE_COMPARISONS(reduceDouble, reduceDone)
 chain:
     // The result just made (rightTag: b or number) is the right operand of
-    // the next operation, a reduction or a store one level below.
+    // the next operation, a reduction or a store one level below, or the
+    // index of that level: an integer straight into its index list, a
+    // double through its slot as EvalIndexList converts it.
     ++op;
     level = base + op->level;
+    if (op->kind == CTranslatedOp::kIndex) {
+        if (rightTag == CValue::kInt) {
+            m_places[level]->indices[op->i] = b;
+            TW_NEXT();
+        }
+        stack[level + 1]->SetDouble(number);
+        stack[level + 1]->SetOrigin(nullptr);
+        goto index;
+    }
     at = op->pc;
     if (op->kind == CTranslatedOp::kStore) {
         storeFallback = &&chainSlow;
@@ -1573,8 +1561,11 @@ storeQuick: {
     // The store of the right operand (rightTag, b or number) at level.
     left = stack[level];
     target = left->GetOrigin();
-    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
+    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr) {
+        if (left->GetTag() == CValue::kArrayCellRef && op->arith == kArithAssign)
+            goto cellStore;
         goto* storeFallback;
+    }
     if (op->arith == kArithAssign) {
         if (rightTag == CValue::kInt) {
             target->SetInt(b);
@@ -1599,6 +1590,47 @@ storeQuick: {
         goto* kStoreDouble[op->arith];
     }
     goto* storeFallback;
+}
+cellStore: {
+    // "=" of a number (rightTag, b or number) into a cell that the
+    // assignment makes, the array held by the level's place since the cell
+    // was read, as OpAssign and CValue::StoreInArray do it: the cell found
+    // again (the right operand may have grown the array, or dropped the
+    // variable that held it), made, and the array let go. The result is
+    // the right operand with its origin, as TakeSlotAbove leaves it.
+    CLevelPlace* place = m_places[level];
+    CScriptArray* array = ArrayOf(place->holder);
+    if (array == nullptr)
+        goto* storeFallback;
+    m_evalLevel = level;  // where the indices or a cell without memory raise
+    m_pc = at;
+    uint32_t index = array->StoredIndexWithin(place->indices, place->count);
+    if (index == CScriptArray::kOutside) {
+        syncOperators(*op);
+        index = array->CellIndex(place->indices, place->count);
+    }
+    CValue* cell = array->GetStoredCell(index);
+    if (cell == nullptr) {
+        cell = array->NewCell();
+        if (cell == nullptr)
+            goto* storeFallback;  // which raises 15 where the handler does
+        array->m_cells.SetAt(static_cast<int32_t>(index), reinterpret_cast<uintptr_t>(cell));
+    } else if (cell->GetTag() == CValue::kObject) {
+        --array->m_objectCells;
+    }
+    CValue* origin = op->kind == CTranslatedOp::kNameStore ? &found->value
+                     : storeFallback == &&storeGeneric   ? stack[level + 1]->GetOrigin()
+                                                         : nullptr;
+    if (rightTag == CValue::kInt) {
+        cell->SetInt(b);
+        left->SetInt(b);
+    } else {
+        cell->SetDouble(number);
+        left->SetDouble(number);
+    }
+    place->holder.Clear();
+    left->SetOrigin(origin);
+    TW_NEXT();
 }
 storeText: {
     // A text, object, function or array into a variable: "=" as OpAssign and
@@ -1764,26 +1796,53 @@ member: {
     TW_NEXT();
 }
 indexName: {
-    // OpEvalIndexName behind its index list. A cell that exists and holds
-    // a value is read directly, as AfterValueOperand reads a cell that no
-    // member access follows (a copy; a text is shared, not lent: a cell is
-    // no name); anything else (no array, a cell to make, an index outside the
-    // sizes, another kind) the generic way.
+    // OpEvalIndexName behind its index list, for an array held by the
+    // variable and indices inside its sizes, as AfterIndexedValue and
+    // AfterValueOperand leave the cell that no member access follows: a
+    // number or a text copied (a text shared, not lent: a cell is no name),
+    // the target of an assignment that nothing reduces first unread, both
+    // with the cell as the origin; a cell not made yet as the place an
+    // assignment makes it in (the array held by the level's place); indices
+    // outside the sizes grow the array first. Anything else (no array, a
+    // place kind in the cell) the generic way.
     CLevelPlace* place = m_places[level];
     place->count = op->i;
     CVariable* variable = variableAt(*op);
     if (variable != nullptr) {
-        if (CValue* cell = ExistingCell(ArrayOf(variable->value), place->indices, op->i)) {
+        if (CScriptArray* array = ArrayOf(variable->value)) {
+            uint32_t index = array->StoredIndexWithin(place->indices, op->i);
+            if (index == CScriptArray::kOutside) {
+                // Grown to cover the indices, or refused, as AfterIndexedValue
+                // does first.
+                m_evalLevel = level;
+                m_pc = op->at;
+                syncOperators(*op);
+                index = array->CellIndex(place->indices, op->i);
+            }
+            CValue* cell = array->GetStoredCell(index);
             left = stack[level];
-            // The target of an assignment that nothing reduces first is not read.
+            if (cell == nullptr) {
+                place->holder.Assign(variable->value);
+                left->SetOrigin(nullptr);
+                left->SetReference(CValue::kArrayCellRef, 1);
+                TW_NEXT();
+            }
+            const uint32_t tag = cell->GetTag();
+            if (tag > CValue::kArray)
+                goto indexNameGeneric;
             if (op->ends)
                 left->SetInt(0);
+            else if (tag == CValue::kInt)
+                left->SetInt(cell->GetInt());
+            else if (tag == CValue::kDouble)
+                left->SetDouble(cell->GetDouble());
             else
                 left->Assign(*cell);
             left->SetOrigin(cell);
             TW_NEXT();
         }
     }
+indexNameGeneric:
     m_evalLevel = level;
     m_pc = op->at;
     syncOperators(*op);
