@@ -350,16 +350,14 @@ int32_t ResultLevel(const CTranslatedOp& op) {
 }
 
 // A reduction whose result the next operation takes at once as its right
-// operand (a reduction or a store at the level below) or as an index (the
-// index of the level below: a[j + 1]) hands it over without writing its
-// slot; the slot is written only when the next one goes the generic way.
+// operand (a reduction or a store at the level below) hands it over
+// without writing its slot; the slot is written only when the next one
+// goes the generic way.
 void ChainReductions(std::vector<CTranslatedOp>& ops) {
     for (size_t i = 0; i + 1 < ops.size(); ++i) {
         const CTranslatedOp& next = ops[i + 1];
         const int32_t level = ResultLevel(ops[i]);
-        ops[i].chained = level > 0 &&
-                         (next.kind == CTranslatedOp::kReduce || next.kind == CTranslatedOp::kStore ||
-                          next.kind == CTranslatedOp::kIndex) &&
+        ops[i].chained = level > 0 && (next.kind == CTranslatedOp::kReduce || next.kind == CTranslatedOp::kStore) &&
                          next.level == level - 1;
     }
 }
@@ -1481,20 +1479,9 @@ reduceSlow:
     TW_DOUBLE_COMPARISONS(reduceDouble, reduceDone)
 chain:
     // The result just made (rightTag: b or number) is the right operand of
-    // the next operation, a reduction or a store one level below, or the
-    // index of that level: an integer straight into its index list, a
-    // double through its slot as EvalIndexList converts it.
+    // the next operation, a reduction or a store one level below.
     ++op;
     level = base + op->level;
-    if (op->kind == CTranslatedOp::kIndex) {
-        if (rightTag == CValue::kInt) {
-            m_places[level]->indices[op->i] = b;
-            TW_NEXT();
-        }
-        stack[level + 1]->SetDouble(number);
-        stack[level + 1]->SetOrigin(nullptr);
-        goto index;
-    }
     at = op->pc;
     if (op->kind == CTranslatedOp::kStore) {
         storeFallback = &&chainSlow;
