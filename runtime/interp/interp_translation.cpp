@@ -1615,7 +1615,8 @@ cellStore: {
         cell->SetDouble(number);
         left->SetDouble(number);
     }
-    place->holder.Clear();
+    if (!place->holder.DropArrayHold(array, m_releaseAll != 0))
+        place->holder.Clear();
     left->SetOrigin(origin);
     TW_NEXT();
 }
@@ -1809,7 +1810,8 @@ indexName: {
             CValue* cell = array->GetStoredCell(index);
             left = stack[level];
             if (cell == nullptr) {
-                place->holder.Assign(variable->value);
+                if (!place->holder.HoldArrayOf(variable->value, array))
+                    place->holder.Assign(variable->value);
                 left->SetOrigin(nullptr);
                 left->SetReference(CValue::kArrayCellRef, 1);
                 TW_NEXT();

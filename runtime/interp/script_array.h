@@ -155,3 +155,25 @@ private:
     void SetSizes(const uint32_t* sizes);
     uint32_t Flat(const int32_t* indices) const;
 };
+
+inline bool CValue::HoldArrayOf(const CValue& source, CScriptArray* array) {
+    if (HoldsContent() || &source == this)
+        return false;
+    ++array->m_refCount;
+    if (source.m_owner != nullptr)
+        m_owner = source.m_owner;
+    m_tag = kArray;
+    m_payload.reference = 0;
+    m_payload.handle = source.m_payload.handle;
+    return true;
+}
+
+inline bool CValue::DropArrayHold(CScriptArray* array, bool releasingAll) {
+    if (m_tag != kArray || releasingAll || array->m_refCount <= 1)
+        return false;
+    --array->m_refCount;
+    m_flags &= ~(kBorrowed | kGrowable);
+    m_tag = kInt;
+    m_payload.reference = 0;
+    return true;
+}
