@@ -982,27 +982,6 @@ std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
 
 namespace {
 
-// The cell of an array at indices inside its sizes, when it exists and holds
-// a value (a number, text, object, function or array): a storage index
-// counts in the capacities
-// (CScriptArray::CellIndex). Null for anything CellIndex would have to grow,
-// refuse or make.
-CValue* ExistingCell(const CScriptArray* array, const int32_t* indices, int32_t count) {
-    if (array == nullptr || array->m_dimensionCount != count)
-        return nullptr;
-    uint32_t index = 0;
-    for (int32_t d = count - 1; d >= 0; --d) {
-        const uint32_t at = static_cast<uint32_t>(indices[d]);  // negative = huge
-        if (at >= array->m_sizes[d])
-            return nullptr;
-        index = index * array->m_capacity[d] + at;
-    }
-    CValue* cell = array->GetStoredCell(index);
-    if (cell == nullptr || cell->GetTag() > CValue::kArray)
-        return nullptr;
-    return cell;
-}
-
 // The object a name's variable holds, null for anything else (or none).
 CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
     return variable != nullptr && variable->value.GetTag() == CValue::kObject ? variable->value.GetObject() : nullptr;
@@ -1758,8 +1737,11 @@ storeQuick: {
     target = left->GetOrigin();
     if (target == nullptr)
         goto storeNoTarget;
-    if (left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr)
+    if (left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr) {
+        if (left->GetTag() == CValue::kArrayCellRef && op->arith == kArithAssign)
+            goto cellStore;
         goto* storeFallback;
+    }
     if (op->arith == kArithAssign) {
         if (rightTag == CValue::kInt) {
             target->SetInt(b);
@@ -1784,6 +1766,48 @@ storeQuick: {
         goto* kStoreDouble[op->arith];
     }
     goto* storeFallback;
+}
+cellStore: {
+    // "=" of a number (rightTag, b or number) into a cell that the
+    // assignment makes, the array held by the level's place since the cell
+    // was read, as OpAssign and CValue::StoreInArray do it: the cell found
+    // again (the right operand may have grown the array, or dropped the
+    // variable that held it), made, and the array let go. The result is
+    // the right operand with its origin, as TakeSlotAbove leaves it.
+    CLevelPlace* place = m_places[level];
+    CScriptArray* array = ArrayOf(place->holder);
+    if (array == nullptr)
+        goto* storeFallback;
+    m_evalLevel = level;  // where the indices or a cell without memory raise
+    m_pc = at;
+    uint32_t index = array->StoredIndexWithin(place->indices, place->count);
+    if (index == CScriptArray::kOutside) {
+        syncOperators(*op);
+        index = array->CellIndex(place->indices, place->count);
+    }
+    CValue* cell = array->GetStoredCell(index);
+    if (cell == nullptr) {
+        cell = array->NewCell();
+        if (cell == nullptr)
+            goto* storeFallback;  // which raises 15 where the handler does
+        array->m_cells.SetAt(static_cast<int32_t>(index), reinterpret_cast<uintptr_t>(cell));
+    } else if (cell->GetTag() == CValue::kObject) {
+        --array->m_objectCells;
+    }
+    CValue* origin = op->kind == CTranslatedOp::kNameStore ? &found->value
+                     : storeFallback == &&storeGeneric   ? stack[level + 1]->GetOrigin()
+                                                         : nullptr;
+    if (rightTag == CValue::kInt) {
+        cell->SetInt(b);
+        left->SetInt(b);
+    } else {
+        cell->SetDouble(number);
+        left->SetDouble(number);
+    }
+    if (!place->holder.DropArrayHold(array, m_releaseAll != 0))
+        place->holder.Clear();
+    left->SetOrigin(origin);
+    TW_NEXT();
 }
 storeText: {
     // A text, object, function or array into a variable: "=" as OpAssign and
@@ -1818,7 +1842,10 @@ storeText: {
 }
 storeNoTarget:
     // A store with no variable under it: "=" into an unknown name makes
-    // one, anything else goes the generic way (out of the quick path's way).
+    // one, "=" into a cell being made makes the cell, anything else goes the
+    // generic way (out of the quick path's way).
+    if (left->GetTag() == CValue::kArrayCellRef && op->arith == kArithAssign)
+        goto cellStore;
     if (left->GetTag() != CValue::kNone || op->arith != kArithAssign)
         goto* storeFallback;
 storeNewVariable:
@@ -1943,26 +1970,54 @@ memberFound:
     MemberIntoSlot(found, op->pc, op->at, level, op->i != 0);
     TW_NEXT();
 indexName: {
-    // OpEvalIndexName behind its index list. A cell that exists and holds
-    // a value is read directly, as AfterValueOperand reads a cell that no
-    // member access follows (a copy; a text is shared, not lent: a cell is
-    // no name); anything else (no array, a cell to make, an index outside the
-    // sizes, another kind) the generic way.
+    // OpEvalIndexName behind its index list, for an array held by the
+    // variable and indices inside its sizes, as AfterIndexedValue and
+    // AfterValueOperand leave the cell that no member access follows: a
+    // number or a text copied (a text shared, not lent: a cell is no name),
+    // the target of an assignment that nothing reduces first unread, both
+    // with the cell as the origin; a cell not made yet as the place an
+    // assignment makes it in (the array held by the level's place); indices
+    // outside the sizes grow the array first. Anything else (no array, a
+    // place kind in the cell) the generic way.
     CLevelPlace* place = m_places[level];
     place->count = op->i;
     CVariable* variable = variableAt(*op);
     if (variable != nullptr) {
-        if (CValue* cell = ExistingCell(ArrayOf(variable->value), place->indices, op->i)) {
+        if (CScriptArray* array = ArrayOf(variable->value)) {
+            uint32_t index = array->StoredIndexWithin(place->indices, op->i);
+            if (index == CScriptArray::kOutside) {
+                // Grown to cover the indices, or refused, as AfterIndexedValue
+                // does first.
+                m_evalLevel = level;
+                m_pc = op->at;
+                syncOperators(*op);
+                index = array->CellIndex(place->indices, op->i);
+            }
+            CValue* cell = array->GetStoredCell(index);
             left = stack[level];
-            // The target of an assignment that nothing reduces first is not read.
+            if (cell == nullptr) {
+                if (!place->holder.HoldArrayOf(variable->value, array))
+                    place->holder.Assign(variable->value);
+                left->SetOrigin(nullptr);
+                left->SetReference(CValue::kArrayCellRef, 1);
+                TW_NEXT();
+            }
+            const uint32_t tag = cell->GetTag();
+            if (tag > CValue::kArray)
+                goto indexNameGeneric;
             if (op->ends)
                 left->SetInt(0);
+            else if (tag == CValue::kInt)
+                left->SetInt(cell->GetInt());
+            else if (tag == CValue::kDouble)
+                left->SetDouble(cell->GetDouble());
             else
                 left->Assign(*cell);
             left->SetOrigin(cell);
             TW_NEXT();
         }
     }
+indexNameGeneric:
     m_evalLevel = level;
     m_pc = op->at;
     syncOperators(*op);

@@ -89,6 +89,12 @@ uint32_t CScriptArray::CellIndex(const int32_t* indices, int32_t count) {
         uint32_t index = static_cast<uint32_t>(indices[0]);  // negative = huge
         if (index < m_sizes[0])
             return index;
+        // One past the end, as an array filled cell by cell grows: in place
+        // while the storage has room.
+        if (index == m_cells.GetSize() && index < kCellLimit && m_cells.GrowByOneInPlace()) {
+            m_sizes[0] = m_capacity[0] = m_cellCount = index + 1;
+            return index;
+        }
         if (index >= kSizeLimit)
             Raise(45, 1);
         if (index >= kCellLimit)

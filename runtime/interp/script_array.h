@@ -36,6 +36,25 @@ public:
     // Storage index of the indices; dimensions the array on first use and
     // grows it to cover them. Raises 14, 15, 45 or 66.
     uint32_t CellIndex(const int32_t* indices, int32_t count);
+    // The storage index of indices that lie inside the sizes of an array of
+    // count dimensions, as CellIndex finds it without growing anything;
+    // kOutside for another count or an index outside its size (negative
+    // included), where CellIndex grows the array or raises.
+    static constexpr uint32_t kOutside = UINT32_MAX;
+    uint32_t StoredIndexWithin(const int32_t* indices, int32_t count) const {
+        if (count != m_dimensionCount)
+            return kOutside;
+        if (count == 1)
+            return static_cast<uint32_t>(indices[0]) < m_sizes[0] ? static_cast<uint32_t>(indices[0]) : kOutside;
+        uint32_t index = 0;
+        for (int32_t d = count - 1; d >= 0; --d) {
+            const uint32_t at = static_cast<uint32_t>(indices[d]);  // negative = huge
+            if (at >= m_sizes[d])
+                return kOutside;
+            index = index * m_capacity[d] + at;
+        }
+        return index;
+    }
     // The cell at a storage index, null when none was stored there.
     CValue* GetStoredCell(uint32_t index) const {
         return reinterpret_cast<CValue*>(m_cells.GetAt(static_cast<int32_t>(index)));
@@ -66,7 +85,7 @@ public:
     // when memory for the cell fails (the assignment raises 15 then).
     void GrowToHold(int32_t index) {
         if (static_cast<uint32_t>(index) == m_sizes[0] && m_cells.GetSize() == m_sizes[0] &&
-            m_cells.GrowByOneInPlace()) {
+            static_cast<uint32_t>(index) < kCellLimit && m_cells.GrowByOneInPlace()) {
             m_sizes[0] = m_cellCount = static_cast<uint32_t>(index) + 1;
             return;
         }
@@ -136,3 +155,25 @@ private:
     void SetSizes(const uint32_t* sizes);
     uint32_t Flat(const int32_t* indices) const;
 };
+
+inline bool CValue::HoldArrayOf(const CValue& source, CScriptArray* array) {
+    if (HoldsContent() || &source == this)
+        return false;
+    ++array->m_refCount;
+    if (source.m_owner != nullptr)
+        m_owner = source.m_owner;
+    m_tag = kArray;
+    m_payload.reference = 0;
+    m_payload.handle = source.m_payload.handle;
+    return true;
+}
+
+inline bool CValue::DropArrayHold(CScriptArray* array, bool releasingAll) {
+    if (m_tag != kArray || releasingAll || array->m_refCount <= 1)
+        return false;
+    --array->m_refCount;
+    m_flags &= ~(kBorrowed | kGrowable);
+    m_tag = kInt;
+    m_payload.reference = 0;
+    return true;
+}

@@ -157,6 +157,13 @@ public:
     void SetArrayItemAt(const int32_t* indices, int32_t count, const CValue& value);
     void SetArrayCell(uint32_t flat, const CValue& value);  // flat index, as CScriptArray::GetCell
     CScriptArray* GetArray() const;  // null when not an array or the handle is invalid
+    // A hold on array, the valid array of source: taken into a value that
+    // holds nothing, as Assign takes it; let go while another hold remains
+    // and nothing is releasing everything, as Clear lets it go. False,
+    // nothing done, otherwise. Inline (script_array.h) for the cells the
+    // translated operations make.
+    inline bool HoldArrayOf(const CValue& source, CScriptArray* array);
+    inline bool DropArrayHold(CScriptArray* array, bool releasingAll);
     // What "+" does to a text with a text: appends in place when it can.
     void AppendText(const char* text) { Concatenate(text); }
     // What "+" does to a text with a text or a number (the number's text),

@@ -105,6 +105,9 @@ public:
         // block is that block's own), then every cell is set: an unset cell
         // read in arithmetic stops the run.
         Line("a1[0] = 0; a2[0, 0] = 0; a3[0, 0, 0] = 0;");
+        // Arrays whose cells the stores make as they come (past the end, in
+        // new rows); their unset cells are only read now and then.
+        Line("g1[0] = 0; g2[0, 0] = 0;");
         Line("For (z = 0; z < 64; z++) { a1[z & 3] = z; a2[z & 3, z >> 2 & 3] = z % 5; a3[z & 3, z >> 2 & 3, z >> 4] = z - 7; }");
         Line("out = \"\";");
         for (int s = 0, n = 4 + static_cast<int>(m_c.Below(14)); s < n; ++s)
@@ -161,10 +164,27 @@ private:
         default: return Variable();
         }
     }
+    // A cell of g1 or g2, which the store may have to make, the array grown
+    // to hold it: indices from names and constants, now and then negative
+    // (error 45).
+    std::string GrowingIndex() {
+        switch (m_c.Below(5)) {
+        case 0: return std::to_string(m_c.Below(20));
+        case 1: return "(" + Variable() + " & 15)";
+        case 2: return "(" + Variable() + " & 7) + " + std::to_string(m_c.Below(5));
+        case 3: return m_c.Chance(20) ? "(" + Variable() + " % 5)" : "z - " + std::to_string(50 + m_c.Below(14));
+        default: return m_inFunction ? "(p & 7) + 1" : "(" + Variable() + " & 3) * 2";
+        }
+    }
+    std::string GrowingPlace() {
+        if (m_c.Chance(50))
+            return "g1[" + GrowingIndex() + "]";
+        return "g2[" + GrowingIndex() + ", " + GrowingIndex() + "]";
+    }
     std::string Operand(int depth) {
         switch (m_c.Below(depth > 0 ? 14 : 8)) {
         case 0: case 1: return Constant();
-        case 2: case 3: case 4: return Place();
+        case 2: case 3: case 4: return m_c.Chance(1) ? GrowingPlace() : Place();
         case 5: return m_inFunction ? (m_c.Chance(50) ? "p" : "q") : Variable();
         case 6: return "o.Sum()";
         case 7: return m_c.Chance(10) ? "\"t\"" : IntConstant();
@@ -245,6 +265,10 @@ private:
                 Line("ob.in = " + std::string(m_c.Chance(50) ? "o" : "New Obj(5, 6)") + ";");
             else
                 Line(Place() + " = " + kReferences[m_c.Below(5)] + ";");
+            return;
+        }
+        if (form == 5 && m_c.Chance(40)) {
+            Line(GrowingPlace() + " = " + Expression(m_c.Below(3)) + ";");
             return;
         }
         if (form == 1) {
