@@ -17,6 +17,7 @@
 // with its own work between statements: every statement is counted once and
 // everything happens in the same order.
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/interp_statement_chain.h"
 
 #include "runtime/runner/runner.h"
 
@@ -153,13 +154,22 @@ CInterpretor::CFusedLoop* CInterpretor::FusedLoopFor(const CBlockRecord* record)
     return &loop;
 }
 
-bool CInterpretor::ForRoundsMayFuse(const CBlockRecord* record) {
+bool CInterpretor::ForRoundsFuse(const CBlockRecord* record) {
     if (!m_shortcuts || !m_fastPaths)
         return false;
     // The fusion remembers a body it could not decode, so the cache it
     // decodes with must exist first.
     MakeSimpleExprCache();
-    return FusedLoopFor(record) != nullptr;
+    const CFusedLoop* loop = FusedLoopFor(record);
+    if (loop == nullptr)
+        return false;
+    // An expression statement without a shortcut runs the general way in
+    // every round, between the fused ones; a chain of statements runs it as
+    // operations (a method call on a name it too runs by itself).
+    for (int i = 0; i < loop->count; ++i)
+        if (loop->kinds[i] == kFusedStatement && StartsExpressionStatement(loop->statements[i]))
+            return false;
+    return true;
 }
 
 void CInterpretor::RunForBody(const CBlockRecord* record) {

@@ -106,12 +106,12 @@ private:
             return nullptr;
         return record;
     }
-    // With the shortcuts, the rounds of a For whose rounds may run fused
-    // stay with the statement loop (its "}" handler runs them).
+    // With the shortcuts, the rounds of a For whose rounds run fused stay
+    // with the statement loop (its "}" handler runs them).
     bool RepeatsInChain(const CBlockRecord* record) const {
         if (!m_in.m_shortcuts)
             return true;
-        if (record->kind == kBlockFor && m_in.ForRoundsMayFuse(record))
+        if (record->kind == kBlockFor && m_in.ForRoundsFuse(record))
             return false;
         return true;
     }
@@ -148,7 +148,7 @@ private:
         if (end == nullptr)
             return nullptr;
         ops.Mark(p, true);
-        ops.AddExpression(expression);
+        ops.AddExpression(expression, true);
         Boundary(end);
         return end;
     }
@@ -229,7 +229,7 @@ private:
         m_loopBodies.push_back(StatementAt(BehindStart(record)));
         ops.AddTopCheck(p, record);
         if (hasStep)
-            ops.AddExpression(step);
+            ops.AddExpression(step, true);
         TestOrRepeat(test, testEnd, record);
         return NextInstr(p);
     }

@@ -33,12 +33,13 @@ public:
     // the chain, else null; statement: the expression is an expression
     // statement.
     const uint8_t* Takes(const CTranslatedExpression* expression, bool statement = false) const;
-    // The operations of an expression the chain takes.
-    void AddExpression(const CTranslatedExpression* expression);
-    // The value just evaluated tested as a condition (the generic test with
-    // the code pointer at pc): true goes on with the next operation (first
-    // entering the block given, with the code pointer at pc), false with
-    // the one after it.
+    // The operations of an expression the chain takes; unused: nothing
+    // reads its value (an expression statement, a For step).
+    void AddExpression(const CTranslatedExpression* expression, bool unused = false);
+    // The value of the expression just added tested as a condition (the
+    // generic test with the code pointer at pc): true goes on with the next
+    // operation (first entering the block given, with the code pointer at
+    // pc), false with the one after it; both are the boundaries added next.
     void AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue);
     // The block entered with the code pointer at pc.
     void AddEnter(const uint8_t* pc, const CBlockRecord* record);
@@ -75,4 +76,6 @@ private:
     std::unordered_map<const uint8_t*, Marked> m_marks;
     // By operation: the statement a boundary goes to.
     std::vector<const uint8_t*> m_next;
+    // The operations of the expression added last.
+    size_t m_expression = 0, m_expressionEnd = 0;
 };

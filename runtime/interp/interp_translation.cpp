@@ -104,13 +104,21 @@ struct CTranslatedOp {
         // A member (of This or of a name's object, as kMember) directly
         // followed by the reduction of the level below it.
         kMemberReduce,
+        // A name whose value a branch tests at once, alone or through one
+        // operator with a name or an integer constant behind it (see
+        // QuickenTest), and a name stepped in place by a constant where
+        // nothing reads the value (see QuickenStep): two integers directly,
+        // anything else as the name's own operation and those behind it.
+        kNameTest, kNameStepUnread, kTargetStep,
         kKindCount
     };
     Kind kind;
     // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName:
     // see ends; kNameIndex, kIntIndex: the index's position in its list;
     // kMember, kMemberPath: 1 for a member of This, 0 for one of a name's
-    // object (kMemberReduce: see ends).
+    // object (kMemberReduce: see ends); kNameTest: what the branch tests (a
+    // TestKind); kNameStepUnread: the step operator; kTargetStep: how many
+    // operations it stands for.
     uint8_t code;
     int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
     // Before a handler of this operation runs, the pending operators of the
@@ -122,7 +130,8 @@ struct CTranslatedOp {
     uint8_t chained : 1;
     uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
-    // Arith), chosen once from the operator.
+    // Arith), chosen once from the operator; kNameTest: the arithmetic of
+    // the operator behind the name.
     uint8_t arith = 0;
     // The stores: no operator follows at the instruction the store happens
     // at, so an expression statement drops the stored value (OpCompound).
@@ -132,6 +141,8 @@ struct CTranslatedOp {
     // assignment or a step follows, which the member handler of a native
     // object may take (the operation is the expression's first).
     // kMemberReduce: a member of This (else of a name's object).
+    // kTargetStep: the step is an assignment ("="), which clears its
+    // level's place.
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
@@ -153,7 +164,8 @@ struct CTranslatedOp {
         const CTranslatedOp* next;   // kBoundary: the next statement's first operation, null: none
     };
     // kCall: the callee's variable, remembered as a name's is.
-    // kInt and the integer kinds: the constant; kDouble and the double
+    // kInt and the integer kinds: the constant (kTargetStep: the one
+    // added); kDouble and the double
     // kinds: the constant; the name kinds: kShareText when neither "+" nor
     // the statement's end follows the name (its text is shared, never
     // lent), kLendText when the name is the first operand of `t = t + ...;`
@@ -163,6 +175,12 @@ struct CTranslatedOp {
     static constexpr int32_t kShareText = 1;
     static constexpr int32_t kLendText = 2;
     static constexpr int32_t kAddedText = 3;
+    // kNameTest: what the branch tests, the name alone, or the name and an
+    // integer constant (the next operation's), or another name (the next
+    // operation's).
+    static constexpr uint8_t kTestAlone = 1;
+    static constexpr uint8_t kTestConstant = 2;
+    static constexpr uint8_t kTestName = 3;
     union {
         int32_t i;
         double d;
@@ -859,6 +877,75 @@ CTranslatedOp ChainOp(CTranslatedOp::Kind kind, const uint8_t* pc) {
     return op;
 }
 
+// The name of the operand at pc (a name instruction).
+uint32_t NameRefAt(const uint8_t* pc) {
+    return ReadU32(pc + kFieldNameRef);
+}
+
+// An expression whose value nothing reads (an expression statement, a For
+// step) that steps one variable by an integer constant: `v++`, `v--`,
+// `v += c`, `v -= c`, `v = v + c`, `v = v - c`. Its first operation then
+// steps an integer in place and skips the others; anything else runs them.
+void QuickenStep(CTranslatedOp* ops, size_t count) {
+    CTranslatedOp& first = ops[0];
+    // (The expression's own fusion may have made the name a kNameStep,
+    // which still writes the value this one leaves unread.)
+    if (count == 3 && (first.kind == CTranslatedOp::kName || first.kind == CTranslatedOp::kNameStep) &&
+        first.level == 1 && ops[1].kind == CTranslatedOp::kOmitted && ops[2].kind == CTranslatedOp::kStore &&
+        ops[2].level == 1 && ops[2].arith == kArithStep) {
+        first.kind = CTranslatedOp::kNameStepUnread;
+        first.code = ops[2].code;
+        return;
+    }
+    if (first.kind != CTranslatedOp::kTarget || first.level != 1)
+        return;
+    const auto stepOf = [](const CTranslatedOp& constant, bool add) {
+        return static_cast<int32_t>(add ? static_cast<uint32_t>(constant.i) : 0u - static_cast<uint32_t>(constant.i));
+    };
+    if (count == 2 && ops[1].kind == CTranslatedOp::kIntStore && ops[1].level == 2 &&
+        (ops[1].code == kOpAddAssign || ops[1].code == kOpSubAssign)) {
+        first.i = stepOf(ops[1], ops[1].code == kOpAddAssign);
+        first.ends = false;
+    } else if (count == 4 && (ops[1].kind == CTranslatedOp::kName || ops[1].kind == CTranslatedOp::kNameIntReduce) &&
+               ops[1].level == 2 &&
+               NameRefAt(ops[1].pc) == NameRefAt(first.pc) && ops[2].kind == CTranslatedOp::kIntReduce &&
+               ops[2].level == 3 && (ops[2].code == kOpAdd || ops[2].code == kOpSubtract) &&
+               ops[3].kind == CTranslatedOp::kStore && ops[3].level == 1 && ops[3].code == kOpAssign) {
+        first.i = stepOf(ops[2], ops[2].code == kOpAdd);
+        first.ends = true;
+    } else {
+        return;
+    }
+    first.kind = CTranslatedOp::kTargetStep;
+    first.code = static_cast<uint8_t>(count);
+}
+
+// The operations of a condition that a branch tests at once: a name alone,
+// or a name and the integer operator with a name or constant behind it.
+// The name's operation then tests two integers itself and goes straight to
+// the branch; anything else runs the operations.
+void QuickenTest(CTranslatedOp* ops, size_t count) {
+    CTranslatedOp& last = ops[count - 1];
+    if (count == 1 && last.kind == CTranslatedOp::kName && last.level == 1) {
+        last.kind = CTranslatedOp::kNameTest;
+        last.code = CTranslatedOp::kTestAlone;
+        return;
+    }
+    // (The expression's own fusion may have made the name a kNameIntReduce
+    // or kNameNameReduce: the test stands in for that as well.)
+    const CTranslatedOp::Kind name = ops[0].kind;
+    if (count != 2 ||
+        (name != CTranslatedOp::kName && name != CTranslatedOp::kNameIntReduce &&
+         name != CTranslatedOp::kNameNameReduce) ||
+        ops[0].level != 1 || last.level != 2 ||
+        (last.kind != CTranslatedOp::kIntReduce && last.kind != CTranslatedOp::kNameReduce) ||
+        last.arith < kArithAdd || last.arith > kArithLogicalOr)
+        return;
+    ops[0].kind = CTranslatedOp::kNameTest;
+    ops[0].code = last.kind == CTranslatedOp::kIntReduce ? CTranslatedOp::kTestConstant : CTranslatedOp::kTestName;
+    ops[0].arith = last.arith;
+}
+
 }  // namespace
 
 CChainOps::CChainOps() : m_chain(std::make_unique<CTranslatedExpression>()) {}
@@ -882,7 +969,7 @@ const uint8_t* CChainOps::Takes(const CTranslatedExpression* expression, bool st
     return expression->end;
 }
 
-void CChainOps::AddExpression(const CTranslatedExpression* expression) {
+void CChainOps::AddExpression(const CTranslatedExpression* expression, bool unused) {
     // A unary operator on anything but an integer may raise its error
     // where the code pointer is: where the expression starts, unless a
     // handler before it moved it, as when the expression runs alone.
@@ -895,12 +982,16 @@ void CChainOps::AddExpression(const CTranslatedExpression* expression) {
     }
     const size_t pending = m_chain->pending.size();
     m_chain->pending.insert(m_chain->pending.end(), expression->pending.begin(), expression->pending.end());
+    m_expression = m_chain->ops.size();
     for (const CTranslatedOp& op : expression->ops) {
         if (op.kind == CTranslatedOp::kFinish)
             break;
         m_chain->ops.push_back(op);
         m_chain->ops.back().pending = static_cast<uint16_t>(op.pending + pending);
     }
+    m_expressionEnd = m_chain->ops.size();
+    if (unused && m_expressionEnd > m_expression)
+        QuickenStep(&m_chain->ops[m_expression], m_expressionEnd - m_expression);
     if (expression->depth > m_chain->depth)
         m_chain->depth = expression->depth;
     m_next.resize(m_chain->ops.size(), nullptr);
@@ -914,7 +1005,10 @@ static void AddBlockOp(CTranslatedExpression* chain, std::vector<const uint8_t*>
     next.push_back(nullptr);
 }
 
+// (The two boundaries that follow a branch are its two ways on.)
 void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
+    if (m_chain->ops.size() == m_expressionEnd && m_expressionEnd > m_expression)
+        QuickenTest(&m_chain->ops[m_expression], m_chain->ops.size() - m_expression);
     AddBlockOp(m_chain.get(), m_next, CTranslatedOp::kBranch, pc, enterOnTrue);
 }
 
@@ -1200,6 +1294,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
         &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
         &&memberPath, &&memberReduce,
+        &&nameTest, &&nameStepUnread, &&targetStep,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1213,6 +1308,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     }
     static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceSlow);
     static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeSlow);
+    static const void* const kTestInt[kArithCount] = TW_INT_TABLE(testInt, nameTestSlow);
 #undef TW_INT_TABLE
     // The same for two numbers of which one at least is a double: the
     // arithmetic (a double) and, for reductions, the comparisons (an
@@ -2028,30 +2124,89 @@ indexNameGeneric:
 branch: {
     // The condition of If, While or For, or of a loop's "}", just evaluated.
     const CValue* condition = stack[base + 1];
-    int32_t holds;
     if (condition->GetTag() == CValue::kInt) {
-        holds = condition->GetInt();
+        r = condition->GetInt();
     } else {
         m_evalLevel = base;
         m_pc = op->pc;
-        holds = condition->GetInt();
+        r = condition->GetInt();
     }
-    if (holds == 0) {
+}
+branchOn:
+    // The branch with the condition's integer in r: on to the boundary
+    // behind it, or the one after that (a branch has both behind it).
+    if (r == 0) {
         op += 2;
-        TW_DISPATCH();
+        goto boundary;
     }
     if (op->record != nullptr) {
         m_evalLevel = base;
         m_pc = op->pc;
         EnterBlock(op->record);
     }
-    TW_NEXT();
-}
+    ++op;
+    goto boundary;
 enter:
     m_evalLevel = base;
     m_pc = op->pc;
     EnterBlock(op->record);
     TW_NEXT();
+nameTest:
+    // A condition of a name (alone, or with an operator and a name or a
+    // constant behind it): two integers tested without a value slot, then
+    // the branch; anything else as the operations are.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt)
+        goto name;
+    a = found->value.GetInt();
+    if (op->code == CTranslatedOp::kTestAlone) {
+        r = a;
+        ++op;
+        goto branchOn;
+    }
+    if (op->code == CTranslatedOp::kTestConstant) {
+        b = op[1].i;
+    } else {
+        const CVariable* right = variableAt(op[1]);
+        if (right == nullptr || right->value.GetTag() != CValue::kInt)
+            goto name;
+        b = right->value.GetInt();
+    }
+    goto* kTestInt[op->arith];
+tested:
+    op += 2;
+    goto branchOn;
+nameTestSlow:
+    // A division by zero: its handler raises it.
+    goto name;
+    TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
+nameStepUnread:
+    // `v++;` or `v--;` with nothing reading its value: an integer stepped in
+    // place; anything else as the three operations are.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+        goto name;
+    {
+        int32_t* integer = found->value.IntSlot();
+        *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
+    }
+    op += 3;
+    TW_DISPATCH();
+targetStep:
+    // `v += c;`, `v -= c;`, `v = v + c;` or `v = v - c;` with nothing
+    // reading its value: an integer stepped in place (an assignment clears
+    // its place, as the store does); anything else as the operations are.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+        goto target;
+    {
+        int32_t* integer = found->value.IntSlot();
+        *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + static_cast<uint32_t>(op->i));
+    }
+    if (op->ends)
+        m_places[level]->holder.Clear();
+    op += op->code;
+    TW_DISPATCH();
 topCheck:
     // A "}" that closes another block than the one it was made for (or
     // none) runs by itself.

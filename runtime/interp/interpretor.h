@@ -302,10 +302,10 @@ public:
     // By block index: its "}" starts no chain (emptied with the program's
     // code; a mark left over would only send a "}" to its handler).
     std::vector<uint8_t> m_chainlessBlockEnds;
-    // The rounds of the For loop may run fused at its "}" (the shortcuts
-    // on, its body decoded): a chain of statements leaves that "}" to its
-    // handler.
-    bool ForRoundsMayFuse(const CBlockRecord* record);
+    // The rounds of the For loop run fused at its "}" (the shortcuts on, its
+    // body decoded into shortcut expressions and Switch steps alone): a
+    // chain of statements leaves that "}" to its handler.
+    bool ForRoundsFuse(const CBlockRecord* record);
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
     // The Switch at instr, its block entered and its value evaluated: on at

@@ -272,7 +272,14 @@ private:
             return;
         }
         if (form == 1) {
-            Line(Place() + (m_c.Chance(50) ? "++;" : "--;"));
+            // A step by a constant, in each spelling.
+            const std::string place = Place();
+            switch (m_c.Below(4)) {
+            case 0: Line(place + (m_c.Chance(50) ? "++;" : "--;")); break;
+            case 1: Line(place + (m_c.Chance(50) ? " += " : " -= ") + IntConstant() + ";"); break;
+            case 2: Line(place + " = " + place + (m_c.Chance(50) ? " + " : " - ") + IntConstant() + ";"); break;
+            default: Line(place + " = " + Place() + " + " + IntConstant() + ";"); break;
+            }
             return;
         }
         if (form == 2) {
