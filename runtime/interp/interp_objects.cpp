@@ -1,6 +1,7 @@
 // Object creation ("New") by class id or by a script function, and
 // destruction ("Delete") with the cascade over dependent objects.
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/script_array.h"
 
 #include <deque>
 
@@ -109,8 +110,8 @@ void CInterpretor::MarkDependents(CIBaseClassImpl* object, std::deque<CValue>& m
 void CInterpretor::DeleteObject(CIBaseClassImpl* object) {
     if (m_releaseAll || object == nullptr || object == this)
         return;
-    if (IsActiveScope(object))
-        RaiseError(18);  // the object of a running call: its variables are in use
+    if (IsActiveScope(object) || HoldsPendingTarget(object))
+        RaiseError(18);  // the object of a running call, or of an assignment under way: its variables are in use
     if (object->IsReferenced()) {
         // Held by counted values while the cascade runs, so that an object
         // destroyed by another's Destroy is noticed and never destroyed twice.
@@ -130,6 +131,34 @@ void CInterpretor::DeleteObject(CIBaseClassImpl* object) {
         marked[0].Clear();
     }
     object->Destroy(0);
+}
+
+bool CInterpretor::HoldsPendingTarget(const CIBaseClassImpl* object) const {
+    if (!IsScriptObject(object))
+        return false;
+    const CVariableTable& members = static_cast<const CIBaseObjectVar*>(object)->m_variables;
+    // Every level below the running one holds an expression under way,
+    // with the operator pending behind its operand.
+    for (int32_t level = 0; level < m_evalLevel && level < kValueStackSize; ++level) {
+        const uint32_t pending = m_operatorStack[level];
+        const CValue* target = m_valueStack[level]->GetOrigin();
+        if (target == nullptr || !(pending == kOpAssign || (pending >= kOpAddAssign && pending <= kOpShrAssign)))
+            continue;
+        for (int bucket = 0; bucket < members.GetBucketCount(); ++bucket) {
+            for (uint32_t position = members.GetBucketHead(bucket); position != 0;) {
+                const CVariable* member = members.GetNext(position);
+                if (member == nullptr)
+                    break;
+                if (target == &member->value)
+                    return true;
+                const CScriptArray* array = ArrayOf(member->value);
+                for (uint32_t k = 0; array != nullptr && k < array->GetStoredCellCount(); ++k)
+                    if (target == array->GetStoredCell(k))
+                        return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool CInterpretor::IsActiveScope(const CIBaseClassImpl* object) const {

@@ -1039,6 +1039,10 @@ private:
                            int i = 0, ReturnStage stage = kBeforeReduce);
     void MarkDependents(CIBaseClassImpl* object, std::deque<CValue>& marked);
     bool IsActiveScope(const CIBaseClassImpl* object) const;
+    // An assignment under way (its right operand running) whose target is
+    // a member of the object or a cell of an array a member holds: deleting
+    // the object would leave the assignment writing into freed storage.
+    bool HoldsPendingTarget(const CIBaseClassImpl* object) const;
     int RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* endCode);
     int CompilePackage(CCompiledProgram* program, void* hostContext, int withStartText);
     bool PrepareChecked(CCompiledProgram* program);
