@@ -65,17 +65,13 @@ void CInterpretor::MemberIntoSlot(CVariable* member, const uint8_t* operandAt, c
                                   int32_t level, bool unread) {
     CValue* slot = m_valueStack[level];
     if (member != nullptr) {
-        const uint32_t tag = member->value.GetTag();
-        if (unread || tag == CValue::kInt) {
-            slot->SetInt(unread ? 0 : member->value.GetInt());
+        if (unread) {
+            slot->SetInt(0);
             slot->SetOrigin(&member->value);
             return;
         }
-        if (tag == CValue::kDouble) {
-            slot->SetDouble(member->value.GetDouble());
-            slot->SetOrigin(&member->value);
+        if (slot->CopyNumberFrom(&member->value))
             return;
-        }
         m_evalLevel = level;
         m_pc = NextInstr(memberAt);
         slot->SetOrigin(nullptr);

@@ -1234,17 +1234,9 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
         CValue* slot = stack[level];
         if (variable != nullptr) {
+            if (slot->CopyNumberFrom(&variable->value))
+                return;
             const uint32_t tag = variable->value.GetTag();
-            if (tag == CValue::kInt) {
-                slot->SetInt(variable->value.GetInt());
-                slot->SetOrigin(&variable->value);
-                return;
-            }
-            if (tag == CValue::kDouble) {
-                slot->SetDouble(variable->value.GetDouble());
-                slot->SetOrigin(&variable->value);
-                return;
-            }
             // A text is shared as AfterOtherValueOperand shares it, unless
             // a "+" or the statement's end follows (which may lend it); the
             // first operand of `t = t + ...;` lends it as

@@ -200,6 +200,20 @@ public:
     void SetOwner(CInterpretor* owner) { m_owner = owner; }
     CValue* GetOrigin() const { return m_origin; }
     void SetOrigin(CValue* origin) { m_origin = origin; }
+    // A number copied from source, with source as the origin (as a name or
+    // a member is read into a value slot); false, nothing done, for any
+    // other kind.
+    bool CopyNumberFrom(CValue* source) {
+        const uint32_t tag = source->GetTag();
+        if (tag == kInt)
+            SetInt(source->GetInt());
+        else if (tag == kDouble)
+            SetDouble(source->GetDouble());
+        else
+            return false;
+        m_origin = source;
+        return true;
+    }
     const char* GetText() const { return m_tag == kText ? m_payload.text : nullptr; }
     uint32_t GetArrayHandle() const { return m_tag == kArray ? m_payload.handle : 0; }
 
