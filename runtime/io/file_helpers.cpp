@@ -71,6 +71,10 @@ int32_t MakeTempFileName(const char* folder, const char* prefix, char* name, siz
     if (!*ext) ext = "tmp";
     if (!prefix) prefix = "";
 
+    // Candidates refused without being taken: a folder that is missing or
+    // refuses new files refuses them all, but one such refusal may also be a
+    // name another program made and deleted again between the two tests.
+    int32_t refused = 0;
     for (int32_t n = start; n < INT32_MAX;) {
         ++n;
         char candidate[1024];
@@ -79,9 +83,9 @@ int32_t MakeTempFileName(const char* folder, const char* prefix, char* name, siz
             return -1;
         FileHandle h = CreateNewFileHandle(candidate);
         if (h == kNoFileHandle) {
-            // Only a name that is taken moves on to the next number; a folder that is
-            // missing or refuses new files would refuse every candidate.
-            if (PathExists(candidate)) continue;
+            // A name that is taken moves on to the next number, and so does a
+            // refused one, a few times over (see refused).
+            if (PathExists(candidate) || ++refused < 16) continue;
             return -1;
         }
         CloseFileHandle(h);

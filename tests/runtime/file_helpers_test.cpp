@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 TEST(FileLayer, ReadStatusTellsEndOfFileFromRefusal) {
     TestFolder dir;
@@ -146,6 +149,27 @@ TEST(FileHelpers, TempNamesCountUpFromStart) {
     EXPECT_EQ(MakeTempFileName((dir.Path() + "\\").c_str(), "tw", name, sizeof name, ".dat", 0, 7), 8);
     EXPECT_EQ(std::string(name), withExt);
 }
+
+#if !defined(_WIN32)
+// A name refused although nothing by that name exists, as when another
+// program makes and deletes it between the two tests (here: a link to
+// nowhere, which refuses a new file and does not exist), moves on to the
+// next number.
+TEST(FileHelpers, TempNameRefusedButNotTakenMovesOn) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    std::string link = dir.File("tw1.tmp");
+    std::string native = link;
+    for (char& c : native)
+        if (c == '\\')
+            c = '/';
+    ASSERT_EQ(symlink("/nonexistent/twtarget", native.c_str()), 0);
+    ASSERT_EQ(PathExists(link.c_str()), 0);
+    char name[1024];
+    EXPECT_EQ(MakeTempFileName(dir.Path().c_str(), "tw", name, sizeof name, "tmp", 0, 0), 2);
+    unlink(native.c_str());
+}
+#endif
 
 TEST(FileHelpers, TempNameInAMissingFolderFails) {
     TestFolder dir;
