@@ -325,21 +325,9 @@ CInterpretor::ChainRun CInterpretor::RunRepeatingChainHere() {
 }
 
 bool CInterpretor::RunRepeatingChains() {
-    ChainRun run = RunRepeatingChainHere();
-    if (run == kChainNotRun)
-        return false;
-    // A loop's rounds go on in a chain after the work that was due.
-    while (run == kChainDue && m_returnFlag == 0) {
-        AfterStatement();
-        if (Code() == kOpSemicolon)
-            StepInstr();
-        run = RunRepeatingChainHere();
-        if (run == kChainNotRun) {
-            m_betweenDone = true;  // the operation loop runs this statement next
-            return true;
-        }
-    }
-    return true;
+    // A chain does the work due between its statements itself; it stops
+    // early only with a Return under way, which the operation loop ends.
+    return RunRepeatingChainHere() != kChainNotRun;
 }
 
 void CInterpretor::RunTranslatedStatements() {

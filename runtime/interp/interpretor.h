@@ -294,10 +294,10 @@ public:
         }
         return m_fastPaths && RunRepeatingChains();
     }
-    // The chain from m_pc, and after each stop for due work that work and
-    // the chain from where it stopped: false when none ran (the statement
-    // runs by its handler); else the operation loop goes on at m_pc, with
-    // m_betweenDone set unless the last chain stopped for due work.
+    // The chain from m_pc (which does the work due between its statements
+    // itself): false when none ran (the statement runs by its handler); else
+    // the operation loop goes on at m_pc, with m_betweenDone set unless the
+    // chain stopped with a Return under way.
     bool RunRepeatingChains();
     // By block index: its "}" starts no chain (emptied with the program's
     // code; a mark left over would only send a "}" to its handler).
