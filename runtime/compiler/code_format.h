@@ -289,6 +289,8 @@ inline uint32_t MakePositionWord(uint32_t module, uint32_t offset) {
 }
 inline bool IsClassCode(uint32_t code) { return code >= kOpFirstClass && code <= kOpLastClass; }
 inline bool IsBinaryOperator(uint32_t code) { return code >= kOpConditional && code <= kOpShiftRight; }
+// "=" and the compound assignments ("+=" .. ">>=").
+inline bool IsAssignCode(uint32_t code) { return code == kOpAssign || (code >= kOpAddAssign && code <= kOpShrAssign); }
 // The instructions of an integer constant (kFieldValue holds it).
 inline bool IsIntConstant(uint32_t code) { return code == kOpInt || code == kOpIntHex || code == kOpInt2; }
 

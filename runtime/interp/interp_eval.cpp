@@ -166,7 +166,7 @@ void CInterpretor::AfterOtherValueOperand(CValue* value, uint32_t nameRef) {
     // reduces first is never read: only its variable counts. Not copying it
     // keeps s += "x" from copying the whole text every time.
     const uint16_t next = Code();
-    if ((next == kOpAssign || (next >= kOpAddAssign && next <= kOpShrAssign)) &&
+    if (IsAssignCode(next) &&
         m_operatorStack[m_evalLevel - 1] < next) {
         result->SetInt(0);
     } else if (nameRef == kNotAName || !value->HoldsOwnedText() ||

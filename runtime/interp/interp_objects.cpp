@@ -137,18 +137,11 @@ bool CInterpretor::HoldsPendingTarget(const CIBaseClassImpl* object) const {
     if (!IsScriptObject(object))
         return false;
     const CVariableTable& members = static_cast<const CIBaseObjectVar*>(object)->m_variables;
-    // Every level below the running one holds an expression under way,
-    // with the operator pending behind its operand.
-    for (int32_t level = 0; level < m_evalLevel && level < kValueStackSize; ++level) {
-        const uint32_t pending = m_operatorStack[level];
-        const CValue* target = m_valueStack[level]->GetOrigin();
-        if (target == nullptr || !(pending == kOpAssign || (pending >= kOpAddAssign && pending <= kOpShrAssign)))
-            continue;
+    // A member, or a cell of an array a member holds.
+    const auto holds = [&](const CValue* target) {
         for (int bucket = 0; bucket < members.GetBucketCount(); ++bucket) {
-            for (uint32_t position = members.GetBucketHead(bucket); position != 0;) {
-                const CVariable* member = members.GetNext(position);
-                if (member == nullptr)
-                    break;
+            uint32_t position = members.GetBucketHead(bucket);
+            while (const CVariable* member = members.GetNext(position)) {
                 if (target == &member->value)
                     return true;
                 const CScriptArray* array = ArrayOf(member->value);
@@ -157,6 +150,14 @@ bool CInterpretor::HoldsPendingTarget(const CIBaseClassImpl* object) const {
                         return true;
             }
         }
+        return false;
+    };
+    // Every level below the running one holds an expression under way,
+    // with the operator pending behind its operand.
+    for (int32_t level = 0; level < m_evalLevel && level < kValueStackSize; ++level) {
+        const CValue* target = m_valueStack[level]->GetOrigin();
+        if (target != nullptr && IsAssignCode(m_operatorStack[level]) && holds(target))
+            return true;
     }
     return false;
 }

@@ -649,7 +649,7 @@ inline void CInterpretor::ApplyOperatorInline(uint32_t code) {
 // See AfterValueOperand: the value with its variable as the target; the left
 // operand of an assignment is not read.
 inline void CInterpretor::LoadVariableValue(CValue* slot, CValue* value, uint16_t next, uint32_t nameRef) {
-    if ((next == kOpAssign || (next >= kOpAddAssign && next <= kOpShrAssign)) &&
+    if (IsAssignCode(next) &&
         m_operatorStack[m_evalLevel - 1] < next)
         slot->SetInt(0);
     else if (next != kOpAdd || nameRef == kNotAName || !value->HoldsOwnedText() || !LendTextForAppend(slot, value, nameRef))

@@ -232,10 +232,6 @@ bool IsMemberCode(uint16_t code) {
     return code == kOpMemberCall || code == kOpMember || code == kOpMemberIndex;
 }
 
-bool IsAssignCode(uint16_t code) {
-    return code == kOpAssign || (code >= kOpAddAssign && code <= kOpShrAssign);
-}
-
 // What the integer case of a reduction or store does, so that each runs
 // its own arithmetic without a switch over operator codes.
 enum Arith : uint8_t {

@@ -813,7 +813,7 @@ private:
         // A number that an operator (or the statement's end) reads, the
         // commonest operand: copied, with its variable as the origin.
         const uint16_t next = Code();
-        if (value->GetTag() <= CValue::kDouble && next != kOpAssign && !(next >= kOpAddAssign && next <= kOpShrAssign) &&
+        if (value->GetTag() <= CValue::kDouble && !IsAssignCode(next) &&
             !(next >= kOpMemberCall && next <= kOpMemberIndex)) {
             CValue* result = Result();
             result->Assign(*value);
