@@ -355,7 +355,7 @@ void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClas
         m_returnFlag = 0;
         m_returnTarget = result;
         m_pc = NextInstr(CodeBase() + function->block->start);
-        RunTranslatedStatements();
+        RunBodyStatements();
     });
 }
 

@@ -361,3 +361,24 @@ void CInterpretor::RunTranslatedStatements() {
         AfterStatement();
     }
 }
+
+void CInterpretor::RunBodyStatements() {
+    // The loop's first turn, when the body begins with a chain that runs:
+    // most bodies are one chain that ends in a Return.
+    CTranslatedStatement* statement = Code() != kOpSemicolon ? TranslatedStatementMade() : nullptr;
+    if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow && m_varDeclared == nullptr) {
+        const uint8_t* entered = m_pc;
+        if (RunChain(statement->chain.get(), statement->chainDrops)) {
+            if (m_returnFlag)
+                return;
+            AfterStatement();
+        } else if (m_pc == entered) {
+            if (!RunStatementTranslated(*statement))
+                ExecuteStatementByHandler(Code());
+            if (m_returnFlag)
+                return;
+            AfterStatement();
+        }
+    }
+    RunTranslatedStatements();
+}

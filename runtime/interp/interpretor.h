@@ -259,6 +259,9 @@ public:
     // each by its translated form or else its handler, with the work between
     // statements after each, until the return flag is set.
     void RunTranslatedStatements();
+    // The same from a function body's first statement: its chain entered
+    // at once when it has one, the loop for the rest.
+    void RunBodyStatements();
     // The chain of statements from the statement at start on, as far as the
     // chain can hold them (interp_statement_chain.cpp): null when it holds
     // none; below: the levels it can start at are below this one; drops:
