@@ -363,22 +363,13 @@ void CInterpretor::RunTranslatedStatements() {
 }
 
 void CInterpretor::RunBodyStatements() {
-    // The loop's first turn, when the body begins with a chain that runs:
-    // most bodies are one chain that ends in a Return.
+    // The loop's first turn, when the body begins with a chain: most bodies
+    // are one chain that ends in a Return (a chain stops early only with a
+    // Return under way). Otherwise the loop goes on where the chain stopped
+    // (one that stops at its first statement has done nothing there).
     CTranslatedStatement* statement = Code() != kOpSemicolon ? TranslatedStatementMade() : nullptr;
-    if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow && m_varDeclared == nullptr) {
-        const uint8_t* entered = m_pc;
-        if (RunChain(statement->chain.get(), statement->chainDrops)) {
-            if (m_returnFlag)
-                return;
-            AfterStatement();
-        } else if (m_pc == entered) {
-            if (!RunStatementTranslated(*statement))
-                ExecuteStatementByHandler(Code());
-            if (m_returnFlag)
-                return;
-            AfterStatement();
-        }
-    }
+    if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow && m_varDeclared == nullptr &&
+        RunChain(statement->chain.get(), statement->chainDrops))
+        return;
     RunTranslatedStatements();
 }
