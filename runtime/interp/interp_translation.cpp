@@ -1279,6 +1279,13 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         stack[level]->SetDouble(op.d);
         stack[level]->SetOrigin(nullptr);
     };
+    // A postfix "++" or "--" (code) of a value known to hold a double.
+    const auto stepDouble = [](CValue* value, uint32_t code) {
+        if (code == kOpIncrement)
+            value->Increment();
+        else
+            value->Decrement();
+    };
     // The text stays in the code: borrowed, as OpEvalString leaves it.
     const auto loadText = [&](const CTranslatedOp& op, int32_t level) {
         stack[level]->SetString(op.text, 1);
@@ -1456,7 +1463,7 @@ nameStep: {
     // as the quick store does it; the omitted operand between is not read.
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
-        goto name;
+        goto nameStepDouble;
     const int32_t value = found->value.GetInt();
     stack[level]->SetInt(value);
     stack[level]->SetOrigin(nullptr);
@@ -1840,7 +1847,7 @@ storeHere: {
         target = left->GetOrigin();
         if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr ||
             target->GetTag() != CValue::kInt)
-            goto storeGeneric;
+            goto storeStepDouble;
         target->SetInt(static_cast<int32_t>(static_cast<uint32_t>(target->GetInt()) +
                                             (op->code == kOpIncrement ? 1u : ~0u)));
         left->SetOrigin(nullptr);
@@ -2217,13 +2224,40 @@ nameStepUnread:
     // place; anything else as the three operations are.
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
-        goto name;
+        goto nameStepUnreadDouble;
     {
         int32_t* integer = found->value.IntSlot();
         *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
     }
     op += 3;
     TW_DISPATCH();
+nameStepUnreadDouble:
+    // A double stepped in place as CValue steps it; anything else as the
+    // three operations are.
+    if (found == nullptr || found->value.GetTag() != CValue::kDouble || m_textLoan.variable != nullptr)
+        goto name;
+    stepDouble(&found->value, op->code);
+    op += 3;
+    TW_DISPATCH();
+nameStepDouble:
+    // The same for a step whose value is read: the old double into the
+    // name's slot first.
+    if (found == nullptr || found->value.GetTag() != CValue::kDouble || m_textLoan.variable != nullptr)
+        goto name;
+    stack[level]->SetDouble(found->value.GetDouble());
+    stack[level]->SetOrigin(nullptr);
+    stepDouble(&found->value, op[2].code);
+    op += 3;
+    TW_DISPATCH();
+storeStepDouble:
+    // A postfix step of a double held by a variable, a cell or a member, as
+    // OpPostIncrement does it; anything else by the handler.
+    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr ||
+        target->GetTag() != CValue::kDouble)
+        goto storeGeneric;
+    stepDouble(target, op->code);
+    left->SetOrigin(nullptr);
+    TW_NEXT();
 targetStep:
     // `v += c;`, `v -= c;`, `v = v + c;` or `v = v - c;` with nothing
     // reading its value: an integer stepped in place (an assignment clears
