@@ -110,6 +110,11 @@ struct CTranslatedOp {
         // nothing reads the value (see QuickenStep): two integers directly,
         // anything else as the name's own operation and those behind it.
         kNameTest, kNameStepUnread, kTargetStep,
+        // An integer or double constant (code 1: a double) whose level the
+        // next operation reduces a name into (a kNameReduce): both numbers
+        // in registers, the constant's slot not written; anything else as
+        // the constant alone, then the operation behind it.
+        kConstantNameReduce,
         kKindCount
     };
     Kind kind;
@@ -410,14 +415,22 @@ void ChainReductions(std::vector<CTranslatedOp>& ops) {
     }
 }
 
-// A name whose value the operation behind it takes at once: the two run
-// under the first one's dispatch (see kNameIntReduce, kNameStep), which
-// goes on as the name alone whenever the quick case does not hold. Both
-// operations stay, so that the second one still runs by itself then.
+// A name whose value the operation behind it takes at once, or a constant
+// that a name is reduced into at once (`2.0 * x`): the two run under the
+// first one's dispatch (see kNameIntReduce, kNameStep, kConstantNameReduce),
+// which goes on as the first operation alone whenever the quick case does
+// not hold. Both operations stay, so that the second one still runs by
+// itself then.
 void FuseNames(std::vector<CTranslatedOp>& ops) {
     for (size_t i = 0; i + 1 < ops.size(); ++i) {
         CTranslatedOp& op = ops[i];
         const CTranslatedOp& next = ops[i + 1];
+        if ((op.kind == CTranslatedOp::kInt || op.kind == CTranslatedOp::kDouble) &&
+            next.kind == CTranslatedOp::kNameReduce && next.level == op.level + 1) {
+            op.code = op.kind == CTranslatedOp::kDouble ? 1 : 0;
+            op.kind = CTranslatedOp::kConstantNameReduce;
+            continue;
+        }
         if (op.kind != CTranslatedOp::kName || next.level != op.level + 1)
             continue;
         switch (next.kind) {
@@ -1266,6 +1279,13 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         stack[level]->SetDouble(op.d);
         stack[level]->SetOrigin(nullptr);
     };
+    // A postfix "++" or "--" (code) of a value known to hold a double.
+    const auto stepDouble = [](CValue* value, uint32_t code) {
+        if (code == kOpIncrement)
+            value->Increment();
+        else
+            value->Decrement();
+    };
     // The text stays in the code: borrowed, as OpEvalString leaves it.
     const auto loadText = [&](const CTranslatedOp& op, int32_t level) {
         stack[level]->SetString(op.text, 1);
@@ -1282,7 +1302,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
         &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
         &&memberPath, &&memberReduce,
-        &&nameTest, &&nameStepUnread, &&targetStep,
+        &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1401,6 +1421,37 @@ nameNameReduce: {
     number = AsDouble(other->value);
     goto reduceNumbers;
 }
+constantNameReduce:
+    // A constant and the name reduced into it (the next operation), both
+    // in registers when the name holds a number; the result at the
+    // constant's level.
+    found = variableAt(op[1]);
+    if (found == nullptr || found->value.GetTag() > CValue::kDouble)
+        goto constantAlone;
+    left = stack[level];
+    reduceFallback = &&constantLeftSlow;
+    if (op->code == 0 && found->value.GetTag() == CValue::kInt) {
+        a = op->i;
+        b = found->value.GetInt();
+        ++op;
+        goto* kReduceInt[op->arith];
+    }
+    leftNumber = op->code != 0 ? op->d : op->i;
+    number = AsDouble(found->value);
+    ++op;
+    goto reduceNumbers;
+constantAlone:
+    if (op->code != 0)
+        goto real;
+    goto integer;
+constantLeftSlow:
+    // The reduction cannot be done here: the constant into its slot as its
+    // own operation leaves it, then the name and the reduction as they come.
+    if (op[-1].code != 0)
+        loadDouble(op[-1], level);
+    else
+        loadInt(op[-1], level);
+    goto fusedSlow;
 nameLeftSlow:
     // The reduction cannot be done here: the name (found, a number) into
     // its slot as its own operation leaves it, then the operand behind it
@@ -1412,7 +1463,7 @@ nameStep: {
     // as the quick store does it; the omitted operand between is not read.
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
-        goto name;
+        goto nameStepDouble;
     const int32_t value = found->value.GetInt();
     stack[level]->SetInt(value);
     stack[level]->SetOrigin(nullptr);
@@ -1796,7 +1847,7 @@ storeHere: {
         target = left->GetOrigin();
         if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr ||
             target->GetTag() != CValue::kInt)
-            goto storeGeneric;
+            goto storeStepDouble;
         target->SetInt(static_cast<int32_t>(static_cast<uint32_t>(target->GetInt()) +
                                             (op->code == kOpIncrement ? 1u : ~0u)));
         left->SetOrigin(nullptr);
@@ -2173,13 +2224,40 @@ nameStepUnread:
     // place; anything else as the three operations are.
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
-        goto name;
+        goto nameStepUnreadDouble;
     {
         int32_t* integer = found->value.IntSlot();
         *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
     }
     op += 3;
     TW_DISPATCH();
+nameStepUnreadDouble:
+    // A double stepped in place as CValue steps it; anything else as the
+    // three operations are.
+    if (found == nullptr || found->value.GetTag() != CValue::kDouble || m_textLoan.variable != nullptr)
+        goto name;
+    stepDouble(&found->value, op->code);
+    op += 3;
+    TW_DISPATCH();
+nameStepDouble:
+    // The same for a step whose value is read: the old double into the
+    // name's slot first.
+    if (found == nullptr || found->value.GetTag() != CValue::kDouble || m_textLoan.variable != nullptr)
+        goto name;
+    stack[level]->SetDouble(found->value.GetDouble());
+    stack[level]->SetOrigin(nullptr);
+    stepDouble(&found->value, op[2].code);
+    op += 3;
+    TW_DISPATCH();
+storeStepDouble:
+    // A postfix step of a double held by a variable, a cell or a member, as
+    // OpPostIncrement does it; anything else by the handler.
+    if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr ||
+        target->GetTag() != CValue::kDouble)
+        goto storeGeneric;
+    stepDouble(target, op->code);
+    left->SetOrigin(nullptr);
+    TW_NEXT();
 targetStep:
     // `v += c;`, `v -= c;`, `v = v + c;` or `v = v - c;` with nothing
     // reading its value: an integer stepped in place (an assignment clears
