@@ -32,6 +32,7 @@ void CVariableTable::RemoveAll() {
     m_freeHead = 0;
     m_freeTail = 0;
     m_count = 0;
+    m_vacantCount = 0;
     m_maxLevel = 0;
     m_blockVariables.clear();
     m_listOrdered = true;
@@ -49,9 +50,9 @@ bool CVariableTable::Grow() {
     // Node 0 is never used; the new nodes join the free chain in order.
     uint32_t first = oldCapacity == 0 ? 1 : oldCapacity;
     if (oldCapacity == 0)
-        m_pool[0] = Node{0, 0, nullptr, 0};
+        m_pool[0] = Node{0, 0, nullptr, 0, 0};
     for (uint32_t i = first; i < capacity; ++i) {
-        m_pool[i] = Node{m_freeTail, 0, nullptr, 0};
+        m_pool[i] = Node{m_freeTail, 0, nullptr, 0, 0};
         if (m_freeTail != 0)
             m_pool[m_freeTail].next = i;
         else
@@ -103,9 +104,10 @@ bool CVariableTable::Rehash(uint32_t bits) {
 uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     if (m_buckets == nullptr && !Rehash(kFirstBucketBits))
         return 0;
-    // More variables than buckets: twice the buckets (when that fails the
-    // table goes on with longer chains).
-    if (static_cast<uint32_t>(m_count) >= (1u << m_bucketBits) && m_bucketBits < 30)
+    // More nodes than buckets: twice the buckets (when that fails the
+    // table goes on with longer chains). Vacant nodes lengthen the chains
+    // as much as the others.
+    if (static_cast<uint32_t>(m_count + m_vacantCount) >= (1u << m_bucketBits) && m_bucketBits < 30)
         Rehash(m_bucketBits + 1);
     if (m_freeHead == 0 && !Grow())
         return 0;
@@ -123,15 +125,23 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     node.next = bucket.head;
     node.item = item;
     node.key = key;
+    node.vacant = 0;
     if (bucket.head != 0)
         m_pool[bucket.head].prev = position;
     else
         bucket.tail = position;
     bucket.head = position;
     ++m_count;
-    if (item != nullptr && item->level > m_maxLevel)
+    if (item != nullptr)
+        List(position);
+    return position;
+}
+
+void CVariableTable::List(uint32_t position) {
+    const CVariable* item = m_pool[position].item;
+    if (item->level > m_maxLevel)
         m_maxLevel = item->level;
-    if (m_listsBlockVariables && item != nullptr && item->level > 0) {
+    if (m_listsBlockVariables && item->level > 0) {
         if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
             m_listOrdered = false;
         try {
@@ -142,7 +152,31 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
             m_blockVariables.clear();
         }
     }
-    return position;
+}
+
+void CVariableTable::Vacate(uint32_t position) {
+    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr || m_pool[position].vacant)
+        return;
+    m_pool[position].vacant = 1;
+    --m_count;
+    ++m_vacantCount;
+}
+
+CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
+    if (m_vacantCount == 0)
+        return nullptr;
+    for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+        Node& node = m_pool[p];
+        if (node.key == key && node.vacant) {
+            node.vacant = 0;
+            --m_vacantCount;
+            ++m_count;
+            node.item->level = level;
+            List(p);
+            return node.item;
+        }
+    }
+    return nullptr;
 }
 
 int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int capacity) {
@@ -209,6 +243,10 @@ int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capaci
 void CVariableTable::RemoveAt(uint32_t position) {
     if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
         return;
+    if (m_pool[position].vacant) {
+        Unlink(position);
+        return;
+    }
     // Searched from the newest: the variables removed this way are a
     // call's own, made late.
     for (std::size_t i = m_blockVariables.size(); i > 0; --i) {
@@ -222,14 +260,6 @@ void CVariableTable::RemoveAt(uint32_t position) {
     Unlink(position);
 }
 
-uint32_t CVariableTable::RemoveTaken(uint32_t position) {
-    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
-        return 0;
-    const uint32_t key = m_pool[position].key;
-    Unlink(position);
-    return key;
-}
-
 void CVariableTable::Unlink(uint32_t position) {
     Node& node = m_pool[position];
     Bucket& bucket = m_buckets[BucketOf(node.key)];
@@ -241,8 +271,13 @@ void CVariableTable::Unlink(uint32_t position) {
         m_pool[node.next].prev = node.prev;
     else
         bucket.tail = node.prev;
+    if (node.vacant)
+        --m_vacantCount;
+    else
+        --m_count;
     node.item = nullptr;
     node.key = 0;
+    node.vacant = 0;
     node.prev = m_freeTail;
     node.next = 0;
     if (m_freeTail != 0)
@@ -251,7 +286,6 @@ void CVariableTable::Unlink(uint32_t position) {
         m_freeHead = position;
     m_freeTail = position;
     ++m_freeCount;
-    --m_count;
 }
 
 uint32_t CVariableTable::GetKeyAt(uint32_t position) const {
