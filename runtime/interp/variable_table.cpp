@@ -50,9 +50,9 @@ bool CVariableTable::Grow() {
     // Node 0 is never used; the new nodes join the free chain in order.
     uint32_t first = oldCapacity == 0 ? 1 : oldCapacity;
     if (oldCapacity == 0)
-        m_pool[0] = Node{0, 0, nullptr, 0, 0};
+        m_pool[0] = Node{0, 0, nullptr, 0};
     for (uint32_t i = first; i < capacity; ++i) {
-        m_pool[i] = Node{m_freeTail, 0, nullptr, 0, 0};
+        m_pool[i] = Node{m_freeTail, 0, nullptr, 0};
         if (m_freeTail != 0)
             m_pool[m_freeTail].next = i;
         else
@@ -66,7 +66,7 @@ bool CVariableTable::Grow() {
 
 void CVariableTable::LinkAtTail(uint32_t position) {
     Node& node = m_pool[position];
-    Bucket& bucket = m_buckets[BucketOf(node.key)];
+    Bucket& bucket = m_buckets[BucketOf(node.Key())];
     node.prev = bucket.tail;
     node.next = 0;
     if (bucket.tail != 0)
@@ -101,6 +101,23 @@ bool CVariableTable::Rehash(uint32_t bits) {
     return true;
 }
 
+inline void CVariableTable::List(uint32_t position) {
+    const CVariable* item = m_pool[position].item;
+    if (item->level > m_maxLevel)
+        m_maxLevel = item->level;
+    if (m_listsBlockVariables && item->level > 0) {
+        if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
+            m_listOrdered = false;
+        try {
+            m_blockVariables.push_back(position);
+        } catch (const std::bad_alloc&) {
+            // Without a whole list, blocks' ends walk the buckets.
+            m_listsBlockVariables = false;
+            m_blockVariables.clear();
+        }
+    }
+}
+
 uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     if (m_buckets == nullptr && !Rehash(kFirstBucketBits))
         return 0;
@@ -124,8 +141,7 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     node.prev = 0;
     node.next = bucket.head;
     node.item = item;
-    node.key = key;
-    node.vacant = 0;
+    node.keyWord = key;
     if (bucket.head != 0)
         m_pool[bucket.head].prev = position;
     else
@@ -137,27 +153,10 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     return position;
 }
 
-void CVariableTable::List(uint32_t position) {
-    const CVariable* item = m_pool[position].item;
-    if (item->level > m_maxLevel)
-        m_maxLevel = item->level;
-    if (m_listsBlockVariables && item->level > 0) {
-        if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
-            m_listOrdered = false;
-        try {
-            m_blockVariables.push_back(position);
-        } catch (const std::bad_alloc&) {
-            // Without a whole list, blocks' ends walk the buckets.
-            m_listsBlockVariables = false;
-            m_blockVariables.clear();
-        }
-    }
-}
-
 void CVariableTable::Vacate(uint32_t position) {
-    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr || m_pool[position].vacant)
+    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr || m_pool[position].IsVacant())
         return;
-    m_pool[position].vacant = 1;
+    m_pool[position].keyWord |= kVacantMark;
     --m_count;
     ++m_vacantCount;
 }
@@ -167,8 +166,8 @@ CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
         return nullptr;
     for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
         Node& node = m_pool[p];
-        if (node.key == key && node.vacant) {
-            node.vacant = 0;
+        if (node.keyWord == (key | kVacantMark)) {
+            node.keyWord = key;
             --m_vacantCount;
             ++m_count;
             node.item->level = level;
@@ -214,9 +213,9 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
     // rehashing keeps their order).
     for (int i = 1; i < count; ++i) {
         const uint32_t position = positions[i];
-        const uint32_t bucket = BucketOf(m_pool[position].key);
+        const uint32_t bucket = BucketOf(m_pool[position].Key());
         int j = i;
-        for (; j > 0 && BucketOf(m_pool[positions[j - 1]].key) > bucket; --j)
+        for (; j > 0 && BucketOf(m_pool[positions[j - 1]].Key()) > bucket; --j)
             positions[j] = positions[j - 1];
         positions[j] = position;
     }
@@ -243,8 +242,9 @@ int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capaci
 void CVariableTable::RemoveAt(uint32_t position) {
     if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
         return;
-    if (m_pool[position].vacant) {
+    if (m_pool[position].IsVacant()) {
         Unlink(position);
+        --m_vacantCount;
         return;
     }
     // Searched from the newest: the variables removed this way are a
@@ -258,11 +258,12 @@ void CVariableTable::RemoveAt(uint32_t position) {
     if (m_blockVariables.empty())
         m_listOrdered = true;
     Unlink(position);
+    --m_count;
 }
 
 void CVariableTable::Unlink(uint32_t position) {
     Node& node = m_pool[position];
-    Bucket& bucket = m_buckets[BucketOf(node.key)];
+    Bucket& bucket = m_buckets[BucketOf(node.Key())];
     if (node.prev != 0)
         m_pool[node.prev].next = node.next;
     else
@@ -271,13 +272,8 @@ void CVariableTable::Unlink(uint32_t position) {
         m_pool[node.next].prev = node.prev;
     else
         bucket.tail = node.prev;
-    if (node.vacant)
-        --m_vacantCount;
-    else
-        --m_count;
     node.item = nullptr;
-    node.key = 0;
-    node.vacant = 0;
+    node.keyWord = 0;
     node.prev = m_freeTail;
     node.next = 0;
     if (m_freeTail != 0)
@@ -289,5 +285,5 @@ void CVariableTable::Unlink(uint32_t position) {
 }
 
 uint32_t CVariableTable::GetKeyAt(uint32_t position) const {
-    return position != 0 && position < m_capacity ? m_pool[position].key : 0;
+    return position != 0 && position < m_capacity ? m_pool[position].Key() : 0;
 }

@@ -61,9 +61,10 @@ public:
             for (uint32_t p = m_buckets[bucket].head; p != 0;) {
                 const uint32_t at = p;
                 p = m_pool[p].next;
-                if (m_pool[at].vacant) {
+                if (m_pool[at].IsVacant()) {
                     CVariable* item = m_pool[at].item;
                     Unlink(at);
+                    --m_vacantCount;
                     release(item);
                 }
             }
@@ -77,7 +78,7 @@ public:
             return nullptr;
         const Node& node = m_pool[position];
         position = node.next;
-        return node.vacant ? nullptr : node.item;
+        return node.IsVacant() ? nullptr : node.item;
     }
     // GetNext that gives the item of a vacant node too (to free them all).
     CVariable* GetNextHeld(uint32_t& position) const {
@@ -97,7 +98,7 @@ public:
         if (m_buckets == nullptr)
             return nullptr;
         for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
-            if (m_pool[p].key == key && !m_pool[p].vacant)
+            if (m_pool[p].keyWord == key)  // never a vacant node's
                 return m_pool[p].item;
         }
         return nullptr;
@@ -107,7 +108,7 @@ public:
         if (m_buckets == nullptr)
             return false;
         for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
-            if (m_pool[p].key == key)
+            if (m_pool[p].Key() == key)
                 return true;
         }
         return false;
@@ -142,9 +143,14 @@ private:
         uint32_t prev;
         uint32_t next;
         CVariable* item;
-        uint32_t key;
-        uint32_t vacant;  // 1: the item was dropped, no lookup finds it
+        // The key, with kVacantMark above it once the item was dropped: one
+        // compare with a key both matches the name and passes over a
+        // vacant node.
+        uint64_t keyWord;
+        uint32_t Key() const { return static_cast<uint32_t>(keyWord); }
+        bool IsVacant() const { return (keyWord & kVacantMark) != 0; }
     };
+    static constexpr uint64_t kVacantMark = uint64_t{1} << 32;
     struct Bucket {
         uint32_t head;
         uint32_t tail;
@@ -174,7 +180,9 @@ private:
     // then the whole list is searched, until it is empty again.
     bool m_listOrdered = true;
     std::vector<uint32_t> m_blockVariables;
-    void List(uint32_t position);
+    // Inline: every new variable and every one made again is listed.
+    __attribute__((always_inline)) inline void List(uint32_t position);
+    // To the free chain; the caller counts it off (in use or vacant).
     void Unlink(uint32_t position);
     // TakeBlockVariables for a list out of order: a count over all of it,
     // the positions newest first when they fit.
