@@ -50,6 +50,8 @@ void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
         } catch (const std::bad_alloc&) {
         }
     }
+    if (scope->m_variables.GetVacantCount() != 0)
+        RetireVacantVariables(scope);
     delete scope;
 }
 
@@ -69,8 +71,10 @@ void CInterpretor::DropLocalsKeepingParameters(CCallScope* scope, int32_t level)
         while (position != 0) {
             const uint32_t at = position;
             CVariable* variable = table.GetNext(position);
+            if (variable == nullptr)
+                continue;  // vacant
             ++visited;
-            if (variable == nullptr || variable->level < level)
+            if (variable->level < level)
                 continue;
             if (IsKeptParameter(scope, variable)) {
                 variable->value.Clear();
@@ -109,16 +113,11 @@ bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t n
     if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
         static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
         return false;
-    if (m_variables.Find(nameRef) != nullptr)
+    // A dropped global made again later would be found by a lookup
+    // remembered before it was dropped, past the new variable: its vacant
+    // node counts as the name.
+    if (m_variables.Holds(nameRef))
         return false;
-    // A dropped global revived later would be found again by a lookup
-    // remembered before it was dropped, past the new variable.
-    if (m_droppedGlobals != 0) {
-        for (const CDroppedVariable& dropped : m_droppedVariables) {
-            if (dropped.table == this && dropped.nameRef == nameRef)
-                return false;
-        }
-    }
     return true;
 }
 
@@ -148,62 +147,21 @@ void CInterpretor::RecycleVariable(CVariable* variable) {
     delete variable;
 }
 
-void CInterpretor::DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef) {
-    variable->value.Clear();
-    variable->value.SetOrigin(nullptr);
-    if (m_droppedVariables.size() >= kDroppedVariableLimit)
-        ReuseDroppedVariables();
-    try {
-        m_droppedVariables.push_back({variable, nameRef, table});
-        m_droppedGlobals += table == this ? 1 : 0;
-        variable->dropped = 1;
-        return;
-    } catch (const std::bad_alloc&) {
-    }
-    // No room to keep it: no remembered lookup may find it again.
-    m_droppedReused = ++m_variableGeneration;
-    m_bindEpoch = m_droppedReused;
-    RecycleVariable(variable);
-}
-
-CVariable* CInterpretor::ReviveDroppedVariable(const CIBaseObjectVar* table, uint32_t nameRef) {
-    // The latest few: a block's variables are made again soon after it ends.
-    constexpr std::size_t kSearched = 8;
-    const std::size_t count = m_droppedVariables.size();
-    for (std::size_t i = count; i > 0 && i + kSearched > count; --i) {
-        const CDroppedVariable& dropped = m_droppedVariables[i - 1];
-        if (dropped.table == table && dropped.nameRef == nameRef) {
-            CVariable* variable = dropped.variable;
-            m_droppedVariables.erase(m_droppedVariables.begin() + static_cast<std::ptrdiff_t>(i - 1));
-            m_droppedGlobals -= table == this ? 1 : 0;
-            variable->dropped = 0;
-            return variable;
-        }
-    }
-    return nullptr;
-}
-
-void CInterpretor::ReuseDroppedVariables() {
+void CInterpretor::RetireVacantVariables(CIBaseObjectVar* table) {
     // Lookups remembered for them (with this bind epoch or any earlier one)
     // are not used again.
     m_droppedReused = ++m_variableGeneration;
     m_bindEpoch = m_droppedReused;
-    for (const CDroppedVariable& dropped : m_droppedVariables) {
-        dropped.variable->dropped = 0;
-        RecycleVariable(dropped.variable);
-    }
-    m_droppedVariables.clear();
-    m_droppedGlobals = 0;
+    table->m_variables.RemoveVacant([this](CVariable* variable) {
+        variable->dropped = 0;
+        RecycleVariable(variable);
+    });
 }
 
 void CInterpretor::FreePools() {
     for (CCallScope* scope : m_scopePool)
         delete scope;
     m_scopePool.clear();
-    for (const CDroppedVariable& dropped : m_droppedVariables)
-        delete dropped.variable;
-    m_droppedVariables.clear();
-    m_droppedGlobals = 0;
     for (CVariable* variable : m_variablePool)
         delete variable;
     m_variablePool.clear();

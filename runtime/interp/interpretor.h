@@ -138,7 +138,11 @@ public:
     uint64_t m_stamp = 0;
 
 private:
+    // Vacant nodes (see CVariableTable) kept beside as many variables in use.
+    static constexpr int32_t kVacantLimit = 32;
     void VariablesChanged();
+    // The stamps of a name added that hides nothing (see AddVariable).
+    void NoteAdded(bool global);
     void FreeVariables();
     void DropVariablesFrom(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);
@@ -707,7 +711,7 @@ public:
     // variables are dropped. The name cache and the translated operations
     // remember lookups with it and check that the variable found was not
     // dropped since (CVariable::dropped); a dropped variable stays unused
-    // until the bind epoch changes (DropVariable), so a remembered one
+    // until the bind epoch changes (RetireVacantVariables), so a remembered one
     // cannot have become another. The other remembered lookups go by the
     // context epoch, which every drop changes.
     uint64_t m_contextEpoch = 1;
@@ -746,38 +750,19 @@ public:
     // A name new to table, the running scope (not under a shared epoch),
     // hides nothing that a lookup found: the table does not hold it, nor do
     // This's table and the program's (which come after it in every lookup),
-    // and no dropped global of that name waits to come back. Lookups
-    // remembered with the bind epoch then stay valid.
+    // and no dropped global of that name waits in a vacant node to come
+    // back. Lookups remembered with the bind epoch then stay valid.
     bool NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const;
     // Such a name made (table has its new stamp): the context epoch follows
     // the stamp, for the shortcut caches that go by it, but the bind epoch
     // stays.
     void NoteLocalAdded(const CIBaseObjectVar* table) { m_contextEpoch = table->m_stamp; }
-    // Releases the value of a variable taken out of table and keeps the
-    // variable unused, marked dropped, until the bind epoch changes.
-    void DropVariable(CVariable* variable, const CIBaseObjectVar* table, uint32_t nameRef);
-    // A variable of table dropped lately under that name, back in use
-    // (holding integer 0); null when there is none. Asked for a name that
-    // hides nothing, in the program's own table or in the running scope
-    // under its own epoch. A lookup remembered for it finds it again, which
-    // is right: the name is the same variable's again, and any table change
-    // that could hide it gives a new bind epoch (a loop body's variables,
-    // made afresh in each round, keep their remembered lookups).
-    CVariable* ReviveDroppedVariable(const CIBaseObjectVar* table, uint32_t nameRef);
-    // Dropped variables back to use: a new bind epoch first.
-    void ReuseDroppedVariables();
-    static constexpr std::size_t kDroppedVariableLimit = 64;
-    struct CDroppedVariable {
-        CVariable* variable;
-        uint32_t nameRef;
-        const CIBaseObjectVar* table;  // null: from no table
-    };
-    std::vector<CDroppedVariable> m_droppedVariables;
+    // The dropped variables of table's vacant nodes back to the pool: a new
+    // bind epoch first, so that no remembered lookup finds one as another.
+    void RetireVacantVariables(CIBaseObjectVar* table);
     // The generation at which dropped variables last went back to use: a
     // bind epoch from before it is not taken up again.
     uint64_t m_droppedReused = 0;
-    // How many of m_droppedVariables come from the program's own table.
-    std::size_t m_droppedGlobals = 0;
 
 private:
 

@@ -29,10 +29,13 @@ void CIBaseObjectVar::ReleaseVariables() {
 }
 
 void CIBaseObjectVar::FreeVariables() {
+    // The dropped variables of vacant nodes too: whoever frees the table
+    // changed the bind epoch first (VariablesChanged, RetireVacantVariables)
+    // or ends the interpreter.
     for (int bucket = 0; bucket < m_variables.GetBucketCount(); ++bucket) {
         uint32_t position = m_variables.GetBucketHead(bucket);
         while (position != 0) {
-            CVariable* variable = m_variables.GetNext(position);
+            CVariable* variable = m_variables.GetNextHeld(position);
             delete variable;
         }
     }
@@ -68,25 +71,37 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
     const bool hides = global ? m_variables.Find(nameRef) != nullptr
                               : m_interpretor->m_sharedEpoch || !m_interpretor->NewLocalHidesNothing(this, nameRef);
-    CVariable* variable = hides ? nullptr : m_interpretor->ReviveDroppedVariable(this, nameRef);
-    if (variable == nullptr)
-        variable = m_interpretor->NewVariable();
+    if (!hides) {
+        // The variable this table dropped under that name, back in use: a
+        // lookup remembered for it finds it again, which is right (the same
+        // name, the same table, and nothing it could hide).
+        if (CVariable* variable = m_variables.Reoccupy(nameRef, level)) {
+            variable->dropped = 0;
+            NoteAdded(global);
+            return variable;
+        }
+    }
+    CVariable* variable = m_interpretor->NewVariable();
     if (variable == nullptr)
         m_interpretor->RaiseError(15);
     variable->level = level;
-    if (hides) {
+    if (hides)
         VariablesChanged();
-    } else if (!global) {
-        m_stamp = ++m_interpretor->m_variableGeneration;
-        m_interpretor->NoteLocalAdded(this);
-    }
+    else
+        NoteAdded(global);
     if (m_variables.Add(variable, nameRef) == 0) {
-        // Dropped rather than recycled: it may be a revived one that a
-        // remembered lookup still names.
-        m_interpretor->DropVariable(variable, nullptr, 0);
+        // Never found by a lookup: back to the pool at once.
+        m_interpretor->RecycleVariable(variable);
         m_interpretor->RaiseError(15);
     }
     return variable;
+}
+
+void CIBaseObjectVar::NoteAdded(bool global) {
+    if (!global) {
+        m_stamp = ++m_interpretor->m_variableGeneration;
+        m_interpretor->NoteLocalAdded(this);
+    }
 }
 
 void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
@@ -97,8 +112,9 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
         uint32_t position = listed[i];
         DropVariableAt(listed[i], m_variables.GetNext(position));
     }
-    // Stops once every variable was seen (a call's few variables lie in a
-    // few buckets); removing never rehashes, so the buckets stay as they are.
+    // Stops once every variable in use was seen (a call's few variables lie
+    // in a few buckets); dropping never rehashes, so the buckets stay as
+    // they are.
     const int32_t total = count < 0 ? m_variables.GetCount() : 0;
     int32_t seen = 0;
     for (int bucket = 0; seen != total && bucket < m_variables.GetBucketCount(); ++bucket) {
@@ -106,13 +122,20 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
         while (position != 0) {
             uint32_t at = position;
             CVariable* variable = m_variables.GetNext(position);
+            if (variable == nullptr)
+                continue;  // vacant
             ++seen;
-            if (variable != nullptr && variable->level >= level)
+            if (variable->level >= level)
                 DropVariableAt(at, variable);
         }
     }
     if (m_variables.m_maxLevel >= level)
         m_variables.m_maxLevel = level - 1;
+    // Vacant nodes of names not made again pile up no further than the
+    // variables in use (or a few).
+    const int32_t vacant = m_variables.GetVacantCount();
+    if (vacant > kVacantLimit && vacant > m_variables.GetCount())
+        m_interpretor->RetireVacantVariables(this);
 }
 
 void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
@@ -122,8 +145,14 @@ void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
         m_interpretor->NoteVariablesDropped(this);
     else
         m_interpretor->NoteVariablesChanged(this);
-    const uint32_t nameRef = m_variables.RemoveTaken(position);
-    m_interpretor->DropVariable(variable, this, nameRef);
+    // Its value released; the variable stays with its vacant node, unused
+    // until its name is made again in this table (see Reoccupy) or the
+    // bind epoch changes (RetireVacantVariables), so a lookup remembered for
+    // it cannot find another variable.
+    variable->value.Clear();
+    variable->value.SetOrigin(nullptr);
+    variable->dropped = 1;
+    m_variables.Vacate(position);
 }
 
 // ---- CIRefresh ----

@@ -32,6 +32,7 @@ void CVariableTable::RemoveAll() {
     m_freeHead = 0;
     m_freeTail = 0;
     m_count = 0;
+    m_vacantCount = 0;
     m_maxLevel = 0;
     m_blockVariables.clear();
     m_listOrdered = true;
@@ -65,7 +66,7 @@ bool CVariableTable::Grow() {
 
 void CVariableTable::LinkAtTail(uint32_t position) {
     Node& node = m_pool[position];
-    Bucket& bucket = m_buckets[BucketOf(node.key)];
+    Bucket& bucket = m_buckets[BucketOf(node.Key())];
     node.prev = bucket.tail;
     node.next = 0;
     if (bucket.tail != 0)
@@ -100,12 +101,30 @@ bool CVariableTable::Rehash(uint32_t bits) {
     return true;
 }
 
+inline void CVariableTable::List(uint32_t position) {
+    const CVariable* item = m_pool[position].item;
+    if (item->level > m_maxLevel)
+        m_maxLevel = item->level;
+    if (m_listsBlockVariables && item->level > 0) {
+        if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
+            m_listOrdered = false;
+        try {
+            m_blockVariables.push_back(position);
+        } catch (const std::bad_alloc&) {
+            // Without a whole list, blocks' ends walk the buckets.
+            m_listsBlockVariables = false;
+            m_blockVariables.clear();
+        }
+    }
+}
+
 uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     if (m_buckets == nullptr && !Rehash(kFirstBucketBits))
         return 0;
-    // More variables than buckets: twice the buckets (when that fails the
-    // table goes on with longer chains).
-    if (static_cast<uint32_t>(m_count) >= (1u << m_bucketBits) && m_bucketBits < 30)
+    // More nodes than buckets: twice the buckets (when that fails the
+    // table goes on with longer chains). Vacant nodes lengthen the chains
+    // as much as the others.
+    if (static_cast<uint32_t>(m_count + m_vacantCount) >= (1u << m_bucketBits) && m_bucketBits < 30)
         Rehash(m_bucketBits + 1);
     if (m_freeHead == 0 && !Grow())
         return 0;
@@ -122,27 +141,41 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     node.prev = 0;
     node.next = bucket.head;
     node.item = item;
-    node.key = key;
+    node.keyWord = key;
     if (bucket.head != 0)
         m_pool[bucket.head].prev = position;
     else
         bucket.tail = position;
     bucket.head = position;
     ++m_count;
-    if (item != nullptr && item->level > m_maxLevel)
-        m_maxLevel = item->level;
-    if (m_listsBlockVariables && item != nullptr && item->level > 0) {
-        if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
-            m_listOrdered = false;
-        try {
-            m_blockVariables.push_back(position);
-        } catch (const std::bad_alloc&) {
-            // Without a whole list, blocks' ends walk the buckets.
-            m_listsBlockVariables = false;
-            m_blockVariables.clear();
+    if (item != nullptr)
+        List(position);
+    return position;
+}
+
+void CVariableTable::Vacate(uint32_t position) {
+    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr || m_pool[position].IsVacant())
+        return;
+    m_pool[position].keyWord |= kVacantMark;
+    --m_count;
+    ++m_vacantCount;
+}
+
+CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
+    if (m_vacantCount == 0)
+        return nullptr;
+    for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+        Node& node = m_pool[p];
+        if (node.keyWord == (key | kVacantMark)) {
+            node.keyWord = key;
+            --m_vacantCount;
+            ++m_count;
+            node.item->level = level;
+            List(p);
+            return node.item;
         }
     }
-    return position;
+    return nullptr;
 }
 
 int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int capacity) {
@@ -180,9 +213,9 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
     // rehashing keeps their order).
     for (int i = 1; i < count; ++i) {
         const uint32_t position = positions[i];
-        const uint32_t bucket = BucketOf(m_pool[position].key);
+        const uint32_t bucket = BucketOf(m_pool[position].Key());
         int j = i;
-        for (; j > 0 && BucketOf(m_pool[positions[j - 1]].key) > bucket; --j)
+        for (; j > 0 && BucketOf(m_pool[positions[j - 1]].Key()) > bucket; --j)
             positions[j] = positions[j - 1];
         positions[j] = position;
     }
@@ -209,6 +242,11 @@ int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capaci
 void CVariableTable::RemoveAt(uint32_t position) {
     if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
         return;
+    if (m_pool[position].IsVacant()) {
+        Unlink(position);
+        --m_vacantCount;
+        return;
+    }
     // Searched from the newest: the variables removed this way are a
     // call's own, made late.
     for (std::size_t i = m_blockVariables.size(); i > 0; --i) {
@@ -220,19 +258,12 @@ void CVariableTable::RemoveAt(uint32_t position) {
     if (m_blockVariables.empty())
         m_listOrdered = true;
     Unlink(position);
-}
-
-uint32_t CVariableTable::RemoveTaken(uint32_t position) {
-    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
-        return 0;
-    const uint32_t key = m_pool[position].key;
-    Unlink(position);
-    return key;
+    --m_count;
 }
 
 void CVariableTable::Unlink(uint32_t position) {
     Node& node = m_pool[position];
-    Bucket& bucket = m_buckets[BucketOf(node.key)];
+    Bucket& bucket = m_buckets[BucketOf(node.Key())];
     if (node.prev != 0)
         m_pool[node.prev].next = node.next;
     else
@@ -242,7 +273,7 @@ void CVariableTable::Unlink(uint32_t position) {
     else
         bucket.tail = node.prev;
     node.item = nullptr;
-    node.key = 0;
+    node.keyWord = 0;
     node.prev = m_freeTail;
     node.next = 0;
     if (m_freeTail != 0)
@@ -251,9 +282,8 @@ void CVariableTable::Unlink(uint32_t position) {
         m_freeHead = position;
     m_freeTail = position;
     ++m_freeCount;
-    --m_count;
 }
 
 uint32_t CVariableTable::GetKeyAt(uint32_t position) const {
-    return position != 0 && position < m_capacity ? m_pool[position].key : 0;
+    return position != 0 && position < m_capacity ? m_pool[position].Key() : 0;
 }

@@ -10,6 +10,12 @@
 // holds. A new variable goes to the head of its bucket, so a newer variable
 // of the same name (a declaration in an inner block) is found before the
 // older one; rehashing keeps that order.
+//
+// A variable dropped at a block's end leaves its node vacant: the node stays
+// in its bucket with its key and the emptied variable, and no lookup finds
+// it. When its block runs again the variable of that name comes back to use
+// at the same place (Reoccupy), which costs a few stores where a removal and
+// a new node cost a hash, a pool node and two bucket links each time.
 #include "runtime/interp/script_value.h"
 
 #include <cstdint>
@@ -20,8 +26,8 @@ struct CVariable {
     explicit CVariable(CInterpretor* owner) : value(owner) {}
     CValue value;
     int32_t level = 0;
-    // 1 once the variable has been dropped from its table: the interpreter
-    // keeps the emptied variable unused for a while (see DropVariable), so
+    // 1 once the variable has been dropped from its table: the table keeps
+    // the emptied variable in a vacant node, unused by any other name, so
     // that a lookup remembered for it can tell.
     int32_t dropped = 0;
 };
@@ -40,12 +46,42 @@ public:
     // The node goes to the free chain; the item is not deleted. It leaves
     // the list of block variables too (see ListBlockVariables).
     void RemoveAt(uint32_t position);
-    // RemoveAt for a position that TakeBlockVariables took off the list
-    // already (or of a table that keeps none); the key it had (0: none).
-    uint32_t RemoveTaken(uint32_t position);
+    // The node of a variable in use, taken off the list already by
+    // TakeBlockVariables (or of a table that keeps none), becomes vacant.
+    void Vacate(uint32_t position);
+    // The newest vacant node of that key back in use, its item at that
+    // level and listed as Add lists it; null when there is none. Only for a
+    // key that no variable in use has: the node's place in its bucket then
+    // hides nothing.
+    CVariable* Reoccupy(uint32_t key, int32_t level);
+    // Every vacant node to the free chain, its item passed to release.
+    template <typename Release>
+    void RemoveVacant(Release&& release) {
+        for (int bucket = 0; m_vacantCount != 0 && bucket < GetBucketCount(); ++bucket) {
+            for (uint32_t p = m_buckets[bucket].head; p != 0;) {
+                const uint32_t at = p;
+                p = m_pool[p].next;
+                if (m_pool[at].IsVacant()) {
+                    CVariable* item = m_pool[at].item;
+                    Unlink(at);
+                    --m_vacantCount;
+                    release(item);
+                }
+            }
+        }
+    }
     // Walks one bucket: the item at position, position advanced; 0 at the end.
-    // Inline: every call's end walks its scope's table.
+    // A vacant node gives null. Inline: every call's end walks its scope's
+    // table.
     CVariable* GetNext(uint32_t& position) const {
+        if (position == 0 || position >= m_capacity)
+            return nullptr;
+        const Node& node = m_pool[position];
+        position = node.next;
+        return node.IsVacant() ? nullptr : node.item;
+    }
+    // GetNext that gives the item of a vacant node too (to free them all).
+    CVariable* GetNextHeld(uint32_t& position) const {
         if (position == 0 || position >= m_capacity)
             return nullptr;
         const Node& node = m_pool[position];
@@ -62,10 +98,20 @@ public:
         if (m_buckets == nullptr)
             return nullptr;
         for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
-            if (m_pool[p].key == key)
+            if (m_pool[p].keyWord == key)  // never a vacant node's
                 return m_pool[p].item;
         }
         return nullptr;
+    }
+    // Whether a node has that key, in use or vacant.
+    bool Holds(uint32_t key) const {
+        if (m_buckets == nullptr)
+            return false;
+        for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+            if (m_pool[p].Key() == key)
+                return true;
+        }
+        return false;
     }
     // Frees the pool and zeroes the table (the items are not deleted).
     void RemoveAll();
@@ -83,7 +129,9 @@ public:
     // when level is 0 or below (every variable goes: the list is emptied
     // and the caller walks the buckets).
     int TakeBlockVariables(int32_t level, uint32_t* positions, int capacity);
+    // Variables in use; vacant nodes are counted apart.
     int32_t GetCount() const { return m_count; }
+    int32_t GetVacantCount() const { return m_vacantCount; }
 
     // Highest block level a variable was added with since the table was last
     // cut down to a lower level; lets dropping a level skip tables with nothing
@@ -95,8 +143,14 @@ private:
         uint32_t prev;
         uint32_t next;
         CVariable* item;
-        uint32_t key;
+        // The key, with kVacantMark above it once the item was dropped: one
+        // compare with a key both matches the name and passes over a
+        // vacant node.
+        uint64_t keyWord;
+        uint32_t Key() const { return static_cast<uint32_t>(keyWord); }
+        bool IsVacant() const { return (keyWord & kVacantMark) != 0; }
     };
+    static constexpr uint64_t kVacantMark = uint64_t{1} << 32;
     struct Bucket {
         uint32_t head;
         uint32_t tail;
@@ -117,6 +171,7 @@ private:
     uint32_t m_freeHead = 0;
     uint32_t m_freeTail = 0;
     int32_t m_count = 0;
+    int32_t m_vacantCount = 0;
     bool m_listsBlockVariables = false;
     // The listed variables' levels never fall along the list (blocks nest:
     // the variables of an inner block come after those of the blocks
@@ -125,6 +180,9 @@ private:
     // then the whole list is searched, until it is empty again.
     bool m_listOrdered = true;
     std::vector<uint32_t> m_blockVariables;
+    // Inline: every new variable and every one made again is listed.
+    __attribute__((always_inline)) inline void List(uint32_t position);
+    // To the free chain; the caller counts it off (in use or vacant).
     void Unlink(uint32_t position);
     // TakeBlockVariables for a list out of order: a count over all of it,
     // the positions newest first when they fit.

@@ -91,7 +91,7 @@ TEST(VariableTable, RemovedVariablesLeaveTheBlockList) {
     EXPECT_EQ(taken[0], inner);
     // What is left is of level 1: a block end at level 2 has nothing to do.
     EXPECT_EQ(table.m_maxLevel, 1);
-    table.RemoveTaken(inner);
+    table.Vacate(inner);
     ASSERT_EQ(table.TakeBlockVariables(1, taken, 16), 1);
     EXPECT_EQ(taken[0], parameter);
     // Level 0: every variable goes by the walk of the buckets, and none
@@ -99,4 +99,65 @@ TEST(VariableTable, RemovedVariablesLeaveTheBlockList) {
     add(2, 11);
     EXPECT_EQ(table.TakeBlockVariables(0, taken, 16), -1);
     EXPECT_EQ(table.TakeBlockVariables(1, taken, 16), 0);
+}
+
+TEST(VariableTable, AVacantNodeHidesNothingAndComesBackInPlace) {
+    CVariableTable table;
+    table.ListBlockVariables();
+    std::vector<std::unique_ptr<CVariable>> items;
+    const auto add = [&](int32_t level, uint32_t key) {
+        items.push_back(std::make_unique<CVariable>(nullptr));
+        items.back()->level = level;
+        return table.Add(items.back().get(), key);
+    };
+    // An outer variable and an inner one of the same name, and another name.
+    add(1, 5);
+    const uint32_t inner = add(2, 5);
+    const uint32_t other = add(2, 6);
+    CVariable* outerItem = items[0].get();
+    CVariable* innerItem = items[1].get();
+    uint32_t taken[16];
+    ASSERT_EQ(table.TakeBlockVariables(2, taken, 16), 2);
+    table.Vacate(inner);
+    table.Vacate(other);
+    EXPECT_EQ(table.GetCount(), 1);
+    EXPECT_EQ(table.GetVacantCount(), 2);
+    // Lookups and walks pass over the vacant nodes; the outer one shows again.
+    EXPECT_EQ(table.Find(5), outerItem);
+    EXPECT_EQ(table.Find(6), nullptr);
+    EXPECT_TRUE(table.Holds(6));
+    EXPECT_FALSE(table.Holds(7));
+    uint32_t walk = inner;
+    EXPECT_EQ(table.GetNext(walk), nullptr);
+    walk = inner;
+    EXPECT_EQ(table.GetNextHeld(walk), innerItem);
+    // Made again: the same item at its old place, at the new level, listed.
+    CVariable* again = table.Reoccupy(6, 3);
+    ASSERT_EQ(again, items[2].get());
+    EXPECT_EQ(again->level, 3);
+    EXPECT_EQ(table.Find(6), again);
+    EXPECT_EQ(table.m_maxLevel, 3);
+    EXPECT_EQ(table.Reoccupy(6, 3), nullptr);
+    ASSERT_EQ(table.TakeBlockVariables(3, taken, 16), 1);
+    EXPECT_EQ(taken[0], other);
+    table.Vacate(other);
+    // Vacant nodes count toward growing the buckets: many names, each made
+    // and dropped, stay found in their buckets after rehashing.
+    for (uint32_t key = 100; key < 140; ++key) {
+        const uint32_t position = add(2, key);
+        ASSERT_EQ(table.TakeBlockVariables(2, taken, 16), 1);
+        table.Vacate(position);
+    }
+    EXPECT_GT(table.GetBucketCount(), 32);
+    for (uint32_t key = 100; key < 140; ++key)
+        EXPECT_TRUE(table.Holds(key) && table.Find(key) == nullptr) << key;
+    // Removing the vacant nodes hands each item over once and frees them.
+    std::vector<CVariable*> released;
+    table.RemoveVacant([&](CVariable* item) { released.push_back(item); });
+    EXPECT_EQ(released.size(), 42u);
+    EXPECT_EQ(table.GetVacantCount(), 0);
+    EXPECT_EQ(table.GetCount(), 1);
+    EXPECT_FALSE(table.Holds(6));
+    EXPECT_EQ(table.Reoccupy(120, 2), nullptr);
+    EXPECT_EQ(table.Find(5), outerItem);
 }
