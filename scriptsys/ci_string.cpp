@@ -120,6 +120,13 @@ int32_t CIString::SubString() {
 
 int32_t CIString::Length() { Result(m_interpretor)->SetInt(tw::strings::Length(Text())); return 0; }
 
+bool CIString::AnswerWithoutLoading(int32_t memberId, const char* text, CValue* result) {
+    if (memberId != kStringLength)
+        return false;
+    result->SetInt(tw::strings::Length(text));  // null counts as the empty text
+    return true;
+}
+
 int32_t CIString::GetFloat() {
     Result(m_interpretor)->SetDouble(HasText() ? ParseNumberLiteral(Text()) : 0.0);
     return 0;

@@ -142,6 +142,10 @@ public:
     // The text of a value (a text value; its null text is the empty text).
     virtual void LoadValue(const CValue& text) = 0;
     virtual const char* GetTextValue() = 0;
+    // The answer of a member that takes no arguments and reads nothing but
+    // the text (null: the empty text), given without loading the text; false
+    // when the member must run on the loaded text.
+    virtual bool AnswerWithoutLoading(int32_t memberId, const char* text, CValue* result) = 0;
 
 protected:
     ~CITextSubject() = default;

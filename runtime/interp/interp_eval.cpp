@@ -216,11 +216,47 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
     CITextSubject* holder = m_textSubject;
     if (holder == nullptr)
         RaiseError(35);
+    if (m_textMembersOpen == 0 &&
+        AnswerTextMemberWithoutLoading(subject, holder, value != nullptr ? value->GetText() : text))
+        return;
     if (value != nullptr)
         holder->LoadValue(*value);  // shared, not copied
     else
         holder->LoadText(text);
+    struct COpen {
+        int32_t& count;
+        explicit COpen(int32_t& open) : count(open) { ++count; }
+        ~COpen() { --count; }
+    } open(m_textMembersOpen);
     CallObjectMember(subject, true);
+}
+
+// As CallObjectMember does it for a handler member with no arguments and
+// nothing behind it, the handler's answer taken from the subject without
+// the text loaded.
+bool CInterpretor::AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITextSubject* holder,
+                                                  const char* text) {
+    const uint16_t code = Code();
+    const uint8_t* after = NextInstr(m_pc);
+    if (code == kOpMemberCall) {
+        if (InstrCode(after) != kOpCloseParen)
+            return false;
+        after = NextInstr(after);
+    } else if (code != kOpMember) {
+        return false;
+    }
+    CClassRecord* record = subject->m_classRecord != nullptr ? subject->m_classRecord
+                                                              : GetClassRecord(subject->m_classId);
+    if (record == nullptr || IsMemberAccess(InstrCode(after)))
+        return false;
+    const uint32_t memberId = ResolveMember(record);
+    if (!RunsMemberHandler(record, code, memberId) ||
+        !holder->AnswerWithoutLoading(static_cast<int32_t>(memberId), text, Result()))
+        return false;
+    m_pc = after;
+    SetArgCount(0);
+    m_currentMemberId = static_cast<uint16_t>(memberId);
+    return true;
 }
 
 int32_t CInterpretor::EvalIndexList(int32_t* indices) {

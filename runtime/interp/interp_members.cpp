@@ -25,16 +25,39 @@ uint32_t CInterpretor::ResolveMember(CClassRecord* record) {
 }
 
 // FindMemberAt when the instruction's cache entry is for another
-// instruction, object or table state: the member by name, remembered.
+// instruction, object or table state: the member at the position the
+// instruction found its member last, remembered. No call on this way, so
+// that it saves few registers.
 CVariable* CInterpretor::FindMemberUncached(CIBaseObjectVar* object, const uint8_t* instr) {
-    CVariable* variable = object->FindVariable(ReadU32(instr + kFieldNameRef));
-    if (variable != nullptr) {
-        CNameCacheEntry& entry = CacheEntry(instr);
-        entry.instr = instr;
-        entry.object = object;
-        entry.stamp = object->m_stamp;
-        entry.variable = variable;
+    CNameCacheEntry& entry = CacheEntry(instr);
+    CVariable* variable;
+    if (!object->HoldsEachNameOnceKnown() ||
+        (variable = object->m_variables.ItemWithKeyAt(m_memberPositions[&entry - m_nameCache],
+                                                      ReadU32(instr + kFieldNameRef))) == nullptr)
+        return FindMemberByName(object, instr);
+    entry.instr = instr;
+    entry.object = object;
+    entry.stamp = object->m_stamp;
+    entry.variable = variable;
+    return variable;
+}
+
+// The member by name, its position and the object's state remembered
+// (kept out of FindMemberUncached, which calls nothing on its own way).
+__attribute__((noinline)) CVariable* CInterpretor::FindMemberByName(CIBaseObjectVar* object, const uint8_t* instr) {
+    CNameCacheEntry& entry = CacheEntry(instr);
+    uint32_t& position = m_memberPositions[&entry - m_nameCache];
+    const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
+    CVariable* variable = object->HoldsEachNameOnce() ? object->m_variables.ItemWithKeyAt(position, nameRef) : nullptr;
+    if (variable == nullptr) {
+        variable = object->m_variables.Find(nameRef, &position);
+        if (variable == nullptr)
+            return nullptr;
     }
+    entry.instr = instr;
+    entry.object = object;
+    entry.stamp = object->m_stamp;
+    entry.variable = variable;
     return variable;
 }
 
@@ -149,15 +172,10 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
         RaiseError(32);  // the object died meanwhile
     Result()->SetInt(0);
     m_currentMemberId = static_cast<uint16_t>(memberId);
-    const CClassInfo* info = record->info;
-    const uint32_t base = info != nullptr ? info->constantBase : 0;
-    const uint32_t classId = record->classId;
-    if (code == kOpMemberCall || base == 0 || memberId < base || classId == kClassMath || classId == kClassDisk ||
-        classId == kClassEditor) {
+    if (RunsMemberHandler(record, code, memberId))
         CallMemberGuarded(object, static_cast<int32_t>(memberId));
-    } else {
-        CallConstant(classId, memberId);
-    }
+    else
+        CallConstant(record->classId, memberId);
     // A handled error inside the handler leaves the stacks where they were.
     m_evalLevel = level;
     m_callDepth = depth;
@@ -177,6 +195,14 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
             Result()->Assign(*cell);
     }
     MemberOnCallResult();
+}
+
+bool CInterpretor::RunsMemberHandler(const CClassRecord* record, uint16_t code, uint32_t memberId) {
+    const CClassInfo* info = record->info;
+    const uint32_t base = info != nullptr ? info->constantBase : 0;
+    const uint32_t classId = record->classId;
+    return code == kOpMemberCall || base == 0 || memberId < base || classId == kClassMath || classId == kClassDisk ||
+           classId == kClassEditor;
 }
 
 void CInterpretor::CallConstant(uint32_t classId, uint32_t memberId) {

@@ -136,10 +136,24 @@ public:
     // lookups relies on it): each change but a new name in the program's
     // own variables (see AddVariable).
     uint64_t m_stamp = 0;
+    // Whether no name is in the table twice, so that a node holding a name
+    // holds the variable a lookup of it finds. Known per stamp: only a
+    // change of the stamp can bring a name in twice (the one change it
+    // skips brings in a name the table does not hold).
+    bool HoldsEachNameOnce() { return HoldsEachNameOnceKnown() || CheckEachNameOnce(); }
+    // Known without a search: checked at this stamp.
+    bool HoldsEachNameOnceKnown() const { return m_eachNameOnceAt == m_stamp; }
 
 private:
     // Vacant nodes (see CVariableTable) kept beside as many variables in use.
     static constexpr int32_t kVacantLimit = 32;
+    // Larger tables are not searched for a name held twice.
+    static constexpr int32_t kCheckedNameLimit = 64;
+    bool CheckEachNameOnce();
+    // The stamps at which the table was found to hold each name once, and
+    // some name twice (no stamp is all ones).
+    uint64_t m_eachNameOnceAt = ~uint64_t{0};
+    uint64_t m_nameTwiceAt = ~uint64_t{0};
     void VariablesChanged();
     // The stamps of a name added that hides nothing (see AddVariable).
     void NoteAdded(bool global);
@@ -814,6 +828,10 @@ private:
     static_assert(kOpMember == kOpMemberCall + 1 && kOpMemberIndex == kOpMember + 1, "member accesses in one range");
     // Hands the global String object a text (a literal) or a text value.
     void MemberOnText(const char* text, const CValue* value = nullptr);
+    // The member at the code pointer answered by the String object without
+    // the text loaded (see CITextSubject::AnswerWithoutLoading); false
+    // when it cannot be, with nothing done but the member's resolution.
+    bool AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITextSubject* holder, const char* text);
     void MemberOnValue(CValue* value);
     // Follows a member chain on the result a call left in the result slot.
     void MemberOnCallResult();
@@ -937,6 +955,9 @@ private:
     void CallObjectMember(CIBaseClassImpl* object, bool held = false);
     void CallScriptObjectMember(CIBaseObjectVar* object);
     uint32_t ResolveMember(CClassRecord* record);
+    // Whether a member access of that code runs the class's handler for the
+    // member (else the member is a constant of the class).
+    static bool RunsMemberHandler(const CClassRecord* record, uint16_t code, uint32_t memberId);
     void EvalClassConstant();
     void CallConstant(uint32_t classId, uint32_t memberId);
     // Calls the function (the value of a variable or member, read before its
@@ -1060,6 +1081,11 @@ private:
     // per object rather than at every member of a text.
     const CIBaseClassImpl* m_textSubjectOf = nullptr;
     CITextSubject* m_textSubject = nullptr;
+    // Text members whose arguments are being evaluated: each runs on the
+    // text loaded last, which a text member in its arguments replaces
+    // (s.SubString(t.Length()) runs on t), so while any is open every text
+    // member loads its text.
+    int32_t m_textMembersOpen = 0;
     CValue m_defaultCell;
     CValue* m_valueStack[kValueStackSize] = {};
     uint32_t m_operatorStack[kValueStackSize] = {};
@@ -1181,6 +1207,7 @@ private:
         return FindMemberUncached(object, instr);
     }
     CVariable* FindMemberUncached(CIBaseObjectVar* object, const uint8_t* instr);
+    CVariable* FindMemberByName(CIBaseObjectVar* object, const uint8_t* instr);
     // The member named at last, reached from object through the plain
     // member instructions from first on (a.b.c); null when one of them is
     // missing or holds no script object.
@@ -1192,6 +1219,11 @@ private:
                         bool unread);
     static constexpr int kNameCacheSize = 256;
     CNameCacheEntry m_nameCache[kNameCacheSize];
+    // Per cache entry, the table position of the member its instruction
+    // found last. Objects made alike hold their members at the same
+    // positions, so that the member of the next object read by the same
+    // instruction is found there without a lookup.
+    uint32_t m_memberPositions[kNameCacheSize] = {};
     // Inline (below CCallScope): the remembered variable or parameter; the
     // rest is LookUpNameAndRemember.
     inline CVariable* LookUpNameAt(const uint8_t* instr);

@@ -23,6 +23,17 @@ void CIBaseObjectVar::VariablesChanged() {
     }
 }
 
+bool CIBaseObjectVar::CheckEachNameOnce() {
+    if (m_nameTwiceAt == m_stamp)
+        return false;
+    if (!m_variables.HoldsEachKeyOnce(kCheckedNameLimit)) {
+        m_nameTwiceAt = m_stamp;
+        return false;
+    }
+    m_eachNameOnceAt = m_stamp;
+    return true;
+}
+
 void CIBaseObjectVar::ReleaseVariables() {
     VariablesChanged();
     FreeVariables();

@@ -239,6 +239,35 @@ int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capaci
     return count;
 }
 
+CVariable* CVariableTable::Find(uint32_t key, uint32_t* position) const {
+    if (m_buckets == nullptr)
+        return nullptr;
+    for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+        if (m_pool[p].keyWord == key) {  // never a vacant node's
+            *position = p;
+            return m_pool[p].item;
+        }
+    }
+    return nullptr;
+}
+
+bool CVariableTable::HoldsEachKeyOnce(int32_t limit) const {
+    if (m_count > limit)
+        return false;
+    // A key is in one bucket only: each node against those after it.
+    for (int bucket = 0; bucket < GetBucketCount(); ++bucket) {
+        for (uint32_t p = m_buckets[bucket].head; p != 0; p = m_pool[p].next) {
+            if (m_pool[p].IsVacant())
+                continue;
+            for (uint32_t q = m_pool[p].next; q != 0; q = m_pool[q].next) {
+                if (m_pool[q].keyWord == m_pool[p].keyWord)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 void CVariableTable::RemoveAt(uint32_t position) {
     if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
         return;

@@ -113,6 +113,18 @@ public:
         }
         return false;
     }
+    // Find, with the position of the node found (untouched when none).
+    CVariable* Find(uint32_t key, uint32_t* position) const;
+    // The item of the node at position when that node holds key; null for
+    // any other node, a free one or a position outside the pool. When no
+    // key is held twice (HoldsEachKeyOnce) it is what Find finds; never a
+    // vacant node's item.
+    CVariable* ItemWithKeyAt(uint32_t position, uint32_t key) const {
+        return position < m_capacity && m_pool[position].keyWord == key ? m_pool[position].item : nullptr;
+    }
+    // Whether no key is held twice; false as well for a table of more than
+    // limit variables (not searched).
+    bool HoldsEachKeyOnce(int32_t limit) const;
     // Frees the pool and zeroes the table (the items are not deleted).
     void RemoveAll();
 
