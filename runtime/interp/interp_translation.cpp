@@ -396,16 +396,22 @@ int32_t ResultLevel(const CTranslatedOp& op) {
 // goes the generic way.
 // A result that closes parentheses first is handed over the same way: each
 // ")" then only moves the level's place (see chainTakes).
+// (A member folded into its reduction keeps ends for its own use, which
+// tells a member of This from one of a name's object: it hands its result
+// only to an operation directly behind it.)
 void ChainReductions(std::vector<CTranslatedOp>& ops) {
     for (size_t i = 0; i + 1 < ops.size(); ++i) {
+        const bool member = ops[i].kind == CTranslatedOp::kMemberReduce;
         int32_t level = ResultLevel(ops[i]);
         size_t k = i + 1;
-        for (; level > 0 && k < ops.size() && ops[k].kind == CTranslatedOp::kTake && ops[k].level == level - 1; ++k)
+        for (; !member && level > 0 && k < ops.size() && ops[k].kind == CTranslatedOp::kTake &&
+               ops[k].level == level - 1;
+             ++k)
             --level;
         ops[i].chained = level > 0 && k < ops.size() &&
                          (ops[k].kind == CTranslatedOp::kReduce || ops[k].kind == CTranslatedOp::kStore) &&
                          ops[k].level == level - 1;
-        if (ResultLevel(ops[i]) >= 0)
+        if (ResultLevel(ops[i]) >= 0 && !member)
             ops[i].ends = ops[i].chained && k > i + 1;
     }
 }
@@ -1766,11 +1772,12 @@ chainTo:
 chainTakes:
     // Each ")" on the way moves its level's place as TakeSlotAbove does;
     // the value itself goes on in registers to the operation behind them.
-    do {
+    // (A member of This reaches here with none.)
+    while (op[1].kind == CTranslatedOp::kTake) {
         ++op;
         level = base + op->level;
         std::swap(m_places[level], m_places[level + 1]);
-    } while (op[1].kind == CTranslatedOp::kTake);
+    }
     ++op;
     goto chainTo;
 chainSlow:
