@@ -135,6 +135,8 @@ struct CTranslatedOp {
     // The reductions: the next operation reduces or stores this one's
     // result at once, as its right operand (see ChainReductions).
     uint8_t chained : 1;
+    // kIntegerCondition: how many more times in a row its names may hold
+    // anything but integers before it stands aside for good.
     uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
     // Arith), chosen once from the operator; kNameTest: the arithmetic of
@@ -217,6 +219,9 @@ struct CConditionStep {
 
 // The deepest a condition's integers may pile up.
 constexpr int32_t kConditionDepth = 16;
+// A condition whose names held other kinds this many times in a row is
+// left to its operations (each miss costs a look at the names).
+constexpr uint16_t kConditionMisses = 64;
 
 }  // namespace
 
@@ -1148,6 +1153,7 @@ void CChainOps::QuickenCondition() {
     condition.i = static_cast<int32_t>(step);
     condition.code = static_cast<uint8_t>(m_chain->conditionSteps.size() - step);
     condition.arith = static_cast<uint8_t>(count);
+    condition.pending = kConditionMisses;
     ops.insert(ops.begin() + static_cast<std::ptrdiff_t>(first), condition);
     m_next.insert(m_next.begin() + static_cast<std::ptrdiff_t>(first), nullptr);
     ++m_expressionEnd;
@@ -1395,12 +1401,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
 #define TW_NAME_INTO(a, index)                                                    \
     variable = variableAt(op[index]);                                            \
     if (variable == nullptr || variable->value.GetTag() != CValue::kInt)         \
-        return kNoTruth;                                                          \
+        goto missed;                                                              \
     a = variable->value.GetInt()
 #define TW_NEXT_STEP()         \
     do {                       \
         if (++step == end)     \
-            return *top;       \
+            goto truth;        \
         goto* kSteps[step->kind]; \
     } while (0)
         goto* kSteps[step->kind];
@@ -1440,6 +1446,16 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         TW_NEXT_STEP();
     none:
         return kNoTruth;  // a division by zero: its handler raises it
+    truth:
+        if (__builtin_expect(op->pending != kConditionMisses, 0))
+            const_cast<CTranslatedOp*>(op)->pending = kConditionMisses;  // a chain's own operation
+        return *top;
+    missed:
+        // Too many misses in a row: the operation only goes on (as a push,
+        // which translated operations no longer hold, does).
+        if (--const_cast<CTranslatedOp*>(op)->pending == 0)
+            const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kPush;
+        return kNoTruth;
 #undef TW_NEXT_STEP
 #undef TW_NAME_INTO
     };
