@@ -205,13 +205,19 @@ static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes")
 // A step of a condition worked out on integers (kIntegerCondition), in
 // the order its operations evaluate: an operand pushed, an operator
 // applied to the values on top.
-// A name with an operator and a name or a constant behind it is one step.
+// A name with an operator and a name or a constant behind it is one step,
+// and so is an operator with a name or a constant behind it that applies
+// to the value on top.
 struct CConditionStep {
-    enum Kind : uint8_t { kName, kConstant, kBinary, kNot, kNegate, kComplement, kNameName, kNameConstant, kKinds };
+    enum Kind : uint8_t {
+        kName, kConstant, kBinary, kNot, kNegate, kComplement, kNameName, kNameConstant, kWithName, kWithConstant,
+        kKinds
+    };
     Kind kind;
-    uint8_t arith;  // kBinary and the two-operand kinds: the Arith
-    // kName and the two-operand kinds: the (first) name's operation,
-    // counted from the condition's; kConstant: the constant.
+    uint8_t arith;  // kBinary and the fused kinds: the Arith
+    // kName, kWithName and the two-operand kinds: the (first) name's
+    // operation, counted from the condition's; kConstant, kWithConstant:
+    // the constant.
     int32_t value;
     // kNameName: the second name's operation; kNameConstant: the constant.
     int32_t other;
@@ -1024,18 +1030,22 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
         steps.push_back(CConditionStep{kind, 0, value, 0});
         return ++depth <= kConditionDepth;
     };
-    // An operator straight behind a name and a name or constant pushed
-    // last becomes one step with them.
+    // An operator straight behind a name or constant pushed last becomes
+    // one step with it, and with a name pushed before it.
     const auto binary = [&](uint8_t arith) {
         const size_t n = steps.size();
-        if (n - start >= 2 && steps[n - 2].kind == CConditionStep::kName &&
-            steps[n - 1].kind <= CConditionStep::kConstant) {
+        const bool operand = n - start >= 1 && steps[n - 1].kind <= CConditionStep::kConstant;
+        if (operand && n - start >= 2 && steps[n - 2].kind == CConditionStep::kName) {
             CConditionStep& fused = steps[n - 2];
             fused.kind = steps[n - 1].kind == CConditionStep::kName ? CConditionStep::kNameName
                                                                       : CConditionStep::kNameConstant;
             fused.arith = arith;
             fused.other = steps[n - 1].value;
             steps.pop_back();
+        } else if (operand) {
+            steps[n - 1].kind = steps[n - 1].kind == CConditionStep::kName ? CConditionStep::kWithName
+                                                                             : CConditionStep::kWithConstant;
+            steps[n - 1].arith = arith;
         } else {
             steps.push_back(CConditionStep{CConditionStep::kBinary, arith, 0, 0});
         }
@@ -1385,6 +1395,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         __attribute__((noinline)) -> int64_t {
         static const void* const kSteps[CConditionStep::kKinds] = {
             &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
+            &&withName, &&withConstant,
         };
         static const void* const kArith[kArithCount] = {
             &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
@@ -1430,6 +1441,14 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         TW_NAME_INTO(a, step->value);
         b = step->other;
         ++top;
+        goto* kArith[step->arith];
+    withName:
+        TW_NAME_INTO(b, step->value);
+        a = *top;
+        goto* kArith[step->arith];
+    withConstant:
+        a = *top;
+        b = step->value;
         goto* kArith[step->arith];
     logicalNot:
         *top = *top == 0;
