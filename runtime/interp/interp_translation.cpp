@@ -211,13 +211,18 @@ static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes")
 struct CConditionStep {
     enum Kind : uint8_t {
         kName, kConstant, kBinary, kNot, kNegate, kComplement, kNameName, kNameConstant, kWithName, kWithConstant,
+        // A member of This or of a name's object (a kMember or
+        // kMemberReduce operation).
+        kMember,
         kKinds
     };
+    static constexpr uint8_t kOfThis = 1;      // kMember: arith bits
+    static constexpr uint8_t kOfReduction = 2;
     Kind kind;
     uint8_t arith;  // kBinary and the fused kinds: the Arith
-    // kName, kWithName and the two-operand kinds: the (first) name's
-    // operation, counted from the condition's; kConstant, kWithConstant:
-    // the constant.
+    // kName, kWithName, kMember and the two-operand kinds: the (first)
+    // name's or member's operation, counted from the condition's;
+    // kConstant, kWithConstant: the constant.
     int32_t value;
     // kNameName: the second name's operation; kNameConstant: the constant.
     int32_t other;
@@ -1065,6 +1070,17 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
             made = push(CConditionStep::kName, name);
             break;
         case CTranslatedOp::kInt: made = push(CConditionStep::kConstant, op.i); break;
+        case CTranslatedOp::kMember:
+            // (Not a member assigned or stepped.)
+            made = op.i == 0 && !op.ends && push(CConditionStep::kMember, name);
+            if (made && op.code != 0)
+                steps.back().arith = CConditionStep::kOfThis;
+            break;
+        case CTranslatedOp::kMemberReduce:
+            made = push(CConditionStep::kMember, name);
+            steps.back().arith = CConditionStep::kOfReduction | (op.ends ? CConditionStep::kOfThis : 0);
+            made = made && binary(op.arith);
+            break;
         case CTranslatedOp::kNameReduce: made = push(CConditionStep::kName, name) && binary(op.arith); break;
         case CTranslatedOp::kIntReduce: made = push(CConditionStep::kConstant, op.i) && binary(op.arith); break;
         case CTranslatedOp::kReduce: made = binary(op.arith); break;
@@ -1395,7 +1411,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         __attribute__((noinline)) -> int64_t {
         static const void* const kSteps[CConditionStep::kKinds] = {
             &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
-            &&withName, &&withConstant,
+            &&withName, &&withConstant, &&member,
         };
         static const void* const kArith[kArithCount] = {
             &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
@@ -1442,6 +1458,18 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         b = step->other;
         ++top;
         goto* kArith[step->arith];
+    member: {
+        // As the member's operation finds it: an integer in a script object.
+        const CTranslatedOp& holder = op[step->value];
+        CIBaseClassImpl* object =
+            (step->arith & CConditionStep::kOfThis) != 0 ? m_thisObject : ObjectHeldBy(variableAt(holder));
+        const uint8_t* at = (step->arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
+        variable = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), at) : nullptr;
+        if (variable == nullptr || variable->value.GetTag() != CValue::kInt)
+            goto missed;
+        *++top = variable->value.GetInt();
+        TW_NEXT_STEP();
+    }
     withName:
         TW_NAME_INTO(b, step->value);
         a = *top;

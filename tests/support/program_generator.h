@@ -236,16 +236,17 @@ private:
             e += std::string(" ") + kBinary[m_c.Below(sizeof kBinary / sizeof *kBinary)] + " " + Operand(depth);
         return e;
     }
-    // A condition of names and integer constants alone: every integer
-    // operator (a division by a name that holds 0 now and then), "!", "-"
-    // and "~", parentheses; the names hold any kind.
+    // A condition of names, members and integer constants alone: every
+    // integer operator (a division by a name that holds 0 now and then),
+    // "!", "-" and "~", parentheses; the names and members hold any kind.
     std::string NameCondition(int depth) {
         static const char* const kBinary[] = {"+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^", "==",
                                               "!=", "<", ">", "<=", ">=", "&&", "||", "&&", "||", "<", "=="};
         const auto operand = [&]() -> std::string {
-            const uint32_t pick = m_c.Below(depth > 0 ? 8 : 6);
-            std::string text = pick < 2 ? IntConstant()
+            const uint32_t pick = m_c.Below(depth > 0 ? 9 : 7);
+            std::string text = pick < 2   ? IntConstant()
                                : pick < 5 ? (m_inFunction && m_c.Chance(30) ? (m_c.Chance(50) ? "p" : "q") : Variable())
+                               : pick < 7 ? (m_c.Chance(50) ? "o.x" : "o.y")
                                           : "(" + NameCondition(depth - 1) + ")";
             if (m_c.Chance(15)) {
                 static const char* const kUnary[] = {"!", "!", "-", "~"};
