@@ -68,6 +68,8 @@ public:
     std::shared_ptr<const CTranslatedExpression> Finish(int32_t* below);
 
 private:
+    void QuickenCondition();
+
     std::unique_ptr<CTranslatedExpression> m_chain;
     struct Marked {
         int32_t op;

@@ -115,6 +115,13 @@ struct CTranslatedOp {
         // in registers, the constant's slot not written; anything else as
         // the constant alone, then the operation behind it.
         kConstantNameReduce,
+        // A condition a branch tests at once, made of names, integer
+        // constants, parentheses and integer operators (see
+        // QuickenCondition): worked out on integers in registers by its
+        // steps, then straight to the branch; anything else (a name not
+        // holding an integer, a division by zero) runs the operations
+        // behind it, which are the condition's.
+        kIntegerCondition,
         kKindCount
     };
     Kind kind;
@@ -133,10 +140,13 @@ struct CTranslatedOp {
     // The reductions: the next operation reduces or stores this one's
     // result at once, as its right operand (see ChainReductions).
     uint8_t chained : 1;
+    // kIntegerCondition: how many more times in a row its names may hold
+    // anything but integers before it stands aside for good.
     uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
     // Arith), chosen once from the operator; kNameTest: the arithmetic of
-    // the operator behind the name.
+    // the operator behind the name; kIntegerCondition: how many operations
+    // the condition has (the branch follows them).
     uint8_t arith = 0;
     // The stores: no operator follows at the instruction the store happens
     // at, so an expression statement drops the stored value (OpCompound).
@@ -186,6 +196,8 @@ struct CTranslatedOp {
     static constexpr uint8_t kTestAlone = 1;
     static constexpr uint8_t kTestConstant = 2;
     static constexpr uint8_t kTestName = 3;
+    // kIntegerCondition: its first step (code: how many) in the
+    // expression's condition steps.
     union {
         int32_t i;
         double d;
@@ -194,6 +206,38 @@ struct CTranslatedOp {
     };
 };
 static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
+
+// A step of a condition worked out on integers (kIntegerCondition), in
+// the order its operations evaluate: an operand pushed, an operator
+// applied to the values on top.
+// A name with an operator and a name or a constant behind it is one step,
+// and so is an operator with a name or a constant behind it that applies
+// to the value on top.
+struct CConditionStep {
+    enum Kind : uint8_t {
+        kName, kConstant, kBinary, kNot, kNegate, kComplement, kNameName, kNameConstant, kWithName, kWithConstant,
+        // A member of This or of a name's object (a kMember or
+        // kMemberReduce operation).
+        kMember,
+        kKinds
+    };
+    static constexpr uint8_t kOfThis = 1;      // kMember: arith bits
+    static constexpr uint8_t kOfReduction = 2;
+    Kind kind;
+    uint8_t arith;  // kBinary and the fused kinds: the Arith
+    // kName, kWithName, kMember and the two-operand kinds: the (first)
+    // name's or member's operation, counted from the condition's;
+    // kConstant, kWithConstant: the constant.
+    int32_t value;
+    // kNameName: the second name's operation; kNameConstant: the constant.
+    int32_t other;
+};
+
+// The deepest a condition's integers may pile up.
+constexpr int32_t kConditionDepth = 16;
+// A condition whose names held other kinds this many times in a row is
+// left to its operations (each miss costs a look at the names).
+constexpr uint16_t kConditionMisses = 64;
 
 }  // namespace
 
@@ -209,6 +253,8 @@ struct CTranslatedExpression {
     std::vector<CTranslatedOp> ops;
     // The pending operators each operation's handlers see (CTranslatedOp::sync).
     std::vector<uint32_t> pending;
+    // The steps of its kIntegerCondition operations.
+    std::vector<CConditionStep> conditionSteps;
     // A chain of statements: by its first instruction, the first operation
     // of each statement it holds, and whether that one drops its value.
     std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
@@ -395,23 +441,58 @@ int32_t ResultLevel(const CTranslatedOp& op) {
     }
 }
 
+bool IsUnaryKind(CTranslatedOp::Kind kind) {
+    return kind == CTranslatedOp::kNegate || kind == CTranslatedOp::kNot || kind == CTranslatedOp::kComplement;
+}
+
+// The operation that takes the result ops[i] leaves at *level, among the
+// operations before end: behind the ")"s that close around it (each moves
+// it a level down) and the prefix "!", "-" and "~" applied to it where it
+// stands. (A member folded into its reduction keeps ends for its own use,
+// which tells a member of This from one of a name's object: it hands its
+// result only to an operation directly behind it.)
+size_t ResultTaker(const std::vector<CTranslatedOp>& ops, size_t i, size_t end, int32_t* level) {
+    size_t k = i + 1;
+    if (ops[i].kind == CTranslatedOp::kMemberReduce)
+        return k;
+    for (; *level > 0 && k < end; ++k) {
+        if (ops[k].kind == CTranslatedOp::kTake && ops[k].level == *level - 1)
+            --*level;
+        else if (!IsUnaryKind(ops[k].kind) || ops[k].level != *level)
+            break;
+    }
+    return k;
+}
+
 // A reduction whose result the next operation takes at once as its right
 // operand (a reduction or a store at the level below) hands it over
 // without writing its slot; the slot is written only when the next one
-// goes the generic way.
-// A result that closes parentheses first is handed over the same way: each
-// ")" then only moves the level's place (see chainTakes).
+// goes the generic way. A result that closes parentheses or meets a unary
+// operator first is handed over the same way (see chainTakes).
 void ChainReductions(std::vector<CTranslatedOp>& ops) {
     for (size_t i = 0; i + 1 < ops.size(); ++i) {
         int32_t level = ResultLevel(ops[i]);
-        size_t k = i + 1;
-        for (; level > 0 && k < ops.size() && ops[k].kind == CTranslatedOp::kTake && ops[k].level == level - 1; ++k)
-            --level;
+        const size_t k = ResultTaker(ops, i, ops.size(), &level);
         ops[i].chained = level > 0 && k < ops.size() &&
                          (ops[k].kind == CTranslatedOp::kReduce || ops[k].kind == CTranslatedOp::kStore) &&
                          ops[k].level == level - 1;
-        if (ResultLevel(ops[i]) >= 0)
+        if (ResultLevel(ops[i]) >= 0 && ops[i].kind != CTranslatedOp::kMemberReduce)
             ops[i].ends = ops[i].chained && k > i + 1;
+    }
+}
+
+// The reduction that makes the value a branch tests (its result at the
+// expression's first level once ResultTaker's steps are done) hands it to
+// the branch in the same way: the condition's slot is not written.
+void ChainIntoBranch(std::vector<CTranslatedOp>& ops, size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+        int32_t level = ResultLevel(ops[i]);
+        if (level < 1 || ops[i].chained || ops[i].kind == CTranslatedOp::kMemberReduce)
+            continue;
+        if (ResultTaker(ops, i, end, &level) == end && level == 1) {
+            ops[i].chained = 1;
+            ops[i].ends = true;
+        }
     }
 }
 
@@ -955,6 +1036,84 @@ void QuickenTest(CTranslatedOp* ops, size_t count) {
     ops[0].arith = last.arith;
 }
 
+// The steps of a condition made only of names, integer constants,
+// parentheses and integer operators (ops[first] to ops[end]), in the
+// order the operations evaluate (see CConditionStep); false for any other.
+// Names are counted from an operation put before ops[first].
+bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t end,
+                    std::vector<CConditionStep>& steps) {
+    const size_t start = steps.size();
+    int32_t depth = 0;
+    const auto push = [&](CConditionStep::Kind kind, int32_t value) {
+        steps.push_back(CConditionStep{kind, 0, value, 0});
+        return ++depth <= kConditionDepth;
+    };
+    // An operator straight behind a name or constant pushed last becomes
+    // one step with it, and with a name pushed before it.
+    const auto binary = [&](uint8_t arith) {
+        const size_t n = steps.size();
+        const bool operand = n - start >= 1 && steps[n - 1].kind <= CConditionStep::kConstant;
+        if (operand && n - start >= 2 && steps[n - 2].kind == CConditionStep::kName) {
+            CConditionStep& fused = steps[n - 2];
+            fused.kind = steps[n - 1].kind == CConditionStep::kName ? CConditionStep::kNameName
+                                                                      : CConditionStep::kNameConstant;
+            fused.arith = arith;
+            fused.other = steps[n - 1].value;
+            steps.pop_back();
+        } else if (operand) {
+            steps[n - 1].kind = steps[n - 1].kind == CConditionStep::kName ? CConditionStep::kWithName
+                                                                             : CConditionStep::kWithConstant;
+            steps[n - 1].arith = arith;
+        } else {
+            steps.push_back(CConditionStep{CConditionStep::kBinary, arith, 0, 0});
+        }
+        return arith >= kArithAdd && arith <= kArithLogicalOr && --depth >= 1;
+    };
+    const auto unary = [&](CConditionStep::Kind kind) {
+        steps.push_back(CConditionStep{kind, 0, 0, 0});
+        return true;
+    };
+    bool made = end - first >= 2 && end - first <= UINT8_MAX;
+    for (size_t k = first; made && k < end; ++k) {
+        const CTranslatedOp& op = ops[k];
+        const int32_t name = static_cast<int32_t>(k - first + 1);
+        switch (op.kind) {
+        // (A fused name's operation behind it still does its own step.)
+        case CTranslatedOp::kName: case CTranslatedOp::kNameIntReduce: case CTranslatedOp::kNameNameReduce:
+            made = push(CConditionStep::kName, name);
+            break;
+        case CTranslatedOp::kInt: made = push(CConditionStep::kConstant, op.i); break;
+        // (An integer constant fused with the name reduced into it.)
+        case CTranslatedOp::kConstantNameReduce:
+            made = op.code == 0 && push(CConditionStep::kConstant, op.i);
+            break;
+        case CTranslatedOp::kMember:
+            // (Not a member assigned or stepped.)
+            made = op.i == 0 && !op.ends && push(CConditionStep::kMember, name);
+            if (made && op.code != 0)
+                steps.back().arith = CConditionStep::kOfThis;
+            break;
+        case CTranslatedOp::kMemberReduce:
+            made = push(CConditionStep::kMember, name);
+            steps.back().arith = CConditionStep::kOfReduction | (op.ends ? CConditionStep::kOfThis : 0);
+            made = made && binary(op.arith);
+            break;
+        case CTranslatedOp::kNameReduce: made = push(CConditionStep::kName, name) && binary(op.arith); break;
+        case CTranslatedOp::kIntReduce: made = push(CConditionStep::kConstant, op.i) && binary(op.arith); break;
+        case CTranslatedOp::kReduce: made = binary(op.arith); break;
+        case CTranslatedOp::kTake: break;
+        case CTranslatedOp::kNot: made = unary(CConditionStep::kNot); break;
+        case CTranslatedOp::kNegate: made = unary(CConditionStep::kNegate); break;
+        case CTranslatedOp::kComplement: made = unary(CConditionStep::kComplement); break;
+        default: made = false; break;
+        }
+    }
+    made = made && depth == 1 && steps.size() - start <= UINT8_MAX;
+    if (!made)
+        steps.resize(start);
+    return made;
+}
+
 }  // namespace
 
 CChainOps::CChainOps() : m_chain(std::make_unique<CTranslatedExpression>()) {}
@@ -1016,9 +1175,31 @@ static void AddBlockOp(CTranslatedExpression* chain, std::vector<const uint8_t*>
 
 // (The two boundaries that follow a branch are its two ways on.)
 void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
-    if (m_chain->ops.size() == m_expressionEnd && m_expressionEnd > m_expression)
+    if (m_chain->ops.size() == m_expressionEnd && m_expressionEnd > m_expression) {
         QuickenTest(&m_chain->ops[m_expression], m_chain->ops.size() - m_expression);
+        ChainIntoBranch(m_chain->ops, m_expression, m_expressionEnd);
+        QuickenCondition();
+    }
     AddBlockOp(m_chain.get(), m_next, CTranslatedOp::kBranch, pc, enterOnTrue);
+}
+
+// A condition longer than QuickenTest takes, of integer steps alone: an
+// operation put before it works it out (kIntegerCondition).
+void CChainOps::QuickenCondition() {
+    std::vector<CTranslatedOp>& ops = m_chain->ops;
+    const size_t first = m_expression, count = m_expressionEnd - m_expression;
+    const size_t step = m_chain->conditionSteps.size();
+    if (ops[first].kind == CTranslatedOp::kNameTest || step > INT32_MAX ||
+        !ConditionSteps(ops, first, m_expressionEnd, m_chain->conditionSteps))
+        return;
+    CTranslatedOp condition = ChainOp(CTranslatedOp::kIntegerCondition, ops[first].pc);
+    condition.i = static_cast<int32_t>(step);
+    condition.code = static_cast<uint8_t>(m_chain->conditionSteps.size() - step);
+    condition.arith = static_cast<uint8_t>(count);
+    condition.pending = kConditionMisses;
+    ops.insert(ops.begin() + static_cast<std::ptrdiff_t>(first), condition);
+    m_next.insert(m_next.begin() + static_cast<std::ptrdiff_t>(first), nullptr);
+    ++m_expressionEnd;
 }
 
 void CChainOps::AddEnter(const uint8_t* pc, const CBlockRecord* record) {
@@ -1238,6 +1419,110 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(op);
     };
+    // kIntegerCondition's steps on integers: the truth, or kNoTruth when a
+    // name does not hold an integer or a division is by zero. Out of line,
+    // so that the loop keeps its registers.
+    constexpr int64_t kNoTruth = INT64_MIN;
+    // (The name lookup comes by value: its closure stays out of memory.)
+    const auto conditionTruth = [this, entry](const CTranslatedOp* op, auto variableAt)
+        __attribute__((noinline)) -> int64_t {
+        static const void* const kSteps[CConditionStep::kKinds] = {
+            &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
+            &&withName, &&withConstant, &&member,
+        };
+        static const void* const kArith[kArithCount] = {
+            &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
+            &&arithOr, &&arithXor, &&arithShl, &&arithShr, &&arithEq, &&arithNe, &&arithLt,
+            &&arithGt, &&arithLe, &&arithGe, &&arithLogicalAnd, &&arithLogicalOr, &&none, &&none,
+        };
+        int32_t values[kConditionDepth];
+        int32_t* top = values - 1;
+        const CConditionStep* step = entry->conditionSteps.data() + op->i;
+        const CConditionStep* const end = step + op->code;
+        const CVariable* variable;
+        int32_t a, b, r;
+        // An integer of a name's variable into a, else no truth.
+#define TW_NAME_INTO(a, index)                                                    \
+    variable = variableAt(op[index]);                                            \
+    if (variable == nullptr || variable->value.GetTag() != CValue::kInt)         \
+        goto missed;                                                              \
+    a = variable->value.GetInt()
+#define TW_NEXT_STEP()         \
+    do {                       \
+        if (++step == end)     \
+            goto truth;        \
+        goto* kSteps[step->kind]; \
+    } while (0)
+        goto* kSteps[step->kind];
+    name:
+        TW_NAME_INTO(*++top, step->value);
+        TW_NEXT_STEP();
+    constant:
+        *++top = step->value;
+        TW_NEXT_STEP();
+    binary:
+        --top;
+        a = top[0];
+        b = top[1];
+        goto* kArith[step->arith];
+    nameName:
+        TW_NAME_INTO(a, step->value);
+        TW_NAME_INTO(b, step->other);
+        ++top;
+        goto* kArith[step->arith];
+    nameConstant:
+        TW_NAME_INTO(a, step->value);
+        b = step->other;
+        ++top;
+        goto* kArith[step->arith];
+    member: {
+        // As the member's operation finds it: an integer in a script object.
+        const CTranslatedOp& holder = op[step->value];
+        CIBaseClassImpl* object =
+            (step->arith & CConditionStep::kOfThis) != 0 ? m_thisObject : ObjectHeldBy(variableAt(holder));
+        const uint8_t* at = (step->arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
+        variable = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), at) : nullptr;
+        if (variable == nullptr || variable->value.GetTag() != CValue::kInt)
+            goto missed;
+        *++top = variable->value.GetInt();
+        TW_NEXT_STEP();
+    }
+    withName:
+        TW_NAME_INTO(b, step->value);
+        a = *top;
+        goto* kArith[step->arith];
+    withConstant:
+        a = *top;
+        b = step->value;
+        goto* kArith[step->arith];
+    logicalNot:
+        *top = *top == 0;
+        TW_NEXT_STEP();
+    negate:
+        *top = static_cast<int32_t>(0u - static_cast<uint32_t>(*top));
+        TW_NEXT_STEP();
+    complement:
+        *top = ~*top;
+        TW_NEXT_STEP();
+        TW_INT_ARITHMETIC(arith, done, none)
+    done:
+        *top = r;
+        TW_NEXT_STEP();
+    none:
+        return kNoTruth;  // a division by zero: its handler raises it
+    truth:
+        if (__builtin_expect(op->pending != kConditionMisses, 0))
+            const_cast<CTranslatedOp*>(op)->pending = kConditionMisses;  // a chain's own operation
+        return *top;
+    missed:
+        // Too many misses in a row: the operation only goes on (as a push,
+        // which translated operations no longer hold, does).
+        if (--const_cast<CTranslatedOp*>(op)->pending == 0)
+            const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kPush;
+        return kNoTruth;
+#undef TW_NEXT_STEP
+#undef TW_NAME_INTO
+    };
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
     const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
@@ -1302,7 +1587,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
         &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
         &&memberPath, &&memberReduce,
-        &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce,
+        &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -1816,13 +2101,17 @@ chainTo:
     goto chainSlow;
 chainTakes:
     // Each ")" on the way moves its level's place as TakeSlotAbove does;
-    // the value itself goes on in registers to the operation behind them.
-    do {
+    // the value itself goes on in registers to the operation behind them
+    // (a reduction or a store; a unary operator or a branch out of line).
+    // (A member of This reaches here with none.)
+    while (op[1].kind == CTranslatedOp::kTake) {
         ++op;
         level = base + op->level;
         std::swap(m_places[level], m_places[level + 1]);
-    } while (op[1].kind == CTranslatedOp::kTake);
+    }
     ++op;
+    if (__builtin_expect(static_cast<uint32_t>(op->kind - CTranslatedOp::kReduce) > 1, 0))
+        goto chainPast;
     goto chainTo;
 chainSlow:
     // The result into its slot, then the next operation as it comes.
@@ -2219,6 +2508,14 @@ nameTestSlow:
     // A division by zero: its handler raises it.
     goto name;
     TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
+integerCondition: {
+    const int64_t truth = conditionTruth(op, variableAt);
+    if (truth == kNoTruth)
+        TW_NEXT();
+    r = static_cast<int32_t>(truth);
+    op += op->arith + 1;
+    goto branchOn;
+}
 nameStepUnread:
     // `v++;` or `v--;` with nothing reading its value: an integer stepped in
     // place; anything else as the three operations are.
@@ -2378,6 +2675,32 @@ finished:
     m_pc = entry->end;
     m_evalLevel = base;
     return stack[base + 1];
+chainPast:
+    // A "!", "-" or "~" on an integer in hand, then on as behind a ")"; or
+    // the branch that tests the value (an integer in r, else from its slot).
+    level = base + op->level;
+    if (op->kind == CTranslatedOp::kBranch) {
+        if (rightTag == CValue::kInt) {
+            r = b;
+            goto branchOn;
+        }
+        stack[level + 1]->SetDouble(number);
+        stack[level + 1]->SetOrigin(nullptr);
+        goto branch;
+    }
+    if (rightTag != CValue::kInt) {
+        // A double: into its slot, then the unary operator as it comes.
+        stack[level]->SetDouble(number);
+        stack[level]->SetOrigin(nullptr);
+        goto* kHandlers[op->kind];
+    }
+    if (op->kind == CTranslatedOp::kNot)
+        b = b == 0;
+    else if (op->kind == CTranslatedOp::kNegate)
+        b = static_cast<int32_t>(0u - static_cast<uint32_t>(b));
+    else
+        b = ~b;
+    goto chainTakes;
 memberPath:
     // A member of a member (a.b.c): the plain members between gone through
     // in script objects; anything else the generic way, from the operand's

@@ -236,6 +236,30 @@ private:
             e += std::string(" ") + kBinary[m_c.Below(sizeof kBinary / sizeof *kBinary)] + " " + Operand(depth);
         return e;
     }
+    // A condition of names, members and integer constants alone: every
+    // integer operator (a division by a name that holds 0 now and then),
+    // "!", "-" and "~", parentheses; the names and members hold any kind.
+    std::string NameCondition(int depth) {
+        static const char* const kBinary[] = {"+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^", "==",
+                                              "!=", "<", ">", "<=", ">=", "&&", "||", "&&", "||", "<", "=="};
+        const auto operand = [&]() -> std::string {
+            const uint32_t pick = m_c.Below(depth > 0 ? 9 : 7);
+            std::string text = pick < 2   ? IntConstant()
+                               : pick < 5 ? (m_inFunction && m_c.Chance(30) ? (m_c.Chance(50) ? "p" : "q") : Variable())
+                               : pick < 7 ? (m_c.Chance(50) ? "o.x" : "o.y")
+                                          : "(" + NameCondition(depth - 1) + ")";
+            if (m_c.Chance(15)) {
+                static const char* const kUnary[] = {"!", "!", "-", "~"};
+                text = kUnary[m_c.Below(4)] + text;
+            }
+            return text;
+        };
+        std::string e = operand();
+        for (int i = 0, n = 1 + static_cast<int>(m_c.Below(4)); i < n; ++i)
+            e += std::string(" ") + kBinary[m_c.Below(sizeof kBinary / sizeof *kBinary)] + " " + operand();
+        return e;
+    }
+    std::string Condition() { return m_c.Chance(40) ? NameCondition(2) : Expression(1); }
     void Assignment() {
         static const char* const kAssign[] = {"=", "=", "=", "+=", "-=", "*=", "/=", "%=",
                                               "&=", "|=", "^=", "<<=", ">>="};
@@ -318,7 +342,7 @@ private:
             kind = 0;
         switch (kind) {
         case 6: {
-            Line("If (" + Expression(1) + ")");
+            Line("If (" + Condition() + ")");
             Block();
             if (m_c.Chance(50)) {
                 Line("Else");
@@ -390,7 +414,8 @@ private:
         ++m_depth;
         for (int s = 0, n = 1 + static_cast<int>(m_c.Below(3)); s < n; ++s) {
             if (m_c.Chance(10)) {
-                Line(std::string("If (") + Expression(0) + ") " + (m_c.Chance(50) ? "Break;" : "Continue;"));
+                Line("If (" + (m_c.Chance(40) ? NameCondition(1) : Expression(0)) + ") " +
+                     (m_c.Chance(50) ? "Break;" : "Continue;"));
                 continue;
             }
             Statement();
