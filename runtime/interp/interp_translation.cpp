@@ -2222,10 +2222,11 @@ indexNameGeneric:
 indexedCell: {
     // The cell of an array held by a name, its indices names and constants
     // (see FuseCells), as the index operations and indexName behind would
-    // leave it; a cell not made yet as the place an assignment makes it in.
-    // Anything else (an index that is no integer, indices outside the
-    // sizes, no array) goes on into those operations, which do it all the
-    // way they do: nothing here has been changed by then.
+    // leave it; a cell not made yet as the place an assignment makes it in;
+    // indices outside the sizes grow the array first. Anything else (an
+    // index that is no integer, no array, a place kind in the cell) goes on
+    // into those operations, which do it all the way they do: nothing here
+    // has been changed by then.
     const CVariable* variable = variableAt(*op);
     if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
         goto indexedCellApart;
@@ -2241,9 +2242,16 @@ indexedCell: {
         }
     }
     CScriptArray* array = GetArray(variable->value.GetArrayHandle());
-    const uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
-    if (index == CScriptArray::kOutside)
-        goto indexedCellApart;
+    uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
+    if (index == CScriptArray::kOutside) {
+        // Grown to cover the indices, or refused, as indexName does it with
+        // the code pointer and pending operators it has.
+        const CTranslatedOp& named = op[op->code - 1];
+        m_evalLevel = level;
+        m_pc = named.at;
+        syncOperators(named);
+        index = array->CellIndex(indices, op->cell.dimensions);
+    }
     CValue* cell = array->GetStoredCell(index);
     left = stack[level];
     if (cell == nullptr) {
