@@ -2230,7 +2230,10 @@ indexedCell: {
     const CVariable* variable = variableAt(*op);
     if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
         goto indexedCellApart;
-    int32_t indices[3];
+    // The indices go where the index operations put them, for a cell that
+    // an assignment makes (and CellIndex) to find them.
+    CLevelPlace* place = m_places[level];
+    int32_t* indices = place->indices;
     for (int32_t k = 0; k < op->cell.dimensions; ++k) {
         indices[k] = k == 2 ? op->cell.thirdAdd : op->add[k];
         if (op->cell.name[k] != 0) {
@@ -2255,9 +2258,6 @@ indexedCell: {
     CValue* cell = array->GetStoredCell(index);
     left = stack[level];
     if (cell == nullptr) {
-        CLevelPlace* place = m_places[level];
-        for (int32_t k = 0; k < op->cell.dimensions; ++k)
-            place->indices[k] = indices[k];
         place->count = op->cell.dimensions;
         if (!place->holder.HoldArrayOf(variable->value, array))
             place->holder.Assign(variable->value);
