@@ -2225,8 +2225,9 @@ indexedCell: {
     // leave it; a cell not made yet as the place an assignment makes it in;
     // indices outside the sizes grow the array first. Anything else (an
     // index that is no integer, no array, a place kind in the cell) goes on
-    // into those operations, which do it all the way they do: nothing here
-    // has been changed by then.
+    // into those operations, which do it all the way they do: by then only
+    // the place's index words (which they write again) and, at most, the
+    // array's growth (which they would have made themselves) have changed.
     const CVariable* variable = variableAt(*op);
     if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
         goto indexedCellApart;
