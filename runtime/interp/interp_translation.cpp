@@ -122,6 +122,13 @@ struct CTranslatedOp {
         // holding an integer, a division by zero) runs the operations
         // behind it, which are the condition's.
         kIntegerCondition,
+        // A cell of an array held by a name, of one to three dimensions,
+        // each index a name, an integer constant or a name plus or minus an
+        // integer constant (see FuseCells): the indices worked out in
+        // registers and the cell read (or handed over to the reduction or
+        // store behind it) without the index operations, which follow it
+        // and run as they are whenever the quick case does not hold.
+        kIndexedCell,
         kKindCount
     };
     Kind kind;
@@ -146,7 +153,8 @@ struct CTranslatedOp {
     // The reductions and stores: the arithmetic their integer case does (an
     // Arith), chosen once from the operator; kNameTest: the arithmetic of
     // the operator behind the name; kIntegerCondition: how many operations
-    // the condition has (the branch follows them).
+    // the condition has (the branch follows them); kIndexedCell: what takes
+    // its value (a CellTaker).
     uint8_t arith = 0;
     // The stores: no operator follows at the instruction the store happens
     // at, so an expression statement drops the stored value (OpCompound).
@@ -160,7 +168,18 @@ struct CTranslatedOp {
     // level's place.
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
-    const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
+    // kIndexedCell: its indices, each a constant (add) plus the integer of
+    // the name whose operation is name[k] operations ahead (0: none); the
+    // constant of a third index is here, those of the first two in add.
+    struct CCellShape {
+        int32_t thirdAdd;
+        uint8_t dimensions;
+        uint8_t name[3];
+    };
+    union {
+        const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
+        CCellShape cell;
+    };
     // kName, kTarget and the name kinds: the variable found, while the
     // bind epoch is stamp (or, kDroppableStamp added, while the variable is
     // not dropped); or, for a parameter of the running call,
@@ -203,6 +222,7 @@ struct CTranslatedOp {
         double d;
         const char* text;
         const uint8_t* instr;  // kSwitchGo: the Switch; kMemberReduce: the member
+        int32_t add[2];        // kIndexedCell: the constants of the first two indices
     };
 };
 static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
@@ -530,6 +550,95 @@ void FuseNames(std::vector<CTranslatedOp>& ops) {
         default: break;
         }
     }
+}
+
+// What takes a kIndexedCell's value (its arith): its slot, or at once the
+// reduction or the store behind it.
+enum CellTaker : uint8_t { kCellRead, kCellReduced, kCellStored };
+
+// One index of a cell as FuseCells reads it from the index operations at
+// ops[at]: a name (its operation), an integer constant, or a name plus or
+// minus an integer constant; false for anything else. count: the
+// operations it takes.
+bool IndexTerm(const std::vector<CTranslatedOp>& ops, size_t at, int32_t level, int32_t position, size_t* name,
+               int32_t* add, size_t* count) {
+    const CTranslatedOp& op = ops[at];
+    if (op.level != level + 1)
+        return false;
+    if ((op.kind == CTranslatedOp::kNameIndex || op.kind == CTranslatedOp::kIntIndex) && op.code == position) {
+        *name = op.kind == CTranslatedOp::kNameIndex ? at : SIZE_MAX;
+        *add = op.kind == CTranslatedOp::kIntIndex ? op.i : 0;
+        *count = 1;
+        return true;
+    }
+    if ((op.kind != CTranslatedOp::kName && op.kind != CTranslatedOp::kNameIntReduce) || at + 2 >= ops.size())
+        return false;
+    const CTranslatedOp& constant = ops[at + 1];
+    const CTranslatedOp& index = ops[at + 2];
+    if (constant.kind != CTranslatedOp::kIntReduce || constant.level != level + 2 ||
+        (constant.arith != kArithAdd && constant.arith != kArithSub) || index.kind != CTranslatedOp::kIndex ||
+        index.level != level || index.i != position)
+        return false;
+    *name = at;
+    *add = constant.arith == kArithAdd ? constant.i
+                                       : static_cast<int32_t>(0u - static_cast<uint32_t>(constant.i));
+    *count = 3;
+    return true;
+}
+
+// A cell of one to three dimensions whose indices are names, integer
+// constants or a name plus or minus an integer constant gets a
+// kIndexedCell in front of its index operations and its kIndexName. Those
+// stay as they are: the cell operation skips them when it finds the cell
+// itself, and goes on into them otherwise. It hands the cell's number over
+// in registers when a reduction or a store one level below takes it at
+// once (see CellTaker), as a chained reduction does.
+void FuseCells(std::vector<CTranslatedOp>& ops) {
+    std::vector<CTranslatedOp> fused;
+    fused.reserve(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const int32_t level = ops[i].level - 1;
+        size_t at = i;
+        size_t names[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
+        int32_t adds[3] = {};
+        int32_t dimensions = 0;
+        for (size_t count = 0; dimensions < 3 && at < ops.size() &&
+                               IndexTerm(ops, at, level, dimensions, &names[dimensions], &adds[dimensions], &count);
+             at += count)
+            ++dimensions;
+        if (dimensions == 0 || at >= ops.size() || ops[at].kind != CTranslatedOp::kIndexName ||
+            ops[at].level != level || ops[at].i != dimensions || at - i + 2 > UINT8_MAX) {
+            fused.push_back(ops[i]);
+            continue;
+        }
+        const CTranslatedOp& cell = ops[at];
+        CTranslatedOp op = cell;
+        op.kind = CTranslatedOp::kIndexedCell;
+        op.code = static_cast<uint8_t>(at - i + 2);  // to the operation behind the kIndexName
+        op.sync = 0;
+        op.pending = 0;
+        op.stamp = 0;
+        op.variable = nullptr;
+        op.cell.thirdAdd = dimensions == 3 ? adds[2] : 0;
+        op.cell.dimensions = static_cast<uint8_t>(dimensions);
+        op.add[0] = adds[0];
+        op.add[1] = dimensions >= 2 ? adds[1] : 0;
+        for (int32_t k = 0; k < 3; ++k)
+            op.cell.name[k] = k < dimensions && names[k] != SIZE_MAX ? static_cast<uint8_t>(names[k] - i + 1) : 0;
+        const size_t behind = at + 1;
+        op.arith = kCellRead;
+        if (!cell.ends && behind < ops.size() && ops[behind].level == level - 1) {
+            if (ops[behind].kind == CTranslatedOp::kReduce)
+                op.arith = kCellReduced;
+            else if (ops[behind].kind == CTranslatedOp::kStore)
+                op.arith = kCellStored;
+        }
+        fused.push_back(op);
+        for (; i <= at; ++i)
+            fused.push_back(ops[i]);
+        --i;
+    }
+    ops.swap(fused);
 }
 
 // Builds the operations of one expression from the code, simulating the
@@ -907,6 +1016,7 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
     SetPendingOperators(*made);
     ChainReductions(made->ops);
     FuseNames(made->ops);
+    FuseCells(made->ops);
     if (made->pending.size() > UINT16_MAX) {  // an expression too large to index: the general way
         made->usable = false;
         made->ops.clear();
@@ -1587,7 +1697,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
         &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
         &&memberPath, &&memberReduce,
-        &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition,
+        &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -2449,6 +2559,86 @@ indexNameGeneric:
     AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, op->pc, CValue::kIndexedNameRef, nullptr);
     TW_NEXT();
 }
+indexedCell: {
+    // The cell of an array held by a name, its indices names and constants
+    // (see FuseCells), as the index operations and indexName behind would
+    // leave it; a cell not made yet as the place an assignment makes it in;
+    // indices outside the sizes grow the array first. Anything else (an
+    // index that is no integer, no array, a place kind in the cell) goes on
+    // into those operations, which do it all the way they do: by then only
+    // the place's index words (which they write again) and, at most, the
+    // array's growth (which they would have made themselves) have changed.
+    const CVariable* variable = variableAt(*op);
+    if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
+        goto indexedCellApart;
+    // The indices go where the index operations put them, for a cell that
+    // an assignment makes (and CellIndex) to find them.
+    CLevelPlace* place = m_places[level];
+    int32_t* indices = place->indices;
+    for (int32_t k = 0; k < op->cell.dimensions; ++k) {
+        indices[k] = k == 2 ? op->cell.thirdAdd : op->add[k];
+        if (op->cell.name[k] != 0) {
+            const CVariable* name = variableAt(op[op->cell.name[k]]);
+            if (name == nullptr || name->value.GetTag() != CValue::kInt)
+                goto indexedCellApart;
+            indices[k] = static_cast<int32_t>(static_cast<uint32_t>(indices[k]) +
+                                              static_cast<uint32_t>(name->value.GetInt()));
+        }
+    }
+    CScriptArray* array = GetArray(variable->value.GetArrayHandle());
+    uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
+    if (index == CScriptArray::kOutside) {
+        // Grown to cover the indices, or refused, as indexName does it with
+        // the code pointer and pending operators it has.
+        const CTranslatedOp& named = op[op->code - 1];
+        m_evalLevel = level;
+        m_pc = named.at;
+        syncOperators(named);
+        index = array->CellIndex(indices, op->cell.dimensions);
+    }
+    CValue* cell = array->GetStoredCell(index);
+    left = stack[level];
+    if (cell == nullptr) {
+        place->count = op->cell.dimensions;
+        if (!place->holder.HoldArrayOf(variable->value, array))
+            place->holder.Assign(variable->value);
+        left->SetOrigin(nullptr);
+        left->SetReference(CValue::kArrayCellRef, 1);
+        op += op->code;
+        TW_DISPATCH();
+    }
+    const uint32_t tag = cell->GetTag();
+    if (tag > CValue::kArray)
+        goto indexedCellApart;
+    if (op->arith != kCellRead && tag <= CValue::kDouble &&
+        (op->arith == kCellReduced || stack[level - 1]->GetTag() <= CValue::kDouble ||
+         stack[level - 1]->GetTag() == CValue::kNone)) {
+        // The number taken at once by the reduction or store behind the
+        // cell (into a variable, a variable the store makes, or a cell made
+        // already: a store that makes the cell gives the cell read as its
+        // value's origin, so it takes the cell from its slot).
+        rightTag = tag;
+        if (tag == CValue::kInt)
+            b = cell->GetInt();
+        else
+            number = cell->GetDouble();
+        op += op->code;
+        goto chainTo;
+    }
+    if (op->ends)
+        left->SetInt(0);
+    else if (tag == CValue::kInt)
+        left->SetInt(cell->GetInt());
+    else if (tag == CValue::kDouble)
+        left->SetDouble(cell->GetDouble());
+    else
+        left->Assign(*cell);
+    left->SetOrigin(cell);
+    op += op->code;
+    TW_DISPATCH();
+}
+indexedCellApart:
+    TW_NEXT();
 branch: {
     // The condition of If, While or For, or of a loop's "}", just evaluated.
     const CValue* condition = stack[base + 1];

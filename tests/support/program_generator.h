@@ -147,7 +147,18 @@ private:
         return kCallees[m_c.Below(sizeof kCallees / sizeof *kCallees)];
     }
     std::string Variable() { return "v" + std::to_string(m_c.Below(kVariables)); }
-    std::string Index() { return m_c.Chance(70) ? std::to_string(m_c.Below(4)) : "(" + Variable() + " & 3)"; }
+    // An index of a1, a2 or a3: a constant, a name masked, z (64 once the
+    // arrays are filled) less a constant, or now and then a bare name (a
+    // text, a double, a negative number or one past the sizes, which grows
+    // the array).
+    std::string Index() {
+        switch (m_c.Below(20)) {
+        case 0: case 1: case 2: case 3: return "(" + Variable() + " & 3)";
+        case 4: case 5: case 6: return "z - " + std::to_string(61 + m_c.Below(4));
+        case 7: return m_inFunction && m_c.Chance(50) ? "p" : Variable();
+        default: return std::to_string(m_c.Below(4));
+        }
+    }
     // A place that can be assigned: a variable, an array cell, a member.
     std::string Place() {
         switch (m_c.Below(8)) {
