@@ -162,6 +162,18 @@ bool CInterpretor::HoldsPendingTarget(const CIBaseClassImpl* object) const {
     return false;
 }
 
+void CInterpretor::DivertTargetsIn(const CScriptArray* array) {
+    for (int32_t level = 0; level < m_evalLevel && level < kValueStackSize; ++level) {
+        CValue* slot = m_valueStack[level];
+        const CValue* target = slot->GetOrigin();
+        if (target != nullptr && target != &m_divertedTarget && IsAssignCode(m_operatorStack[level]) &&
+            array->MadeCell(target)) {
+            m_divertedTarget.Clear();
+            slot->SetOrigin(&m_divertedTarget);
+        }
+    }
+}
+
 bool CInterpretor::IsActiveScope(const CIBaseClassImpl* object) const {
     return object == m_scope || object == m_thisObject || (object != nullptr && object->m_activeCalls > 0);
 }

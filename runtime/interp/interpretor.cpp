@@ -35,7 +35,7 @@ const CClassBinding* GetClassBinding(int classId) {
 
 CInterpretor::CInterpretor(CRunner* runner)
     : CIBaseObjectVar(this, nullptr, 0, false), m_runner(runner), m_scope(this), m_thisObject(this),
-      m_defaultCell(this) {
+      m_defaultCell(this), m_divertedTarget(this) {
     static const volatile int32_t kNoQuit = 0;
     m_quitFlag = runner != nullptr ? &runner->m_quit : &kNoQuit;
     m_stamp = ++m_variableGeneration;
@@ -142,6 +142,7 @@ void CInterpretor::ReleaseAll() {
         m_valueStack[i]->Clear();
         m_places[i]->holder.Clear();
     }
+    m_divertedTarget.Clear();
     for (int i = 0; i < kFrameCount * kFrameSize; ++i)
         m_argCells[i].Clear();
     ReleaseVariables();

@@ -650,6 +650,12 @@ public:
 
     // ---- state (read by the handlers of other modules) ----
     CPoolList m_arrayList;  // a position is an array handle
+    // An assignment under way whose target is a cell of an array being
+    // freed (its right operand dropped the last hold of the array:
+    // `g[0] = F();` where F sets g) stores into m_divertedTarget instead,
+    // which nothing reads, never into the freed cell.
+    // (Called by CScriptArray::Free.)
+    void DivertTargetsIn(const CScriptArray* array);
     uint64_t m_variableGeneration = 0;  // source of the variable tables' stamps
     int32_t m_releaseAll = 0;
     CPoolList m_classLists[kClassSlotCount];      // live objects per class id, newest first
@@ -1087,6 +1093,7 @@ private:
     // member loads its text.
     int32_t m_textMembersOpen = 0;
     CValue m_defaultCell;
+    CValue m_divertedTarget;
     CValue* m_valueStack[kValueStackSize] = {};
     uint32_t m_operatorStack[kValueStackSize] = {};
     // Per evaluation level: what an unresolved place of the slot refers to

@@ -199,7 +199,19 @@ CValue* CScriptArray::NewCellInNewBlock() {
     return new (block->Cells() + block->used++) CValue(m_owner);
 }
 
+bool CScriptArray::MadeCell(const CValue* value) const {
+    const auto at = reinterpret_cast<uintptr_t>(value);
+    for (CellBlock* block = m_cellBlocks; block != nullptr; block = block->next) {
+        const auto first = reinterpret_cast<uintptr_t>(block->Cells());
+        if (at >= first && at < first + block->used * sizeof(CValue))
+            return true;
+    }
+    return false;
+}
+
 void CScriptArray::Free() {
+    if (m_owner != nullptr)
+        m_owner->DivertTargetsIn(this);
     if (m_handle != 0 && m_owner != nullptr) {
         m_owner->m_arrayList.RemoveAt(m_handle);
         m_handle = 0;

@@ -60,6 +60,8 @@ public:
         return reinterpret_cast<CValue*>(m_cells.GetAt(static_cast<int32_t>(index)));
     }
     uint32_t GetStoredCellCount() const { return m_cells.GetSize(); }
+    // Whether value is one of the cells made for this array (stored or not).
+    bool MadeCell(const CValue* value) const;
     // The cells in the order of their indices, dimension 1 fastest: flat
     // index 0 .. GetCellCount() - 1.
     CValue* GetCell(uint32_t flat) const { return GetStoredCell(m_roomBeyondSizes ? StoredIndexOf(flat) : flat); }
