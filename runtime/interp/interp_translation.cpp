@@ -190,7 +190,9 @@ struct CTranslatedOp {
     // Added for a variable made in a block (see DroppableMark): used while
     // it is not dropped.
     static constexpr uint64_t kDroppableStamp = uint64_t{1} << 62;
-    mutable uint64_t stamp = 0;
+    // (Both marks at first, which no epoch matches: a name is bound only
+    // when a variable is found, so a bound name's variable is never null.)
+    mutable uint64_t stamp = kParameterStamp | kDroppableStamp;
     union {
         mutable CVariable* variable = nullptr;
         mutable int32_t parameter;
@@ -224,8 +226,15 @@ struct CTranslatedOp {
         const uint8_t* instr;  // kSwitchGo: the Switch; kMemberReduce: the member
         int32_t add[2];        // kIndexedCell: the constants of the first two indices
     };
+    // The address of kind's handler in the operation loop, set the first
+    // time the loop runs the operations: a dispatch then jumps through the
+    // operation itself, without looking its kind up in the table.
+    mutable const void* handler = nullptr;
+    // Set with it: where the loop does the integer case of arith (the
+    // reduction's, the store's or the test's), as for handler.
+    mutable const void* integers = nullptr;
 };
-static_assert(sizeof(CTranslatedOp) <= 48, "an operation stays within 48 bytes");
+static_assert(sizeof(CTranslatedOp) <= 64, "an operation stays within 64 bytes");
 
 // A step of a condition worked out on integers (kIntegerCondition), in
 // the order its operations evaluate: an operand pushed, an operator
@@ -278,6 +287,8 @@ struct CTranslatedExpression {
     // A chain of statements: by its first instruction, the first operation
     // of each statement it holds, and whether that one drops its value.
     std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
+    // Each operation's handler is set (CTranslatedOp::handler).
+    mutable bool threaded = false;
 };
 
 struct CTranslations {
@@ -1521,8 +1532,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     };
     const auto variableAt = [&](const CTranslatedOp& op) {
         const uint64_t differs = op.stamp ^ m_bindEpoch;
-        if (__builtin_expect(differs == 0, 1))
-            return op.variable;
+        if (__builtin_expect(differs == 0, 1)) {
+            CVariable* const variable = op.variable;
+            if (variable == nullptr)
+                __builtin_unreachable();  // (see stamp) so the handlers' tests for none fold away here
+            return variable;
+        }
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
         if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
@@ -1754,13 +1769,27 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
 #define TW_DISPATCH()                                   \
     do {                                                \
         level = base + op->level;                       \
-        goto* kHandlers[op->kind];                      \
+        goto* op->handler;                              \
     } while (0)
 #define TW_NEXT() \
     do {          \
         ++op;     \
         TW_DISPATCH(); \
     } while (0)
+    if (__builtin_expect(!entry->threaded, 0)) {
+        for (const CTranslatedOp& each : entry->ops) {
+            each.handler = kHandlers[each.kind];
+            switch (each.kind) {
+            case CTranslatedOp::kStore: case CTranslatedOp::kNameStore: case CTranslatedOp::kIntStore:
+            case CTranslatedOp::kDoubleStore: case CTranslatedOp::kTextStore:
+                each.integers = kStoreInt[each.arith];
+                break;
+            case CTranslatedOp::kNameTest: each.integers = kTestInt[each.arith]; break;
+            default: each.integers = kReduceInt[each.arith]; break;
+            }
+        }
+        entry->threaded = true;
+    }
     TW_DISPATCH();
 name:
     loadVariable(*op, variableAt(*op), level);
@@ -1778,7 +1807,7 @@ nameIntReduce:
     if (found->value.GetTag() == CValue::kInt) {
         a = found->value.GetInt();
         b = op->i;
-        goto* kReduceInt[op->arith];
+        goto* op->integers;
     }
     leftNumber = found->value.GetDouble();
     number = op->i;
@@ -1810,7 +1839,7 @@ nameNameReduce: {
     if ((found->value.GetTag() | other->value.GetTag()) == CValue::kInt) {
         a = found->value.GetInt();
         b = other->value.GetInt();
-        goto* kReduceInt[op->arith];
+        goto* op->integers;
     }
     leftNumber = AsDouble(found->value);
     number = AsDouble(other->value);
@@ -1879,7 +1908,7 @@ nameReduce:
         if (tags == (CValue::kInt << 4 | CValue::kInt)) {
             a = left->GetInt();
             b = right->GetInt();
-            goto* kReduceInt[op->arith];
+            goto* op->integers;
         }
         if ((tags & kBothNumbers) == 0) {
             leftNumber = AsDouble(*left);
@@ -1903,7 +1932,7 @@ intReduce:
     if (left->GetTag() == CValue::kInt) {
         a = left->GetInt();
         b = op->i;
-        goto* kReduceInt[op->arith];
+        goto* op->integers;
     }
     if (left->GetTag() == CValue::kDouble) {
         leftNumber = left->GetDouble();
@@ -2068,7 +2097,7 @@ reduceHere: {
     if (tags == (CValue::kInt << 4 | CValue::kInt)) {
         a = left->GetInt();
         b = right->GetInt();
-        goto* kReduceInt[op->arith];
+        goto* op->integers;
     }
     if ((tags & kBothNumbers) == 0) {
         leftNumber = AsDouble(*left);
@@ -2200,7 +2229,7 @@ chainTo:
     reduceFallback = &&chainSlow;
     if (rightTag == CValue::kInt && left->GetTag() == CValue::kInt) {
         a = left->GetInt();
-        goto* kReduceInt[op->arith];
+        goto* op->integers;
     }
     if (left->GetTag() <= CValue::kDouble) {
         leftNumber = AsDouble(*left);
@@ -2279,10 +2308,10 @@ storeQuick: {
     if (op->arith == kArithAssign) {
         if (rightTag == CValue::kInt) {
             target->SetInt(b);
-            left->SetInt(b);
+            left->SetIntOverNumber(b);
         } else {
             target->SetDouble(number);
-            left->SetDouble(number);
+            left->SetDoubleOverNumber(number);
         }
         m_places[level]->holder.Clear();
         left->SetOrigin(target);
@@ -2291,7 +2320,7 @@ storeQuick: {
     const uint32_t targetTag = target->GetTag();
     if (targetTag == CValue::kInt && rightTag == CValue::kInt) {
         a = target->GetInt();
-        goto* kStoreInt[op->arith];
+        goto* op->integers;
     }
     if (targetTag <= CValue::kDouble) {
         leftNumber = AsDouble(*target);
@@ -2408,9 +2437,10 @@ storeDoubleDone:
 storeIntDone:
     target->SetInt(r);
 storeDone:
-    // The value of an expression statement is dropped (OpCompound).
+    // The value of an expression statement is dropped (OpCompound). (Every
+    // way here has found a number in left.)
     if (level == m_discardLevel && op->ends)
-        left->SetInt(0);
+        left->SetIntOverNumber(0);
     else
         left->Assign(*target);
     left->SetOrigin(target);
@@ -2690,7 +2720,7 @@ nameTest:
             goto name;
         b = right->value.GetInt();
     }
-    goto* kTestInt[op->arith];
+    goto* op->integers;
 tested:
     op += 2;
     goto branchOn;
@@ -2916,7 +2946,7 @@ memberReduce:
         if (tags == (CValue::kInt << 4 | CValue::kInt)) {
             a = left->GetInt();
             b = found->value.GetInt();
-            goto* kReduceInt[op->arith];
+            goto* op->integers;
         }
         if ((tags & kBothNumbers) == 0) {
             leftNumber = AsDouble(*left);

@@ -84,6 +84,16 @@ public:
         m_tag = kDouble;
         m_payload.d = d;
     }
+    // The same over a value known to hold a number: nothing to release, no
+    // text flags to clear (only a text sets them).
+    void SetIntOverNumber(int32_t i) {
+        m_tag = kInt;
+        m_payload.reference = static_cast<uint32_t>(i);
+    }
+    void SetDoubleOverNumber(double d) {
+        m_tag = kDouble;
+        m_payload.d = d;
+    }
     void SetString(const char* text, int32_t borrow);  // null: text tag with null payload
     char* AllocString(int32_t n);  // owned zero-length buffer of n bytes; none (null) for n < 1
     // drop = 0 overwrites without releasing the old content (a dying object
