@@ -1785,7 +1785,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                 each.integers = kStoreInt[each.arith];
                 break;
             case CTranslatedOp::kNameTest: each.integers = kTestInt[each.arith]; break;
-            default: each.integers = kReduceInt[each.arith]; break;
+            // (Some kinds use arith for a count: only an Arith names a table entry.)
+            default: each.integers = each.arith < kArithCount ? kReduceInt[each.arith] : nullptr; break;
             }
         }
         entry->threaded = true;
@@ -2730,8 +2731,11 @@ nameTestSlow:
     TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
 integerCondition: {
     const int64_t truth = conditionTruth(op, variableAt);
-    if (truth == kNoTruth)
+    if (truth == kNoTruth) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
         TW_NEXT();
+    }
     r = static_cast<int32_t>(truth);
     op += op->arith + 1;
     goto branchOn;
