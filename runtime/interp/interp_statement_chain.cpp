@@ -87,6 +87,7 @@ public:
             return nullptr;
         ops.Mark(p, false);
         ops.AddStatement(p);
+        m_byItself.push_back(p);
         m_ended = !Behind(p, &next);
         return next;
     }
@@ -233,6 +234,8 @@ private:
         ops.Mark(p, false);
         m_loops = true;
         m_loopBodies.push_back(StatementAt(BehindStart(record)));
+        if (KeepsOnTop(record))
+            ops.PassTopCheck(p);
         ops.AddTopCheck(p, record);
         if (hasStep)
             ops.AddExpression(step, true);
@@ -366,6 +369,24 @@ private:
         return NextInstr(p);
     }
 
+    // A loop's body keeps the loop's block on top from round to round when
+    // the chain holds none of its statements run by themselves (each of its
+    // own statements leaves the blocks as it found them, or leaves the
+    // chain, or the loop) and is not entered inside it: then the body is
+    // only reached from the loop's own entry or its "}", which have the
+    // block on top.
+    bool KeepsOnTop(const CBlockRecord* record) const {
+        const auto inside = [&](const uint8_t* q) {
+            return q > m_code + record->start && q < m_code + record->end;
+        };
+        if (inside(m_first))
+            return false;
+        for (const uint8_t* q : m_byItself)
+            if (inside(q))
+                return false;
+        return true;
+    }
+
     // The innermost block whose braces hold p in the code, or null (also
     // when the program has too many blocks to look through here).
     const CBlockRecord* InnermostBlock(const uint8_t* p) const {
@@ -415,6 +436,8 @@ private:
 
     bool m_ended = false;
     bool m_loops = false;
+    // The statements run by themselves.
+    std::vector<const uint8_t*> m_byItself;
     std::vector<const uint8_t*> m_loopBodies;
     CInterpretor& m_in;
     const std::vector<CBlockRecord>& m_blocks;

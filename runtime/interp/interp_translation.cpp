@@ -43,6 +43,7 @@
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -1069,7 +1070,8 @@ std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
             continue;
         const auto found = m_marks.find(m_next[k]);
         if (found != m_marks.end()) {
-            target[k] = static_cast<size_t>(found->second.op);
+            const bool passes = std::find(m_passed.begin(), m_passed.end(), m_next[k]) != m_passed.end();
+            target[k] = static_cast<size_t>(found->second.op) + (passes ? 1 : 0);
             continue;
         }
         target[k] = m_chain->ops.size();
