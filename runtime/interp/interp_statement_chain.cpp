@@ -213,6 +213,8 @@ private:
             return nullptr;
         if (record->kind == kBlockPlain || record->kind == kBlockSwitch) {
             ops.Mark(p, false);
+            if (KeepsOnTop(record))
+                ops.PassTopCheck(p);
             ops.AddTopCheck(p, record);
             Boundary(NextInstr(p), p);
             return NextInstr(p);
@@ -369,12 +371,12 @@ private:
         return NextInstr(p);
     }
 
-    // A loop's body keeps the loop's block on top from round to round when
-    // the chain holds none of its statements run by themselves (each of its
-    // own statements leaves the blocks as it found them, or leaves the
-    // chain, or the loop) and is not entered inside it: then the body is
-    // only reached from the loop's own entry or its "}", which have the
-    // block on top.
+    // A block's statements keep the block on top (for a loop, from round
+    // to round) when the chain holds none of them run by themselves (each
+    // of its own statements leaves the blocks as it found them, or leaves
+    // the chain, or the block) and is not entered inside the block: then
+    // they are only reached from the block's own entry (or a loop's "}"),
+    // which have the block on top.
     bool KeepsOnTop(const CBlockRecord* record) const {
         const auto inside = [&](const uint8_t* q) {
             return q > m_code + record->start && q < m_code + record->end;
