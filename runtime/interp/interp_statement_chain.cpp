@@ -4,7 +4,9 @@
 // takes the statements behind it in code order: an expression statement,
 // If and Else, "{", the "}" of a plain, Switch, While or For block, While,
 // For, Return and Switch as operations, each with its expressions
-// translated; any other statement run by itself, after which the chain goes
+// translated; Case, Default, and Break and Continue with their block on top,
+// as the block steps and jumps they are; any other statement run by itself,
+// after which the chain goes
 // on at the statement it left the code pointer at, when it holds that one.
 // Each statement becomes the operations its translated form in
 // interp_statement_translation.cpp does, step by step with the code pointer
@@ -68,6 +70,10 @@ public:
             case kOpFor: next = For(p); break;
             case kOpReturn: next = Return(p); break;
             case kOpSwitch: next = Switch(p); break;
+            case kOpBreak: next = Break(p); break;
+            case kOpContinue: next = Continue(p); break;
+            case kOpCase: next = Case(p); break;
+            case kOpDefault: next = Default(p); break;
             case kOpEnd: return nullptr;
             default: break;
             }
@@ -81,6 +87,7 @@ public:
             return nullptr;
         ops.Mark(p, false);
         ops.AddStatement(p);
+        m_byItself.push_back(p);
         m_ended = !Behind(p, &next);
         return next;
     }
@@ -206,6 +213,8 @@ private:
             return nullptr;
         if (record->kind == kBlockPlain || record->kind == kBlockSwitch) {
             ops.Mark(p, false);
+            if (KeepsOnTop(record))
+                ops.PassTopCheck(p);
             ops.AddTopCheck(p, record);
             Boundary(NextInstr(p), p);
             return NextInstr(p);
@@ -227,6 +236,8 @@ private:
         ops.Mark(p, false);
         m_loops = true;
         m_loopBodies.push_back(StatementAt(BehindStart(record)));
+        if (KeepsOnTop(record))
+            ops.PassTopCheck(p);
         ops.AddTopCheck(p, record);
         if (hasStep)
             ops.AddExpression(step, true);
@@ -318,6 +329,81 @@ private:
         return BehindStart(record);
     }
 
+    // As ExecBreak when the innermost block in the code around it is the
+    // loop or Switch it leaves: behind that block, which is left. Another
+    // block on top (a plain block between, or none) ends the chain before
+    // it, and the handler runs it.
+    const uint8_t* Break(const uint8_t* p) {
+        const CBlockRecord* record = InnermostBlock(p);
+        if (p == m_first || record == nullptr ||
+            (record->kind != kBlockFor && record->kind != kBlockWhile && record->kind != kBlockSwitch))
+            return nullptr;
+        ops.Mark(p, false);
+        ops.AddTopCheck(p, record);
+        Boundary(BehindEnd(record), BehindEnd(record));
+        return NextInstr(p);
+    }
+
+    // As ExecContinue when the innermost block around it is its loop: on
+    // at the loop's "}", which runs the step and the test.
+    const uint8_t* Continue(const uint8_t* p) {
+        const CBlockRecord* record = InnermostBlock(p);
+        if (p == m_first || record == nullptr || (record->kind != kBlockFor && record->kind != kBlockWhile))
+            return nullptr;
+        ops.Mark(p, false);
+        ops.AddTopCheck(p, record);
+        Boundary(m_code + record->end);
+        return NextInstr(p);
+    }
+
+    // As ExecCase reached in sequence, and Default: on behind the label.
+    const uint8_t* Case(const uint8_t* p) {
+        const uint8_t* behind = nullptr;
+        if (!Behind(p, &behind))
+            return nullptr;
+        ops.Mark(p, false);
+        Boundary(behind);
+        return behind;
+    }
+    const uint8_t* Default(const uint8_t* p) {
+        ops.Mark(p, false);
+        Boundary(NextInstr(p));
+        return NextInstr(p);
+    }
+
+    // A block's statements keep the block on top (for a loop, from round
+    // to round) when the chain holds none of them run by themselves (each
+    // of its own statements leaves the blocks as it found them, or leaves
+    // the chain, or the block) and is not entered inside the block: then
+    // they are only reached from the block's own entry (or a loop's "}"),
+    // which have the block on top.
+    bool KeepsOnTop(const CBlockRecord* record) const {
+        const auto inside = [&](const uint8_t* q) {
+            return q > m_code + record->start && q < m_code + record->end;
+        };
+        if (inside(m_first))
+            return false;
+        for (const uint8_t* q : m_byItself)
+            if (inside(q))
+                return false;
+        return true;
+    }
+
+    // The innermost block whose braces hold p in the code, or null (also
+    // when the program has too many blocks to look through here).
+    const CBlockRecord* InnermostBlock(const uint8_t* p) const {
+        constexpr size_t kMostBlocks = 4096;
+        if (m_blocks.size() > kMostBlocks)
+            return nullptr;
+        const uint32_t offset = static_cast<uint32_t>(p - m_code);
+        const CBlockRecord* innermost = nullptr;
+        for (const CBlockRecord& record : m_blocks)
+            if (record.start < offset && offset < record.end && record.end < m_size &&
+                (innermost == nullptr || record.start > innermost->start))
+                innermost = &record;
+        return innermost;
+    }
+
     // Where the code pointer is, in code order, behind a statement run by
     // itself; false when that is not known here.
     bool Behind(const uint8_t* p, const uint8_t** next) const {
@@ -352,6 +438,8 @@ private:
 
     bool m_ended = false;
     bool m_loops = false;
+    // The statements run by themselves.
+    std::vector<const uint8_t*> m_byItself;
     std::vector<const uint8_t*> m_loopBodies;
     CInterpretor& m_in;
     const std::vector<CBlockRecord>& m_blocks;

@@ -45,6 +45,10 @@ public:
     void AddEnter(const uint8_t* pc, const CBlockRecord* record);
     // The "}" at pc closes record: else the chain ends before it.
     void AddTopCheck(const uint8_t* pc, const CBlockRecord* record);
+    // The statement at start (a loop's "}", marked, its top check its first
+    // operation) is known to find its own block on top whenever a boundary
+    // of the chain goes to it: those go on past the check.
+    void PassTopCheck(const uint8_t* start) { m_passed.push_back(start); }
     // The end of a statement that leaves the code pointer at left (the
     // innermost block left first with the code pointer at leaveAt, when
     // given), then the statement at next: the work between statements, and
@@ -76,6 +80,8 @@ private:
         bool drops;
     };
     std::unordered_map<const uint8_t*, Marked> m_marks;
+    // The statements entered past their top check (PassTopCheck).
+    std::vector<const uint8_t*> m_passed;
     // By operation: the statement a boundary goes to.
     std::vector<const uint8_t*> m_next;
     // The operations of the expression added last.

@@ -43,6 +43,7 @@
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -129,6 +130,10 @@ struct CTranslatedOp {
         // store behind it) without the index operations, which follow it
         // and run as they are whenever the quick case does not hold.
         kIndexedCell,
+        // The end of a statement that leaves the innermost block first (a
+        // loop left, a plain or Switch block closed, Break), then as
+        // kBoundary, which never leaves one.
+        kBoundaryLeave,
         kKindCount
     };
     Kind kind;
@@ -197,7 +202,9 @@ struct CTranslatedOp {
         mutable CVariable* variable = nullptr;
         mutable int32_t parameter;
         const CBlockRecord* record;  // kBranch (null: none), kEnter, kTopCheck
-        const CTranslatedOp* next;   // kBoundary: the next statement's first operation, null: none
+        // kBoundary, kBoundaryLeave: the next statement's first operation, or
+        // the operation that ends the chain there.
+        const CTranslatedOp* next;
     };
     // kCall: the callee's variable, remembered as a name's is.
     // kInt and the integer kinds: the constant (kTargetStep: the one
@@ -1332,7 +1339,7 @@ void CChainOps::AddTopCheck(const uint8_t* pc, const CBlockRecord* record) {
 }
 
 void CChainOps::AddBoundary(const uint8_t* left, const uint8_t* next, const uint8_t* leaveAt) {
-    m_chain->ops.push_back(ChainOp(CTranslatedOp::kBoundary, left));
+    m_chain->ops.push_back(ChainOp(leaveAt != nullptr ? CTranslatedOp::kBoundaryLeave : CTranslatedOp::kBoundary, left));
     m_chain->ops.back().at = leaveAt;
     m_next.push_back(next);
 }
@@ -1364,15 +1371,34 @@ std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
     if (m_chain->ops.empty())
         return nullptr;
     // A boundary goes on at the first operation of its next statement, when
-    // the chain holds it, else (null) the chain ends there; code 1 when that
-    // statement drops its value. (The operations stay where they are from
-    // here on.)
-    for (size_t k = 0; k < m_chain->ops.size(); ++k) {
-        CTranslatedOp& op = m_chain->ops[k];
-        if (op.kind != CTranslatedOp::kBoundary)
+    // the chain holds it, else at an operation of its own behind the others
+    // that ends the chain there (a top check that never holds, with the
+    // boundary's code pointer): the boundary itself never tests for the end.
+    // Code 1 when the next statement drops its value. (The operations stay
+    // where they are from here on.)
+    static const CBlockRecord kNoBlock{};
+    const size_t count = m_chain->ops.size();
+    std::vector<size_t> target(count, 0);
+    for (size_t k = 0; k < count; ++k) {
+        const CTranslatedOp::Kind kind = m_chain->ops[k].kind;
+        if (kind != CTranslatedOp::kBoundary && kind != CTranslatedOp::kBoundaryLeave)
             continue;
         const auto found = m_marks.find(m_next[k]);
-        op.next = found != m_marks.end() ? &m_chain->ops[static_cast<size_t>(found->second.op)] : nullptr;
+        if (found != m_marks.end()) {
+            const bool passes = std::find(m_passed.begin(), m_passed.end(), m_next[k]) != m_passed.end();
+            target[k] = static_cast<size_t>(found->second.op) + (passes ? 1 : 0);
+            continue;
+        }
+        target[k] = m_chain->ops.size();
+        m_chain->ops.push_back(ChainOp(CTranslatedOp::kTopCheck, m_chain->ops[k].pc));
+        m_chain->ops.back().record = &kNoBlock;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        CTranslatedOp& op = m_chain->ops[k];
+        if (op.kind != CTranslatedOp::kBoundary && op.kind != CTranslatedOp::kBoundaryLeave)
+            continue;
+        const auto found = m_marks.find(m_next[k]);
+        op.next = &m_chain->ops[target[k]];
         op.code = found != m_marks.end() && found->second.drops ? 1 : 0;
     }
     for (const auto& mark : m_marks)
@@ -1712,7 +1738,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&textReduce, &&textStore, &&branch, &&enter, &&topCheck, &&boundary, &&setPc, &&returnBegin, &&returnEnd,
         &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
         &&memberPath, &&memberReduce,
-        &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell,
+        &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -2686,6 +2712,8 @@ branchOn:
     // behind it, or the one after that (a branch has both behind it).
     if (r == 0) {
         op += 2;
+        if (op->kind == CTranslatedOp::kBoundaryLeave)
+            goto boundaryLeave;
         goto boundary;
     }
     if (op->record != nullptr) {
@@ -2867,25 +2895,24 @@ switchGo:
     StepInstr();
     SwitchOn(op->instr, stack[base + 1]);
     goto statementLeft;
+boundaryLeave:
+    m_evalLevel = base;
+    m_pc = op->at;
+    LeaveBlock();
+    goto boundaryWork;
 boundary:
     // The end of a statement, as the statement loop ends it: the work
     // between statements (the countdown alone while its word is above 0,
     // which it is not whenever more is due), then the next statement in
-    // the chain, or the statement loop goes on with it (null).
+    // the chain, or the operation that ends the chain for the statement
+    // loop to go on with it.
     m_evalLevel = base;
-    if (op->at != nullptr) {
-        m_pc = op->at;
-        LeaveBlock();
-    }
+boundaryWork:
     if (__builtin_expect(m_tickCountdown <= 0, 0)) {
         m_pc = op->pc;
         AfterStatementInChain();
     } else {
         --m_tickCountdown;
-    }
-    if (op->next == nullptr) {
-        m_pc = op->pc;
-        return nullptr;
     }
     m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
     op = op->next;

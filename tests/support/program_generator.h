@@ -425,8 +425,10 @@ private:
         ++m_depth;
         for (int s = 0, n = 1 + static_cast<int>(m_c.Below(3)); s < n; ++s) {
             if (m_c.Chance(10)) {
+                // Braced, the jump leaves a plain block on its way.
+                const std::string jump = m_c.Chance(50) ? "Break;" : "Continue;";
                 Line("If (" + (m_c.Chance(40) ? NameCondition(1) : Expression(0)) + ") " +
-                     (m_c.Chance(50) ? "Break;" : "Continue;"));
+                     (m_c.Chance(30) ? "{ " + jump + " }" : jump));
                 continue;
             }
             Statement();
