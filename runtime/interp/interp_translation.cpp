@@ -1512,6 +1512,109 @@ CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
 #else
 #define TW_THREADED_LOOP
 #endif
+// kIntegerCondition's steps on integers: the truth, or kNoTruth when a name
+// does not hold an integer or a division is by zero. Out of line, so that the
+// operation loop keeps its registers, and a function of its own (not a
+// lambda inside the loop): clang counts a nested lambda's labels among the
+// targets of the loop's computed jumps. The lookups come by value, so that
+// their closures stay out of memory: variableAt as the loop finds a name's
+// variable, memberAt(step, holder, variableAt) a member as its operation does.
+constexpr int64_t kNoTruth = INT64_MIN;
+template <class VariableAt, class MemberAt>
+__attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* entry, const CTranslatedOp* op,
+                                                 VariableAt variableAt, MemberAt memberAt) {
+    static const void* const kSteps[CConditionStep::kKinds] = {
+        &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
+        &&withName, &&withConstant, &&member,
+    };
+    static const void* const kArith[kArithCount] = {
+        &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
+        &&arithOr, &&arithXor, &&arithShl, &&arithShr, &&arithEq, &&arithNe, &&arithLt,
+        &&arithGt, &&arithLe, &&arithGe, &&arithLogicalAnd, &&arithLogicalOr, &&none, &&none,
+    };
+    int32_t values[kConditionDepth];
+    int32_t* top = values - 1;
+    const CConditionStep* step = entry->conditionSteps.data() + op->i;
+    const CConditionStep* const end = step + op->code;
+    const CVariable* variable;
+    int32_t a, b, r;
+    // An integer of a name's variable into a, else no truth.
+#define TW_NAME_INTO(a, index)                                            \
+    variable = variableAt(op[index]);                                    \
+    if (variable == nullptr || variable->value.GetTag() != CValue::kInt) \
+        goto missed;                                                      \
+    a = variable->value.GetInt()
+#define TW_NEXT_STEP()            \
+    do {                          \
+        if (++step == end)        \
+            goto truth;           \
+        goto* kSteps[step->kind]; \
+    } while (0)
+    goto* kSteps[step->kind];
+name:
+    TW_NAME_INTO(*++top, step->value);
+    TW_NEXT_STEP();
+constant:
+    *++top = step->value;
+    TW_NEXT_STEP();
+binary:
+    --top;
+    a = top[0];
+    b = top[1];
+    goto* kArith[step->arith];
+nameName:
+    TW_NAME_INTO(a, step->value);
+    TW_NAME_INTO(b, step->other);
+    ++top;
+    goto* kArith[step->arith];
+nameConstant:
+    TW_NAME_INTO(a, step->value);
+    b = step->other;
+    ++top;
+    goto* kArith[step->arith];
+member:
+    variable = memberAt(*step, op[step->value], variableAt);
+    if (variable == nullptr || variable->value.GetTag() != CValue::kInt)
+        goto missed;
+    *++top = variable->value.GetInt();
+    TW_NEXT_STEP();
+withName:
+    TW_NAME_INTO(b, step->value);
+    a = *top;
+    goto* kArith[step->arith];
+withConstant:
+    a = *top;
+    b = step->value;
+    goto* kArith[step->arith];
+logicalNot:
+    *top = *top == 0;
+    TW_NEXT_STEP();
+negate:
+    *top = static_cast<int32_t>(0u - static_cast<uint32_t>(*top));
+    TW_NEXT_STEP();
+complement:
+    *top = ~*top;
+    TW_NEXT_STEP();
+    TW_INT_ARITHMETIC(arith, done, none)
+done:
+    *top = r;
+    TW_NEXT_STEP();
+none:
+    return kNoTruth;  // a division by zero: its handler raises it
+truth:
+    if (__builtin_expect(op->pending != kConditionMisses, 0))
+        const_cast<CTranslatedOp*>(op)->pending = kConditionMisses;  // a chain's own operation
+    return *top;
+missed:
+    // Too many misses in a row: the operation only goes on (as a push,
+    // which translated operations no longer hold, does).
+    if (--const_cast<CTranslatedOp*>(op)->pending == 0)
+        const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kPush;
+    return kNoTruth;
+#undef TW_NEXT_STEP
+#undef TW_NAME_INTO
+}
+
 TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
@@ -1570,109 +1673,14 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(op);
     };
-    // kIntegerCondition's steps on integers: the truth, or kNoTruth when a
-    // name does not hold an integer or a division is by zero. Out of line,
-    // so that the loop keeps its registers.
-    constexpr int64_t kNoTruth = INT64_MIN;
-    // (The name lookup comes by value: its closure stays out of memory.)
-    const auto conditionTruth = [this, entry](const CTranslatedOp* op, auto variableAt)
-        __attribute__((noinline)) -> int64_t {
-        static const void* const kSteps[CConditionStep::kKinds] = {
-            &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
-            &&withName, &&withConstant, &&member,
-        };
-        static const void* const kArith[kArithCount] = {
-            &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
-            &&arithOr, &&arithXor, &&arithShl, &&arithShr, &&arithEq, &&arithNe, &&arithLt,
-            &&arithGt, &&arithLe, &&arithGe, &&arithLogicalAnd, &&arithLogicalOr, &&none, &&none,
-        };
-        int32_t values[kConditionDepth];
-        int32_t* top = values - 1;
-        const CConditionStep* step = entry->conditionSteps.data() + op->i;
-        const CConditionStep* const end = step + op->code;
-        const CVariable* variable;
-        int32_t a, b, r;
-        // An integer of a name's variable into a, else no truth.
-#define TW_NAME_INTO(a, index)                                                    \
-    variable = variableAt(op[index]);                                            \
-    if (variable == nullptr || variable->value.GetTag() != CValue::kInt)         \
-        goto missed;                                                              \
-    a = variable->value.GetInt()
-#define TW_NEXT_STEP()         \
-    do {                       \
-        if (++step == end)     \
-            goto truth;        \
-        goto* kSteps[step->kind]; \
-    } while (0)
-        goto* kSteps[step->kind];
-    name:
-        TW_NAME_INTO(*++top, step->value);
-        TW_NEXT_STEP();
-    constant:
-        *++top = step->value;
-        TW_NEXT_STEP();
-    binary:
-        --top;
-        a = top[0];
-        b = top[1];
-        goto* kArith[step->arith];
-    nameName:
-        TW_NAME_INTO(a, step->value);
-        TW_NAME_INTO(b, step->other);
-        ++top;
-        goto* kArith[step->arith];
-    nameConstant:
-        TW_NAME_INTO(a, step->value);
-        b = step->other;
-        ++top;
-        goto* kArith[step->arith];
-    member: {
-        // As the member's operation finds it: an integer in a script object.
-        const CTranslatedOp& holder = op[step->value];
+    // A member step of kIntegerCondition: as the member's operation finds it,
+    // an integer in a script object.
+    const auto conditionMember = [this](const CConditionStep& step, const CTranslatedOp& holder,
+                                        auto variableAt) -> const CVariable* {
         CIBaseClassImpl* object =
-            (step->arith & CConditionStep::kOfThis) != 0 ? m_thisObject : ObjectHeldBy(variableAt(holder));
-        const uint8_t* at = (step->arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
-        variable = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), at) : nullptr;
-        if (variable == nullptr || variable->value.GetTag() != CValue::kInt)
-            goto missed;
-        *++top = variable->value.GetInt();
-        TW_NEXT_STEP();
-    }
-    withName:
-        TW_NAME_INTO(b, step->value);
-        a = *top;
-        goto* kArith[step->arith];
-    withConstant:
-        a = *top;
-        b = step->value;
-        goto* kArith[step->arith];
-    logicalNot:
-        *top = *top == 0;
-        TW_NEXT_STEP();
-    negate:
-        *top = static_cast<int32_t>(0u - static_cast<uint32_t>(*top));
-        TW_NEXT_STEP();
-    complement:
-        *top = ~*top;
-        TW_NEXT_STEP();
-        TW_INT_ARITHMETIC(arith, done, none)
-    done:
-        *top = r;
-        TW_NEXT_STEP();
-    none:
-        return kNoTruth;  // a division by zero: its handler raises it
-    truth:
-        if (__builtin_expect(op->pending != kConditionMisses, 0))
-            const_cast<CTranslatedOp*>(op)->pending = kConditionMisses;  // a chain's own operation
-        return *top;
-    missed:
-        // Too many misses in a row: the operation only goes on (as a push,
-        // which translated operations no longer hold, does).
-        if (--const_cast<CTranslatedOp*>(op)->pending == 0)
-            const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kPush;
-        return kNoTruth;
-#undef TW_NEXT_STEP
-#undef TW_NAME_INTO
+            (step.arith & CConditionStep::kOfThis) != 0 ? m_thisObject : ObjectHeldBy(variableAt(holder));
+        const uint8_t* at = (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
+        return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), at) : nullptr;
     };
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
@@ -2758,7 +2766,7 @@ nameTestSlow:
     goto name;
     TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
 integerCondition: {
-    const int64_t truth = conditionTruth(op, variableAt);
+    const int64_t truth = ConditionTruth(entry, op, variableAt, conditionMember);
     if (truth == kNoTruth) {
         if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
