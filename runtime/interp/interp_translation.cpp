@@ -1532,8 +1532,10 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
         &&arithOr, &&arithXor, &&arithShl, &&arithShr, &&arithEq, &&arithNe, &&arithLt,
         &&arithGt, &&arithLe, &&arithGe, &&arithLogicalAnd, &&arithLogicalOr, &&none, &&none,
     };
-    int32_t values[kConditionDepth];
-    int32_t* top = values - 1;
+    // The stack of values, top at its last; values[0] is never used, so
+    // that the empty stack's top is no pointer before the array.
+    int32_t values[kConditionDepth + 1];
+    int32_t* top = values;
     const CConditionStep* step = entry->conditionSteps.data() + op->i;
     const CConditionStep* const end = step + op->code;
     const CVariable* variable;
