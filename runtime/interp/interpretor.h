@@ -159,6 +159,8 @@ private:
     void NoteAdded(bool global);
     void FreeVariables();
     void DropVariablesFrom(int32_t level);
+    // DropVariablesFrom for any block end but one variable's.
+    void DropListedOrAll(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);
 };
 

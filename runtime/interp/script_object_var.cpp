@@ -116,6 +116,20 @@ void CIBaseObjectVar::NoteAdded(bool global) {
 }
 
 void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
+    if (uint32_t position = m_variables.TakeSoleBlockVariable(level)) {
+        const uint32_t at = position;
+        DropVariableAt(at, m_variables.GetNext(position));
+    } else {
+        DropListedOrAll(level);
+    }
+    // Vacant nodes of names not made again pile up no further than the
+    // variables in use (or a few).
+    const int32_t vacant = m_variables.GetVacantCount();
+    if (vacant > kVacantLimit && vacant > m_variables.GetCount())
+        m_interpretor->RetireVacantVariables(this);
+}
+
+void CIBaseObjectVar::DropListedOrAll(int32_t level) {
     // Either way the variables go in the order of a walk of the buckets.
     uint32_t listed[16];
     const int count = m_variables.TakeBlockVariables(level, listed, 16);
@@ -142,11 +156,6 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
     }
     if (m_variables.m_maxLevel >= level)
         m_variables.m_maxLevel = level - 1;
-    // Vacant nodes of names not made again pile up no further than the
-    // variables in use (or a few).
-    const int32_t vacant = m_variables.GetVacantCount();
-    if (vacant > kVacantLimit && vacant > m_variables.GetCount())
-        m_interpretor->RetireVacantVariables(this);
 }
 
 void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {

@@ -153,14 +153,6 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     return position;
 }
 
-void CVariableTable::Vacate(uint32_t position) {
-    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr || m_pool[position].IsVacant())
-        return;
-    m_pool[position].keyWord |= kVacantMark;
-    --m_count;
-    ++m_vacantCount;
-}
-
 CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
     if (m_vacantCount == 0)
         return nullptr;

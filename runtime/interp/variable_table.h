@@ -48,7 +48,15 @@ public:
     void RemoveAt(uint32_t position);
     // The node of a variable in use, taken off the list already by
     // TakeBlockVariables (or of a table that keeps none), becomes vacant.
-    void Vacate(uint32_t position);
+    // Inline: every variable a block end drops goes through here.
+    void Vacate(uint32_t position) {
+        if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr ||
+            m_pool[position].IsVacant())
+            return;
+        m_pool[position].keyWord |= kVacantMark;
+        --m_count;
+        ++m_vacantCount;
+    }
     // The newest vacant node of that key back in use, its item at that
     // level and listed as Add lists it; null when there is none. Only for a
     // key that no variable in use has: the node's place in its bucket then
@@ -141,6 +149,26 @@ public:
     // when level is 0 or below (every variable goes: the list is emptied
     // and the caller walks the buckets).
     int TakeBlockVariables(int32_t level, uint32_t* positions, int capacity);
+    // TakeBlockVariables for the usual block end, one variable of its own
+    // (a swap's temporary, a value made in a loop's body): its position
+    // when it is the only listed variable at or above level (level above
+    // 0) and the list is in order, taken off the list; 0, the list
+    // untouched, in any other case. Inline: no positions to sort.
+    uint32_t TakeSoleBlockVariable(int32_t level) {
+        const std::size_t listed = m_blockVariables.size();
+        if (listed == 0 || !m_listOrdered || level <= 0)
+            return 0;
+        const uint32_t position = m_blockVariables[listed - 1];
+        if (m_pool[position].item->level < level)
+            return 0;
+        // The highest level left, as TakeBlockVariables keeps it.
+        const int32_t below = listed > 1 ? m_pool[m_blockVariables[listed - 2]].item->level : 0;
+        if (below >= level)
+            return 0;
+        m_blockVariables.pop_back();
+        m_maxLevel = below;
+        return position;
+    }
     // Variables in use; vacant nodes are counted apart.
     int32_t GetCount() const { return m_count; }
     int32_t GetVacantCount() const { return m_vacantCount; }

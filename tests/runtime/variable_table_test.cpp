@@ -1,6 +1,7 @@
 #include "runtime/interp/variable_table.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,18 @@ std::vector<uint32_t> BucketWalk(const CVariableTable& table, int32_t level) {
     return positions;
 }
 
+// The highest level of a variable in use (0 for none).
+int32_t HighestLevel(const CVariableTable& table) {
+    int32_t highest = 0;
+    for (int bucket = 0; bucket < table.GetBucketCount(); ++bucket) {
+        for (uint32_t p = table.GetBucketHead(bucket); p != 0;) {
+            if (const CVariable* variable = table.GetNext(p))
+                highest = std::max(highest, variable->level);
+        }
+    }
+    return highest;
+}
+
 struct Step {
     int adds;       // variables added, keys from a running counter folded into `names` names
     int32_t level;  // at this level
@@ -30,14 +43,17 @@ TEST(VariableTable, BlockVariablesAreTakenInTheOrderOfABucketWalk) {
     struct Case {
         const char* what;
         uint32_t names;
+        bool inOrder;  // no variable comes at a lower level than the last listed one
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"nested blocks, a few names", 5, {{3, 0, 0}, {2, 1, 0}, {2, 2, 0}, {3, 3, 3}, {2, 3, 2}, {1, 1, 1}}},
-        {"a name made again in inner blocks", 2, {{2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {0, 0, 2}, {3, 2, 1}}},
-        {"the table grows and rehashes between", 1000, {{20, 0, 0}, {7, 1, 0}, {40, 2, 0}, {9, 3, 3}, {100, 2, 2}, {5, 1, 1}}},
-        {"more than a block end takes at once", 1000, {{30, 1, 0}, {30, 2, 2}, {3, 2, 1}}},
-        {"a variable at a lower level after a higher one", 5, {{2, 3, 0}, {2, 1, 0}, {1, 2, 2}, {2, 1, 1}, {2, 2, 2}}},
+        {"nested blocks, a few names", 5, true, {{3, 0, 0}, {2, 1, 0}, {2, 2, 0}, {3, 3, 3}, {2, 3, 2}, {1, 1, 1}}},
+        {"a name made again in inner blocks", 2, true, {{2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {0, 0, 2}, {3, 2, 1}}},
+        {"the table grows and rehashes between", 1000, true, {{20, 0, 0}, {7, 1, 0}, {40, 2, 0}, {9, 3, 3}, {100, 2, 2}, {5, 1, 1}}},
+        {"more than a block end takes at once", 1000, true, {{30, 1, 0}, {30, 2, 2}, {3, 2, 1}}},
+        {"a variable at a lower level after a higher one", 5, false, {{2, 3, 0}, {2, 1, 0}, {1, 2, 2}, {2, 1, 1}, {2, 2, 2}}},
+        {"one variable a block, nested", 3, true, {{2, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 3, 3}, {1, 3, 2}, {2, 1, 0}, {1, 2, 1}}},
+        {"one variable above several at the level below", 4, true, {{3, 1, 0}, {1, 2, 2}, {1, 2, 0}, {1, 3, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,7 +71,19 @@ TEST(VariableTable, BlockVariablesAreTakenInTheOrderOfABucketWalk) {
                 continue;
             const std::vector<uint32_t> expected = BucketWalk(table, step.drop);
             uint32_t taken[16];
+            // A block end's own single variable is taken alone, and then the
+            // highest level left is known exactly; any other end leaves the
+            // list to TakeBlockVariables.
+            if (const uint32_t sole = table.TakeSoleBlockVariable(step.drop)) {
+                EXPECT_EQ(std::vector<uint32_t>{sole}, expected);
+                table.RemoveAt(sole);
+                EXPECT_EQ(table.m_maxLevel, HighestLevel(table));
+                EXPECT_EQ(table.TakeBlockVariables(step.drop, taken, 16), 0);
+                continue;
+            }
             const int count = table.TakeBlockVariables(step.drop, taken, 16);
+            if (c.inOrder)
+                EXPECT_NE(expected.size(), 1u) << "a block's one variable taken the long way";
             if (expected.size() > 16) {
                 EXPECT_EQ(count, -1);
             } else {
