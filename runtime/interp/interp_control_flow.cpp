@@ -7,6 +7,7 @@
 // only), by a Switch without matching label or Default, and by the caller of
 // a function. The block stack operations are EnterBlock and LeaveBlock.
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/switch_labels.h"
 
 #include <cstring>
 
@@ -221,6 +222,26 @@ void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated) {
     }
     GoBehind(record->end);
     LeaveBlock();
+}
+
+void CInterpretor::DecodeSwitchLabels(const uint8_t* instr, CSwitchLabels* labels) {
+    static_assert(CSwitchLabels::kMost >= kSwitchLabels, "every table's labels fit");
+    labels->instr = instr;
+    const CSwitchTable* table = SwitchTableAt(instr, ReadU32(instr + kFieldJump));
+    if (table == nullptr)
+        return;
+    labels->kind = table->textLabels ? CSwitchLabels::kTexts : CSwitchLabels::kIntegers;
+    labels->count = table->count;
+    for (int k = 0; k < table->count; ++k) {
+        labels->values[k] = table->values[k];
+        labels->texts[k] = table->texts[k];
+        labels->lengths[k] = table->lengths[k];
+        labels->targets[k] = table->targets[k];
+    }
+    // No label matching: the Default as SwitchOn goes to it; without one
+    // the block is left, which SwitchOn itself does.
+    const CBlockRecord* record = BlockAt(ReadU32(instr + kFieldBlockIndex));
+    labels->targets[table->count] = record->step != 0 ? CodeBase() + record->step : nullptr;
 }
 
 void CInterpretor::ExecCase() {

@@ -16,6 +16,7 @@
 // statement loop goes on there.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_statement_chain.h"
+#include "runtime/interp/switch_labels.h"
 
 namespace {
 
@@ -325,7 +326,9 @@ private:
         ops.Mark(p, false);
         ops.AddEnter(p, record);
         ops.AddExpression(value);
-        ops.AddSwitchGo(end, p);
+        CSwitchLabels labels;
+        m_in.DecodeSwitchLabels(p, &labels);
+        ops.AddSwitchGo(end, labels);
         return BehindStart(record);
     }
 

@@ -12,6 +12,7 @@
 
 struct CBlockRecord;
 struct CTranslatedExpression;
+struct CSwitchLabels;
 
 // The statement at p is an expression statement the translation runs (a
 // method call on a name has its own statement path).
@@ -63,9 +64,10 @@ public:
     // Any other statement at pc, run by itself, with the boundary to where
     // it leaves the code pointer.
     void AddStatement(const uint8_t* pc);
-    // A Switch at instr whose value was just evaluated, with the code
-    // pointer at pc (its ")"): on at the label it goes to.
-    void AddSwitchGo(const uint8_t* pc, const uint8_t* instr);
+    // A Switch whose value was just evaluated, with the code pointer at pc
+    // (its ")"): on at the label it goes to; labels: the Switch and its
+    // labels decoded, their operations bound by Finish.
+    void AddSwitchGo(const uint8_t* pc, const CSwitchLabels& labels);
     // The chain, with every boundary bound to the statement it goes to;
     // below: the levels it can start at are below this one. Null when it
     // holds no operation.

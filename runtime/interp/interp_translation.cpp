@@ -42,6 +42,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
+#include "runtime/interp/switch_labels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,8 @@
 #include <vector>
 
 namespace {
+
+struct CChainSwitch;
 
 struct CTranslatedOp {
     enum Kind : uint8_t {
@@ -230,7 +233,8 @@ struct CTranslatedOp {
         int32_t i;
         double d;
         const char* text;
-        const uint8_t* instr;  // kSwitchGo: the Switch; kMemberReduce: the member
+        const uint8_t* instr;  // kMemberReduce: the member
+        const CChainSwitch* chainSwitch;  // kSwitchGo: the Switch and its labels
         int32_t add[2];        // kIndexedCell: the constants of the first two indices
     };
     // The address of kind's handler in the operation loop, set the first
@@ -275,6 +279,15 @@ constexpr int32_t kConditionDepth = 16;
 // left to its operations (each miss costs a look at the names).
 constexpr uint16_t kConditionMisses = 64;
 
+// A Switch of a chain (kSwitchGo): its labels, and by label (then where
+// none matches) the first operation of the statement it goes on at (null:
+// the chain does not hold it) and whether that statement drops its value.
+struct CChainSwitch {
+    CSwitchLabels labels;
+    const CTranslatedOp* ops[CSwitchLabels::kMost + 1] = {};
+    bool drops[CSwitchLabels::kMost + 1] = {};
+};
+
 }  // namespace
 
 // The operations of one expression.
@@ -294,6 +307,8 @@ struct CTranslatedExpression {
     // A chain of statements: by its first instruction, the first operation
     // of each statement it holds, and whether that one drops its value.
     std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
+    // Its Switches (kSwitchGo).
+    std::vector<std::unique_ptr<CChainSwitch>> switches;
     // Each operation's handler is set (CTranslatedOp::handler).
     mutable bool threaded = false;
 };
@@ -1355,9 +1370,11 @@ void CChainOps::AddStatement(const uint8_t* pc) {
     m_next.push_back(nullptr);
 }
 
-void CChainOps::AddSwitchGo(const uint8_t* pc, const uint8_t* instr) {
+void CChainOps::AddSwitchGo(const uint8_t* pc, const CSwitchLabels& labels) {
+    m_chain->switches.push_back(std::make_unique<CChainSwitch>());
+    m_chain->switches.back()->labels = labels;
     m_chain->ops.push_back(ChainOp(CTranslatedOp::kSwitchGo, pc));
-    m_chain->ops.back().instr = instr;
+    m_chain->ops.back().chainSwitch = m_chain->switches.back().get();
     m_next.push_back(nullptr);
 }
 
@@ -1401,6 +1418,19 @@ std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
         op.next = &m_chain->ops[target[k]];
         op.code = found != m_marks.end() && found->second.drops ? 1 : 0;
     }
+    // A Switch's label goes on where a statement run by itself that left
+    // the code pointer there would (see statementLeft).
+    for (const auto& chainSwitch : m_chain->switches)
+        for (int k = 0; k <= chainSwitch->labels.count; ++k) {
+            const uint8_t* to = chainSwitch->labels.targets[k];
+            if (to == nullptr || chainSwitch->labels.kind == CSwitchLabels::kNone)
+                continue;
+            const auto found = m_marks.find(InstrCode(to) == kOpSemicolon ? NextInstr(to) : to);
+            if (found == m_marks.end())
+                continue;
+            chainSwitch->ops[k] = &m_chain->ops[static_cast<size_t>(found->second.op)];
+            chainSwitch->drops[k] = found->second.drops;
+        }
     for (const auto& mark : m_marks)
         m_chain->statements.emplace(mark.first, std::make_pair(&m_chain->ops[static_cast<size_t>(mark.second.op)],
                                                                mark.second.drops));
@@ -1412,6 +1442,22 @@ std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
 }
 
 namespace {
+
+// The text case of SwitchLabel, out of the operation loop.
+__attribute__((noinline)) int TextLabel(const CSwitchLabels& labels, const CValue* value) {
+    return labels.Match(value->GetText() != nullptr ? value->GetText() : "", value->TextLength());
+}
+
+// The label a Switch's own table finds for its value (its count: none
+// matches); -1 when the value is neither an integer nor a text, or the
+// labels are not constants of its kind (the general path compares those).
+inline int SwitchLabel(const CSwitchLabels& labels, const CValue* value) {
+    if (value->GetTag() == CValue::kInt)
+        return labels.kind == CSwitchLabels::kIntegers ? labels.Match(value->GetInt()) : -1;
+    if (value->GetTag() == CValue::kText && labels.kind == CSwitchLabels::kTexts)
+        return TextLabel(labels, value);
+    return -1;
+}
 
 // The object a name's variable holds, null for anything else (or none).
 CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
@@ -2897,14 +2943,29 @@ statementLeft:
     op = op->next;
     TW_DISPATCH();
 }
-switchGo:
+switchGo: {
     // As ExecSwitchBy behind its value; then on as behind a statement run
-    // by itself, at the label found.
+    // by itself, at the label found. An integer or a text against labels of
+    // its kind finds its label's operation in the Switch's own table (no
+    // copy of the value, nothing evaluated, so no return can have begun).
     m_evalLevel = base;
+    const CChainSwitch* chainSwitch = op->chainSwitch;
+    const int label = SwitchLabel(chainSwitch->labels, stack[base + 1]);
+    if (label >= 0 && chainSwitch->ops[label] != nullptr) {
+        m_pc = chainSwitch->labels.targets[label];
+        if (__builtin_expect(m_tickCountdown <= 0, 0))
+            AfterStatementInChain();
+        else
+            --m_tickCountdown;
+        m_discardLevel = chainSwitch->drops[label] ? base + 1 : m_chainOuterDiscard;
+        op = chainSwitch->ops[label];
+        TW_DISPATCH();
+    }
     m_pc = op->pc;
     StepInstr();
-    SwitchOn(op->instr, stack[base + 1]);
+    SwitchOn(chainSwitch->labels.instr, stack[base + 1]);
     goto statementLeft;
+}
 boundaryLeave:
     m_evalLevel = base;
     m_pc = op->at;

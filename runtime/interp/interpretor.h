@@ -81,6 +81,7 @@ struct CIntCall;
 struct CIntStep;
 struct CIntOperand;
 struct CIntExpr;
+struct CSwitchLabels;
 
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
@@ -334,6 +335,10 @@ public:
     // The Switch at instr, its block entered and its value evaluated: on at
     // the label that matches, the Default, or behind its block.
     void SwitchOn(const uint8_t* instr, const CValue* evaluated);
+    // The Switch at instr and its labels for a chain (their code pointers
+    // as SwitchOn leaves them; no operations yet): kind kNone when they are
+    // not all constants of one kind.
+    void DecodeSwitchLabels(const uint8_t* instr, CSwitchLabels* labels);
     std::shared_ptr<CTranslatedStatements> m_translatedStatements;
     // The expression statement at m_pc by its translation, its value
     // dropped; false (nothing done) when it has none.

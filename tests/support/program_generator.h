@@ -387,18 +387,24 @@ private:
             const bool texts = m_c.Chance(30);
             Line("Switch (" + (texts ? std::string(m_c.Chance(50) ? "\"b\"" : Variable()) : Expression(1)) + ") {");
             ++m_depth;
-            for (int l = 0, n = 1 + static_cast<int>(m_c.Below(4)); l < n; ++l) {
+            // The Default (when there is one) at any place among the labels,
+            // so that a round can fall from it into a label.
+            const int n = 1 + static_cast<int>(m_c.Below(4));
+            const int defaultAt = m_c.Chance(50) ? static_cast<int>(m_c.Below(static_cast<uint32_t>(n) + 1)) : -1;
+            for (int l = 0; l <= n; ++l) {
+                if (l == defaultAt) {
+                    Line("Default:");
+                    ++m_depth;
+                    Statement();
+                    --m_depth;
+                }
+                if (l == n)
+                    break;
                 Line(texts ? "Case \"" + TextLabel() + "\":" : "Case " + IntConstant() + ":");
                 ++m_depth;
                 Statement();
                 if (m_c.Chance(60))
                     Line("Break;");
-                --m_depth;
-            }
-            if (m_c.Chance(50)) {
-                Line("Default:");
-                ++m_depth;
-                Statement();
                 --m_depth;
             }
             --m_depth;
