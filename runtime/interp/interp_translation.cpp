@@ -571,8 +571,9 @@ void FuseNames(std::vector<CTranslatedOp>& ops) {
 }
 
 // What takes a kIndexedCell's value (its arith): its slot, or at once the
-// reduction or the store behind it.
-enum CellTaker : uint8_t { kCellRead, kCellReduced, kCellStored };
+// reduction or the store behind it, or the branch that tests it, right
+// behind it or behind ")"s and prefix operators (see TestCellsInBranch).
+enum CellTaker : uint8_t { kCellRead, kCellReduced, kCellStored, kCellTested, kCellTestedThrough };
 
 // One index of a cell as FuseCells reads it from the index operations at
 // ops[at]: a name (its operation), an integer constant, or a name plus or
@@ -657,6 +658,21 @@ void FuseCells(std::vector<CTranslatedOp>& ops) {
         --i;
     }
     ops.swap(fused);
+}
+
+// A cell that a branch tests (`If (flags[i])`, `While (!done[k])`): its
+// number goes to the branch, through the ")"s and prefix operators
+// between, in registers as a reduction's does (see ChainIntoBranch); the
+// condition's slot is not written.
+void TestCellsInBranch(std::vector<CTranslatedOp>& ops, size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+        CTranslatedOp& cell = ops[i];
+        if (cell.kind != CTranslatedOp::kIndexedCell || cell.arith != kCellRead || cell.ends)
+            continue;
+        int32_t level = cell.level;
+        if (ResultTaker(ops, i + cell.code - 1, end, &level) == end && level == 1)
+            cell.arith = i + cell.code == end ? kCellTested : kCellTestedThrough;
+    }
 }
 
 // Builds the operations of one expression from the code, simulating the
@@ -1306,6 +1322,7 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
     if (m_chain->ops.size() == m_expressionEnd && m_expressionEnd > m_expression) {
         QuickenTest(&m_chain->ops[m_expression], m_chain->ops.size() - m_expression);
         ChainIntoBranch(m_chain->ops, m_expression, m_expressionEnd);
+        TestCellsInBranch(m_chain->ops, m_expression, m_expressionEnd);
         QuickenCondition();
     }
     AddBlockOp(m_chain.get(), m_next, CTranslatedOp::kBranch, pc, enterOnTrue);
@@ -2668,17 +2685,28 @@ indexedCell: {
     if (tag > CValue::kArray)
         goto indexedCellApart;
     if (op->arith != kCellRead && tag <= CValue::kDouble &&
-        (op->arith == kCellReduced || stack[level - 1]->GetTag() <= CValue::kDouble ||
+        (op->arith != kCellStored || stack[level - 1]->GetTag() <= CValue::kDouble ||
          stack[level - 1]->GetTag() == CValue::kNone)) {
         // The number taken at once by the reduction or store behind the
         // cell (into a variable, a variable the store makes, or a cell made
         // already: a store that makes the cell gives the cell read as its
-        // value's origin, so it takes the cell from its slot).
+        // value's origin, so it takes the cell from its slot), or by the
+        // branch that tests it, from the kIndexName's place on as a
+        // reduction's result goes.
         rightTag = tag;
         if (tag == CValue::kInt)
             b = cell->GetInt();
         else
             number = cell->GetDouble();
+        if (op->arith >= kCellTested) {
+            if (op->arith == kCellTested && tag == CValue::kInt) {
+                r = b;
+                op += op->code;
+                goto branchOn;
+            }
+            op += op->code - 1;
+            goto chainTakes;
+        }
         op += op->code;
         goto chainTo;
     }
