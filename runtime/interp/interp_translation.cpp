@@ -571,9 +571,11 @@ void FuseNames(std::vector<CTranslatedOp>& ops) {
 }
 
 // What takes a kIndexedCell's value (its arith): its slot, or at once the
-// reduction or the store behind it, or the branch that tests it, right
-// behind it or behind ")"s and prefix operators (see TestCellsInBranch).
-enum CellTaker : uint8_t { kCellRead, kCellReduced, kCellStored, kCellTested, kCellTestedThrough };
+// reduction of an integer constant into it (`a[i] + 1`), the reduction or
+// the store behind it, or the branch that tests it, right behind it or
+// behind ")"s and prefix operators (see TestCellsInBranch). (Those after
+// kCellConstantInto take a double as well.)
+enum CellTaker : uint8_t { kCellRead, kCellConstantInto, kCellReduced, kCellStored, kCellTested, kCellTestedThrough };
 
 // One index of a cell as FuseCells reads it from the index operations at
 // ops[at]: a name (its operation), an integer constant, or a name plus or
@@ -652,6 +654,11 @@ void FuseCells(std::vector<CTranslatedOp>& ops) {
             else if (ops[behind].kind == CTranslatedOp::kStore)
                 op.arith = kCellStored;
         }
+        // (A division by a constant 0 raises its error from the cell's slot.)
+        if (!cell.ends && behind < ops.size() && ops[behind].kind == CTranslatedOp::kIntReduce &&
+            ops[behind].level == level + 1 &&
+            ((ops[behind].arith != kArithDiv && ops[behind].arith != kArithMod) || ops[behind].i != 0))
+            op.arith = kCellConstantInto;
         fused.push_back(op);
         for (; i <= at; ++i)
             fused.push_back(ops[i]);
@@ -2684,7 +2691,7 @@ indexedCell: {
     const uint32_t tag = cell->GetTag();
     if (tag > CValue::kArray)
         goto indexedCellApart;
-    if (op->arith != kCellRead && tag <= CValue::kDouble &&
+    if (op->arith > kCellConstantInto && tag <= CValue::kDouble &&
         (op->arith != kCellStored || stack[level - 1]->GetTag() <= CValue::kDouble ||
          stack[level - 1]->GetTag() == CValue::kNone)) {
         // The number taken at once by the reduction or store behind the
@@ -2709,6 +2716,10 @@ indexedCell: {
         }
         op += op->code;
         goto chainTo;
+    }
+    if (op->arith == kCellConstantInto && tag == CValue::kInt) {
+        a = cell->GetInt();
+        goto cellConstantInto;
     }
     if (op->ends)
         left->SetInt(0);
@@ -2954,6 +2965,15 @@ finished:
     m_pc = entry->end;
     m_evalLevel = base;
     return stack[base + 1];
+cellConstantInto:
+    // The integer constant reduced into a cell's integer (in a), as
+    // kIntReduce does it from the cell's slot (which is not written).
+    op += op->code;
+    level = base + op->level;
+    left = stack[level - 1];
+    reduceFallback = &&fusedSlow;
+    b = op->i;
+    goto* op->integers;
 chainPast:
     // A "!", "-" or "~" on an integer in hand, then on as behind a ")"; or
     // the branch that tests the value (an integer in r, else from its slot).
