@@ -586,8 +586,11 @@ void FuseNames(std::vector<CTranslatedOp>& ops) {
 }
 
 // What takes a kIndexedCell's value (its arith): its slot, or at once the
-// reduction or the store behind it.
-enum CellTaker : uint8_t { kCellRead, kCellReduced, kCellStored };
+// reduction of an integer constant into it (`a[i] + 1`), the reduction or
+// the store behind it, or the branch that tests it, right behind it or
+// behind ")"s and prefix operators (see TestCellsInBranch). (Those after
+// kCellConstantInto take a double as well.)
+enum CellTaker : uint8_t { kCellRead, kCellConstantInto, kCellReduced, kCellStored, kCellTested, kCellTestedThrough };
 
 // One index of a cell as FuseCells reads it from the index operations at
 // ops[at]: a name (its operation), an integer constant, or a name plus or
@@ -666,12 +669,32 @@ void FuseCells(std::vector<CTranslatedOp>& ops) {
             else if (ops[behind].kind == CTranslatedOp::kStore)
                 op.arith = kCellStored;
         }
+        // (A division by a constant 0 raises its error from the cell's slot.)
+        if (!cell.ends && behind < ops.size() && ops[behind].kind == CTranslatedOp::kIntReduce &&
+            ops[behind].level == level + 1 &&
+            ((ops[behind].arith != kArithDiv && ops[behind].arith != kArithMod) || ops[behind].i != 0))
+            op.arith = kCellConstantInto;
         fused.push_back(op);
         for (; i <= at; ++i)
             fused.push_back(ops[i]);
         --i;
     }
     ops.swap(fused);
+}
+
+// A cell that a branch tests (`If (flags[i])`, `While (!done[k])`): its
+// number goes to the branch, through the ")"s and prefix operators
+// between, in registers as a reduction's does (see ChainIntoBranch); the
+// condition's slot is not written.
+void TestCellsInBranch(std::vector<CTranslatedOp>& ops, size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+        CTranslatedOp& cell = ops[i];
+        if (cell.kind != CTranslatedOp::kIndexedCell || cell.arith != kCellRead || cell.ends)
+            continue;
+        int32_t level = cell.level;
+        if (ResultTaker(ops, i + cell.code - 1, end, &level) == end && level == 1)
+            cell.arith = i + cell.code == end ? kCellTested : kCellTestedThrough;
+    }
 }
 
 // Builds the operations of one expression from the code, simulating the
@@ -1321,6 +1344,7 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
     if (m_chain->ops.size() == m_expressionEnd && m_expressionEnd > m_expression) {
         QuickenTest(&m_chain->ops[m_expression], m_chain->ops.size() - m_expression);
         ChainIntoBranch(m_chain->ops, m_expression, m_expressionEnd);
+        TestCellsInBranch(m_chain->ops, m_expression, m_expressionEnd);
         QuickenCondition();
     }
     AddBlockOp(m_chain.get(), m_next, CTranslatedOp::kBranch, pc, enterOnTrue);
@@ -2723,20 +2747,35 @@ indexedCell: {
     const uint32_t tag = cell->GetTag();
     if (tag > CValue::kArray)
         goto indexedCellApart;
-    if (op->arith != kCellRead && tag <= CValue::kDouble &&
-        (op->arith == kCellReduced || stack[level - 1]->GetTag() <= CValue::kDouble ||
+    if (op->arith > kCellConstantInto && tag <= CValue::kDouble &&
+        (op->arith != kCellStored || stack[level - 1]->GetTag() <= CValue::kDouble ||
          stack[level - 1]->GetTag() == CValue::kNone)) {
         // The number taken at once by the reduction or store behind the
         // cell (into a variable, a variable the store makes, or a cell made
         // already: a store that makes the cell gives the cell read as its
-        // value's origin, so it takes the cell from its slot).
+        // value's origin, so it takes the cell from its slot), or by the
+        // branch that tests it, from the kIndexName's place on as a
+        // reduction's result goes.
         rightTag = tag;
         if (tag == CValue::kInt)
             b = cell->GetInt();
         else
             number = cell->GetDouble();
+        if (op->arith >= kCellTested) {
+            if (op->arith == kCellTested && tag == CValue::kInt) {
+                r = b;
+                op += op->code;
+                goto branchOn;
+            }
+            op += op->code - 1;
+            goto chainTakes;
+        }
         op += op->code;
         goto chainTo;
+    }
+    if (op->arith == kCellConstantInto && tag == CValue::kInt) {
+        a = cell->GetInt();
+        goto cellConstantInto;
     }
     if (op->ends)
         left->SetInt(0);
@@ -2997,6 +3036,15 @@ finished:
     m_pc = entry->end;
     m_evalLevel = base;
     return stack[base + 1];
+cellConstantInto:
+    // The integer constant reduced into a cell's integer (in a), as
+    // kIntReduce does it from the cell's slot (which is not written).
+    op += op->code;
+    level = base + op->level;
+    left = stack[level - 1];
+    reduceFallback = &&fusedSlow;
+    b = op->i;
+    goto* op->integers;
 chainPast:
     // A "!", "-" or "~" on an integer in hand, then on as behind a ")"; or
     // the branch that tests the value (an integer in r, else from its slot).
