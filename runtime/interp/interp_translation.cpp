@@ -1754,6 +1754,19 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         const uint8_t* at = (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
         return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), at) : nullptr;
     };
+    // A cell's value (of kind tag, no place) into the slot left, with the
+    // cell as its origin; 0 when nothing reads it (the cell is a target).
+    const auto cellIntoSlot = [](CValue* left, CValue* cell, uint32_t tag, bool unread) {
+        if (unread)
+            left->SetInt(0);
+        else if (tag == CValue::kInt)
+            left->SetInt(cell->GetInt());
+        else if (tag == CValue::kDouble)
+            left->SetDouble(cell->GetDouble());
+        else
+            left->Assign(*cell);
+        left->SetOrigin(cell);
+    };
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
     const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
@@ -2676,15 +2689,7 @@ indexName: {
             const uint32_t tag = cell->GetTag();
             if (tag > CValue::kArray)
                 goto indexNameGeneric;
-            if (op->ends)
-                left->SetInt(0);
-            else if (tag == CValue::kInt)
-                left->SetInt(cell->GetInt());
-            else if (tag == CValue::kDouble)
-                left->SetDouble(cell->GetDouble());
-            else
-                left->Assign(*cell);
-            left->SetOrigin(cell);
+            cellIntoSlot(left, cell, tag, op->ends);
             TW_NEXT();
         }
     }
@@ -2777,15 +2782,7 @@ indexedCell: {
         a = cell->GetInt();
         goto cellConstantInto;
     }
-    if (op->ends)
-        left->SetInt(0);
-    else if (tag == CValue::kInt)
-        left->SetInt(cell->GetInt());
-    else if (tag == CValue::kDouble)
-        left->SetDouble(cell->GetDouble());
-    else
-        left->Assign(*cell);
-    left->SetOrigin(cell);
+    cellIntoSlot(left, cell, tag, op->ends);
     op += op->code;
     TW_DISPATCH();
 }

@@ -32,6 +32,20 @@ int32_t HighestLevel(const CVariableTable& table) {
     return highest;
 }
 
+// A table that lists its block variables, and the variables given to it.
+struct ListedTable {
+    CVariableTable table;
+    std::vector<std::unique_ptr<CVariable>> items;
+    ListedTable() { table.ListBlockVariables(); }
+    // A new variable at level under key: its position (0 when the pool
+    // cannot grow).
+    uint32_t Add(int32_t level, uint32_t key) {
+        items.push_back(std::make_unique<CVariable>(nullptr));
+        items.back()->level = level;
+        return table.Add(items.back().get(), key);
+    }
+};
+
 struct Step {
     int adds;       // variables added, keys from a running counter folded into `names` names
     int32_t level;  // at this level
@@ -57,16 +71,12 @@ TEST(VariableTable, BlockVariablesAreTakenInTheOrderOfABucketWalk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CVariableTable table;
-        table.ListBlockVariables();
-        std::vector<std::unique_ptr<CVariable>> items;
+        ListedTable listed;
+        CVariableTable& table = listed.table;
         uint32_t counter = 0;
         for (const Step& step : c.steps) {
-            for (int i = 0; i < step.adds; ++i) {
-                items.push_back(std::make_unique<CVariable>(nullptr));
-                items.back()->level = step.level;
-                ASSERT_NE(table.Add(items.back().get(), (counter++ % c.names) * 0x10001u + 7), 0u);
-            }
+            for (int i = 0; i < step.adds; ++i)
+                ASSERT_NE(listed.Add(step.level, (counter++ % c.names) * 0x10001u + 7), 0u);
             if (step.drop == 0)
                 continue;
             const std::vector<uint32_t> expected = BucketWalk(table, step.drop);
@@ -99,14 +109,9 @@ TEST(VariableTable, BlockVariablesAreTakenInTheOrderOfABucketWalk) {
 }
 
 TEST(VariableTable, RemovedVariablesLeaveTheBlockList) {
-    CVariableTable table;
-    table.ListBlockVariables();
-    std::vector<std::unique_ptr<CVariable>> items;
-    const auto add = [&](int32_t level, uint32_t key) {
-        items.push_back(std::make_unique<CVariable>(nullptr));
-        items.back()->level = level;
-        return table.Add(items.back().get(), key);
-    };
+    ListedTable listed;
+    CVariableTable& table = listed.table;
+    const auto add = [&](int32_t level, uint32_t key) { return listed.Add(level, key); };
     const uint32_t parameter = add(1, 7);
     const uint32_t local = add(1, 8);
     const uint32_t inner = add(3, 9);
@@ -130,14 +135,10 @@ TEST(VariableTable, RemovedVariablesLeaveTheBlockList) {
 }
 
 TEST(VariableTable, AVacantNodeHidesNothingAndComesBackInPlace) {
-    CVariableTable table;
-    table.ListBlockVariables();
-    std::vector<std::unique_ptr<CVariable>> items;
-    const auto add = [&](int32_t level, uint32_t key) {
-        items.push_back(std::make_unique<CVariable>(nullptr));
-        items.back()->level = level;
-        return table.Add(items.back().get(), key);
-    };
+    ListedTable listed;
+    CVariableTable& table = listed.table;
+    const auto& items = listed.items;
+    const auto add = [&](int32_t level, uint32_t key) { return listed.Add(level, key); };
     // An outer variable and an inner one of the same name, and another name.
     add(1, 5);
     const uint32_t inner = add(2, 5);
