@@ -1142,6 +1142,17 @@ uint32_t NameRefAt(const uint8_t* pc) {
 // step) that steps one variable by an integer constant: `v++`, `v--`,
 // `v += c`, `v -= c`, `v = v + c`, `v = v - c`. Its first operation then
 // steps an integer in place and skips the others; anything else runs them.
+// The takes of count pairs of parentheses around an operand at level
+// count + 2, innermost first (each hands its value one level down), as
+// `v = ((v + c));` leaves them.
+bool TakesOutward(const CTranslatedOp* takes, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+        if (takes[k].kind != CTranslatedOp::kTake || takes[k].level != static_cast<int32_t>(count - k) + 1)
+            return false;
+    }
+    return true;
+}
+
 void QuickenStep(CTranslatedOp* ops, size_t count) {
     CTranslatedOp& first = ops[0];
     // (The expression's own fusion may have made the name a kNameStep,
@@ -1162,11 +1173,12 @@ void QuickenStep(CTranslatedOp* ops, size_t count) {
         (ops[1].code == kOpAddAssign || ops[1].code == kOpSubAssign)) {
         first.i = stepOf(ops[1], ops[1].code == kOpAddAssign);
         first.ends = false;
-    } else if (count == 4 && (ops[1].kind == CTranslatedOp::kName || ops[1].kind == CTranslatedOp::kNameIntReduce) &&
-               ops[1].level == 2 &&
+    } else if (count >= 4 && (ops[1].kind == CTranslatedOp::kName || ops[1].kind == CTranslatedOp::kNameIntReduce) &&
+               ops[1].level >= 2 && count == static_cast<size_t>(ops[1].level) + 2 && TakesOutward(ops + 3, count - 4) &&
                NameRefAt(ops[1].pc) == NameRefAt(first.pc) && ops[2].kind == CTranslatedOp::kIntReduce &&
-               ops[2].level == 3 && (ops[2].code == kOpAdd || ops[2].code == kOpSubtract) &&
-               ops[3].kind == CTranslatedOp::kStore && ops[3].level == 1 && ops[3].code == kOpAssign) {
+               ops[2].level == ops[1].level + 1 && (ops[2].code == kOpAdd || ops[2].code == kOpSubtract) &&
+               ops[count - 1].kind == CTranslatedOp::kStore && ops[count - 1].level == 1 &&
+               ops[count - 1].code == kOpAssign) {
         first.i = stepOf(ops[2], ops[2].code == kOpAdd);
         first.ends = true;
     } else {

@@ -312,7 +312,12 @@ private:
             switch (m_c.Below(4)) {
             case 0: Line(place + (m_c.Chance(50) ? "++;" : "--;")); break;
             case 1: Line(place + (m_c.Chance(50) ? " += " : " -= ") + IntConstant() + ";"); break;
-            case 2: Line(place + " = " + place + (m_c.Chance(50) ? " + " : " - ") + IntConstant() + ";"); break;
+            case 2: {
+                // Now and then with the right side in parentheses.
+                const std::string right = place + (m_c.Chance(50) ? " + " : " - ") + IntConstant();
+                Line(place + " = " + (m_c.Chance(30) ? "(" + right + ")" : right) + ";");
+                break;
+            }
             default: Line(place + " = " + Place() + " + " + IntConstant() + ";"); break;
             }
             return;
