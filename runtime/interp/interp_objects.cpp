@@ -163,6 +163,10 @@ bool CInterpretor::HoldsPendingTarget(const CIBaseClassImpl* object) const {
 }
 
 void CInterpretor::DivertTargetsIn(const CScriptArray* array) {
+    // Releasing everything (the value stack may be gone already): no
+    // assignment is under way.
+    if (m_releaseAll)
+        return;
     for (int32_t level = 0; level < m_evalLevel && level < kValueStackSize; ++level) {
         CValue* slot = m_valueStack[level];
         const CValue* target = slot->GetOrigin();
