@@ -41,10 +41,14 @@ TW_SCREEN_DEPTH=16 "$HERE/with-display.sh" "$arch" bash -c '
   "$1/wine-test.sh" "build/$2/tests/graphics2d_platform_tests.exe" --gtest_filter="DDSurface*" "--gtest_output=xml:$3dd_surface.xml" || exit 1
   "$1/wine-test.sh" "build/$2/tests/render_platform_tests.exe" "--gtest_output=xml:$3render.xml"' _ "$HERE" "$wpreset" "$wine16" || fail=1
 
+step "fuzzing targets (clang): build, seeds replayed"
+fuzz_failed=0
+"$HERE/fuzz-check.sh" || { fail=1; fuzz_failed=1; }
+
 step "summary"
 # A test executable that crashed or timed out leaves no report of its own: count
 # each failed ctest entry too.
-failed_runs=0
+failed_runs=$fuzz_failed
 for f in build/native/Testing/Temporary/LastTestsFailed.log build/$wpreset/Testing/Temporary/LastTestsFailed.log; do
   [ -f "$f" ] && failed_runs=$((failed_runs + $(grep -c . "$f")))
 done

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang) and runs each once over its seed corpus,
+# or for a few hundred generated inputs where it has none: a target that clang
+# no longer compiles, or a seed that now crashes, fails the test command.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset fuzz >/dev/null || exit 1
+cmake --build --preset fuzz || exit 1
+failed=0
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus=fuzz/corpus/${name#fuzz_}
+  log=build/fuzz/$name.log
+  if [ -d "$corpus" ]; then
+    "$target" -runs=0 "$corpus" >"$log" 2>&1
+  else
+    "$target" -runs=300 -seed=1 >"$log" 2>&1
+  fi
+  if [ $? -ne 0 ]; then
+    echo "fuzz-check: $name failed (see $log)"; tail -20 "$log"; failed=$((failed + 1))
+  fi
+done
+echo "fuzz-check: $failed target(s) failed"
+[ $failed -eq 0 ]
