@@ -49,21 +49,20 @@ int32_t CIBaseClassImpl::IsReferenced() {
     return m_refCount > 0;
 }
 
-int32_t CIBaseClassImpl::AddReferrer(CValue* value) {
-    if (m_referrerCount == m_referrerCapacity) {
-        int32_t capacity = m_referrerCapacity + 16;
-        void* p = std::realloc(m_referrers, sizeof(CValue*) * static_cast<std::size_t>(capacity));
-        if (p == nullptr)
-            return 0;
-        m_referrers = static_cast<CValue**>(p);
-        m_referrerCapacity = capacity;
-    }
+int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
+    int32_t capacity = m_referrerCapacity + 16;
+    void* p = std::realloc(m_referrers, sizeof(CValue*) * static_cast<std::size_t>(capacity));
+    if (p == nullptr)
+        return 0;
+    m_referrers = static_cast<CValue**>(p);
+    m_referrerCapacity = capacity;
     m_referrers[m_referrerCount++] = value;
     return 1;
 }
 
-void CIBaseClassImpl::RemoveReferrer(CValue* value) {
+void CIBaseClassImpl::RemoveOlderReferrer(CValue* value) {
     // Newest first: short-lived values are usually the ones that let go.
+    // The last entry fills the hole.
     for (int32_t i = m_referrerCount - 1; i >= 0; --i) {
         if (m_referrers[i] == value) {
             m_referrers[i] = m_referrers[--m_referrerCount];
@@ -72,7 +71,7 @@ void CIBaseClassImpl::RemoveReferrer(CValue* value) {
     }
 }
 
-void CIBaseClassImpl::ReplaceReferrer(CValue* from, CValue* to) {
+void CIBaseClassImpl::ReplaceOlderReferrer(CValue* from, CValue* to) {
     for (int32_t i = m_referrerCount - 1; i >= 0; --i) {
         if (m_referrers[i] == from) {
             m_referrers[i] = to;

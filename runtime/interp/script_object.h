@@ -36,15 +36,42 @@ public:
     virtual int32_t IsReferenced();
 
     // 1 when recorded, 0 when the referrer array could not grow.
-    int32_t AddReferrer(CValue* value);
-    // The last entry fills the hole; nothing when the value is absent.
-    void RemoveReferrer(CValue* value);
-    // The reference held by from now lives in to (a value moved).
-    void ReplaceReferrer(CValue* from, CValue* to);
+    int32_t AddReferrer(CValue* value) {
+        if (m_referrerCount == m_referrerCapacity)
+            return AddReferrerGrowing(value);
+        m_referrers[m_referrerCount++] = value;
+        return 1;
+    }
+    // The last entry fills the hole; nothing when the value is absent. The
+    // value that lets go is most often the newest one (a slot, or the
+    // variable a slot's reference was just moved into), taken here without
+    // a call.
+    void RemoveReferrer(CValue* value) {
+        if (m_referrerCount != 0 && m_referrers[m_referrerCount - 1] == value)
+            --m_referrerCount;
+        else
+            RemoveOlderReferrer(value);
+    }
+    // The reference held by from now lives in to (a value moved); from is
+    // most often the newest referrer, as above.
+    void ReplaceReferrer(CValue* from, CValue* to) {
+        if (m_referrerCount != 0 && m_referrers[m_referrerCount - 1] == from)
+            m_referrers[m_referrerCount - 1] = to;
+        else
+            ReplaceOlderReferrer(from, to);
+    }
     // 1 and sets the busy flag when it was clear; 0 when already busy.
     int32_t SetBusyOnce();
     void UnlinkFromClassList();
 
+private:
+    // The out-of-line ways of the three above: the array grown, the value
+    // searched for among the older entries.
+    int32_t AddReferrerGrowing(CValue* value);
+    void RemoveOlderReferrer(CValue* value);
+    void ReplaceOlderReferrer(CValue* from, CValue* to);
+
+public:
     CInterpretor* m_interpretor;
     CValue** m_referrers = nullptr;
     int32_t m_referrerCount = 0;

@@ -6,6 +6,7 @@
 #include "runtime/base/os_memory.h"
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/script_object.h"
+#include "runtime/interp/spare_text_blocks.h"
 #include "runtime/interp/value_numbers.h"
 
 #include <cstdlib>
@@ -77,7 +78,7 @@ void CValue::ReleaseContent() {
         if (!(m_flags & kGrowable))
             std::free(m_payload.text);
         else if (--Header()->holders == 0)
-            std::free(m_payload.text - kGrowableHeader - Header()->front);
+            FreeGrowableText(m_payload.text);
         break;
     case kObject:
         if (CIBaseClassImpl* object = m_payload.object) {
@@ -118,8 +119,27 @@ char* CValue::CopyText(const char* text) const {
     return copy;
 }
 
+// A small growable text takes a block of the size kept for reuse (see
+// spare_text_blocks.h), whatever it asked for, and goes back there when
+// its last holder lets go.
+void CValue::FreeGrowableText(char* text) {
+    static_assert(kSpareCapacity + kGrowableHeader == tw::spare_text_blocks::kBlockBytes, "a spare block's size");
+    const GrowableHeader* header = Header(text);
+    char* block = text - kGrowableHeader - header->front;
+    if (header->front + header->capacity == kSpareCapacity)
+        tw::spare_text_blocks::Give(block);
+    else
+        std::free(block);
+}
+
 char* CValue::NewGrowableText(const char* text, std::size_t length, std::size_t capacity) const {
-    char* block = AllocText(kGrowableHeader + capacity);
+    char* block = nullptr;
+    if (capacity <= kSpareCapacity) {
+        capacity = kSpareCapacity;
+        block = static_cast<char*>(tw::spare_text_blocks::Take());
+    }
+    if (block == nullptr)
+        block = AllocText(kGrowableHeader + capacity);
     char* joined = block + kGrowableHeader;
     GrowableHeader* header = reinterpret_cast<GrowableHeader*>(block);
     header->length = length;

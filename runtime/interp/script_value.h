@@ -288,6 +288,11 @@ private:
     // A growable block holding length bytes of text and room for capacity
     // bytes in all (at least length + 1); one holder. Raises 15.
     char* NewGrowableText(const char* text, std::size_t length, std::size_t capacity) const;
+    // The block of a growable text whose last holder let go, freed or kept
+    // for the next small text.
+    static void FreeGrowableText(char* text);
+    // What a small text takes: the size spare blocks have, less the header.
+    static constexpr std::size_t kSpareCapacity = 64 - kGrowableHeader;
     void TakeGrowableText(char* text);  // tag, flag and payload of a growable block
     bool SharesText() const { return (m_flags & kGrowable) && Header()->holders > 1; }
     void SetNullObject();
@@ -301,6 +306,7 @@ private:
     void ObjectOp(CValueOp op, const CValue& right);
     void ShiftRightOp(const CValue& right);
     void Concatenate(const char* right);
+    void Concatenate(const char* right, std::size_t rightLength);  // rightLength: strlen(right)
     void SubtractText(const char* right);
 
     CInterpretor* m_owner = nullptr;

@@ -162,6 +162,11 @@ const char* TextOfOperand(const CValue& value, char (&buffer)[kNumberTextSize]) 
 
 void CValue::AppendTextOf(const CValue& right) {
     char buffer[kNumberTextSize];
+    if (right.GetTag() == kInt) {
+        // The integer's text comes with its length.
+        Concatenate(buffer, static_cast<std::size_t>(tw::FormatInt(buffer, kNumberTextSize, right.GetInt())));
+        return;
+    }
     Concatenate(TextOfOperand(right, buffer));
 }
 
@@ -191,7 +196,10 @@ void CValue::ShiftRightOp(const CValue& right) {
 }
 
 void CValue::Concatenate(const char* right) {
-    std::size_t rightLength = std::strlen(right);
+    Concatenate(right, std::strlen(right));
+}
+
+void CValue::Concatenate(const char* right, std::size_t rightLength) {
     if (rightLength == 0)
         return;
     const bool growable = (m_flags & kGrowable) && !(m_flags & kBorrowed) && m_payload.text != nullptr;

@@ -71,6 +71,30 @@ TEST(ScriptObject, ReferrerListGrowsBeyondItsFirstBlock) {
     }
 }
 
+// A reference moved from one value to another is recorded at its new
+// place whether it was the newest referrer or an older one, so that the
+// object's death clears the values that hold it and no other.
+TEST(ScriptObject, MovedReferencesAreClearedWhereTheyWentTo) {
+    CInterpretor interp;
+    auto object = std::make_unique<TestObject>(&interp, 5);
+    auto older = std::make_unique<CValue>(object.get());
+    auto newer = std::make_unique<CValue>(object.get());
+    CValue toNewer(&interp), toOlder(&interp), gone(object.get());
+    toNewer.TakeValueFrom(*newer);
+    toOlder.TakeValueFrom(*older);
+    gone.SetInt(7);  // the newest referrer let go
+    older.reset();
+    newer.reset();  // the moved-from values die; their memory must not be written
+    EXPECT_EQ(object->m_refCount, 2);
+    ASSERT_EQ(object->m_referrerCount, 2);
+    object.reset();
+    for (const CValue* value : {&toNewer, &toOlder}) {
+        EXPECT_EQ(value->GetTag(), CValue::kInt);
+        EXPECT_EQ(value->GetInt(), 0);
+    }
+    EXPECT_EQ(gone.GetInt(), 7);
+}
+
 TEST(ScriptObject, ClearReferencesToSearchesValuesAndArrays) {
     CInterpretor interp;
     TestObject target(&interp, 2), other(&interp, 2);
