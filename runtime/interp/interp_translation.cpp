@@ -147,6 +147,11 @@ struct CTranslatedOp {
         // A method call on the object a name holds (name.Method(...) with
         // nothing behind), its arguments as kCallBegin's.
         kMethodBegin,
+        // A name or an integer constant that is a whole argument (the
+        // kArgument behind it): a number straight into its cell (code: its
+        // position), the slot not written; anything else as the operation
+        // alone, then the kArgument.
+        kNameArgument, kIntArgument,
         kKindCount
     };
     Kind kind;
@@ -711,8 +716,17 @@ void TestCellsInBranch(std::vector<CTranslatedOp>& ops, size_t first, size_t end
 // Each kCallBegin learns how many operations follow it up to its
 // kCallEnd (its arguments hold no call), once the operations stay where
 // they are: where the callee is not called this way, the call runs the
-// general way and the operations go on behind it.
+// general way and the operations go on behind it. A lone name or integer
+// constant is fused with its kArgument (both stay).
 void MeasureInlineCalls(std::vector<CTranslatedOp>& ops) {
+    for (size_t k = 0; k + 1 < ops.size(); ++k) {
+        CTranslatedOp& op = ops[k];
+        if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt) &&
+            ops[k + 1].kind == CTranslatedOp::kArgument && ops[k + 1].level == op.level) {
+            op.kind = op.kind == CTranslatedOp::kName ? CTranslatedOp::kNameArgument : CTranslatedOp::kIntArgument;
+            op.code = ops[k + 1].code;
+        }
+    }
     for (size_t k = 0; k < ops.size(); ++k) {
         if (ops[k].kind != CTranslatedOp::kCallBegin && ops[k].kind != CTranslatedOp::kMethodBegin)
             continue;
@@ -1939,7 +1953,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
-        &&callBegin, &&argument, &&callEnd, &&methodBegin,
+        &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -2327,6 +2341,18 @@ callBegin:
 argument:
     m_argCells[m_callDepth * kFrameSize + op->code].Assign(*stack[level]);
     TW_NEXT();
+nameArgument:
+    // (As the argument list takes a lone name that holds a number.)
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() > CValue::kDouble)
+        goto name;
+    m_argCells[m_callDepth * kFrameSize + op->code].Assign(found->value);
+    op += 2;
+    TW_DISPATCH();
+intArgument:
+    m_argCells[m_callDepth * kFrameSize + op->code].SetInt(op->i);
+    op += 2;
+    TW_DISPATCH();
 callEnd:
     // The arguments are in their cells: the code pointer behind the ")",
     // as the argument list leaves it.
