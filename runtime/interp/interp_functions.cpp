@@ -301,6 +301,22 @@ void CInterpretor::CallFunctionDirect(CFunctionRecord* function, CIBaseClassImpl
 // CallScriptFunction and RunFunctionBody for a call by name or a method call
 // while statements run by their translations: the same steps, without asking
 // at each of them which way they go.
+// (Inlined in both callers: the frame's set-up is most of a call.)
+__attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCallScope* scope,
+                                                                           const CFunctionRecord* function,
+                                                                           CIBaseClassImpl* thisObject) {
+    CValue* result = Result();
+    InCallFrame(scope, thisObject, function, [&] {
+        m_returnFlag = 0;
+        m_returnTarget = result;
+        m_pc = NextInstr(CodeBase() + function->block->start);
+        RunBodyStatements();
+    });
+}
+
+// (The scope is taken before the arguments run: the calls in them take
+// theirs after it, so that each call finds the parameters its function's
+// last call kept.)
 void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
     LocalScope local(this);
     StepInstr();
@@ -308,13 +324,46 @@ void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClas
         EvalArgumentsByTranslation();
     else
         EvalArgumentsIntoFrame();
-    CValue* result = Result();
-    InCallFrame(local.Get(), thisObject, function, [&] {
-        m_returnFlag = 0;
-        m_returnTarget = result;
-        m_pc = NextInstr(CodeBase() + function->block->start);
-        RunBodyStatements();
-    });
+    RunTranslatedBody(local.Get(), function, thisObject);
+}
+
+void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    LocalScope local(this);
+    RunTranslatedBody(local.Get(), function, thisObject);
+}
+
+__attribute__((noinline)) void CInterpretor::CallWithoutArgumentsAhead(CVariable* found) {
+    if (found == nullptr || found->value.GetTag() != CValue::kFunction)
+        OpEvalCall();
+    else
+        CallFunctionByName(found->value.FunctionOf());
+}
+
+// (The object needs no hold while the arguments run, as a method call's
+// has: they run no script code. Its frame holds it through the body.)
+bool CInterpretor::MethodAhead(CValue* value, const uint8_t* memberCall) {
+    if (value->GetTag() != CValue::kObject || !TakesArgumentsAhead())
+        return false;
+    CIBaseClassImpl* object = value->GetObject();
+    if (object == nullptr || !IsScriptObject(object))
+        return false;
+    CIBaseObjectVar* scriptObject = static_cast<CIBaseObjectVar*>(object);
+    const CVariable* member = FindMemberAt(scriptObject, memberCall);
+    if (member == nullptr || member->value.GetTag() != CValue::kFunction)
+        return false;
+    m_calleeAhead = member->value.FunctionOf();
+    m_thisAhead = scriptObject;
+    return true;
+}
+
+__attribute__((noinline)) void CInterpretor::CallMethodWithoutArgumentsAhead(CVariable* found, const uint8_t* name) {
+    if (found != nullptr) {
+        m_pc = NextInstr(name);
+        MemberOnValue(&found->value);
+    } else {
+        m_pc = name;
+        EvalOperandAtLevel();
+    }
 }
 
 void CInterpretor::CallFunctionByName(const CFunctionRecord* function) {

@@ -137,6 +137,21 @@ struct CTranslatedOp {
         // loop left, a plain or Switch block closed, Break), then as
         // kBoundary, which never leaves one.
         kBoundaryLeave,
+        // A call by name whose arguments are operations of the expression
+        // (see InlineCall): the callee found (code: how many operations
+        // follow up to the call's end), each argument's value put into its
+        // cell of the frame (code: its position), and the call made with
+        // the arguments in place (code: how many; ends: a method call, its
+        // This the object kMethodBegin found).
+        kCallBegin, kArgument, kCallEnd,
+        // A method call on the object a name holds (name.Method(...) with
+        // nothing behind), its arguments as kCallBegin's.
+        kMethodBegin,
+        // A name or an integer constant that is a whole argument (the
+        // kArgument behind it): a number straight into its cell (code: its
+        // position), the slot not written; anything else as the operation
+        // alone, then the kArgument.
+        kNameArgument, kIntArgument,
         kKindCount
     };
     Kind kind;
@@ -228,7 +243,8 @@ struct CTranslatedOp {
     static constexpr uint8_t kTestConstant = 2;
     static constexpr uint8_t kTestName = 3;
     // kIntegerCondition: its first step (code: how many) in the
-    // expression's condition steps.
+    // expression's condition steps. kCallBegin, kMethodBegin: how many
+    // operations on its kCallEnd is.
     union {
         int32_t i;
         double d;
@@ -697,6 +713,30 @@ void TestCellsInBranch(std::vector<CTranslatedOp>& ops, size_t first, size_t end
     }
 }
 
+// Each kCallBegin learns how many operations follow it up to its
+// kCallEnd (its arguments hold no call), once the operations stay where
+// they are: where the callee is not called this way, the call runs the
+// general way and the operations go on behind it. A lone name or integer
+// constant is fused with its kArgument (both stay).
+void MeasureInlineCalls(std::vector<CTranslatedOp>& ops) {
+    for (size_t k = 0; k + 1 < ops.size(); ++k) {
+        CTranslatedOp& op = ops[k];
+        if ((op.kind == CTranslatedOp::kName || op.kind == CTranslatedOp::kInt) &&
+            ops[k + 1].kind == CTranslatedOp::kArgument && ops[k + 1].level == op.level) {
+            op.kind = op.kind == CTranslatedOp::kName ? CTranslatedOp::kNameArgument : CTranslatedOp::kIntArgument;
+            op.code = ops[k + 1].code;
+        }
+    }
+    for (size_t k = 0; k < ops.size(); ++k) {
+        if (ops[k].kind != CTranslatedOp::kCallBegin && ops[k].kind != CTranslatedOp::kMethodBegin)
+            continue;
+        size_t end = k + 1;
+        while (ops[end].kind != CTranslatedOp::kCallEnd)
+            ++end;
+        ops[k].i = static_cast<int32_t>(end - k);
+    }
+}
+
 // Builds the operations of one expression from the code, simulating the
 // evaluator's precedence steps; null instructions mean "not translatable".
 class CTranslator {
@@ -914,6 +954,12 @@ private:
                     return after;
                 }
             }
+            if (code == kOpName && InstrCode(next) == kOpMemberCall) {
+                const uint8_t* end = SkipList(NextInstr(next));
+                if (end != nullptr && end == SkipChain(next) &&
+                    InlineCall(CTranslatedOp::kMethodBegin, p, next, end, level))
+                    return end;
+            }
             if (code == kOpName && IsMemberCode(InstrCode(next))) {
                 const uint8_t* end = Generic(p, level);
                 if (end != nullptr)
@@ -984,6 +1030,8 @@ private:
             next = SkipList(NextInstr(p));
             if (next == nullptr || IsMemberCode(InstrCode(next)))
                 return Generic(p, level);
+            if (InlineCall(CTranslatedOp::kCallBegin, p, p, next, level))
+                return next;
             Emit(CTranslatedOp::kCall, level, p);
             return next;
         case kOpNew:
@@ -1049,6 +1097,66 @@ private:
         return next;
     }
 
+    // A call by name or a method call on a name (begin: its kind, at p,
+    // its list opened by opener and ending before next) whose arguments
+    // run no script code (names, constants, texts, operators and
+    // parentheses): each argument is an expression at the call's level, as
+    // the evaluator's argument list has it, and its value goes straight
+    // into its cell. Since nothing in them can call, the frame depth stays
+    // where it is while they run. False (nothing emitted) for any other.
+    bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
+                    int32_t level) {
+        const size_t mark = m_entry.ops.size();
+        const int32_t depth = m_entry.depth;
+        Emit(begin, level, p);
+        const uint8_t* q = NextInstr(opener);
+        int32_t count = 0;
+        bool made = true;
+        if (InstrCode(q) != kOpCloseParen) {
+            for (;;) {
+                const size_t first = m_entry.ops.size();
+                const uint8_t* end = Expression(q, level);
+                made = end != nullptr && count < kInlineArguments && RunsNoScript(first);
+                if (!made)
+                    break;
+                Emit(CTranslatedOp::kArgument, level + 1, q, static_cast<uint32_t>(count));
+                ++count;
+                if (InstrCode(end) != kOpComma) {
+                    q = end;
+                    break;
+                }
+                q = NextInstr(end);
+            }
+        }
+        if (made && InstrCode(q) == kOpCloseParen && NextInstr(q) == next) {
+            Emit(CTranslatedOp::kCallEnd, level, next, static_cast<uint32_t>(count));
+            m_entry.ops.back().ends = begin == CTranslatedOp::kMethodBegin;
+            return true;
+        }
+        m_entry.ops.resize(mark);
+        m_entry.depth = depth;
+        return false;
+    }
+
+    // The operations from first on can run no script code.
+    bool RunsNoScript(size_t first) const {
+        for (size_t k = first; k < m_entry.ops.size(); ++k) {
+            switch (m_entry.ops[k].kind) {
+            case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
+            case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
+            case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
+            case CTranslatedOp::kNot: case CTranslatedOp::kComplement:
+                break;
+            default:
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The most arguments a call takes as operations.
+    static constexpr int32_t kInlineArguments = 8;
+
     CTranslatedExpression& m_entry;
     int32_t m_base = 0;  // the level the expression being translated starts at
     uint8_t m_pending[CInterpretor::kValueStackSize + 1] = {};
@@ -1073,6 +1181,7 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
     ChainReductions(made->ops);
     FuseNames(made->ops);
     FuseCells(made->ops);
+    MeasureInlineCalls(made->ops);
     if (made->pending.size() > UINT16_MAX) {  // an expression too large to index: the general way
         made->usable = false;
         made->ops.clear();
@@ -1844,6 +1953,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&statement, &&switchGo, &&finished, &&nameIntReduce, &&nameNameReduce, &&nameDoubleReduce, &&nameStep,
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
+        &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -2211,6 +2321,60 @@ call:
         CallByTranslation(found->value.FunctionOf(), m_thisObject);
     else
         CallFunctionByName(found->value.FunctionOf());
+    TW_NEXT();
+callBegin:
+    // As kCall up to its arguments: where the callee is a function that
+    // takes them this way, they run as the operations behind; else the
+    // whole call goes as kCall's does, and on behind its kCallEnd.
+    m_evalLevel = level;
+    m_pc = op->pc;
+    syncOperators(*op);
+    stack[level]->SetOrigin(nullptr);
+    found = variableAt(*op);
+    if (found != nullptr && found->value.GetTag() == CValue::kFunction && TakesArgumentsAhead()) {
+        m_calleeAhead = found->value.FunctionOf();
+        TW_NEXT();
+    }
+    CallWithoutArgumentsAhead(found);
+    op += op->i;
+    TW_NEXT();
+argument:
+    m_argCells[m_callDepth * kFrameSize + op->code].Assign(*stack[level]);
+    TW_NEXT();
+nameArgument:
+    // (As the argument list takes a lone name that holds a number.)
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() > CValue::kDouble)
+        goto name;
+    m_argCells[m_callDepth * kFrameSize + op->code].Assign(found->value);
+    op += 2;
+    TW_DISPATCH();
+intArgument:
+    m_argCells[m_callDepth * kFrameSize + op->code].SetInt(op->i);
+    op += 2;
+    TW_DISPATCH();
+callEnd:
+    // The arguments are in their cells: the code pointer behind the ")",
+    // as the argument list leaves it.
+    m_evalLevel = level;
+    m_pc = op->pc;
+    syncOperators(*op);
+    SetArgCount(op->code);
+    CallWithArgumentsReady(m_calleeAhead, op->ends ? m_thisAhead : m_thisObject);
+    TW_NEXT();
+methodBegin:
+    // As kNameMember up to the arguments, where the name holds a script
+    // object whose member is a function: the arguments then run as the
+    // operations behind; else the whole method call goes as kNameMember's,
+    // and on behind its kCallEnd.
+    m_evalLevel = level;
+    syncOperators(*op);
+    stack[level]->SetOrigin(nullptr);
+    found = variableAt(*op);
+    if (found != nullptr && MethodAhead(&found->value, NextInstr(op->pc)))
+        TW_NEXT();
+    CallMethodWithoutArgumentsAhead(found, op->pc);
+    op += op->i;
     TW_NEXT();
 unused:
     // Opens and pushes are gone once translated (SetPendingOperators).

@@ -865,6 +865,29 @@ private:
     // with its result in the slot of the level.
     void CallFunctionByName(const CFunctionRecord* function);
     void CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    // The call made by the translation once its arguments are in the cells
+    // of the current depth (count set): its result in the slot of the level.
+    // (Its arguments run no script code: no other call takes a scope
+    // between them and this one.)
+    void CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    void RunTranslatedBody(CCallScope* scope, const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    // A translated call whose arguments are operations of its expression
+    // takes them so (else it goes as a translated call does, arguments and
+    // all): without the shortcuts, outside Var, with a frame left above.
+    bool TakesArgumentsAhead() const {
+        return !m_shortcuts && m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
+    }
+    // A translated call by name at the code pointer, with found the
+    // variable its name finds (null: none): as OpEvalCall.
+    void CallWithoutArgumentsAhead(CVariable* found);
+    // A translated method call on the value of a name, with memberCall its
+    // member call: true when the arguments may run as operations (the
+    // value a script object whose member is a function), the callee and
+    // its This noted.
+    bool MethodAhead(CValue* value, const uint8_t* memberCall);
+    // Else the method call the whole way, as a name with a member behind
+    // it goes (found: the name's variable, null: none; name: its instruction).
+    void CallMethodWithoutArgumentsAhead(CVariable* found, const uint8_t* name);
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();
@@ -1504,6 +1527,10 @@ private:
     char m_argText[kFrameCount * kFrameSize][48] = {};
     // The argument lists by their translations (EvalArgumentsByTranslation).
     std::shared_ptr<CCallArgumentLists> m_callArgumentLists;
+    // The function a translated call found before its arguments ran as
+    // operations (nothing in those can call another).
+    const CFunctionRecord* m_calleeAhead = nullptr;
+    CIBaseObjectVar* m_thisAhead = nullptr;  // a method call's object
 };
 
 // The object for the local variables of one call (see LocalScope), and what
