@@ -2973,10 +2973,8 @@ statementLeft:
     // statement loop ends there.)
     if (__builtin_expect(m_returnFlag != 0, 0))
         return stack[base + 1];
-    if (__builtin_expect(m_tickCountdown <= 0, 0))
+    if (__builtin_expect(--m_tickCountdown < 0, 0))
         AfterStatementInChain();
-    else
-        --m_tickCountdown;
     const uint8_t* next = Code() == kOpSemicolon ? NextInstr(m_pc) : m_pc;
     CTranslatedOp& self = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
     if (self.at != next) {
@@ -3001,10 +2999,8 @@ switchGo: {
     const int label = SwitchLabel(chainSwitch->labels, stack[base + 1]);
     if (label >= 0 && chainSwitch->ops[label] != nullptr) {
         m_pc = chainSwitch->labels.targets[label];
-        if (__builtin_expect(m_tickCountdown <= 0, 0))
+        if (__builtin_expect(--m_tickCountdown < 0, 0))
             AfterStatementInChain();
-        else
-            --m_tickCountdown;
         m_discardLevel = chainSwitch->drops[label] ? base + 1 : m_chainOuterDiscard;
         op = chainSwitch->ops[label];
         TW_DISPATCH();
@@ -3022,16 +3018,15 @@ boundaryLeave:
 boundary:
     // The end of a statement, as the statement loop ends it: the work
     // between statements (the countdown alone while its word is above 0,
-    // which it is not whenever more is due), then the next statement in
-    // the chain, or the operation that ends the chain for the statement
-    // loop to go on with it.
+    // which it is not whenever more is due: counted down first, one
+    // read-modify-write and a sign test, and given back on the slow way),
+    // then the next statement in the chain, or the operation that ends the
+    // chain for the statement loop to go on with it.
     m_evalLevel = base;
 boundaryWork:
-    if (__builtin_expect(m_tickCountdown <= 0, 0)) {
+    if (__builtin_expect(--m_tickCountdown < 0, 0)) {
         m_pc = op->pc;
         AfterStatementInChain();
-    } else {
-        --m_tickCountdown;
     }
     m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
     op = op->next;
