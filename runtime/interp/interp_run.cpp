@@ -256,6 +256,9 @@ void CInterpretor::AfterStatementSlow() {
 }
 
 void CInterpretor::AfterStatementInChain() {
+    // The boundary counted its statement down past 0 before it looked: the
+    // count goes back to what the statement loop's boundary would see.
+    ++m_tickCountdown;
     // The level dropped is the statement loop's, as behind the chain.
     m_discardLevel = m_chainOuterDiscard;
     AfterStatementSlow();

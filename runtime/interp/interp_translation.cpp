@@ -1816,9 +1816,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     CValue** const stack = m_valueStack;
     // Before a handler runs: the operators pending below its level.
     // (Most expressions are a few levels deep: those are copied unrolled.)
-    const auto syncOperators = [this, base, entry](const CTranslatedOp& op) {
+    // (It captures nothing: a closure of the loop's locals would be stored
+    // on every entry of the loop, which most entries never need.)
+    const auto syncOperators = [](CInterpretor* self, const CTranslatedExpression* entry, int32_t base,
+                                  const CTranslatedOp& op) {
         const uint32_t* codes = entry->pending.data() + op.pending;
-        uint32_t* pending = m_operatorStack + base;
+        uint32_t* pending = self->m_operatorStack + base;
         switch (op.sync) {
         default:
             for (int32_t k = 0; k < op.sync; ++k)
@@ -1837,22 +1840,24 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // shared epoch the position names the same parameter in every call,
     // read from the running call's scope. The lookup is out of line so that
     // each handler inlines only the two checks.
-    const auto resolveName = [this](const CTranslatedOp& op) __attribute__((noinline)) {
-        CVariable* variable = LookUpNameAt(op.pc);
-        const CNameCacheEntry& cached = CacheEntry(op.pc);
-        if (variable != nullptr && cached.instr == op.pc && cached.stamp == m_bindEpoch) {
+    // (It captures nothing, and the lookups below capture only this, so that
+    // no closure is stored on each entry of the loop.)
+    const auto resolveName = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
+        CVariable* variable = self->LookUpNameAt(op.pc);
+        const CNameCacheEntry& cached = self->CacheEntry(op.pc);
+        if (variable != nullptr && cached.instr == op.pc && cached.stamp == self->m_bindEpoch) {
             const int position = ParameterOfMark(cached.object);
-            if ((cached.object == nullptr || cached.object == DroppableMark()) && cached.variable == variable) {
-                op.stamp = m_bindEpoch | (cached.object != nullptr ? CTranslatedOp::kDroppableStamp : 0);
+            if ((cached.object == nullptr || cached.object == self->DroppableMark()) && cached.variable == variable) {
+                op.stamp = self->m_bindEpoch | (cached.object != nullptr ? CTranslatedOp::kDroppableStamp : 0);
                 op.variable = variable;
-            } else if (position >= 0 && m_sharedEpoch) {
-                op.stamp = m_bindEpoch | CTranslatedOp::kParameterStamp;
+            } else if (position >= 0 && self->m_sharedEpoch) {
+                op.stamp = self->m_bindEpoch | CTranslatedOp::kParameterStamp;
                 op.parameter = position;
             }
         }
         return variable;
     };
-    const auto variableAt = [&](const CTranslatedOp& op) {
+    const auto variableAt = [this, resolveName](const CTranslatedOp& op) {
         const uint64_t differs = op.stamp ^ m_bindEpoch;
         if (__builtin_expect(differs == 0, 1)) {
             CVariable* const variable = op.variable;
@@ -1864,7 +1869,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return op.variable;
         if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
-        return resolveName(op);
+        return resolveName(this, op);
     };
     // A member step of kIntegerCondition: as the member's operation finds it,
     // an integer in a script object.
@@ -1917,7 +1922,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         m_evalLevel = level;
         m_pc = op.pc;
-        syncOperators(op);
+        syncOperators(this, entry, base, op);
         slot->SetOrigin(nullptr);
         OpEvalName();
     };
@@ -2203,7 +2208,7 @@ fusedSlow:
     else if (op->kind == CTranslatedOp::kMemberReduce) {
         CIBaseClassImpl* object = op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op));
         found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->instr) : nullptr;
-        syncOperators(*op);
+        syncOperators(this, entry, base, *op);
         MemberIntoSlot(found, op->pc, op->instr, level, false);
     }
     else
@@ -2267,7 +2272,7 @@ target: {
     } else {
         m_evalLevel = level;
         m_pc = op->pc;
-        syncOperators(*op);
+        syncOperators(this, entry, base, *op);
         EvalOperandAtLevel();  // an unknown name: the place of a new variable
     }
     TW_NEXT();
@@ -2286,7 +2291,7 @@ nameMember: {
     // value its variable holds, as AfterOtherValueOperand reaches it; an
     // unknown name the generic way.
     m_evalLevel = level;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     if (CVariable* variable = variableAt(*op); variable != nullptr) {
         m_pc = NextInstr(op->pc);
@@ -2304,7 +2309,7 @@ omitted:
 operand:
     m_evalLevel = level;
     m_pc = op->pc;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     EvalOperandAtLevel();
     TW_NEXT();
 call:
@@ -2312,7 +2317,7 @@ call:
     // function found goes its way (errors 42 and 44 where it raises them).
     m_evalLevel = level;
     m_pc = op->pc;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() != CValue::kFunction)
@@ -2406,7 +2411,7 @@ reduceHere: {
 reduceGeneric:
     m_evalLevel = level;
     m_pc = at;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     ApplyOperator(op->code);
     TW_NEXT();
 reduceText:
@@ -2641,7 +2646,7 @@ cellStore: {
     m_pc = at;
     uint32_t index = array->StoredIndexWithin(place->indices, place->count);
     if (index == CScriptArray::kOutside) {
-        syncOperators(*op);
+        syncOperators(this, entry, base, *op);
         index = array->CellIndex(place->indices, place->count);
     }
     CValue* cell = array->GetStoredCell(index);
@@ -2713,7 +2718,7 @@ storeNewVariable:
     // store goes on as it would for that name.
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     MakeVariableOfPlace(left);
     if (rightTag <= CValue::kDouble)
         goto storeQuick;
@@ -2723,7 +2728,7 @@ storeSlow:
 storeGeneric:
     m_evalLevel = level;
     m_pc = at;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     ApplyOperator(op->code);
     TW_NEXT();
 storeDoubleDone:
@@ -2826,7 +2831,7 @@ memberFound:
         m_pc = op->pc;
         return nullptr;
     }
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     MemberIntoSlot(found, op->pc, op->at, level, op->i != 0);
     TW_NEXT();
 indexName: {
@@ -2850,7 +2855,7 @@ indexName: {
                 // does first.
                 m_evalLevel = level;
                 m_pc = op->at;
-                syncOperators(*op);
+                syncOperators(this, entry, base, *op);
                 index = array->CellIndex(place->indices, op->i);
             }
             CValue* cell = array->GetStoredCell(index);
@@ -2872,7 +2877,7 @@ indexName: {
 indexNameGeneric:
     m_evalLevel = level;
     m_pc = op->at;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, op->pc, CValue::kIndexedNameRef, nullptr);
     TW_NEXT();
@@ -2911,7 +2916,7 @@ indexedCell: {
         const CTranslatedOp& named = op[op->code - 1];
         m_evalLevel = level;
         m_pc = named.at;
-        syncOperators(named);
+        syncOperators(this, entry, base, named);
         index = array->CellIndex(indices, op->cell.dimensions);
     }
     CValue* cell = array->GetStoredCell(index);
@@ -3137,10 +3142,8 @@ statementLeft:
     // statement loop ends there.)
     if (__builtin_expect(m_returnFlag != 0, 0))
         return stack[base + 1];
-    if (__builtin_expect(m_tickCountdown <= 0, 0))
+    if (__builtin_expect(--m_tickCountdown < 0, 0))
         AfterStatementInChain();
-    else
-        --m_tickCountdown;
     const uint8_t* next = Code() == kOpSemicolon ? NextInstr(m_pc) : m_pc;
     CTranslatedOp& self = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
     if (self.at != next) {
@@ -3165,10 +3168,8 @@ switchGo: {
     const int label = SwitchLabel(chainSwitch->labels, stack[base + 1]);
     if (label >= 0 && chainSwitch->ops[label] != nullptr) {
         m_pc = chainSwitch->labels.targets[label];
-        if (__builtin_expect(m_tickCountdown <= 0, 0))
+        if (__builtin_expect(--m_tickCountdown < 0, 0))
             AfterStatementInChain();
-        else
-            --m_tickCountdown;
         m_discardLevel = chainSwitch->drops[label] ? base + 1 : m_chainOuterDiscard;
         op = chainSwitch->ops[label];
         TW_DISPATCH();
@@ -3186,16 +3187,15 @@ boundaryLeave:
 boundary:
     // The end of a statement, as the statement loop ends it: the work
     // between statements (the countdown alone while its word is above 0,
-    // which it is not whenever more is due), then the next statement in
-    // the chain, or the operation that ends the chain for the statement
-    // loop to go on with it.
+    // which it is not whenever more is due: counted down first, one
+    // read-modify-write and a sign test, and given back on the slow way),
+    // then the next statement in the chain, or the operation that ends the
+    // chain for the statement loop to go on with it.
     m_evalLevel = base;
 boundaryWork:
-    if (__builtin_expect(m_tickCountdown <= 0, 0)) {
+    if (__builtin_expect(--m_tickCountdown < 0, 0)) {
         m_pc = op->pc;
         AfterStatementInChain();
-    } else {
-        --m_tickCountdown;
     }
     m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
     op = op->next;

@@ -1460,7 +1460,9 @@ private:
     void AfterStatementSlow();
     // The same at a boundary inside a chain, with the code pointer where
     // the statement loop would have it, so that the chain goes on behind it:
-    // what runs sees the state the statement loop would show.
+    // what runs sees the state the statement loop would show. Called with
+    // the countdown's word just counted below 0 (the chain's boundaries
+    // count first and test the sign), which it gives back first.
     void AfterStatementInChain();
     // The countdown's word holds the whole count again.
     void TakeBackCountdown() {
