@@ -2333,7 +2333,7 @@ callBegin:
     // whole call goes as kCall's does, and on behind its kCallEnd.
     m_evalLevel = level;
     m_pc = op->pc;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     found = variableAt(*op);
     if (found != nullptr && found->value.GetTag() == CValue::kFunction && TakesArgumentsAhead()) {
@@ -2363,7 +2363,7 @@ callEnd:
     // as the argument list leaves it.
     m_evalLevel = level;
     m_pc = op->pc;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     SetArgCount(op->code);
     CallWithArgumentsReady(m_calleeAhead, op->ends ? m_thisAhead : m_thisObject);
     TW_NEXT();
@@ -2373,7 +2373,7 @@ methodBegin:
     // operations behind; else the whole method call goes as kNameMember's,
     // and on behind its kCallEnd.
     m_evalLevel = level;
-    syncOperators(*op);
+    syncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     found = variableAt(*op);
     if (found != nullptr && MethodAhead(&found->value, NextInstr(op->pc)))
