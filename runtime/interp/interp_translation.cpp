@@ -137,13 +137,14 @@ struct CTranslatedOp {
         // loop left, a plain or Switch block closed, Break), then as
         // kBoundary, which never leaves one.
         kBoundaryLeave,
-        // An assignment or compound assignment statement whose value nothing
-        // reads, of a name (the kTarget behind it) from a right side made of
-        // what a kIntegerCondition takes (see QuickenStore): the integer
-        // worked out by its steps and written in place when the name holds a
-        // number; anything else (a name holding another kind, a division by
-        // zero, a text lent) runs the operations behind it, which are the
-        // statement's, before anything was written.
+        // The target of an assignment or compound assignment statement
+        // whose value nothing reads, a name, with a right side made of what
+        // a kIntegerCondition takes (see QuickenStore): the integer worked
+        // out by its steps and written in place when the name holds a
+        // number, the statement's other operations skipped; anything else
+        // (a name holding another kind, a division by zero, a text lent)
+        // runs as the target, then the operations behind it, before
+        // anything was written.
         kIntegerStore,
         // The value of a Return made of the same (see QuickenReturnValue):
         // the integer into its slot, then on at the operation that returns
@@ -1717,7 +1718,7 @@ constexpr int64_t kNoTruth = INT64_MIN;
 // What an operation of steps becomes once it stands aside: a store its
 // target again, the others only go on (as a push, which translated
 // operations no longer hold, does).
-CTranslatedOp::Kind StoodAside(CTranslatedOp::Kind kind) {
+static CTranslatedOp::Kind StoodAside(CTranslatedOp::Kind kind) {
     return kind == CTranslatedOp::kIntegerStore ? CTranslatedOp::kTarget : CTranslatedOp::kPush;
 }
 constexpr int64_t kHeldDouble = INT64_MIN + 1;
