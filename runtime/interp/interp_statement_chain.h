@@ -75,6 +75,10 @@ public:
 
 private:
     void QuickenCondition();
+    void QuickenStore();
+    void QuickenReturnValue();
+    bool StepsBefore(int kind, size_t first, size_t end);
+    void Unquicken(size_t step);
 
     std::unique_ptr<CTranslatedExpression> m_chain;
     struct Marked {

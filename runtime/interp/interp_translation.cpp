@@ -152,6 +152,19 @@ struct CTranslatedOp {
         // position), the slot not written; anything else as the operation
         // alone, then the kArgument.
         kNameArgument, kIntArgument,
+        // The target of an assignment or compound assignment statement
+        // whose value nothing reads, a name, with a right side made of what
+        // a kIntegerCondition takes (see QuickenStore): the integer worked
+        // out by its steps and written in place when the name holds a
+        // number, the statement's other operations skipped; anything else
+        // (a name holding another kind, a division by zero, a text lent)
+        // runs as the target, then the operations behind it, before
+        // anything was written.
+        kIntegerStore,
+        // The value of a Return made of the same (see QuickenReturnValue):
+        // the integer into its slot, then on at the operation that returns
+        // it; anything else runs the value's operations.
+        kIntegerValue,
         kKindCount
     };
     Kind kind;
@@ -160,7 +173,8 @@ struct CTranslatedOp {
     // kMember, kMemberPath: 1 for a member of This, 0 for one of a name's
     // object (kMemberReduce: see ends); kNameTest: what the branch tests (a
     // TestKind); kNameStepUnread: the step operator; kTargetStep: how many
-    // operations it stands for.
+    // operations it stands for; kIntegerCondition, kIntegerStore,
+    // kIntegerValue: how many steps it has.
     uint8_t code;
     int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
     // Before a handler of this operation runs, the pending operators of the
@@ -170,13 +184,12 @@ struct CTranslatedOp {
     // The reductions: the next operation reduces or stores this one's
     // result at once, as its right operand (see ChainReductions).
     uint8_t chained : 1;
-    // kIntegerCondition: how many more times in a row its names may hold
-    // anything but integers before it stands aside for good.
     uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
     // Arith), chosen once from the operator; kNameTest: the arithmetic of
     // the operator behind the name; kIntegerCondition: how many operations
-    // the condition has (the branch follows them); kIndexedCell: what takes
+    // the condition has (the branch follows them); kIntegerStore,
+    // kIntegerValue: how many operations it stands for; kIndexedCell: what takes
     // its value (a CellTaker).
     uint8_t arith = 0;
     // The stores: no operator follows at the instruction the store happens
@@ -187,8 +200,8 @@ struct CTranslatedOp {
     // assignment or a step follows, which the member handler of a native
     // object may take (the operation is the expression's first).
     // kMemberReduce: a member of This (else of a name's object).
-    // kTargetStep: the step is an assignment ("="), which clears its
-    // level's place.
+    // kTargetStep, kIntegerStore: the step is an assignment ("="), which
+    // clears its level's place.
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     // kIndexedCell: its indices, each a constant (add) plus the integer of
@@ -202,6 +215,10 @@ struct CTranslatedOp {
     union {
         const uint8_t* at = nullptr;  // the fused kinds: the instruction the reduction happens at
         CCellShape cell;
+        // kIntegerCondition, kIntegerStore, kIntegerValue: how many more
+        // times in a row its names may hold anything but integers before
+        // it stands aside for good.
+        mutable uint16_t misses;
     };
     // kName, kTarget and the name kinds: the variable found, while the
     // bind epoch is stamp (or, kDroppableStamp added, while the variable is
@@ -242,9 +259,9 @@ struct CTranslatedOp {
     static constexpr uint8_t kTestAlone = 1;
     static constexpr uint8_t kTestConstant = 2;
     static constexpr uint8_t kTestName = 3;
-    // kIntegerCondition: its first step (code: how many) in the
-    // expression's condition steps. kCallBegin, kMethodBegin: how many
-    // operations on its kCallEnd is.
+    // kIntegerCondition, kIntegerStore, kIntegerValue: its first step
+    // (code: how many) in the expression's condition steps. kCallBegin,
+    // kMethodBegin: how many operations on its kCallEnd is.
     union {
         int32_t i;
         double d;
@@ -1323,12 +1340,16 @@ void QuickenTest(CTranslatedOp* ops, size_t count) {
     ops[0].arith = last.arith;
 }
 
-// The steps of a condition made only of names, integer constants,
+// The steps of an expression made only of names, integer constants,
 // parentheses and integer operators (ops[first] to ops[end]), in the
 // order the operations evaluate (see CConditionStep); false for any other.
-// Names are counted from an operation put before ops[first].
+// Names are counted from the operation that works the steps out, which
+// stands at ops[from] (its first operation) or, when put before it, just
+// before it (put: 1). A compound operator (compound, an Arith; else
+// kNoArith) applies last, to the name of ops[from] (its target) and the
+// expression's value.
 bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t end,
-                    std::vector<CConditionStep>& steps) {
+                    std::vector<CConditionStep>& steps, size_t from, int put, uint8_t compound) {
     const size_t start = steps.size();
     int32_t depth = 0;
     const auto push = [&](CConditionStep::Kind kind, int32_t value) {
@@ -1360,10 +1381,12 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
         steps.push_back(CConditionStep{kind, 0, 0, 0});
         return true;
     };
-    bool made = end - first >= 2 && end - first <= UINT8_MAX;
+    bool made = end - first >= 2 && end - from <= UINT8_MAX;
+    if (compound != kNoArith)
+        made = made && push(CConditionStep::kName, put);
     for (size_t k = first; made && k < end; ++k) {
         const CTranslatedOp& op = ops[k];
-        const int32_t name = static_cast<int32_t>(k - first + 1);
+        const int32_t name = static_cast<int32_t>(k - from) + put;
         switch (op.kind) {
         // (A fused name's operation behind it still does its own step.)
         case CTranslatedOp::kName: case CTranslatedOp::kNameIntReduce: case CTranslatedOp::kNameNameReduce:
@@ -1395,6 +1418,8 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
         default: made = false; break;
         }
     }
+    if (compound != kNoArith)
+        made = made && depth == 2 && binary(compound);
     made = made && depth == 1 && steps.size() - start <= UINT8_MAX;
     if (!made)
         steps.resize(start);
@@ -1445,11 +1470,13 @@ void CChainOps::AddExpression(const CTranslatedExpression* expression, bool unus
         m_chain->ops.back().pending = static_cast<uint16_t>(op.pending + pending);
     }
     m_expressionEnd = m_chain->ops.size();
-    if (unused && m_expressionEnd > m_expression)
+    m_next.resize(m_chain->ops.size(), nullptr);
+    if (unused && m_expressionEnd > m_expression) {
         QuickenStep(&m_chain->ops[m_expression], m_expressionEnd - m_expression);
+        QuickenStore();
+    }
     if (expression->depth > m_chain->depth)
         m_chain->depth = expression->depth;
-    m_next.resize(m_chain->ops.size(), nullptr);
 }
 
 // A branch, block entry or top check: an operation that names a block.
@@ -1474,20 +1501,102 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
 // A condition longer than QuickenTest takes, of integer steps alone: an
 // operation put before it works it out (kIntegerCondition).
 void CChainOps::QuickenCondition() {
+    if (m_chain->ops[m_expression].kind != CTranslatedOp::kNameTest)
+        StepsBefore(CTranslatedOp::kIntegerCondition, m_expression, m_expressionEnd);
+}
+
+// The steps of ops[first] to ops[end] (see ConditionSteps) for the
+// operation quick, which stands for the count operations from ops[from]
+// on: their place (i) and number (code), that count (arith) and its misses.
+static bool MakeSteps(CTranslatedExpression& chain, CTranslatedOp& quick, size_t from, size_t count, size_t first,
+                      size_t end, int put, uint8_t compound) {
+    const size_t step = chain.conditionSteps.size();
+    if (step > INT32_MAX || count > UINT8_MAX ||
+        !ConditionSteps(chain.ops, first, end, chain.conditionSteps, from, put, compound))
+        return false;
+    quick.i = static_cast<int32_t>(step);
+    quick.code = static_cast<uint8_t>(chain.conditionSteps.size() - step);
+    quick.arith = static_cast<uint8_t>(count);
+    quick.misses = kConditionMisses;
+    return true;
+}
+
+// Puts an operation of kind (a CTranslatedOp::Kind) before the expression
+// added last, standing for all of its operations: it works out the steps of
+// ops[first] to ops[end] (see ConditionSteps). False when they cannot be
+// made.
+bool CChainOps::StepsBefore(int kind, size_t first, size_t end) {
     std::vector<CTranslatedOp>& ops = m_chain->ops;
-    const size_t first = m_expression, count = m_expressionEnd - m_expression;
-    const size_t step = m_chain->conditionSteps.size();
-    if (ops[first].kind == CTranslatedOp::kNameTest || step > INT32_MAX ||
-        !ConditionSteps(ops, first, m_expressionEnd, m_chain->conditionSteps))
-        return;
-    CTranslatedOp condition = ChainOp(CTranslatedOp::kIntegerCondition, ops[first].pc);
-    condition.i = static_cast<int32_t>(step);
-    condition.code = static_cast<uint8_t>(m_chain->conditionSteps.size() - step);
-    condition.arith = static_cast<uint8_t>(count);
-    condition.pending = kConditionMisses;
-    ops.insert(ops.begin() + static_cast<std::ptrdiff_t>(first), condition);
-    m_next.insert(m_next.begin() + static_cast<std::ptrdiff_t>(first), nullptr);
+    const size_t from = m_expression;
+    CTranslatedOp quick = ChainOp(static_cast<CTranslatedOp::Kind>(kind), ops[from].pc);
+    quick.level = 1;  // (a value's slot)
+    if (!MakeSteps(*m_chain, quick, from, m_expressionEnd - from, first, end, 1, kNoArith))
+        return false;
+    ops.insert(ops.begin() + static_cast<std::ptrdiff_t>(from), quick);
+    m_next.insert(m_next.begin() + static_cast<std::ptrdiff_t>(from), nullptr);
     ++m_expressionEnd;
+    return true;
+}
+
+// Whether the steps from first on apply at least least operators: with
+// fewer, the call of ConditionTruth costs more than the fused operations
+// they would stand for (`s += i & 7;`, `d = a.x - c.x;`).
+static bool WorthSteps(const std::vector<CConditionStep>& steps, size_t first, int least) {
+    for (size_t k = first; k < steps.size() && least > 0; ++k) {
+        const CConditionStep::Kind kind = steps[k].kind;
+        if (kind != CConditionStep::kName && kind != CConditionStep::kConstant && kind != CConditionStep::kMember)
+            --least;
+    }
+    return least <= 0;
+}
+
+// `name = e;` or `name op= e;` whose value nothing reads, e of integer
+// steps alone: its target's operation works the value out and writes it
+// (kIntegerStore), and is the target again once it stands aside.
+void CChainOps::QuickenStore() {
+    std::vector<CTranslatedOp>& ops = m_chain->ops;
+    const size_t from = m_expression, end = m_expressionEnd;
+    if (end - from < 3)
+        return;
+    const CTranslatedOp& target = ops[from];
+    const CTranslatedOp& store = ops[end - 1];
+    if (target.kind != CTranslatedOp::kTarget || target.level != 1 || store.kind != CTranslatedOp::kStore ||
+        store.level != 1 || !IsAssignCode(store.code))
+        return;
+    const bool assigns = store.arith == kArithAssign;
+    if (!assigns && (store.arith < kArithAdd || store.arith > kArithShr))
+        return;
+    const size_t step = m_chain->conditionSteps.size();
+    CTranslatedOp quick = ops[from];
+    if (!MakeSteps(*m_chain, quick, from, end - from, from + 1, end - 1, 0,
+                   assigns ? uint8_t{kNoArith} : store.arith))
+        return;
+    if (!WorthSteps(m_chain->conditionSteps, step, assigns ? 2 : 3)) {
+        m_chain->conditionSteps.resize(step);
+        return;
+    }
+    quick.kind = CTranslatedOp::kIntegerStore;
+    quick.ends = assigns;
+    ops[from] = quick;
+}
+
+// A Return's value of integer steps alone: an operation put before it
+// works it out into its slot (kIntegerValue).
+void CChainOps::QuickenReturnValue() {
+    const size_t step = m_chain->conditionSteps.size();
+    if (m_chain->ops.size() != m_expressionEnd || m_expressionEnd == m_expression ||
+        !StepsBefore(CTranslatedOp::kIntegerValue, m_expression, m_expressionEnd))
+        return;
+    if (!WorthSteps(m_chain->conditionSteps, step, 2))
+        Unquicken(step);
+}
+
+// Takes back the operation StepsBefore put (its steps from step on).
+void CChainOps::Unquicken(size_t step) {
+    m_chain->conditionSteps.resize(step);
+    m_chain->ops.erase(m_chain->ops.begin() + static_cast<std::ptrdiff_t>(m_expression));
+    m_next.erase(m_next.begin() + static_cast<std::ptrdiff_t>(m_expression));
+    --m_expressionEnd;
 }
 
 void CChainOps::AddEnter(const uint8_t* pc, const CBlockRecord* record) {
@@ -1524,6 +1633,8 @@ void CChainOps::AddSwitchGo(const uint8_t* pc, const CSwitchLabels& labels) {
 }
 
 void CChainOps::AddReturned(const uint8_t* pc, bool value) {
+    if (value)
+        QuickenReturnValue();
     m_chain->ops.push_back(ChainOp(CTranslatedOp::kReturned, pc));
     m_chain->ops.back().code = value ? 1 : 0;
     m_next.push_back(nullptr);
@@ -1703,14 +1814,24 @@ CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
 #else
 #define TW_THREADED_LOOP
 #endif
-// kIntegerCondition's steps on integers: the truth, or kNoTruth when a name
-// does not hold an integer or a division is by zero. Out of line, so that the
+// The steps of kIntegerCondition, kIntegerStore and kIntegerValue on
+// integers: the value, or a miss below any integer: kNoTruth when a
+// division is by zero or a name holds no number, kHeldDouble when a name
+// (or member) held a double. Out of line, so that the
 // operation loop keeps its registers, and a function of its own (not a
 // lambda inside the loop): clang counts a nested lambda's labels among the
 // targets of the loop's computed jumps. The lookups come by value, so that
 // their closures stay out of memory: variableAt as the loop finds a name's
 // variable, memberAt(step, holder, variableAt) a member as its operation does.
 constexpr int64_t kNoTruth = INT64_MIN;
+// What an operation of steps becomes once it stands aside: a store its
+// target again, the others only go on (as a push, which translated
+// operations no longer hold, does).
+static CTranslatedOp::Kind StoodAside(CTranslatedOp::Kind kind) {
+    return kind == CTranslatedOp::kIntegerStore ? CTranslatedOp::kTarget : CTranslatedOp::kPush;
+}
+constexpr int64_t kHeldDouble = INT64_MIN + 1;
+constexpr int64_t kLeastValue = INT32_MIN;  // (every miss is below)
 template <class VariableAt, class MemberAt>
 __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* entry, const CTranslatedOp* op,
                                                  VariableAt variableAt, MemberAt memberAt) {
@@ -1731,11 +1852,12 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
     const CConditionStep* const end = step + op->code;
     const CVariable* variable;
     int32_t a, b, r;
+    int64_t miss;
     // An integer of a name's variable into a, else no truth.
 #define TW_NAME_INTO(a, index)                                            \
     variable = variableAt(op[index]);                                    \
     if (variable == nullptr || variable->value.GetTag() != CValue::kInt) \
-        goto missed;                                                      \
+        goto missedKind;                                                  \
     a = variable->value.GetInt()
 #define TW_NEXT_STEP()            \
     do {                          \
@@ -1768,7 +1890,7 @@ nameConstant:
 member:
     variable = memberAt(*step, op[step->value], variableAt);
     if (variable == nullptr || variable->value.GetTag() != CValue::kInt)
-        goto missed;
+        goto missedKind;
     *++top = variable->value.GetInt();
     TW_NEXT_STEP();
 withName:
@@ -1795,15 +1917,22 @@ done:
 none:
     return kNoTruth;  // a division by zero: its handler raises it
 truth:
-    if (__builtin_expect(op->pending != kConditionMisses, 0))
-        const_cast<CTranslatedOp*>(op)->pending = kConditionMisses;  // a chain's own operation
+    if (__builtin_expect(op->misses != kConditionMisses, 0))
+        op->misses = kConditionMisses;
     return *top;
+missedKind:
+    // A name or member without an integer: was it a double?
+    if (variable == nullptr || variable->value.GetTag() != CValue::kDouble)
+        goto missed;
+    miss = kHeldDouble;
+    goto counted;
 missed:
-    // Too many misses in a row: the operation only goes on (as a push,
-    // which translated operations no longer hold, does).
-    if (--const_cast<CTranslatedOp*>(op)->pending == 0)
-        const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kPush;
-    return kNoTruth;
+    miss = kNoTruth;
+counted:
+    // Too many misses in a row: the operation stands aside for good.
+    if (--op->misses == 0)
+        const_cast<CTranslatedOp*>(op)->kind = StoodAside(op->kind);  // a chain's own operation
+    return miss;
 #undef TW_NEXT_STEP
 #undef TW_NAME_INTO
 }
@@ -1959,6 +2088,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
+        &&integerStore, &&integerValue,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3032,7 +3162,7 @@ nameTestSlow:
     TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
 integerCondition: {
     const int64_t truth = ConditionTruth(entry, op, variableAt, conditionMember);
-    if (truth == kNoTruth) {
+    if (truth < kLeastValue) {
         if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
         TW_NEXT();
@@ -3200,6 +3330,49 @@ boundaryWork:
     m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
     op = op->next;
     TW_DISPATCH();
+integerStore: {
+    // An integer of the steps into a name holding a number, with nothing
+    // reading the statement's value: as the store leaves the variable (an
+    // assignment clears its place). Nothing is written before the name is
+    // known to take it in place; else the target goes on as itself.
+    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember);
+    if (__builtin_expect(value < kLeastValue, 0))
+        goto integerStoreMissed;
+    found = variableAt(*op);
+    if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
+                         0))
+        goto integerStoreRefused;
+    found->value.SetIntOverNumber(static_cast<int32_t>(value));
+    if (op->ends)
+        m_places[level]->holder.Clear();
+    op += op->arith;
+    TW_DISPATCH();
+}
+integerValue: {
+    // A value of the steps into its slot, as its last operation leaves it,
+    // then on at the operation behind its own.
+    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember);
+    if (__builtin_expect(value < kLeastValue, 0)) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerValue, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    stack[level]->SetInt(static_cast<int32_t>(value));
+    stack[level]->SetOrigin(nullptr);
+    op += op->arith + 1;
+    TW_DISPATCH();
+}
+integerStoreRefused:
+    // Steps whose value the name does not take in place (it holds no
+    // number, a text is lent): a miss, as a name of another kind is.
+    if (--op->misses == 0)
+        const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kTarget;  // a chain's own operation
+integerStoreMissed:
+    // The target and the operations behind it go on as they are (the steps
+    // wrote nothing); steps that missed too often in a row stood aside for good.
+    if (__builtin_expect(op->kind == CTranslatedOp::kTarget, 0))
+        op->handler = kHandlers[CTranslatedOp::kTarget];
+    goto target;
 #undef TW_NEXT
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC

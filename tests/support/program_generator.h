@@ -7,7 +7,8 @@
 // dimensions, a script object with members and a method, a second one whose
 // member holds the first (members reached through members), a few functions
 // (each may call only those before it, and one recursion of bounded depth),
-// then statements: assignments with every operator and compound operator,
+// then statements: assignments with every operator and compound operator
+// (some of names, members and integer constants alone),
 // ++/--, the conditional, nested If/Else, For and While loops of a few
 // rounds, Switch over integers and texts with fall-through, Break and
 // Continue, variables of a block's own (new names and Var), text building,
@@ -89,7 +90,7 @@ public:
                 Statement();
             // Now and then a function ends at its "}" (its calls give 0).
             if (m_c.Chance(80))
-                m_out += "    Return " + Expression(1) + ";\n";
+                m_out += "    Return " + (m_c.Chance(25) ? NameCondition(1) : Expression(1)) + ";\n";
             m_out += "}\n";
             m_inFunction = false;
             ++m_functions;
@@ -326,7 +327,26 @@ private:
             Line("out = out + " + Expression(1) + " + \",\";");
             return;
         }
+        if (form == 6 && m_c.Chance(60)) {
+            NameAssignment();
+            return;
+        }
         Line(Place() + " " + kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)] + " " + Expression(m_c.Below(3)) + ";");
+    }
+    // A name assigned (every compound operator too) from names, members
+    // and integer constants alone, which hold any kind: now and then a
+    // parameter, or a name no statement made before (a new variable, or
+    // error 41 for a compound operator).
+    void NameAssignment() {
+        static const char* const kAssign[] = {"=", "=", "=", "+=", "-=", "*=", "/=", "%=",
+                                              "&=", "|=", "^=", "<<=", ">>="};
+        std::string target = Variable();
+        if (m_inFunction && m_c.Chance(30))
+            target = m_c.Chance(50) ? "p" : "q";
+        else if (m_c.Chance(5))
+            target = "n" + std::to_string(m_c.Below(2));
+        Line(target + " " + kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)] + " " +
+             NameCondition(static_cast<int>(m_c.Below(3))) + ";");
     }
     void Block() {
         Line("{");
