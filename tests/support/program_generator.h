@@ -248,16 +248,27 @@ private:
             e += std::string(" ") + kBinary[m_c.Below(sizeof kBinary / sizeof *kBinary)] + " " + Operand(depth);
         return e;
     }
-    // A condition of names, members and integer constants alone: every
-    // integer operator (a division by a name that holds 0 now and then),
-    // "!", "-" and "~", parentheses; the names and members hold any kind.
+    // A double for a condition: fractions that truncate to 0, values past
+    // the integers' range (truncated to INT32_MIN), 0.0 to divide by, and
+    // operands that make an infinity or NaN.
+    std::string ConditionDouble() {
+        static const char* const kDoubles[] = {"0.5", "-2.5", "4.0", "0.0", "1e300", "3e9", "-2147483649.0",
+                                               "2147483648.0", "1.5", "(1e300 * 1e300 - 1e300 * 1e300)"};
+        return kDoubles[m_c.Below(sizeof kDoubles / sizeof *kDoubles)];
+    }
+    // A condition of names, members and number constants alone: every
+    // operator (a division by a name that holds 0 now and then), "!", "-"
+    // and "~", parentheses; the names and members hold any kind, and a
+    // name plus 0.5 makes a double of an integer.
     std::string NameCondition(int depth) {
         static const char* const kBinary[] = {"+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^", "==",
                                               "!=", "<", ">", "<=", ">=", "&&", "||", "&&", "||", "<", "=="};
         const auto operand = [&]() -> std::string {
             const uint32_t pick = m_c.Below(depth > 0 ? 9 : 7);
-            std::string text = pick < 2   ? IntConstant()
-                               : pick < 5 ? (m_inFunction && m_c.Chance(30) ? (m_c.Chance(50) ? "p" : "q") : Variable())
+            std::string text = pick < 2   ? (m_c.Chance(50) ? ConditionDouble() : IntConstant())
+                               : pick < 5 ? (m_inFunction && m_c.Chance(30) ? (m_c.Chance(50) ? "p" : "q")
+                                             : m_c.Chance(25)                ? "(" + Variable() + " + 0.5)"
+                                                                             : Variable())
                                : pick < 7 ? (m_c.Chance(50) ? "o.x" : "o.y")
                                           : "(" + NameCondition(depth - 1) + ")";
             if (m_c.Chance(15)) {
