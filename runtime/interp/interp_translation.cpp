@@ -1743,6 +1743,21 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         return variable;
     };
+    // A target whose store made its block's variable last time (see
+    // MakeVariableOfPlaceAgain), remembered as that dropped variable; and
+    // whether the store will take it back, so that the name needs no
+    // lookup (none would find it).
+    const auto rememberDroppedTarget = [this](const CTranslatedOp& op) __attribute__((noinline)) {
+        const CNameCacheEntry& cached = CacheEntry(op.pc);
+        if (cached.instr == op.pc && cached.stamp == m_bindEpoch && cached.object == DroppableMark() &&
+            cached.variable->dropped) {
+            op.stamp = m_bindEpoch | CTranslatedOp::kDroppableStamp;
+            op.variable = cached.variable;
+        }
+    };
+    const auto targetComesBack = [this](const CTranslatedOp& op) __attribute__((noinline)) {
+        return op.pc != m_varDeclared && DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
+    };
     const auto variableAt = [&](const CTranslatedOp& op) {
         const uint64_t differs = op.stamp ^ m_bindEpoch;
         if (__builtin_expect(differs == 0, 1)) {
@@ -2145,6 +2160,14 @@ storeOperandSlow:
 target: {
     // As AfterValueOperand leaves an assignment's target: its value unread,
     // its variable as the origin.
+    if (__builtin_expect((op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp, 0) && op->variable->dropped &&
+        targetComesBack(*op)) {
+        // A block's variable that its store makes again (no lookup would
+        // find the name): the place of a new variable, as below.
+        stack[level]->SetOrigin(nullptr);
+        stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
+        TW_NEXT();
+    }
     CVariable* variable = variableAt(*op);
     if (variable != nullptr) {
         stack[level]->SetInt(0);
@@ -2154,6 +2177,7 @@ target: {
         // OpEvalName leaves it (the store makes the variable).
         stack[level]->SetOrigin(nullptr);
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
+        rememberDroppedTarget(*op);
     } else {
         m_evalLevel = level;
         m_pc = op->pc;
@@ -2550,7 +2574,7 @@ storeNewVariable:
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
     syncOperators(*op);
-    MakeVariableOfPlace(left);
+    MakeVariableOfPlaceAgain(left);
     if (rightTag <= CValue::kDouble)
         goto storeQuick;
     goto storeText;
