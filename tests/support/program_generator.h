@@ -228,7 +228,7 @@ private:
         // the same instruction read before, one made afresh in each round.
         if (pick == 1 && m_c.Chance(20))
             return "Mix(" + std::to_string(m_c.Below(4)) + ", " + Expression(depth) + ")";
-        if (pick == 1 && m_c.Chance(20))
+        if (pick == 1 && m_c.Chance(40))
             return "Blk(" + std::to_string(m_c.Below(7)) + ", " + Expression(depth) + ")";
         if (pick == 1)
             return m_c.Chance(25) ? "ob.Bump(" + Expression(depth) + ")" : "o.Scale(" + Expression(depth) + ")";
