@@ -12,15 +12,21 @@ CValue* CInterpretor::MakeVariableOfPlaceAgain(CValue* place) {
         entry.variable->dropped && DroppedVariableComesBack(entry.variable, nameRef)) {
         // Taken back without a change of epoch: remembered as it was.
         variable = m_scope->TakeBackDropped(entry.variable, nameRef, m_blockLevel);
-    } else if ((variable = m_scope->AddVariable(nameRef, m_blockLevel))->level > 0 && !m_sharedEpoch) {
-        // Remembered as LookUpNameAndRemember would remember it now: the
-        // newest variable of the name in the running scope is the one
-        // found. (Under a shared epoch a call's own variables are not
-        // remembered.)
-        entry.instr = instr;
-        entry.object = DroppableMark();
-        entry.stamp = m_bindEpoch;
-        entry.variable = variable;
+    } else {
+        const int32_t vacant = m_scope->m_variables.GetVacantCount();
+        variable = m_scope->AddVariable(nameRef, m_blockLevel);
+        // A dropped variable taken back (the block runs again under this
+        // epoch, so it may run once more) is remembered as
+        // LookUpNameAndRemember would remember it now: the newest variable
+        // of the name in the running scope is the one found. (Under a
+        // shared epoch a call's own variables are not remembered.) A call's
+        // first variable of a name is not: its next call has another epoch.
+        if (m_scope->m_variables.GetVacantCount() < vacant && variable->level > 0 && !m_sharedEpoch) {
+            entry.instr = instr;
+            entry.object = DroppableMark();
+            entry.stamp = m_bindEpoch;
+            entry.variable = variable;
+        }
     }
     place->SetInt(0);
     place->SetOrigin(&variable->value);

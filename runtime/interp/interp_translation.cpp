@@ -1744,9 +1744,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         return variable;
     };
     // A target whose store made its block's variable last time (see
-    // MakeVariableOfPlaceAgain), remembered as that dropped variable; and
-    // whether the store will take it back, so that the name needs no
-    // lookup (none would find it).
+    // MakeVariableOfPlaceAgain), remembered as that dropped variable (see
+    // targetComesBack).
     const auto rememberDroppedTarget = [this](const CTranslatedOp& op) __attribute__((noinline)) {
         const CNameCacheEntry& cached = CacheEntry(op.pc);
         if (cached.instr == op.pc && cached.stamp == m_bindEpoch && cached.object == DroppableMark() &&
@@ -1754,9 +1753,6 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             op.stamp = m_bindEpoch | CTranslatedOp::kDroppableStamp;
             op.variable = cached.variable;
         }
-    };
-    const auto targetComesBack = [this](const CTranslatedOp& op) __attribute__((noinline)) {
-        return op.pc != m_varDeclared && DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
     };
     const auto variableAt = [&](const CTranslatedOp& op) {
         const uint64_t differs = op.stamp ^ m_bindEpoch;
@@ -1771,6 +1767,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(op);
+    };
+    // For a target remembered as a dropped variable: whether its store
+    // will take it back, so that the name is unknown (no lookup would find
+    // it) and none is made.
+    const auto targetComesBack = [this](const CTranslatedOp& op) __attribute__((noinline)) {
+        return op.pc != m_varDeclared && DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
     };
     // A member step of kIntegerCondition: as the member's operation finds it,
     // an integer in a script object.
@@ -2160,15 +2162,20 @@ storeOperandSlow:
 target: {
     // As AfterValueOperand leaves an assignment's target: its value unread,
     // its variable as the origin.
-    if (__builtin_expect((op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp, 0) && op->variable->dropped &&
-        targetComesBack(*op)) {
-        // A block's variable that its store makes again (no lookup would
-        // find the name): the place of a new variable, as below.
+    CVariable* variable;
+    if (__builtin_expect(op->stamp == m_bindEpoch, 1)) {
+        variable = op->variable;
+        if (variable == nullptr)
+            __builtin_unreachable();  // (as in variableAt)
+    } else if ((op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op->variable->dropped &&
+               targetComesBack(*op)) {
+        // The place of a new variable, as for an unknown name below.
         stack[level]->SetOrigin(nullptr);
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
         TW_NEXT();
+    } else {
+        variable = variableAt(*op);
     }
-    CVariable* variable = variableAt(*op);
     if (variable != nullptr) {
         stack[level]->SetInt(0);
         stack[level]->SetOrigin(&variable->value);
