@@ -1986,6 +1986,17 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         return variable;
     };
+    // A target whose store made its block's variable last time (see
+    // MakeVariableOfPlaceAgain), remembered as that dropped variable (see
+    // targetComesBack).
+    const auto rememberDroppedTarget = [this](const CTranslatedOp& op) __attribute__((noinline)) {
+        const CNameCacheEntry& cached = CacheEntry(op.pc);
+        if (cached.instr == op.pc && cached.stamp == m_bindEpoch && cached.object == DroppableMark() &&
+            cached.variable->dropped) {
+            op.stamp = m_bindEpoch | CTranslatedOp::kDroppableStamp;
+            op.variable = cached.variable;
+        }
+    };
     const auto variableAt = [this, resolveName](const CTranslatedOp& op) {
         const uint64_t differs = op.stamp ^ m_bindEpoch;
         if (__builtin_expect(differs == 0, 1)) {
@@ -1999,6 +2010,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(this, op);
+    };
+    // For a target remembered as a dropped variable: whether its store
+    // will take it back, so that the name is unknown (no lookup would find
+    // it) and none is made.
+    const auto targetComesBack = [this](const CTranslatedOp& op) __attribute__((noinline)) {
+        return op.pc != m_varDeclared && DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
     };
     // A member step of kIntegerCondition: as the member's operation finds it,
     // an integer in a script object.
@@ -2390,7 +2407,20 @@ storeOperandSlow:
 target: {
     // As AfterValueOperand leaves an assignment's target: its value unread,
     // its variable as the origin.
-    CVariable* variable = variableAt(*op);
+    CVariable* variable;
+    if (__builtin_expect(op->stamp == m_bindEpoch, 1)) {
+        variable = op->variable;
+        if (variable == nullptr)
+            __builtin_unreachable();  // (as in variableAt)
+    } else if ((op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op->variable->dropped &&
+               targetComesBack(*op)) {
+        // The place of a new variable, as for an unknown name below.
+        stack[level]->SetOrigin(nullptr);
+        stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
+        TW_NEXT();
+    } else {
+        variable = variableAt(*op);
+    }
     if (variable != nullptr) {
         stack[level]->SetInt(0);
         stack[level]->SetOrigin(&variable->value);
@@ -2399,6 +2429,7 @@ target: {
         // OpEvalName leaves it (the store makes the variable).
         stack[level]->SetOrigin(nullptr);
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
+        rememberDroppedTarget(*op);
     } else {
         m_evalLevel = level;
         m_pc = op->pc;
@@ -2849,7 +2880,7 @@ storeNewVariable:
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
     syncOperators(this, entry, base, *op);
-    MakeVariableOfPlace(left);
+    MakeVariableOfPlaceAgain(left);
     if (rightTag <= CValue::kDouble)
         goto storeQuick;
     goto storeText;

@@ -123,6 +123,10 @@ public:
     // A new variable of that name at that block level (runtime error 15 when
     // the table cannot grow).
     CVariable* AddVariable(uint32_t nameRef, int32_t level);
+    // AddVariable where it would take back this dropped variable of the
+    // table, held vacant under that name (see
+    // CInterpretor::DroppedVariableComesBack), without looking for it.
+    CVariable* TakeBackDropped(CVariable* variable, uint32_t nameRef, int32_t level);
     CVariable* FindVariable(uint32_t nameRef) const { return m_variables.Find(nameRef); }
     // Removes and destroys every variable created at or above the level.
     void DropVariablesFromLevel(int32_t level) {
@@ -158,6 +162,8 @@ private:
     void VariablesChanged();
     // The stamps of a name added that hides nothing (see AddVariable).
     void NoteAdded(bool global);
+    // A dropped variable back in use, made as the count made says.
+    void BackInUse(CVariable* variable, uint64_t made, bool global);
     void FreeVariables();
     void DropVariablesFrom(int32_t level);
     // DropVariablesFrom for any block end but one variable's.
@@ -664,6 +670,13 @@ public:
     // (Called by CScriptArray::Free.)
     void DivertTargetsIn(const CScriptArray* array);
     uint64_t m_variableGeneration = 0;  // source of the variable tables' stamps
+    // How many variables any table got (added, or taken back in use) under
+    // the names of each slot: while a slot's count stays, no table holds a
+    // variable of those names that it did not hold then (see
+    // DroppedVariableComesBack).
+    static constexpr int kNamesMadeBits = 8;
+    uint64_t m_namesMade[1 << kNamesMadeBits] = {};
+    static uint32_t NamesMadeSlot(uint32_t nameRef) { return (nameRef * 0x9E3779B1u) >> (32 - kNamesMadeBits); }
     int32_t m_releaseAll = 0;
     CPoolList m_classLists[kClassSlotCount];      // live objects per class id, newest first
     uint32_t m_instanceCounters[kClassSlotCount] = {};  // never reset between runs
@@ -1100,6 +1113,18 @@ private:
     // (kNone): in the running scope at the block level. The place becomes
     // what a name found leaves (integer 0, the variable its origin).
     CValue* MakeVariableOfPlace(CValue* place);
+    // MakeVariableOfPlace for a translated store: the dropped variable that
+    // the name cache remembers for the place's name comes back without a
+    // lookup when AddVariable would take that one back; the variable made
+    // is remembered for the name as a lookup would remember it.
+    CValue* MakeVariableOfPlaceAgain(CValue* place);
+    // Whether making nameRef now, in the running scope, takes back that
+    // dropped variable exactly as AddVariable would, so that a lookup of
+    // the name fails until then: it was made last time hiding nothing, no
+    // table got a variable of a name of its slot since (m_namesMade), its
+    // vacant node is the running scope's, and no table that a lookup
+    // searches before the scope's or after it holds the name.
+    bool DroppedVariableComesBack(const CVariable* variable, uint32_t nameRef) const;
     bool IsScriptObject(const CIBaseClassImpl* object) const {
         return object != nullptr && (object->m_classId == kScriptObjectClassId || object == this);
     }
@@ -1557,6 +1582,29 @@ public:
     // the same, the table holds the parameters alone.
     uint64_t m_bindStamp = 0;
 };
+
+// Inline: a block's variable made again asks it at its target and its store.
+inline bool CInterpretor::DroppedVariableComesBack(const CVariable* variable, uint32_t nameRef) const {
+    // Made last time hiding nothing: then no variable of that name was in
+    // use in the scope, This or the program (nor a vacant global of it,
+    // for a call's scope). While the slot's count stays, none came since,
+    // in any table.
+    if (variable->madeAt == 0 || variable->madeAt != m_namesMade[NamesMadeSlot(nameRef)])
+        return false;
+    // Under a shared epoch AddVariable makes a call's variable afresh.
+    if (m_scope != this && m_sharedEpoch)
+        return false;
+    // Its vacant node in the running scope, where AddVariable makes it:
+    // no node of that name came in front of it since (the count).
+    if (!m_scope->m_variables.HoldsVacant(variable, nameRef))
+        return false;
+    // This is the same for one scope; asked all the same, as the lookup
+    // asks it.
+    if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
+        static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
+        return false;
+    return true;
+}
 
 inline CVariable* CInterpretor::LookUpNameAt(const uint8_t* instr) {
     CNameCacheEntry& entry = CacheEntry(instr);

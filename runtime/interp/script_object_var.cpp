@@ -82,13 +82,15 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
     const bool hides = global ? m_variables.Find(nameRef) != nullptr
                               : m_interpretor->m_sharedEpoch || !m_interpretor->NewLocalHidesNothing(this, nameRef);
+    // Counted before anything is made: whatever happens after, no variable
+    // remembered with an earlier count is made again without a lookup.
+    const uint64_t made = ++m_interpretor->m_namesMade[CInterpretor::NamesMadeSlot(nameRef)];
     if (!hides) {
         // The variable this table dropped under that name, back in use: a
         // lookup remembered for it finds it again, which is right (the same
         // name, the same table, and nothing it could hide).
         if (CVariable* variable = m_variables.Reoccupy(nameRef, level)) {
-            variable->dropped = 0;
-            NoteAdded(global);
+            BackInUse(variable, made, global);
             return variable;
         }
     }
@@ -96,6 +98,7 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     if (variable == nullptr)
         m_interpretor->RaiseError(15);
     variable->level = level;
+    variable->madeAt = hides ? 0 : made;
     if (hides)
         VariablesChanged();
     else
@@ -106,6 +109,19 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
         m_interpretor->RaiseError(15);
     }
     return variable;
+}
+
+CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t nameRef, int32_t level) {
+    const uint64_t made = ++m_interpretor->m_namesMade[CInterpretor::NamesMadeSlot(nameRef)];
+    m_variables.ReoccupyAt(variable->position, level);
+    BackInUse(variable, made, static_cast<CIBaseObjectVar*>(m_interpretor) == this);
+    return variable;
+}
+
+void CIBaseObjectVar::BackInUse(CVariable* variable, uint64_t made, bool global) {
+    variable->dropped = 0;
+    variable->madeAt = made;
+    NoteAdded(global);
 }
 
 void CIBaseObjectVar::NoteAdded(bool global) {

@@ -101,23 +101,6 @@ bool CVariableTable::Rehash(uint32_t bits) {
     return true;
 }
 
-inline void CVariableTable::List(uint32_t position) {
-    const CVariable* item = m_pool[position].item;
-    if (item->level > m_maxLevel)
-        m_maxLevel = item->level;
-    if (m_listsBlockVariables && item->level > 0) {
-        if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
-            m_listOrdered = false;
-        try {
-            m_blockVariables.push_back(position);
-        } catch (const std::bad_alloc&) {
-            // Without a whole list, blocks' ends walk the buckets.
-            m_listsBlockVariables = false;
-            m_blockVariables.clear();
-        }
-    }
-}
-
 uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     if (m_buckets == nullptr && !Rehash(kFirstBucketBits))
         return 0;
@@ -148,8 +131,10 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
         bucket.tail = position;
     bucket.head = position;
     ++m_count;
-    if (item != nullptr)
+    if (item != nullptr) {
+        item->position = position;
         List(position);
+    }
     return position;
 }
 
@@ -157,14 +142,9 @@ CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
     if (m_vacantCount == 0)
         return nullptr;
     for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
-        Node& node = m_pool[p];
-        if (node.keyWord == (key | kVacantMark)) {
-            node.keyWord = key;
-            --m_vacantCount;
-            ++m_count;
-            node.item->level = level;
-            List(p);
-            return node.item;
+        if (m_pool[p].keyWord == (key | kVacantMark)) {
+            ReoccupyAt(p, level);
+            return m_pool[p].item;
         }
     }
     return nullptr;

@@ -19,6 +19,7 @@
 #include "runtime/interp/script_value.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // One variable: its value and the block depth at which it was created.
@@ -30,6 +31,13 @@ struct CVariable {
     // the emptied variable in a vacant node, unused by any other name, so
     // that a lookup remembered for it can tell.
     int32_t dropped = 0;
+    // Its node's position in its table (kept by the table).
+    uint32_t position = 0;
+    // Which count of the variables made under names like its own (see
+    // CInterpretor::m_namesMade) it was when last made hiding nothing, so
+    // that it can be made again without a lookup while that count stays;
+    // 0 when last made hiding a name.
+    uint64_t madeAt = 0;
 };
 
 class CVariableTable {
@@ -62,6 +70,24 @@ public:
     // key that no variable in use has: the node's place in its bucket then
     // hides nothing.
     CVariable* Reoccupy(uint32_t key, int32_t level);
+    // Whether item, dropped, is in its vacant node of key: the node that
+    // Reoccupy takes back when no node of key was added or taken back in
+    // front of it since item was last made.
+    bool HoldsVacant(const CVariable* item, uint32_t key) const {
+        const uint32_t position = item->position;
+        return position < m_capacity && m_pool[position].item == item &&
+               m_pool[position].keyWord == (key | kVacantMark);
+    }
+    // The vacant node at position back in use, its item at that level and
+    // listed as Add lists it.
+    void ReoccupyAt(uint32_t position, int32_t level) {
+        Node& node = m_pool[position];
+        node.keyWord &= ~kVacantMark;
+        --m_vacantCount;
+        ++m_count;
+        node.item->level = level;
+        List(position);
+    }
     // Every vacant node to the free chain, its item passed to release.
     template <typename Release>
     void RemoveVacant(Release&& release) {
@@ -221,7 +247,22 @@ private:
     bool m_listOrdered = true;
     std::vector<uint32_t> m_blockVariables;
     // Inline: every new variable and every one made again is listed.
-    __attribute__((always_inline)) inline void List(uint32_t position);
+    __attribute__((always_inline)) inline void List(uint32_t position) {
+        const CVariable* item = m_pool[position].item;
+        if (item->level > m_maxLevel)
+            m_maxLevel = item->level;
+        if (m_listsBlockVariables && item->level > 0) {
+            if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
+                m_listOrdered = false;
+            try {
+                m_blockVariables.push_back(position);
+            } catch (const std::bad_alloc&) {
+                // Without a whole list, blocks' ends walk the buckets.
+                m_listsBlockVariables = false;
+                m_blockVariables.clear();
+            }
+        }
+    }
     // To the free chain; the caller counts it off (in use or vacant).
     void Unlink(uint32_t position);
     // TakeBlockVariables for a list out of order: a count over all of it,

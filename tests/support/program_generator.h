@@ -79,6 +79,12 @@ public:
         Line("Function Loc(n, t) { Var k = n * 2; If (n <= 0) Return k + t; Return Loc(n - 1, t) + k; }");
         Line("Function Mix(n, s) { u = s; For (j = 0; j < n; j++) If (j == 1) Var v0 = j * 3; Else u = u + v0; "
              "For (j = 0; j < n; j++) { e = j; u = u + e + v1; } Return u; }");
+        // A block's variable made in every round of a call's loop, under a
+        // name the program's blocks make too (and its top level now and
+        // then: then the block writes that global), left by Continue, by a
+        // jump out of its braces or by Return in some rounds.
+        Line("Function Blk(n, s) { For (j = 0; j < n; j++) { If (j >= 0) { t1 = s + j; If (j == 1) Continue; "
+             "If (s & 1) { Break; } s = s + t1 * 2; If (j == 4) Return s - t1; } } Return s; }");
         Line("Function Ev(a) { v5 = a; out = out + \"e\" + a + \",\"; }");
         m_functions = 0;
         const int functions = 1 + static_cast<int>(m_c.Below(3));
@@ -223,6 +229,8 @@ private:
         // the same instruction read before, one made afresh in each round.
         if (pick == 1 && m_c.Chance(20))
             return "Mix(" + std::to_string(m_c.Below(4)) + ", " + Expression(depth) + ")";
+        if (pick == 1 && m_c.Chance(40))
+            return "Blk(" + std::to_string(m_c.Below(7)) + ", " + Expression(depth) + ")";
         if (pick == 1)
             return m_c.Chance(25) ? "ob.Bump(" + Expression(depth) + ")" : "o.Scale(" + Expression(depth) + ")";
         if (pick == 2 && m_c.Chance(10))
@@ -342,6 +350,12 @@ private:
             NameAssignment();
             return;
         }
+        // The program's own variable under a name that blocks make as
+        // theirs: from then on those blocks write it.
+        if (m_depth == 0 && m_c.Chance(5)) {
+            Line("t" + std::to_string(m_c.Below(3)) + " = " + Expression(1) + ";");
+            return;
+        }
         Line(Place() + " " + kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)] + " " + Expression(m_c.Below(3)) + ";");
     }
     // A name assigned (every compound operator too) from names, members
@@ -376,6 +390,13 @@ private:
         }
         for (int s = 0, n = 1 + static_cast<int>(m_c.Below(3)); s < n; ++s)
             Statement();
+        // A block that made its own variable, left early now and then (in
+        // a loop round, or by Return in a call).
+        if (!own.empty() && m_c.Chance(25) && (m_loopDepth > 0 || m_inFunction)) {
+            const std::string jump = m_loopDepth > 0 ? (m_c.Chance(50) ? "Break;" : "Continue;")
+                                                     : "Return " + own + ";";
+            Line("If (" + Expression(0) + ") " + jump);
+        }
         if (!own.empty())
             Line("out = out + " + own + " + \",\";");
         --m_depth;
