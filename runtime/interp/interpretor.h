@@ -330,6 +330,10 @@ public:
     // body decoded into shortcut expressions and Switch steps alone): a
     // chain of statements leaves that "}" to its handler.
     bool ForRoundsFuse(const CBlockRecord* record);
+    // The chain of the statement at p is made again the next time the
+    // statement loop enters it (nothing when it has one: a chain is never
+    // dropped, it may be running).
+    void RemakeChainAt(const uint8_t* p);
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
     // The Switch at instr, its block entered and its value evaluated: on at
@@ -365,7 +369,7 @@ public:
     // (nothing done) otherwise. What the evaluator's scratch slots would
     // hold afterwards is not written (nothing reads them).
     bool TrySimpleInt(int32_t* value) {
-        if (!m_simpleExprs || !m_shortcuts)
+        if (!m_simpleExprs || !m_shortcuts || !m_simpleShortcut)
             return false;
         CSimpleExpr& entry = SimpleEntry(m_pc);
         if (entry.instr != m_pc || entry.epoch != m_contextEpoch || entry.value == nullptr ||
@@ -504,6 +508,9 @@ public:
     // rounds, integer calls, call plans) beside the translation; false when
     // TW_NO_SHORTCUTS is 1, to measure the translation alone.
     bool m_shortcuts = true;
+    // One shortcut off at a time, to measure what each one gives
+    // (TW_SHORTCUTS_OFF lists "fusion", "rounds", "simple").
+    bool m_fusionShortcut = true, m_roundsShortcut = true, m_simpleShortcut = true;
     // An operation handler; the tables are built by TableBuilder.
     using Handler = void (CInterpretor::*)();
     struct TableBuilder;
@@ -1306,7 +1313,7 @@ private:
     // The shortcut of a decoded, resolved expression at m_pc, when it has
     // one and it applies: the result slot; null when nothing was done.
     CValue* TrySimpleForm() {
-        if (!m_simpleExprs || !m_shortcuts)
+        if (!m_simpleExprs || !m_shortcuts || !m_simpleShortcut)
             return nullptr;
         CSimpleExpr& entry = SimpleEntry(m_pc);
         if (entry.instr != m_pc || entry.epoch != m_contextEpoch || entry.form == nullptr ||
@@ -1367,7 +1374,8 @@ private:
         const CBlockRecord* record = nullptr;  // null: unused entry
         const uint8_t* code = nullptr;         // the code the record was decoded from
         bool usable = false;
-        bool straight = false;                 // simple expression statements only
+        // Its rounds did not hold integers: the loop runs as a chain.
+        bool chained = false;
         uint8_t count = 0;
         const uint8_t* statements[kFusedStatements] = {};  // where each statement starts
         CSimpleExpr* entries[kFusedStatements] = {};  // expressions (Switch: its value), while not taken by other code
@@ -1398,7 +1406,7 @@ private:
         const CFusedLoop& loop = m_fusedLoops[FusedLoopSlot(record)];
         if (loop.record != record || loop.code != CodeBase())
             return false;
-        return !loop.usable || (!loop.straight && loop.roundsFailed && loop.roundsEpoch == m_contextEpoch &&
+        return !loop.usable || (loop.roundsFailed && loop.roundsEpoch == m_contextEpoch &&
                                 loop.roundsScope == m_scope && loop.roundsStamp == m_scope->m_stamp);
     }
     static const uint8_t* ExpressionStatementEnd(const uint8_t* p, const uint8_t* limit);
@@ -1408,6 +1416,9 @@ private:
     // integer operations each (see interp_integer_rounds.cpp). False when
     // the loop is not of that kind (nothing done).
     bool RunIntegerRounds(const CBlockRecord* record, CFusedLoop& loop);
+    // The statement's shape is one the integer rounds take (whatever its
+    // variables hold when they run).
+    static bool IntegerRoundsTake(const CSimpleExpr& entry);
     IntegerRounds* PrepareIntegerRounds(const CBlockRecord* record, CFusedLoop& loop);
     void RunRounds(const CBlockRecord* record, CFusedLoop& loop, IntegerRounds& rounds);
     inline bool RoundsStillHold(const CBlockRecord* record, const CFusedLoop& loop, int at);
@@ -1465,7 +1476,7 @@ private:
     const volatile int32_t* m_quitFlag;
     // Runs the simple expression statement at m_pc by its shortcut; false
     // (nothing done) when it has none or it does not apply.
-    bool RunSimpleStatement() { return m_simpleExprs && m_shortcuts && RunSimpleStatement(SimpleEntry(m_pc)); }
+    bool RunSimpleStatement() { return m_simpleExprs && m_shortcuts && m_simpleShortcut && RunSimpleStatement(SimpleEntry(m_pc)); }
     bool RunSimpleStatement(CSimpleExpr& entry);
     // An expression statement that starts with name.Method( on a script
     // object's function member, run as OpStatementExpression runs it with
