@@ -2478,7 +2478,7 @@ cellStore: {
     uint32_t index = array->StoredIndexWithin(place->indices, place->count);
     if (index == CScriptArray::kOutside) {
         syncOperators(*op);
-        index = array->CellIndex(place->indices, place->count);
+        index = array->GrowingCellIndex(place->indices, place->count);
     }
     CValue* cell = array->GetStoredCell(index);
     if (cell == nullptr) {
@@ -2687,7 +2687,7 @@ indexName: {
                 m_evalLevel = level;
                 m_pc = op->at;
                 syncOperators(*op);
-                index = array->CellIndex(place->indices, op->i);
+                index = array->GrowingCellIndex(place->indices, op->i);
             }
             CValue* cell = array->GetStoredCell(index);
             left = stack[level];
@@ -2748,7 +2748,7 @@ indexedCell: {
         m_evalLevel = level;
         m_pc = named.at;
         syncOperators(named);
-        index = array->CellIndex(indices, op->cell.dimensions);
+        index = array->GrowingCellIndex(indices, op->cell.dimensions);
     }
     CValue* cell = array->GetStoredCell(index);
     left = stack[level];
