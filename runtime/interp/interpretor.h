@@ -326,9 +326,10 @@ public:
     // By block index: its "}" starts no chain (emptied with the program's
     // code; a mark left over would only send a "}" to its handler).
     std::vector<uint8_t> m_chainlessBlockEnds;
-    // The rounds of the For loop run fused at its "}" (the shortcuts on, its
-    // body decoded into shortcut expressions and Switch steps alone): a
-    // chain of statements leaves that "}" to its handler.
+    // The rounds of the For loop run as integer rounds at its "}" (the
+    // shortcuts on, its body decoded into statements of the shapes they take
+    // and Switch steps alone, and not found to hold other values than
+    // integers): a chain of statements leaves that "}" to its handler.
     bool ForRoundsFuse(const CBlockRecord* record);
     // The chain of the statement at p is made again the next time the
     // statement loop enters it (nothing when it has one: a chain is never
@@ -1353,11 +1354,12 @@ private:
     const CSwitchTable* MakeSwitchTable(const uint8_t* instr, uint32_t firstLabel);
     static const uint8_t* MatchIntLabel(const CSwitchTable& table, int32_t value);
     static const uint8_t* MatchTextLabel(const CSwitchTable& table, const CValue& value);
-    // For loops whose body is a few simple expression statements: after the
-    // loop's "}" found that the loop goes on, RunForBody runs rounds of the
-    // body, step and test itself, as long as every statement takes its
-    // shortcut and nothing waits between statements but the tick countdown
-    // (see interp_loop_fusion.cpp).
+    // For loops whose body is a few statements of the shapes the integer
+    // rounds take: after the loop's "}" found that the loop goes on,
+    // RunForBody runs rounds of the body, step and test as integer
+    // operations, as long as they hold integers and nothing waits between
+    // statements but the tick countdown; a loop whose variables hold other
+    // values runs as a chain instead (see interp_loop_fusion.cpp).
     struct IntegerRounds;
     static constexpr int kFusedStatements = 24;
     static constexpr int kFusedLoopCacheSize = 64;
@@ -1410,6 +1412,7 @@ private:
                                 loop.roundsScope == m_scope && loop.roundsStamp == m_scope->m_stamp);
     }
     static const uint8_t* ExpressionStatementEnd(const uint8_t* p, const uint8_t* limit);
+    // The loop's integer rounds, or else its chain made ready for its next "}".
     void RunForBody(const CBlockRecord* record);
     // The rounds of a fused loop whose statements, step and test all work on
     // integer variables (and one-dimensional array cells), run as a few
