@@ -182,7 +182,10 @@ void CInterpretor::RunForBody(const CBlockRecord* record) {
         return;
     // The variables the rounds found hold other values than integers (a
     // double, a text): from its next "}" on, the loop runs as a chain,
-    // which runs those rounds faster than the statement loop does.
+    // which runs those rounds faster than the statement loop does. Once:
+    // a "}" whose chain cannot be made is not made again every round.
+    if (loop->chained)
+        return;
     loop->chained = true;
     RemakeChainAt(CodeBase() + record->end);
 }
