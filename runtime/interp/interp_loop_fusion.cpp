@@ -22,7 +22,7 @@
 #include "runtime/runner/runner.h"
 
 bool CInterpretor::RunSimpleStatement(CSimpleExpr& entry) {
-    if (entry.instr != m_pc || entry.form == nullptr || !m_simpleShortcut || m_varDeclared != nullptr ||
+    if (entry.instr != m_pc || entry.form == nullptr || m_varDeclared != nullptr ||
         m_evalLevel + entry.count + 3 >= kValueStackSize)
         return false;
     if (entry.epoch != m_contextEpoch && !ResolveSimpleExpression(entry))

@@ -731,7 +731,7 @@ CValue* CInterpretor::EvalSimpleExpression() {
         return nullptr;
     if (entry.epoch != m_contextEpoch && !ResolveSimpleExpression(entry))
         return nullptr;
-    if (entry.form != nullptr && m_simpleShortcut && entry.form(this, entry, base))
+    if (entry.form != nullptr && entry.form(this, entry, base))
         return m_valueStack[base + 1];
     m_operatorStack[base] = 0;
     m_evalLevel = base + 1;

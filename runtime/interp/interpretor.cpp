@@ -49,7 +49,6 @@ CInterpretor::CInterpretor(CRunner* runner)
     if (const char* off = std::getenv("TW_SHORTCUTS_OFF")) {
         m_fusionShortcut = std::strstr(off, "fusion") == nullptr;
         m_roundsShortcut = std::strstr(off, "rounds") == nullptr;
-        m_simpleShortcut = std::strstr(off, "simple") == nullptr;
     }
     m_argCells = new CValue[kFrameCount * kFrameSize];
     for (int i = 0; i < kFrameCount * kFrameSize; ++i)

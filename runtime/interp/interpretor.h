@@ -370,7 +370,7 @@ public:
     // (nothing done) otherwise. What the evaluator's scratch slots would
     // hold afterwards is not written (nothing reads them).
     bool TrySimpleInt(int32_t* value) {
-        if (!m_simpleExprs || !m_shortcuts || !m_simpleShortcut)
+        if (!m_simpleExprs || !m_shortcuts)
             return false;
         CSimpleExpr& entry = SimpleEntry(m_pc);
         if (entry.instr != m_pc || entry.epoch != m_contextEpoch || entry.value == nullptr ||
@@ -509,9 +509,9 @@ public:
     // rounds, integer calls, call plans) beside the translation; false when
     // TW_NO_SHORTCUTS is 1, to measure the translation alone.
     bool m_shortcuts = true;
-    // One shortcut off at a time, to measure what each one gives
-    // (TW_SHORTCUTS_OFF lists "fusion", "rounds", "simple").
-    bool m_fusionShortcut = true, m_roundsShortcut = true, m_simpleShortcut = true;
+    // One loop shortcut off at a time, to measure what each one gives
+    // (TW_SHORTCUTS_OFF lists "fusion", "rounds").
+    bool m_fusionShortcut = true, m_roundsShortcut = true;
     // An operation handler; the tables are built by TableBuilder.
     using Handler = void (CInterpretor::*)();
     struct TableBuilder;
@@ -1314,7 +1314,7 @@ private:
     // The shortcut of a decoded, resolved expression at m_pc, when it has
     // one and it applies: the result slot; null when nothing was done.
     CValue* TrySimpleForm() {
-        if (!m_simpleExprs || !m_shortcuts || !m_simpleShortcut)
+        if (!m_simpleExprs || !m_shortcuts)
             return nullptr;
         CSimpleExpr& entry = SimpleEntry(m_pc);
         if (entry.instr != m_pc || entry.epoch != m_contextEpoch || entry.form == nullptr ||
@@ -1479,7 +1479,7 @@ private:
     const volatile int32_t* m_quitFlag;
     // Runs the simple expression statement at m_pc by its shortcut; false
     // (nothing done) when it has none or it does not apply.
-    bool RunSimpleStatement() { return m_simpleExprs && m_shortcuts && m_simpleShortcut && RunSimpleStatement(SimpleEntry(m_pc)); }
+    bool RunSimpleStatement() { return m_simpleExprs && m_shortcuts && RunSimpleStatement(SimpleEntry(m_pc)); }
     bool RunSimpleStatement(CSimpleExpr& entry);
     // An expression statement that starts with name.Method( on a script
     // object's function member, run as OpStatementExpression runs it with
