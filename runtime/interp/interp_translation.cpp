@@ -2478,7 +2478,7 @@ cellStore: {
     uint32_t index = array->StoredIndexWithin(place->indices, place->count);
     if (index == CScriptArray::kOutside) {
         syncOperators(*op);
-        index = array->GrowingCellIndex(place->indices, place->count);
+        index = array->CellIndex(place->indices, place->count);
     }
     CValue* cell = array->GetStoredCell(index);
     if (cell == nullptr) {
@@ -2687,7 +2687,7 @@ indexName: {
                 m_evalLevel = level;
                 m_pc = op->at;
                 syncOperators(*op);
-                index = array->GrowingCellIndex(place->indices, op->i);
+                index = array->CellIndex(place->indices, op->i);
             }
             CValue* cell = array->GetStoredCell(index);
             left = stack[level];
