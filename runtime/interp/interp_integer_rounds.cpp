@@ -448,6 +448,27 @@ struct CInterpretor::IntegerRounds {
     }
 };
 
+bool CInterpretor::IntegerRoundsTake(const CSimpleExpr& entry) {
+    switch (entry.shape) {
+    case kShapeAssign:
+    case kShapeAssignBinary:
+    case kShapeCompound:
+    case kShapePostStep:
+    case kShapeIndexAssign:
+    case kShapeIndexAssignBinary:
+        break;
+    default:
+        return false;
+    }
+    for (int k = 0; k < entry.count && k < kSimpleOperands; ++k) {
+        const CSimpleOperand::Kind kind = entry.operands[k].kind;
+        if (kind != CSimpleOperand::kName && kind != CSimpleOperand::kInt && kind != CSimpleOperand::kThisMember &&
+            kind != CSimpleOperand::kIndexed)
+            return false;
+    }
+    return true;
+}
+
 // The loop's rounds, made or checked for the current epoch and scope; null
 // when the loop has none now.
 CInterpretor::IntegerRounds* CInterpretor::PrepareIntegerRounds(const CBlockRecord* record, CFusedLoop& loop) {
@@ -478,7 +499,7 @@ CInterpretor::IntegerRounds* CInterpretor::PrepareIntegerRounds(const CBlockReco
 }
 
 bool CInterpretor::RunIntegerRounds(const CBlockRecord* record, CFusedLoop& loop) {
-    if (!QuietBetweenStatements())
+    if (!m_roundsShortcut)
         return false;
     IntegerRounds* rounds = PrepareIntegerRounds(record, loop);
     if (rounds == nullptr)

@@ -1,20 +1,20 @@
-// For loops run without the operation loop's dispatch.
+// For loops whose rounds run as integer operations.
 //
 // A For loop whose body is a sequence of short statements spends most of
 // its time going from statement to statement. FusedLoopFor decodes the body
-// once (FusedKind): simple expression statements with an integer shortcut
-// (see interp_simple_expr.cpp), and for the integer rounds also one Switch
-// over integer constants and any other expression statement. After the
-// loop's "}" has run the step and the test and gone back to the body,
-// RunForBody runs the rounds: as integer operations when they all work on
-// integers (interp_integer_rounds.cpp), else, for a body of shortcuts alone,
-// statement by statement here. Between two statements the operation loop
-// does nothing but count down the tick while no event waits, no period work
-// is due, no quit was asked for and no error is pending; that is all
-// RunForBody does there. Whenever anything else is due, or a statement does
-// not take its shortcut (nothing is done then), it returns with the code
-// pointer at the next statement, and the operation loop goes on from there
-// with its own work between statements: every statement is counted once and
+// once (FusedKind): simple expression statements of the shapes the integer
+// rounds take, one Switch over integer constants and any other expression
+// statement. After the loop's "}" has run the step and the test and gone
+// back to the body, RunForBody runs the rounds as integer operations while
+// they all work on integers (interp_integer_rounds.cpp). A loop whose
+// variables hold anything else runs as a chain of statements from its next
+// "}" on (interp_statement_chain.cpp), as does a loop whose body cannot be
+// integer rounds at all (ForRoundsFuse): the chain runs such rounds faster
+// than statement by statement. The rounds return, with the code pointer at
+// the next statement, whenever anything but the tick countdown is due
+// between statements, or a statement does not take its integer form
+// (nothing is done then): the operation loop goes on from there with its
+// own work between statements, so every statement is counted once and
 // everything happens in the same order.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_statement_chain.h"
@@ -67,13 +67,12 @@ CInterpretor::CFusedLoop* CInterpretor::FusedLoopFor(const CBlockRecord* record)
     loop = CFusedLoop();
     loop.record = record;
     loop.code = base;
-    if (!m_simpleExprs || !m_shortcuts || record->start >= m_program.code.size() || record->end >= m_program.code.size())
+    if (!m_simpleExprs || !m_shortcuts || !m_fusionShortcut || record->start >= m_program.code.size() || record->end >= m_program.code.size())
         return nullptr;
     const uint8_t* end = base + record->end;
     const std::size_t size = m_program.code.size();
     int count = 0;
     bool inSwitch = false;
-    bool straight = true;
     const uint8_t* switchEnd = nullptr;
     for (const uint8_t* p = NextInstr(base + record->start); p != end; ++count) {
         if (count == kFusedStatements || p > end)
@@ -92,7 +91,6 @@ CInterpretor::CFusedLoop* CInterpretor::FusedLoopFor(const CBlockRecord* record)
                 continue;
             }
         }
-        straight = false;
         if (const uint8_t* semicolon = ExpressionStatementEnd(p, end)) {
             loop.kinds[count] = kFusedStatement;
             loop.ends[count] = semicolon;
@@ -149,7 +147,6 @@ CInterpretor::CFusedLoop* CInterpretor::FusedLoopFor(const CBlockRecord* record)
     if (count == 0 || inSwitch)
         return nullptr;
     loop.count = static_cast<uint8_t>(count);
-    loop.straight = straight;
     loop.usable = true;
     return &loop;
 }
@@ -161,7 +158,7 @@ bool CInterpretor::ForRoundsFuse(const CBlockRecord* record) {
     // decodes with must exist first.
     MakeSimpleExprCache();
     const CFusedLoop* loop = FusedLoopFor(record);
-    if (loop == nullptr)
+    if (loop == nullptr || loop->chained)
         return false;
     // An expression statement without a shortcut runs the general way in
     // every round, between the fused ones; a chain of statements runs it as
@@ -169,39 +166,26 @@ bool CInterpretor::ForRoundsFuse(const CBlockRecord* record) {
     for (int i = 0; i < loop->count; ++i)
         if (loop->kinds[i] == kFusedStatement && StartsExpressionStatement(loop->statements[i]))
             return false;
+    // Rounds that can never be integer rounds (a text operand, a shape they
+    // do not take) run faster as a chain than statement by statement.
+    for (int i = 0; i < loop->count; ++i) {
+        const CSimpleExpr* entry = loop->entries[i];
+        if (loop->kinds[i] == kFusedExpression && entry->instr == loop->statements[i] && !IntegerRoundsTake(*entry))
+            return false;
+    }
     return true;
 }
 
 void CInterpretor::RunForBody(const CBlockRecord* record) {
     CFusedLoop* loop = FusedLoopFor(record);
-    if (loop == nullptr || RunIntegerRounds(record, *loop) || !loop->straight)
+    if (loop == nullptr || !QuietBetweenStatements() || RunIntegerRounds(record, *loop))
         return;
-    const uint8_t* base = CodeBase();
-    for (;;) {
-        // The "}" just run, then each statement of the body: a statement runs
-        // only once the one before it needs nothing more between them.
-        for (int i = 0; i < loop->count; ++i) {
-            if (!QuietBetweenStatements())
-                return;
-            m_pc = loop->statements[i];
-            if (!RunSimpleStatement(*loop->entries[i]))
-                return;  // the operation loop runs it the general way
-            --m_tickCountdown;
-        }
-        // The loop's "}": the step, the test, and back to the body or out.
-        if (!QuietBetweenStatements())
-            return;
-        m_pc = base + record->end;
-        --m_tickCountdown;
-        if (record->step != 0) {
-            GoTo(record->step);
-            EvalExpressionFast();
-        }
-        if (record->condition != 0 && !TestAt(record->condition)) {
-            GoBehind(record->end);
-            LeaveBlock();
-            return;
-        }
-        GoBehind(record->start);
-    }
+    // The variables the rounds found hold other values than integers (a
+    // double, a text): from its next "}" on, the loop runs as a chain,
+    // which runs those rounds faster than the statement loop does. Once:
+    // a "}" whose chain cannot be made is not made again every round.
+    if (loop->chained)
+        return;
+    loop->chained = true;
+    RemakeChainAt(CodeBase() + record->end);
 }

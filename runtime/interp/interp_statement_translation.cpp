@@ -301,6 +301,22 @@ void CInterpretor::MarkChainlessBlockEnd(uint32_t block) {
         m_chainlessBlockEnds[block] = 1;
 }
 
+void CInterpretor::RemakeChainAt(const uint8_t* p) {
+    CTranslatedStatements* table = m_translatedStatements.get();
+    const size_t offset = static_cast<size_t>(p - CodeBase());
+    if (table == nullptr || table->code != CodeBase() || offset >= table->index.size())
+        return;
+    CTranslatedStatement* statement = table->index[offset];
+    if (statement == nullptr || statement->chain)
+        return;
+    statement->chainMade = false;
+    if (InstrCode(p) == kOpCloseBrace) {
+        const uint32_t block = ReadU32(p + kFieldBlockIndex);
+        if (block < m_chainlessBlockEnds.size())
+            m_chainlessBlockEnds[block] = 0;
+    }
+}
+
 CInterpretor::ChainRun CInterpretor::RunRepeatingChainHere() {
     CTranslatedStatement* statement = TranslatedStatementMade();
     if (statement == nullptr)

@@ -3078,7 +3078,7 @@ indexedCell: {
         m_evalLevel = level;
         m_pc = named.at;
         syncOperators(this, entry, base, named);
-        index = array->CellIndex(indices, op->cell.dimensions);
+        index = array->GrowingCellIndex(indices, op->cell.dimensions);
     }
     CValue* cell = array->GetStoredCell(index);
     left = stack[level];

@@ -332,10 +332,15 @@ public:
     // By block index: its "}" starts no chain (emptied with the program's
     // code; a mark left over would only send a "}" to its handler).
     std::vector<uint8_t> m_chainlessBlockEnds;
-    // The rounds of the For loop run fused at its "}" (the shortcuts on, its
-    // body decoded into shortcut expressions and Switch steps alone): a
-    // chain of statements leaves that "}" to its handler.
+    // The rounds of the For loop run as integer rounds at its "}" (the
+    // shortcuts on, its body decoded into statements of the shapes they take
+    // and Switch steps alone, and not found to hold other values than
+    // integers): a chain of statements leaves that "}" to its handler.
     bool ForRoundsFuse(const CBlockRecord* record);
+    // The chain of the statement at p is made again the next time the
+    // statement loop enters it (nothing when it has one: a chain is never
+    // dropped, it may be running).
+    void RemakeChainAt(const uint8_t* p);
     // Switch with its value by the translation given (none: looked up).
     void ExecSwitchBy(const CTranslatedExpression* value);
     // The Switch at instr, its block entered and its value evaluated: on at
@@ -510,6 +515,9 @@ public:
     // rounds, integer calls, call plans) beside the translation; false when
     // TW_NO_SHORTCUTS is 1, to measure the translation alone.
     bool m_shortcuts = true;
+    // One loop shortcut off at a time, to measure what each one gives
+    // (TW_SHORTCUTS_OFF lists "fusion", "rounds").
+    bool m_fusionShortcut = true, m_roundsShortcut = true;
     // An operation handler; the tables are built by TableBuilder.
     using Handler = void (CInterpretor::*)();
     struct TableBuilder;
@@ -1394,11 +1402,12 @@ private:
     const CSwitchTable* MakeSwitchTable(const uint8_t* instr, uint32_t firstLabel);
     static const uint8_t* MatchIntLabel(const CSwitchTable& table, int32_t value);
     static const uint8_t* MatchTextLabel(const CSwitchTable& table, const CValue& value);
-    // For loops whose body is a few simple expression statements: after the
-    // loop's "}" found that the loop goes on, RunForBody runs rounds of the
-    // body, step and test itself, as long as every statement takes its
-    // shortcut and nothing waits between statements but the tick countdown
-    // (see interp_loop_fusion.cpp).
+    // For loops whose body is a few statements of the shapes the integer
+    // rounds take: after the loop's "}" found that the loop goes on,
+    // RunForBody runs rounds of the body, step and test as integer
+    // operations, as long as they hold integers and nothing waits between
+    // statements but the tick countdown; a loop whose variables hold other
+    // values runs as a chain instead (see interp_loop_fusion.cpp).
     struct IntegerRounds;
     static constexpr int kFusedStatements = 24;
     static constexpr int kFusedLoopCacheSize = 64;
@@ -1415,7 +1424,8 @@ private:
         const CBlockRecord* record = nullptr;  // null: unused entry
         const uint8_t* code = nullptr;         // the code the record was decoded from
         bool usable = false;
-        bool straight = false;                 // simple expression statements only
+        // Its rounds did not hold integers: the loop runs as a chain.
+        bool chained = false;
         uint8_t count = 0;
         const uint8_t* statements[kFusedStatements] = {};  // where each statement starts
         CSimpleExpr* entries[kFusedStatements] = {};  // expressions (Switch: its value), while not taken by other code
@@ -1446,16 +1456,20 @@ private:
         const CFusedLoop& loop = m_fusedLoops[FusedLoopSlot(record)];
         if (loop.record != record || loop.code != CodeBase())
             return false;
-        return !loop.usable || (!loop.straight && loop.roundsFailed && loop.roundsEpoch == m_contextEpoch &&
+        return !loop.usable || (loop.roundsFailed && loop.roundsEpoch == m_contextEpoch &&
                                 loop.roundsScope == m_scope && loop.roundsStamp == m_scope->m_stamp);
     }
     static const uint8_t* ExpressionStatementEnd(const uint8_t* p, const uint8_t* limit);
+    // The loop's integer rounds, or else its chain made ready for its next "}".
     void RunForBody(const CBlockRecord* record);
     // The rounds of a fused loop whose statements, step and test all work on
     // integer variables (and one-dimensional array cells), run as a few
     // integer operations each (see interp_integer_rounds.cpp). False when
     // the loop is not of that kind (nothing done).
     bool RunIntegerRounds(const CBlockRecord* record, CFusedLoop& loop);
+    // The statement's shape is one the integer rounds take (whatever its
+    // variables hold when they run).
+    static bool IntegerRoundsTake(const CSimpleExpr& entry);
     IntegerRounds* PrepareIntegerRounds(const CBlockRecord* record, CFusedLoop& loop);
     void RunRounds(const CBlockRecord* record, CFusedLoop& loop, IntegerRounds& rounds);
     inline bool RoundsStillHold(const CBlockRecord* record, const CFusedLoop& loop, int at);

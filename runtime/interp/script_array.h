@@ -36,6 +36,19 @@ public:
     // Storage index of the indices; dimensions the array on first use and
     // grows it to cover them. Raises 14, 15, 45 or 66.
     uint32_t CellIndex(const int32_t* indices, int32_t count);
+    // CellIndex with its commonest growth inline: one past the end of an
+    // array of one dimension filled cell by cell, while the storage has room.
+    uint32_t GrowingCellIndex(const int32_t* indices, int32_t count) {
+        if (count == 1 && m_dimensionCount == 1) {
+            const uint32_t index = static_cast<uint32_t>(indices[0]);  // negative = huge
+            if (index >= m_sizes[0] && index == m_cells.GetSize() && index < kCellLimit &&
+                m_cells.GrowByOneInPlace()) {
+                m_sizes[0] = m_capacity[0] = m_cellCount = index + 1;
+                return index;
+            }
+        }
+        return CellIndex(indices, count);
+    }
     // The storage index of indices that lie inside the sizes of an array of
     // count dimensions, as CellIndex finds it without growing anything;
     // kOutside for another count or an index outside its size (negative

@@ -420,6 +420,15 @@ private:
         }
         case 7: {
             const std::string i = "i" + std::to_string(m_loops++);
+            if (m_c.Chance(20)) {
+                // A body of the integer rounds' shapes on variables of any
+                // kind: rounds while they hold integers, else a chain from
+                // a later round on.
+                Line("For (" + i + " = 0; " + i + " < " + std::to_string(3 + m_c.Below(3)) + "; " + i + "++) { " +
+                     Variable() + " = " + Variable() + " + " + Variable() + "; " + Variable() + " += " + Variable() +
+                     "; }");
+                return;
+            }
             Line("For (" + i + " = 0; " + i + " < " + std::to_string(1 + m_c.Below(3)) + "; " + i + "++)");
             ++m_loopDepth;
             LoopBody();
