@@ -274,7 +274,9 @@ struct CConditionStep {
     // condition's;
     // kConstant, kWithConstant: the constant.
     int32_t value;
-    // kNameName: the second name's operation; kNameConstant: the constant.
+    // kNameName: the second name's operation; kNameConstant: the constant;
+    // kCell: 1 when its array's name is the one of the kCell step before
+    // (nothing runs between the steps, so that is the same array).
     int32_t other;
 };
 
@@ -1257,6 +1259,7 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
         return true;
     };
     bool made = end - first >= 2 && end - first <= UINT8_MAX;
+    const CTranslatedOp* lastCell = nullptr;
     for (size_t k = first; made && k < end; ++k) {
         const CTranslatedOp& op = ops[k];
         const int32_t name = static_cast<int32_t>(k - first + 1);
@@ -1286,6 +1289,9 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
             // operators alone, which its own operation hands over.) The
             // index operations and the kIndexName behind it are the step's.
             made = !op.ends && op.arith < kCellTested && push(CConditionStep::kCell, name);
+            if (made && lastCell != nullptr && NameRefAt(lastCell->pc) == NameRefAt(op.pc))
+                steps.back().other = 1;
+            lastCell = &op;
             k += op.code - 1u;  // onto the kIndexName
             break;
         case CTranslatedOp::kNameReduce: made = push(CConditionStep::kName, name) && binary(op.arith); break;
@@ -1632,8 +1638,9 @@ static __attribute__((always_inline)) inline bool IndicesOfCell(const CTranslate
 // targets of the loop's computed jumps. The lookups come by value, so that
 // their closures stay out of memory: variableAt as the loop finds a name's
 // variable, memberAt(step, holder, variableAt) a member as its operation does.
-// cellAt(cellOp, variableAt) the cell a kIndexedCell finds when the array
-// has it already, as its operation finds it (null for anything else).
+// cellAt(cellOp, variableAt, array) the cell a kIndexedCell finds when the
+// array has it already, as its operation finds it (null for anything
+// else); the array found, or given when not null.
 constexpr int64_t kNoTruth = INT64_MIN;
 template <class VariableAt, class MemberAt, class CellAt>
 __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* entry, const CTranslatedOp* op,
@@ -1654,6 +1661,7 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
     const CConditionStep* step = entry->conditionSteps.data() + op->i;
     const CConditionStep* const end = step + op->code;
     const CVariable* variable;
+    const CScriptArray* array = nullptr;  // the last kCell step's
     int32_t a, b, r;
     // An integer of a name's variable into a, else no truth.
 #define TW_NAME_INTO(a, index)                                            \
@@ -1696,7 +1704,9 @@ member:
     *++top = variable->value.GetInt();
     TW_NEXT_STEP();
 cell: {
-    const CValue* value = cellAt(op + step->value, variableAt);
+    if (step->other == 0)
+        array = nullptr;
+    const CValue* value = cellAt(op + step->value, variableAt, array);
     if (value == nullptr || value->GetTag() != CValue::kInt)
         goto missed;
     *++top = value->GetInt();
@@ -1810,13 +1820,17 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // already, as the cell's operation finds it; null for anything else
     // (no array, an index that is no integer or lies outside the sizes,
     // no cell there yet), where nothing has been grown or raised.
-    const auto conditionCell = [this](const CTranslatedOp* cell, auto variableAt) -> const CValue* {
-        const CVariable* variable = variableAt(*cell);
+    const auto conditionCell = [this](const CTranslatedOp* cell, auto variableAt,
+                                      const CScriptArray*& array) -> const CValue* {
+        if (array == nullptr) {
+            const CVariable* variable = variableAt(*cell);
+            if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
+                return nullptr;
+            array = GetArray(variable->value.GetArrayHandle());
+        }
         int32_t indices[3];
-        if (variable == nullptr || variable->value.GetTag() != CValue::kArray ||
-            !IndicesOfCell(cell, variableAt, indices))
+        if (!IndicesOfCell(cell, variableAt, indices))
             return nullptr;
-        const CScriptArray* array = GetArray(variable->value.GetArrayHandle());
         const uint32_t index = array->StoredIndexWithin(indices, cell->cell.dimensions);
         return index == CScriptArray::kOutside ? nullptr : array->GetStoredCell(index);
     };
