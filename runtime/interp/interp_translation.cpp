@@ -1661,7 +1661,9 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
     const CConditionStep* step = entry->conditionSteps.data() + op->i;
     const CConditionStep* const end = step + op->code;
     const CVariable* variable;
-    const CScriptArray* array = nullptr;  // the last kCell step's
+    // The array of the last kCell step (set by the first one, which never
+    // shares its array with one before it).
+    const CScriptArray* array;
     int32_t a, b, r;
     // An integer of a name's variable into a, else no truth.
 #define TW_NAME_INTO(a, index)                                            \
