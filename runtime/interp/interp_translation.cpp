@@ -292,17 +292,24 @@ struct CConditionStep {
         // A member of This or of a name's object (a kMember or
         // kMemberReduce operation).
         kMember,
+        // A cell of an array held by a name (a kIndexedCell operation,
+        // whose shape gives the indices): its integer, when the array has
+        // that cell already and it holds one.
+        kCell,
         kKinds
     };
     static constexpr uint8_t kOfThis = 1;      // kMember: arith bits
     static constexpr uint8_t kOfReduction = 2;
     Kind kind;
     uint8_t arith;  // kBinary and the fused kinds: the Arith
-    // kName, kWithName, kMember and the two-operand kinds: the (first)
-    // name's or member's operation, counted from the condition's;
+    // kName, kWithName, kMember, kCell and the two-operand kinds: the
+    // (first) name's, member's or cell's operation, counted from the
+    // condition's;
     // kConstant, kWithConstant: the constant.
     int32_t value;
-    // kNameName: the second name's operation; kNameConstant: the constant.
+    // kNameName: the second name's operation; kNameConstant: the constant;
+    // kCell: 1 when its array's name is the one of the kCell step before
+    // (nothing runs between the steps, so that is the same array).
     int32_t other;
 };
 
@@ -1341,7 +1348,7 @@ void QuickenTest(CTranslatedOp* ops, size_t count) {
 }
 
 // The steps of an expression made only of names, integer constants,
-// parentheses and integer operators (ops[first] to ops[end]), in the
+// members, cells, parentheses and integer operators (ops[first] to ops[end]), in the
 // order the operations evaluate (see CConditionStep); false for any other.
 // Names are counted from the operation that works the steps out, which
 // stands at ops[from] (its first operation) or, when put before it, just
@@ -1384,6 +1391,7 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
     bool made = end - first >= 2 && end - from <= UINT8_MAX;
     if (compound != kNoArith)
         made = made && push(CConditionStep::kName, put);
+    const CTranslatedOp* lastCell = nullptr;
     for (size_t k = first; made && k < end; ++k) {
         const CTranslatedOp& op = ops[k];
         const int32_t name = static_cast<int32_t>(k - from) + put;
@@ -1407,6 +1415,16 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
             made = push(CConditionStep::kMember, name);
             steps.back().arith = CConditionStep::kOfReduction | (op.ends ? CConditionStep::kOfThis : 0);
             made = made && binary(op.arith);
+            break;
+        case CTranslatedOp::kIndexedCell:
+            // (Not a cell assigned, nor one a branch tests through prefix
+            // operators alone, which its own operation hands over.) The
+            // index operations and the kIndexName behind it are the step's.
+            made = !op.ends && op.arith < kCellTested && push(CConditionStep::kCell, name);
+            if (made && lastCell != nullptr && NameRefAt(lastCell->pc) == NameRefAt(op.pc))
+                steps.back().other = 1;
+            lastCell = &op;
+            k += op.code - 1u;  // onto the kIndexName
             break;
         case CTranslatedOp::kNameReduce: made = push(CConditionStep::kName, name) && binary(op.arith); break;
         case CTranslatedOp::kIntReduce: made = push(CConditionStep::kConstant, op.i) && binary(op.arith); break;
@@ -1804,6 +1822,25 @@ CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
     prefix##LogicalOr : r = a != 0 || b != 0;                           \
     goto done;
 
+// The indices of a kIndexedCell's cell (see FuseCells): each its constant
+// plus the integer of its name, if it has one; false when a name does not
+// hold an integer.
+template <class VariableAt>
+static __attribute__((always_inline)) inline bool IndicesOfCell(const CTranslatedOp* cell, VariableAt& variableAt,
+                                                                int32_t* indices) {
+    for (int32_t k = 0; k < cell->cell.dimensions; ++k) {
+        indices[k] = k == 2 ? cell->cell.thirdAdd : cell->add[k];
+        if (cell->cell.name[k] != 0) {
+            const CVariable* name = variableAt(cell[cell->cell.name[k]]);
+            if (name == nullptr || name->value.GetTag() != CValue::kInt)
+                return false;
+            indices[k] = static_cast<int32_t>(static_cast<uint32_t>(indices[k]) +
+                                              static_cast<uint32_t>(name->value.GetInt()));
+        }
+    }
+    return true;
+}
+
 // GCC's global common subexpression elimination hoists loads and address
 // computations across the computed jumps of the threaded loop below, which
 // keeps more values live through every handler and spills them: without
@@ -1823,6 +1860,9 @@ CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
 // targets of the loop's computed jumps. The lookups come by value, so that
 // their closures stay out of memory: variableAt as the loop finds a name's
 // variable, memberAt(step, holder, variableAt) a member as its operation does.
+// cellAt(cellOp, variableAt, array) the cell a kIndexedCell finds when the
+// array has it already, as its operation finds it (null for anything
+// else); the array found, or given when not null.
 constexpr int64_t kNoTruth = INT64_MIN;
 // What an operation of steps becomes once it stands aside: a store its
 // target again, the others only go on (as a push, which translated
@@ -1832,12 +1872,12 @@ static CTranslatedOp::Kind StoodAside(CTranslatedOp::Kind kind) {
 }
 constexpr int64_t kHeldDouble = INT64_MIN + 1;
 constexpr int64_t kLeastValue = INT32_MIN;  // (every miss is below)
-template <class VariableAt, class MemberAt>
+template <class VariableAt, class MemberAt, class CellAt>
 __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* entry, const CTranslatedOp* op,
-                                                 VariableAt variableAt, MemberAt memberAt) {
+                                                 VariableAt variableAt, MemberAt memberAt, CellAt cellAt) {
     static const void* const kSteps[CConditionStep::kKinds] = {
         &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
-        &&withName, &&withConstant, &&member,
+        &&withName, &&withConstant, &&member, &&cell,
     };
     static const void* const kArith[kArithCount] = {
         &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
@@ -1851,6 +1891,9 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
     const CConditionStep* step = entry->conditionSteps.data() + op->i;
     const CConditionStep* const end = step + op->code;
     const CVariable* variable;
+    // The array of the last kCell step (set by the first one, which never
+    // shares its array with one before it).
+    const CScriptArray* array;
     int32_t a, b, r;
     int64_t miss;
     // An integer of a name's variable into a, else no truth.
@@ -1893,6 +1936,15 @@ member:
         goto missedKind;
     *++top = variable->value.GetInt();
     TW_NEXT_STEP();
+cell: {
+    if (step->other == 0)
+        array = nullptr;
+    const CValue* value = cellAt(op + step->value, variableAt, array);
+    if (value == nullptr || value->GetTag() != CValue::kInt)
+        goto missed;
+    *++top = value->GetInt();
+    TW_NEXT_STEP();
+}
 withName:
     TW_NAME_INTO(b, step->value);
     a = *top;
@@ -2025,6 +2077,24 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             (step.arith & CConditionStep::kOfThis) != 0 ? m_thisObject : ObjectHeldBy(variableAt(holder));
         const uint8_t* at = (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
         return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), at) : nullptr;
+    };
+    // A cell step of kIntegerCondition: the cell of an array that has it
+    // already, as the cell's operation finds it; null for anything else
+    // (no array, an index that is no integer or lies outside the sizes,
+    // no cell there yet), where nothing has been grown or raised.
+    const auto conditionCell = [this](const CTranslatedOp* cell, auto variableAt,
+                                      const CScriptArray*& array) -> const CValue* {
+        if (array == nullptr) {
+            const CVariable* variable = variableAt(*cell);
+            if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
+                return nullptr;
+            array = GetArray(variable->value.GetArrayHandle());
+        }
+        int32_t indices[3];
+        if (!IndicesOfCell(cell, variableAt, indices))
+            return nullptr;
+        const uint32_t index = array->StoredIndexWithin(indices, cell->cell.dimensions);
+        return index == CScriptArray::kOutside ? nullptr : array->GetStoredCell(index);
     };
     // A cell's value (of kind tag, no place) into the slot left, with the
     // cell as its origin; 0 when nothing reads it (the cell is a target).
@@ -3059,16 +3129,8 @@ indexedCell: {
     // an assignment makes (and CellIndex) to find them.
     CLevelPlace* place = m_places[level];
     int32_t* indices = place->indices;
-    for (int32_t k = 0; k < op->cell.dimensions; ++k) {
-        indices[k] = k == 2 ? op->cell.thirdAdd : op->add[k];
-        if (op->cell.name[k] != 0) {
-            const CVariable* name = variableAt(op[op->cell.name[k]]);
-            if (name == nullptr || name->value.GetTag() != CValue::kInt)
-                goto indexedCellApart;
-            indices[k] = static_cast<int32_t>(static_cast<uint32_t>(indices[k]) +
-                                              static_cast<uint32_t>(name->value.GetInt()));
-        }
-    }
+    if (!IndicesOfCell(op, variableAt, indices))
+        goto indexedCellApart;
     CScriptArray* array = GetArray(variable->value.GetArrayHandle());
     uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
     if (index == CScriptArray::kOutside) {
@@ -3192,7 +3254,7 @@ nameTestSlow:
     goto name;
     TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
 integerCondition: {
-    const int64_t truth = ConditionTruth(entry, op, variableAt, conditionMember);
+    const int64_t truth = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (truth < kLeastValue) {
         if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
@@ -3366,7 +3428,7 @@ integerStore: {
     // reading the statement's value: as the store leaves the variable (an
     // assignment clears its place). Nothing is written before the name is
     // known to take it in place; else the target goes on as itself.
-    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember);
+    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (__builtin_expect(value < kLeastValue, 0))
         goto integerStoreMissed;
     found = variableAt(*op);
@@ -3382,7 +3444,7 @@ integerStore: {
 integerValue: {
     // A value of the steps into its slot, as its last operation leaves it,
     // then on at the operation behind its own.
-    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember);
+    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind != CTranslatedOp::kIntegerValue, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good

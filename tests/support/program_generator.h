@@ -67,6 +67,7 @@ public:
 
     std::string Generate() {
         m_out.clear();
+        m_otherDimensions = 1;
         Line("Function Obj(a, b) { This.x = a; This.y = b; This.Sum = ObjSum; This.Scale = ObjScale; }");
         Line("Function ObjSum() { Return This.x + This.y; }");
         Line("Function ObjScale(k) { This.x = This.x * k; Return This.x; }");
@@ -116,6 +117,7 @@ public:
         // new rows); their unset cells are only read now and then.
         Line("g1[0] = 0; g2[0, 0] = 0;");
         Line("For (z = 0; z < 64; z++) { a1[z & 3] = z; a2[z & 3, z >> 2 & 3] = z % 5; a3[z & 3, z >> 2 & 3, z >> 4] = z - 7; }");
+        OtherArray();
         Line("out = \"\";");
         for (int s = 0, n = 4 + static_cast<int>(m_c.Below(14)); s < n; ++s)
             Statement();
@@ -264,20 +266,67 @@ private:
                                                "2147483648.0", "1.5", "(1e300 * 1e300 - 1e300 * 1e300)"};
         return kDoubles[m_c.Below(sizeof kDoubles / sizeof *kDoubles)];
     }
-    // A condition of names, members and number constants alone: every
-    // operator (a division by a name that holds 0 now and then), "!", "-"
-    // and "~", parentheses; the names and members hold any kind, and a
-    // name plus 0.5 makes a double of an integer.
+    // An index of a cell read by a condition, in the forms a cell's own
+    // operation works out (a name, a constant, a name plus or minus a
+    // constant): mostly inside the sizes (a loop's counter, z less a
+    // constant), now and then any kind, negative (error 45) or one past
+    // the sizes (the array grown, the new cell unset: the run stops).
+    std::string CellIndex() {
+        const uint32_t pick = m_c.Below(40);
+        if (pick < 12 && !m_counters.empty()) {
+            const std::string& counter = m_counters[m_c.Below(static_cast<uint32_t>(m_counters.size()))];
+            // A For counter runs 0 to 2, a While counter 1 to 3.
+            if (pick < 8)
+                return counter;
+            return counter + (counter[0] == 'i' ? " + 1" : " - 1");
+        }
+        if (pick < 18)
+            return "z - " + std::to_string(61 + m_c.Below(4));
+        if (pick < 21)
+            return m_inFunction && m_c.Chance(50) ? "p" : Variable();
+        if (pick == 21)
+            return m_c.Chance(50) ? "z - 60" : "-1";
+        return std::to_string(m_c.Below(4));
+    }
+    // A cell of a1, a2 or a3 (every kind of content once assignments have
+    // stored into them), or of ca, which holds one of them or, after some
+    // assignments, another kind; now and then an unset cell of g1.
+    std::string CellOperand() {
+        if (m_c.Chance(3))
+            return "g1[" + std::to_string(m_c.Below(12)) + "]";
+        const bool other = m_c.Chance(20);
+        const int dimensions = other ? m_otherDimensions : 1 + static_cast<int>(m_c.Below(3));
+        std::string text = (other ? "ca[" : "a" + std::to_string(dimensions) + "[") + CellIndex();
+        for (int d = 1; d < dimensions; ++d)
+            text += ", " + CellIndex();
+        return text + "]";
+    }
+    // ca given an array of one to three dimensions (the conditions after it
+    // index it so) or, now and then, a number, a text or an object.
+    void OtherArray() {
+        if (m_c.Chance(15)) {
+            static const char* const kOthers[] = {"5", "\"ab\"", "o", "1.5"};
+            Line(std::string("ca = ") + kOthers[m_c.Below(4)] + ";");
+            return;
+        }
+        m_otherDimensions = 1 + static_cast<int>(m_c.Below(3));
+        Line("ca = a" + std::to_string(m_otherDimensions) + ";");
+    }
+    // A condition of names, members, cells and number constants alone:
+    // every operator (a division by a name that holds 0 now and then),
+    // "!", "-" and "~", parentheses; the names, members and cells hold any
+    // kind, and a name plus 0.5 makes a double of an integer.
     std::string NameCondition(int depth) {
         static const char* const kBinary[] = {"+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^", "==",
                                               "!=", "<", ">", "<=", ">=", "&&", "||", "&&", "||", "<", "=="};
         const auto operand = [&]() -> std::string {
-            const uint32_t pick = m_c.Below(depth > 0 ? 9 : 7);
+            const uint32_t pick = m_c.Below(depth > 0 ? 11 : 9);
             std::string text = pick < 2   ? (m_c.Chance(50) ? ConditionDouble() : IntConstant())
                                : pick < 5 ? (m_inFunction && m_c.Chance(30) ? (m_c.Chance(50) ? "p" : "q")
                                              : m_c.Chance(25)                ? "(" + Variable() + " + 0.5)"
                                                                              : Variable())
                                : pick < 7 ? (m_c.Chance(50) ? "o.x" : "o.y")
+                               : pick < 9 ? CellOperand()
                                           : "(" + NameCondition(depth - 1) + ")";
             if (m_c.Chance(15)) {
                 static const char* const kUnary[] = {"!", "!", "-", "~"};
@@ -308,6 +357,10 @@ private:
         }
         if (form == 3 && m_c.Chance(30)) {
             Line("fv = " + Callee() + ";");
+            return;
+        }
+        if (form == 3 && m_c.Chance(20)) {
+            OtherArray();
             return;
         }
         // Now and then a reference: the object, a new one, or an array; or
@@ -431,7 +484,9 @@ private:
             }
             Line("For (" + i + " = 0; " + i + " < " + std::to_string(1 + m_c.Below(3)) + "; " + i + "++)");
             ++m_loopDepth;
+            m_counters.push_back(i);
             LoopBody();
+            m_counters.pop_back();
             --m_loopDepth;
             return;
         }
@@ -441,9 +496,11 @@ private:
             Line("While (" + w + " < " + std::to_string(1 + m_c.Below(3)) + ") {");
             ++m_depth;
             ++m_loopDepth;
+            m_counters.push_back(w);
             Line(w + "++;");
             for (int s = 0, n = 1 + static_cast<int>(m_c.Below(3)); s < n; ++s)
                 Statement();
+            m_counters.pop_back();
             --m_loopDepth;
             --m_depth;
             Line("}");
@@ -516,6 +573,11 @@ private:
     int m_loopDepth = 0;
     int m_functions = 0;
     bool m_inFunction = false;
+    // The counters of the loops around the statement being written.
+    std::vector<std::string> m_counters;
+    // How many indices the cells of ca are read with (the dimensions of
+    // the array last given to it).
+    int m_otherDimensions = 1;
 };
 
 // A value as text, arrays and script objects with their contents.
