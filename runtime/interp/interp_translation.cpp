@@ -1841,6 +1841,12 @@ static __attribute__((always_inline)) inline bool IndicesOfCell(const CTranslate
     return true;
 }
 
+// A cell's index found, the array grown to it, or the error raised: out of
+// line, so that the operation loop keeps its registers.
+static __attribute__((noinline)) uint32_t GrowCellApart(CScriptArray* array, const int32_t* indices, int32_t count) {
+    return array->GrowingCellIndex(indices, count);
+}
+
 // GCC's global common subexpression elimination hoists loads and address
 // computations across the computed jumps of the threaded loop below, which
 // keeps more values live through every handler and spills them: without
@@ -3140,7 +3146,7 @@ indexedCell: {
         m_evalLevel = level;
         m_pc = named.at;
         syncOperators(this, entry, base, named);
-        index = array->GrowingCellIndex(indices, op->cell.dimensions);
+        index = GrowCellApart(array, indices, op->cell.dimensions);
     }
     CValue* cell = array->GetStoredCell(index);
     left = stack[level];
