@@ -260,7 +260,7 @@ void CInterpretor::AfterStatementInChain() {
     // count goes back to what the statement loop's boundary would see.
     ++m_tickCountdown;
     // The level dropped is the statement loop's, as behind the chain.
-    m_discardLevel = m_chainOuterDiscard;
+    m_discardLevel = m_chainDiscards[0];
     AfterStatementSlow();
 }
 

@@ -482,18 +482,20 @@ std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(co
 }
 
 bool CInterpretor::RunChain(const CTranslatedExpression* chain, bool drops) {
-    // The dropped level comes back however the chain ends, also when an
+    // The dropped levels come back however the chain ends, also when an
     // error unwinds through it.
     struct CKept {
         CInterpretor* in;
-        int32_t discard, outer;
+        int32_t discard, outer, dropped;
         ~CKept() {
             in->m_discardLevel = discard;
-            in->m_chainOuterDiscard = outer;
+            in->m_chainDiscards[0] = outer;
+            in->m_chainDiscards[1] = dropped;
         }
-    } kept{this, m_discardLevel, m_chainOuterDiscard};
-    m_chainOuterDiscard = m_discardLevel;
+    } kept{this, m_discardLevel, m_chainDiscards[0], m_chainDiscards[1]};
+    m_chainDiscards[0] = m_discardLevel;
+    m_chainDiscards[1] = m_evalLevel + 1;  // the operation loop's base is the level here
     if (drops)
-        m_discardLevel = m_evalLevel + 1;
+        m_discardLevel = m_chainDiscards[1];
     return RunTranslated(chain) != nullptr;
 }

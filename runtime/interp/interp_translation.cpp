@@ -3383,7 +3383,7 @@ statementLeft:
     }
     if (self.next == nullptr)
         return nullptr;
-    m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
+    m_discardLevel = m_chainDiscards[op->code];
     op = op->next;
     TW_DISPATCH();
 }
@@ -3399,7 +3399,7 @@ switchGo: {
         m_pc = chainSwitch->labels.targets[label];
         if (__builtin_expect(--m_tickCountdown < 0, 0))
             AfterStatementInChain();
-        m_discardLevel = chainSwitch->drops[label] ? base + 1 : m_chainOuterDiscard;
+        m_discardLevel = m_chainDiscards[chainSwitch->drops[label] ? 1 : 0];
         op = chainSwitch->ops[label];
         TW_DISPATCH();
     }
@@ -3426,7 +3426,7 @@ boundaryWork:
         m_pc = op->pc;
         AfterStatementInChain();
     }
-    m_discardLevel = op->code != 0 ? base + 1 : m_chainOuterDiscard;
+    m_discardLevel = m_chainDiscards[op->code];
     op = op->next;
     TW_DISPATCH();
 integerStore: {

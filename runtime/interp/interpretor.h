@@ -1185,9 +1185,12 @@ private:
     }
     const uint8_t* m_varDeclared = nullptr;  // name instruction just declared by Var
     int32_t m_discardLevel = -1;              // level whose value an expression statement drops
-    // While a chain of statements runs: the dropped level of the statements
-    // around it, which its statements other than expression statements see.
-    int32_t m_chainOuterDiscard = -1;
+    // While a chain of statements runs, the dropped level of its statements,
+    // indexed by a boundary's code: [0] the level of the statements around
+    // it, which its statements other than expression statements see; [1]
+    // the level an expression statement of the chain drops (one above the
+    // chain's base). One indexed load at each boundary, no test.
+    int32_t m_chainDiscards[2] = {-1, -1};
     // Text building by `t = t + a + b;` (see interp_operators.cpp): while
     // the statement runs, t's text is lent to the slot of its first operand
     // (t itself holds integer 0), grows there in place and goes back by the
