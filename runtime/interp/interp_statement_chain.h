@@ -76,6 +76,7 @@ public:
 private:
     void QuickenCondition();
     void QuickenStore();
+    void QuickenCellStore();
     void QuickenReturnValue();
     bool StepsBefore(int kind, size_t first, size_t end);
     void Unquicken(size_t step);

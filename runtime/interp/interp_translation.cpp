@@ -165,6 +165,18 @@ struct CTranslatedOp {
         // the integer into its slot, then on at the operation that returns
         // it; anything else runs the value's operations.
         kIntegerValue,
+        // Put before an assignment statement into a kIndexedCell's cell
+        // whose value nothing reads, its right side integer steps alone or a
+        // lone integer constant or name (see QuickenCellStore): the integer
+        // worked out first, then the cell found, grown and written at once,
+        // the statement's other operations skipped. The steps read no cell
+        // that is not made and no member of an object that is not a
+        // script's, so working them out before the cell changes nothing a
+        // script sees. Anything else (no array, an index that is no integer,
+        // a cell holding another kind, a text lent, no memory) runs the
+        // statement's operations, before anything but the growth they would
+        // make themselves was done.
+        kCellIntegerStore,
         kKindCount
     };
     Kind kind;
@@ -1492,6 +1504,7 @@ void CChainOps::AddExpression(const CTranslatedExpression* expression, bool unus
     if (unused && m_expressionEnd > m_expression) {
         QuickenStep(&m_chain->ops[m_expression], m_expressionEnd - m_expression);
         QuickenStore();
+        QuickenCellStore();
     }
     if (expression->depth > m_chain->depth)
         m_chain->depth = expression->depth;
@@ -1539,6 +1552,15 @@ static bool MakeSteps(CTranslatedExpression& chain, CTranslatedOp& quick, size_t
     return true;
 }
 
+// quick put at ops[at] (before the expression added last, which ends at
+// *end), with no statement of its own to go to.
+static void PutBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t at, size_t* end,
+                      const CTranslatedOp& quick) {
+    chain.ops.insert(chain.ops.begin() + static_cast<std::ptrdiff_t>(at), quick);
+    next.insert(next.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
+    ++*end;
+}
+
 // Puts an operation of kind (a CTranslatedOp::Kind) before the expression
 // added last, standing for all of its operations: it works out the steps of
 // ops[first] to ops[end] (see ConditionSteps). False when they cannot be
@@ -1550,9 +1572,7 @@ bool CChainOps::StepsBefore(int kind, size_t first, size_t end) {
     quick.level = 1;  // (a value's slot)
     if (!MakeSteps(*m_chain, quick, from, m_expressionEnd - from, first, end, 1, kNoArith))
         return false;
-    ops.insert(ops.begin() + static_cast<std::ptrdiff_t>(from), quick);
-    m_next.insert(m_next.begin() + static_cast<std::ptrdiff_t>(from), nullptr);
-    ++m_expressionEnd;
+    PutBefore(*m_chain, m_next, from, &m_expressionEnd, quick);
     return true;
 }
 
@@ -1607,6 +1627,42 @@ void CChainOps::QuickenReturnValue() {
         return;
     if (!WorthSteps(m_chain->conditionSteps, step, 2))
         Unquicken(step);
+}
+
+// `a[i, j] = e;` whose value nothing reads, the cell a kIndexedCell and e
+// integer steps alone, or a lone integer constant or name: an operation
+// put before it works e out and writes the cell (kCellIntegerStore).
+void CChainOps::QuickenCellStore() {
+    std::vector<CTranslatedOp>& ops = m_chain->ops;
+    const size_t from = m_expression, end = m_expressionEnd;
+    const CTranslatedOp& cell = ops[from];
+    if (cell.kind != CTranslatedOp::kIndexedCell || !cell.ends || cell.level != 1 || from + cell.code + 1 >= end)
+        return;
+    const CTranslatedOp& store = ops[end - 1];
+    if (store.kind != CTranslatedOp::kStore || store.level != 1 || !IsAssignCode(store.code) ||
+        store.arith != kArithAssign)
+        return;
+    const size_t first = from + cell.code;
+    const CTranslatedOp& lone = ops[first];
+    if (end - from > UINT8_MAX)
+        return;
+    if (first + 2 < end || lone.level != 2 ||
+        (lone.kind != CTranslatedOp::kInt && lone.kind != CTranslatedOp::kName)) {
+        StepsBefore(CTranslatedOp::kCellIntegerStore, first, end - 1);
+        return;
+    }
+    // (The steps of one operand, which ConditionSteps leaves to a kNameTest.)
+    CTranslatedOp quick = ChainOp(CTranslatedOp::kCellIntegerStore, cell.pc);
+    quick.level = 1;
+    quick.i = static_cast<int32_t>(m_chain->conditionSteps.size());
+    quick.code = 1;
+    quick.arith = static_cast<uint8_t>(end - from);
+    quick.misses = kConditionMisses;
+    m_chain->conditionSteps.push_back(
+        lone.kind == CTranslatedOp::kInt
+            ? CConditionStep{CConditionStep::kConstant, 0, lone.i, 0}
+            : CConditionStep{CConditionStep::kName, 0, static_cast<int32_t>(first - from + 1), 0});
+    PutBefore(*m_chain, m_next, from, &m_expressionEnd, quick);
 }
 
 // Takes back the operation StepsBefore put (its steps from step on).
@@ -2181,7 +2237,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
-        &&integerStore, &&integerValue,
+        &&integerStore, &&integerValue, &&cellIntegerStore,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -2235,6 +2291,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // right operand into its slot.
     uint32_t rightTag;
     const void* storeFallback;
+    uint16_t misses;  // kCellIntegerStore: its misses before its steps ran
 #define TW_DISPATCH()                                   \
     do {                                                \
         level = base + op->level;                       \
@@ -3461,6 +3518,55 @@ integerValue: {
     op += op->arith + 1;
     TW_DISPATCH();
 }
+cellIntegerStore: {
+    // An integer of the steps into the cell behind (op[1], a kIndexedCell),
+    // as the statement's operations leave the array: grown as the cell
+    // operation grows it, the cell made or written over a number, the
+    // level's place cleared. Nothing is written before the cell is known
+    // to take it; else the statement goes on as its own operations.
+    // (The steps' hits reset their misses: a cell that keeps refusing
+    // counts from what they were before.)
+    misses = op->misses;
+    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    if (__builtin_expect(value < kLeastValue, 0)) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kCellIntegerStore, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    const CTranslatedOp* cellOp = op + 1;
+    const CVariable* variable = variableAt(*cellOp);
+    int32_t indices[3];
+    if (__builtin_expect(variable == nullptr || variable->value.GetTag() != CValue::kArray ||
+                             m_textLoan.variable != nullptr || !IndicesOfCell(cellOp, variableAt, indices),
+                         0))
+        goto cellIntegerStoreRefused;
+    CScriptArray* array = GetArray(variable->value.GetArrayHandle());
+    uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
+    if (index == CScriptArray::kOutside) {
+        const CTranslatedOp& named = cellOp[cellOp->code - 1];
+        m_evalLevel = base + cellOp->level;
+        m_pc = named.at;
+        syncOperators(this, entry, base, named);
+        index = array->GrowingCellIndex(indices, cellOp->cell.dimensions);
+    }
+    const CValue* cell = array->GetStoredCell(index);
+    if (__builtin_expect((cell != nullptr && cell->GetTag() > CValue::kDouble) ||
+                             !array->StoreIntAt(index, static_cast<int32_t>(value)),
+                         0))
+        goto cellIntegerStoreRefused;  // (no memory: the operations raise 15)
+    m_places[base + cellOp->level]->holder.Clear();
+    op += op->arith + 1;
+    TW_DISPATCH();
+}
+cellIntegerStoreRefused:
+    // A cell the steps' integer cannot go into: a miss, as a name of
+    // another kind is; the statement goes on as its own operations.
+    op->misses = static_cast<uint16_t>(misses - 1);
+    if (op->misses == 0) {
+        const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kPush;  // a chain's own operation
+        op->handler = kHandlers[CTranslatedOp::kPush];
+    }
+    TW_NEXT();
 integerStoreRefused:
     // Steps whose value the name does not take in place (it holds no
     // number, a text is lent): a miss, as a name of another kind is.

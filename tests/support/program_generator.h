@@ -414,11 +414,22 @@ private:
     // A name assigned (every compound operator too) from names, members
     // and integer constants alone, which hold any kind: now and then a
     // parameter, or a name no statement made before (a new variable, or
-    // error 41 for a compound operator).
+    // error 41 for a compound operator); or a cell, of a1, a2, a3 (any
+    // content, bad indices) or of g1, g2 (made by the store, the array
+    // grown), mostly by "=".
     void NameAssignment() {
         static const char* const kAssign[] = {"=", "=", "=", "+=", "-=", "*=", "/=", "%=",
                                               "&=", "|=", "^=", "<<=", ">>="};
         std::string target = Variable();
+        if (m_c.Chance(30)) {
+            const uint32_t pick = m_c.Below(5);
+            target = pick < 3 ? "a" + std::to_string(pick + 1) + "[" + Index() + (pick > 0 ? ", " + Index() : "") +
+                                    (pick > 1 ? ", " + Index() : "") + "]"
+                              : GrowingPlace();
+            Line(target + " " + (m_c.Chance(80) ? "=" : kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)]) + " " +
+                 (m_c.Chance(20) ? Variable() : NameCondition(static_cast<int>(m_c.Below(3)))) + ";");
+            return;
+        }
         if (m_inFunction && m_c.Chance(30))
             target = m_c.Chance(50) ? "p" : "q";
         else if (m_c.Chance(5))
