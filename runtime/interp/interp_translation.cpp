@@ -3547,7 +3547,7 @@ cellIntegerStore: {
         m_evalLevel = base + cellOp->level;
         m_pc = named.at;
         syncOperators(this, entry, base, named);
-        index = array->GrowingCellIndex(indices, cellOp->cell.dimensions);
+        index = GrowCellApart(array, indices, cellOp->cell.dimensions);
     }
     const CValue* cell = array->GetStoredCell(index);
     if (__builtin_expect((cell != nullptr && cell->GetTag() > CValue::kDouble) ||
