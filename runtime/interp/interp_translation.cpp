@@ -308,6 +308,9 @@ struct CConditionStep {
         // whose shape gives the indices): its integer, when the array has
         // that cell already and it holds one.
         kCell,
+        // Behind the last step of every list: the value on top is the
+        // answer (so that going on to the next step tests for no end).
+        kTruth,
         kKinds
     };
     static constexpr uint8_t kOfThis = 1;      // kMember: arith bits
@@ -1547,6 +1550,7 @@ static bool MakeSteps(CTranslatedExpression& chain, CTranslatedOp& quick, size_t
         return false;
     quick.i = static_cast<int32_t>(step);
     quick.code = static_cast<uint8_t>(chain.conditionSteps.size() - step);
+    chain.conditionSteps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
     quick.arith = static_cast<uint8_t>(count);
     quick.misses = kConditionMisses;
     return true;
@@ -1582,10 +1586,20 @@ bool CChainOps::StepsBefore(int kind, size_t first, size_t end) {
 static bool WorthSteps(const std::vector<CConditionStep>& steps, size_t first, int least) {
     for (size_t k = first; k < steps.size() && least > 0; ++k) {
         const CConditionStep::Kind kind = steps[k].kind;
-        if (kind != CConditionStep::kName && kind != CConditionStep::kConstant && kind != CConditionStep::kMember)
+        if (kind != CConditionStep::kName && kind != CConditionStep::kConstant && kind != CConditionStep::kMember &&
+            kind != CConditionStep::kTruth)
             --least;
     }
     return least <= 0;
+}
+
+// Whether the steps from first on are one operator on names and integer
+// constants (`a = i % 7;`, `j = i + i;`): a single step, which costs less
+// than the target, the fused reduction and the store it stands for. (With a
+// member or a cell the fused operations are cheaper.)
+static bool OneOperatorOfNames(const std::vector<CConditionStep>& steps, size_t first) {
+    return steps.size() - first == 2 &&
+           (steps[first].kind == CConditionStep::kNameName || steps[first].kind == CConditionStep::kNameConstant);
 }
 
 // `name = e;` or `name op= e;` whose value nothing reads, e of integer
@@ -1609,7 +1623,8 @@ void CChainOps::QuickenStore() {
     if (!MakeSteps(*m_chain, quick, from, end - from, from + 1, end - 1, 0,
                    assigns ? uint8_t{kNoArith} : store.arith))
         return;
-    if (!WorthSteps(m_chain->conditionSteps, step, assigns ? 2 : 3)) {
+    if (!WorthSteps(m_chain->conditionSteps, step, assigns ? 2 : 3) &&
+        !(assigns && OneOperatorOfNames(m_chain->conditionSteps, step))) {
         m_chain->conditionSteps.resize(step);
         return;
     }
@@ -1939,7 +1954,7 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
                                                  VariableAt variableAt, MemberAt memberAt, CellAt cellAt) {
     static const void* const kSteps[CConditionStep::kKinds] = {
         &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
-        &&withName, &&withConstant, &&member, &&cell,
+        &&withName, &&withConstant, &&member, &&cell, &&truth,
     };
     static const void* const kArith[kArithCount] = {
         &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
@@ -1951,7 +1966,6 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
     int32_t values[kConditionDepth + 1];
     int32_t* top = values;
     const CConditionStep* step = entry->conditionSteps.data() + op->i;
-    const CConditionStep* const end = step + op->code;
     const CVariable* variable;
     // The array of the last kCell step (set by the first one, which never
     // shares its array with one before it).
@@ -1966,8 +1980,7 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
     a = variable->value.GetInt()
 #define TW_NEXT_STEP()            \
     do {                          \
-        if (++step == end)        \
-            goto truth;           \
+        ++step;                   \
         goto* kSteps[step->kind]; \
     } while (0)
     goto* kSteps[step->kind];
@@ -3569,8 +3582,13 @@ cellIntegerStoreRefused:
     TW_NEXT();
 integerStoreRefused:
     // Steps whose value the name does not take in place (it holds no
-    // number, a text is lent): a miss, as a name of another kind is.
-    if (--op->misses == 0)
+    // number, a text is lent): a miss, as a name of another kind is. A
+    // target remembered as a block's variable, dropped since, is made again
+    // by its store at every run: the steps stand aside at once (their hit
+    // set the count of misses back, so counting would never end it).
+    if ((found == nullptr && (op->stamp & (CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp)) ==
+                                 CTranslatedOp::kDroppableStamp) ||
+        --op->misses == 0)
         const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kTarget;  // a chain's own operation
 integerStoreMissed:
     // The target and the operations behind it go on as they are (the steps
