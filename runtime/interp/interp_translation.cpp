@@ -1677,6 +1677,7 @@ void CChainOps::QuickenCellStore() {
         lone.kind == CTranslatedOp::kInt
             ? CConditionStep{CConditionStep::kConstant, 0, lone.i, 0}
             : CConditionStep{CConditionStep::kName, 0, static_cast<int32_t>(first - from + 1), 0});
+    m_chain->conditionSteps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
     PutBefore(*m_chain, m_next, from, &m_expressionEnd, quick);
 }
 
