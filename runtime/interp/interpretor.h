@@ -1038,6 +1038,9 @@ private:
     // call of the same function were taken up again (the table unchanged).
     bool BindParameters(CCallScope* localScope, CFunctionRecord* function);
     inline bool ResumeParameters(CCallScope* localScope, const CFunctionRecord* function);
+    // ResumeParameters' binding of the kept parameters first to count-1:
+    // each its argument, or the default value where none was given.
+    void ResumeParametersFrom(CCallScope* localScope, int32_t first, int32_t count);
     void ReadParameterNames(CFunctionRecord* function);
     // The context of a call: the epoch of the scope's last call of the same
     // function with the same This when nothing it resolved names in changed
