@@ -37,11 +37,19 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
     if (m_blockLevel <= 0)
         return;
     if (localScope->m_dormantBlock != nullptr && localScope->m_variables.GetCount() == localScope->m_dormantCount) {
-        for (int32_t i = 0; i < localScope->m_dormantCount; ++i) {
+        // Numbers (nothing to release) are cleared here; from the first
+        // other value on, the rest out of line (as ResumeParameters).
+        const int32_t kept = localScope->m_dormantCount;
+        int32_t i = 0;
+        for (; i < kept; ++i) {
             CValue& value = localScope->m_dormant[i]->value;
+            if (value.GetTag() != CValue::kInt && value.GetTag() != CValue::kDouble)
+                break;
             value.Clear();
             value.SetOrigin(nullptr);
         }
+        if (i < kept)
+            ClearKeptParametersFrom(localScope, i);
     } else if (localScope->m_dormantBlock != nullptr) {
         DropLocalsKeepingParameters(localScope, m_blockLevel);
     } else {

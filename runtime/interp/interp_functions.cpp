@@ -257,6 +257,14 @@ __attribute__((noinline)) void CInterpretor::ResumeParametersFrom(CCallScope* lo
     }
 }
 
+__attribute__((noinline)) void CInterpretor::ClearKeptParametersFrom(CCallScope* localScope, int32_t first) {
+    for (int32_t i = first; i < localScope->m_dormantCount; ++i) {
+        CValue& value = localScope->m_dormant[i]->value;
+        value.Clear();
+        value.SetOrigin(nullptr);
+    }
+}
+
 void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function) {
     if (function->parameterState != 1) {
         EnterContext(localScope, thisObject);

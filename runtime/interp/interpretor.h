@@ -1050,6 +1050,8 @@ private:
     // scope for its next call of the same function (values released), every
     // other variable goes.
     inline void LeaveFunctionBlock(CCallScope* localScope);
+    // LeaveFunctionBlock's clearing of the kept parameters from first on.
+    void ClearKeptParametersFrom(CCallScope* localScope, int32_t first);
     void DropLocalsKeepingParameters(CCallScope* scope, int32_t level);
     static bool IsKeptParameter(const CCallScope* scope, const CVariable* variable);
     void RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject, const CFunctionRecord* function,
