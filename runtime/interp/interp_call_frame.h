@@ -14,17 +14,19 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
         return false;
     const int32_t argCount = m_argCounts[m_callDepth];
     const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
-    for (int32_t i = 0; i < count; ++i) {
+    // Integers given for parameters that hold one (a kept parameter holds
+    // integer 0) are copied here; from the first other one on, the rest go
+    // out of line, so that no call inside this loop makes its values spill.
+    int32_t i = 0;
+    for (; i < count; ++i) {
         CVariable* parameter = localScope->m_dormant[i];
+        if (i >= argCount || cells[i].GetTag() != CValue::kInt || parameter->value.GetTag() != CValue::kInt)
+            break;
         parameter->level = m_blockLevel;
-        // A kept parameter holds integer 0: an integer needs no release.
-        if (i < argCount && cells[i].GetTag() == CValue::kInt && parameter->value.GetTag() == CValue::kInt)
-            *parameter->value.IntSlot() = cells[i].GetInt();
-        else if (i < argCount)
-            parameter->value.Assign(cells[i]);
-        else
-            parameter->value.SetDefault();
+        *parameter->value.IntSlot() = cells[i].GetInt();
     }
+    if (i < count)
+        ResumeParametersFrom(localScope, i, count);
     if (m_blockLevel > table.m_maxLevel)
         table.m_maxLevel = m_blockLevel;
     localScope->m_bindStamp = localScope->m_stamp;
@@ -35,11 +37,19 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
     if (m_blockLevel <= 0)
         return;
     if (localScope->m_dormantBlock != nullptr && localScope->m_variables.GetCount() == localScope->m_dormantCount) {
-        for (int32_t i = 0; i < localScope->m_dormantCount; ++i) {
+        // Numbers (nothing to release) are cleared here; from the first
+        // other value on, the rest out of line (as ResumeParameters).
+        const int32_t kept = localScope->m_dormantCount;
+        int32_t i = 0;
+        for (; i < kept; ++i) {
             CValue& value = localScope->m_dormant[i]->value;
+            if (value.GetTag() != CValue::kInt && value.GetTag() != CValue::kDouble)
+                break;
             value.Clear();
             value.SetOrigin(nullptr);
         }
+        if (i < kept)
+            ClearKeptParametersFrom(localScope, i);
     } else if (localScope->m_dormantBlock != nullptr) {
         DropLocalsKeepingParameters(localScope, m_blockLevel);
     } else {
@@ -49,8 +59,11 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
     --m_blockLevel;
 }
 
+// (Always inlined: left to the compiler, whether the frame is set up in its
+// caller or behind one more call changes with unrelated edits, by about 30
+// instructions a call.)
 template <class Body>
-inline void CInterpretor::InCallFrame(CCallScope* localScope, CIBaseClassImpl* thisObject,
+__attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope* localScope, CIBaseClassImpl* thisObject,
                                       const CFunctionRecord* function, Body&& body) {
     const CBlockRecord* block = function->block;
     if (block == nullptr || block->kind != kBlockFunction)

@@ -243,6 +243,28 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
     return false;
 }
 
+__attribute__((noinline)) void CInterpretor::ResumeParametersFrom(CCallScope* localScope, int32_t first,
+                                                                 int32_t count) {
+    const int32_t argCount = m_argCounts[m_callDepth];
+    const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
+    for (int32_t i = first; i < count; ++i) {
+        CVariable* parameter = localScope->m_dormant[i];
+        parameter->level = m_blockLevel;
+        if (i < argCount)
+            parameter->value.Assign(cells[i]);
+        else
+            parameter->value.SetDefault();
+    }
+}
+
+__attribute__((noinline)) void CInterpretor::ClearKeptParametersFrom(CCallScope* localScope, int32_t first) {
+    for (int32_t i = first; i < localScope->m_dormantCount; ++i) {
+        CValue& value = localScope->m_dormant[i]->value;
+        value.Clear();
+        value.SetOrigin(nullptr);
+    }
+}
+
 void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function) {
     if (function->parameterState != 1) {
         EnterContext(localScope, thisObject);

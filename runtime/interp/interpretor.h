@@ -1038,6 +1038,9 @@ private:
     // call of the same function were taken up again (the table unchanged).
     bool BindParameters(CCallScope* localScope, CFunctionRecord* function);
     inline bool ResumeParameters(CCallScope* localScope, const CFunctionRecord* function);
+    // ResumeParameters' binding of the kept parameters first to count-1:
+    // each its argument, or the default value where none was given.
+    void ResumeParametersFrom(CCallScope* localScope, int32_t first, int32_t count);
     void ReadParameterNames(CFunctionRecord* function);
     // The context of a call: the epoch of the scope's last call of the same
     // function with the same This when nothing it resolved names in changed
@@ -1047,6 +1050,8 @@ private:
     // scope for its next call of the same function (values released), every
     // other variable goes.
     inline void LeaveFunctionBlock(CCallScope* localScope);
+    // LeaveFunctionBlock's clearing of the kept parameters from first on.
+    void ClearKeptParametersFrom(CCallScope* localScope, int32_t first);
     void DropLocalsKeepingParameters(CCallScope* scope, int32_t level);
     static bool IsKeptParameter(const CCallScope* scope, const CVariable* variable);
     void RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject, const CFunctionRecord* function,
