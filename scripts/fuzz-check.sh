@@ -5,7 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null || exit 1
-cmake --build --preset fuzz || exit 1
+cmake --build --preset fuzz --target fuzz_targets || exit 1
 failed=0
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
