@@ -292,6 +292,20 @@ struct CTranslatedOp {
 };
 static_assert(sizeof(CTranslatedOp) <= 64, "an operation stays within 64 bytes");
 
+// The mark an operation remembers a variable with (added to the bind
+// epoch): none for a variable that no block end drops, nor for a block's
+// variable that was never dropped (its drop will change the bind epoch:
+// see CVariable::boundPlain), so that reading it is one compare; the
+// droppable mark for a block's variable made and dropped again and again.
+inline uint64_t BindingMark(bool droppable, CVariable* variable) {
+    if (!droppable)
+        return 0;
+    if (variable->churned)
+        return CTranslatedOp::kDroppableStamp;
+    variable->boundPlain = 1;
+    return 0;
+}
+
 // A step of a condition worked out on integers (kIntegerCondition), in
 // the order its operations evaluate: an operand pushed, an operator
 // applied to the values on top.
@@ -2105,7 +2119,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (variable != nullptr && cached.instr == op.pc && cached.stamp == self->m_bindEpoch) {
             const int position = ParameterOfMark(cached.object);
             if ((cached.object == nullptr || cached.object == self->DroppableMark()) && cached.variable == variable) {
-                op.stamp = self->m_bindEpoch | (cached.object != nullptr ? CTranslatedOp::kDroppableStamp : 0);
+                op.stamp = self->m_bindEpoch | BindingMark(cached.object != nullptr, variable);
                 op.variable = variable;
             } else if (position >= 0 && self->m_sharedEpoch) {
                 op.stamp = self->m_bindEpoch | CTranslatedOp::kParameterStamp;

@@ -176,11 +176,15 @@ void CIBaseObjectVar::DropListedOrAll(int32_t level) {
 
 void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
     m_stamp = ++m_interpretor->m_variableGeneration;
-    // A variable of level 0 is remembered without the droppable mark.
-    if (variable->level > 0)
+    // A variable of level 0, or a block's variable that an operation may
+    // remember without the droppable mark, needs a new bind epoch; the
+    // others are remembered with the mark (see CVariable::boundPlain).
+    if (variable->level > 0 && !variable->boundPlain)
         m_interpretor->NoteVariablesDropped(this);
     else
         m_interpretor->NoteVariablesChanged(this);
+    variable->boundPlain = 0;
+    variable->churned = 1;
     // Its value released; the variable stays with its vacant node, unused
     // until its name is made again in this table (see Reoccupy) or the
     // bind epoch changes (RetireVacantVariables), so a lookup remembered for

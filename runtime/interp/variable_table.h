@@ -33,6 +33,15 @@ struct CVariable {
     int32_t dropped = 0;
     // Its node's position in its table (kept by the table).
     uint32_t position = 0;
+    // A variable of a block (level above 0) that was never dropped is
+    // remembered by translated operations without the droppable mark, so
+    // that a read of it is one compare: boundPlain says one may be, and its
+    // drop then changes the bind epoch. Once dropped (churned) it is
+    // remembered with the mark, so that a block run again and again does
+    // not change the epoch each time. (Both stay with the variable through
+    // the pool: a recycled one is only remembered with the mark.)
+    uint8_t boundPlain = 0;
+    uint8_t churned = 0;
     // Which count of the variables made under names like its own (see
     // CInterpretor::m_namesMade) it was when last made hiding nothing, so
     // that it can be made again without a lookup while that count stays;
