@@ -177,6 +177,9 @@ struct CTranslatedOp {
         // statement's operations, before anything but the growth they would
         // make themselves was done.
         kCellIntegerStore,
+        // A kCellIntegerStore whose right side is a lone integer constant,
+        // name or cell (one step, read by the handler itself).
+        kCellOperandStore,
         kKindCount
     };
     Kind kind;
@@ -1665,30 +1668,40 @@ void CChainOps::QuickenCellStore() {
     std::vector<CTranslatedOp>& ops = m_chain->ops;
     const size_t from = m_expression, end = m_expressionEnd;
     const CTranslatedOp& cell = ops[from];
-    if (cell.kind != CTranslatedOp::kIndexedCell || !cell.ends || cell.level != 1 || from + cell.code + 1 >= end)
-        return;
-    const CTranslatedOp& store = ops[end - 1];
-    if (store.kind != CTranslatedOp::kStore || store.level != 1 || !IsAssignCode(store.code) ||
-        store.arith != kArithAssign)
+    if (cell.kind != CTranslatedOp::kIndexedCell || !cell.ends || cell.level != 1 || from + cell.code >= end ||
+        end - from > UINT8_MAX)
         return;
     const size_t first = from + cell.code;
     const CTranslatedOp& lone = ops[first];
-    if (end - from > UINT8_MAX)
+    const CTranslatedOp& store = ops[end - 1];
+    // A lone constant or name is folded with the store behind it (a
+    // kIntStore or kNameStore at the operand's level); kept apart, it is
+    // the operand with a kStore behind.
+    const bool folded = first + 1 == end &&
+                        (lone.kind == CTranslatedOp::kIntStore || lone.kind == CTranslatedOp::kNameStore);
+    if (folded ? lone.level != 2 : store.kind != CTranslatedOp::kStore || store.level != 1 || first + 1 == end)
         return;
-    if (first + 2 < end || lone.level != 2 ||
-        (lone.kind != CTranslatedOp::kInt && lone.kind != CTranslatedOp::kName)) {
-        StepsBefore(CTranslatedOp::kCellIntegerStore, first, end - 1);
+    if (!IsAssignCode(store.code) || store.arith != kArithAssign)
+        return;
+    if (!folded && (first + 2 < end || lone.level != 2 ||
+                    (lone.kind != CTranslatedOp::kInt && lone.kind != CTranslatedOp::kName))) {
+        const size_t step = m_chain->conditionSteps.size();
+        // A lone cell (one kCell step) is read by the handler as well.
+        if (StepsBefore(CTranslatedOp::kCellIntegerStore, first, end - 1) &&
+            m_chain->conditionSteps.size() - step == 2 && m_chain->conditionSteps[step].kind == CConditionStep::kCell)
+            m_chain->ops[from].kind = CTranslatedOp::kCellOperandStore;
         return;
     }
-    // (The steps of one operand, which ConditionSteps leaves to a kNameTest.)
-    CTranslatedOp quick = ChainOp(CTranslatedOp::kCellIntegerStore, cell.pc);
+    // (The step of one operand, which ConditionSteps leaves to a kNameTest.)
+    CTranslatedOp quick = ChainOp(CTranslatedOp::kCellOperandStore, cell.pc);
     quick.level = 1;
     quick.i = static_cast<int32_t>(m_chain->conditionSteps.size());
     quick.code = 1;
     quick.arith = static_cast<uint8_t>(end - from);
     quick.misses = kConditionMisses;
+    const bool constant = lone.kind == CTranslatedOp::kInt || lone.kind == CTranslatedOp::kIntStore;
     m_chain->conditionSteps.push_back(
-        lone.kind == CTranslatedOp::kInt
+        constant
             ? CConditionStep{CConditionStep::kConstant, 0, lone.i, 0}
             : CConditionStep{CConditionStep::kName, 0, static_cast<int32_t>(first - from + 1), 0});
     m_chain->conditionSteps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
@@ -2199,6 +2212,37 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             left->Assign(*cell);
         left->SetOrigin(cell);
     };
+    // An integer into the cell behind a cell store (op[1], a kIndexedCell),
+    // as the statement's operations leave the array: grown as the cell
+    // operation grows it, the cell made or written over a number, the
+    // level's place cleared. False, with nothing written but the growth the
+    // operations would make themselves, when the cell does not take it (no
+    // array, an index that is no integer, a cell of another kind, a text
+    // lent, no memory: the operations then raise 15).
+    const auto intoCell = [&](const CTranslatedOp* op, int32_t value) __attribute__((always_inline)) {
+        const CTranslatedOp* cellOp = op + 1;
+        const CVariable* variable = variableAt(*cellOp);
+        int32_t indices[3];
+        if (__builtin_expect(variable == nullptr || variable->value.GetTag() != CValue::kArray ||
+                                 m_textLoan.variable != nullptr || !IndicesOfCell(cellOp, variableAt, indices),
+                             0))
+            return false;
+        CScriptArray* array = GetArray(variable->value.GetArrayHandle());
+        uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
+        if (index == CScriptArray::kOutside) {
+            const CTranslatedOp& named = cellOp[cellOp->code - 1];
+            m_evalLevel = base + cellOp->level;
+            m_pc = named.at;
+            syncOperators(this, entry, base, named);
+            index = GrowCellApart(array, indices, cellOp->cell.dimensions);
+        }
+        const CValue* cell = array->GetStoredCell(index);
+        if (__builtin_expect((cell != nullptr && cell->GetTag() > CValue::kDouble) || !array->StoreIntAt(index, value),
+                             0))
+            return false;
+        m_places[base + cellOp->level]->holder.Clear();
+        return true;
+    };
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
     const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
@@ -2265,7 +2309,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
-        &&integerStore, &&integerValue, &&cellIntegerStore,
+        &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3546,43 +3590,47 @@ integerValue: {
     op += op->arith + 1;
     TW_DISPATCH();
 }
+cellOperandStore: {
+    // The one step of a lone constant, name or cell, read here without the
+    // steps' call (a name or cell without an integer goes to the steps,
+    // which count the miss), into the cell as cellIntegerStore writes it.
+    misses = op->misses;
+    const CConditionStep& lone = entry->conditionSteps.data()[op->i];
+    int32_t value;
+    if (lone.kind == CConditionStep::kConstant) {
+        value = lone.value;
+    } else if (lone.kind == CConditionStep::kCell) {
+        const CScriptArray* none = nullptr;
+        const CValue* cell = conditionCell(op + lone.value, variableAt, none);
+        if (__builtin_expect(cell == nullptr || cell->GetTag() != CValue::kInt, 0))
+            goto cellIntegerStore;
+        value = cell->GetInt();
+    } else {
+        found = variableAt(op[lone.value]);
+        if (__builtin_expect(found == nullptr || found->value.GetTag() != CValue::kInt, 0))
+            goto cellIntegerStore;
+        value = found->value.GetInt();
+    }
+    if (__builtin_expect(misses != kConditionMisses, 0))
+        op->misses = kConditionMisses;  // a hit, as the steps count one
+    if (__builtin_expect(!intoCell(op, value), 0))
+        goto cellIntegerStoreRefused;
+    op += op->arith + 1;
+    TW_DISPATCH();
+}
 cellIntegerStore: {
-    // An integer of the steps into the cell behind (op[1], a kIndexedCell),
-    // as the statement's operations leave the array: grown as the cell
-    // operation grows it, the cell made or written over a number, the
-    // level's place cleared. Nothing is written before the cell is known
-    // to take it; else the statement goes on as its own operations.
+    // An integer of the steps into the cell behind (see intoCell).
     // (The steps' hits reset their misses: a cell that keeps refusing
     // counts from what they were before.)
     misses = op->misses;
     const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (__builtin_expect(value < kLeastValue, 0)) {
-        if (__builtin_expect(op->kind != CTranslatedOp::kCellIntegerStore, 0))
+        if (__builtin_expect(op->kind == CTranslatedOp::kPush, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
         TW_NEXT();
     }
-    const CTranslatedOp* cellOp = op + 1;
-    const CVariable* variable = variableAt(*cellOp);
-    int32_t indices[3];
-    if (__builtin_expect(variable == nullptr || variable->value.GetTag() != CValue::kArray ||
-                             m_textLoan.variable != nullptr || !IndicesOfCell(cellOp, variableAt, indices),
-                         0))
+    if (__builtin_expect(!intoCell(op, static_cast<int32_t>(value)), 0))
         goto cellIntegerStoreRefused;
-    CScriptArray* array = GetArray(variable->value.GetArrayHandle());
-    uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
-    if (index == CScriptArray::kOutside) {
-        const CTranslatedOp& named = cellOp[cellOp->code - 1];
-        m_evalLevel = base + cellOp->level;
-        m_pc = named.at;
-        syncOperators(this, entry, base, named);
-        index = GrowCellApart(array, indices, cellOp->cell.dimensions);
-    }
-    const CValue* cell = array->GetStoredCell(index);
-    if (__builtin_expect((cell != nullptr && cell->GetTag() > CValue::kDouble) ||
-                             !array->StoreIntAt(index, static_cast<int32_t>(value)),
-                         0))
-        goto cellIntegerStoreRefused;  // (no memory: the operations raise 15)
-    m_places[base + cellOp->level]->holder.Clear();
     op += op->arith + 1;
     TW_DISPATCH();
 }

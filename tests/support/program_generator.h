@@ -423,11 +423,22 @@ private:
         std::string target = Variable();
         if (m_c.Chance(30)) {
             const uint32_t pick = m_c.Below(5);
-            target = pick < 3 ? "a" + std::to_string(pick + 1) + "[" + Index() + (pick > 0 ? ", " + Index() : "") +
-                                    (pick > 1 ? ", " + Index() : "") + "]"
+            // (Indices as a cell's own operation takes them, half the time.)
+            const auto index = [&] { return m_c.Chance(50) ? CellIndex() : Index(); };
+            target = pick < 3 ? "a" + std::to_string(pick + 1) + "[" + index() + (pick > 0 ? ", " + index() : "") +
+                                    (pick > 1 ? ", " + index() : "") + "]"
                               : GrowingPlace();
+            // The right side now and then a lone name, integer constant or
+            // cell, which the store reads by itself.
+            std::string right;
+            switch (m_c.Below(10)) {
+            case 0: right = Variable(); break;
+            case 1: right = IntConstant(); break;
+            case 2: case 3: right = CellOperand(); break;
+            default: right = NameCondition(static_cast<int>(m_c.Below(3))); break;
+            }
             Line(target + " " + (m_c.Chance(80) ? "=" : kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)]) + " " +
-                 (m_c.Chance(20) ? Variable() : NameCondition(static_cast<int>(m_c.Below(3)))) + ";");
+                 right + ";");
             return;
         }
         if (m_inFunction && m_c.Chance(30))
