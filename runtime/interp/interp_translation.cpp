@@ -177,6 +177,16 @@ struct CTranslatedOp {
         // statement's operations, before anything but the growth they would
         // make themselves was done.
         kCellIntegerStore,
+        // Put before an assignment or compound assignment statement whose
+        // value nothing reads, into a member of This or of a name's object
+        // (a kMember assigned, behind it), with a right side of integer
+        // steps (see QuickenMemberStore): the integer worked out, then
+        // written in place into the member when a script object holds it
+        // with a number, the statement's other operations skipped. Anything
+        // else (no script object, no such member, a member of another kind,
+        // a text lent) runs the statement's operations, before anything
+        // was written.
+        kMemberIntegerStore,
         kKindCount
     };
     Kind kind;
@@ -1404,8 +1414,14 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
         return true;
     };
     bool made = end - first >= 2 && end - from <= UINT8_MAX;
-    if (compound != kNoArith)
-        made = made && push(CConditionStep::kName, put);
+    if (compound != kNoArith) {
+        // The target is read first: a name, or a member (of This when code).
+        const CTranslatedOp& target = ops[from];
+        const bool member = target.kind == CTranslatedOp::kMember;
+        made = made && push(member ? CConditionStep::kMember : CConditionStep::kName, put);
+        if (made && member && target.code != 0)
+            steps.back().arith = CConditionStep::kOfThis;
+    }
     const CTranslatedOp* lastCell = nullptr;
     for (size_t k = first; made && k < end; ++k) {
         const CTranslatedOp& op = ops[k];
@@ -1508,6 +1524,7 @@ void CChainOps::AddExpression(const CTranslatedExpression* expression, bool unus
         QuickenStep(&m_chain->ops[m_expression], m_expressionEnd - m_expression);
         QuickenStore();
         QuickenCellStore();
+        QuickenMemberStore();
     }
     if (expression->depth > m_chain->depth)
         m_chain->depth = expression->depth;
@@ -1569,12 +1586,12 @@ static void PutBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>&
 // added last, standing for all of its operations: it works out the steps of
 // ops[first] to ops[end] (see ConditionSteps). False when they cannot be
 // made.
-bool CChainOps::StepsBefore(int kind, size_t first, size_t end) {
+bool CChainOps::StepsBefore(int kind, size_t first, size_t end, uint8_t compound) {
     std::vector<CTranslatedOp>& ops = m_chain->ops;
     const size_t from = m_expression;
     CTranslatedOp quick = ChainOp(static_cast<CTranslatedOp::Kind>(kind), ops[from].pc);
     quick.level = 1;  // (a value's slot)
-    if (!MakeSteps(*m_chain, quick, from, m_expressionEnd - from, first, end, 1, kNoArith))
+    if (!MakeSteps(*m_chain, quick, from, m_expressionEnd - from, first, end, 1, compound))
         return false;
     PutBefore(*m_chain, m_next, from, &m_expressionEnd, quick);
     return true;
@@ -1679,6 +1696,34 @@ void CChainOps::QuickenCellStore() {
             : CConditionStep{CConditionStep::kName, 0, static_cast<int32_t>(first - from + 1), 0});
     m_chain->conditionSteps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
     PutBefore(*m_chain, m_next, from, &m_expressionEnd, quick);
+}
+
+// `o.m = e;`, `This.m = e;` or the same with a compound operator, whose
+// value nothing reads, e of integer steps with one operator at least: an
+// operation put before the member's works the value out and writes it
+// (kMemberIntegerStore). Even one operator is worth it here, as the member
+// target, its load and the store cost more than the steps.
+void CChainOps::QuickenMemberStore() {
+    std::vector<CTranslatedOp>& ops = m_chain->ops;
+    const size_t from = m_expression, end = m_expressionEnd;
+    if (end - from < 3 || end - from > UINT8_MAX)
+        return;
+    const CTranslatedOp& target = ops[from];
+    const CTranslatedOp& store = ops[end - 1];
+    if (target.kind != CTranslatedOp::kMember || target.i == 0 || target.level != 1 ||
+        store.kind != CTranslatedOp::kStore || store.level != 1 || !IsAssignCode(store.code))
+        return;
+    const bool assigns = store.arith == kArithAssign;
+    if (!assigns && (store.arith < kArithAdd || store.arith > kArithShr))
+        return;
+    const size_t step = m_chain->conditionSteps.size();
+    if (!StepsBefore(CTranslatedOp::kMemberIntegerStore, from + 1, end - 1, assigns ? uint8_t{kNoArith} : store.arith))
+        return;
+    if (!WorthSteps(m_chain->conditionSteps, step, 1)) {
+        Unquicken(step);
+        return;
+    }
+    ops[m_expression].ends = assigns;
 }
 
 // Takes back the operation StepsBefore put (its steps from step on).
@@ -2251,7 +2296,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
-        &&integerStore, &&integerValue, &&cellIntegerStore,
+        &&integerStore, &&integerValue, &&cellIntegerStore, &&memberIntegerStore,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3572,8 +3617,33 @@ cellIntegerStore: {
     op += op->arith + 1;
     TW_DISPATCH();
 }
+memberIntegerStore: {
+    // An integer of the steps into the member the assigned target behind
+    // names (op[1], a kMember), found as that operation finds it, holding a
+    // number in a script object: as the store leaves it (an assignment
+    // clears its place). Nothing is written before the member is known to
+    // take it in place; else the statement goes on as its own operations.
+    misses = op->misses;
+    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    if (__builtin_expect(value < kLeastValue, 0)) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kMemberIntegerStore, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    const CTranslatedOp& member = op[1];
+    CIBaseClassImpl* object = member.code != 0 ? m_thisObject : ObjectHeldBy(variableAt(member));
+    found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), member.at) : nullptr;
+    if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
+                         0))
+        goto cellIntegerStoreRefused;
+    found->value.SetIntOverNumber(static_cast<int32_t>(value));
+    if (op->ends)
+        m_places[level]->holder.Clear();
+    op += op->arith + 1;
+    TW_DISPATCH();
+}
 cellIntegerStoreRefused:
-    // A cell the steps' integer cannot go into: a miss, as a name of
+    // A cell (or member) the steps' integer cannot go into: a miss, as a name of
     // another kind is; the statement goes on as its own operations.
     op->misses = static_cast<uint16_t>(misses - 1);
     if (op->misses == 0) {
