@@ -187,16 +187,24 @@ struct CTranslatedOp {
         // a text lent) runs the statement's operations, before anything
         // was written.
         kMemberIntegerStore,
+        // A member (of This when ends, else of a name's object, as kMember)
+        // whose value a branch tests at once, alone or through one operator
+        // (not "/" nor "%") with a name or an integer constant behind it
+        // (code: what the branch tests, as kNameTest's): two integers
+        // tested directly; anything else as the member's own operation
+        // and those behind it.
+        kMemberTest,
         kKindCount
     };
     Kind kind;
     // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName:
     // see ends; kNameIndex, kIntIndex: the index's position in its list;
     // kMember, kMemberPath: 1 for a member of This, 0 for one of a name's
-    // object (kMemberReduce: see ends); kNameTest: what the branch tests (a
-    // TestKind); kNameStepUnread: the step operator; kTargetStep: how many
-    // operations it stands for; kIntegerCondition, kIntegerStore,
-    // kIntegerValue: how many steps it has.
+    // object (kMemberReduce, kMemberTest: see ends); kNameTest, kMemberTest:
+    // what the branch tests (a TestKind); kNameStepUnread: the step
+    // operator; kTargetStep: how many operations it stands for;
+    // kIntegerCondition, kIntegerStore, kIntegerValue, kCellIntegerStore,
+    // kMemberIntegerStore: how many steps it has.
     uint8_t code;
     int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
     // Before a handler of this operation runs, the pending operators of the
@@ -208,10 +216,11 @@ struct CTranslatedOp {
     uint8_t chained : 1;
     uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
-    // Arith), chosen once from the operator; kNameTest: the arithmetic of
-    // the operator behind the name; kIntegerCondition: how many operations
-    // the condition has (the branch follows them); kIntegerStore,
-    // kIntegerValue: how many operations it stands for; kIndexedCell: what takes
+    // Arith), chosen once from the operator; kNameTest, kMemberTest: the
+    // arithmetic of the operator behind the name or member;
+    // kIntegerCondition: how many operations the condition has (the branch
+    // follows them); kIntegerStore, kIntegerValue, kCellIntegerStore,
+    // kMemberIntegerStore: how many operations it stands for; kIndexedCell: what takes
     // its value (a CellTaker).
     uint8_t arith = 0;
     // The stores: no operator follows at the instruction the store happens
@@ -221,8 +230,8 @@ struct CTranslatedOp {
     // the chained result closes one or more parentheses on its way. kMember: an
     // assignment or a step follows, which the member handler of a native
     // object may take (the operation is the expression's first).
-    // kMemberReduce: a member of This (else of a name's object).
-    // kTargetStep, kIntegerStore: the step is an assignment ("="), which
+    // kMemberReduce, kMemberTest: a member of This (else of a name's object).
+    // kTargetStep, kIntegerStore, kMemberIntegerStore: the step is an assignment ("="), which
     // clears its level's place.
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
@@ -1346,12 +1355,37 @@ void QuickenStep(CTranslatedOp* ops, size_t count) {
     first.code = static_cast<uint8_t>(count);
 }
 
+// As QuickenTest, for a member read (not assigned nor stepped) at the
+// condition's start: alone, or with an operator that raises nothing on two
+// integers.
+static bool QuickenMemberTest(CTranslatedOp* ops, size_t count) {
+    CTranslatedOp& member = ops[0];
+    if (member.kind != CTranslatedOp::kMember || member.i != 0 || member.ends || member.level != 1 || count > 2)
+        return false;
+    uint8_t tests = CTranslatedOp::kTestAlone;
+    if (count == 2) {
+        const CTranslatedOp& last = ops[1];
+        if (last.level != 2 || (last.kind != CTranslatedOp::kIntReduce && last.kind != CTranslatedOp::kNameReduce) ||
+            last.arith < kArithAdd || last.arith > kArithLogicalOr || last.arith == kArithDiv ||
+            last.arith == kArithMod)
+            return false;
+        tests = last.kind == CTranslatedOp::kIntReduce ? CTranslatedOp::kTestConstant : CTranslatedOp::kTestName;
+        member.arith = last.arith;
+    }
+    member.kind = CTranslatedOp::kMemberTest;
+    member.ends = member.code != 0;
+    member.code = tests;
+    return true;
+}
+
 // The operations of a condition that a branch tests at once: a name alone,
 // or a name and the integer operator with a name or constant behind it.
 // The name's operation then tests two integers itself and goes straight to
 // the branch; anything else runs the operations.
 void QuickenTest(CTranslatedOp* ops, size_t count) {
     CTranslatedOp& last = ops[count - 1];
+    if (QuickenMemberTest(ops, count))
+        return;
     if (count == 1 && last.kind == CTranslatedOp::kName && last.level == 1) {
         last.kind = CTranslatedOp::kNameTest;
         last.code = CTranslatedOp::kTestAlone;
@@ -1552,7 +1586,8 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
 // A condition longer than QuickenTest takes, of integer steps alone: an
 // operation put before it works it out (kIntegerCondition).
 void CChainOps::QuickenCondition() {
-    if (m_chain->ops[m_expression].kind != CTranslatedOp::kNameTest)
+    const CTranslatedOp::Kind tested = m_chain->ops[m_expression].kind;
+    if (tested != CTranslatedOp::kNameTest && tested != CTranslatedOp::kMemberTest)
         StepsBefore(CTranslatedOp::kIntegerCondition, m_expression, m_expressionEnd);
 }
 
@@ -2296,7 +2331,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
-        &&integerStore, &&integerValue, &&cellIntegerStore, &&memberIntegerStore,
+        &&integerStore, &&integerValue, &&cellIntegerStore, &&memberIntegerStore, &&memberTest,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -2350,7 +2385,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // right operand into its slot.
     uint32_t rightTag;
     const void* storeFallback;
-    uint16_t misses;  // kCellIntegerStore: its misses before its steps ran
+    uint16_t misses;  // kCellIntegerStore, kMemberIntegerStore: its misses before its steps ran
 #define TW_DISPATCH()                                   \
     do {                                                \
         level = base + op->level;                       \
@@ -2369,7 +2404,9 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             case CTranslatedOp::kDoubleStore: case CTranslatedOp::kTextStore:
                 each.integers = kStoreInt[each.arith];
                 break;
-            case CTranslatedOp::kNameTest: each.integers = kTestInt[each.arith]; break;
+            case CTranslatedOp::kNameTest: case CTranslatedOp::kMemberTest:
+                each.integers = kTestInt[each.arith];
+                break;
             // (Some kinds use arith for a count: only an Arith names a table entry.)
             default: each.integers = each.arith < kArithCount ? kReduceInt[each.arith] : nullptr; break;
             }
@@ -3368,6 +3405,34 @@ nameTest:
         b = right->value.GetInt();
     }
     goto* op->integers;
+memberTest:
+    // A condition of a member, as kNameTest does it for a name. Anything
+    // else (no script object, no such member, another kind) puts the
+    // member into its slot as its own operation would (a member not found
+    // the generic way from the operand's start), then the operations
+    // behind it run.
+    found = ScriptMemberApart(op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op)), op->at);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt)
+        goto memberTestApart;
+    a = found->value.GetInt();
+    if (op->code == CTranslatedOp::kTestAlone) {
+        r = a;
+        ++op;
+        goto branchOn;
+    }
+    if (op->code == CTranslatedOp::kTestConstant) {
+        b = op[1].i;
+    } else {
+        const CVariable* right = variableAt(op[1]);
+        if (right == nullptr || right->value.GetTag() != CValue::kInt)
+            goto memberTestApart;
+        b = right->value.GetInt();
+    }
+    goto* op->integers;  // (no division: on to tested)
+memberTestApart:
+    syncOperators(this, entry, base, *op);
+    MemberIntoSlot(found, op->pc, op->at, level, false);
+    TW_NEXT();
 tested:
     op += 2;
     goto branchOn;
