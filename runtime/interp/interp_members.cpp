@@ -42,6 +42,10 @@ CVariable* CInterpretor::FindMemberUncached(CIBaseObjectVar* object, const uint8
     return variable;
 }
 
+__attribute__((noinline)) CVariable* CInterpretor::ScriptMemberApart(CIBaseClassImpl* object, const uint8_t* instr) {
+    return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), instr) : nullptr;
+}
+
 // The member by name, its position and the object's state remembered
 // (kept out of FindMemberUncached, which calls nothing on its own way).
 __attribute__((noinline)) CVariable* CInterpretor::FindMemberByName(CIBaseObjectVar* object, const uint8_t* instr) {

@@ -77,8 +77,11 @@ private:
     void QuickenCondition();
     void QuickenStore();
     void QuickenCellStore();
+    void QuickenMemberStore();
     void QuickenReturnValue();
-    bool StepsBefore(int kind, size_t first, size_t end);
+    // (compound: the Arith of a compound store's operator, applied last to
+    // the target at first - 1 and the value; 0 for none.)
+    bool StepsBefore(int kind, size_t first, size_t end, uint8_t compound = 0);
     void Unquicken(size_t step);
 
     std::unique_ptr<CTranslatedExpression> m_chain;

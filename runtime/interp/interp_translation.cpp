@@ -180,16 +180,34 @@ struct CTranslatedOp {
         // A kCellIntegerStore whose right side is a lone integer constant,
         // name or cell (one step, read by the handler itself).
         kCellOperandStore,
+        // Put before an assignment or compound assignment statement whose
+        // value nothing reads, into a member of This or of a name's object
+        // (a kMember assigned, behind it), with a right side of integer
+        // steps (see QuickenMemberStore): the integer worked out, then
+        // written in place into the member when a script object holds it
+        // with a number, the statement's other operations skipped. Anything
+        // else (no script object, no such member, a member of another kind,
+        // a text lent) runs the statement's operations, before anything
+        // was written.
+        kMemberIntegerStore,
+        // A member (of This when ends, else of a name's object, as kMember)
+        // whose value a branch tests at once, alone or through one operator
+        // (not "/" nor "%") with a name or an integer constant behind it
+        // (code: what the branch tests, as kNameTest's): two integers
+        // tested directly; anything else as the member's own operation
+        // and those behind it.
+        kMemberTest,
         kKindCount
     };
     Kind kind;
     // kPush, kReduce, kStore and the fused kinds: the operator; kIndexName:
     // see ends; kNameIndex, kIntIndex: the index's position in its list;
     // kMember, kMemberPath: 1 for a member of This, 0 for one of a name's
-    // object (kMemberReduce: see ends); kNameTest: what the branch tests (a
-    // TestKind); kNameStepUnread: the step operator; kTargetStep: how many
-    // operations it stands for; kIntegerCondition, kIntegerStore,
-    // kIntegerValue: how many steps it has.
+    // object (kMemberReduce, kMemberTest: see ends); kNameTest, kMemberTest:
+    // what the branch tests (a TestKind); kNameStepUnread: the step
+    // operator; kTargetStep: how many operations it stands for;
+    // kIntegerCondition, kIntegerStore, kIntegerValue, kCellIntegerStore,
+    // kMemberIntegerStore: how many steps it has.
     uint8_t code;
     int8_t level;   // relative to the level the expression starts at (below kValueStackSize)
     // Before a handler of this operation runs, the pending operators of the
@@ -201,10 +219,11 @@ struct CTranslatedOp {
     uint8_t chained : 1;
     uint16_t pending = 0;
     // The reductions and stores: the arithmetic their integer case does (an
-    // Arith), chosen once from the operator; kNameTest: the arithmetic of
-    // the operator behind the name; kIntegerCondition: how many operations
-    // the condition has (the branch follows them); kIntegerStore,
-    // kIntegerValue: how many operations it stands for; kIndexedCell: what takes
+    // Arith), chosen once from the operator; kNameTest, kMemberTest: the
+    // arithmetic of the operator behind the name or member;
+    // kIntegerCondition: how many operations the condition has (the branch
+    // follows them); kIntegerStore, kIntegerValue, kCellIntegerStore,
+    // kMemberIntegerStore: how many operations it stands for; kIndexedCell: what takes
     // its value (a CellTaker).
     uint8_t arith = 0;
     // The stores: no operator follows at the instruction the store happens
@@ -214,8 +233,8 @@ struct CTranslatedOp {
     // the chained result closes one or more parentheses on its way. kMember: an
     // assignment or a step follows, which the member handler of a native
     // object may take (the operation is the expression's first).
-    // kMemberReduce: a member of This (else of a name's object).
-    // kTargetStep, kIntegerStore: the step is an assignment ("="), which
+    // kMemberReduce, kMemberTest: a member of This (else of a name's object).
+    // kTargetStep, kIntegerStore, kMemberIntegerStore: the step is an assignment ("="), which
     // clears its level's place.
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
@@ -1353,12 +1372,37 @@ void QuickenStep(CTranslatedOp* ops, size_t count) {
     first.code = static_cast<uint8_t>(count);
 }
 
+// As QuickenTest, for a member read (not assigned nor stepped) at the
+// condition's start: alone, or with an operator that raises nothing on two
+// integers.
+static bool QuickenMemberTest(CTranslatedOp* ops, size_t count) {
+    CTranslatedOp& member = ops[0];
+    if (member.kind != CTranslatedOp::kMember || member.i != 0 || member.ends || member.level != 1 || count > 2)
+        return false;
+    uint8_t tests = CTranslatedOp::kTestAlone;
+    if (count == 2) {
+        const CTranslatedOp& last = ops[1];
+        if (last.level != 2 || (last.kind != CTranslatedOp::kIntReduce && last.kind != CTranslatedOp::kNameReduce) ||
+            last.arith < kArithAdd || last.arith > kArithLogicalOr || last.arith == kArithDiv ||
+            last.arith == kArithMod)
+            return false;
+        tests = last.kind == CTranslatedOp::kIntReduce ? CTranslatedOp::kTestConstant : CTranslatedOp::kTestName;
+        member.arith = last.arith;
+    }
+    member.kind = CTranslatedOp::kMemberTest;
+    member.ends = member.code != 0;
+    member.code = tests;
+    return true;
+}
+
 // The operations of a condition that a branch tests at once: a name alone,
 // or a name and the integer operator with a name or constant behind it.
 // The name's operation then tests two integers itself and goes straight to
 // the branch; anything else runs the operations.
 void QuickenTest(CTranslatedOp* ops, size_t count) {
     CTranslatedOp& last = ops[count - 1];
+    if (QuickenMemberTest(ops, count))
+        return;
     if (count == 1 && last.kind == CTranslatedOp::kName && last.level == 1) {
         last.kind = CTranslatedOp::kNameTest;
         last.code = CTranslatedOp::kTestAlone;
@@ -1421,8 +1465,14 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
         return true;
     };
     bool made = end - first >= 2 && end - from <= UINT8_MAX;
-    if (compound != kNoArith)
-        made = made && push(CConditionStep::kName, put);
+    if (compound != kNoArith) {
+        // The target is read first: a name, or a member (of This when code).
+        const CTranslatedOp& target = ops[from];
+        const bool member = target.kind == CTranslatedOp::kMember;
+        made = made && push(member ? CConditionStep::kMember : CConditionStep::kName, put);
+        if (made && member && target.code != 0)
+            steps.back().arith = CConditionStep::kOfThis;
+    }
     const CTranslatedOp* lastCell = nullptr;
     for (size_t k = first; made && k < end; ++k) {
         const CTranslatedOp& op = ops[k];
@@ -1525,6 +1575,7 @@ void CChainOps::AddExpression(const CTranslatedExpression* expression, bool unus
         QuickenStep(&m_chain->ops[m_expression], m_expressionEnd - m_expression);
         QuickenStore();
         QuickenCellStore();
+        QuickenMemberStore();
     }
     if (expression->depth > m_chain->depth)
         m_chain->depth = expression->depth;
@@ -1552,7 +1603,8 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
 // A condition longer than QuickenTest takes, of integer steps alone: an
 // operation put before it works it out (kIntegerCondition).
 void CChainOps::QuickenCondition() {
-    if (m_chain->ops[m_expression].kind != CTranslatedOp::kNameTest)
+    const CTranslatedOp::Kind tested = m_chain->ops[m_expression].kind;
+    if (tested != CTranslatedOp::kNameTest && tested != CTranslatedOp::kMemberTest)
         StepsBefore(CTranslatedOp::kIntegerCondition, m_expression, m_expressionEnd);
 }
 
@@ -1586,12 +1638,12 @@ static void PutBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>&
 // added last, standing for all of its operations: it works out the steps of
 // ops[first] to ops[end] (see ConditionSteps). False when they cannot be
 // made.
-bool CChainOps::StepsBefore(int kind, size_t first, size_t end) {
+bool CChainOps::StepsBefore(int kind, size_t first, size_t end, uint8_t compound) {
     std::vector<CTranslatedOp>& ops = m_chain->ops;
     const size_t from = m_expression;
     CTranslatedOp quick = ChainOp(static_cast<CTranslatedOp::Kind>(kind), ops[from].pc);
     quick.level = 1;  // (a value's slot)
-    if (!MakeSteps(*m_chain, quick, from, m_expressionEnd - from, first, end, 1, kNoArith))
+    if (!MakeSteps(*m_chain, quick, from, m_expressionEnd - from, first, end, 1, compound))
         return false;
     PutBefore(*m_chain, m_next, from, &m_expressionEnd, quick);
     return true;
@@ -1706,6 +1758,34 @@ void CChainOps::QuickenCellStore() {
             : CConditionStep{CConditionStep::kName, 0, static_cast<int32_t>(first - from + 1), 0});
     m_chain->conditionSteps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
     PutBefore(*m_chain, m_next, from, &m_expressionEnd, quick);
+}
+
+// `o.m = e;`, `This.m = e;` or the same with a compound operator, whose
+// value nothing reads, e of integer steps with one operator at least: an
+// operation put before the member's works the value out and writes it
+// (kMemberIntegerStore). Even one operator is worth it here, as the member
+// target, its load and the store cost more than the steps.
+void CChainOps::QuickenMemberStore() {
+    std::vector<CTranslatedOp>& ops = m_chain->ops;
+    const size_t from = m_expression, end = m_expressionEnd;
+    if (end - from < 3 || end - from > UINT8_MAX)
+        return;
+    const CTranslatedOp& target = ops[from];
+    const CTranslatedOp& store = ops[end - 1];
+    if (target.kind != CTranslatedOp::kMember || target.i == 0 || target.level != 1 ||
+        store.kind != CTranslatedOp::kStore || store.level != 1 || !IsAssignCode(store.code))
+        return;
+    const bool assigns = store.arith == kArithAssign;
+    if (!assigns && (store.arith < kArithAdd || store.arith > kArithShr))
+        return;
+    const size_t step = m_chain->conditionSteps.size();
+    if (!StepsBefore(CTranslatedOp::kMemberIntegerStore, from + 1, end - 1, assigns ? uint8_t{kNoArith} : store.arith))
+        return;
+    if (!WorthSteps(m_chain->conditionSteps, step, 1)) {
+        Unquicken(step);
+        return;
+    }
+    ops[m_expression].ends = assigns;
 }
 
 // Takes back the operation StepsBefore put (its steps from step on).
@@ -2309,7 +2389,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
-        &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore,
+        &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -2363,7 +2443,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // right operand into its slot.
     uint32_t rightTag;
     const void* storeFallback;
-    uint16_t misses;  // kCellIntegerStore: its misses before its steps ran
+    uint16_t misses;  // kCellIntegerStore, kMemberIntegerStore: its misses before its steps ran
 #define TW_DISPATCH()                                   \
     do {                                                \
         level = base + op->level;                       \
@@ -2382,7 +2462,9 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             case CTranslatedOp::kDoubleStore: case CTranslatedOp::kTextStore:
                 each.integers = kStoreInt[each.arith];
                 break;
-            case CTranslatedOp::kNameTest: each.integers = kTestInt[each.arith]; break;
+            case CTranslatedOp::kNameTest: case CTranslatedOp::kMemberTest:
+                each.integers = kTestInt[each.arith];
+                break;
             // (Some kinds use arith for a count: only an Arith names a table entry.)
             default: each.integers = each.arith < kArithCount ? kReduceInt[each.arith] : nullptr; break;
             }
@@ -3381,6 +3463,34 @@ nameTest:
         b = right->value.GetInt();
     }
     goto* op->integers;
+memberTest:
+    // A condition of a member, as kNameTest does it for a name. Anything
+    // else (no script object, no such member, another kind) puts the
+    // member into its slot as its own operation would (a member not found
+    // the generic way from the operand's start), then the operations
+    // behind it run.
+    found = ScriptMemberApart(op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op)), op->at);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt)
+        goto memberTestApart;
+    a = found->value.GetInt();
+    if (op->code == CTranslatedOp::kTestAlone) {
+        r = a;
+        ++op;
+        goto branchOn;
+    }
+    if (op->code == CTranslatedOp::kTestConstant) {
+        b = op[1].i;
+    } else {
+        const CVariable* right = variableAt(op[1]);
+        if (right == nullptr || right->value.GetTag() != CValue::kInt)
+            goto memberTestApart;
+        b = right->value.GetInt();
+    }
+    goto* op->integers;  // (no division: on to tested)
+memberTestApart:
+    syncOperators(this, entry, base, *op);
+    MemberIntoSlot(found, op->pc, op->at, level, false);
+    TW_NEXT();
 tested:
     op += 2;
     goto branchOn;
@@ -3634,8 +3744,33 @@ cellIntegerStore: {
     op += op->arith + 1;
     TW_DISPATCH();
 }
+memberIntegerStore: {
+    // An integer of the steps into the member the assigned target behind
+    // names (op[1], a kMember), found as that operation finds it, holding a
+    // number in a script object: as the store leaves it (an assignment
+    // clears its place). Nothing is written before the member is known to
+    // take it in place; else the statement goes on as its own operations.
+    misses = op->misses;
+    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    if (__builtin_expect(value < kLeastValue, 0)) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kMemberIntegerStore, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    const CTranslatedOp& member = op[1];
+    CIBaseClassImpl* object = member.code != 0 ? m_thisObject : ObjectHeldBy(variableAt(member));
+    found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), member.at) : nullptr;
+    if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
+                         0))
+        goto cellIntegerStoreRefused;
+    found->value.SetIntOverNumber(static_cast<int32_t>(value));
+    if (op->ends)
+        m_places[level]->holder.Clear();
+    op += op->arith + 1;
+    TW_DISPATCH();
+}
 cellIntegerStoreRefused:
-    // A cell the steps' integer cannot go into: a miss, as a name of
+    // A cell (or member) the steps' integer cannot go into: a miss, as a name of
     // another kind is; the statement goes on as its own operations.
     op->misses = static_cast<uint16_t>(misses - 1);
     if (op->misses == 0) {

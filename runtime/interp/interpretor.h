@@ -1285,6 +1285,9 @@ private:
         return FindMemberUncached(object, instr);
     }
     CVariable* FindMemberUncached(CIBaseObjectVar* object, const uint8_t* instr);
+    // FindMemberAt for an object that may be none or no script object
+    // (null then), out of line for a handler that keeps few registers.
+    CVariable* ScriptMemberApart(CIBaseClassImpl* object, const uint8_t* instr);
     CVariable* FindMemberByName(CIBaseObjectVar* object, const uint8_t* instr);
     // The member named at last, reached from object through the plain
     // member instructions from first on (a.b.c); null when one of them is

@@ -441,7 +441,12 @@ private:
                  right + ";");
             return;
         }
-        if (m_inFunction && m_c.Chance(30))
+        if (m_c.Chance(12)) {
+            // A member of the object or of the box, which holds any kind
+            // (or is gone with a deleted object).
+            static const char* const kMembers[] = {"o.x", "o.y", "ob.n", "ob.x"};
+            target = kMembers[m_c.Below(4)];
+        } else if (m_inFunction && m_c.Chance(30))
             target = m_c.Chance(50) ? "p" : "q";
         else if (m_c.Chance(5))
             target = "n" + std::to_string(m_c.Below(2));
