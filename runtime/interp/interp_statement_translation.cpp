@@ -30,6 +30,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
 #include "runtime/interp/interp_statement_chain.h"
+#include "runtime/interp/interp_chain_entry.h"
 
 #include <climits>
 #include <deque>
@@ -385,7 +386,7 @@ void CInterpretor::RunBodyStatements() {
     // (one that stops at its first statement has done nothing there).
     CTranslatedStatement* statement = Code() != kOpSemicolon ? TranslatedStatementMade() : nullptr;
     if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow && m_varDeclared == nullptr &&
-        RunChain(statement->chain.get(), statement->chainDrops))
+        EnterChain(statement->chain.get(), statement->chainDrops))
         return;
     RunTranslatedStatements();
 }

@@ -300,6 +300,8 @@ public:
     // Return under way, false when the statement loop goes on at m_pc with
     // nothing more due.
     bool RunChain(const CTranslatedExpression* chain, bool drops);
+    // The same inline (interp_chain_entry.h).
+    inline bool EnterChain(const CTranslatedExpression* chain, bool drops);
     // The statement at m_pc by its translated form, else its handler (with
     // the shortcuts, as the operation loop runs it).
     void RunStatementHere();
