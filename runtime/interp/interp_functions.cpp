@@ -332,7 +332,7 @@ __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCall
         m_returnFlag = 0;
         m_returnTarget = result;
         m_pc = NextInstr(CodeBase() + function->block->start);
-        RunBodyStatements();
+        RunBodyStatements(function);
     });
 }
 

@@ -82,6 +82,8 @@ struct CIntStep;
 struct CIntOperand;
 struct CIntExpr;
 struct CSwitchLabels;
+struct CTranslatedStatements;
+struct CTranslatedStatement;
 
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
@@ -102,6 +104,12 @@ struct CFunctionRecord {
     // null there: the body runs the general way.
     std::shared_ptr<const CCallPlan> plan;
     const uint8_t* planCode = nullptr;
+    // Its body's first statement as made in bodyTable, the translated
+    // statements of the code at bodyCode (null: the body begins with ";");
+    // the table is held, so that no later one takes its place unseen.
+    mutable std::shared_ptr<const CTranslatedStatements> bodyTable;
+    mutable const uint8_t* bodyCode = nullptr;
+    mutable CTranslatedStatement* bodyStatement = nullptr;
 };
 
 
@@ -288,7 +296,10 @@ public:
     void RunTranslatedStatements();
     // The same from a function body's first statement: its chain entered
     // at once when it has one, the loop for the rest.
-    void RunBodyStatements();
+    void RunBodyStatements(const CFunctionRecord* function);
+    // Notes in the function's record its body's first statement, once it
+    // is made.
+    void NoteBodyStatement(const CFunctionRecord* function);
     // The chain of statements from the statement at start on, as far as the
     // chain can hold them (interp_statement_chain.cpp): null when it holds
     // none; below: the levels it can start at are below this one; drops:
