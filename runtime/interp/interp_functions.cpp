@@ -3,6 +3,7 @@
 // their variables).
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_call_frame.h"
+#include "runtime/interp/interp_chain_entry.h"
 #include "runtime/interp/call_plan.h"
 
 #include "runtime/interp/script_array.h"
@@ -332,7 +333,12 @@ __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCall
         m_returnFlag = 0;
         m_returnTarget = result;
         m_pc = NextInstr(CodeBase() + function->block->start);
-        RunBodyStatements(function);
+        // Most bodies begin with a chain, found at an earlier call.
+        if (function->bodyChain == nullptr || function->bodyTable.get() != m_translatedStatements.get() ||
+            function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow || m_varDeclared != nullptr)
+            RunBodyStatements(function);
+        else if (!EnterChain(function->bodyChain, function->bodyChainDrops))
+            RunTranslatedStatements();
     });
 }
 

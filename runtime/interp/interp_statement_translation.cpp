@@ -399,8 +399,15 @@ __attribute__((noinline)) void CInterpretor::NoteBodyStatement(const CFunctionRe
     CTranslatedStatement* statement = semicolon ? nullptr : TranslatedStatementMade();
     function->bodyStatement = statement;
     function->bodyTable = nullptr;
+    function->bodyChain = nullptr;
     if (semicolon || statement != nullptr) {
         function->bodyTable = m_translatedStatements;
         function->bodyCode = CodeBase();
+    }
+    if (statement != nullptr && statement->chain) {
+        // (A chain once made stays: only a statement without one is made again.)
+        function->bodyChain = statement->chain.get();
+        function->bodyChainBelow = statement->chainBelow;
+        function->bodyChainDrops = statement->chainDrops;
     }
 }

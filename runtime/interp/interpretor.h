@@ -84,6 +84,7 @@ struct CIntExpr;
 struct CSwitchLabels;
 struct CTranslatedStatements;
 struct CTranslatedStatement;
+struct CTranslatedExpression;
 
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
@@ -110,6 +111,11 @@ struct CFunctionRecord {
     mutable std::shared_ptr<const CTranslatedStatements> bodyTable;
     mutable const uint8_t* bodyCode = nullptr;
     mutable CTranslatedStatement* bodyStatement = nullptr;
+    // Its chain, once made (null: none yet, or none at all), with the
+    // levels it starts below and whether it drops its first value.
+    mutable const CTranslatedExpression* bodyChain = nullptr;
+    mutable int32_t bodyChainBelow = 0;
+    mutable bool bodyChainDrops = false;
 };
 
 
@@ -184,6 +190,7 @@ struct CTranslatedExpression;
 struct CTranslatedStatements;
 struct CCallArgumentLists;
 struct CTranslatedStatement;
+struct CTranslatedExpression;
 
 // Whether the code at p is "+" and then only constants and names other than
 // nameRef joined by "+" up to the statement's end: nothing that could read
