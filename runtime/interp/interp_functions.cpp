@@ -44,12 +44,9 @@ void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
         if (scope->m_variables.GetCount() != 0)
             scope->DropVariablesFromLevel(0);
     }
-    if (m_scopePool.size() < kScopePoolLimit) {
-        try {
-            m_scopePool.push_back(scope);
-            return;
-        } catch (const std::bad_alloc&) {
-        }
+    if (m_scopePoolCount < kScopePoolLimit) {
+        m_scopePool[m_scopePoolCount++] = scope;
+        return;
     }
     if (scope->m_variables.GetVacantCount() != 0)
         RetireVacantVariables(scope);
@@ -160,9 +157,8 @@ void CInterpretor::RetireVacantVariables(CIBaseObjectVar* table) {
 }
 
 void CInterpretor::FreePools() {
-    for (CCallScope* scope : m_scopePool)
-        delete scope;
-    m_scopePool.clear();
+    while (m_scopePoolCount != 0)
+        delete m_scopePool[--m_scopePoolCount];
     for (CVariable* variable : m_variablePool)
         delete variable;
     m_variablePool.clear();

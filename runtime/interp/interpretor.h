@@ -1244,16 +1244,17 @@ private:
     // so a deep recursion makes no scope afresh per call.
     static constexpr std::size_t kScopePoolLimit = kValueStackSize;
     static constexpr std::size_t kVariablePoolLimit = 256;
-    std::vector<CCallScope*> m_scopePool;
+    // (The scopes in a fixed array: a call takes and gives back its scope
+    // with a count and a slot.)
+    CCallScope* m_scopePool[kScopePoolLimit] = {};
+    std::size_t m_scopePoolCount = 0;
     std::vector<CVariable*> m_variablePool;
     // A local scope from the pool (or a new one); back to the pool, with the
     // parameters of its call kept for the next call of the same function.
     CCallScope* AcquireScope() {
-        if (m_scopePool.empty())
+        if (m_scopePoolCount == 0)
             return NewScope();
-        CCallScope* scope = m_scopePool.back();
-        m_scopePool.pop_back();
-        return scope;
+        return m_scopePool[--m_scopePoolCount];
     }
     CCallScope* NewScope();
     inline void ReleaseScope(CCallScope* scope);
@@ -1679,8 +1680,8 @@ inline void CInterpretor::SetArgCount(int32_t count) {
 
 inline void CInterpretor::ReleaseScope(CCallScope* scope) {
     if (scope->m_dormantBlock != nullptr && scope->m_variables.GetCount() == scope->m_dormantCount &&
-        m_scopePool.size() < m_scopePool.capacity() && m_scopePool.size() < kScopePoolLimit) {
-        m_scopePool.push_back(scope);
+        m_scopePoolCount < kScopePoolLimit) {
+        m_scopePool[m_scopePoolCount++] = scope;
         return;
     }
     ReleaseScopeSlowly(scope);
