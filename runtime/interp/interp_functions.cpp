@@ -3,6 +3,7 @@
 // their variables).
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_call_frame.h"
+#include "runtime/interp/interp_chain_entry.h"
 #include "runtime/interp/call_plan.h"
 
 #include "runtime/interp/script_array.h"
@@ -43,12 +44,9 @@ void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
         if (scope->m_variables.GetCount() != 0)
             scope->DropVariablesFromLevel(0);
     }
-    if (m_scopePool.size() < kScopePoolLimit) {
-        try {
-            m_scopePool.push_back(scope);
-            return;
-        } catch (const std::bad_alloc&) {
-        }
+    if (m_scopePoolCount < kScopePoolLimit) {
+        m_scopePool[m_scopePoolCount++] = scope;
+        return;
     }
     if (scope->m_variables.GetVacantCount() != 0)
         RetireVacantVariables(scope);
@@ -159,9 +157,8 @@ void CInterpretor::RetireVacantVariables(CIBaseObjectVar* table) {
 }
 
 void CInterpretor::FreePools() {
-    for (CCallScope* scope : m_scopePool)
-        delete scope;
-    m_scopePool.clear();
+    while (m_scopePoolCount != 0)
+        delete m_scopePool[--m_scopePoolCount];
     for (CVariable* variable : m_variablePool)
         delete variable;
     m_variablePool.clear();
@@ -332,7 +329,12 @@ __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCall
         m_returnFlag = 0;
         m_returnTarget = result;
         m_pc = NextInstr(CodeBase() + function->block->start);
-        RunBodyStatements();
+        // Most bodies begin with a chain, found at an earlier call.
+        if (function->bodyChain == nullptr || function->bodyTable.get() != m_translatedStatements.get() ||
+            function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow || m_varDeclared != nullptr)
+            RunBodyStatements(function);
+        else if (!EnterChain(function->bodyChain, function->bodyChainDrops))
+            RunTranslatedStatements();
     });
 }
 

@@ -16,6 +16,7 @@
 // statement loop goes on there.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_statement_chain.h"
+#include "runtime/interp/interp_chain_entry.h"
 #include "runtime/interp/switch_labels.h"
 
 namespace {
@@ -482,20 +483,5 @@ std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(co
 }
 
 bool CInterpretor::RunChain(const CTranslatedExpression* chain, bool drops) {
-    // The dropped levels come back however the chain ends, also when an
-    // error unwinds through it.
-    struct CKept {
-        CInterpretor* in;
-        int32_t discard, outer, dropped;
-        ~CKept() {
-            in->m_discardLevel = discard;
-            in->m_chainDiscards[0] = outer;
-            in->m_chainDiscards[1] = dropped;
-        }
-    } kept{this, m_discardLevel, m_chainDiscards[0], m_chainDiscards[1]};
-    m_chainDiscards[0] = m_discardLevel;
-    m_chainDiscards[1] = m_evalLevel + 1;  // the operation loop's base is the level here
-    if (drops)
-        m_discardLevel = m_chainDiscards[1];
-    return RunTranslated(chain) != nullptr;
+    return EnterChain(chain, drops);
 }

@@ -30,6 +30,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
 #include "runtime/interp/interp_statement_chain.h"
+#include "runtime/interp/interp_chain_entry.h"
 
 #include <climits>
 #include <deque>
@@ -378,14 +379,35 @@ void CInterpretor::RunTranslatedStatements() {
     }
 }
 
-void CInterpretor::RunBodyStatements() {
+void CInterpretor::RunBodyStatements(const CFunctionRecord* function) {
     // The loop's first turn, when the body begins with a chain: most bodies
     // are one chain that ends in a Return (a chain stops early only with a
     // Return under way). Otherwise the loop goes on where the chain stopped
     // (one that stops at its first statement has done nothing there).
-    CTranslatedStatement* statement = Code() != kOpSemicolon ? TranslatedStatementMade() : nullptr;
+    if (function->bodyTable == nullptr || function->bodyTable.get() != m_translatedStatements.get() ||
+        function->bodyCode != CodeBase())
+        NoteBodyStatement(function);
+    const CTranslatedStatement* statement = function->bodyStatement;
     if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow && m_varDeclared == nullptr &&
-        RunChain(statement->chain.get(), statement->chainDrops))
+        EnterChain(statement->chain.get(), statement->chainDrops))
         return;
     RunTranslatedStatements();
+}
+
+__attribute__((noinline)) void CInterpretor::NoteBodyStatement(const CFunctionRecord* function) {
+    const bool semicolon = Code() == kOpSemicolon;
+    CTranslatedStatement* statement = semicolon ? nullptr : TranslatedStatementMade();
+    function->bodyStatement = statement;
+    function->bodyTable = nullptr;
+    function->bodyChain = nullptr;
+    if (semicolon || statement != nullptr) {
+        function->bodyTable = m_translatedStatements;
+        function->bodyCode = CodeBase();
+    }
+    if (statement != nullptr && statement->chain) {
+        // (A chain once made stays: only a statement without one is made again.)
+        function->bodyChain = statement->chain.get();
+        function->bodyChainBelow = statement->chainBelow;
+        function->bodyChainDrops = statement->chainDrops;
+    }
 }

@@ -82,6 +82,9 @@ struct CIntStep;
 struct CIntOperand;
 struct CIntExpr;
 struct CSwitchLabels;
+struct CTranslatedStatements;
+struct CTranslatedStatement;
+struct CTranslatedExpression;
 
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
@@ -102,6 +105,17 @@ struct CFunctionRecord {
     // null there: the body runs the general way.
     std::shared_ptr<const CCallPlan> plan;
     const uint8_t* planCode = nullptr;
+    // Its body's first statement as made in bodyTable, the translated
+    // statements of the code at bodyCode (null: the body begins with ";");
+    // the table is held, so that no later one takes its place unseen.
+    mutable std::shared_ptr<const CTranslatedStatements> bodyTable;
+    mutable const uint8_t* bodyCode = nullptr;
+    mutable CTranslatedStatement* bodyStatement = nullptr;
+    // Its chain, once made (null: none yet, or none at all), with the
+    // levels it starts below and whether it drops its first value.
+    mutable const CTranslatedExpression* bodyChain = nullptr;
+    mutable int32_t bodyChainBelow = 0;
+    mutable bool bodyChainDrops = false;
 };
 
 
@@ -176,6 +190,7 @@ struct CTranslatedExpression;
 struct CTranslatedStatements;
 struct CCallArgumentLists;
 struct CTranslatedStatement;
+struct CTranslatedExpression;
 
 // Whether the code at p is "+" and then only constants and names other than
 // nameRef joined by "+" up to the statement's end: nothing that could read
@@ -288,7 +303,10 @@ public:
     void RunTranslatedStatements();
     // The same from a function body's first statement: its chain entered
     // at once when it has one, the loop for the rest.
-    void RunBodyStatements();
+    void RunBodyStatements(const CFunctionRecord* function);
+    // Notes in the function's record its body's first statement, once it
+    // is made.
+    void NoteBodyStatement(const CFunctionRecord* function);
     // The chain of statements from the statement at start on, as far as the
     // chain can hold them (interp_statement_chain.cpp): null when it holds
     // none; below: the levels it can start at are below this one; drops:
@@ -300,6 +318,8 @@ public:
     // Return under way, false when the statement loop goes on at m_pc with
     // nothing more due.
     bool RunChain(const CTranslatedExpression* chain, bool drops);
+    // The same inline (interp_chain_entry.h).
+    inline bool EnterChain(const CTranslatedExpression* chain, bool drops);
     // The statement at m_pc by its translated form, else its handler (with
     // the shortcuts, as the operation loop runs it).
     void RunStatementHere();
@@ -1224,16 +1244,17 @@ private:
     // so a deep recursion makes no scope afresh per call.
     static constexpr std::size_t kScopePoolLimit = kValueStackSize;
     static constexpr std::size_t kVariablePoolLimit = 256;
-    std::vector<CCallScope*> m_scopePool;
+    // (The scopes in a fixed array: a call takes and gives back its scope
+    // with a count and a slot.)
+    CCallScope* m_scopePool[kScopePoolLimit] = {};
+    std::size_t m_scopePoolCount = 0;
     std::vector<CVariable*> m_variablePool;
     // A local scope from the pool (or a new one); back to the pool, with the
     // parameters of its call kept for the next call of the same function.
     CCallScope* AcquireScope() {
-        if (m_scopePool.empty())
+        if (m_scopePoolCount == 0)
             return NewScope();
-        CCallScope* scope = m_scopePool.back();
-        m_scopePool.pop_back();
-        return scope;
+        return m_scopePool[--m_scopePoolCount];
     }
     CCallScope* NewScope();
     inline void ReleaseScope(CCallScope* scope);
@@ -1662,8 +1683,8 @@ inline void CInterpretor::SetArgCount(int32_t count) {
 
 inline void CInterpretor::ReleaseScope(CCallScope* scope) {
     if (scope->m_dormantBlock != nullptr && scope->m_variables.GetCount() == scope->m_dormantCount &&
-        m_scopePool.size() < m_scopePool.capacity() && m_scopePool.size() < kScopePoolLimit) {
-        m_scopePool.push_back(scope);
+        m_scopePoolCount < kScopePoolLimit) {
+        m_scopePool[m_scopePoolCount++] = scope;
         return;
     }
     ReleaseScopeSlowly(scope);
