@@ -2238,6 +2238,25 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         stack[level]->SetString(op.text, 1);
         stack[level]->SetOrigin(nullptr);
     };
+    // An integer variable stepped by delta in place (wrapping, as integer
+    // arithmetic does); false for anything else (no variable, another kind,
+    // a text lent), where nothing was written.
+    const auto steppedInPlace = [this](CVariable* variable, uint32_t delta) {
+        if (variable == nullptr || variable->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+            return false;
+        int32_t* integer = variable->value.IntSlot();
+        *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + delta);
+        return true;
+    };
+    // An assignment lets go of what its level's place holds. The place only
+    // ever holds an array or an object (for a cell or member being made) or
+    // the integer 0, so one that holds neither is left as it is.
+    const auto clearPlace = [this](int32_t level) {
+        CValue& holder = m_places[level]->holder;
+        constexpr uint32_t kContent = 1u << CValue::kText | 1u << CValue::kObject | 1u << CValue::kArray;
+        if (__builtin_expect((kContent >> holder.GetTag()) & 1u, 0))
+            holder.Clear();
+    };
 
     // Threaded dispatch: each operation jumps to the next one's handler by a
     // branch of its own, which the processor predicts far better than one
@@ -2316,6 +2335,15 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         ++op;     \
         TW_DISPATCH(); \
     } while (0)
+    // On behind a statement whose quick way wrote no level (m_evalLevel is
+    // still base, as each statement begins with it): a plain boundary's work
+    // done at once, without its dispatch and its level write.
+#define TW_ON_TO_BOUNDARY()                             \
+    do {                                                \
+        if (op->kind == CTranslatedOp::kBoundary)       \
+            goto boundaryWork;                          \
+        TW_DISPATCH();                                  \
+    } while (0)
     if (__builtin_expect(!entry->threaded, 0)) {
         for (const CTranslatedOp& each : entry->ops) {
             each.handler = kHandlers[each.kind];
@@ -2328,6 +2356,15 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             // (Some kinds use arith for a count: only an Arith names a table entry.)
             default: each.integers = each.arith < kArithCount ? kReduceInt[each.arith] : nullptr; break;
             }
+            // A step in place that is a statement of its own does its
+            // boundary's work itself (see TW_ON_TO_BOUNDARY).
+            const size_t at = static_cast<size_t>(&each - entry->ops.data());
+            const size_t behind = each.kind == CTranslatedOp::kNameStepUnread ? 3
+                                  : each.kind == CTranslatedOp::kTargetStep   ? each.code
+                                                                              : 0;
+            if (behind != 0 && at + behind < entry->ops.size() &&
+                entry->ops[at + behind].kind == CTranslatedOp::kBoundary)
+                each.handler = each.kind == CTranslatedOp::kNameStepUnread ? &&nameStepUnreadAtEnd : &&targetStepAtEnd;
         }
         entry->threaded = true;
     }
@@ -3345,14 +3382,17 @@ nameStepUnread:
     // `v++;` or `v--;` with nothing reading its value: an integer stepped in
     // place; anything else as the three operations are.
     found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+    if (!steppedInPlace(found, op->code == kOpIncrement ? 1u : ~0u))
         goto nameStepUnreadDouble;
-    {
-        int32_t* integer = found->value.IntSlot();
-        *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
-    }
     op += 3;
     TW_DISPATCH();
+nameStepUnreadAtEnd:
+    // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
+    found = variableAt(*op);
+    if (!steppedInPlace(found, op->code == kOpIncrement ? 1u : ~0u))
+        goto nameStepUnreadDouble;
+    op += 3;
+    goto boundaryWork;
 nameStepUnreadDouble:
     // A double stepped in place as CValue steps it; anything else as the
     // three operations are.
@@ -3385,16 +3425,21 @@ targetStep:
     // reading its value: an integer stepped in place (an assignment clears
     // its place, as the store does); anything else as the operations are.
     found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+    if (!steppedInPlace(found, static_cast<uint32_t>(op->i)))
         goto target;
-    {
-        int32_t* integer = found->value.IntSlot();
-        *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + static_cast<uint32_t>(op->i));
-    }
     if (op->ends)
-        m_places[level]->holder.Clear();
+        clearPlace(level);
     op += op->code;
     TW_DISPATCH();
+targetStepAtEnd:
+    // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
+    found = variableAt(*op);
+    if (!steppedInPlace(found, static_cast<uint32_t>(op->i)))
+        goto target;
+    if (op->ends)
+        clearPlace(level);
+    op += op->code;
+    goto boundaryWork;
 topCheck:
     // A "}" that closes another block than the one it was made for (or
     // none) runs by itself.
@@ -3454,6 +3499,7 @@ statementLeft:
     }
     if (self.next == nullptr)
         return nullptr;
+    m_evalLevel = base;  // (the next statement begins with it, see TW_ON_TO_BOUNDARY)
     m_discardLevel = m_chainDiscards[op->code];
     op = op->next;
     TW_DISPATCH();
@@ -3514,9 +3560,9 @@ integerStore: {
         goto integerStoreRefused;
     found->value.SetIntOverNumber(static_cast<int32_t>(value));
     if (op->ends)
-        m_places[level]->holder.Clear();
+        clearPlace(level);
     op += op->arith;
-    TW_DISPATCH();
+    TW_ON_TO_BOUNDARY();
 }
 integerValue: {
     // A value of the steps into its slot, as its last operation leaves it,
@@ -3598,6 +3644,7 @@ integerStoreMissed:
         op->handler = kHandlers[CTranslatedOp::kTarget];
     goto target;
 #undef TW_NEXT
+#undef TW_ON_TO_BOUNDARY
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC
 #undef TW_DOUBLE_ARITHMETIC
