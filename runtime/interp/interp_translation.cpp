@@ -3554,11 +3554,15 @@ integerStore: {
     const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (__builtin_expect(value < kLeastValue, 0))
         goto integerStoreMissed;
-    found = variableAt(*op);
-    if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
-                         0))
+    // (A variable of its own, so that it stays in a register.)
+    CVariable* const stored = variableAt(*op);
+    if (__builtin_expect(stored == nullptr || stored->value.GetTag() > CValue::kDouble ||
+                             m_textLoan.variable != nullptr,
+                         0)) {
+        found = stored;
         goto integerStoreRefused;
-    found->value.SetIntOverNumber(static_cast<int32_t>(value));
+    }
+    stored->value.SetIntOverNumber(static_cast<int32_t>(value));
     if (op->ends)
         clearPlace(level);
     op += op->arith;
