@@ -2961,7 +2961,7 @@ storeQuick: {
             target->SetDouble(number);
             left->SetDoubleOverNumber(number);
         }
-        m_places[level]->holder.Clear();
+        clearPlace(level);
         left->SetOrigin(target);
         TW_NEXT();
     }
@@ -3620,7 +3620,7 @@ cellIntegerStore: {
                              !array->StoreIntAt(index, static_cast<int32_t>(value)),
                          0))
         goto cellIntegerStoreRefused;  // (no memory: the operations raise 15)
-    m_places[base + cellOp->level]->holder.Clear();
+    clearPlace(base + cellOp->level);
     op += op->arith + 1;
     TW_DISPATCH();
 }
