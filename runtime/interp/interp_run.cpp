@@ -256,11 +256,20 @@ void CInterpretor::AfterStatementSlow() {
 }
 
 void CInterpretor::AfterStatementInChain() {
+    // The level dropped is the statement loop's, as behind the chain.
+    m_discardLevel = m_chainDiscards[0];
+    // Most times the count ran out and nothing else is due: the period's
+    // work at once, as the complete test below would come to it.
+    if (m_tickCountdown == -1 && m_countdownHeld == 0 && !m_betweenDone && m_deliveryCursor == 0 &&
+        m_programState.eventsEnabled) {
+        m_tickCountdown = m_tickPeriod;
+        TickPeriodWork();
+        AfterPeriodWork();
+        return;
+    }
     // The boundary counted its statement down past 0 before it looked: the
     // count goes back to what the statement loop's boundary would see.
     ++m_tickCountdown;
-    // The level dropped is the statement loop's, as behind the chain.
-    m_discardLevel = m_chainDiscards[0];
     AfterStatementSlow();
 }
 
@@ -281,6 +290,10 @@ void CInterpretor::BetweenStatements() {
             m_tickCountdown = -1;  // no drift towards overflow while events are off
         }
     }
+    AfterPeriodWork();
+}
+
+void CInterpretor::AfterPeriodWork() {
     if (*m_quitFlag != 0)  // the runner's flag, or a zero of its own
         m_pendingError = 0;
     if (m_pendingError >= 0) {

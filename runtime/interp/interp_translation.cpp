@@ -1651,7 +1651,9 @@ bool CChainOps::StepsBefore(int kind, size_t first, size_t end, uint8_t compound
 
 // Whether the steps from first on apply at least least operators: with
 // fewer, the call of ConditionTruth costs more than the fused operations
-// they would stand for (`s += i & 7;`, `d = a.x - c.x;`).
+// they would stand for (`d = a.x - c.x;`). A compound assignment's own
+// operator is a step too: `s += i & 7;` has two, and its store does the
+// boundary's work itself, which the fused store does not.
 static bool WorthSteps(const std::vector<CConditionStep>& steps, size_t first, int least) {
     for (size_t k = first; k < steps.size() && least > 0; ++k) {
         const CConditionStep::Kind kind = steps[k].kind;
@@ -1692,7 +1694,7 @@ void CChainOps::QuickenStore() {
     if (!MakeSteps(*m_chain, quick, from, end - from, from + 1, end - 1, 0,
                    assigns ? uint8_t{kNoArith} : store.arith))
         return;
-    if (!WorthSteps(m_chain->conditionSteps, step, assigns ? 2 : 3) &&
+    if (!WorthSteps(m_chain->conditionSteps, step, 2) &&
         !(assigns && OneOperatorOfNames(m_chain->conditionSteps, step))) {
         m_chain->conditionSteps.resize(step);
         return;
@@ -2292,6 +2294,15 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             left->Assign(*cell);
         left->SetOrigin(cell);
     };
+    // An assignment lets go of what its level's place holds. The place only
+    // ever holds an array or an object (for a cell or member being made) or
+    // the integer 0, so one that holds neither is left as it is.
+    const auto clearPlace = [this](int32_t level) {
+        CValue& holder = m_places[level]->holder;
+        constexpr uint32_t kContent = 1u << CValue::kText | 1u << CValue::kObject | 1u << CValue::kArray;
+        if (__builtin_expect((kContent >> holder.GetTag()) & 1u, 0))
+            holder.Clear();
+    };
     // An integer into the cell behind a cell store (op[1], a kIndexedCell),
     // as the statement's operations leave the array: grown as the cell
     // operation grows it, the cell made or written over a number, the
@@ -2320,7 +2331,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (__builtin_expect((cell != nullptr && cell->GetTag() > CValue::kDouble) || !array->StoreIntAt(index, value),
                              0))
             return false;
-        m_places[base + cellOp->level]->holder.Clear();
+        clearPlace(base + cellOp->level);
         return true;
     };
     // The value of a name (its variable found already) into the slot of its
@@ -2375,6 +2386,16 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     const auto loadText = [&](const CTranslatedOp& op, int32_t level) {
         stack[level]->SetString(op.text, 1);
         stack[level]->SetOrigin(nullptr);
+    };
+    // An integer variable stepped by delta in place (wrapping, as integer
+    // arithmetic does); false for anything else (no variable, another kind,
+    // a text lent), where nothing was written.
+    const auto steppedInPlace = [this](CVariable* variable, uint32_t delta) {
+        if (variable == nullptr || variable->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+            return false;
+        int32_t* integer = variable->value.IntSlot();
+        *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + delta);
+        return true;
     };
 
     // Threaded dispatch: each operation jumps to the next one's handler by a
@@ -2454,6 +2475,15 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         ++op;     \
         TW_DISPATCH(); \
     } while (0)
+    // On behind a statement whose quick way wrote no level (m_evalLevel is
+    // still base, as each statement begins with it): a plain boundary's work
+    // done at once, without its dispatch and its level write.
+#define TW_ON_TO_BOUNDARY()                             \
+    do {                                                \
+        if (op->kind == CTranslatedOp::kBoundary)       \
+            goto boundaryWork;                          \
+        TW_DISPATCH();                                  \
+    } while (0)
     if (__builtin_expect(!entry->threaded, 0)) {
         for (const CTranslatedOp& each : entry->ops) {
             each.handler = kHandlers[each.kind];
@@ -2468,6 +2498,15 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             // (Some kinds use arith for a count: only an Arith names a table entry.)
             default: each.integers = each.arith < kArithCount ? kReduceInt[each.arith] : nullptr; break;
             }
+            // A step in place that is a statement of its own does its
+            // boundary's work itself (see TW_ON_TO_BOUNDARY).
+            const size_t at = static_cast<size_t>(&each - entry->ops.data());
+            const size_t behind = each.kind == CTranslatedOp::kNameStepUnread ? 3
+                                  : each.kind == CTranslatedOp::kTargetStep   ? each.code
+                                                                              : 0;
+            if (behind != 0 && at + behind < entry->ops.size() &&
+                entry->ops[at + behind].kind == CTranslatedOp::kBoundary)
+                each.handler = each.kind == CTranslatedOp::kNameStepUnread ? &&nameStepUnreadAtEnd : &&targetStepAtEnd;
         }
         entry->threaded = true;
     }
@@ -3062,7 +3101,7 @@ storeQuick: {
             target->SetDouble(number);
             left->SetDoubleOverNumber(number);
         }
-        m_places[level]->holder.Clear();
+        clearPlace(level);
         left->SetOrigin(target);
         TW_NEXT();
     }
@@ -3513,14 +3552,17 @@ nameStepUnread:
     // `v++;` or `v--;` with nothing reading its value: an integer stepped in
     // place; anything else as the three operations are.
     found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+    if (!steppedInPlace(found, op->code == kOpIncrement ? 1u : ~0u))
         goto nameStepUnreadDouble;
-    {
-        int32_t* integer = found->value.IntSlot();
-        *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
-    }
     op += 3;
     TW_DISPATCH();
+nameStepUnreadAtEnd:
+    // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
+    found = variableAt(*op);
+    if (!steppedInPlace(found, op->code == kOpIncrement ? 1u : ~0u))
+        goto nameStepUnreadDouble;
+    op += 3;
+    goto boundaryWork;
 nameStepUnreadDouble:
     // A double stepped in place as CValue steps it; anything else as the
     // three operations are.
@@ -3553,16 +3595,21 @@ targetStep:
     // reading its value: an integer stepped in place (an assignment clears
     // its place, as the store does); anything else as the operations are.
     found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+    if (!steppedInPlace(found, static_cast<uint32_t>(op->i)))
         goto target;
-    {
-        int32_t* integer = found->value.IntSlot();
-        *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + static_cast<uint32_t>(op->i));
-    }
     if (op->ends)
-        m_places[level]->holder.Clear();
+        clearPlace(level);
     op += op->code;
     TW_DISPATCH();
+targetStepAtEnd:
+    // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
+    found = variableAt(*op);
+    if (!steppedInPlace(found, static_cast<uint32_t>(op->i)))
+        goto target;
+    if (op->ends)
+        clearPlace(level);
+    op += op->code;
+    goto boundaryWork;
 topCheck:
     // A "}" that closes another block than the one it was made for (or
     // none) runs by itself.
@@ -3622,6 +3669,7 @@ statementLeft:
     }
     if (self.next == nullptr)
         return nullptr;
+    m_evalLevel = base;  // (the next statement begins with it, see TW_ON_TO_BOUNDARY)
     m_discardLevel = m_chainDiscards[op->code];
     op = op->next;
     TW_DISPATCH();
@@ -3676,15 +3724,19 @@ integerStore: {
     const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (__builtin_expect(value < kLeastValue, 0))
         goto integerStoreMissed;
-    found = variableAt(*op);
-    if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
-                         0))
+    // (A variable of its own, so that it stays in a register.)
+    CVariable* const stored = variableAt(*op);
+    if (__builtin_expect(stored == nullptr || stored->value.GetTag() > CValue::kDouble ||
+                             m_textLoan.variable != nullptr,
+                         0)) {
+        found = stored;
         goto integerStoreRefused;
-    found->value.SetIntOverNumber(static_cast<int32_t>(value));
+    }
+    stored->value.SetIntOverNumber(static_cast<int32_t>(value));
     if (op->ends)
-        m_places[level]->holder.Clear();
+        clearPlace(level);
     op += op->arith;
-    TW_DISPATCH();
+    TW_ON_TO_BOUNDARY();
 }
 integerValue: {
     // A value of the steps into its slot, as its last operation leaves it,
@@ -3765,7 +3817,7 @@ memberIntegerStore: {
         goto cellIntegerStoreRefused;
     found->value.SetIntOverNumber(static_cast<int32_t>(value));
     if (op->ends)
-        m_places[level]->holder.Clear();
+        clearPlace(level);
     op += op->arith + 1;
     TW_DISPATCH();
 }
@@ -3795,6 +3847,7 @@ integerStoreMissed:
         op->handler = kHandlers[CTranslatedOp::kTarget];
     goto target;
 #undef TW_NEXT
+#undef TW_ON_TO_BOUNDARY
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC
 #undef TW_DOUBLE_ARITHMETIC

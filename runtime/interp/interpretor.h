@@ -1535,6 +1535,9 @@ private:
     // the countdown's word just counted below 0 (the chain's boundaries
     // count first and test the sign), which it gives back first.
     void AfterStatementInChain();
+    // The end of the work between statements: a quit or an error set by
+    // what ran is raised, and the boundary stays due while work waits.
+    void AfterPeriodWork();
     // The countdown's word holds the whole count again.
     void TakeBackCountdown() {
         m_tickCountdown += m_countdownHeld;

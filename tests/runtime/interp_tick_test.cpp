@@ -4,6 +4,7 @@
 #include "tests/support/script_event_poster.h"
 
 #include "runtime/interp/os_clock.h"
+#include "runtime/runner/runner.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -38,6 +39,58 @@ TEST(InterpreterTick, TickersAdvanceDuringAnEndlessLoopAtTheirInterval) {
         EXPECT_GE(ticker.times[i] - ticker.times[i - 1], 50u);
     EXPECT_EQ(ticker.m_lastTick, ticker.times.back());
     interpretor.m_tickers.RemoveAll();
+}
+
+// Sets the runner's quit flag at its tenth tick, as a host asking the
+// program to end would.
+class QuittingTicker : public CITickClient {
+public:
+    explicit QuittingTicker(CRunner* runner) : m_runner(runner) {}
+    void Tick(uint32_t) override {
+        if (++ticks == 10)
+            m_runner->m_quit = 1;
+    }
+    int ticks = 0;
+
+private:
+    CRunner* m_runner;
+};
+
+// A loop of statements that the translation runs quickly (stores, steps in
+// place) ends at the tick that keeps its error, or that sets the quit flag
+// (which makes no boundary due: the end of a tick period looks at it), the
+// translation's way as well as the default way; a loop that ran on would
+// reach FAIL().
+TEST(InterpreterTick, TickersEndALoopOfQuickStatementsAtTheirTick) {
+    const char* const kLoop =
+        "a = 1;\nb = 2;\nn = 0;\nk = 0;\n"
+        "For (i = 0; i < 20000000; i++) {\n"
+        "    x = a + b * k - 1;\n"
+        "    n += 3;\n"
+        "    k++;\n"
+        "}\n"
+        "FAIL();\n";
+    for (const bool shortcuts : {true, false}) {
+        const char* const way = shortcuts ? "default" : "translation alone";
+        {
+            CInterpretor interpretor;
+            interpretor.m_shortcuts = shortcuts;
+            CountingTicker ticker(&interpretor);
+            EXPECT_EQ(RunScriptText(interpretor, "quick", kLoop, [&](CInterpretor& in) { in.AddAnimation(&ticker); }),
+                      "")
+                << way;
+            EXPECT_EQ(ticker.times.size(), 10u) << way;
+            interpretor.m_tickers.RemoveAll();
+        }
+        CRunner runner;
+        CInterpretor interpretor(&runner);
+        interpretor.m_shortcuts = shortcuts;
+        QuittingTicker ticker(&runner);
+        EXPECT_EQ(RunScriptText(interpretor, "quick", kLoop, [&](CInterpretor& in) { in.AddAnimation(&ticker); }), "")
+            << way << ", quit";
+        EXPECT_EQ(ticker.ticks, 10) << way << ", quit";
+        interpretor.m_tickers.RemoveAll();
+    }
 }
 
 TEST(InterpreterTick, UnreferencedObjectsAreCollectedAfterTheThreshold) {
