@@ -43,6 +43,7 @@
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/switch_labels.h"
+#include "runtime/interp/interp_number_step.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +178,15 @@ struct CTranslatedOp {
         // statement's operations, before anything but the growth they would
         // make themselves was done.
         kCellIntegerStore,
+        // kIntegerCondition and kIntegerStore over numbers of both kinds
+        // (see CNumberStep): made so where the right side or the condition
+        // holds a double constant, or once the integer steps stood aside
+        // (a name kept holding a double). The steps are typed for the kinds
+        // the names hold and typed again when one holds another; anything
+        // they do not take (a text, a bitwise operator on a double, a
+        // division by zero) runs the operations behind, as the integer
+        // steps do.
+        kNumberCondition, kNumberStore,
         kKindCount
     };
     Kind kind;
@@ -359,6 +369,9 @@ struct CTranslatedExpression {
     std::vector<uint32_t> pending;
     // The steps of its kIntegerCondition operations.
     std::vector<CConditionStep> conditionSteps;
+    // The steps of its kNumberCondition and kNumberStore operations (typed
+    // in place as they run).
+    std::vector<CNumberStep> numberSteps;
     // A chain of statements: by its first instruction, the first operation
     // of each statement it holds, and whether that one drops its value.
     std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
@@ -1461,6 +1474,8 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
 
 }  // namespace
 
+#include "runtime/interp/interp_number_steps.h"
+
 CChainOps::CChainOps() : m_chain(std::make_unique<CTranslatedExpression>()) {}
 CChainOps::~CChainOps() = default;
 
@@ -1534,9 +1549,13 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
 
 // A condition longer than QuickenTest takes, of integer steps alone: an
 // operation put before it works it out (kIntegerCondition).
+static void NumberStepsBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t from,
+                              size_t* end);
+
 void CChainOps::QuickenCondition() {
-    if (m_chain->ops[m_expression].kind != CTranslatedOp::kNameTest)
-        StepsBefore(CTranslatedOp::kIntegerCondition, m_expression, m_expressionEnd);
+    if (m_chain->ops[m_expression].kind != CTranslatedOp::kNameTest &&
+        !StepsBefore(CTranslatedOp::kIntegerCondition, m_expression, m_expressionEnd))
+        NumberStepsBefore(*m_chain, m_next, m_expression, &m_expressionEnd);
 }
 
 // The steps of ops[first] to ops[end] (see ConditionSteps) for the
@@ -1556,6 +1575,22 @@ static bool MakeSteps(CTranslatedExpression& chain, CTranslatedOp& quick, size_t
     return true;
 }
 
+// The number steps of ops[first] to ops[end] (see MakeNumberSteps) for the
+// operation quick, as MakeSteps makes the integer steps. (Its code is 0,
+// which no operation of integer steps has: see NumbersInstead.)
+static bool MakeNumberStepsFor(CTranslatedExpression& chain, CTranslatedOp& quick, size_t from, size_t count,
+                               size_t first, size_t end, int put, uint8_t compound) {
+    const size_t step = chain.numberSteps.size();
+    if (step > INT32_MAX || count > UINT8_MAX ||
+        !MakeNumberSteps(chain.ops.data(), first, end, from, put, compound, chain.numberSteps))
+        return false;
+    quick.i = static_cast<int32_t>(step);
+    quick.code = 0;
+    quick.arith = static_cast<uint8_t>(count);
+    quick.misses = kConditionMisses;
+    return true;
+}
+
 // quick put at ops[at] (before the expression added last, which ends at
 // *end), with no statement of its own to go to.
 static void PutBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t at, size_t* end,
@@ -1563,6 +1598,17 @@ static void PutBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>&
     chain.ops.insert(chain.ops.begin() + static_cast<std::ptrdiff_t>(at), quick);
     next.insert(next.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
     ++*end;
+}
+
+// A condition of numbers with a double among them (the integer steps
+// cannot take it): a kNumberCondition put before it, as StepsBefore puts
+// a kIntegerCondition.
+static void NumberStepsBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t from,
+                              size_t* end) {
+    CTranslatedOp quick = ChainOp(CTranslatedOp::kNumberCondition, chain.ops[from].pc);
+    quick.level = 1;  // (a value's slot)
+    if (MakeNumberStepsFor(chain, quick, from, *end - from, from, *end, 1, kNoArith))
+        PutBefore(chain, next, from, end, quick);
 }
 
 // Puts an operation of kind (a CTranslatedOp::Kind) before the expression
@@ -1620,9 +1666,16 @@ void CChainOps::QuickenStore() {
         return;
     const size_t step = m_chain->conditionSteps.size();
     CTranslatedOp quick = ops[from];
-    if (!MakeSteps(*m_chain, quick, from, end - from, from + 1, end - 1, 0,
-                   assigns ? uint8_t{kNoArith} : store.arith))
+    const uint8_t compound = assigns ? uint8_t{kNoArith} : store.arith;
+    if (!MakeSteps(*m_chain, quick, from, end - from, from + 1, end - 1, 0, compound)) {
+        // (Numbers with a double among them: the number steps.)
+        if (MakeNumberStepsFor(*m_chain, quick, from, end - from, from + 1, end - 1, 0, compound)) {
+            quick.kind = CTranslatedOp::kNumberStore;
+            quick.ends = assigns;
+            ops[from] = quick;
+        }
         return;
+    }
     if (!WorthSteps(m_chain->conditionSteps, step, assigns ? 2 : 3) &&
         !(assigns && OneOperatorOfNames(m_chain->conditionSteps, step))) {
         m_chain->conditionSteps.resize(step);
@@ -2065,6 +2118,31 @@ counted:
 #undef TW_NAME_INTO
 }
 
+#include "runtime/interp/interp_number_evaluator.h"
+
+// An operation of integer steps that stood aside (a kIntegerStore, now its
+// target again, or a kIntegerCondition): made one of number steps (kind)
+// over the same operations when they take them, so that names holding
+// doubles are worked out in registers too. Operations of number steps
+// (code 0) that stood aside stay so.
+static __attribute__((noinline)) void NumbersInstead(const CTranslatedExpression* entry, const CTranslatedOp* op,
+                                                     CTranslatedOp::Kind kind) {
+    if (op->code == 0)
+        return;
+    // (A chain's own operations and steps: what a running chain changes.)
+    CTranslatedExpression& chain = const_cast<CTranslatedExpression&>(*entry);
+    CTranslatedOp& quick = const_cast<CTranslatedOp&>(*op);
+    const size_t at = static_cast<size_t>(op - entry->ops.data());
+    if (kind == CTranslatedOp::kNumberStore) {
+        const CTranslatedOp& store = entry->ops[at + op->arith - 1];
+        const uint8_t compound = store.arith == kArithAssign ? uint8_t{kNoArith} : store.arith;
+        if (MakeNumberStepsFor(chain, quick, at, op->arith, at + 1, at + op->arith - 1, 0, compound))
+            quick.kind = kind;
+    } else if (MakeNumberStepsFor(chain, quick, at, op->arith, at + 1, at + 1 + op->arith, 0, kNoArith)) {
+        quick.kind = kind;
+    }
+}
+
 TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
@@ -2251,7 +2329,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
-        &&integerStore, &&integerValue, &&cellIntegerStore,
+        &&integerStore, &&integerValue, &&cellIntegerStore, &&numberCondition, &&numberStore,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3333,8 +3411,10 @@ nameTestSlow:
 integerCondition: {
     const int64_t truth = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (truth < kLeastValue) {
-        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0))
+        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0)) {
+            NumbersInstead(entry, op, CTranslatedOp::kNumberCondition);
             op->handler = kHandlers[op->kind];  // stood aside for good
+        }
         TW_NEXT();
     }
     r = static_cast<int32_t>(truth);
@@ -3594,9 +3674,42 @@ integerStoreRefused:
 integerStoreMissed:
     // The target and the operations behind it go on as they are (the steps
     // wrote nothing); steps that missed too often in a row stood aside for good.
-    if (__builtin_expect(op->kind == CTranslatedOp::kTarget, 0))
-        op->handler = kHandlers[CTranslatedOp::kTarget];
+    if (__builtin_expect(op->kind == CTranslatedOp::kTarget, 0)) {
+        NumbersInstead(entry, op, CTranslatedOp::kNumberStore);
+        op->handler = kHandlers[op->kind];
+    }
     goto target;
+numberCondition: {
+    // As kIntegerCondition, on numbers of both kinds.
+    CNumberSlot truth;
+    if (NumberValue<true>(entry, op, variableAt, &truth) == kNumberMissed) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kNumberCondition, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    r = truth.i;
+    op += op->arith + 1;
+    goto branchOn;
+}
+numberStore: {
+    // As kIntegerStore, the value an integer or a double.
+    CNumberSlot value;
+    const uint32_t kind = NumberValue<false>(entry, op, variableAt, &value);
+    if (__builtin_expect(kind == kNumberMissed, 0))
+        goto integerStoreMissed;
+    found = variableAt(*op);
+    if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
+                         0))
+        goto integerStoreRefused;
+    if (kind == CValue::kInt)
+        found->value.SetIntOverNumber(value.i);
+    else
+        found->value.SetDoubleOverNumber(value.d);
+    if (op->ends)
+        m_places[level]->holder.Clear();
+    op += op->arith;
+    TW_DISPATCH();
+}
 #undef TW_NEXT
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC
