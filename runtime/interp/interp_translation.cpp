@@ -178,7 +178,7 @@ struct CTranslatedOp {
         // statement's operations, before anything but the growth they would
         // make themselves was done.
         kCellIntegerStore,
-        // kIntegerCondition and kIntegerStore over numbers of both kinds
+        // kIntegerCondition, kIntegerStore and kIntegerValue over numbers of both kinds
         // (see CNumberStep): made so where the right side or the condition
         // holds a double constant, or once the integer steps stood aside
         // (a name kept holding a double). The steps are typed for the kinds
@@ -186,7 +186,7 @@ struct CTranslatedOp {
         // they do not take (a text, a bitwise operator on a double, a
         // division by zero) runs the operations behind, as the integer
         // steps do.
-        kNumberCondition, kNumberStore,
+        kNumberCondition, kNumberStore, kNumberValue,
         kKindCount
     };
     Kind kind;
@@ -1549,13 +1549,13 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
 
 // A condition longer than QuickenTest takes, of integer steps alone: an
 // operation put before it works it out (kIntegerCondition).
-static void NumberStepsBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t from,
-                              size_t* end);
+static bool NumberStepsBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t from,
+                              size_t* end, CTranslatedOp::Kind kind);
 
 void CChainOps::QuickenCondition() {
     if (m_chain->ops[m_expression].kind != CTranslatedOp::kNameTest &&
         !StepsBefore(CTranslatedOp::kIntegerCondition, m_expression, m_expressionEnd))
-        NumberStepsBefore(*m_chain, m_next, m_expression, &m_expressionEnd);
+        NumberStepsBefore(*m_chain, m_next, m_expression, &m_expressionEnd, CTranslatedOp::kNumberCondition);
 }
 
 // The steps of ops[first] to ops[end] (see ConditionSteps) for the
@@ -1600,15 +1600,17 @@ static void PutBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>&
     ++*end;
 }
 
-// A condition of numbers with a double among them (the integer steps
-// cannot take it): a kNumberCondition put before it, as StepsBefore puts
-// a kIntegerCondition.
-static void NumberStepsBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t from,
-                              size_t* end) {
-    CTranslatedOp quick = ChainOp(CTranslatedOp::kNumberCondition, chain.ops[from].pc);
+// A condition or a Return's value of numbers with a double among them (the
+// integer steps cannot take it): an operation of kind (kNumberCondition,
+// kNumberValue) put before it, as StepsBefore puts the integer ones.
+static bool NumberStepsBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t from,
+                              size_t* end, CTranslatedOp::Kind kind) {
+    CTranslatedOp quick = ChainOp(kind, chain.ops[from].pc);
     quick.level = 1;  // (a value's slot)
-    if (MakeNumberStepsFor(chain, quick, from, *end - from, from, *end, 1, kNoArith))
-        PutBefore(chain, next, from, end, quick);
+    if (!MakeNumberStepsFor(chain, quick, from, *end - from, from, *end, 1, kNoArith))
+        return false;
+    PutBefore(chain, next, from, end, quick);
+    return true;
 }
 
 // Puts an operation of kind (a CTranslatedOp::Kind) before the expression
@@ -1690,9 +1692,12 @@ void CChainOps::QuickenStore() {
 // works it out into its slot (kIntegerValue).
 void CChainOps::QuickenReturnValue() {
     const size_t step = m_chain->conditionSteps.size();
-    if (m_chain->ops.size() != m_expressionEnd || m_expressionEnd == m_expression ||
-        !StepsBefore(CTranslatedOp::kIntegerValue, m_expression, m_expressionEnd))
+    if (m_chain->ops.size() != m_expressionEnd || m_expressionEnd == m_expression)
         return;
+    if (!StepsBefore(CTranslatedOp::kIntegerValue, m_expression, m_expressionEnd)) {
+        NumberStepsBefore(*m_chain, m_next, m_expression, &m_expressionEnd, CTranslatedOp::kNumberValue);
+        return;
+    }
     if (!WorthSteps(m_chain->conditionSteps, step, 2))
         Unquicken(step);
 }
@@ -2329,7 +2334,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&memberPath, &&memberReduce,
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
-        &&integerStore, &&integerValue, &&cellIntegerStore, &&numberCondition, &&numberStore,
+        &&integerStore, &&integerValue, &&cellIntegerStore, &&numberCondition, &&numberStore, &&numberValue,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3603,8 +3608,10 @@ integerValue: {
     // then on at the operation behind its own.
     const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (__builtin_expect(value < kLeastValue, 0)) {
-        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerValue, 0))
+        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerValue, 0)) {
+            NumbersInstead(entry, op, CTranslatedOp::kNumberValue);
             op->handler = kHandlers[op->kind];  // stood aside for good
+        }
         TW_NEXT();
     }
     stack[level]->SetInt(static_cast<int32_t>(value));
@@ -3690,6 +3697,23 @@ numberCondition: {
     r = truth.i;
     op += op->arith + 1;
     goto branchOn;
+}
+numberValue: {
+    // As kIntegerValue, the value an integer or a double.
+    CNumberSlot value;
+    const uint32_t kind = NumberValue<false>(entry, op, variableAt, &value);
+    if (__builtin_expect(kind == kNumberMissed, 0)) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kNumberValue, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    if (kind == CValue::kInt)
+        stack[level]->SetInt(value.i);
+    else
+        stack[level]->SetDouble(value.d);
+    stack[level]->SetOrigin(nullptr);
+    op += op->arith + 1;
+    TW_DISPATCH();
 }
 numberStore: {
     // As kIntegerStore, the value an integer or a double.
