@@ -1576,14 +1576,26 @@ static bool MakeSteps(CTranslatedExpression& chain, CTranslatedOp& quick, size_t
 }
 
 // The number steps of ops[first] to ops[end] (see MakeNumberSteps) for the
-// operation quick, as MakeSteps makes the integer steps. (Its code is 0,
-// which no operation of integer steps has: see NumbersInstead.)
+// operation quick, as MakeSteps makes the integer steps, when they apply at
+// least least operators. (Its code is 0, which no operation of integer
+// steps has: see NumbersInstead.)
 static bool MakeNumberStepsFor(CTranslatedExpression& chain, CTranslatedOp& quick, size_t from, size_t count,
-                               size_t first, size_t end, int put, uint8_t compound) {
+                               size_t first, size_t end, int put, uint8_t compound, int least = 1) {
     const size_t step = chain.numberSteps.size();
     if (step > INT32_MAX || count > UINT8_MAX ||
         !MakeNumberSteps(chain.ops.data(), first, end, from, put, compound, chain.numberSteps))
         return false;
+    // (A condition of one operator, `x < 100000.0`, costs less as its
+    // fused operations than as a call; a store of one, `x = x + 0.5;`, more.)
+    int operators = 0;
+    for (size_t k = step; k < chain.numberSteps.size(); ++k) {
+        const uint8_t form = chain.numberSteps[k].form;
+        operators += form > CNumberStep::kDouble && form != CNumberStep::kTruth;
+    }
+    if (operators < least) {
+        chain.numberSteps.resize(step);
+        return false;
+    }
     quick.i = static_cast<int32_t>(step);
     quick.code = 0;
     quick.arith = static_cast<uint8_t>(count);
@@ -1607,7 +1619,8 @@ static bool NumberStepsBefore(CTranslatedExpression& chain, std::vector<const ui
                               size_t* end, CTranslatedOp::Kind kind) {
     CTranslatedOp quick = ChainOp(kind, chain.ops[from].pc);
     quick.level = 1;  // (a value's slot)
-    if (!MakeNumberStepsFor(chain, quick, from, *end - from, from, *end, 1, kNoArith))
+    if (!MakeNumberStepsFor(chain, quick, from, *end - from, from, *end, 1, kNoArith,
+                            kind == CTranslatedOp::kNumberCondition ? 2 : 1))
         return false;
     PutBefore(chain, next, from, end, quick);
     return true;
@@ -2143,7 +2156,8 @@ static __attribute__((noinline)) void NumbersInstead(const CTranslatedExpression
         const uint8_t compound = store.arith == kArithAssign ? uint8_t{kNoArith} : store.arith;
         if (MakeNumberStepsFor(chain, quick, at, op->arith, at + 1, at + op->arith - 1, 0, compound))
             quick.kind = kind;
-    } else if (MakeNumberStepsFor(chain, quick, at, op->arith, at + 1, at + 1 + op->arith, 0, kNoArith)) {
+    } else if (MakeNumberStepsFor(chain, quick, at, op->arith, at + 1, at + 1 + op->arith, 0, kNoArith,
+                                  kind == CTranslatedOp::kNumberCondition ? 2 : 1)) {
         quick.kind = kind;
     }
 }
