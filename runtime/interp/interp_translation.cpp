@@ -43,6 +43,7 @@
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/switch_labels.h"
+#include "runtime/interp/interp_number_step.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +198,15 @@ struct CTranslatedOp {
         // tested directly; anything else as the member's own operation
         // and those behind it.
         kMemberTest,
+        // kIntegerCondition, kIntegerStore and kIntegerValue over numbers of both kinds
+        // (see CNumberStep): made so where the right side or the condition
+        // holds a double constant, or once the integer steps stood aside
+        // (a name kept holding a double). The steps are typed for the kinds
+        // the names hold and typed again when one holds another; anything
+        // they do not take (a text, a bitwise operator on a double, a
+        // division by zero) runs the operations behind, as the integer
+        // steps do.
+        kNumberCondition, kNumberStore, kNumberValue,
         kKindCount
     };
     Kind kind;
@@ -395,6 +405,9 @@ struct CTranslatedExpression {
     std::vector<uint32_t> pending;
     // The steps of its kIntegerCondition operations.
     std::vector<CConditionStep> conditionSteps;
+    // The steps of its kNumberCondition and kNumberStore operations (typed
+    // in place as they run).
+    std::vector<CNumberStep> numberSteps;
     // A chain of statements: by its first instruction, the first operation
     // of each statement it holds, and whether that one drops its value.
     std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
@@ -1528,6 +1541,8 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
 
 }  // namespace
 
+#include "runtime/interp/interp_number_steps.h"
+
 CChainOps::CChainOps() : m_chain(std::make_unique<CTranslatedExpression>()) {}
 CChainOps::~CChainOps() = default;
 
@@ -1602,10 +1617,14 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
 
 // A condition longer than QuickenTest takes, of integer steps alone: an
 // operation put before it works it out (kIntegerCondition).
+static bool NumberStepsBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t from,
+                              size_t* end, CTranslatedOp::Kind kind);
+
 void CChainOps::QuickenCondition() {
     const CTranslatedOp::Kind tested = m_chain->ops[m_expression].kind;
-    if (tested != CTranslatedOp::kNameTest && tested != CTranslatedOp::kMemberTest)
-        StepsBefore(CTranslatedOp::kIntegerCondition, m_expression, m_expressionEnd);
+    if (tested != CTranslatedOp::kNameTest && tested != CTranslatedOp::kMemberTest &&
+        !StepsBefore(CTranslatedOp::kIntegerCondition, m_expression, m_expressionEnd))
+        NumberStepsBefore(*m_chain, m_next, m_expression, &m_expressionEnd, CTranslatedOp::kNumberCondition);
 }
 
 // The steps of ops[first] to ops[end] (see ConditionSteps) for the
@@ -1625,6 +1644,34 @@ static bool MakeSteps(CTranslatedExpression& chain, CTranslatedOp& quick, size_t
     return true;
 }
 
+// The number steps of ops[first] to ops[end] (see MakeNumberSteps) for the
+// operation quick, as MakeSteps makes the integer steps, when they apply at
+// least least operators. (Its code is 0, which no operation of integer
+// steps has: see NumbersInstead.)
+static bool MakeNumberStepsFor(CTranslatedExpression& chain, CTranslatedOp& quick, size_t from, size_t count,
+                               size_t first, size_t end, int put, uint8_t compound, int least = 1) {
+    const size_t step = chain.numberSteps.size();
+    if (step > INT32_MAX || count > UINT8_MAX ||
+        !MakeNumberSteps(chain.ops.data(), first, end, from, put, compound, chain.numberSteps))
+        return false;
+    // (A condition of one operator, `x < 100000.0`, costs less as its
+    // fused operations than as a call; a store of one, `x = x + 0.5;`, more.)
+    int operators = 0;
+    for (size_t k = step; k < chain.numberSteps.size(); ++k) {
+        const uint8_t form = chain.numberSteps[k].form;
+        operators += form > CNumberStep::kDouble && form != CNumberStep::kTruth;
+    }
+    if (operators < least) {
+        chain.numberSteps.resize(step);
+        return false;
+    }
+    quick.i = static_cast<int32_t>(step);
+    quick.code = 0;
+    quick.arith = static_cast<uint8_t>(count);
+    quick.misses = kConditionMisses;
+    return true;
+}
+
 // quick put at ops[at] (before the expression added last, which ends at
 // *end), with no statement of its own to go to.
 static void PutBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t at, size_t* end,
@@ -1632,6 +1679,20 @@ static void PutBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>&
     chain.ops.insert(chain.ops.begin() + static_cast<std::ptrdiff_t>(at), quick);
     next.insert(next.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
     ++*end;
+}
+
+// A condition or a Return's value of numbers with a double among them (the
+// integer steps cannot take it): an operation of kind (kNumberCondition,
+// kNumberValue) put before it, as StepsBefore puts the integer ones.
+static bool NumberStepsBefore(CTranslatedExpression& chain, std::vector<const uint8_t*>& next, size_t from,
+                              size_t* end, CTranslatedOp::Kind kind) {
+    CTranslatedOp quick = ChainOp(kind, chain.ops[from].pc);
+    quick.level = 1;  // (a value's slot)
+    if (!MakeNumberStepsFor(chain, quick, from, *end - from, from, *end, 1, kNoArith,
+                            kind == CTranslatedOp::kNumberCondition ? 2 : 1))
+        return false;
+    PutBefore(chain, next, from, end, quick);
+    return true;
 }
 
 // Puts an operation of kind (a CTranslatedOp::Kind) before the expression
@@ -1691,9 +1752,16 @@ void CChainOps::QuickenStore() {
         return;
     const size_t step = m_chain->conditionSteps.size();
     CTranslatedOp quick = ops[from];
-    if (!MakeSteps(*m_chain, quick, from, end - from, from + 1, end - 1, 0,
-                   assigns ? uint8_t{kNoArith} : store.arith))
+    const uint8_t compound = assigns ? uint8_t{kNoArith} : store.arith;
+    if (!MakeSteps(*m_chain, quick, from, end - from, from + 1, end - 1, 0, compound)) {
+        // (Numbers with a double among them: the number steps.)
+        if (MakeNumberStepsFor(*m_chain, quick, from, end - from, from + 1, end - 1, 0, compound)) {
+            quick.kind = CTranslatedOp::kNumberStore;
+            quick.ends = assigns;
+            ops[from] = quick;
+        }
         return;
+    }
     if (!WorthSteps(m_chain->conditionSteps, step, 2) &&
         !(assigns && OneOperatorOfNames(m_chain->conditionSteps, step))) {
         m_chain->conditionSteps.resize(step);
@@ -1708,9 +1776,12 @@ void CChainOps::QuickenStore() {
 // works it out into its slot (kIntegerValue).
 void CChainOps::QuickenReturnValue() {
     const size_t step = m_chain->conditionSteps.size();
-    if (m_chain->ops.size() != m_expressionEnd || m_expressionEnd == m_expression ||
-        !StepsBefore(CTranslatedOp::kIntegerValue, m_expression, m_expressionEnd))
+    if (m_chain->ops.size() != m_expressionEnd || m_expressionEnd == m_expression)
         return;
+    if (!StepsBefore(CTranslatedOp::kIntegerValue, m_expression, m_expressionEnd)) {
+        NumberStepsBefore(*m_chain, m_next, m_expression, &m_expressionEnd, CTranslatedOp::kNumberValue);
+        return;
+    }
     if (!WorthSteps(m_chain->conditionSteps, step, 2))
         Unquicken(step);
 }
@@ -2174,6 +2245,32 @@ counted:
 #undef TW_NAME_INTO
 }
 
+#include "runtime/interp/interp_number_evaluator.h"
+
+// An operation of integer steps that stood aside (a kIntegerStore, now its
+// target again, or a kIntegerCondition): made one of number steps (kind)
+// over the same operations when they take them, so that names holding
+// doubles are worked out in registers too. Operations of number steps
+// (code 0) that stood aside stay so.
+static __attribute__((noinline)) void NumbersInstead(const CTranslatedExpression* entry, const CTranslatedOp* op,
+                                                     CTranslatedOp::Kind kind) {
+    if (op->code == 0)
+        return;
+    // (A chain's own operations and steps: what a running chain changes.)
+    CTranslatedExpression& chain = const_cast<CTranslatedExpression&>(*entry);
+    CTranslatedOp& quick = const_cast<CTranslatedOp&>(*op);
+    const size_t at = static_cast<size_t>(op - entry->ops.data());
+    if (kind == CTranslatedOp::kNumberStore) {
+        const CTranslatedOp& store = entry->ops[at + op->arith - 1];
+        const uint8_t compound = store.arith == kArithAssign ? uint8_t{kNoArith} : store.arith;
+        if (MakeNumberStepsFor(chain, quick, at, op->arith, at + 1, at + op->arith - 1, 0, compound))
+            quick.kind = kind;
+    } else if (MakeNumberStepsFor(chain, quick, at, op->arith, at + 1, at + 1 + op->arith, 0, kNoArith,
+                                  kind == CTranslatedOp::kNumberCondition ? 2 : 1)) {
+        quick.kind = kind;
+    }
+}
+
 TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
@@ -2411,6 +2508,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
+        &&numberCondition, &&numberStore, &&numberValue,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3540,8 +3638,10 @@ nameTestSlow:
 integerCondition: {
     const int64_t truth = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (truth < kLeastValue) {
-        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0))
+        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0)) {
+            NumbersInstead(entry, op, CTranslatedOp::kNumberCondition);
             op->handler = kHandlers[op->kind];  // stood aside for good
+        }
         TW_NEXT();
     }
     r = static_cast<int32_t>(truth);
@@ -3743,8 +3843,10 @@ integerValue: {
     // then on at the operation behind its own.
     const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (__builtin_expect(value < kLeastValue, 0)) {
-        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerValue, 0))
+        if (__builtin_expect(op->kind != CTranslatedOp::kIntegerValue, 0)) {
+            NumbersInstead(entry, op, CTranslatedOp::kNumberValue);
             op->handler = kHandlers[op->kind];  // stood aside for good
+        }
         TW_NEXT();
     }
     stack[level]->SetInt(static_cast<int32_t>(value));
@@ -3843,9 +3945,59 @@ integerStoreRefused:
 integerStoreMissed:
     // The target and the operations behind it go on as they are (the steps
     // wrote nothing); steps that missed too often in a row stood aside for good.
-    if (__builtin_expect(op->kind == CTranslatedOp::kTarget, 0))
-        op->handler = kHandlers[CTranslatedOp::kTarget];
+    if (__builtin_expect(op->kind == CTranslatedOp::kTarget, 0)) {
+        NumbersInstead(entry, op, CTranslatedOp::kNumberStore);
+        op->handler = kHandlers[op->kind];
+    }
     goto target;
+numberCondition: {
+    // As kIntegerCondition, on numbers of both kinds.
+    CNumberSlot truth;
+    if (NumberValue<true>(entry, op, variableAt, &truth) == kNumberMissed) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kNumberCondition, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    r = truth.i;
+    op += op->arith + 1;
+    goto branchOn;
+}
+numberValue: {
+    // As kIntegerValue, the value an integer or a double.
+    CNumberSlot value;
+    const uint32_t kind = NumberValue<false>(entry, op, variableAt, &value);
+    if (__builtin_expect(kind == kNumberMissed, 0)) {
+        if (__builtin_expect(op->kind != CTranslatedOp::kNumberValue, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    if (kind == CValue::kInt)
+        stack[level]->SetInt(value.i);
+    else
+        stack[level]->SetDouble(value.d);
+    stack[level]->SetOrigin(nullptr);
+    op += op->arith + 1;
+    TW_DISPATCH();
+}
+numberStore: {
+    // As kIntegerStore, the value an integer or a double.
+    CNumberSlot value;
+    const uint32_t kind = NumberValue<false>(entry, op, variableAt, &value);
+    if (__builtin_expect(kind == kNumberMissed, 0))
+        goto integerStoreMissed;
+    found = variableAt(*op);
+    if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
+                         0))
+        goto integerStoreRefused;
+    if (kind == CValue::kInt)
+        found->value.SetIntOverNumber(value.i);
+    else
+        found->value.SetDoubleOverNumber(value.d);
+    if (op->ends)
+        m_places[level]->holder.Clear();
+    op += op->arith;
+    TW_DISPATCH();
+}
 #undef TW_NEXT
 #undef TW_ON_TO_BOUNDARY
 #undef TW_DISPATCH

@@ -509,6 +509,18 @@ private:
                      "; }");
                 return;
             }
+            if (m_c.Chance(10)) {
+                // Rounds enough for a store and a condition of names whose
+                // integer steps keep missing (a name made a double) to stand
+                // aside and be worked out on numbers of both kinds; then the
+                // name an integer again.
+                const std::string b = Variable();
+                Line(b + " = " + b + " + 0.5;");
+                Line("For (" + i + " = 0; " + i + " < 70; " + i + "++) { " + Variable() + " = " + b + " * " +
+                     Variable() + " - " + Variable() + "; If (" + Variable() + " + " + b + " < " + Variable() +
+                     ") " + Variable() + " += " + i + "; If (" + i + " == 66) " + b + " = " + i + "; }");
+                return;
+            }
             Line("For (" + i + " = 0; " + i + " < " + std::to_string(1 + m_c.Below(3)) + "; " + i + "++)");
             ++m_loopDepth;
             m_counters.push_back(i);
