@@ -1670,18 +1670,22 @@ void CChainOps::QuickenCellStore() {
     std::vector<CTranslatedOp>& ops = m_chain->ops;
     const size_t from = m_expression, end = m_expressionEnd;
     const CTranslatedOp& cell = ops[from];
-    if (cell.kind != CTranslatedOp::kIndexedCell || !cell.ends || cell.level != 1 || from + cell.code + 1 >= end)
-        return;
-    const CTranslatedOp& store = ops[end - 1];
-    if (store.kind != CTranslatedOp::kStore || store.level != 1 || !IsAssignCode(store.code) ||
-        store.arith != kArithAssign)
+    if (cell.kind != CTranslatedOp::kIndexedCell || !cell.ends || cell.level != 1 || from + cell.code >= end)
         return;
     const size_t first = from + cell.code;
+    const CTranslatedOp& store = ops[end - 1];
+    // A lone constant or name is folded with the store behind it (a
+    // kIntStore or kNameStore at the value's level).
+    const bool folded = first + 1 == end && store.level == 2 &&
+                        (store.kind == CTranslatedOp::kIntStore || store.kind == CTranslatedOp::kNameStore);
+    if ((!folded && (store.kind != CTranslatedOp::kStore || store.level != 1 || first + 1 == end)) ||
+        !IsAssignCode(store.code) || store.arith != kArithAssign)
+        return;
     const CTranslatedOp& lone = ops[first];
     if (end - from > UINT8_MAX)
         return;
-    if (first + 2 < end || lone.level != 2 ||
-        (lone.kind != CTranslatedOp::kInt && lone.kind != CTranslatedOp::kName)) {
+    if (!folded && (first + 2 < end || lone.level != 2 ||
+                    (lone.kind != CTranslatedOp::kInt && lone.kind != CTranslatedOp::kName))) {
         StepsBefore(CTranslatedOp::kCellIntegerStore, first, end - 1);
         return;
     }
@@ -1693,7 +1697,7 @@ void CChainOps::QuickenCellStore() {
     quick.arith = static_cast<uint8_t>(end - from);
     quick.misses = kConditionMisses;
     m_chain->conditionSteps.push_back(
-        lone.kind == CTranslatedOp::kInt
+        lone.kind == CTranslatedOp::kInt || lone.kind == CTranslatedOp::kIntStore
             ? CConditionStep{CConditionStep::kConstant, 0, lone.i, 0}
             : CConditionStep{CConditionStep::kName, 0, static_cast<int32_t>(first - from + 1), 0});
     m_chain->conditionSteps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
