@@ -218,7 +218,8 @@ struct CTranslatedOp {
     // object may take (the operation is the expression's first).
     // kMemberReduce: a member of This (else of a name's object).
     // kTargetStep, kIntegerStore: the step is an assignment ("="), which
-    // clears its level's place.
+    // clears its level's place. kCellIntegerStore: the value is a lone
+    // integer constant (its only step's).
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     // kIndexedCell: its indices, each a constant (add) plus the integer of
@@ -1694,6 +1695,8 @@ void CChainOps::QuickenCellStore() {
     quick.level = 1;
     quick.i = static_cast<int32_t>(m_chain->conditionSteps.size());
     quick.code = 1;
+    // A lone constant is the value itself: no steps to work out.
+    quick.ends = lone.kind == CTranslatedOp::kInt || lone.kind == CTranslatedOp::kIntStore;
     quick.arith = static_cast<uint8_t>(end - from);
     quick.misses = kConditionMisses;
     m_chain->conditionSteps.push_back(
@@ -2181,6 +2184,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // already, as the cell's operation finds it; null for anything else
     // (no array, an index that is no integer or lies outside the sizes,
     // no cell there yet), where nothing has been grown or raised.
+    // The lone constant a kCellIntegerStore stores, a hit as its steps' would be.
+    const auto cellConstant = [entry](const CTranslatedOp* op) -> int64_t {
+        if (__builtin_expect(op->misses != kConditionMisses, 0))
+            op->misses = kConditionMisses;
+        return entry->conditionSteps[static_cast<size_t>(op->i)].value;
+    };
     const auto conditionCell = [this](const CTranslatedOp* cell, auto variableAt,
                                       const CScriptArray*& array) -> const CValue* {
         if (array == nullptr) {
@@ -3583,7 +3592,7 @@ cellIntegerStore: {
     // (The steps' hits reset their misses: a cell that keeps refusing
     // counts from what they were before.)
     misses = op->misses;
-    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    const int64_t value = op->ends ? cellConstant(op) : ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind != CTranslatedOp::kCellIntegerStore, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
