@@ -75,6 +75,7 @@ public:
 
 private:
     void QuickenCondition();
+    void QuickenStepTest();
     void QuickenStore();
     void QuickenCellStore();
     void QuickenMemberStore();

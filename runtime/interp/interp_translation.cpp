@@ -207,6 +207,11 @@ struct CTranslatedOp {
         // division by zero) runs the operations behind, as the integer
         // steps do.
         kNumberCondition, kNumberStore, kNumberValue,
+        // A kNameStepUnread (a loop's step, `v++` or `v--`) whose kNameTest
+        // of the same name follows at once (the loop's test): the integer
+        // stepped in place and tested in the same turn, the name found once;
+        // anything else as the step's own operations, then the test.
+        kNameStepTest,
         kKindCount
     };
     Kind kind;
@@ -1611,8 +1616,22 @@ void CChainOps::AddBranch(const uint8_t* pc, const CBlockRecord* enterOnTrue) {
         ChainIntoBranch(m_chain->ops, m_expression, m_expressionEnd);
         TestCellsInBranch(m_chain->ops, m_expression, m_expressionEnd);
         QuickenCondition();
+        QuickenStepTest();
     }
     AddBlockOp(m_chain.get(), m_next, CTranslatedOp::kBranch, pc, enterOnTrue);
+}
+
+// A loop's test of a name that its step (the expression just before,
+// with nothing between) has just stepped in place: both under one
+// operation. The two names are the same variable: nothing between the step
+// and the test can make or drop one.
+void CChainOps::QuickenStepTest() {
+    if (m_expression < 3 || m_chain->ops[m_expression].kind != CTranslatedOp::kNameTest)
+        return;
+    CTranslatedOp& step = m_chain->ops[m_expression - 3];
+    if (step.kind == CTranslatedOp::kNameStepUnread && m_chain->ops[m_expression - 1].kind == CTranslatedOp::kStore &&
+        NameRefAt(step.pc) == NameRefAt(m_chain->ops[m_expression].pc))
+        step.kind = CTranslatedOp::kNameStepTest;
 }
 
 // A condition longer than QuickenTest takes, of integer steps alone: an
@@ -2508,7 +2527,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
-        &&numberCondition, &&numberStore, &&numberValue,
+        &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3663,6 +3682,25 @@ nameStepUnreadAtEnd:
         goto nameStepUnreadDouble;
     op += 3;
     goto boundaryWork;
+nameStepTest:
+    // A loop's `v++` or `v--` and its test of v: the integer stepped, then
+    // tested against a constant as kNameTest does (a test of v alone or
+    // against another name by that operation itself); anything else as the
+    // step's own operations are.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+        goto nameStepUnreadDouble;
+    {
+        int32_t* integer = found->value.IntSlot();
+        a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
+    }
+    op += 3;
+    if (op->code == CTranslatedOp::kTestConstant) {
+        level = base + op->level;
+        b = op[1].i;
+        goto* op->integers;
+    }
+    TW_DISPATCH();
 nameStepUnreadDouble:
     // A double stepped in place as CValue steps it; anything else as the
     // three operations are.
