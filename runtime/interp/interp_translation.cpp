@@ -1632,8 +1632,9 @@ bool CChainOps::StepsBefore(int kind, size_t first, size_t end) {
 }
 
 // Whether the steps from first on apply at least least operators: with
-// fewer, the call of ConditionTruth costs more than the fused operations
-// they would stand for (`s += i & 7;`, `d = a.x - c.x;`).
+// fewer, the call of the steps costs more than the fused operations they
+// would stand for (`d = a.x - c.x;`; a compound store's own operator counts,
+// so `s += i & 7;` is worth them).
 static bool WorthSteps(const std::vector<CConditionStep>& steps, size_t first, int least) {
     for (size_t k = first; k < steps.size() && least > 0; ++k) {
         const CConditionStep::Kind kind = steps[k].kind;
@@ -1674,7 +1675,7 @@ void CChainOps::QuickenStore() {
     if (!MakeSteps(*m_chain, quick, from, end - from, from + 1, end - 1, 0,
                    assigns ? uint8_t{kNoArith} : store.arith))
         return;
-    if (!WorthSteps(m_chain->conditionSteps, step, assigns ? 2 : 3) &&
+    if (!WorthSteps(m_chain->conditionSteps, step, 2) &&
         !(assigns && OneOperatorOfNames(m_chain->conditionSteps, step))) {
         m_chain->conditionSteps.resize(step);
         return;
