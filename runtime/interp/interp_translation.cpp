@@ -377,6 +377,9 @@ struct CConditionStep {
     // kCell: 1 when its array's name is the one of the kCell step before
     // (nothing runs between the steps, so that is the same array).
     int32_t other;
+    // Where the quick evaluator runs the step (see QuickStepOf), set once
+    // the list is made; 0: the list goes the full way.
+    uint8_t quick = 0;
 };
 
 // The deepest a condition's integers may pile up.
@@ -1441,6 +1444,53 @@ void QuickenTest(CTranslatedOp* ops, size_t count) {
     ops[0].arith = last.arith;
 }
 
+// Where the quick evaluator (QuickTruth) runs a step: its own label for
+// each operand kind and unary operator, and one for each pair of a binary
+// step kind and its operator, so that a step is one dispatch.
+enum QuickStep : uint8_t {
+    kQuickFull,  // the full way (ConditionTruth) from the list's start
+    kQuickName, kQuickConstant, kQuickNot, kQuickNegate, kQuickComplement, kQuickTruth,
+    // Then, by binary kind (kBinary, kNameName, kNameConstant, kWithName,
+    // kWithConstant), one label per integer operator in Arith order.
+    kQuickBinaries,
+    kQuickOperators = kArithLogicalOr - kArithAdd + 1,
+    kQuickSteps = kQuickBinaries + 5 * kQuickOperators
+};
+
+uint8_t QuickStepOf(const CConditionStep& step) {
+    int shape;
+    switch (step.kind) {
+    case CConditionStep::kName: return kQuickName;
+    case CConditionStep::kConstant: return kQuickConstant;
+    case CConditionStep::kNot: return kQuickNot;
+    case CConditionStep::kNegate: return kQuickNegate;
+    case CConditionStep::kComplement: return kQuickComplement;
+    case CConditionStep::kTruth: return kQuickTruth;
+    case CConditionStep::kBinary: shape = 0; break;
+    case CConditionStep::kNameName: shape = 1; break;
+    case CConditionStep::kNameConstant: shape = 2; break;
+    case CConditionStep::kWithName: shape = 3; break;
+    case CConditionStep::kWithConstant: shape = 4; break;
+    default: return kQuickFull;  // (members and cells: their lookups take registers)
+    }
+    if (step.arith < kArithAdd || step.arith > kArithLogicalOr)
+        return kQuickFull;
+    return static_cast<uint8_t>(kQuickBinaries + shape * kQuickOperators + (step.arith - kArithAdd));
+}
+
+// The quick steps of the list from first on (which ends with its kTruth).
+// A list with any step the quick evaluator leaves to the full way goes
+// that way from its start, so that no step runs twice.
+void SetQuickSteps(std::vector<CConditionStep>& steps, size_t first) {
+    bool full = false;
+    for (size_t k = first; k < steps.size(); ++k) {
+        steps[k].quick = QuickStepOf(steps[k]);
+        full = full || steps[k].quick == kQuickFull;
+    }
+    if (full)
+        steps[first].quick = kQuickFull;
+}
+
 // The steps of an expression made only of names, integer constants,
 // members, cells, parentheses and integer operators (ops[first] to ops[end]), in the
 // order the operations evaluate (see CConditionStep); false for any other.
@@ -1658,6 +1708,7 @@ static bool MakeSteps(CTranslatedExpression& chain, CTranslatedOp& quick, size_t
     quick.i = static_cast<int32_t>(step);
     quick.code = static_cast<uint8_t>(chain.conditionSteps.size() - step);
     chain.conditionSteps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
+    SetQuickSteps(chain.conditionSteps, step);
     quick.arith = static_cast<uint8_t>(count);
     quick.misses = kConditionMisses;
     return true;
@@ -1730,10 +1781,10 @@ bool CChainOps::StepsBefore(int kind, size_t first, size_t end, uint8_t compound
 }
 
 // Whether the steps from first on apply at least least operators: with
-// fewer, the call of ConditionTruth costs more than the fused operations
-// they would stand for (`d = a.x - c.x;`). A compound assignment's own
-// operator is a step too: `s += i & 7;` has two, and its store does the
-// boundary's work itself, which the fused store does not.
+// fewer, the call of the steps costs more than the fused operations they
+// would stand for (`d = a.x - c.x;`). A compound assignment's own operator
+// is a step too: `s += i & 7;` has two, and its store does the boundary's
+// work itself, which the fused store does not.
 static bool WorthSteps(const std::vector<CConditionStep>& steps, size_t first, int least) {
     for (size_t k = first; k < steps.size() && least > 0; ++k) {
         const CConditionStep::Kind kind = steps[k].kind;
@@ -1849,6 +1900,7 @@ void CChainOps::QuickenCellStore() {
             ? CConditionStep{CConditionStep::kConstant, 0, lone.i, 0}
             : CConditionStep{CConditionStep::kName, 0, static_cast<int32_t>(first - from + 1), 0});
     m_chain->conditionSteps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
+    SetQuickSteps(m_chain->conditionSteps, static_cast<size_t>(quick.i));
     PutBefore(*m_chain, m_next, from, &m_expressionEnd, quick);
 }
 
@@ -2050,48 +2102,43 @@ CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
     prefix##Ge : r = leftNumber >= number;                             \
     goto done;
 
-// The integer arithmetic of each Arith, as CValue::IntOp works it out: the
-// labels prefix##Add and so on leave r and go to done; a division by zero
-// (error 111) goes to generic, whose handler raises it.
-#define TW_INT_ARITHMETIC(prefix, done, generic)                        \
-    prefix##Add : r = static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); \
-    goto done;                                                          \
-    prefix##Sub : r = static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); \
-    goto done;                                                          \
-    prefix##Mul : r = static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); \
-    goto done;                                                          \
-    prefix##Div : if (b == 0) goto generic;                             \
-    r = b == -1 ? static_cast<int32_t>(0u - static_cast<uint32_t>(a)) : a / b; \
-    goto done;                                                          \
-    prefix##Mod : if (b == 0) goto generic;                             \
-    r = b == -1 ? 0 : a % b;                                            \
-    goto done;                                                          \
-    prefix##And : r = a & b;                                            \
-    goto done;                                                          \
-    prefix##Or : r = a | b;                                             \
-    goto done;                                                          \
-    prefix##Xor : r = a ^ b;                                            \
-    goto done;                                                          \
-    prefix##Shl : r = static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); \
-    goto done;                                                          \
-    prefix##Shr : r = a >> (b & 31);                                    \
-    goto done;                                                          \
-    prefix##Eq : r = a == b;                                            \
-    goto done;                                                          \
-    prefix##Ne : r = a != b;                                            \
-    goto done;                                                          \
-    prefix##Lt : r = a < b;                                             \
-    goto done;                                                          \
-    prefix##Gt : r = a > b;                                             \
-    goto done;                                                          \
-    prefix##Le : r = a <= b;                                            \
-    goto done;                                                          \
-    prefix##Ge : r = a >= b;                                            \
-    goto done;                                                          \
-    prefix##LogicalAnd : r = a != 0 && b != 0;                          \
-    goto done;                                                          \
-    prefix##LogicalOr : r = a != 0 || b != 0;                           \
+// The integer result of one operator (an Arith's name) on a and b, as
+// CValue::IntOp works it out; Div and Mod only for b other than 0.
+#define TW_INT_Add(a, b) static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b))
+#define TW_INT_Sub(a, b) static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b))
+#define TW_INT_Mul(a, b) static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b))
+#define TW_INT_Div(a, b) ((b) == -1 ? static_cast<int32_t>(0u - static_cast<uint32_t>(a)) : (a) / (b))
+#define TW_INT_Mod(a, b) ((b) == -1 ? 0 : (a) % (b))
+#define TW_INT_And(a, b) ((a) & (b))
+#define TW_INT_Or(a, b) ((a) | (b))
+#define TW_INT_Xor(a, b) ((a) ^ (b))
+#define TW_INT_Shl(a, b) static_cast<int32_t>(static_cast<uint32_t>(a) << ((b) & 31))
+#define TW_INT_Shr(a, b) ((a) >> ((b) & 31))
+#define TW_INT_Eq(a, b) ((a) == (b))
+#define TW_INT_Ne(a, b) ((a) != (b))
+#define TW_INT_Lt(a, b) ((a) < (b))
+#define TW_INT_Gt(a, b) ((a) > (b))
+#define TW_INT_Le(a, b) ((a) <= (b))
+#define TW_INT_Ge(a, b) ((a) >= (b))
+#define TW_INT_LogicalAnd(a, b) ((a) != 0 && (b) != 0)
+#define TW_INT_LogicalOr(a, b) ((a) != 0 || (b) != 0)
+// each(name, divides, x, y, z) for every integer operator in Arith order,
+// divides 1 for the two that refuse a zero divisor.
+#define TW_INT_OPERATORS(each, x, y, z)                                                                    \
+    each(Add, 0, x, y, z) each(Sub, 0, x, y, z) each(Mul, 0, x, y, z) each(Div, 1, x, y, z)                \
+    each(Mod, 1, x, y, z) each(And, 0, x, y, z) each(Or, 0, x, y, z) each(Xor, 0, x, y, z)                 \
+    each(Shl, 0, x, y, z) each(Shr, 0, x, y, z) each(Eq, 0, x, y, z) each(Ne, 0, x, y, z)                  \
+    each(Lt, 0, x, y, z) each(Gt, 0, x, y, z) each(Le, 0, x, y, z) each(Ge, 0, x, y, z)                    \
+    each(LogicalAnd, 0, x, y, z) each(LogicalOr, 0, x, y, z)
+
+// The integer arithmetic of each Arith: the labels prefix##Add and so on
+// leave r and go to done; a division by zero (error 111) goes to generic,
+// whose handler raises it.
+#define TW_INT_LABEL(name, divides, prefix, done, generic) \
+    prefix##name : if (divides && b == 0) goto generic;    \
+    r = TW_INT_##name(a, b);                               \
     goto done;
+#define TW_INT_ARITHMETIC(prefix, done, generic) TW_INT_OPERATORS(TW_INT_LABEL, prefix, done, generic)
 
 // The indices of a kIndexedCell's cell (see FuseCells): each its constant
 // plus the integer of its name, if it has one; false when a name does not
@@ -2290,6 +2337,112 @@ static __attribute__((noinline)) void NumbersInstead(const CTranslatedExpression
     }
 }
 
+// What QuickTruth answers when the list goes the full way (below every
+// answer of ConditionTruth).
+constexpr int64_t kFullWay = INT64_MIN + 2;
+static_assert(kFullWay < kLeastValue, "the full way is no value");
+
+// The steps of op from step (its first) on, of names bound already
+// (boundAt: the variable, or null where the full lookup must find it),
+// integer constants and integer operators, the value on top kept in a
+// register: the value, or kFullWay for anything else (a name to look up or
+// not holding an integer, a division by zero), which ConditionTruth works
+// out from the start with the same answer and miss count. It writes
+// nothing but a hit's miss count and calls nothing, so that it saves no
+// registers on its way in.
+template <class BoundAt>
+__attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const CTranslatedOp* op, BoundAt boundAt) {
+#define TW_QUICK_ADDRESS(name, divides, shape, y, z) &&shape##name,
+    static const void* const kQuick[kQuickSteps] = {
+        &&full, &&name, &&constant, &&logicalNot, &&negate, &&complement, &&truth,
+        TW_INT_OPERATORS(TW_QUICK_ADDRESS, binary, 0, 0)
+        TW_INT_OPERATORS(TW_QUICK_ADDRESS, nameName, 0, 0)
+        TW_INT_OPERATORS(TW_QUICK_ADDRESS, nameConstant, 0, 0)
+        TW_INT_OPERATORS(TW_QUICK_ADDRESS, withName, 0, 0)
+        TW_INT_OPERATORS(TW_QUICK_ADDRESS, withConstant, 0, 0)
+    };
+#undef TW_QUICK_ADDRESS
+    // The values under the top; under[0] takes the empty top's pushed
+    // value, which nothing reads.
+    int32_t under[kConditionDepth + 1];
+    int32_t* below = under;
+    int32_t top = 0;
+    const CVariable* variable;
+    int32_t a, b;
+#define TW_QUICK_NAME(into, index)                                        \
+    variable = boundAt(op[index]);                                       \
+    if (variable == nullptr || variable->value.GetTag() != CValue::kInt) \
+        goto full;                                                       \
+    into = variable->value.GetInt()
+#define TW_QUICK_NEXT()            \
+    do {                           \
+        ++step;                    \
+        goto* kQuick[step->quick]; \
+    } while (0)
+    // The operands of each binary kind into a and b (the top pushed first
+    // where the step pushes its result).
+#define TW_QUICK_binary() \
+    a = *below--;         \
+    b = top
+#define TW_QUICK_nameName()                 \
+    TW_QUICK_NAME(a, step->value);          \
+    TW_QUICK_NAME(b, step->other);          \
+    *++below = top
+#define TW_QUICK_nameConstant()    \
+    TW_QUICK_NAME(a, step->value); \
+    b = step->other;               \
+    *++below = top
+#define TW_QUICK_withName()        \
+    TW_QUICK_NAME(b, step->value); \
+    a = top
+#define TW_QUICK_withConstant() \
+    a = top;                    \
+    b = step->value
+#define TW_QUICK_LABEL(name, divides, shape, y, z) \
+    shape##name : TW_QUICK_##shape();              \
+    if (divides && b == 0)                         \
+        goto full;                                 \
+    top = TW_INT_##name(a, b);                     \
+    TW_QUICK_NEXT();
+    goto* kQuick[step->quick];
+name:
+    *++below = top;
+    TW_QUICK_NAME(top, step->value);
+    TW_QUICK_NEXT();
+constant:
+    *++below = top;
+    top = step->value;
+    TW_QUICK_NEXT();
+logicalNot:
+    top = top == 0;
+    TW_QUICK_NEXT();
+negate:
+    top = static_cast<int32_t>(0u - static_cast<uint32_t>(top));
+    TW_QUICK_NEXT();
+complement:
+    top = ~top;
+    TW_QUICK_NEXT();
+    TW_INT_OPERATORS(TW_QUICK_LABEL, binary, 0, 0)
+    TW_INT_OPERATORS(TW_QUICK_LABEL, nameName, 0, 0)
+    TW_INT_OPERATORS(TW_QUICK_LABEL, nameConstant, 0, 0)
+    TW_INT_OPERATORS(TW_QUICK_LABEL, withName, 0, 0)
+    TW_INT_OPERATORS(TW_QUICK_LABEL, withConstant, 0, 0)
+truth:
+    if (__builtin_expect(op->misses != kConditionMisses, 0))
+        op->misses = kConditionMisses;
+    return top;
+full:
+    return kFullWay;
+#undef TW_QUICK_LABEL
+#undef TW_QUICK_withConstant
+#undef TW_QUICK_withName
+#undef TW_QUICK_nameConstant
+#undef TW_QUICK_nameName
+#undef TW_QUICK_binary
+#undef TW_QUICK_NEXT
+#undef TW_QUICK_NAME
+}
+
 TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
@@ -2350,7 +2503,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             op.variable = cached.variable;
         }
     };
-    const auto variableAt = [this, resolveName](const CTranslatedOp& op) {
+    const auto variableAt = [this, resolveName](const CTranslatedOp& op) __attribute__((always_inline)) {
         const uint64_t differs = op.stamp ^ m_bindEpoch;
         if (__builtin_expect(differs == 0, 1)) {
             CVariable* const variable = op.variable;
@@ -2396,6 +2549,39 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return nullptr;
         const uint32_t index = array->StoredIndexWithin(indices, cell->cell.dimensions);
         return index == CScriptArray::kOutside ? nullptr : array->GetStoredCell(index);
+    };
+    // A name's variable as variableAt finds it without a lookup: null where
+    // one is needed.
+    const auto boundAt = [this](const CTranslatedOp& op) -> const CVariable* {
+        const uint64_t stamp = op.stamp, epoch = m_bindEpoch;
+        if (__builtin_expect(stamp == epoch, 1)) {
+            if (op.variable == nullptr)
+                __builtin_unreachable();  // (a bound name's variable never is)
+            return op.variable;
+        }
+        if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
+            return op.variable->dropped ? nullptr : op.variable;
+        if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
+            return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
+        return nullptr;
+    };
+    // The answer of an operation's steps: the quick way where it may hold,
+    // else the full one (out of line, so that each handler inlines only the
+    // quick call).
+    const auto fullTruth = [this, variableAt, conditionMember, conditionCell](
+                               const CTranslatedExpression* entry, const CTranslatedOp* op)
+                               __attribute__((noinline)) {
+        return ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    };
+    const auto StepsTruth = [&](const CTranslatedExpression* entry, const CTranslatedOp* op) {
+        const CConditionStep* first = entry->conditionSteps.data() + op->i;
+        if (__builtin_expect(first->quick != kQuickFull, 1)) {
+            // (Its only answer below every value is kFullWay.)
+            const int64_t value = QuickTruth(first, op, boundAt);
+            if (__builtin_expect(value >= kLeastValue, 1))
+                return value;
+        }
+        return fullTruth(entry, op);
     };
     // A cell's value (of kind tag, no place) into the slot left, with the
     // cell as its origin; 0 when nothing reads it (the cell is a target).
@@ -3655,7 +3841,7 @@ nameTestSlow:
     goto name;
     TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
 integerCondition: {
-    const int64_t truth = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    const int64_t truth = StepsTruth(entry, op);
     if (truth < kLeastValue) {
         if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0)) {
             NumbersInstead(entry, op, CTranslatedOp::kNumberCondition);
@@ -3859,7 +4045,7 @@ integerStore: {
     // reading the statement's value: as the store leaves the variable (an
     // assignment clears its place). Nothing is written before the name is
     // known to take it in place; else the target goes on as itself.
-    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    const int64_t value = StepsTruth(entry, op);
     if (__builtin_expect(value < kLeastValue, 0))
         goto integerStoreMissed;
     // (A variable of its own, so that it stays in a register.)
@@ -3879,7 +4065,7 @@ integerStore: {
 integerValue: {
     // A value of the steps into its slot, as its last operation leaves it,
     // then on at the operation behind its own.
-    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    const int64_t value = StepsTruth(entry, op);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind != CTranslatedOp::kIntegerValue, 0)) {
             NumbersInstead(entry, op, CTranslatedOp::kNumberValue);
@@ -3925,7 +4111,7 @@ cellIntegerStore: {
     // (The steps' hits reset their misses: a cell that keeps refusing
     // counts from what they were before.)
     misses = op->misses;
-    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    const int64_t value = StepsTruth(entry, op);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind == CTranslatedOp::kPush, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
