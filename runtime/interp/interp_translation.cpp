@@ -212,6 +212,16 @@ struct CTranslatedOp {
         // stepped in place and tested in the same turn, the name found once;
         // anything else as the step's own operations, then the test.
         kNameStepTest,
+        // A kIntegerStore of `name op= cell;` (its steps: the target, the
+        // cell, the operator): both integers read and the operator applied
+        // by the handler itself; anything else goes to the steps, which
+        // count the miss, as kIntegerStore.
+        kNameCellStore,
+        // A kCellIntegerStore of a compound assignment (`h[k] += e;`, the
+        // operator the store's own): the cell, made already and holding an
+        // integer, written over with the operator applied to it and the
+        // integer of the steps; anything else as kCellIntegerStore's misses.
+        kCellCompoundStore,
         kKindCount
     };
     Kind kind;
@@ -1804,6 +1814,15 @@ static bool OneOperatorOfNames(const std::vector<CConditionStep>& steps, size_t 
            (steps[first].kind == CConditionStep::kNameName || steps[first].kind == CConditionStep::kNameConstant);
 }
 
+// Whether the steps from first on are a compound store's target, one cell
+// and the store's operator (`s += a[i];`), which a handler works out
+// without the steps' call.
+static bool LoneCellCompound(const std::vector<CConditionStep>& steps, size_t first) {
+    return steps.size() - first == 4 && steps[first].kind == CConditionStep::kName &&
+           steps[first + 1].kind == CConditionStep::kCell && steps[first + 2].kind == CConditionStep::kBinary &&
+           steps[first + 2].arith >= kArithAdd && steps[first + 2].arith <= kArithShr;
+}
+
 // `name = e;` or `name op= e;` whose value nothing reads, e of integer
 // steps alone: its target's operation works the value out and writes it
 // (kIntegerStore), and is the target again once it stands aside.
@@ -1837,7 +1856,8 @@ void CChainOps::QuickenStore() {
         m_chain->conditionSteps.resize(step);
         return;
     }
-    quick.kind = CTranslatedOp::kIntegerStore;
+    quick.kind = LoneCellCompound(m_chain->conditionSteps, step) ? CTranslatedOp::kNameCellStore
+                                                                 : CTranslatedOp::kIntegerStore;
     quick.ends = assigns;
     ops[from] = quick;
 }
@@ -1876,19 +1896,23 @@ void CChainOps::QuickenCellStore() {
                         (lone.kind == CTranslatedOp::kIntStore || lone.kind == CTranslatedOp::kNameStore);
     if (folded ? lone.level != 2 : store.kind != CTranslatedOp::kStore || store.level != 1 || first + 1 == end)
         return;
-    if (!IsAssignCode(store.code) || store.arith != kArithAssign)
+    const bool assigns = store.arith == kArithAssign;
+    if (!IsAssignCode(store.code) || (!assigns && (store.arith < kArithAdd || store.arith > kArithShr)))
         return;
     if (!folded && (first + 2 < end || lone.level != 2 ||
                     (lone.kind != CTranslatedOp::kInt && lone.kind != CTranslatedOp::kName))) {
         const size_t step = m_chain->conditionSteps.size();
         // A lone cell (one kCell step) is read by the handler as well.
-        if (StepsBefore(CTranslatedOp::kCellIntegerStore, first, end - 1) &&
-            m_chain->conditionSteps.size() - step == 2 && m_chain->conditionSteps[step].kind == CConditionStep::kCell)
+        if (StepsBefore(assigns ? CTranslatedOp::kCellIntegerStore : CTranslatedOp::kCellCompoundStore, first,
+                        end - 1) &&
+            assigns && m_chain->conditionSteps.size() - step == 2 &&
+            m_chain->conditionSteps[step].kind == CConditionStep::kCell)
             m_chain->ops[from].kind = CTranslatedOp::kCellOperandStore;
         return;
     }
     // (The step of one operand, which ConditionSteps leaves to a kNameTest.)
-    CTranslatedOp quick = ChainOp(CTranslatedOp::kCellOperandStore, cell.pc);
+    CTranslatedOp quick =
+        ChainOp(assigns ? CTranslatedOp::kCellOperandStore : CTranslatedOp::kCellCompoundStore, cell.pc);
     quick.level = 1;
     quick.i = static_cast<int32_t>(m_chain->conditionSteps.size());
     quick.code = 1;
@@ -2140,6 +2164,23 @@ CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
     goto done;
 #define TW_INT_ARITHMETIC(prefix, done, generic) TW_INT_OPERATORS(TW_INT_LABEL, prefix, done, generic)
 
+// The operator of a compound store (kArithAdd to kArithShr) on two
+// integers into *r; false for a division by zero, which the store's own
+// operations raise.
+static __attribute__((always_inline)) inline bool CompoundIntegers(uint8_t arith, int32_t a, int32_t b, int32_t* r) {
+#define TW_COMPOUND_CASE(name, divides, x, y, z)          \
+    case kArith##name:                                    \
+        if (divides && b == 0)                            \
+            return false;                                 \
+        *r = TW_INT_##name(a, b);                         \
+        return true;
+    switch (arith) {
+        TW_INT_OPERATORS(TW_COMPOUND_CASE, 0, 0, 0)
+    default: return false;
+    }
+#undef TW_COMPOUND_CASE
+}
+
 // The indices of a kIndexedCell's cell (see FuseCells): each its constant
 // plus the integer of its name, if it has one; false when a name does not
 // hold an integer.
@@ -2192,7 +2233,8 @@ constexpr int64_t kNoTruth = INT64_MIN;
 // target again, the others only go on (as a push, which translated
 // operations no longer hold, does).
 static CTranslatedOp::Kind StoodAside(CTranslatedOp::Kind kind) {
-    return kind == CTranslatedOp::kIntegerStore ? CTranslatedOp::kTarget : CTranslatedOp::kPush;
+    return kind == CTranslatedOp::kIntegerStore || kind == CTranslatedOp::kNameCellStore ? CTranslatedOp::kTarget
+                                                                                          : CTranslatedOp::kPush;
 }
 constexpr int64_t kHeldDouble = INT64_MIN + 1;
 constexpr int64_t kLeastValue = INT32_MIN;  // (every miss is below)
@@ -2612,6 +2654,23 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // operations would make themselves, when the cell does not take it (no
     // array, an index that is no integer, a cell of another kind, a text
     // lent, no memory: the operations then raise 15).
+    // The index of a stored cell outside an array's sizes: an array of one
+    // dimension filled cell by cell grown by one in place (which raises
+    // nothing, so no state is handed over), else grown to cover the
+    // indices or refused, as indexName does it with the code pointer and
+    // pending operators it has. Out of line, so that the loop keeps its
+    // registers.
+    const auto growToCover = [syncOperators](CInterpretor* self, const CTranslatedExpression* entry, int32_t base,
+                                             const CTranslatedOp* cellOp, CScriptArray* array,
+                                             const int32_t* indices) __attribute__((noinline)) {
+        if (cellOp->cell.dimensions == 1 && array->GrewByOneAtEnd(static_cast<uint32_t>(indices[0])))
+            return static_cast<uint32_t>(indices[0]);
+        const CTranslatedOp& named = cellOp[cellOp->code - 1];
+        self->m_evalLevel = base + cellOp->level;
+        self->m_pc = named.at;
+        syncOperators(self, entry, base, named);
+        return array->CellIndex(indices, cellOp->cell.dimensions);
+    };
     const auto intoCell = [&](const CTranslatedOp* op, int32_t value) __attribute__((always_inline)) {
         const CTranslatedOp* cellOp = op + 1;
         const CVariable* variable = variableAt(*cellOp);
@@ -2622,13 +2681,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return false;
         CScriptArray* array = GetArray(variable->value.GetArrayHandle());
         uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
-        if (index == CScriptArray::kOutside) {
-            const CTranslatedOp& named = cellOp[cellOp->code - 1];
-            m_evalLevel = base + cellOp->level;
-            m_pc = named.at;
-            syncOperators(this, entry, base, named);
-            index = GrowCellApart(array, indices, cellOp->cell.dimensions);
-        }
+        if (index == CScriptArray::kOutside)
+            index = growToCover(this, entry, base, cellOp, array, indices);
         const CValue* cell = array->GetStoredCell(index);
         if (__builtin_expect((cell != nullptr && cell->GetTag() > CValue::kDouble) || !array->StoreIntAt(index, value),
                              0))
@@ -2713,7 +2767,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&nameTest, &&nameStepUnread, &&targetStep, &&constantNameReduce, &&integerCondition, &&indexedCell, &&boundaryLeave,
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
-        &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest,
+        &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -4062,6 +4116,29 @@ integerStore: {
     op += op->arith;
     TW_ON_TO_BOUNDARY();
 }
+nameCellStore: {
+    // The target's integer and the cell's, the operator between them
+    // applied here (a division by zero, a name or cell without an
+    // integer, a text lent: the steps, which count the miss).
+    const CConditionStep* const steps = entry->conditionSteps.data() + op->i;
+    CVariable* const stored = variableAt(*op);
+    if (__builtin_expect(stored == nullptr || stored->value.GetTag() != CValue::kInt ||
+                             m_textLoan.variable != nullptr,
+                         0))
+        goto integerStore;
+    const CScriptArray* none = nullptr;
+    const CValue* const cell = conditionCell(op + steps[1].value, variableAt, none);
+    if (__builtin_expect(cell == nullptr || cell->GetTag() != CValue::kInt, 0))
+        goto integerStore;
+    int32_t value;
+    if (__builtin_expect(!CompoundIntegers(steps[2].arith, stored->value.GetInt(), cell->GetInt(), &value), 0))
+        goto integerStore;
+    stored->value.SetIntOverNumber(value);
+    if (__builtin_expect(op->misses != kConditionMisses, 0))
+        op->misses = kConditionMisses;  // a hit, as the steps count one
+    op += op->arith;
+    TW_ON_TO_BOUNDARY();
+}
 integerValue: {
     // A value of the steps into its slot, as its last operation leaves it,
     // then on at the operation behind its own.
@@ -4119,6 +4196,31 @@ cellIntegerStore: {
     }
     if (__builtin_expect(!intoCell(op, static_cast<int32_t>(value)), 0))
         goto cellIntegerStoreRefused;
+    op += op->arith + 1;
+    TW_DISPATCH();
+}
+cellCompoundStore: {
+    // The store's operator applied to the cell behind (made already,
+    // holding an integer) and the steps' integer, the result written over
+    // the cell; nothing is written when it does not hold (a division by
+    // zero included): a miss, as for cellIntegerStore. (A compound store
+    // leaves its level's place as it is.)
+    misses = op->misses;
+    const int64_t value = StepsTruth(entry, op);
+    if (__builtin_expect(value < kLeastValue, 0)) {
+        if (__builtin_expect(op->kind == CTranslatedOp::kPush, 0))
+            op->handler = kHandlers[op->kind];  // stood aside for good
+        TW_NEXT();
+    }
+    const CScriptArray* none = nullptr;
+    CValue* const cell = const_cast<CValue*>(conditionCell(op + 1, variableAt, none));
+    int32_t result;
+    if (__builtin_expect(cell == nullptr || cell->GetTag() != CValue::kInt || m_textLoan.variable != nullptr ||
+                             !CompoundIntegers(op[op->arith].arith, cell->GetInt(), static_cast<int32_t>(value),
+                                               &result),
+                         0))
+        goto cellIntegerStoreRefused;
+    cell->SetIntOverNumber(result);
     op += op->arith + 1;
     TW_DISPATCH();
 }

@@ -39,15 +39,20 @@ public:
     // CellIndex with its commonest growth inline: one past the end of an
     // array of one dimension filled cell by cell, while the storage has room.
     uint32_t GrowingCellIndex(const int32_t* indices, int32_t count) {
-        if (count == 1 && m_dimensionCount == 1) {
-            const uint32_t index = static_cast<uint32_t>(indices[0]);  // negative = huge
-            if (index >= m_sizes[0] && index == m_cells.GetSize() && index < kCellLimit &&
-                m_cells.GrowByOneInPlace()) {
-                m_sizes[0] = m_capacity[0] = m_cellCount = index + 1;
-                return index;
-            }
-        }
+        if (count == 1 && GrewByOneAtEnd(static_cast<uint32_t>(indices[0])))
+            return static_cast<uint32_t>(indices[0]);
         return CellIndex(indices, count);
+    }
+    // That growth alone: an array of one dimension grown in place by the
+    // cell at index, one past its end (a negative index is huge); false,
+    // nothing changed, for any other index or array, or no room in place.
+    // It raises nothing.
+    bool GrewByOneAtEnd(uint32_t index) {
+        if (m_dimensionCount != 1 || index < m_sizes[0] || index != m_cells.GetSize() || index >= kCellLimit ||
+            !m_cells.GrowByOneInPlace())
+            return false;
+        m_sizes[0] = m_capacity[0] = m_cellCount = index + 1;
+        return true;
     }
     // The storage index of indices that lie inside the sizes of an array of
     // count dimensions, as CellIndex finds it without growing anything;
