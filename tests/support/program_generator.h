@@ -450,8 +450,10 @@ private:
             target = m_c.Chance(50) ? "p" : "q";
         else if (m_c.Chance(5))
             target = "n" + std::to_string(m_c.Below(2));
-        Line(target + " " + kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)] + " " +
-             NameCondition(static_cast<int>(m_c.Below(3))) + ";");
+        // The right side now and then a lone cell, which a compound store
+        // reads by itself.
+        const std::string right = m_c.Chance(10) ? CellOperand() : NameCondition(static_cast<int>(m_c.Below(3)));
+        Line(target + " " + kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)] + " " + right + ";");
     }
     void Block() {
         Line("{");
