@@ -2669,7 +2669,9 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         self->m_evalLevel = base + cellOp->level;
         self->m_pc = named.at;
         syncOperators(self, entry, base, named);
-        return array->CellIndex(indices, cellOp->cell.dimensions);
+        const uint32_t index = array->CellIndex(indices, cellOp->cell.dimensions);
+        self->m_evalLevel = base;  // (the store writes no level: see TW_ON_TO_BOUNDARY)
+        return index;
     };
     const auto intoCell = [&](const CTranslatedOp* op, int32_t value) __attribute__((always_inline)) {
         const CTranslatedOp* cellOp = op + 1;
@@ -4181,7 +4183,7 @@ cellOperandStore: {
     if (__builtin_expect(!intoCell(op, value), 0))
         goto cellIntegerStoreRefused;
     op += op->arith + 1;
-    TW_DISPATCH();
+    TW_ON_TO_BOUNDARY();
 }
 cellIntegerStore: {
     // An integer of the steps into the cell behind (see intoCell).
@@ -4197,7 +4199,7 @@ cellIntegerStore: {
     if (__builtin_expect(!intoCell(op, static_cast<int32_t>(value)), 0))
         goto cellIntegerStoreRefused;
     op += op->arith + 1;
-    TW_DISPATCH();
+    TW_ON_TO_BOUNDARY();
 }
 cellCompoundStore: {
     // The store's operator applied to the cell behind (made already,
@@ -4222,7 +4224,7 @@ cellCompoundStore: {
         goto cellIntegerStoreRefused;
     cell->SetIntOverNumber(result);
     op += op->arith + 1;
-    TW_DISPATCH();
+    TW_ON_TO_BOUNDARY();
 }
 memberIntegerStore: {
     // An integer of the steps into the member the assigned target behind
