@@ -136,23 +136,15 @@ void CInterpretor::ExecIn() {
 
 // The place behind the first label of the table equal to the value, or null.
 const uint8_t* CInterpretor::MatchIntLabel(const CSwitchTable& table, int32_t value) {
-    for (int i = 0; i < table.count; ++i)
-        if (table.values[i] == value)
-            return table.targets[i];
-    return nullptr;
+    const int k = table.labels.Match(value);
+    return k < table.labels.count ? table.labels.targets[k] : nullptr;
 }
 
-// Texts compare as TextOp compares them (up to the first zero byte), so a
-// label of another length, or of another first byte, is passed over without
-// comparing the rest (labels of one length often differ at once).
+// Texts compare as TextOp compares them (up to the first zero byte).
 const uint8_t* CInterpretor::MatchTextLabel(const CSwitchTable& table, const CValue& value) {
     const char* text = value.GetText() != nullptr ? value.GetText() : "";
-    const std::size_t length = value.TextLength();  // kept with a built text: no strlen
-    for (int i = 0; i < table.count; ++i)
-        if (table.lengths[i] == length && table.texts[i][0] == text[0] &&
-            std::memcmp(text, table.texts[i], length) == 0)
-            return table.targets[i];
-    return nullptr;
+    const int k = table.labels.Match(text, value.TextLength());  // kept with a built text: no strlen
+    return k < table.labels.count ? table.labels.targets[k] : nullptr;
 }
 
 void CInterpretor::ExecSwitch() {
@@ -178,7 +170,7 @@ void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated) {
     uint32_t firstToTest = firstLabel;
     if (isInt || evaluated->GetTag() == CValue::kText) {
         const CSwitchTable* table = SwitchTableAt(instr, firstLabel);
-        if (table != nullptr && table->textLabels != isInt) {
+        if (table != nullptr && (table->labels.kind == CSwitchLabels::kTexts) != isInt) {
             const uint8_t* target = isInt ? MatchIntLabel(*table, intValue) : MatchTextLabel(*table, *evaluated);
             if (target != nullptr) {
                 m_pc = target;
@@ -225,23 +217,15 @@ void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated) {
 }
 
 void CInterpretor::DecodeSwitchLabels(const uint8_t* instr, CSwitchLabels* labels) {
-    static_assert(CSwitchLabels::kMost >= kSwitchLabels, "every table's labels fit");
     labels->instr = instr;
     const CSwitchTable* table = SwitchTableAt(instr, ReadU32(instr + kFieldJump));
     if (table == nullptr)
         return;
-    labels->kind = table->textLabels ? CSwitchLabels::kTexts : CSwitchLabels::kIntegers;
-    labels->count = table->count;
-    for (int k = 0; k < table->count; ++k) {
-        labels->values[k] = table->values[k];
-        labels->texts[k] = table->texts[k];
-        labels->lengths[k] = table->lengths[k];
-        labels->targets[k] = table->targets[k];
-    }
+    *labels = table->labels;
     // No label matching: the Default as SwitchOn goes to it; without one
     // the block is left, which SwitchOn itself does.
     const CBlockRecord* record = BlockAt(ReadU32(instr + kFieldBlockIndex));
-    labels->targets[table->count] = record->step != 0 ? CodeBase() + record->step : nullptr;
+    labels->targets[labels->count] = record->step != 0 ? CodeBase() + record->step : nullptr;
 }
 
 void CInterpretor::ExecCase() {

@@ -301,14 +301,14 @@ struct CInterpretor::IntegerRounds {
         }
         const uint8_t* instr = loop.statements[at];
         const CSwitchTable* table = in->SwitchTableAt(instr, ReadU32(instr + kFieldJump));
-        if (table == nullptr || table->textLabels)
+        if (table == nullptr || table->labels.kind != CSwitchLabels::kIntegers)
             return false;
         SwitchData& data = switchData;
         data.block = loop.switchBlock;
-        data.labelCount = table->count;
-        for (int k = 0; k < table->count; ++k) {
-            data.values[k] = table->values[k];
-            data.next[k] = IndexOf(loop, table->targets[k]);
+        data.labelCount = table->labels.count;
+        for (int k = 0; k < table->labels.count; ++k) {
+            data.values[k] = table->labels.values[k];
+            data.next[k] = IndexOf(loop, table->labels.targets[k]);
             if (data.next[k] < 0)
                 return false;
         }

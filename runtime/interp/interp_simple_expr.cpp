@@ -370,52 +370,6 @@ void CInterpretor::ClearSimpleExpressions() {
             m_fusedLoops[i] = CFusedLoop();
 }
 
-const CInterpretor::CSwitchTable* CInterpretor::MakeSwitchTable(const uint8_t* instr, uint32_t firstLabel) {
-    if (!m_fastPaths)
-        return nullptr;
-    if (!m_switchTables)
-        m_switchTables.reset(new CSwitchTable[kSwitchCacheSize]);
-    CSwitchTable& table = m_switchTables[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kSwitchCacheSize - 1)];
-    if (table.instr == instr)
-        return table.usable ? &table : nullptr;
-    table = CSwitchTable();
-    table.instr = instr;
-    const uint8_t* base = CodeBase();
-    const std::size_t size = m_program.code.size();
-    int count = 0;
-    for (uint32_t label = firstLabel; label != 0; ++count) {
-        if (count == kSwitchLabels || label >= size || InstrCode(base + label) != kOpCase)
-            return nullptr;
-        const uint8_t* p = NextInstr(base + label);
-        const uint16_t code = InstrCode(p);
-        if (count == 0)
-            table.textLabels = code == kOpString;
-        if (table.textLabels != (code == kOpString))
-            return nullptr;
-        if (code == kOpString) {
-            table.texts[count] = m_program.StringConstantText(p);
-            table.lengths[count] = static_cast<uint32_t>(std::strlen(table.texts[count]));
-        }
-        else if (IsIntConstant(code))
-            table.values[count] = ReadI32(p + kFieldValue);
-        else if (code == kOpZero || code == kOpFalse || code == kOpOff)
-            table.values[count] = 0;
-        else if (code == kOpTrue || code == kOpOn)
-            table.values[count] = 1;
-        else
-            return nullptr;
-        // A lone constant: the label's ":" is written as a statement end.
-        p = NextInstr(p);
-        if (InstrCode(p) != kOpSemicolon)
-            return nullptr;
-        table.targets[count] = NextInstr(p);
-        label = ReadU32(base + label + kFieldJump);
-    }
-    table.count = static_cast<uint8_t>(count);
-    table.usable = true;
-    return &table;
-}
-
 void CInterpretor::DecodeSimpleExpression(CSimpleExpr& entry, const uint8_t* instr) {
     entry = CSimpleExpr();
     entry.instr = instr;

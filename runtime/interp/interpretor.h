@@ -20,6 +20,7 @@
 //   interp_functions.cpp     script functions, script-defined objects
 //   interp_objects.cpp       New, Delete, class records and bindings
 //   interp_events.cpp, interp_tick.cpp  event queue and tick-period work
+//   interp_switch_tables.cpp Switch label tables decoded once
 //   interp_simple_expr.cpp   simple expressions decoded once, integer shortcuts
 //   interp_loop_fusion.cpp   For loops run without the operation loop's dispatch
 //   interp_integer_rounds.cpp  such loops as integer operations
@@ -46,6 +47,7 @@
 #include "runtime/base/ref_string_array.h"
 #include "runtime/interp/script_object.h"
 #include "runtime/interp/script_value.h"
+#include "runtime/interp/switch_labels.h"
 #include "runtime/interp/ticker_lists.h"
 #include "runtime/interp/variable_table.h"
 
@@ -81,7 +83,6 @@ struct CIntCall;
 struct CIntStep;
 struct CIntOperand;
 struct CIntExpr;
-struct CSwitchLabels;
 struct CTranslatedStatements;
 struct CTranslatedStatement;
 struct CTranslatedExpression;
@@ -1406,18 +1407,14 @@ private:
     // constants, decoded once per Switch instruction: an integer or a text
     // finds its label without evaluating the labels one by one (which, being
     // constants, can neither fail nor change anything).
-    static constexpr int kSwitchLabels = 16;
+    static constexpr int kSwitchLabels = CSwitchLabels::kMost;
     static constexpr int kSwitchCacheSize = 64;
     struct CSwitchTable {
         const uint8_t* instr = nullptr;   // the Switch instruction; null: unused entry
         bool usable = false;
-        uint8_t count = 0;
-        bool textLabels = false;  // the labels are text constants (texts), else integer ones (values)
-        int32_t values[kSwitchLabels] = {};
-        const char* texts[kSwitchLabels] = {};
-        // Byte counts of the texts: a label of another length cannot be equal.
-        uint32_t lengths[kSwitchLabels] = {};
-        const uint8_t* targets[kSwitchLabels] = {};  // behind each label's ":"
+        // Kind integers or texts, indexed; targets: behind each label's ":"
+        // (the entry for no match is the chain's to set).
+        CSwitchLabels labels;
     };
     std::unique_ptr<CSwitchTable[]> m_switchTables;
     // The label table of the Switch at instr; null when its labels are not
