@@ -59,6 +59,23 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
     --m_blockLevel;
 }
 
+// The caller's context back at the end of a call: as RestoreContext, but
+// without its checks when the context passed them at generation checkedAt
+// and no stamp has changed since (the generation is still there).
+inline void CInterpretor::PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch,
+                                         uint64_t bindEpoch, bool shared, uint64_t checkedAt) {
+    if (checkedAt != m_variableGeneration || checkedAt == 0) {
+        RestoreContext(scope, thisObject, epoch, bindEpoch, shared);
+        return;
+    }
+    m_scope = scope;
+    m_thisObject = thisObject;
+    m_contextEpoch = epoch;
+    m_bindEpoch = bindEpoch;
+    m_sharedEpoch = shared;
+    m_contextCheckedAt = checkedAt;
+}
+
 // (Always inlined: left to the compiler, whether the frame is set up in its
 // caller or behind one more call changes with unrelated edits, by about 30
 // instructions a call.)
@@ -82,6 +99,7 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
         CIBaseClassImpl* savedThis;
         uint64_t epoch;
         uint64_t bindEpoch;
+        uint64_t checkedAt;  // the generation the context passed its checks at; 0: not now
         bool shared;
         int32_t programIndex;
         int32_t functionLevel;
@@ -97,14 +115,15 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
                 in->LeaveFunctionBlock(scope);
             if (thisObject != nullptr)
                 --thisObject->m_activeCalls;
-            in->RestoreContext(savedScope, savedThis, epoch, bindEpoch, shared);
+            in->PutBackContext(savedScope, savedThis, epoch, bindEpoch, shared, checkedAt);
             in->m_programIndex = programIndex;
             in->m_pc = pc;
             in->m_returnFlag = returnFlag;
             in->m_returnTarget = returnTarget;
         }
-    } frame{this,           localScope,   thisObject, m_scope,     m_thisObject,  m_contextEpoch, m_bindEpoch, m_sharedEpoch,
-            m_programIndex, m_blockLevel, m_pc,       m_returnFlag, m_returnTarget};
+    } frame{this,           localScope,   thisObject, m_scope,      m_thisObject,  m_contextEpoch, m_bindEpoch,
+            m_contextCheckedAt == m_variableGeneration ? m_contextCheckedAt : 0,
+            m_sharedEpoch,  m_programIndex, m_blockLevel, m_pc, m_returnFlag, m_returnTarget};
     if (thisObject != nullptr)
         ++thisObject->m_activeCalls;
     CFunctionRecord* record = const_cast<CFunctionRecord*>(function);

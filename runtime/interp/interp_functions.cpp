@@ -28,6 +28,7 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
         m_bindEpoch = m_contextEpoch;
         m_sharedEpoch = false;
     }
+    m_contextCheckedAt = m_variableGeneration;
 }
 
 CCallScope* CInterpretor::NewScope() {
@@ -271,16 +272,28 @@ void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thi
     m_thisObject = thisObject;
     m_sharedEpoch = true;
     const uint64_t shared = function->sharedEpoch;
-    if (shared != 0 && function->sharedThis == thisObject && ThisStamp() <= shared && m_stamp <= shared &&
-        m_droppedReused <= shared) {
-        m_contextEpoch = shared;
-        m_bindEpoch = shared;
-        return;
+    const uint64_t generation = m_variableGeneration;
+    // (The parameters were just bound: the scope holds them alone.)
+    m_contextCheckedAt = generation;
+    if (shared != 0 && function->sharedThis == thisObject) {
+        if (function->sharedCheckedAt == generation) {
+            m_contextEpoch = shared;
+            m_bindEpoch = shared;
+            return;
+        }
+        if (ThisStamp() <= shared && m_stamp <= shared && m_droppedReused <= shared) {
+            function->sharedCheckedAt = generation;
+            m_contextEpoch = shared;
+            m_bindEpoch = shared;
+            return;
+        }
     }
     m_contextEpoch = ++m_variableGeneration;
     m_bindEpoch = m_contextEpoch;
+    m_contextCheckedAt = m_contextEpoch;
     function->sharedEpoch = m_contextEpoch;
     function->sharedThis = thisObject;
+    function->sharedCheckedAt = m_contextEpoch;
 }
 
 void CInterpretor::RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject,

@@ -102,6 +102,9 @@ struct CFunctionRecord {
     // The epoch its calls share (0: none yet) and their This.
     uint64_t sharedEpoch = 0;
     const CIBaseClassImpl* sharedThis = nullptr;
+    // The generation at which sharedEpoch last passed its checks: while no
+    // stamp has changed since, it passes them again.
+    uint64_t sharedCheckedAt = 0;
     // Its body decoded for the code at planCode (see interp_call_plans.cpp);
     // null there: the body runs the general way.
     std::shared_ptr<const CCallPlan> plan;
@@ -786,18 +789,26 @@ public:
     uint64_t m_contextEpoch = 1;
     uint64_t m_bindEpoch = 1;
     bool m_sharedEpoch = false;
+    // The generation at which the running context was made or last passed
+    // RestoreContext's checks. Every stamp comes from the generation, so
+    // while it stays there the context would pass them again: a call's frame
+    // then puts it back without them.
+    uint64_t m_contextCheckedAt = 0;
     void EnterContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject) {
         m_scope = scope;
         m_thisObject = thisObject;
         m_contextEpoch = ++m_variableGeneration;
         m_bindEpoch = m_contextEpoch;
         m_sharedEpoch = false;
+        m_contextCheckedAt = m_variableGeneration;
     }
     // Back to a context left at epoch (and bindEpoch): both again when none
     // of its tables changed since and no dropped variable went back to use,
     // else a new one.
     void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
                         bool shared);
+    void PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
+                        bool shared, uint64_t checkedAt);  // inline in interp_call_frame.h
     void NoteVariablesChanged(const CIBaseObjectVar* table) {
         if (table == m_scope || table == m_thisObject || table == this) {
             m_contextEpoch = table->m_stamp;
