@@ -7,11 +7,10 @@ CValue* CInterpretor::MakeVariableOfPlaceAgain(CValue* place) {
     const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
     const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
     CNameCacheEntry& entry = CacheEntry(instr);
-    CVariable* variable;
-    if (entry.instr == instr && entry.stamp == m_bindEpoch && entry.object == DroppableMark() &&
-        entry.variable->dropped && DroppedVariableComesBack(entry.variable, nameRef)) {
+    CVariable* variable = RememberedToTakeBack(instr);
+    if (variable != nullptr) {
         // Taken back without a change of epoch: remembered as it was.
-        variable = m_scope->TakeBackDropped(entry.variable, nameRef, m_blockLevel);
+        variable = m_scope->TakeBackDropped(variable, nameRef, m_blockLevel);
     } else {
         const int32_t vacant = m_scope->m_variables.GetVacantCount();
         variable = m_scope->AddVariable(nameRef, m_blockLevel);
@@ -31,4 +30,21 @@ CValue* CInterpretor::MakeVariableOfPlaceAgain(CValue* place) {
     place->SetInt(0);
     place->SetOrigin(&variable->value);
     return &variable->value;
+}
+
+CVariable* CInterpretor::RememberedToTakeBack(const uint8_t* instr) {
+    const CNameCacheEntry& entry = CacheEntry(instr);
+    if (entry.instr == instr && entry.stamp == m_bindEpoch && entry.object == DroppableMark() &&
+        entry.variable->dropped && DroppedVariableComesBack(entry.variable, ReadU32(instr + kFieldNameRef)))
+        return entry.variable;
+    return nullptr;
+}
+
+CVariable* CInterpretor::TakeBackStoreTarget(const uint8_t* instr, CVariable* variable) {
+    // The target's own test (it would leave the place of a new variable)
+    // and the store's (the name cache's variable taken back) in one: both
+    // must be about the same variable, or the store would make another.
+    if (instr == m_varDeclared || RememberedToTakeBack(instr) != variable)
+        return nullptr;
+    return m_scope->TakeBackDropped(variable, ReadU32(instr + kFieldNameRef), m_blockLevel);
 }

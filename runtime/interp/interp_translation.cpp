@@ -2565,6 +2565,29 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     const auto targetComesBack = [this](const CTranslatedOp& op) __attribute__((noinline)) {
         return op.pc != m_varDeclared && DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
     };
+    // The target of a store of the steps (the store writes a number into
+    // it in place): as variableAt finds it, but a block's variable dropped
+    // since its last store is taken back here, as the target's place and
+    // the store would make it again, in place of a lookup bound to fail.
+    // The steps read no name made new, so the variable is made after them
+    // as the store makes it after the value. Null where no variable is
+    // found, or where it needs making the general way.
+    const auto takeBackTarget = [this, variableAt](const CTranslatedOp& op) __attribute__((noinline)) {
+        if ((op.stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op.variable->dropped)
+            return m_textLoan.variable == nullptr ? TakeBackStoreTarget(op.pc, op.variable) : nullptr;
+        return variableAt(op);
+    };
+    const auto storeTargetAt = [this, takeBackTarget](const CTranslatedOp& op) __attribute__((always_inline)) {
+        const uint64_t differs = op.stamp ^ m_bindEpoch;
+        if (__builtin_expect(differs == 0, 1)) {
+            if (op.variable == nullptr)
+                __builtin_unreachable();  // (as in variableAt)
+            return op.variable;
+        }
+        if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
+            return op.variable;
+        return takeBackTarget(op);
+    };
     // A member step of kIntegerCondition: as the member's operation finds it,
     // an integer in a script object.
     const auto conditionMember = [this](const CConditionStep& step, const CTranslatedOp& holder,
@@ -4105,7 +4128,7 @@ integerStore: {
     if (__builtin_expect(value < kLeastValue, 0))
         goto integerStoreMissed;
     // (A variable of its own, so that it stays in a register.)
-    CVariable* const stored = variableAt(*op);
+    CVariable* const stored = storeTargetAt(*op);
     if (__builtin_expect(stored == nullptr || stored->value.GetTag() > CValue::kDouble ||
                              m_textLoan.variable != nullptr,
                          0)) {
@@ -4263,12 +4286,13 @@ cellIntegerStoreRefused:
 integerStoreRefused:
     // Steps whose value the name does not take in place (it holds no
     // number, a text is lent): a miss, as a name of another kind is. A
-    // target remembered as a block's variable, dropped since, is made again
-    // by its store at every run: the steps stand aside at once (their hit
-    // set the count of misses back, so counting would never end it).
-    if ((found == nullptr && (op->stamp & (CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp)) ==
-                                 CTranslatedOp::kDroppableStamp) ||
-        --op->misses == 0)
+    // target remembered under this epoch as a block's variable, dropped
+    // since, that storeTargetAt could not take back is made again by its
+    // store at every run: the steps stand aside at once (their hit set the
+    // count of misses back, so counting would never end it). Remembered
+    // under an older epoch, it is a miss: the target remembers it anew
+    // (see rememberDroppedTarget), and the next run may take it back.
+    if ((found == nullptr && (op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp) || --op->misses == 0)
         const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kTarget;  // a chain's own operation
 integerStoreMissed:
     // The target and the operations behind it go on as they are (the steps
@@ -4313,7 +4337,7 @@ numberStore: {
     const uint32_t kind = NumberValue<false>(entry, op, variableAt, &value);
     if (__builtin_expect(kind == kNumberMissed, 0))
         goto integerStoreMissed;
-    found = variableAt(*op);
+    found = storeTargetAt(*op);
     if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
                          0))
         goto integerStoreRefused;

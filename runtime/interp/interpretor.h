@@ -1163,6 +1163,15 @@ private:
     // lookup when AddVariable would take that one back; the variable made
     // is remembered for the name as a lookup would remember it.
     CValue* MakeVariableOfPlaceAgain(CValue* place);
+    // The dropped variable that the name cache remembers for the target at
+    // instr, when making its name now takes it back as it is (see
+    // MakeVariableOfPlaceAgain); null when a lookup or AddVariable is needed.
+    CVariable* RememberedToTakeBack(const uint8_t* instr);
+    // A translated store into its target remembered as variable, a block's
+    // variable dropped since: the variable taken back, exactly as the
+    // target's place and MakeVariableOfPlaceAgain would make it, when that
+    // needs no lookup (so raises nothing); else null, nothing changed.
+    CVariable* TakeBackStoreTarget(const uint8_t* instr, CVariable* variable);
     // Whether making nameRef now, in the running scope, takes back that
     // dropped variable exactly as AddVariable would, so that a lookup of
     // the name fails until then: it was made last time hiding nothing, no
