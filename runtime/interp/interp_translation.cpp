@@ -2485,6 +2485,25 @@ full:
 #undef TW_QUICK_NAME
 }
 
+// The integer a found by a test (kNameTest, kMemberTest) tested alone or
+// against the constant or the name behind it; fallback when that name holds
+// no integer.
+#define TW_TEST_AGAINST(fallback)                                              \
+    if (op->code == CTranslatedOp::kTestAlone) {                               \
+        r = a;                                                                 \
+        ++op;                                                                  \
+        goto branchOn;                                                         \
+    }                                                                          \
+    if (op->code == CTranslatedOp::kTestConstant) {                            \
+        b = op[1].i;                                                           \
+    } else {                                                                   \
+        const CVariable* right = variableAt(op[1]);                            \
+        if (right == nullptr || right->value.GetTag() != CValue::kInt)         \
+            goto fallback;                                                     \
+        b = right->value.GetInt();                                             \
+    }                                                                          \
+    goto* op->integers
+
 TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
@@ -3870,20 +3889,7 @@ nameTest:
     if (found == nullptr || found->value.GetTag() != CValue::kInt)
         goto name;
     a = found->value.GetInt();
-    if (op->code == CTranslatedOp::kTestAlone) {
-        r = a;
-        ++op;
-        goto branchOn;
-    }
-    if (op->code == CTranslatedOp::kTestConstant) {
-        b = op[1].i;
-    } else {
-        const CVariable* right = variableAt(op[1]);
-        if (right == nullptr || right->value.GetTag() != CValue::kInt)
-            goto name;
-        b = right->value.GetInt();
-    }
-    goto* op->integers;
+    TW_TEST_AGAINST(name);
 memberTest:
     // A condition of a member, as kNameTest does it for a name. Anything
     // else (no script object, no such member, another kind) puts the
@@ -3894,20 +3900,7 @@ memberTest:
     if (found == nullptr || found->value.GetTag() != CValue::kInt)
         goto memberTestApart;
     a = found->value.GetInt();
-    if (op->code == CTranslatedOp::kTestAlone) {
-        r = a;
-        ++op;
-        goto branchOn;
-    }
-    if (op->code == CTranslatedOp::kTestConstant) {
-        b = op[1].i;
-    } else {
-        const CVariable* right = variableAt(op[1]);
-        if (right == nullptr || right->value.GetTag() != CValue::kInt)
-            goto memberTestApart;
-        b = right->value.GetInt();
-    }
-    goto* op->integers;  // (no division: on to tested)
+    TW_TEST_AGAINST(memberTestApart);  // (no division: on to tested)
 memberTestApart:
     syncOperators(this, entry, base, *op);
     MemberIntoSlot(found, op->pc, op->at, level, false);
@@ -4354,6 +4347,7 @@ numberStore: {
 #undef TW_ON_TO_BOUNDARY
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC
+#undef TW_TEST_AGAINST
 #undef TW_DOUBLE_ARITHMETIC
 #undef TW_DOUBLE_COMPARISONS
 finished:
