@@ -24,6 +24,18 @@ inline void NumberStepsStandAside(const CTranslatedOp* op) {
         op->kind == CTranslatedOp::kNumberStore ? CTranslatedOp::kTarget : CTranslatedOp::kPush;
 }
 
+// The kind of a double step of integer kind iKind and operator arith
+// (arithmetic or a comparison) whose operands are all doubles.
+inline uint8_t PureDoubles(uint8_t iKind, uint8_t arith) {
+    const uint8_t form = iKind == CNumberStep::kIBinary        ? CNumberStep::kPureBinary
+                         : iKind == CNumberStep::kINameName     ? CNumberStep::kPureNameName
+                         : iKind == CNumberStep::kINameConstant ? CNumberStep::kPureNameConstant
+                         : iKind == CNumberStep::kIWithName     ? CNumberStep::kPureWithName
+                                                                : CNumberStep::kPureWithConstant;
+    const uint8_t place = arith <= kArithMod ? arith - kArithAdd : arith - kArithEq + (kArithMod - kArithAdd + 1);
+    return static_cast<uint8_t>(CNumberStep::kPure + form * CNumberStep::kPureAriths + place);
+}
+
 // Types the steps from first on for the kinds their names hold now: each
 // binary step on integers when both operands are, else on doubles (an
 // integer operand converted) for arithmetic and comparisons; false for
@@ -59,6 +71,8 @@ __attribute__((noinline)) bool TypeNumberSteps(CNumberStep* first, const CTransl
             step->kind = static_cast<uint8_t>(iKind + 1);
             step->ints = static_cast<uint8_t>((left == 0 ? CNumberStep::kLeftInt : 0) |
                                               (right == 0 ? CNumberStep::kRightInt : 0));
+            if (step->ints == 0)
+                step->kind = PureDoubles(iKind, step->arith);
         }
         doubles[n++] = result;
         return true;
@@ -111,19 +125,31 @@ __attribute__((noinline)) bool TypeNumberSteps(CNumberStep* first, const CTransl
     }
 }
 
+// The steps of pure doubles (see CNumberStep::kPure): each form with each
+// operator, in the order of the kinds.
+#define TW_PURE_FORMS(each) each(Binary) each(NameName) each(NameConstant) each(WithName) each(WithConstant)
+#define TW_PURE_ARITHS(each, form) \
+    each(form, Add) each(form, Sub) each(form, Mul) each(form, Div) each(form, Mod) each(form, Eq) each(form, Ne) \
+    each(form, Lt) each(form, Gt) each(form, Le) each(form, Ge)
+#define TW_PURE_ADDRESS(form, arith) &&p##form##arith,
+#define TW_PURE_ADDRESSES(form) TW_PURE_ARITHS(TW_PURE_ADDRESS, form)
+
 // The value of the number steps of op (a kNumberCondition or
 // kNumberStore; kCondition: its value must be an integer) into out: its
 // kind (CValue::kInt or kDouble), or kNumberMissed when a name holds
 // another kind than the steps were typed for and they cannot be typed
 // again for it, or a division is by zero (its handler raises it). Misses
 // count as the integer steps' do. Out of line, as ConditionTruth is.
+// bindEpoch is the interpreter's bind epoch, read into a register.
 template <bool kCondition, class VariableAt>
 __attribute__((noinline, flatten)) uint32_t NumberValue(const CTranslatedExpression* entry, const CTranslatedOp* op,
-                                               VariableAt variableAt, CNumberSlot* out) {
+                                               VariableAt variableAt, const uint64_t* bindEpoch,
+                                               CNumberSlot* out) {
     static const void* const kSteps[CNumberStep::kKinds] = {
         &&retype, &&iName, &&dName, &&iConstant, &&dConstant, &&iBinary, &&dBinary, &&iNameName, &&dNameName,
         &&iNameConstant, &&dNameConstant, &&iWithName, &&dWithName, &&iWithConstant, &&dWithConstant,
         &&iNegate, &&dNegate, &&iNot, &&iComplement, &&done,
+        TW_PURE_FORMS(TW_PURE_ADDRESSES)
     };
     static const void* const kIntArith[kArithCount] = {
         &&missed, &&iArithAdd, &&iArithSub, &&iArithMul, &&iArithDiv, &&iArithMod, &&iArithAnd,
@@ -142,16 +168,33 @@ __attribute__((noinline, flatten)) uint32_t NumberValue(const CTranslatedExpress
     const CVariable* variable;
     int32_t a, b, r;
     double leftNumber, number;
+    // The bind epoch in a register: nothing in the steps changes it, but
+    // a lookup (variableAt's slow way) may.
+    uint64_t epoch = *bindEpoch;
+    uint64_t differs;
+    // The variable of the name at op[index], as variableAt finds it: its
+    // two quick cases (bound under this epoch, plainly or as a block's
+    // variable not dropped since) against the epoch in hand, anything else
+    // its way.
+#define TW_VARIABLE_AT(index)                                                                            \
+    differs = op[index].stamp ^ epoch;                                                                  \
+    if (differs == 0 ||                                                                                 \
+        (differs == CTranslatedOp::kDroppableStamp && op[index].variable->dropped == 0)) {              \
+        variable = op[index].variable;                                                                  \
+    } else {                                                                                            \
+        variable = variableAt(op[index]);                                                               \
+        epoch = *bindEpoch;                                                                             \
+    }
     // An integer of a name into x; a name holding anything else: typed again.
 #define TW_INT_INTO(x, index)                                             \
-    variable = variableAt(op[index]);                                    \
+    TW_VARIABLE_AT(index)                                                \
     if (variable == nullptr || variable->value.GetTag() != CValue::kInt) \
         goto retypeNext;                                                  \
     x = variable->value.GetInt()
     // A number of a name into x as a double, the name holding an integer
     // when isInt, else a double.
 #define TW_DOUBLE_INTO(x, index, isInt)                                                          \
-    variable = variableAt(op[index]);                                                           \
+    TW_VARIABLE_AT(index)                                                                       \
     if (variable == nullptr || variable->value.GetTag() != ((isInt) ? CValue::kInt : CValue::kDouble)) \
         goto retypeNext;                                                                         \
     x = (isInt) ? static_cast<double>(variable->value.GetInt()) : variable->value.GetDouble()
@@ -166,6 +209,7 @@ __attribute__((noinline, flatten)) uint32_t NumberValue(const CTranslatedExpress
 retype:
     if (!TypeNumberSteps<kCondition>(first, op, variableAt))
         goto missed;
+    epoch = *bindEpoch;
     goto* kSteps[step->kind];
 iName:
     TW_INT_INTO(top[1].i, step->name);
@@ -227,6 +271,50 @@ dWithConstant:
     leftNumber = TW_AS_DOUBLE(*top, step->ints & CNumberStep::kLeftInt);
     number = step->d;
     goto* kDoubleArith[step->arith];
+    // The operands of each pure form into leftNumber and number, top where
+    // the result goes; then the operator on them (a division by zero: the
+    // handler raises it).
+#define TW_PURE_Binary()   \
+    --top;                 \
+    leftNumber = top[0].d; \
+    number = top[1].d
+#define TW_PURE_NameName()                          \
+    TW_DOUBLE_INTO(leftNumber, step->name, false); \
+    TW_DOUBLE_INTO(number, step->other, false);    \
+    ++top
+#define TW_PURE_NameConstant()                      \
+    TW_DOUBLE_INTO(leftNumber, step->name, false); \
+    number = step->d;                               \
+    ++top
+#define TW_PURE_WithName() \
+    leftNumber = top->d;   \
+    TW_DOUBLE_INTO(number, step->name, false)
+#define TW_PURE_WithConstant() \
+    leftNumber = top->d;       \
+    number = step->d
+#define TW_PURE_Add() top->d = leftNumber + number
+#define TW_PURE_Sub() top->d = leftNumber - number
+#define TW_PURE_Mul() top->d = leftNumber * number
+#define TW_PURE_Div()  \
+    if (number == 0.0) \
+        goto missed;   \
+    top->d = leftNumber / number
+#define TW_PURE_Mod()  \
+    if (number == 0.0) \
+        goto missed;   \
+    top->d = std::fmod(leftNumber, number)
+#define TW_PURE_Eq() top->i = leftNumber == number
+#define TW_PURE_Ne() top->i = leftNumber != number
+#define TW_PURE_Lt() top->i = leftNumber < number
+#define TW_PURE_Gt() top->i = leftNumber > number
+#define TW_PURE_Le() top->i = leftNumber <= number
+#define TW_PURE_Ge() top->i = leftNumber >= number
+#define TW_PURE_LABEL(form, arith)     \
+    p##form##arith : TW_PURE_##form(); \
+    TW_PURE_##arith();                 \
+    TW_NEXT_STEP();
+#define TW_PURE_LABELS(form) TW_PURE_ARITHS(TW_PURE_LABEL, form)
+    TW_PURE_FORMS(TW_PURE_LABELS)
 iNegate:
     top->i = static_cast<int32_t>(0u - static_cast<uint32_t>(top->i));
     TW_NEXT_STEP();
@@ -264,6 +352,29 @@ missed:
 #undef TW_AS_DOUBLE
 #undef TW_DOUBLE_INTO
 #undef TW_INT_INTO
+#undef TW_VARIABLE_AT
+#undef TW_PURE_LABELS
+#undef TW_PURE_LABEL
+#undef TW_PURE_Binary
+#undef TW_PURE_NameName
+#undef TW_PURE_NameConstant
+#undef TW_PURE_WithName
+#undef TW_PURE_WithConstant
+#undef TW_PURE_Add
+#undef TW_PURE_Sub
+#undef TW_PURE_Mul
+#undef TW_PURE_Div
+#undef TW_PURE_Mod
+#undef TW_PURE_Eq
+#undef TW_PURE_Ne
+#undef TW_PURE_Lt
+#undef TW_PURE_Gt
+#undef TW_PURE_Le
+#undef TW_PURE_Ge
 }
+#undef TW_PURE_ADDRESSES
+#undef TW_PURE_ADDRESS
+#undef TW_PURE_ARITHS
+#undef TW_PURE_FORMS
 
 }  // namespace

@@ -25,8 +25,16 @@ struct CNumberStep {
         kIWithName, kDWithName, kIWithConstant, kDWithConstant,
         kINegate, kDNegate, kINot, kIComplement,
         kDone,
-        kKinds
+        // The double steps whose operands are all doubles (ints 0): no
+        // operand converted, each name guarded by the one tag, and the
+        // operator part of the kind (kPure + form * kPureAriths + its place
+        // among + - * / % == != < > <= >=), one dispatch for the step.
+        kPure,
+        kKinds = kPure + 5 * 11  // five forms, eleven operators
     };
+    static constexpr uint8_t kPureAriths = 11;
+    // The forms of a pure double step, in their order among the kinds.
+    enum PureForm : uint8_t { kPureBinary, kPureNameName, kPureNameConstant, kPureWithName, kPureWithConstant };
     // The operands a double step finds held as integers (converted as
     // CValue::UnifyOperands converts them): the left one, the right one.
     static constexpr uint8_t kLeftInt = 1;

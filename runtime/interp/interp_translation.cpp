@@ -4298,7 +4298,7 @@ integerStoreMissed:
 numberCondition: {
     // As kIntegerCondition, on numbers of both kinds.
     CNumberSlot truth;
-    if (NumberValue<true>(entry, op, variableAt, &truth) == kNumberMissed) {
+    if (NumberValue<true>(entry, op, variableAt, &m_bindEpoch, &truth) == kNumberMissed) {
         if (__builtin_expect(op->kind != CTranslatedOp::kNumberCondition, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
         TW_NEXT();
@@ -4310,7 +4310,7 @@ numberCondition: {
 numberValue: {
     // As kIntegerValue, the value an integer or a double.
     CNumberSlot value;
-    const uint32_t kind = NumberValue<false>(entry, op, variableAt, &value);
+    const uint32_t kind = NumberValue<false>(entry, op, variableAt, &m_bindEpoch, &value);
     if (__builtin_expect(kind == kNumberMissed, 0)) {
         if (__builtin_expect(op->kind != CTranslatedOp::kNumberValue, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
@@ -4327,7 +4327,7 @@ numberValue: {
 numberStore: {
     // As kIntegerStore, the value an integer or a double.
     CNumberSlot value;
-    const uint32_t kind = NumberValue<false>(entry, op, variableAt, &value);
+    const uint32_t kind = NumberValue<false>(entry, op, variableAt, &m_bindEpoch, &value);
     if (__builtin_expect(kind == kNumberMissed, 0))
         goto integerStoreMissed;
     found = storeTargetAt(*op);
