@@ -4341,7 +4341,7 @@ numberStore: {
     if (op->ends)
         m_places[level]->holder.Clear();
     op += op->arith;
-    TW_DISPATCH();
+    TW_ON_TO_BOUNDARY();
 }
 #undef TW_NEXT
 #undef TW_ON_TO_BOUNDARY
