@@ -1807,10 +1807,22 @@ static bool WorthSteps(const std::vector<CConditionStep>& steps, size_t first, i
 
 // Whether the steps from first on are one operator on names and integer
 // constants (`a = i % 7;`, `j = i + i;`): a single step, which costs less
-// than the target, the fused reduction and the store it stands for. (With a
-// member or a cell the fused operations are cheaper.)
+// than the target, the fused reduction and the store it stands for; or one
+// operator with a member on either side and a name, a constant or a
+// member on the other (`dx = a.x - c.x;`, `w = This.w + 1;`), whose steps
+// cost less than the target, the member's load, the fused reduction and
+// the store. (With a cell the fused operations are cheaper.)
 static bool OneOperatorOfNames(const std::vector<CConditionStep>& steps, size_t first) {
-    return steps.size() - first == 2 &&
+    const size_t count = steps.size() - first;
+    const CConditionStep::Kind left = steps[first].kind;
+    if (count == 3 && left == CConditionStep::kMember)
+        return steps[first + 1].kind == CConditionStep::kWithName ||
+               steps[first + 1].kind == CConditionStep::kWithConstant;
+    if (count == 4)
+        return (left == CConditionStep::kMember || left == CConditionStep::kName ||
+                left == CConditionStep::kConstant) &&
+               steps[first + 1].kind == CConditionStep::kMember && steps[first + 2].kind == CConditionStep::kBinary;
+    return count == 2 &&
            (steps[first].kind == CConditionStep::kNameName || steps[first].kind == CConditionStep::kNameConstant);
 }
 
