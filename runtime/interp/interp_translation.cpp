@@ -222,6 +222,13 @@ struct CTranslatedOp {
         // integer, written over with the operator applied to it and the
         // integer of the steps; anything else as kCellIntegerStore's misses.
         kCellCompoundStore,
+        // A kBoundary on to a "{" (a kEnter with its own kBoundary behind
+        // it), and one on to the "}" of a plain or Switch block that goes on
+        // past its top check (a kBoundaryLeave): when neither boundary has
+        // work due and the block is entered or left by its level alone, both
+        // boundaries counted and the block step taken under one dispatch;
+        // anything else as the operations are, one by one.
+        kBoundaryEnter, kBoundaryToLeave,
         kKindCount
     };
     Kind kind;
@@ -2051,6 +2058,19 @@ std::shared_ptr<const CTranslatedExpression> CChainOps::Finish(int32_t* below) {
         op.next = &m_chain->ops[target[k]];
         op.code = found != m_marks.end() && found->second.drops ? 1 : 0;
     }
+    // A boundary on to a "{" or to a "}" past its top check takes that
+    // statement's block step and boundary with its own (see kBoundaryEnter).
+    for (size_t k = 0; k < count; ++k) {
+        CTranslatedOp& op = m_chain->ops[k];
+        if (op.kind != CTranslatedOp::kBoundary)
+            continue;
+        const CTranslatedOp* to = op.next;
+        if (to->kind == CTranslatedOp::kEnter && to + 1 < m_chain->ops.data() + m_chain->ops.size() &&
+            to[1].kind == CTranslatedOp::kBoundary)
+            op.kind = CTranslatedOp::kBoundaryEnter;
+        else if (to->kind == CTranslatedOp::kBoundaryLeave)
+            op.kind = CTranslatedOp::kBoundaryToLeave;
+    }
     // A Switch's label goes on where a statement run by itself that left
     // the code pointer there would (see statementLeft).
     for (const auto& chainSwitch : m_chain->switches)
@@ -2824,6 +2844,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
+        &&boundaryEnter, &&boundaryToLeave,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -2918,8 +2939,15 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                                   : each.kind == CTranslatedOp::kTargetStep   ? each.code
                                                                               : 0;
             if (behind != 0 && at + behind < entry->ops.size() &&
-                entry->ops[at + behind].kind == CTranslatedOp::kBoundary)
-                each.handler = each.kind == CTranslatedOp::kNameStepUnread ? &&nameStepUnreadAtEnd : &&targetStepAtEnd;
+                entry->ops[at + behind].kind == CTranslatedOp::kBoundary) {
+                const bool unread = each.kind == CTranslatedOp::kNameStepUnread;
+                each.handler = unread ? &&nameStepUnreadAtEnd : &&targetStepAtEnd;
+                // A boundary on to a test of the same name (a While's "}"
+                // past its top check): the stepped integer tested at once.
+                const CTranslatedOp* to = entry->ops[at + behind].next;
+                if (to->kind == CTranslatedOp::kNameTest && NameRefAt(to->pc) == NameRefAt(each.pc))
+                    each.handler = unread ? &&nameStepThenTest : &&targetStepThenTest;
+            }
         }
         entry->threaded = true;
     }
@@ -3887,7 +3915,7 @@ branchOn:
         EnterBlock(op->record);
     }
     ++op;
-    goto boundary;
+    goto* op->handler;  // (a boundary: it uses no level)
 enter:
     m_evalLevel = base;
     m_pc = op->pc;
@@ -3971,6 +3999,45 @@ nameStepTest:
         goto* op->integers;
     }
     TW_DISPATCH();
+nameStepThenTest:
+    // As nameStepUnreadAtEnd; with no work due at its boundary, on to the
+    // test of the same name (nothing between can change the variable), as
+    // nameStepTest tests it.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+        goto nameStepUnreadAtEnd;
+    {
+        int32_t* integer = found->value.IntSlot();
+        a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
+    }
+    op += 3;
+    goto steppedThenTest;
+targetStepThenTest:
+    // The same for targetStepAtEnd.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+        goto targetStepAtEnd;
+    {
+        int32_t* integer = found->value.IntSlot();
+        a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + static_cast<uint32_t>(op->i));
+    }
+    if (op->ends)
+        clearPlace(level);
+    op += op->code;
+steppedThenTest:
+    if (__builtin_expect(m_tickCountdown < 1, 0)) {
+        __asm__ volatile("" ::: "memory");  // (as in boundaryEnter)
+        goto boundaryWork;
+    }
+    --m_tickCountdown;
+    m_discardLevel = m_chainDiscards[op->code];
+    op = op->next;
+    level = base + op->level;
+    if (op->code == CTranslatedOp::kTestConstant) {
+        b = op[1].i;
+        goto* op->integers;
+    }
+    TW_DISPATCH();  // (the test reads the name itself)
 nameStepUnreadDouble:
     // A double stepped in place as CValue steps it; anything else as the
     // three operations are.
@@ -4108,22 +4175,6 @@ boundaryLeave:
     m_pc = op->at;
     LeaveBlock();
     goto boundaryWork;
-boundary:
-    // The end of a statement, as the statement loop ends it: the work
-    // between statements (the countdown alone while its word is above 0,
-    // which it is not whenever more is due: counted down first, one
-    // read-modify-write and a sign test, and given back on the slow way),
-    // then the next statement in the chain, or the operation that ends the
-    // chain for the statement loop to go on with it.
-    m_evalLevel = base;
-boundaryWork:
-    if (__builtin_expect(--m_tickCountdown < 0, 0)) {
-        m_pc = op->pc;
-        AfterStatementInChain();
-    }
-    m_discardLevel = m_chainDiscards[op->code];
-    op = op->next;
-    TW_DISPATCH();
 integerStore: {
     // An integer of the steps into a name holding a number, with nothing
     // reading the statement's value: as the store leaves the variable (an
@@ -4355,6 +4406,63 @@ numberStore: {
     op += op->arith;
     TW_ON_TO_BOUNDARY();
 }
+boundaryEnter: {
+    // Two boundaries with no work due at either (the countdown above 1) and
+    // a block stack with room for the level: as boundary, enter, boundary.
+    m_evalLevel = base;
+    const CTranslatedOp* const open = op->next;
+    if (__builtin_expect(m_tickCountdown < 2 ||
+                             static_cast<uint32_t>(m_blockLevel + 1) >= m_blockStack.GetSize(),
+                         0)) {
+        // (Read afresh there: a count kept in a register from here would
+        // make every boundary's countdown a load and a store.)
+        __asm__ volatile("" ::: "memory");
+        goto boundaryWork;
+    }
+    m_tickCountdown -= 2;
+    m_pc = open->pc;
+    m_blockStack.SetAt(++m_blockLevel, reinterpret_cast<uintptr_t>(open->record));
+    m_discardLevel = m_chainDiscards[open[1].code];
+    op = open[1].next;
+    TW_DISPATCH();
+}
+boundaryToLeave: {
+    // The same with a block left that made no variable of the scope (its
+    // drop would find none): as boundary, then boundaryLeave.
+    m_evalLevel = base;
+    const CTranslatedOp* const close = op->next;
+    if (__builtin_expect(m_tickCountdown < 2 || m_blockLevel <= 0 ||
+                             (m_scope->m_variables.GetCount() != 0 &&
+                              m_scope->m_variables.m_maxLevel >= m_blockLevel),
+                         0)) {
+        // (Read afresh there: a count kept in a register from here would
+        // make every boundary's countdown a load and a store.)
+        __asm__ volatile("" ::: "memory");
+        goto boundaryWork;
+    }
+    m_tickCountdown -= 2;
+    m_pc = close->at;
+    m_blockStack.SetAt(m_blockLevel--, 0);
+    m_discardLevel = m_chainDiscards[close->code];
+    op = close->next;
+    TW_DISPATCH();
+}
+boundary:
+    // The end of a statement, as the statement loop ends it: the work
+    // between statements (the countdown alone while its word is above 0,
+    // which it is not whenever more is due: counted down first, one
+    // read-modify-write and a sign test, and given back on the slow way),
+    // then the next statement in the chain, or the operation that ends the
+    // chain for the statement loop to go on with it.
+    m_evalLevel = base;
+boundaryWork:
+    if (__builtin_expect(--m_tickCountdown < 0, 0)) {
+        m_pc = op->pc;
+        AfterStatementInChain();
+    }
+    m_discardLevel = m_chainDiscards[op->code];
+    op = op->next;
+    TW_DISPATCH();
 #undef TW_NEXT
 #undef TW_ON_TO_BOUNDARY
 #undef TW_DISPATCH
