@@ -2747,6 +2747,16 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         self->m_evalLevel = base;  // (the store writes no level: see TW_ON_TO_BOUNDARY)
         return index;
     };
+    // Any other cell's store, as intoCell makes it (out of line, as above).
+    const auto storeApart = [growToCover](CInterpretor* self, const CTranslatedExpression* entry, int32_t base,
+                                          const CTranslatedOp* cellOp, CScriptArray* array, const int32_t* indices,
+                                          int32_t value) __attribute__((noinline)) {
+        uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
+        if (index == CScriptArray::kOutside)
+            index = growToCover(self, entry, base, cellOp, array, indices);
+        const CValue* cell = array->GetStoredCell(index);
+        return (cell == nullptr || cell->GetTag() <= CValue::kDouble) && array->StoreIntAt(index, value);
+    };
     const auto intoCell = [&](const CTranslatedOp* op, int32_t value) __attribute__((always_inline)) {
         const CTranslatedOp* cellOp = op + 1;
         const CVariable* variable = variableAt(*cellOp);
@@ -2756,13 +2766,23 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                              0))
             return false;
         CScriptArray* array = GetArray(variable->value.GetArrayHandle());
-        uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
-        if (index == CScriptArray::kOutside)
-            index = growToCover(this, entry, base, cellOp, array, indices);
-        const CValue* cell = array->GetStoredCell(index);
-        if (__builtin_expect((cell != nullptr && cell->GetTag() > CValue::kDouble) || !array->StoreIntAt(index, value),
-                             0))
+        // The cell at once: of one dimension within the size or one past
+        // the end, else made already within the sizes (anything else, no
+        // memory included, the whole way apart).
+        CValue* cell;
+        if (cellOp->cell.dimensions == 1) {
+            cell = array->CellToStoreAt(static_cast<uint32_t>(indices[0]));
+        } else {
+            const uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
+            cell = index != CScriptArray::kOutside ? array->GetStoredCell(index) : nullptr;
+        }
+        if (__builtin_expect(cell != nullptr, 1)) {
+            if (__builtin_expect(cell->GetTag() > CValue::kDouble, 0))
+                return false;
+            cell->SetIntOverNumber(value);
+        } else if (!storeApart(this, entry, base, cellOp, array, indices, value)) {
             return false;
+        }
         clearPlace(base + cellOp->level);
         return true;
     };

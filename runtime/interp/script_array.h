@@ -48,11 +48,26 @@ public:
     // nothing changed, for any other index or array, or no room in place.
     // It raises nothing.
     bool GrewByOneAtEnd(uint32_t index) {
-        if (m_dimensionCount != 1 || index < m_sizes[0] || index != m_cells.GetSize() || index >= kCellLimit ||
-            !m_cells.GrowByOneInPlace())
-            return false;
-        m_sizes[0] = m_capacity[0] = m_cellCount = index + 1;
-        return true;
+        return m_dimensionCount == 1 && index >= m_sizes[0] && AppendedInPlace(index);
+    }
+    // The cell at index of an array of one dimension that an integer or a
+    // double is stored into: within its size, or one past its end where
+    // GrewByOneAtEnd grows it; made (integer 0) when none was stored there.
+    // Null for any other index or array (nothing changed), and without
+    // memory for the cell (the array grown as the store grows it, which
+    // then raises 15).
+    CValue* CellToStoreAt(uint32_t index) {
+        if (m_dimensionCount != 1 || (index >= m_sizes[0] && !AppendedInPlace(index)))
+            return nullptr;
+        CValue* cell = GetStoredCell(index);
+        if (cell == nullptr) {
+            cell = NewCell();
+            if (cell == nullptr)
+                return nullptr;
+            cell->SetIntOverNumber(0);
+            m_cells.SetAt(static_cast<int32_t>(index), reinterpret_cast<uintptr_t>(cell));
+        }
+        return cell;
     }
     // The storage index of indices that lie inside the sizes of an array of
     // count dimensions, as CellIndex finds it without growing anything;
@@ -163,6 +178,14 @@ private:
         CValue* Cells() { return reinterpret_cast<CValue*>(this + 1); }
     };
     CellBlock* m_cellBlocks = nullptr;  // newest first
+    // GrewByOneAtEnd past its test of the array: index one past the end of
+    // the storage, which has room for it in place.
+    bool AppendedInPlace(uint32_t index) {
+        if (index != m_cells.GetSize() || index >= kCellLimit || !m_cells.GrowByOneInPlace())
+            return false;
+        m_sizes[0] = m_capacity[0] = m_cellCount = index + 1;
+        return true;
+    }
     CValue* NewCellInNewBlock();
 
     ~CScriptArray() = default;  // only through Free
