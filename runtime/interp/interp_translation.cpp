@@ -2767,14 +2767,14 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return false;
         CScriptArray* array = GetArray(variable->value.GetArrayHandle());
         // The cell at once: of one dimension within the size or one past
-        // the end, else made already within the sizes (anything else, no
+        // the end, else within the sizes, made there if need be (anything else, no
         // memory included, the whole way apart).
         CValue* cell;
         if (cellOp->cell.dimensions == 1) {
             cell = array->CellToStoreAt(static_cast<uint32_t>(indices[0]));
         } else {
             const uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
-            cell = index != CScriptArray::kOutside ? array->GetStoredCell(index) : nullptr;
+            cell = index != CScriptArray::kOutside ? array->CellMadeAt(index) : nullptr;
         }
         if (__builtin_expect(cell != nullptr, 1)) {
             if (__builtin_expect(cell->GetTag() > CValue::kDouble, 0))

@@ -59,6 +59,11 @@ public:
     CValue* CellToStoreAt(uint32_t index) {
         if (m_dimensionCount != 1 || (index >= m_sizes[0] && !AppendedInPlace(index)))
             return nullptr;
+        return CellMadeAt(index);
+    }
+    // The cell at a storage index within the sizes, made (integer 0) when
+    // none was stored there; null without memory for it.
+    CValue* CellMadeAt(uint32_t index) {
         CValue* cell = GetStoredCell(index);
         if (cell == nullptr) {
             cell = NewCell();
