@@ -347,7 +347,7 @@ __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCall
             function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow || m_varDeclared != nullptr)
             RunBodyStatements(function);
         else if (!EnterChain(function->bodyChain, function->bodyChainDrops))
-            RunTranslatedStatements();
+            RunRestOfBody();
     });
 }
 
@@ -369,11 +369,18 @@ void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBas
     RunTranslatedBody(local.Get(), function, thisObject);
 }
 
-__attribute__((noinline)) void CInterpretor::CallWithoutArgumentsAhead(CVariable* found) {
-    if (found == nullptr || found->value.GetTag() != CValue::kFunction)
+__attribute__((noinline)) bool CInterpretor::CallWithoutArgumentsAhead(CVariable* found) {
+    if (found == nullptr || found->value.GetTag() != CValue::kFunction) {
         OpEvalCall();
-    else
-        CallFunctionByName(found->value.FunctionOf());
+        return false;
+    }
+    const CFunctionRecord* function = found->value.FunctionOf();
+    if (TakesArgumentsAheadBesideShortcuts(function)) {
+        m_calleeAhead = function;
+        return true;
+    }
+    CallFunctionByName(function);
+    return false;
 }
 
 // (The object needs no hold while the arguments run, as a method call's
@@ -404,14 +411,52 @@ __attribute__((noinline)) void CInterpretor::CallMethodWithoutArgumentsAhead(CVa
 }
 
 void CInterpretor::CallFunctionByName(const CFunctionRecord* function) {
-    if (!m_shortcuts && m_fastPaths) {
+    CallFunctionHere(function, m_thisObject);
+}
+
+void CInterpretor::CallFunctionFromTranslation(const CFunctionRecord* function, bool argumentsCall) {
+    if (argumentsCall && m_fastPaths && TranslatesBesideShortcuts(function, true))
         CallByTranslation(function, m_thisObject);
+    else
+        CallFunctionHere(function, m_thisObject);
+}
+
+__attribute__((noinline)) bool CInterpretor::TranslatesBesideShortcuts(const CFunctionRecord* function,
+                                                                       bool argumentsCall) {
+    // (Its first call, which reads its parameters, goes the way of the
+    // shortcuts: an integer plan needs them.)
+    if (function->parameterState == 0)
+        return false;
+    if (argumentsCall)
+        return true;
+    CFunctionRecord* record = const_cast<CFunctionRecord*>(function);
+    const CCallPlan* plan = record->planCode == CodeBase() ? record->plan.get() : MakeCallPlan(record);
+    if (plan != nullptr && plan->integer)
+        return false;
+    record->translatedCode = CodeBase();
+    return true;
+}
+
+// By translation where the function takes it (see TranslatesCallOf), else
+// as an integer call where its arguments allow, else by translation again;
+// through its plan or the general way for its first call (which reads the
+// parameters) and whenever the translation does not run.
+void CInterpretor::CallFunctionHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    if (TranslatesCallOf(function)) {
+        CallByTranslation(function, thisObject);
         return;
     }
-    if (!m_shortcuts || !HasIntegerPlan(function) || !TryIntegerCallHere(function, m_thisObject)) {
-        LocalScope local(this);
-        CallScriptFunction(local.Get(), m_thisObject, function);
+    if (m_shortcuts && HasIntegerPlan(function)) {
+        if (TryIntegerCallHere(function, thisObject) ||
+            (ResolveArgumentsAt(m_pc) && TryIntegerCallHere(function, thisObject)))
+            return;
+        if (m_fastPaths) {
+            CallByTranslation(function, thisObject);
+            return;
+        }
     }
+    LocalScope local(this);
+    CallScriptFunction(local.Get(), thisObject, function);
 }
 
 void CInterpretor::OpEvalCall() {
@@ -471,12 +516,7 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
         // arguments are evaluated it may be neither deleted nor collected.
         {
             ActiveObject active(object);
-            if (!m_shortcuts && m_fastPaths) {
-                CallByTranslation(function, object);
-            } else if (!m_shortcuts || !HasIntegerPlan(function) || !TryIntegerCallHere(function, object)) {
-                LocalScope local(this);
-                CallScriptFunction(local.Get(), object, function);
-            }
+            CallFunctionHere(function, object);
         }
         MemberOnCallResult();
         return;

@@ -268,6 +268,34 @@ bool CInterpretor::TryIntegerCallHere(const CFunctionRecord* function, CIBaseCla
     return true;
 }
 
+bool CInterpretor::ResolveArgumentsAt(const uint8_t* instr) {
+    if (m_varDeclared != nullptr || !m_fastPaths || !m_shortcuts || !m_simpleExprs)
+        return false;
+    bool resolved = false;
+    const uint8_t* p = NextInstr(instr);
+    for (int32_t n = 0; n < kPlanArgs && InstrCode(p) != kOpCloseParen; ++n) {
+        const uint16_t code = InstrCode(p);
+        const uint16_t next = InstrCode(NextInstr(p));
+        if (IsIntConstant(code) && (next == kOpComma || next == kOpCloseParen)) {
+            p = NextInstr(p);
+        } else {
+            CSimpleExpr& entry = SimpleEntryDecoded(p);
+            if (!entry.simple || entry.value == nullptr)
+                return false;
+            if (entry.epoch != m_contextEpoch) {
+                if (!ResolveSimpleExpression(entry))
+                    return false;
+                resolved = true;
+            }
+            p = entry.end;
+        }
+        if (InstrCode(p) != kOpComma)
+            break;
+        p = NextInstr(p);
+    }
+    return resolved;
+}
+
 bool CInterpretor::RunIntegerMethodStatement(CIBaseObjectVar* object, const uint8_t* instr) {
     // What RunMethodStatement and CallScriptObjectMember do, when the method
     // is an integer function and the statement ends behind the call (the

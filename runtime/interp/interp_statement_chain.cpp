@@ -455,7 +455,7 @@ private:
 }  // namespace
 
 std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(const uint8_t* start, int32_t* below,
-                                                                               bool* drops) {
+                                                                               bool* drops, bool body) {
     CChainWalker walker(*this, m_program.blocks, CodeBase(), m_program.code.size(), start);
     *drops = ChainsAsExpression(*this, start);
     const uint8_t* end = CodeBase() + m_program.code.size();
@@ -476,8 +476,9 @@ std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(co
     for (size_t k = 0; k < walker.LoopBodies().size(); ++k)
         walk(walker.LoopBodies()[k]);
     // With the shortcuts, straight code runs faster statement by statement
-    // (their shortcuts and call plans): only a chain that repeats is kept.
-    if (m_shortcuts && !walker.Loops())
+    // (their shortcuts): only a chain that repeats is kept, or one that
+    // a function's calls by translation enter.
+    if (m_shortcuts && !walker.Loops() && !body)
         return nullptr;
     return walker.ops.Finish(below);
 }

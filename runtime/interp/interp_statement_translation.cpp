@@ -391,12 +391,25 @@ void CInterpretor::RunBodyStatements(const CFunctionRecord* function) {
     if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow && m_varDeclared == nullptr &&
         EnterChain(statement->chain.get(), statement->chainDrops))
         return;
-    RunTranslatedStatements();
+    RunRestOfBody();
+}
+
+void CInterpretor::RunRestOfBody() {
+    if (m_shortcuts)
+        RunStatements(static_cast<uint32_t>(m_pc - CodeBase()), m_returnTarget);
+    else
+        RunTranslatedStatements();
 }
 
 __attribute__((noinline)) void CInterpretor::NoteBodyStatement(const CFunctionRecord* function) {
     const bool semicolon = Code() == kOpSemicolon;
     CTranslatedStatement* statement = semicolon ? nullptr : TranslatedStatementMade();
+    if (!semicolon && statement == nullptr)
+        statement = TranslatedStatementHere();
+    if (statement != nullptr && !statement->chainMade) {
+        statement->chainMade = true;
+        statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops, true);
+    }
     function->bodyStatement = statement;
     function->bodyTable = nullptr;
     function->bodyChain = nullptr;

@@ -267,7 +267,8 @@ struct CTranslatedOp {
     // object may take (the operation is the expression's first).
     // kMemberReduce, kMemberTest: a member of This (else of a name's object).
     // kTargetStep, kIntegerStore, kMemberIntegerStore: the step is an assignment ("="), which
-    // clears its level's place.
+    // clears its level's place. kCall: an argument calls a function by name
+    // (see TranslatesBesideShortcuts).
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     // kIndexedCell: its indices, each a constant (add) plus the integer of
@@ -1139,14 +1140,17 @@ private:
             return next;
         case kOpIndexName:
             return IndexedName(p, level);
-        case kOpCallName:
+        case kOpCallName: {
             next = SkipList(NextInstr(p));
             if (next == nullptr || IsMemberCode(InstrCode(next)))
                 return Generic(p, level);
-            if (InlineCall(CTranslatedOp::kCallBegin, p, p, next, level))
+            bool calls = false;
+            if (InlineCall(CTranslatedOp::kCallBegin, p, p, next, level, &calls))
                 return next;
             Emit(CTranslatedOp::kCall, level, p);
+            m_entry.ops.back().ends = calls;
             return next;
+        }
         case kOpNew:
         case kOpVar:
         case kOpCurWindow:
@@ -1217,8 +1221,10 @@ private:
     // the evaluator's argument list has it, and its value goes straight
     // into its cell. Since nothing in them can call, the frame depth stays
     // where it is while they run. False (nothing emitted) for any other.
+    // (calls: set where an argument calls a function by name, which no
+    // integer call takes.)
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
-                    int32_t level) {
+                    int32_t level, bool* calls = nullptr) {
         const size_t mark = m_entry.ops.size();
         const int32_t depth = m_entry.depth;
         Emit(begin, level, p);
@@ -1230,8 +1236,11 @@ private:
                 const size_t first = m_entry.ops.size();
                 const uint8_t* end = Expression(q, level);
                 made = end != nullptr && count < kInlineArguments && RunsNoScript(first);
-                if (!made)
+                if (!made) {
+                    if (calls != nullptr && end != nullptr)
+                        *calls = CallsByName(first);
                     break;
+                }
                 Emit(CTranslatedOp::kArgument, level + 1, q, static_cast<uint32_t>(count));
                 ++count;
                 if (InstrCode(end) != kOpComma) {
@@ -1248,6 +1257,16 @@ private:
         }
         m_entry.ops.resize(mark);
         m_entry.depth = depth;
+        return false;
+    }
+
+    // Some operation from first on is a call by name.
+    bool CallsByName(size_t first) const {
+        for (size_t k = first; k < m_entry.ops.size(); ++k) {
+            const CTranslatedOp::Kind kind = m_entry.ops[k].kind;
+            if (kind == CTranslatedOp::kCall || kind == CTranslatedOp::kCallBegin)
+                return true;
+        }
         return false;
     }
 
@@ -3273,7 +3292,7 @@ call:
     else if (!m_shortcuts && m_fastPaths)
         CallByTranslation(found->value.FunctionOf(), m_thisObject);
     else
-        CallFunctionByName(found->value.FunctionOf());
+        CallFunctionFromTranslation(found->value.FunctionOf(), op->ends);
     TW_NEXT();
 callBegin:
     // As kCall up to its arguments: where the callee is a function that
@@ -3288,7 +3307,8 @@ callBegin:
         m_calleeAhead = found->value.FunctionOf();
         TW_NEXT();
     }
-    CallWithoutArgumentsAhead(found);
+    if (CallWithoutArgumentsAhead(found))
+        TW_NEXT();  // (they run ahead after all)
     op += op->i;
     TW_NEXT();
 argument:

@@ -109,6 +109,9 @@ struct CFunctionRecord {
     // null there: the body runs the general way.
     std::shared_ptr<const CCallPlan> plan;
     const uint8_t* planCode = nullptr;
+    // With the shortcuts: its calls run by translation in the code at
+    // translatedCode (see TranslatesBesideShortcuts).
+    const uint8_t* translatedCode = nullptr;
     // Its body's first statement as made in bodyTable, the translated
     // statements of the code at bodyCode (null: the body begins with ";");
     // the table is held, so that no later one takes its place unseen.
@@ -308,6 +311,9 @@ public:
     // The same from a function body's first statement: its chain entered
     // at once when it has one, the loop for the rest.
     void RunBodyStatements(const CFunctionRecord* function);
+    // The rest of a function body from m_pc, where its chain stopped: by
+    // the operation loop of the mode (with the shortcuts, RunStatements').
+    void RunRestOfBody();
     // Notes in the function's record its body's first statement, once it
     // is made.
     void NoteBodyStatement(const CFunctionRecord* function);
@@ -315,8 +321,10 @@ public:
     // chain can hold them (interp_statement_chain.cpp): null when it holds
     // none; below: the levels it can start at are below this one; drops:
     // its first statement is an expression statement.
+    // (With the shortcuts only a chain that repeats is kept, unless body:
+    // the chain a function body begins with, which its calls enter.)
     std::shared_ptr<const CTranslatedExpression> MakeStatementChain(const uint8_t* start, int32_t* below,
-                                                                    bool* drops);
+                                                                    bool* drops, bool body = false);
     // A chain run from its first statement at m_pc (its boundaries do the
     // work between statements themselves): true when it stopped with a
     // Return under way, false when the statement loop goes on at m_pc with
@@ -918,21 +926,46 @@ private:
     // with its result in the slot of the level.
     void CallFunctionByName(const CFunctionRecord* function);
     void CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    // A call of the function at the code pointer, by whichever way takes it.
+    void CallFunctionHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    // CallFunctionByName for a translated call by name with the shortcuts
+    // (argumentsCall: see TranslatesBesideShortcuts).
+    void CallFunctionFromTranslation(const CFunctionRecord* function, bool argumentsCall);
     // The call made by the translation once its arguments are in the cells
     // of the current depth (count set): its result in the slot of the level.
     // (Its arguments run no script code: no other call takes a scope
     // between them and this one.)
     void CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     void RunTranslatedBody(CCallScope* scope, const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    // Whether a call of the function runs by its translation (arguments
+    // and body): whenever the translation runs; with the shortcuts, unless
+    // the function is an integer function, whose calls on integers the
+    // integer calls run.
+    bool TranslatesCallOf(const CFunctionRecord* function) {
+        return m_fastPaths && (!m_shortcuts || TranslatesBesideShortcuts(function, false));
+    }
+    // The same with the shortcuts (out of line, so that the operation loop
+    // keeps its registers); argumentsCall: an argument calls a function by
+    // name, which no integer call takes, so that an integer function's
+    // call runs by translation too.
+    bool TranslatesBesideShortcuts(const CFunctionRecord* function, bool argumentsCall);
     // A translated call whose arguments are operations of its expression
     // takes them so (else it goes as a translated call does, arguments and
     // all): without the shortcuts, outside Var, with a frame left above.
     bool TakesArgumentsAhead() const {
         return !m_shortcuts && m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
     }
+    // The same with the shortcuts, for a call of a function whose calls
+    // were found to run by translation (once a call of it went that way).
+    bool TakesArgumentsAheadBesideShortcuts(const CFunctionRecord* function) const {
+        return function->translatedCode == CodeBase() && m_shortcuts && m_fastPaths && m_varDeclared == nullptr &&
+               m_callDepth + 1 < kFrameCount;
+    }
     // A translated call by name at the code pointer, with found the
-    // variable its name finds (null: none): as OpEvalCall.
-    void CallWithoutArgumentsAhead(CVariable* found);
+    // variable its name finds (null: none): as OpEvalCall; true, with
+    // nothing done but the callee noted, where its arguments run ahead
+    // after all (see TakesArgumentsAheadBesideShortcuts).
+    bool CallWithoutArgumentsAhead(CVariable* found);
     // A translated method call on the value of a name, with memberCall its
     // member call: true when the arguments may run as operations (the
     // value a script object whose member is a function), the callee and
@@ -1112,6 +1145,12 @@ private:
     void MakeIntegerPlan(const CFunctionRecord* function, CCallPlan& plan);
     bool TryIntegerCallHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     inline bool IntegerArgumentsAt(const uint8_t* instr, int32_t* args, int32_t* count, const uint8_t** after);
+    // The simple expressions of the arguments of the call at instr decoded
+    // and their names found where that was not done in this context (a
+    // call made by a translated body, whose arguments nothing else
+    // decodes): true when that was needed for any, so that an integer
+    // call may take them now.
+    bool ResolveArgumentsAt(const uint8_t* instr);
     // A statement name.Method(...); whose method is an integer function,
     // run as RunMethodStatement runs it; false when nothing was done.
     bool RunIntegerMethodStatement(CIBaseObjectVar* object, const uint8_t* call);
