@@ -1894,8 +1894,9 @@ void CChainOps::QuickenStore() {
         m_chain->conditionSteps.resize(step);
         return;
     }
-    quick.kind = LoneCellCompound(m_chain->conditionSteps, step) ? CTranslatedOp::kNameCellStore
-                                                                 : CTranslatedOp::kIntegerStore;
+    // (An assignment's first step is a name of its right side, not the target.)
+    quick.kind = !assigns && LoneCellCompound(m_chain->conditionSteps, step) ? CTranslatedOp::kNameCellStore
+                                                                             : CTranslatedOp::kIntegerStore;
     quick.ends = assigns;
     ops[from] = quick;
 }
