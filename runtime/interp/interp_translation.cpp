@@ -2741,6 +2741,45 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (__builtin_expect((kContent >> holder.GetTag()) & 1u, 0))
             holder.Clear();
     };
+    // "=" of a reference (an object, an array or a counted text) held by
+    // source into the variable targetLevel's slot has as its origin, when
+    // the statement drops its value: what the operand's slot (the one
+    // above) and the store would do, without the copy into the slot and
+    // the move out of it. The slot lets go of what it held first, the
+    // variable takes the new reference before its old value is let go (as
+    // in Assign), and the slots and places are left as TakeSlotAbove leaves
+    // them. False, with nothing done, when the store would go otherwise (a
+    // target that is not a variable, a text lent, a value read) or could
+    // fail (an object whose referrers must grow, a text to copy).
+    const auto referenceStore = [&](const CValue& source, int32_t targetLevel, const uint8_t* pc) {
+        const CValue* left = stack[targetLevel];
+        CValue* target = left->GetOrigin();
+        const uint32_t tag = source.GetTag();
+        if (target == nullptr || left->GetTag() > CValue::kDouble || targetLevel != m_discardLevel ||
+            m_textLoan.variable != nullptr)
+            return false;
+        if (tag == CValue::kObject) {
+            const CIBaseClassImpl* object = source.GetObject();
+            if (object == nullptr || object->m_referrerCount == object->m_referrerCapacity)
+                return false;
+        } else if (tag == CValue::kText) {
+            if (!(source.GetFlags() & CValue::kGrowable) || (source.GetFlags() & CValue::kBorrowed))
+                return false;
+        } else if (tag != CValue::kArray) {
+            return false;
+        }
+        m_evalLevel = targetLevel;
+        m_pc = pc;
+        stack[targetLevel + 1]->SetInt(0);
+        if (tag == CValue::kObject)
+            target->AssignObjectWithRoom(source);
+        else
+            target->Assign(source);
+        m_places[targetLevel]->holder.Clear();
+        TakeSlotAbove();
+        stack[targetLevel]->SetOrigin(target);
+        return true;
+    };
     // An integer into the cell behind a cell store (op[1], a kIndexedCell),
     // as the statement's operations leave the array: grown as the cell
     // operation grows it, the cell made or written over a number, the
@@ -3923,6 +3962,15 @@ indexedCell: {
     if (op->arith == kCellConstantInto && tag == CValue::kInt) {
         a = cell->GetInt();
         goto cellConstantInto;
+    }
+    if (op->arith == kCellStored && tag >= CValue::kText) {
+        // A reference stored at once into a variable (`v = a[i];`).
+        const CTranslatedOp* store = op + op->code;
+        if (store->kind == CTranslatedOp::kStore && store->arith == kArithAssign && store->ends &&
+            referenceStore(*cell, level - 1, store->pc)) {
+            op = store + 1;
+            TW_DISPATCH();
+        }
     }
     cellIntoSlot(left, cell, tag, op->ends);
     op += op->code;

@@ -195,6 +195,30 @@ void CValue::Assign(CInterpretor* owner, const CValue& source) {
     Assign(source);
 }
 
+void CValue::AssignObjectWithRoom(const CValue& source) {
+    CIBaseClassImpl* object = source.m_payload.object;
+    if (source.m_owner != nullptr)
+        m_owner = source.m_owner;
+    else if (m_owner == nullptr)
+        m_owner = object->m_interpretor;
+    object->AddReferrer(this);
+    ++object->m_refCount;
+    if (m_tag == kObject) {
+        // (The old object is not this one's only entry when they are the
+        // same: the entry just added goes first.)
+        if (CIBaseClassImpl* old = m_payload.object) {
+            old->RemoveReferrer(this);
+            if (!ReleasingAll())
+                --old->m_refCount;
+        }
+    } else {
+        DropHeld();
+    }
+    m_tag = kObject;
+    m_payload.reference = 0;
+    m_payload.object = object;
+}
+
 void CValue::AssignHeld(const CValue& source) {
     if (&source == this)
         return;

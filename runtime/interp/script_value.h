@@ -73,6 +73,10 @@ public:
     // takes its owner. Reference kinds 6 to 10 raise 41.
     void Assign(const CValue& source);
     void Assign(CInterpretor* owner, const CValue& source);
+    // Assign of a source holding an object (not null) whose referrers have
+    // room, so that nothing can fail: the object counted and recorded
+    // before the old content is let go, as a copy moved in would leave it.
+    void AssignObjectWithRoom(const CValue& source);
 
     void SetInt(int32_t i) {
         DropHeld();
