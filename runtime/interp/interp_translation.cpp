@@ -2630,10 +2630,37 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return resolveName(this, op);
     };
+    // A target remembered as its block's variable, dropped since, whose
+    // value is the operation right behind it, stored there by "=": a
+    // constant, or a name other than the target's that holds a number. The
+    // variable is taken back here, as the store would take it back after
+    // the value (TakeBackStoreTarget), since that value reads no variable
+    // of the target's name, makes none and raises nothing; the store then
+    // writes into a variable found, with no place of a new variable and no
+    // second test at the store. Null where the target goes the usual way.
+    const auto takeBackBeforeValue = [this, variableAt](const CTranslatedOp& op) {
+        const CTranslatedOp& value = (&op)[1];
+        if (value.level != op.level + 1 || value.arith != kArithAssign || m_textLoan.variable != nullptr)
+            return static_cast<CVariable*>(nullptr);
+        if (value.kind == CTranslatedOp::kNameStore) {
+            if (NameRefAt(value.pc) == NameRefAt(op.pc))
+                return static_cast<CVariable*>(nullptr);
+            const CVariable* read = variableAt(value);
+            if (read == nullptr || read->value.GetTag() > CValue::kDouble)
+                return static_cast<CVariable*>(nullptr);
+        } else if (value.kind != CTranslatedOp::kIntStore && value.kind != CTranslatedOp::kDoubleStore &&
+                   value.kind != CTranslatedOp::kTextStore) {
+            return static_cast<CVariable*>(nullptr);
+        }
+        return TakeBackStoreTarget(op.pc, op.variable);
+    };
     // For a target remembered as a dropped variable: whether its store
     // will take it back, so that the name is unknown (no lookup would find
-    // it) and none is made.
-    const auto targetComesBack = [this](const CTranslatedOp& op) __attribute__((noinline)) {
+    // it) and none is made. False as well once takeBackBeforeValue took it
+    // back: then it is found as a variable in use.
+    const auto targetComesBack = [this, takeBackBeforeValue](const CTranslatedOp& op) __attribute__((noinline)) {
+        if (takeBackBeforeValue(op) != nullptr)
+            return false;
         return op.pc != m_varDeclared && DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
     };
     // The target of a store of the steps (the store writes a number into
