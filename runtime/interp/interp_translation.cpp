@@ -2556,6 +2556,21 @@ full:
     }                                                                          \
     goto* op->integers
 
+// The integer variable of a name step (op) stepped by its "++" or "--",
+// its new value left in a and op past the step; to miss when the name holds
+// no integer or a text is lent.
+#define TW_STEP_NAMED_INTEGER(miss)                                            \
+    found = variableAt(*op);                                                   \
+    if (found == nullptr || found->value.GetTag() != CValue::kInt ||           \
+        m_textLoan.variable != nullptr)                                        \
+        goto miss;                                                             \
+    {                                                                          \
+        int32_t* integer = found->value.IntSlot();                             \
+        a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) +  \
+                                            (op->code == kOpIncrement ? 1u : ~0u)); \
+    }                                                                          \
+    op += 3
+
 TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
@@ -4101,14 +4116,7 @@ nameStepTest:
     // tested against a constant as kNameTest does (a test of v alone or
     // against another name by that operation itself); anything else as the
     // step's own operations are.
-    found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
-        goto nameStepUnreadDouble;
-    {
-        int32_t* integer = found->value.IntSlot();
-        a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
-    }
-    op += 3;
+    TW_STEP_NAMED_INTEGER(nameStepUnreadDouble);
     if (op->code == CTranslatedOp::kTestConstant) {
         level = base + op->level;
         b = op[1].i;
@@ -4119,14 +4127,7 @@ nameStepThenTest:
     // As nameStepUnreadAtEnd; with no work due at its boundary, on to the
     // test of the same name (nothing between can change the variable), as
     // nameStepTest tests it.
-    found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
-        goto nameStepUnreadAtEnd;
-    {
-        int32_t* integer = found->value.IntSlot();
-        a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + (op->code == kOpIncrement ? 1u : ~0u));
-    }
-    op += 3;
+    TW_STEP_NAMED_INTEGER(nameStepUnreadAtEnd);
     goto steppedThenTest;
 targetStepThenTest:
     // The same for targetStepAtEnd.
@@ -4584,6 +4585,7 @@ boundaryWork:
 #undef TW_DISPATCH
 #undef TW_INT_ARITHMETIC
 #undef TW_TEST_AGAINST
+#undef TW_STEP_NAMED_INTEGER
 #undef TW_DOUBLE_ARITHMETIC
 #undef TW_DOUBLE_COMPARISONS
 finished:
