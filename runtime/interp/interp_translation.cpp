@@ -398,6 +398,15 @@ struct CConditionStep {
     // Where the quick evaluator runs the step (see QuickStepOf), set once
     // the list is made; 0: the list goes the full way.
     uint8_t quick = 0;
+    // With quick, for the quick evaluator: the byte offsets of the
+    // operations of the name of value (kName, kWithName and the two-operand
+    // kinds) and of other (kNameName) from the condition's, so that a name
+    // is found without scaling its count.
+    int32_t valueAt = 0;
+    int32_t otherAt = 0;
+    // The quick evaluator's label for quick, filled in by its first run of
+    // the list, so that a step dispatches without its table.
+    mutable const void* label = nullptr;
 };
 
 // The deepest a condition's integers may pile up.
@@ -1521,6 +1530,16 @@ void SetQuickSteps(std::vector<CConditionStep>& steps, size_t first) {
     bool full = false;
     for (size_t k = first; k < steps.size(); ++k) {
         steps[k].quick = QuickStepOf(steps[k]);
+        constexpr int32_t size = static_cast<int32_t>(sizeof(CTranslatedOp));
+        const CConditionStep::Kind kind = steps[k].kind;
+        if (kind == CConditionStep::kName || kind == CConditionStep::kWithName || kind == CConditionStep::kNameName ||
+            kind == CConditionStep::kNameConstant) {
+            // (Beyond the offsets' range, the list goes the full way.)
+            if (steps[k].value > INT32_MAX / size || steps[k].other > INT32_MAX / size)
+                steps[k].quick = kQuickFull;
+            steps[k].valueAt = steps[k].value * size;
+            steps[k].otherAt = kind == CConditionStep::kNameName ? steps[k].other * size : 0;
+        }
         full = full || steps[k].quick == kQuickFull;
     }
     if (full)
@@ -2437,7 +2456,9 @@ constexpr int64_t kFullWay = INT64_MIN + 2;
 static_assert(kFullWay < kLeastValue, "the full way is no value");
 
 // The steps of op from step (its first) on, of names bound already
-// (boundAt: the variable, or null where the full lookup must find it),
+// (boundAt: the variable, or null where the full lookup must find it; it
+// is given the bind epoch, read once by the caller and kept in a register,
+// since the steps change no binding),
 // integer constants and integer operators, the value on top kept in a
 // register: the value, or kFullWay for anything else (a name to look up or
 // not holding an integer, a division by zero), which ConditionTruth works
@@ -2445,7 +2466,8 @@ static_assert(kFullWay < kLeastValue, "the full way is no value");
 // nothing but a hit's miss count and calls nothing, so that it saves no
 // registers on its way in.
 template <class BoundAt>
-__attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const CTranslatedOp* op, BoundAt boundAt) {
+__attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const CTranslatedOp* op, uint64_t epoch,
+                                             BoundAt boundAt) {
 #define TW_QUICK_ADDRESS(name, divides, shape, y, z) &&shape##name,
     static const void* const kQuick[kQuickSteps] = {
         &&full, &&name, &&constant, &&logicalNot, &&negate, &&complement, &&truth,
@@ -2463,15 +2485,17 @@ __attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const C
     int32_t top = 0;
     const CVariable* variable;
     int32_t a, b;
-#define TW_QUICK_NAME(into, index)                                        \
-    variable = boundAt(op[index]);                                       \
+#define TW_QUICK_NAME(into, offset)                                       \
+    variable = boundAt(*reinterpret_cast<const CTranslatedOp*>(           \
+                           reinterpret_cast<const char*>(op) + (offset)), \
+                       epoch);                                           \
     if (variable == nullptr || variable->value.GetTag() != CValue::kInt) \
         goto full;                                                       \
     into = variable->value.GetInt()
-#define TW_QUICK_NEXT()            \
-    do {                           \
-        ++step;                    \
-        goto* kQuick[step->quick]; \
+#define TW_QUICK_NEXT()      \
+    do {                     \
+        ++step;              \
+        goto* step->label;   \
     } while (0)
     // The operands of each binary kind into a and b (the top pushed first
     // where the step pushes its result).
@@ -2479,15 +2503,15 @@ __attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const C
     a = *below--;         \
     b = top
 #define TW_QUICK_nameName()                 \
-    TW_QUICK_NAME(a, step->value);          \
-    TW_QUICK_NAME(b, step->other);          \
+    TW_QUICK_NAME(a, step->valueAt);        \
+    TW_QUICK_NAME(b, step->otherAt);        \
     *++below = top
 #define TW_QUICK_nameConstant()    \
-    TW_QUICK_NAME(a, step->value); \
-    b = step->other;               \
+    TW_QUICK_NAME(a, step->valueAt); \
+    b = step->other;                 \
     *++below = top
 #define TW_QUICK_withName()        \
-    TW_QUICK_NAME(b, step->value); \
+    TW_QUICK_NAME(b, step->valueAt); \
     a = top
 #define TW_QUICK_withConstant() \
     a = top;                    \
@@ -2498,10 +2522,18 @@ __attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const C
         goto full;                                 \
     top = TW_INT_##name(a, b);                     \
     TW_QUICK_NEXT();
-    goto* kQuick[step->quick];
+    if (__builtin_expect(step->label == nullptr, 0)) {
+        // (Every list ends with its kTruth step.)
+        for (const CConditionStep* each = step;; ++each) {
+            each->label = kQuick[each->quick];
+            if (each->kind == CConditionStep::kTruth)
+                break;
+        }
+    }
+    goto* step->label;
 name:
     *++below = top;
-    TW_QUICK_NAME(top, step->value);
+    TW_QUICK_NAME(top, step->valueAt);
     TW_QUICK_NEXT();
 constant:
     *++below = top;
@@ -2730,8 +2762,9 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     };
     // A name's variable as variableAt finds it without a lookup: null where
     // one is needed.
-    const auto boundAt = [this](const CTranslatedOp& op) -> const CVariable* {
-        const uint64_t stamp = op.stamp, epoch = m_bindEpoch;
+    // (epoch: m_bindEpoch, which the caller read.)
+    const auto boundAt = [this](const CTranslatedOp& op, uint64_t epoch) -> const CVariable* {
+        const uint64_t stamp = op.stamp;
         if (__builtin_expect(stamp == epoch, 1)) {
             if (op.variable == nullptr)
                 __builtin_unreachable();  // (a bound name's variable never is)
@@ -2739,7 +2772,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
             return op.variable->dropped ? nullptr : op.variable;
-        if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
+        if (stamp == (epoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
             return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
         return nullptr;
     };
@@ -2755,7 +2788,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         const CConditionStep* first = entry->conditionSteps.data() + op->i;
         if (__builtin_expect(first->quick != kQuickFull, 1)) {
             // (Its only answer below every value is kFullWay.)
-            const int64_t value = QuickTruth(first, op, boundAt);
+            const int64_t value = QuickTruth(first, op, m_bindEpoch, boundAt);
             if (__builtin_expect(value >= kLeastValue, 1))
                 return value;
         }
