@@ -1494,7 +1494,7 @@ void QuickenTest(CTranslatedOp* ops, size_t count) {
 // step kind and its operator, so that a step is one dispatch.
 enum QuickStep : uint8_t {
     kQuickFull,  // the full way (ConditionTruth) from the list's start
-    kQuickName, kQuickConstant, kQuickNot, kQuickNegate, kQuickComplement, kQuickTruth,
+    kQuickName, kQuickConstant, kQuickNot, kQuickNegate, kQuickComplement, kQuickTruth, kQuickMember,
     // Then, by binary kind (kBinary, kNameName, kNameConstant, kWithName,
     // kWithConstant), one label per integer operator in Arith order.
     kQuickBinaries,
@@ -1511,12 +1511,13 @@ uint8_t QuickStepOf(const CConditionStep& step) {
     case CConditionStep::kNegate: return kQuickNegate;
     case CConditionStep::kComplement: return kQuickComplement;
     case CConditionStep::kTruth: return kQuickTruth;
+    case CConditionStep::kMember: return kQuickMember;
     case CConditionStep::kBinary: shape = 0; break;
     case CConditionStep::kNameName: shape = 1; break;
     case CConditionStep::kNameConstant: shape = 2; break;
     case CConditionStep::kWithName: shape = 3; break;
     case CConditionStep::kWithConstant: shape = 4; break;
-    default: return kQuickFull;  // (members and cells: their lookups take registers)
+    default: return kQuickFull;  // (cells: their lookups take registers)
     }
     if (step.arith < kArithAdd || step.arith > kArithLogicalOr)
         return kQuickFull;
@@ -2470,7 +2471,7 @@ __attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const C
                                              BoundAt boundAt) {
 #define TW_QUICK_ADDRESS(name, divides, shape, y, z) &&shape##name,
     static const void* const kQuick[kQuickSteps] = {
-        &&full, &&name, &&constant, &&logicalNot, &&negate, &&complement, &&truth,
+        &&full, &&name, &&constant, &&logicalNot, &&negate, &&complement, &&truth, &&member,
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, binary, 0, 0)
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, nameName, 0, 0)
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, nameConstant, 0, 0)
@@ -2538,6 +2539,13 @@ name:
 constant:
     *++below = top;
     top = step->value;
+    TW_QUICK_NEXT();
+member:
+    *++below = top;
+    variable = boundAt(*step, op[step->value], epoch);
+    if (variable == nullptr || variable->value.GetTag() != CValue::kInt)
+        goto full;
+    top = variable->value.GetInt();
     TW_QUICK_NEXT();
 logicalNot:
     top = top == 0;
@@ -2763,19 +2771,37 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // A name's variable as variableAt finds it without a lookup: null where
     // one is needed.
     // (epoch: m_bindEpoch, which the caller read.)
-    const auto boundAt = [this](const CTranslatedOp& op, uint64_t epoch) -> const CVariable* {
-        const uint64_t stamp = op.stamp;
-        if (__builtin_expect(stamp == epoch, 1)) {
-            if (op.variable == nullptr)
-                __builtin_unreachable();  // (a bound name's variable never is)
-            return op.variable;
+    // And a member step's member (its holder: the operation of its value)
+    // as conditionMember finds it, where that takes no lookup nor search
+    // (the holder bound, a script object, the member remembered): null
+    // where one is needed.
+    struct CBound {
+        const CInterpretor* self;
+        const CVariable* operator()(const CTranslatedOp& op, uint64_t epoch) const {
+            const uint64_t stamp = op.stamp;
+            if (__builtin_expect(stamp == epoch, 1)) {
+                if (op.variable == nullptr)
+                    __builtin_unreachable();  // (a bound name's variable never is)
+                return op.variable;
+            }
+            if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
+                return op.variable->dropped ? nullptr : op.variable;
+            if (stamp == (epoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch)
+                return static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter];
+            return nullptr;
         }
-        if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
-            return op.variable->dropped ? nullptr : op.variable;
-        if (stamp == (epoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
-            return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
-        return nullptr;
+        const CVariable* operator()(const CConditionStep& step, const CTranslatedOp& holder, uint64_t epoch) const {
+            const CIBaseClassImpl* object = (step.arith & CConditionStep::kOfThis) != 0
+                                                ? self->m_thisObject
+                                                : ObjectHeldBy((*this)(holder, epoch));
+            if (!self->IsScriptObject(object))
+                return nullptr;
+            return self->RememberedMember(static_cast<const CIBaseObjectVar*>(object),
+                                          (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr
+                                                                                           : holder.at);
+        }
     };
+    const CBound boundAt{this};
     // The answer of an operation's steps: the quick way where it may hold,
     // else the full one (out of line, so that each handler inlines only the
     // quick call).
@@ -4462,7 +4488,7 @@ memberIntegerStore: {
     // clears its place). Nothing is written before the member is known to
     // take it in place; else the statement goes on as its own operations.
     misses = op->misses;
-    const int64_t value = ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+    const int64_t value = StepsTruth(entry, op);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind != CTranslatedOp::kMemberIntegerStore, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good

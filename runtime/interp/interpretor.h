@@ -1366,6 +1366,21 @@ private:
         return FindMemberUncached(object, instr);
     }
     CVariable* FindMemberUncached(CIBaseObjectVar* object, const uint8_t* instr);
+    // FindMemberAt's answer where it comes without a search and without
+    // writing anything: the member remembered for the instruction, or the
+    // one at the table position the instruction found its member at last
+    // (an object made alike, which holds each name once); null where a
+    // search is needed.
+    const CVariable* RememberedMember(const CIBaseObjectVar* object, const uint8_t* instr) const {
+        const CNameCacheEntry& entry =
+            m_nameCache[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kNameCacheSize - 1)];
+        if (entry.instr == instr && entry.object == object && entry.stamp == object->m_stamp)
+            return entry.variable;
+        if (!object->HoldsEachNameOnceKnown())
+            return nullptr;
+        return object->m_variables.ItemWithKeyAt(m_memberPositions[&entry - m_nameCache],
+                                                 ReadU32(instr + kFieldNameRef));
+    }
     // FindMemberAt for an object that may be none or no script object
     // (null then), out of line for a handler that keeps few registers.
     CVariable* ScriptMemberApart(CIBaseClassImpl* object, const uint8_t* instr);
