@@ -200,15 +200,20 @@ __attribute__((noinline, flatten)) uint32_t NumberValue(const CTranslatedExpress
     x = (isInt) ? static_cast<double>(variable->value.GetInt()) : variable->value.GetDouble()
     // An operand in hand as a double, held as an integer when isInt.
 #define TW_AS_DOUBLE(slot, isInt) ((isInt) ? static_cast<double>((slot).i) : (slot).d)
-#define TW_NEXT_STEP()            \
-    do {                          \
-        ++step;                   \
-        goto* kSteps[step->kind]; \
+#define TW_NEXT_STEP()      \
+    do {                    \
+        ++step;             \
+        goto* step->label;  \
     } while (0)
     goto* kSteps[step->kind];
 retype:
     if (!TypeNumberSteps<kCondition>(first, op, variableAt))
         goto missed;
+    for (CNumberStep* each = first;; ++each) {
+        each->label = kSteps[each->kind];
+        if (each->kind == CNumberStep::kDone)
+            break;
+    }
     epoch = *bindEpoch;
     goto* kSteps[step->kind];
 iName:

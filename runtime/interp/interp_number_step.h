@@ -50,4 +50,7 @@ struct CNumberStep {
     // The constant: as an integer (an integer constant) and as a double.
     int32_t i = 0;
     double d = 0.0;
+    // The evaluator's label for kind, set with the kinds of the list (the
+    // first step, which may be typed again, dispatches by its kind).
+    const void* label = nullptr;
 };
