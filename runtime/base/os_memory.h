@@ -1,6 +1,21 @@
 #pragma once
 // Heap services the portable core needs from the operating system.
+#include <cstddef>
 
 // Returns unused heap memory to the system so that a failed allocation can be
 // retried once; a no-op where the C library has no such service.
 void OsCompactHeap();
+
+// Storage that is large anyway (an array's cell blocks, a large array's
+// words) is taken from the system in regions of whole large pages, aligned
+// to one, so that the system can back a region filled front to back with few
+// large pages instead of many small ones (each first touch of a page costs a
+// fault). A region reads zero and takes memory only where it is touched.
+constexpr std::size_t kOsRegionAlign = std::size_t(2) << 20;
+
+// A region of bytes (a multiple of kOsRegionAlign); dense: it will be filled
+// front to back, so large pages pay (a sparse one keeps small pages, so that
+// the few words used take little memory). Null without memory.
+void* OsTakeRegion(std::size_t bytes, bool dense);
+// Gives back a region that OsTakeRegion returned, with the same bytes.
+void OsGiveBackRegion(void* region, std::size_t bytes);

@@ -11,6 +11,19 @@ namespace {
 // zeroed from the system instead of grown and cleared.
 const uint64_t kZeroedFromSystem = 16384;
 
+// Storage of this many words or more is a region of its own (see
+// OsTakeRegion); its capacity, a power of two, fills whole regions.
+const uint64_t kRegionWords = kOsRegionAlign / sizeof(uintptr_t);
+
+bool InRegion(uint64_t capacity) { return capacity >= kRegionWords; }
+
+void FreeStorage(uintptr_t* items, uint64_t capacity) {
+    if (InRegion(capacity))
+        OsGiveBackRegion(items, static_cast<std::size_t>(capacity) * sizeof(uintptr_t));
+    else
+        std::free(items);
+}
+
 uint64_t RoundUp16(uint64_t n) { return (n + 15) & ~uint64_t(15); }
 
 // Words of storage for n words: a multiple of 16, doubling beyond 1024 words,
@@ -35,11 +48,28 @@ int CPointerArray::SetSize(uint32_t n) {
     }
     // The storage depends only on the size rounded up to 16 words: within one
     // such block (15 of 16 words an array grows by) it stays as it is.
-    uint64_t newCapacity = RoundUp16(n) == RoundUp16(m_count) ? 0 : Capacity(n);
-    if (newCapacity > SIZE_MAX / sizeof(uintptr_t))
+    const uint64_t newCapacity = Capacity(n);
+    if (newCapacity > SIZE_MAX / sizeof(uintptr_t) || newCapacity > UINT32_MAX)
         return 0;
-    const uint64_t oldCapacity = m_count == 0 ? 0 : Capacity(m_count);
-    if (newCapacity != 0 && newCapacity > 2 * oldCapacity && newCapacity >= kZeroedFromSystem && n > m_count) {
+    const uint64_t oldCapacity = m_capacity;
+    if (newCapacity != oldCapacity && (InRegion(newCapacity) || InRegion(oldCapacity))) {
+        // To or from a region: new storage, the words kept copied. A
+        // region reads zero, and a storage left for the heap is smaller.
+        // One more than twice the old (a jump, as below) stays sparse.
+        void* p = InRegion(newCapacity)
+                      ? OsTakeRegion(static_cast<std::size_t>(newCapacity) * sizeof(uintptr_t), newCapacity <= 2 * oldCapacity)
+                      : std::malloc(static_cast<std::size_t>(newCapacity) * sizeof(uintptr_t));
+        if (p == nullptr)
+            return 0;
+        if (m_count != 0)
+            std::memcpy(p, m_items, sizeof(uintptr_t) * (n < m_count ? n : m_count));
+        FreeStorage(m_items, oldCapacity);
+        m_items = static_cast<uintptr_t*>(p);
+        m_capacity = static_cast<uint32_t>(newCapacity);
+        m_count = n;
+        return 1;
+    }
+    if (newCapacity > 2 * oldCapacity && newCapacity >= kZeroedFromSystem && n > m_count) {
         // A jump far beyond the storage (a[0] = 1; a[1000000] = 2): fresh
         // zeroed storage, which the system hands out without touching it,
         // so that only the words the script uses cost time and memory.
@@ -54,10 +84,11 @@ int CPointerArray::SetSize(uint32_t n) {
             std::memcpy(p, m_items, sizeof(uintptr_t) * m_count);
         std::free(m_items);
         m_items = static_cast<uintptr_t*>(p);
+        m_capacity = static_cast<uint32_t>(newCapacity);
         m_count = n;
         return 1;
     }
-    if (newCapacity != 0 && newCapacity != oldCapacity) {
+    if (newCapacity != oldCapacity) {
         std::size_t bytes = static_cast<std::size_t>(newCapacity) * sizeof(uintptr_t);
         void* p = std::realloc(m_items, bytes);
         if (p == nullptr) {
@@ -67,6 +98,7 @@ int CPointerArray::SetSize(uint32_t n) {
         if (p == nullptr)
             return 0;
         m_items = static_cast<uintptr_t*>(p);
+        m_capacity = static_cast<uint32_t>(newCapacity);
     }
     // Every word gained reads 0, also those of the block kept from an earlier,
     // larger size.
@@ -90,16 +122,18 @@ void CPointerArray::ClearAt(int32_t i) {
 }
 
 void CPointerArray::RemoveAll() {
-    std::free(m_items);
+    FreeStorage(m_items, m_capacity);
     m_items = nullptr;
-    m_count = 0;
+    m_count = m_capacity = 0;
 }
 
 void CPointerArray::Swap(CPointerArray& other) {
-    uint32_t count = m_count;
+    const uint32_t count = m_count, capacity = m_capacity;
     uintptr_t* items = m_items;
     m_count = other.m_count;
+    m_capacity = other.m_capacity;
     m_items = other.m_items;
     other.m_count = count;
+    other.m_capacity = capacity;
     other.m_items = items;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // CPointerArray: a growable array of machine words (pointers or integers).
 // Storage is kept at a multiple of 16 words (doubling beyond 1024 words);
-// words gained by growth read 0.
+// words gained by growth read 0. Large storage is a region of the system's
+// (see OsTakeRegion), given back whole.
 #include <cstdint>
 
 class CPointerArray {
@@ -22,11 +23,10 @@ public:
             m_items[i] = word;
     }
     int SetAtGrow(int32_t i, uintptr_t word);  // grows to i + 1 words; 0 for i < 0 or no memory
-    // SetSize(GetSize() + 1) where the storage has room for the word (it is
-    // not at a multiple of 16 words): the new word reads 0. False, nothing
-    // done, where SetSize is needed.
+    // SetSize(GetSize() + 1) where the storage has room for the word: the
+    // new word reads 0. False, nothing done, where SetSize is needed.
     bool GrowByOneInPlace() {
-        if (m_count == 0 || (m_count & 15) == 0)
+        if (m_count >= m_capacity)
             return false;
         m_items[m_count++] = 0;
         return true;
@@ -37,5 +37,6 @@ public:
 
 private:
     uint32_t m_count = 0;
+    uint32_t m_capacity = 0;  // words of storage: always what SetSize(m_count) takes
     uintptr_t* m_items = nullptr;
 };

@@ -10,7 +10,6 @@
 
 namespace {
 const uint32_t kFirstBlockCells = 4;
-const uint32_t kLargestBlockCells = 65536;
 }  // namespace
 
 void CScriptArray::Raise(int32_t code, int32_t detail) const {
@@ -184,13 +183,17 @@ bool CScriptArray::Relayout(const uint32_t* capacities, uint64_t total) {
 CValue* CScriptArray::NewCellInNewBlock() {
     const CellBlock* last = m_cellBlocks;
     uint32_t capacity = last == nullptr ? kFirstBlockCells : last->capacity * 2;
-    if (capacity > kLargestBlockCells)
-        capacity = kLargestBlockCells;
-    std::size_t bytes = sizeof(CellBlock) + capacity * sizeof(CValue);
-    void* p = std::malloc(bytes);
-    if (p == nullptr) {
-        OsCompactHeap();
-        p = std::malloc(bytes);
+    if (capacity > kRegionBlockCells || BlockBytes(capacity) >= kOsRegionAlign)
+        capacity = kRegionBlockCells;
+    void* p;
+    if (capacity == kRegionBlockCells) {
+        p = OsTakeRegion(kOsRegionAlign, true);
+    } else {
+        p = std::malloc(BlockBytes(capacity));
+        if (p == nullptr) {
+            OsCompactHeap();
+            p = std::malloc(BlockBytes(capacity));
+        }
     }
     if (p == nullptr)
         return nullptr;
@@ -217,15 +220,13 @@ void CScriptArray::Free() {
         m_handle = 0;
     }
     // Cells are released after leaving the list: a cell that holds this very
-    // array then finds no array behind its handle.
-    uint32_t total = m_cells.GetSize();
-    for (uint32_t f = 0; f < total; ++f) {
-        CValue* cell = GetStoredCell(f);
-        if (cell != nullptr) {
-            m_cells.ClearAt(static_cast<int32_t>(f));
+    // array then finds no array behind its handle. Every cell made lies in a
+    // block (those never stored hold integer 0): the blocks are walked in
+    // the order they lie in memory, not the storage word by word.
+    m_cells.RemoveAll();
+    for (CellBlock* block = m_cellBlocks; block != nullptr; block = block->next)
+        for (CValue *cell = block->Cells(), *end = cell + block->used; cell != end; ++cell)
             cell->~CValue();
-        }
-    }
     // Blocks go back oldest first: freed newest first, each would be the top
     // of the heap in turn and the heap would shrink by one system call per
     // block.
@@ -238,9 +239,11 @@ void CScriptArray::Free() {
     }
     while (oldest != nullptr) {
         CellBlock* next = oldest->next;
-        std::free(oldest);
+        if (oldest->capacity == kRegionBlockCells)
+            OsGiveBackRegion(oldest, kOsRegionAlign);
+        else
+            std::free(oldest);
         oldest = next;
     }
-    m_cells.RemoveAll();
     delete this;
 }

@@ -12,9 +12,11 @@
 // has no room of that kind: its two indices are the same. Cells are
 // made in blocks held by the array (one allocation for many cells, as a script
 // fills an array cell by cell) and all go when the array is freed.
+#include "runtime/base/os_memory.h"
 #include "runtime/base/pointer_array.h"
 #include "runtime/interp/script_value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -173,15 +175,22 @@ public:
     bool m_searching = false;   // set while ClearReferencesTo walks the cells
 
 private:
-    // Room for `capacity` cells after the header; blocks double from 4 to
-    // 65536 cells, so a small array wastes little and a large one allocates
-    // (and frees) rarely.
+    // Room for `capacity` cells after the header; blocks double from 4
+    // cells until a block would take a region of the system's (see
+    // OsTakeRegion), and from then on each fills one region: a small array
+    // wastes little, a large one allocates (and frees) rarely and is backed
+    // by large pages.
     struct alignas(alignof(CValue)) CellBlock {
         CellBlock* next;
         uint32_t used;
         uint32_t capacity;
         CValue* Cells() { return reinterpret_cast<CValue*>(this + 1); }
     };
+    static constexpr std::size_t BlockBytes(uint32_t capacity) {
+        return sizeof(CellBlock) + capacity * sizeof(CValue);
+    }
+    static constexpr uint32_t kRegionBlockCells =
+        static_cast<uint32_t>((kOsRegionAlign - sizeof(CellBlock)) / sizeof(CValue));
     CellBlock* m_cellBlocks = nullptr;  // newest first
     // GrewByOneAtEnd past its test of the array: index one past the end of
     // the storage, which has room for it in place.

@@ -1,4 +1,39 @@
 #include "runtime/base/os_memory.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 // glibc's allocator gives memory back on its own; nothing to compact.
 void OsCompactHeap() {}
+
+void* OsTakeRegion(std::size_t bytes, bool dense) {
+    if (bytes == 0 || bytes % kOsRegionAlign != 0)
+        return nullptr;
+    // Mapped with one large page to spare, then trimmed to an aligned region.
+    const std::size_t mapped = bytes + kOsRegionAlign;
+    if (mapped < bytes)
+        return nullptr;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kOsRegionAlign - 1) & ~uintptr_t(kOsRegionAlign - 1);
+    if (aligned != start)
+        munmap(p, aligned - start);
+    const std::size_t tail = start + mapped - (aligned + bytes);
+    if (tail != 0)
+        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+#ifdef MADV_HUGEPAGE
+    if (dense)
+        madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#else
+    (void)dense;
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void OsGiveBackRegion(void* region, std::size_t bytes) {
+    if (region != nullptr)
+        munmap(region, bytes);
+}

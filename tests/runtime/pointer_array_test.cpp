@@ -66,3 +66,36 @@ TEST(PointerArray, GrowingWordByWordPastTheDoublingSize) {
     EXPECT_EQ(a.GetAt(20), 0u);
     EXPECT_EQ(a.GetAt(1099), 0u);
 }
+
+TEST(PointerArray, LargeStorageGrowsShrinksAndJumps) {
+    // Word by word past the size where storage becomes a region of its own,
+    // back down to heap storage, and a jump far beyond (sparse): every word
+    // kept where it was, every word gained reads 0.
+    const int large = 600000;
+    CPointerArray a;
+    for (int i = 0; i < large; ++i)
+        ASSERT_EQ(a.SetAtGrow(i, 7 + i), 1) << i;
+    for (int i = 0; i < large; i += 997)
+        ASSERT_EQ(a.GetAt(i), uintptr_t(7 + i)) << i;
+    EXPECT_EQ(a.GetAt(large - 1), uintptr_t(6 + large));
+    ASSERT_EQ(a.SetSize(large / 2), 1);
+    ASSERT_EQ(a.SetSize(large), 1);
+    EXPECT_EQ(a.GetAt(large / 2 - 1), uintptr_t(6 + large / 2));
+    for (int i = large / 2; i < large; i += 101)
+        ASSERT_EQ(a.GetAt(i), 0u) << i;
+    ASSERT_EQ(a.SetSize(100), 1);
+    EXPECT_EQ(a.GetAt(99), 106u);
+    ASSERT_EQ(a.SetAtGrow(2000000, 5), 1);
+    EXPECT_EQ(a.GetAt(99), 106u);
+    for (int i = 100; i < 2000000; i += 4099)
+        ASSERT_EQ(a.GetAt(i), 0u) << i;
+    EXPECT_EQ(a.GetAt(2000000), 5u);
+
+    CPointerArray b;
+    b.SetAtGrow(3, 1);
+    a.Swap(b);  // storage of either kind changes hands with its size
+    EXPECT_EQ(b.GetAt(2000000), 5u);
+    EXPECT_EQ(a.GetAt(3), 1u);
+    a.RemoveAll();
+    EXPECT_EQ(a.GetSize(), 0u);
+}

@@ -268,6 +268,51 @@ TEST_F(ArrayTest, ManyCellsKeepTheirPlaceAndAllGoWithTheArray) {
             ASSERT_EQ(Read(grid, {x, y}), x * 100 + y) << x << "," << y;
 }
 
+TEST_F(ArrayTest, LargeArraysGrowCellByCellAndGoWhole) {
+    // Filled cell by cell well past the size where cell blocks and the
+    // storage are regions of their own: each cell keeps its place and value,
+    // and freeing the array releases what cells of every block hold.
+    class Obj : public CIBaseClassImpl {
+    public:
+        explicit Obj(CInterpretor* i) : CIBaseClassImpl(i, nullptr, 9, true) {}
+    } object(&interp);
+    CValue ref(&object);
+    CValue* a = new CValue(&interp);
+    a->MakeArray();
+    const uint32_t handle = a->GetArrayHandle();
+    const int32_t count = 200000;
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(Store(*a, {i}, i), "ok") << i;
+    for (int32_t i = 1; i < count; i += 20000) {
+        a->SetArrayItem(i, ref);
+        a->SetArrayItemText(i + 1, "text");
+    }
+    const CValue* first = a->GetArray()->GetCell(0);
+    for (int32_t i = 3; i < count; i += 20000)
+        ASSERT_EQ(Read(*a, {i + 777}), i + 777) << i;
+    EXPECT_EQ(Read(*a, {count - 1}), count - 1);
+    EXPECT_EQ(a->GetArray()->GetCell(0), first);
+    EXPECT_EQ(object.m_refCount, 1 + count / 20000);
+    delete a;
+    EXPECT_EQ(interp.GetArray(handle), nullptr);
+    EXPECT_EQ(object.m_refCount, 1);
+    EXPECT_EQ(object.m_referrerCount, 1);
+
+    // Sparse: only the cells stored exist; the size is refused at once where
+    // no memory could hold it, nothing grown.
+    CValue sparse(&interp);
+    sparse.MakeArray();
+    EXPECT_EQ(Store(sparse, {0}, 1), "ok");
+    EXPECT_EQ(Store(sparse, {1000000}, 2), "ok");
+    EXPECT_EQ(Sizes(sparse), Sz{1000001});
+    EXPECT_EQ(Read(sparse, {500000}), -1);
+    EXPECT_EQ(Read(sparse, {1000000}), 2);
+    EXPECT_EQ(Store(sparse, {1000001}, 3), "ok");  // grows on from there
+    EXPECT_EQ(Store(sparse, {0x0FFFFFFF}, 4), "E15/0");
+    EXPECT_EQ(Sizes(sparse), Sz{1000002});
+    EXPECT_EQ(Read(sparse, {0}), 1);
+}
+
 TEST_F(ArrayTest, NonArrays) {
     CValue v(&interp, 5);
     EXPECT_EQ(v.GetArrayCellIndex(std::vector<int32_t>{1}.data(), 1), 0u);
