@@ -1852,6 +1852,14 @@ static bool OneOperatorOfNames(const std::vector<CConditionStep>& steps, size_t 
            (steps[first].kind == CConditionStep::kNameName || steps[first].kind == CConditionStep::kNameConstant);
 }
 
+// Whether the steps from first on are one cell (`t = a[j];`): its step
+// costs about what the cell's operation handing its value to the store
+// does, and a target that is a block's variable dropped since is taken back
+// after the step without the place of a new variable (see takeBackTarget).
+static bool LoneCell(const std::vector<CConditionStep>& steps, size_t first) {
+    return steps.size() - first == 2 && steps[first].kind == CConditionStep::kCell;
+}
+
 // Whether the steps from first on are a compound store's target, one cell
 // and the store's operator (`s += a[i];`), which a handler works out
 // without the steps' call.
@@ -1890,7 +1898,8 @@ void CChainOps::QuickenStore() {
         return;
     }
     if (!WorthSteps(m_chain->conditionSteps, step, 2) &&
-        !(assigns && OneOperatorOfNames(m_chain->conditionSteps, step))) {
+        !(assigns && (OneOperatorOfNames(m_chain->conditionSteps, step) ||
+                      LoneCell(m_chain->conditionSteps, step)))) {
         m_chain->conditionSteps.resize(step);
         return;
     }
