@@ -2737,6 +2737,29 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         const uint32_t index = array->StoredIndexWithin(indices, cell->cell.dimensions);
         return index == CScriptArray::kOutside ? nullptr : array->GetStoredCell(index);
     };
+    // The same for the steps' own evaluator, where a cell of one index (the
+    // usual case) is found without the list of indices. (The operations
+    // keep the general lookup: a second way there costs the cells of more
+    // dimensions more than it gives.)
+    const auto stepCell = [this, conditionCell](const CTranslatedOp* cell, auto variableAt,
+                                                const CScriptArray*& array) -> const CValue* {
+        if (cell->cell.dimensions != 1)
+            return conditionCell(cell, variableAt, array);
+        if (array == nullptr) {
+            const CVariable* variable = variableAt(*cell);
+            if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
+                return nullptr;
+            array = GetArray(variable->value.GetArrayHandle());
+        }
+        uint32_t index = static_cast<uint32_t>(cell->add[0]);
+        if (cell->cell.name[0] != 0) {
+            const CVariable* name = variableAt(cell[cell->cell.name[0]]);
+            if (name == nullptr || name->value.GetTag() != CValue::kInt)
+                return nullptr;
+            index += static_cast<uint32_t>(name->value.GetInt());
+        }
+        return array->HoldsIndexWithin(index) ? array->GetStoredCell(index) : nullptr;
+    };
     // A name's variable as variableAt finds it without a lookup: null where
     // one is needed.
     const auto boundAt = [this](const CTranslatedOp& op) -> const CVariable* {
@@ -2755,10 +2778,10 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // The answer of an operation's steps: the quick way where it may hold,
     // else the full one (out of line, so that each handler inlines only the
     // quick call).
-    const auto fullTruth = [this, variableAt, conditionMember, conditionCell](
+    const auto fullTruth = [this, variableAt, conditionMember, stepCell](
                                const CTranslatedExpression* entry, const CTranslatedOp* op)
                                __attribute__((noinline)) {
-        return ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+        return ConditionTruth(entry, op, variableAt, conditionMember, stepCell);
     };
     const auto StepsTruth = [&](const CTranslatedExpression* entry, const CTranslatedOp* op) {
         const CConditionStep* first = entry->conditionSteps.data() + op->i;
