@@ -1872,6 +1872,14 @@ static bool OneOperatorOfNames(const std::vector<CConditionStep>& steps, size_t 
            (steps[first].kind == CConditionStep::kNameName || steps[first].kind == CConditionStep::kNameConstant);
 }
 
+// Whether the steps from first on are one cell (`t = a[j];`): its step
+// costs about what the cell's operation handing its value to the store
+// does, and a target that is a block's variable dropped since is taken back
+// after the step without the place of a new variable (see takeBackTarget).
+static bool LoneCell(const std::vector<CConditionStep>& steps, size_t first) {
+    return steps.size() - first == 2 && steps[first].kind == CConditionStep::kCell;
+}
+
 // Whether the steps from first on are a compound store's target, one cell
 // and the store's operator (`s += a[i];`), which a handler works out
 // without the steps' call.
@@ -1910,7 +1918,8 @@ void CChainOps::QuickenStore() {
         return;
     }
     if (!WorthSteps(m_chain->conditionSteps, step, 2) &&
-        !(assigns && OneOperatorOfNames(m_chain->conditionSteps, step))) {
+        !(assigns && (OneOperatorOfNames(m_chain->conditionSteps, step) ||
+                      LoneCell(m_chain->conditionSteps, step)))) {
         m_chain->conditionSteps.resize(step);
         return;
     }
@@ -2768,6 +2777,29 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         const uint32_t index = array->StoredIndexWithin(indices, cell->cell.dimensions);
         return index == CScriptArray::kOutside ? nullptr : array->GetStoredCell(index);
     };
+    // The same for the steps' own evaluator, where a cell of one index (the
+    // usual case) is found without the list of indices. (The operations
+    // keep the general lookup: a second way there costs the cells of more
+    // dimensions more than it gives.)
+    const auto stepCell = [this, conditionCell](const CTranslatedOp* cell, auto variableAt,
+                                                const CScriptArray*& array) -> const CValue* {
+        if (cell->cell.dimensions != 1)
+            return conditionCell(cell, variableAt, array);
+        if (array == nullptr) {
+            const CVariable* variable = variableAt(*cell);
+            if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
+                return nullptr;
+            array = GetArray(variable->value.GetArrayHandle());
+        }
+        uint32_t index = static_cast<uint32_t>(cell->add[0]);
+        if (cell->cell.name[0] != 0) {
+            const CVariable* name = variableAt(cell[cell->cell.name[0]]);
+            if (name == nullptr || name->value.GetTag() != CValue::kInt)
+                return nullptr;
+            index += static_cast<uint32_t>(name->value.GetInt());
+        }
+        return array->HoldsIndexWithin(index) ? array->GetStoredCell(index) : nullptr;
+    };
     // A name's variable as variableAt finds it without a lookup: null where
     // one is needed.
     // (epoch: m_bindEpoch, which the caller read.)
@@ -2805,10 +2837,10 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // The answer of an operation's steps: the quick way where it may hold,
     // else the full one (out of line, so that each handler inlines only the
     // quick call).
-    const auto fullTruth = [this, variableAt, conditionMember, conditionCell](
+    const auto fullTruth = [this, variableAt, conditionMember, stepCell](
                                const CTranslatedExpression* entry, const CTranslatedOp* op)
                                __attribute__((noinline)) {
-        return ConditionTruth(entry, op, variableAt, conditionMember, conditionCell);
+        return ConditionTruth(entry, op, variableAt, conditionMember, stepCell);
     };
     const auto StepsTruth = [&](const CTranslatedExpression* entry, const CTranslatedOp* op) {
         const CConditionStep* first = entry->conditionSteps.data() + op->i;

@@ -95,6 +95,9 @@ public:
         }
         return index;
     }
+    // Whether index lies within the size of an array of one dimension: then
+    // it is its own storage index, as StoredIndexWithin finds it.
+    bool HoldsIndexWithin(uint32_t index) const { return m_dimensionCount == 1 && index < m_sizes[0]; }
     // The cell at a storage index, null when none was stored there.
     CValue* GetStoredCell(uint32_t index) const {
         return reinterpret_cast<CValue*>(m_cells.GetAt(static_cast<int32_t>(index)));

@@ -464,8 +464,9 @@ private:
         std::string own;
         const uint32_t local = m_c.Below(10);
         if (local == 0) {
+            // (Now and then from a lone cell, which the store reads by itself.)
             own = "t" + std::to_string(m_c.Below(3));
-            Line(own + " = " + Expression(1) + ";");
+            Line(own + " = " + (m_c.Chance(30) ? CellOperand() : Expression(1)) + ";");
         } else if (local == 1) {
             const std::string condition = m_c.Chance(50) ? "If (" + Expression(1) + ") " : std::string();
             Line(condition + "Var " + Variable() + " = " + Expression(1) + ";");
