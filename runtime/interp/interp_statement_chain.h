@@ -77,6 +77,7 @@ private:
     void QuickenCondition();
     void QuickenStepTest();
     void QuickenStore();
+    void QuickenLoneStore();
     void QuickenCellStore();
     void QuickenMemberStore();
     void QuickenReturnValue();

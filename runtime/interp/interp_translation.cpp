@@ -1851,6 +1851,22 @@ static bool WorthSteps(const std::vector<CConditionStep>& steps, size_t first, i
     return least <= 0;
 }
 
+// Whether the steps from first on are one step of two names or a name and
+// an integer constant (`v = i % 7;`, or `s += i;` as s + i), which the
+// operation loop works out itself (see oneStepStore), for less than the
+// target, the fused name and the store.
+static bool OneStepOfNames(const std::vector<CConditionStep>& steps, size_t first) {
+    return steps.size() - first == 2 &&
+           (steps[first].kind == CConditionStep::kNameName || steps[first].kind == CConditionStep::kNameConstant);
+}
+// The step of a store of one step that the operation loop works out
+// itself: the same, or a lone name or integer constant (see
+// QuickenLoneStore).
+static bool StoredByItself(const CConditionStep& step) {
+    return step.kind == CConditionStep::kName || step.kind == CConditionStep::kConstant ||
+           step.kind == CConditionStep::kNameName || step.kind == CConditionStep::kNameConstant;
+}
+
 // Whether the steps from first on are one operator on names and integer
 // constants (`a = i % 7;`, `j = i + i;`): a single step, which costs less
 // than the target, the fused reduction and the store it stands for; or one
@@ -1868,8 +1884,7 @@ static bool OneOperatorOfNames(const std::vector<CConditionStep>& steps, size_t 
         return (left == CConditionStep::kMember || left == CConditionStep::kName ||
                 left == CConditionStep::kConstant) &&
                steps[first + 1].kind == CConditionStep::kMember && steps[first + 2].kind == CConditionStep::kBinary;
-    return count == 2 &&
-           (steps[first].kind == CConditionStep::kNameName || steps[first].kind == CConditionStep::kNameConstant);
+    return OneStepOfNames(steps, first);
 }
 
 // Whether the steps from first on are one cell (`t = a[j];`): its step
@@ -1895,6 +1910,10 @@ static bool LoneCellCompound(const std::vector<CConditionStep>& steps, size_t fi
 void CChainOps::QuickenStore() {
     std::vector<CTranslatedOp>& ops = m_chain->ops;
     const size_t from = m_expression, end = m_expressionEnd;
+    if (end - from == 2) {
+        QuickenLoneStore();
+        return;
+    }
     if (end - from < 3)
         return;
     const CTranslatedOp& target = ops[from];
@@ -1918,8 +1937,8 @@ void CChainOps::QuickenStore() {
         return;
     }
     if (!WorthSteps(m_chain->conditionSteps, step, 2) &&
-        !(assigns && (OneOperatorOfNames(m_chain->conditionSteps, step) ||
-                      LoneCell(m_chain->conditionSteps, step)))) {
+        !(assigns ? OneOperatorOfNames(m_chain->conditionSteps, step) || LoneCell(m_chain->conditionSteps, step)
+                  : OneStepOfNames(m_chain->conditionSteps, step))) {
         m_chain->conditionSteps.resize(step);
         return;
     }
@@ -1928,6 +1947,45 @@ void CChainOps::QuickenStore() {
                                                                              : CTranslatedOp::kIntegerStore;
     quick.ends = assigns;
     ops[from] = quick;
+}
+
+// `name = w;`, `name = c;` or `name op= w;` whose value nothing reads, w a
+// name and c an integer constant folded with the store: the target's
+// operation works the one step out (a lone name or constant, or the
+// target and w with the operator between, see OneStepOfNames) and writes
+// it (kIntegerStore), and is the target again once it stands aside.
+// (`name op= c;` is a kTargetStep or the fused store already.)
+void CChainOps::QuickenLoneStore() {
+    std::vector<CTranslatedOp>& ops = m_chain->ops;
+    const CTranslatedOp& target = ops[m_expression];
+    const CTranslatedOp& lone = ops[m_expression + 1];
+    if (target.kind != CTranslatedOp::kTarget || target.level != 1 || lone.level != 2 || !IsAssignCode(lone.code) ||
+        (lone.kind != CTranslatedOp::kNameStore && lone.kind != CTranslatedOp::kIntStore))
+        return;
+    const bool assigns = lone.arith == kArithAssign;
+    const bool name = lone.kind == CTranslatedOp::kNameStore;
+    if (!assigns && (!name || lone.arith < kArithAdd || lone.arith > kArithShr))
+        return;
+    std::vector<CConditionStep>& steps = m_chain->conditionSteps;
+    if (steps.size() > INT32_MAX)
+        return;
+    CTranslatedOp quick = target;
+    quick.kind = CTranslatedOp::kIntegerStore;
+    quick.i = static_cast<int32_t>(steps.size());
+    quick.code = 1;
+    quick.arith = 2;
+    quick.misses = kConditionMisses;
+    quick.ends = assigns;
+    // (The target's name is the operation's own, the operand's the next.)
+    if (!assigns)
+        steps.push_back(CConditionStep{CConditionStep::kNameName, lone.arith, 0, 1});
+    else if (name)
+        steps.push_back(CConditionStep{CConditionStep::kName, 0, 1, 0});
+    else
+        steps.push_back(CConditionStep{CConditionStep::kConstant, 0, lone.i, 0});
+    steps.push_back(CConditionStep{CConditionStep::kTruth, 0, 0, 0});
+    SetQuickSteps(steps, static_cast<size_t>(quick.i));
+    ops[m_expression] = quick;
 }
 
 // A Return's value of integer steps alone: an operation put before it
@@ -3144,6 +3202,10 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             // (Some kinds use arith for a count: only an Arith names a table entry.)
             default: each.integers = each.arith < kArithCount ? kReduceInt[each.arith] : nullptr; break;
             }
+            // A store of one step of names works it out itself.
+            if (each.kind == CTranslatedOp::kIntegerStore && each.code == 1 &&
+                StoredByItself(entry->conditionSteps[static_cast<size_t>(each.i)]))
+                each.handler = &&oneStepStore;
             // A step in place that is a statement of its own does its
             // boundary's work itself (see TW_ON_TO_BOUNDARY).
             const size_t at = static_cast<size_t>(&each - entry->ops.data());
@@ -4391,6 +4453,9 @@ integerStore: {
     const int64_t value = StepsTruth(entry, op);
     if (__builtin_expect(value < kLeastValue, 0))
         goto integerStoreMissed;
+    r = static_cast<int32_t>(value);
+}
+integerStoreHit: {
     // (A variable of its own, so that it stays in a register.)
     CVariable* const stored = storeTargetAt(*op);
     if (__builtin_expect(stored == nullptr || stored->value.GetTag() > CValue::kDouble ||
@@ -4399,11 +4464,38 @@ integerStore: {
         found = stored;
         goto integerStoreRefused;
     }
-    stored->value.SetIntOverNumber(static_cast<int32_t>(value));
+    stored->value.SetIntOverNumber(r);
     if (op->ends)
         clearPlace(level);
     op += op->arith;
     TW_ON_TO_BOUNDARY();
+}
+oneStepStore: {
+    // A kIntegerStore of one step (see StoredByItself): its integers read
+    // and the operator applied here, without the steps' call, then stored
+    // as integerStore stores them; a name without an integer or a division
+    // by zero goes to the steps, which count the miss.
+    const CConditionStep& step = entry->conditionSteps.data()[op->i];
+    r = step.value;
+    if (step.kind != CConditionStep::kConstant) {
+        const CVariable* const first = variableAt(op[step.value]);
+        if (__builtin_expect(first == nullptr || first->value.GetTag() != CValue::kInt, 0))
+            goto integerStore;
+        r = first->value.GetInt();
+        if (step.kind == CConditionStep::kNameConstant) {
+            b = step.other;
+        } else if (step.kind == CConditionStep::kNameName) {
+            const CVariable* const second = variableAt(op[step.other]);
+            if (__builtin_expect(second == nullptr || second->value.GetTag() != CValue::kInt, 0))
+                goto integerStore;
+            b = second->value.GetInt();
+        }
+        if (step.kind != CConditionStep::kName && __builtin_expect(!CompoundIntegers(step.arith, r, b, &r), 0))
+            goto integerStore;
+    }
+    if (__builtin_expect(op->misses != kConditionMisses, 0))
+        op->misses = kConditionMisses;  // a hit, as the steps count one
+    goto integerStoreHit;
 }
 nameCellStore: {
     // The target's integer and the cell's, the operator between them
