@@ -51,6 +51,7 @@ public:
           m_bindEpoch(interpretor->m_bindEpoch),
           m_shared(interpretor->m_sharedEpoch),
           m_evalLevel(interpretor->m_evalLevel),
+          m_callDepth(interpretor->m_callDepth),
           m_blockLevel(interpretor->GetBlockLevel()),
           m_returnFlag(interpretor->m_returnFlag),
           m_returnTarget(interpretor->m_returnTarget),
@@ -65,6 +66,9 @@ public:
         m_interp->m_pc = m_pc;
         m_interp->RestoreContext(m_scope, m_this, m_epoch, m_bindEpoch, m_shared);
         m_interp->m_evalLevel = m_evalLevel;
+        // (A translated call whose arguments an error left keeps its deeper
+        // frame: see kNestedCallBegin.)
+        m_interp->m_callDepth = m_callDepth;
         m_interp->m_returnFlag = m_returnFlag;
         m_interp->m_returnTarget = m_returnTarget;
         m_interp->m_statementStringFloor = m_floor;
@@ -83,6 +87,7 @@ private:
     uint64_t m_bindEpoch;
     bool m_shared;
     int32_t m_evalLevel;
+    int32_t m_callDepth;
     int32_t m_blockLevel;
     int32_t m_returnFlag;
     CValue* m_returnTarget;

@@ -369,6 +369,15 @@ void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBas
     RunTranslatedBody(local.Get(), function, thisObject);
 }
 
+void CInterpretor::CallWithNestedArgumentsReady(const CFunctionRecord* function) {
+    struct CBeneath {
+        CInterpretor* in;
+        CCallScope* scope;
+        ~CBeneath() { in->ReleaseScopeBeneath(scope); }
+    } local{this, AcquireScopeBeneath(function)};
+    RunTranslatedBody(local.scope, function, m_thisObject);
+}
+
 __attribute__((noinline)) bool CInterpretor::CallWithoutArgumentsAhead(CVariable* found) {
     if (found == nullptr || found->value.GetTag() != CValue::kFunction) {
         OpEvalCall();
@@ -381,6 +390,15 @@ __attribute__((noinline)) bool CInterpretor::CallWithoutArgumentsAhead(CVariable
     }
     CallFunctionByName(function);
     return false;
+}
+
+__attribute__((noinline)) void CInterpretor::CallNestedWithoutArgumentsAhead(CVariable* found) {
+    if (found == nullptr || found->value.GetTag() != CValue::kFunction)
+        OpEvalCall();
+    else if (!m_shortcuts && m_fastPaths)
+        CallByTranslation(found->value.FunctionOf(), m_thisObject);
+    else
+        CallFunctionFromTranslation(found->value.FunctionOf(), true);
 }
 
 // (The object needs no hold while the arguments run, as a method call's

@@ -229,6 +229,12 @@ struct CTranslatedOp {
         // boundaries counted and the block step taken under one dispatch;
         // anything else as the operations are, one by one.
         kBoundaryEnter, kBoundaryToLeave,
+        // A call by name as kCallBegin, kArgument and kCallEnd, whose
+        // arguments may call functions: they run one frame deeper, as an
+        // argument list runs them, so that the calls in them use the frames
+        // above the one that takes this call's arguments; the callee is
+        // kept with that frame (see m_calleesAhead) while they run.
+        kNestedCallBegin, kNestedArgument, kNestedCallEnd,
         kKindCount
     };
     Kind kind;
@@ -837,7 +843,7 @@ void TestCellsInBranch(std::vector<CTranslatedOp>& ops, size_t first, size_t end
 }
 
 // Each kCallBegin learns how many operations follow it up to its
-// kCallEnd (its arguments hold no call), once the operations stay where
+// kCallEnd (a kNestedCallBegin up to its kNestedCallEnd), once the operations stay where
 // they are: where the callee is not called this way, the call runs the
 // general way and the operations go on behind it. A lone name or integer
 // constant is fused with its kArgument (both stay).
@@ -850,12 +856,23 @@ void MeasureInlineCalls(std::vector<CTranslatedOp>& ops) {
             op.code = ops[k + 1].code;
         }
     }
+    const auto begins = [](CTranslatedOp::Kind kind) {
+        return kind == CTranslatedOp::kCallBegin || kind == CTranslatedOp::kMethodBegin ||
+               kind == CTranslatedOp::kNestedCallBegin;
+    };
+    const auto ends = [](CTranslatedOp::Kind kind) {
+        return kind == CTranslatedOp::kCallEnd || kind == CTranslatedOp::kNestedCallEnd;
+    };
     for (size_t k = 0; k < ops.size(); ++k) {
-        if (ops[k].kind != CTranslatedOp::kCallBegin && ops[k].kind != CTranslatedOp::kMethodBegin)
+        if (!begins(ops[k].kind))
             continue;
+        // (The calls inside a kNestedCallBegin's arguments have their own.)
         size_t end = k + 1;
-        while (ops[end].kind != CTranslatedOp::kCallEnd)
-            ++end;
+        for (int32_t open = 1;; ++end) {
+            open += begins(ops[end].kind) ? 1 : ends(ops[end].kind) ? -1 : 0;
+            if (open == 0)
+                break;
+        }
         ops[k].i = static_cast<int32_t>(end - k);
     }
 }
@@ -1224,12 +1241,15 @@ private:
     }
 
     // A call by name or a method call on a name (begin: its kind, at p,
-    // its list opened by opener and ending before next) whose arguments
-    // run no script code (names, constants, texts, operators and
-    // parentheses): each argument is an expression at the call's level, as
-    // the evaluator's argument list has it, and its value goes straight
-    // into its cell. Since nothing in them can call, the frame depth stays
-    // where it is while they run. False (nothing emitted) for any other.
+    // its list opened by opener and ending before next): each argument is
+    // an expression at the call's level, as the evaluator's argument list
+    // has it, and its value goes straight into its cell. Where the
+    // arguments run no script code (names, constants, texts, operators and
+    // parentheses), nothing in them can call, so the frame depth stays
+    // where it is while they run. Other arguments are taken by a call by
+    // name alone (made a kNestedCallBegin, whose arguments run a frame
+    // deeper); a method call's object is held by nothing while they run.
+    // False (nothing emitted) for any other.
     // (calls: set where an argument calls a function by name, which no
     // integer call takes.)
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
@@ -1240,16 +1260,21 @@ private:
         const uint8_t* q = NextInstr(opener);
         int32_t count = 0;
         bool made = true;
+        bool nests = false;
+        size_t arguments[kInlineArguments];
         if (InstrCode(q) != kOpCloseParen) {
             for (;;) {
                 const size_t first = m_entry.ops.size();
                 const uint8_t* end = Expression(q, level);
-                made = end != nullptr && count < kInlineArguments && RunsNoScript(first);
+                const bool quiet = end != nullptr && RunsNoScript(first);
+                made = end != nullptr && count < kInlineArguments && (quiet || begin == CTranslatedOp::kCallBegin);
                 if (!made) {
                     if (calls != nullptr && end != nullptr)
                         *calls = CallsByName(first);
                     break;
                 }
+                nests = nests || !quiet;
+                arguments[count] = m_entry.ops.size();
                 Emit(CTranslatedOp::kArgument, level + 1, q, static_cast<uint32_t>(count));
                 ++count;
                 if (InstrCode(end) != kOpComma) {
@@ -1260,8 +1285,14 @@ private:
             }
         }
         if (made && InstrCode(q) == kOpCloseParen && NextInstr(q) == next) {
-            Emit(CTranslatedOp::kCallEnd, level, next, static_cast<uint32_t>(count));
+            Emit(nests ? CTranslatedOp::kNestedCallEnd : CTranslatedOp::kCallEnd, level, next,
+                 static_cast<uint32_t>(count));
             m_entry.ops.back().ends = begin == CTranslatedOp::kMethodBegin;
+            if (nests) {
+                m_entry.ops[mark].kind = CTranslatedOp::kNestedCallBegin;
+                for (int32_t k = 0; k < count; ++k)
+                    m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
+            }
             return true;
         }
         m_entry.ops.resize(mark);
@@ -1273,7 +1304,8 @@ private:
     bool CallsByName(size_t first) const {
         for (size_t k = first; k < m_entry.ops.size(); ++k) {
             const CTranslatedOp::Kind kind = m_entry.ops[k].kind;
-            if (kind == CTranslatedOp::kCall || kind == CTranslatedOp::kCallBegin)
+            if (kind == CTranslatedOp::kCall || kind == CTranslatedOp::kCallBegin ||
+                kind == CTranslatedOp::kNestedCallBegin)
                 return true;
         }
         return false;
@@ -3114,7 +3146,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&callBegin, &&argument, &&callEnd, &&methodBegin, &&nameArgument, &&intArgument,
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
-        &&boundaryEnter, &&boundaryToLeave,
+        &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3569,6 +3601,34 @@ callEnd:
     syncOperators(this, entry, base, *op);
     SetArgCount(op->code);
     CallWithArgumentsReady(m_calleeAhead, op->ends ? m_thisAhead : m_thisObject);
+    TW_NEXT();
+nestedCallBegin:
+    // As kCallBegin, the arguments a frame deeper (as CallDepthGuard takes
+    // it: NestsArgumentsAhead keeps below the last frame), the callee kept
+    // with the frame they go to.
+    m_evalLevel = level;
+    m_pc = op->pc;
+    syncOperators(this, entry, base, *op);
+    stack[level]->SetOrigin(nullptr);
+    found = variableAt(*op);
+    if (found != nullptr && found->value.GetTag() == CValue::kFunction &&
+        NestsArgumentsAhead(found->value.FunctionOf())) {
+        m_calleesAhead[m_callDepth++] = found->value.FunctionOf();
+        TW_NEXT();
+    }
+    CallNestedWithoutArgumentsAhead(found);
+    op += op->i;
+    TW_NEXT();
+nestedArgument:
+    m_argCells[(m_callDepth - 1) * kFrameSize + op->code].Assign(*stack[level]);
+    TW_NEXT();
+nestedCallEnd:
+    m_evalLevel = level;
+    m_pc = op->pc;
+    syncOperators(this, entry, base, *op);
+    --m_callDepth;
+    SetArgCount(op->code);
+    CallWithNestedArgumentsReady(m_calleesAhead[m_callDepth]);
     TW_NEXT();
 methodBegin:
     // As kNameMember up to the arguments, where the name holds a script

@@ -936,6 +936,9 @@ private:
     // (Its arguments run no script code: no other call takes a scope
     // between them and this one.)
     void CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    // The same for a call by name whose arguments made calls (see
+    // AcquireScopeBeneath).
+    void CallWithNestedArgumentsReady(const CFunctionRecord* function);
     void RunTranslatedBody(CCallScope* scope, const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     // Whether a call of the function runs by its translation (arguments
     // and body): whenever the translation runs; with the shortcuts, unless
@@ -961,6 +964,16 @@ private:
         return function->translatedCode == CodeBase() && m_shortcuts && m_fastPaths && m_varDeclared == nullptr &&
                m_callDepth + 1 < kFrameCount;
     }
+    // The same for a call whose arguments may call functions (they run a
+    // frame deeper): as a call by name with such arguments takes the
+    // translation (see TranslatesBesideShortcuts).
+    bool NestsArgumentsAhead(const CFunctionRecord* function) const {
+        return m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount &&
+               (!m_shortcuts || function->parameterState != 0);
+    }
+    // Else the call, arguments and all, as a translated call by name whose
+    // arguments call (found: the variable its name finds, null: none).
+    void CallNestedWithoutArgumentsAhead(CVariable* found);
     // A translated call by name at the code pointer, with found the
     // variable its name finds (null: none): as OpEvalCall; true, with
     // nothing done but the callee noted, where its arguments run ahead
@@ -1316,6 +1329,13 @@ private:
             return NewScope();
         return m_scopePool[--m_scopePoolCount];
     }
+    // A call whose arguments made calls takes its scope after them, and
+    // they gave theirs back on top of the pool: unless the top one kept its
+    // function's parameters, it takes another (the one under the top), and
+    // gives its own back under the top, so that both keep finding their
+    // parameters call after call.
+    inline CCallScope* AcquireScopeBeneath(const CFunctionRecord* function);
+    inline void ReleaseScopeBeneath(CCallScope* scope);
     CCallScope* NewScope();
     inline void ReleaseScope(CCallScope* scope);
     void ReleaseScopeSlowly(CCallScope* scope);
@@ -1678,6 +1698,9 @@ private:
     // operations (nothing in those can call another).
     const CFunctionRecord* m_calleeAhead = nullptr;
     CIBaseObjectVar* m_thisAhead = nullptr;  // a method call's object
+    // The function of a translated call whose arguments run as operations
+    // that may call others, by the depth of the frame its arguments go to.
+    const CFunctionRecord* m_calleesAhead[kFrameCount] = {};
 };
 
 // The object for the local variables of one call (see LocalScope), and what
@@ -1753,6 +1776,23 @@ inline void CInterpretor::SetArgCount(int32_t count) {
     const int32_t extent = m_callDepth * kFrameSize + count;
     if (extent > m_argHighWater)
         m_argHighWater = extent;
+}
+
+inline CCallScope* CInterpretor::AcquireScopeBeneath(const CFunctionRecord* function) {
+    if (m_scopePoolCount == 0 || m_scopePool[m_scopePoolCount - 1]->m_dormantBlock == function->block)
+        return AcquireScope();
+    // (Any other scope rather than the top one, which the calls in the
+    // arguments will want back.)
+    if (m_scopePoolCount == 1)
+        return NewScope();
+    std::swap(m_scopePool[m_scopePoolCount - 1], m_scopePool[m_scopePoolCount - 2]);
+    return AcquireScope();
+}
+
+inline void CInterpretor::ReleaseScopeBeneath(CCallScope* scope) {
+    ReleaseScope(scope);
+    if (m_scopePoolCount >= 2 && m_scopePool[m_scopePoolCount - 1] == scope)
+        std::swap(m_scopePool[m_scopePoolCount - 1], m_scopePool[m_scopePoolCount - 2]);
 }
 
 inline void CInterpretor::ReleaseScope(CCallScope* scope) {
