@@ -40,6 +40,12 @@ protected:
 
 using Sz = std::vector<uint32_t>;
 
+// An object of a script class, for cells that hold object references.
+class ScriptObject : public CIBaseClassImpl {
+public:
+    explicit ScriptObject(CInterpretor* i) : CIBaseClassImpl(i, nullptr, 9, true) {}
+};
+
 }  // namespace
 
 TEST_F(ArrayTest, OneDimensionGrowsAndRefusesBadIndices) {
@@ -184,10 +190,7 @@ TEST_F(ArrayTest, GrowingInAnyOrderKeepsEveryCellInItsPlace) {
 }
 
 TEST_F(ArrayTest, ArraysAreSharedAndFreedWithTheirLastHolder) {
-    class Obj : public CIBaseClassImpl {
-    public:
-        explicit Obj(CInterpretor* i) : CIBaseClassImpl(i, nullptr, 9, true) {}
-    } object(&interp);
+    ScriptObject object(&interp);
 
     CValue* a = new CValue(&interp);
     a->MakeArray();
@@ -223,10 +226,7 @@ TEST_F(ArrayTest, ManyCellsKeepTheirPlaceAndAllGoWithTheArray) {
     // Cells filled one by one over many cell blocks, and in a second
     // dimension that moves them: each cell stays where it was made (a
     // variable's origin may point at it) and holds what was stored.
-    class Obj : public CIBaseClassImpl {
-    public:
-        explicit Obj(CInterpretor* i) : CIBaseClassImpl(i, nullptr, 9, true) {}
-    } object(&interp);
+    ScriptObject object(&interp);
     CValue ref(&object);
     CValue* a = new CValue(&interp);
     a->MakeArray();
@@ -272,10 +272,7 @@ TEST_F(ArrayTest, LargeArraysGrowCellByCellAndGoWhole) {
     // Filled cell by cell well past the size where cell blocks and the
     // storage are regions of their own: each cell keeps its place and value,
     // and freeing the array releases what cells of every block hold.
-    class Obj : public CIBaseClassImpl {
-    public:
-        explicit Obj(CInterpretor* i) : CIBaseClassImpl(i, nullptr, 9, true) {}
-    } object(&interp);
+    ScriptObject object(&interp);
     CValue ref(&object);
     CValue* a = new CValue(&interp);
     a->MakeArray();
