@@ -1726,6 +1726,28 @@ public:
     uint64_t m_bindStamp = 0;
 };
 
+// Inline: a block's variable is taken back at every run of its block, into
+// the store that makes it again.
+inline CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t nameRef, int32_t level) {
+    const uint64_t made = ++m_interpretor->m_namesMade[CInterpretor::NamesMadeSlot(nameRef)];
+    m_variables.ReoccupyAt(variable->position, level);
+    BackInUse(variable, made, static_cast<CIBaseObjectVar*>(m_interpretor) == this);
+    return variable;
+}
+
+inline void CIBaseObjectVar::BackInUse(CVariable* variable, uint64_t made, bool global) {
+    variable->dropped = 0;
+    variable->madeAt = made;
+    NoteAdded(global);
+}
+
+inline void CIBaseObjectVar::NoteAdded(bool global) {
+    if (!global) {
+        m_stamp = ++m_interpretor->m_variableGeneration;
+        m_interpretor->NoteLocalAdded(this);
+    }
+}
+
 // Inline: a block's variable made again asks it at its target and its store.
 inline bool CInterpretor::DroppedVariableComesBack(const CVariable* variable, uint32_t nameRef) const {
     // Made last time hiding nothing: then no variable of that name was in

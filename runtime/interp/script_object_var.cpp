@@ -111,26 +111,6 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     return variable;
 }
 
-CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t nameRef, int32_t level) {
-    const uint64_t made = ++m_interpretor->m_namesMade[CInterpretor::NamesMadeSlot(nameRef)];
-    m_variables.ReoccupyAt(variable->position, level);
-    BackInUse(variable, made, static_cast<CIBaseObjectVar*>(m_interpretor) == this);
-    return variable;
-}
-
-void CIBaseObjectVar::BackInUse(CVariable* variable, uint64_t made, bool global) {
-    variable->dropped = 0;
-    variable->madeAt = made;
-    NoteAdded(global);
-}
-
-void CIBaseObjectVar::NoteAdded(bool global) {
-    if (!global) {
-        m_stamp = ++m_interpretor->m_variableGeneration;
-        m_interpretor->NoteLocalAdded(this);
-    }
-}
-
 void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
     if (uint32_t position = m_variables.TakeSoleBlockVariable(level)) {
         const uint32_t at = position;
