@@ -30,25 +30,11 @@ void CInterpretor::ResetTickTimes() {
     m_lastPumpTime = now;
 }
 
-void CInterpretor::TickPeriodWork() {
-    // Strings of code that a nested loop interrupted stay (see the floor).
+void CInterpretor::FreeStatementStringsAboveFloor() {
     while (m_statementStrings.size() > m_statementStringFloor) {
         std::free(m_statementStrings.back());
         m_statementStrings.pop_back();
     }
-    // The time matters to active tickers, to a requested redraw and to the
-    // pump. While neither of the first two waits and the coarse clock shows
-    // that the pump cannot be due yet, the millisecond clock is not read
-    // (where it is slow to read, that is most of the work between
-    // statements); the rest is done as always. (Most periods end here: the
-    // rest is a call of its own, so that they pay nothing for it.)
-    const bool timed = m_tickers.GetActiveCount() > 0 || (m_refreshRequested && m_refreshEnabled);
-    const uint32_t coarse = OsCoarseTimeMs();
-    if (!timed && m_clockSkipWindow > 0 && static_cast<int32_t>(coarse - m_clockCoarseAt) < m_clockSkipWindow) {
-        CountCreatedObjects();
-        return;
-    }
-    TimedPeriodWork(coarse);
 }
 
 void CInterpretor::TimedPeriodWork(uint32_t coarse) {
@@ -76,11 +62,11 @@ void CInterpretor::NotePumpDeadline(uint32_t coarse, uint32_t now) {
     if (coarseStep == 0)
         return;
     const uint32_t sincePump = now - m_lastPumpTime;
-    if (sincePump > kPumpIntervalMs)
+    const uint32_t hidden = coarseStep + OsTimeStepMs() + 1;
+    if (sincePump > kPumpIntervalMs || kPumpIntervalMs - sincePump <= hidden)
         return;
     m_clockCoarseAt = coarse;
-    m_clockSkipWindow = static_cast<int32_t>(kPumpIntervalMs - sincePump) -
-                        static_cast<int32_t>(coarseStep + OsTimeStepMs() + 1);
+    m_clockSkipWindow = kPumpIntervalMs - sincePump - hidden;
 }
 
 void CInterpretor::PollComponents() {

@@ -42,6 +42,7 @@
 #include "runtime/compiler/code_format.h"
 #include "runtime/interp/event_queue.h"
 #include "runtime/interp/message_filters.h"
+#include "runtime/interp/os_clock.h"
 #include "runtime/base/pointer_array.h"
 #include "runtime/base/pool_list.h"
 #include "runtime/base/ref_string_array.h"
@@ -617,7 +618,25 @@ public:
 
     // Tick-period work of the operation loop (after the countdown was reset):
     // statement strings, tickers, collection, redraw, pump.
-    void TickPeriodWork();
+    // The time matters to active tickers, to a requested redraw and to the
+    // pump. While neither of the first two waits and the coarse clock shows
+    // that the pump cannot be due yet, the millisecond clock is not read
+    // (where it is slow to read, that is most of the work between
+    // statements); the rest is done as always. Most periods end so: that
+    // much is inline in the boundaries' slow ways, the rest is out of line.
+    void TickPeriodWork() {
+        // Strings of code that a nested loop interrupted stay (see the floor).
+        if (m_statementStrings.size() > m_statementStringFloor)
+            FreeStatementStringsAboveFloor();
+        const bool timed = m_tickers.GetActiveCount() > 0 || (m_refreshRequested && m_refreshEnabled);
+        const uint32_t coarse = OsCoarseTimeMs();
+        if (!timed && coarse - m_clockCoarseAt < m_clockSkipWindow) {
+            CountCreatedObjects();
+            return;
+        }
+        TimedPeriodWork(coarse);
+    }
+    void FreeStatementStringsAboveFloor();
     // Sets the pump, ticker and refresh times at the start of a run.
     void ResetTickTimes();
     // Pumps when more than 50 ms passed since the last pump: messages go to
@@ -638,9 +657,10 @@ public:
     void PollComponents();
     uint32_t m_lastPumpTime = 0;
     // How long (ms of the coarse clock, from m_clockCoarseAt) the pump
-    // cannot be due: TickPeriodWork need not read the clock then.
+    // cannot be due: TickPeriodWork need not read the clock then. (The
+    // coarse clock does not go back, so one unsigned comparison tells.)
     uint32_t m_clockCoarseAt = 0;
-    int32_t m_clockSkipWindow = 0;
+    uint32_t m_clockSkipWindow = 0;
     // The period's work once the time matters (coarse: the coarse clock's
     // reading): tickers, collection, redraw, pump.
     void TimedPeriodWork(uint32_t coarse);

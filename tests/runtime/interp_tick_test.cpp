@@ -6,6 +6,7 @@
 #include "runtime/interp/os_clock.h"
 #include "runtime/runner/runner.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -39,6 +40,40 @@ TEST(InterpreterTick, TickersAdvanceDuringAnEndlessLoopAtTheirInterval) {
         EXPECT_GE(ticker.times[i] - ticker.times[i - 1], 50u);
     EXPECT_EQ(ticker.m_lastTick, ticker.times.back());
     interpretor.m_tickers.RemoveAll();
+}
+
+std::vector<uint32_t>* g_pollTimes;
+
+// With no ticker and no redraw waiting, a loop reads the millisecond clock
+// only once the coarse clock cannot tell that the pump is not due: the pump
+// still comes every 50 ms or so (never sooner), the translation's way as well
+// as the default way; a loop that never pumped would reach FAIL().
+TEST(InterpreterTick, AnUntimedLoopPumpsAtThePumpInterval) {
+    for (const bool shortcuts : {true, false}) {
+        const char* const way = shortcuts ? "default" : "translation alone";
+        std::vector<uint32_t> times;
+        g_pollTimes = &times;
+        CInterpretor::SetPollHook(CInterpretor::kPollNetwork, [](CInterpretor* in) {
+            g_pollTimes->push_back(OsTimeMs());
+            if (g_pollTimes->size() == 12)
+                in->m_pendingError = 0;
+        });
+        CInterpretor interpretor;
+        interpretor.m_shortcuts = shortcuts;
+        const std::string result =
+            RunScriptText(interpretor, "pump", "n = 0;\nFor (i = 0; i < 100000000; i++) n += 2;\nFAIL();\n");
+        CInterpretor::SetPollHook(CInterpretor::kPollNetwork, nullptr);
+        EXPECT_EQ(result, "") << way;
+        ASSERT_EQ(times.size(), 12u) << way;
+        std::vector<uint32_t> gaps;
+        for (size_t i = 1; i < times.size(); ++i)
+            gaps.push_back(times[i] - times[i - 1]);
+        std::sort(gaps.begin(), gaps.end());
+        // (A pump's own time may shorten the next gap by a millisecond or
+        // two; the median stays clear of a busy machine's delays.)
+        EXPECT_GE(gaps.front(), 47u) << way;
+        EXPECT_LT(gaps[gaps.size() / 2], 75u) << way;
+    }
 }
 
 // Sets the runner's quit flag at its tenth tick, as a host asking the
