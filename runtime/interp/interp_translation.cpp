@@ -179,7 +179,8 @@ struct CTranslatedOp {
         // make themselves was done.
         kCellIntegerStore,
         // A kCellIntegerStore whose right side is a lone integer constant,
-        // name or cell (one step, read by the handler itself).
+        // name or cell, or one operator on two names or on a name and an
+        // integer constant (one step, worked out by the handler itself).
         kCellOperandStore,
         // Put before an assignment or compound assignment statement whose
         // value nothing reads, into a member of This or of a name's object
@@ -2060,11 +2061,13 @@ void CChainOps::QuickenCellStore() {
     if (!folded && (first + 2 < end || lone.level != 2 ||
                     (lone.kind != CTranslatedOp::kInt && lone.kind != CTranslatedOp::kName))) {
         const size_t step = m_chain->conditionSteps.size();
-        // A lone cell (one kCell step) is read by the handler as well.
+        // A lone cell (one kCell step) or one step of names (`a[i] = i % 100;`)
+        // is read by the handler as well.
         if (StepsBefore(assigns ? CTranslatedOp::kCellIntegerStore : CTranslatedOp::kCellCompoundStore, first,
                         end - 1) &&
             assigns && m_chain->conditionSteps.size() - step == 2 &&
-            m_chain->conditionSteps[step].kind == CConditionStep::kCell)
+            (m_chain->conditionSteps[step].kind == CConditionStep::kCell ||
+             OneStepOfNames(m_chain->conditionSteps, step)))
             m_chain->ops[from].kind = CTranslatedOp::kCellOperandStore;
         return;
     }
@@ -3067,6 +3070,30 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         clearPlace(base + cellOp->level);
         return true;
+    };
+    // The integer of a store's one step of names (see StoredByItself), its
+    // names at offsets from the store's operation: false (out half-made)
+    // when a name holds no integer or a division is by zero, where the
+    // steps then run and count the miss.
+    const auto oneStep = [&](const CConditionStep& step, const CTranslatedOp* store, int32_t& out)
+                             __attribute__((always_inline)) {
+        out = step.value;
+        if (step.kind == CConditionStep::kConstant)
+            return true;
+        const CVariable* const first = variableAt(store[step.value]);
+        if (__builtin_expect(first == nullptr || first->value.GetTag() != CValue::kInt, 0))
+            return false;
+        out = first->value.GetInt();
+        if (step.kind == CConditionStep::kName)
+            return true;
+        int32_t other = step.other;
+        if (step.kind == CConditionStep::kNameName) {
+            const CVariable* const second = variableAt(store[step.other]);
+            if (__builtin_expect(second == nullptr || second->value.GetTag() != CValue::kInt, 0))
+                return false;
+            other = second->value.GetInt();
+        }
+        return CompoundIntegers(step.arith, out, other, &out);
     };
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
@@ -4535,24 +4562,8 @@ oneStepStore: {
     // and the operator applied here, without the steps' call, then stored
     // as integerStore stores them; a name without an integer or a division
     // by zero goes to the steps, which count the miss.
-    const CConditionStep& step = entry->conditionSteps.data()[op->i];
-    r = step.value;
-    if (step.kind != CConditionStep::kConstant) {
-        const CVariable* const first = variableAt(op[step.value]);
-        if (__builtin_expect(first == nullptr || first->value.GetTag() != CValue::kInt, 0))
-            goto integerStore;
-        r = first->value.GetInt();
-        if (step.kind == CConditionStep::kNameConstant) {
-            b = step.other;
-        } else if (step.kind == CConditionStep::kNameName) {
-            const CVariable* const second = variableAt(op[step.other]);
-            if (__builtin_expect(second == nullptr || second->value.GetTag() != CValue::kInt, 0))
-                goto integerStore;
-            b = second->value.GetInt();
-        }
-        if (step.kind != CConditionStep::kName && __builtin_expect(!CompoundIntegers(step.arith, r, b, &r), 0))
-            goto integerStore;
-    }
+    if (__builtin_expect(!oneStep(entry->conditionSteps.data()[op->i], op, r), 0))
+        goto integerStore;
     if (__builtin_expect(op->misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
     goto integerStoreHit;
@@ -4597,25 +4608,21 @@ integerValue: {
     TW_DISPATCH();
 }
 cellOperandStore: {
-    // The one step of a lone constant, name or cell, read here without the
-    // steps' call (a name or cell without an integer goes to the steps,
-    // which count the miss), into the cell as cellIntegerStore writes it.
+    // The one step of a lone cell or of names (a lone constant or name,
+    // `i % 100`), read here without the steps' call (a name or cell
+    // without an integer, a division by zero: the steps, which count the
+    // miss), into the cell as cellIntegerStore writes it.
     misses = op->misses;
     const CConditionStep& lone = entry->conditionSteps.data()[op->i];
     int32_t value;
-    if (lone.kind == CConditionStep::kConstant) {
-        value = lone.value;
-    } else if (lone.kind == CConditionStep::kCell) {
+    if (lone.kind == CConditionStep::kCell) {
         const CScriptArray* none = nullptr;
         const CValue* cell = conditionCell(op + lone.value, variableAt, none);
         if (__builtin_expect(cell == nullptr || cell->GetTag() != CValue::kInt, 0))
             goto cellIntegerStore;
         value = cell->GetInt();
-    } else {
-        found = variableAt(op[lone.value]);
-        if (__builtin_expect(found == nullptr || found->value.GetTag() != CValue::kInt, 0))
-            goto cellIntegerStore;
-        value = found->value.GetInt();
+    } else if (__builtin_expect(!oneStep(lone, op, value), 0)) {
+        goto cellIntegerStore;
     }
     if (__builtin_expect(misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
