@@ -20,8 +20,10 @@ for app in "$work"/damaged/*.exe; do
   # On a heavily loaded display the box has once failed to appear at all (the
   # run ended with code 3 and no box); such a run is repeated once, and the
   # copy must then show its box like every other.
-  if [ "$out" = "exit: 3" ]; then
-    echo "damaged-packages: $name ended without a box; running it again"
+  # Wine has also once refused to create the process at all on a loaded
+  # machine (CreateProcess failing before the copy ran): repeated once too.
+  if [ "$out" = "exit: 3" ] || [ "${out#error: cannot start }" != "$out" ]; then
+    echo "damaged-packages: $name ended without a box or did not start; running it again"
     out=$(cd "$work" && "$SCRIPTS/wine-test.sh" "$launcher" "${TW_E2E_TIMEOUT_MS:-30000}" "$app" 2>&1 | tr -d '\r')
   fi
   out=${out//"$winwork"/WORK}
