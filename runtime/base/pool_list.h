@@ -43,6 +43,9 @@ public:
     uintptr_t GetPrev(uint32_t& position) const;
     // Inline: every script array access finds its array here.
     uintptr_t GetAt(uint32_t position) const { return IsValid(position) ? m_pool[position].item : 0; }
+    // GetAt for a position the list gave (not 0), without the range test:
+    // the pool never shrinks but by RemoveAll.
+    uintptr_t ItemInList(uint32_t position) const { return m_pool[position].item; }
     void SetAt(uint32_t position, uintptr_t item);
     uint32_t Find(uintptr_t item) const;
 

@@ -2862,7 +2862,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             const CVariable* variable = variableAt(*cell);
             if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
                 return nullptr;
-            array = GetArray(variable->value.GetArrayHandle());
+            array = HeldArray(variable->value.GetArrayHandle());
         }
         int32_t indices[3];
         if (!IndicesOfCell(cell, variableAt, indices))
@@ -2882,7 +2882,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             const CVariable* variable = variableAt(*cell);
             if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
                 return nullptr;
-            array = GetArray(variable->value.GetArrayHandle());
+            array = HeldArray(variable->value.GetArrayHandle());
         }
         uint32_t index = static_cast<uint32_t>(cell->add[0]);
         if (cell->cell.name[0] != 0) {
@@ -3050,7 +3050,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                                  m_textLoan.variable != nullptr || !IndicesOfCell(cellOp, variableAt, indices),
                              0))
             return false;
-        CScriptArray* array = GetArray(variable->value.GetArrayHandle());
+        CScriptArray* array = HeldArray(variable->value.GetArrayHandle());
         // The cell at once: of one dimension within the size or one past
         // the end, else within the sizes, made there if need be (anything else, no
         // memory included, the whole way apart).
@@ -4190,7 +4190,7 @@ indexedCell: {
     int32_t* indices = place->indices;
     if (!IndicesOfCell(op, variableAt, indices))
         goto indexedCellApart;
-    CScriptArray* array = GetArray(variable->value.GetArrayHandle());
+    CScriptArray* array = HeldArray(variable->value.GetArrayHandle());
     uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
     if (index == CScriptArray::kOutside) {
         // Grown to cover the indices, or refused, as indexName does it with

@@ -525,6 +525,13 @@ public:
     CScriptArray* GetArray(uint32_t handle) const {
         return reinterpret_cast<CScriptArray*>(m_arrayList.GetAt(handle));
     }
+    // GetArray for a handle that a value holds as an array, without its
+    // range test: such a handle was given by the list, whose pool never
+    // shrinks, so the item is the one GetArray finds. Every cell the
+    // translation reads or writes finds its array here.
+    CScriptArray* HeldArray(uint32_t handle) const {
+        return reinterpret_cast<CScriptArray*>(m_arrayList.ItemInList(handle));
+    }
     // The array a value holds (as CValue::GetArray, inline).
     CScriptArray* ArrayOf(const CValue& value) const {
         return value.GetTag() == CValue::kArray ? GetArray(value.GetArrayHandle()) : nullptr;

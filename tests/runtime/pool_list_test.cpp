@@ -109,3 +109,25 @@ TEST(PoolList, WalkingAndRemoving) {
     EXPECT_EQ(Items(list), (V{1, 3, 5}));
     EXPECT_EQ(list.GetCount(), 3);
 }
+
+TEST(PoolList, ItemInListIsGetAtForEveryPositionGiven) {
+    // Across growths and removals (a freed node reads 0, a taken-again node
+    // its new item), the unchecked read gives what GetAt gives.
+    CPoolList list;
+    std::vector<uint32_t> given;
+    for (uintptr_t i = 1; i <= 40; ++i)
+        given.push_back(list.AddTail(1000 + i));
+    for (uint32_t p : {3u, 17u, 40u}) {
+        list.RemoveAt(p);
+        EXPECT_EQ(list.ItemInList(p), 0u);
+    }
+    // Past the free nodes of the pool: 3, 17 and 40 are taken again.
+    for (uintptr_t i = 1; i <= 10; ++i)
+        given.push_back(list.AddTail(2000 + i));
+    for (uint32_t p : given) {
+        ASSERT_NE(p, 0u);
+        EXPECT_EQ(list.ItemInList(p), list.GetAt(p)) << p;
+    }
+    EXPECT_EQ(list.ItemInList(1), 1001u);
+    EXPECT_EQ(list.ItemInList(3), 2008u);
+}
