@@ -59,6 +59,22 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
     --m_blockLevel;
 }
 
+inline void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject,
+                                           CFunctionRecord* function) {
+    const uint64_t generation = m_variableGeneration;
+    if (function->sharedCheckedAt != generation || function->parameterState != 1 ||
+        function->sharedThis != thisObject || function->sharedEpoch == 0) {
+        EnterCallContextSlowly(localScope, thisObject, function);
+        return;
+    }
+    m_scope = localScope;
+    m_thisObject = thisObject;
+    m_sharedEpoch = true;
+    m_contextCheckedAt = generation;
+    m_contextEpoch = function->sharedEpoch;
+    m_bindEpoch = function->sharedEpoch;
+}
+
 // The caller's context back at the end of a call: as RestoreContext, but
 // without its checks when the context passed them at generation checkedAt
 // and no stamp has changed since (the generation is still there).
@@ -124,6 +140,9 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
     } frame{this,           localScope,   thisObject, m_scope,      m_thisObject,  m_contextEpoch, m_bindEpoch,
             m_contextCheckedAt == m_variableGeneration ? m_contextCheckedAt : 0,
             m_sharedEpoch,  m_programIndex, m_blockLevel, m_pc, m_returnFlag, m_returnTarget};
+    // (The frame seen as escaping: its fields are put back from it, not
+    // from copies of them kept beside it for the way without an error.)
+    asm volatile("" : : "r"(&frame) : "memory");
     if (thisObject != nullptr)
         ++thisObject->m_activeCalls;
     CFunctionRecord* record = const_cast<CFunctionRecord*>(function);

@@ -263,7 +263,8 @@ __attribute__((noinline)) void CInterpretor::ClearKeptParametersFrom(CCallScope*
     }
 }
 
-void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function) {
+void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImpl* thisObject,
+                                          CFunctionRecord* function) {
     if (function->parameterState != 1) {
         EnterContext(localScope, thisObject);
         return;

@@ -3592,15 +3592,18 @@ callBegin:
     // As kCall up to its arguments: where the callee is a function that
     // takes them this way, they run as the operations behind; else the
     // whole call goes as kCall's does, and on behind its kCallEnd.
+    // (The pending operators are written only on the way of a call made
+    // here: the argument operations write them where a handler runs, and
+    // kCallEnd before the call.)
     m_evalLevel = level;
     m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     found = variableAt(*op);
     if (found != nullptr && found->value.GetTag() == CValue::kFunction && TakesArgumentsAhead()) {
         m_calleeAhead = found->value.FunctionOf();
         TW_NEXT();
     }
+    syncOperators(this, entry, base, *op);
     if (CallWithoutArgumentsAhead(found))
         TW_NEXT();  // (they run ahead after all)
     op += op->i;
@@ -3633,9 +3636,9 @@ nestedCallBegin:
     // As kCallBegin, the arguments a frame deeper (as CallDepthGuard takes
     // it: NestsArgumentsAhead keeps below the last frame), the callee kept
     // with the frame they go to.
+    // (The pending operators as kCallBegin writes them.)
     m_evalLevel = level;
     m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     found = variableAt(*op);
     if (found != nullptr && found->value.GetTag() == CValue::kFunction &&
@@ -3643,6 +3646,7 @@ nestedCallBegin:
         m_calleesAhead[m_callDepth++] = found->value.FunctionOf();
         TW_NEXT();
     }
+    syncOperators(this, entry, base, *op);
     CallNestedWithoutArgumentsAhead(found);
     op += op->i;
     TW_NEXT();
@@ -3661,13 +3665,14 @@ methodBegin:
     // As kNameMember up to the arguments, where the name holds a script
     // object whose member is a function: the arguments then run as the
     // operations behind; else the whole method call goes as kNameMember's,
-    // and on behind its kCallEnd.
+    // and on behind its kCallEnd. (The pending operators as kCallBegin
+    // writes them.)
     m_evalLevel = level;
-    syncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     found = variableAt(*op);
     if (found != nullptr && MethodAhead(&found->value, NextInstr(op->pc)))
         TW_NEXT();
+    syncOperators(this, entry, base, *op);
     CallMethodWithoutArgumentsAhead(found, op->pc);
     op += op->i;
     TW_NEXT();

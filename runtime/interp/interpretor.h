@@ -1150,7 +1150,10 @@ private:
     // The context of a call: the epoch of the scope's last call of the same
     // function with the same This when nothing it resolved names in changed
     // since, else a new one.
-    void EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
+    // (Inline where the shared epoch passed its checks at this generation
+    // already, as it does call after call; the rest out of line.)
+    inline void EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
+    void EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
     // Leaves the function's own block: its listed parameters stay in the
     // scope for its next call of the same function (values released), every
     // other variable goes.
