@@ -42,9 +42,14 @@ CVariable* CInterpretor::RememberedToTakeBack(const uint8_t* instr) {
 
 CVariable* CInterpretor::TakeBackStoreTarget(const uint8_t* instr, CVariable* variable) {
     // The target's own test (it would leave the place of a new variable)
-    // and the store's (the name cache's variable taken back) in one: both
-    // must be about the same variable, or the store would make another.
-    if (instr == m_varDeclared || RememberedToTakeBack(instr) != variable)
+    // is the whole test: DroppedVariableComesBack says that making the name
+    // now takes back that variable and no other, whatever the name cache
+    // holds for the instruction (MakeVariableOfPlaceAgain asks the cache
+    // only to find the variable; here the target has it).
+    if (instr == m_varDeclared)
         return nullptr;
-    return m_scope->TakeBackDropped(variable, ReadU32(instr + kFieldNameRef), m_blockLevel);
+    const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
+    if (!DroppedVariableComesBack(variable, nameRef))
+        return nullptr;
+    return m_scope->TakeBackDropped(variable, nameRef, m_blockLevel);
 }

@@ -56,6 +56,11 @@ public:
             in->RaiseError(1);  // a restart request, once
         if (memberId == 10 && m_classId == kClassButton)
             in->Quit();
+        if (memberId == 18 && m_classId == kClassButton) {
+            // GetXMouse: the arrays alive, so that a program sees when one is freed.
+            in->Result()->SetInt(in->m_arrayList.GetCount());
+            return;
+        }
         in->Result()->SetInt(memberId);
     }
     int32_t OnObjectDeleted(CIBaseClassImpl* object) override { return object == m_owner; }
@@ -366,6 +371,25 @@ TEST_F(InterpreterTest, ARestartRunsTheProgramAgainWithFreshObjects) {
     EXPECT_EQ(GlobalInt("after"), 1);
     EXPECT_EQ(m_in.CountInstances(kClassButton), 1);
     EXPECT_EQ(Global("b")->GetObject()->m_instanceNumber, 2u);
+}
+
+TEST_F(InterpreterTest, AnArrayHeldByABlockVariableIsFreedAtTheBlocksEndEveryRound) {
+    // The block's variable is made again by the same store each round (in
+    // a call's scope and in the program's own): its array lives exactly
+    // from the store to the block's end.
+    const char* body = " For (i = 0; i < 40; i++) {\n"
+                       "  If (i >= 0) {\n"
+                       "   t[0] = i;\n"
+                       "   If (b.GetXMouse() != alive + 1) bad = bad + 1;\n"
+                       "  }\n"
+                       "  If (b.GetXMouse() != alive) bad = bad + 100;\n"
+                       "  rounds = rounds + 1;\n"
+                       " }\n";
+    const std::string source = std::string("b = New Button();\nbad = 0;\nrounds = 0;\nalive = b.GetXMouse();\n") +
+                               "Function Churn() {\n" + body + "}\nChurn();\n" + body;
+    ASSERT_EQ(Run(source.c_str()), 0) << "line " << m_error.line;
+    EXPECT_EQ(GlobalInt("rounds"), 80);
+    EXPECT_EQ(GlobalInt("bad"), 0);
 }
 
 }  // namespace
