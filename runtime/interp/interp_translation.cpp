@@ -3037,18 +3037,6 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         self->m_evalLevel = base;  // (the store writes no level: see TW_ON_TO_BOUNDARY)
         return index;
     };
-    // The cell of an integer word that a value slot takes as its origin,
-    // made now (see CScriptArray), with the code pointer and pending
-    // operators of the operation named (at), where a cell without memory
-    // raises 15. Out of line, as above.
-    const auto cellOfIntWord = [syncOperators](CInterpretor* self, const CTranslatedExpression* entry, int32_t base,
-                                               int32_t level, const CTranslatedOp& named, CScriptArray* array,
-                                               uint32_t index) __attribute__((noinline)) {
-        self->m_evalLevel = level;
-        self->m_pc = named.at;
-        syncOperators(self, entry, base, named);
-        return array->GetStoredCell(index);
-    };
     // Any other cell's store, as intoCell makes it (out of line, as above).
     const auto storeApart = [growToCover](CInterpretor* self, const CTranslatedExpression* entry, int32_t base,
                                           const CTranslatedOp* cellOp, CScriptArray* array, const int32_t* indices,
@@ -4171,8 +4159,11 @@ indexName: {
                 left->SetReference(CValue::kArrayCellRef, 1);
                 TW_NEXT();
             }
-            CValue* cell = CScriptArray::IsIntWord(word) ? cellOfIntWord(this, entry, base, level, *op, array, index)
-                                                         : reinterpret_cast<CValue*>(word);
+            // An integer word gets its cell, which the slot takes as its
+            // origin (without memory for it: the general way, which raises).
+            CValue* cell = CScriptArray::CellOfWord(word);
+            if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+                goto indexNameGeneric;
             const uint32_t tag = cell->GetTag();
             if (tag > CValue::kArray)
                 goto indexNameGeneric;
@@ -4229,7 +4220,8 @@ indexedCell: {
         TW_DISPATCH();
     }
     // An integer word is read as it is; a cell is made of it only for a
-    // slot that takes the cell as its origin.
+    // slot that takes the cell as its origin (without memory for it, the
+    // operations behind raise).
     CValue* cell = CScriptArray::CellOfWord(word);
     const uint32_t tag = cell == nullptr ? CValue::kInt : cell->GetTag();
     if (tag > CValue::kArray)
@@ -4275,8 +4267,8 @@ indexedCell: {
             TW_DISPATCH();
         }
     }
-    if (cell == nullptr)
-        cell = cellOfIntWord(this, entry, base, level, op[op->code - 1], array, index);
+    if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+        goto indexedCellApart;
     cellIntoSlot(left, cell, tag, op->ends);
     op += op->code;
     TW_DISPATCH();

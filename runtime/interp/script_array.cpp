@@ -205,9 +205,15 @@ CValue* CScriptArray::NewCellInNewBlock() {
 CValue* CScriptArray::CellForIntWord(uint32_t index) {
     const int32_t value = IntOfWord(WordAt(index));
     CValue* cell = NewCellAt(index);
+    if (cell != nullptr)
+        cell->SetIntOverNumber(value);
+    return cell;
+}
+
+CValue* CScriptArray::CellForIntWordOrRaise(uint32_t index) {
+    CValue* cell = CellForIntWord(index);
     if (cell == nullptr)
         Raise(15);
-    cell->SetIntOverNumber(value);
     return cell;
 }
 

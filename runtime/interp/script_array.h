@@ -137,8 +137,11 @@ public:
     // integer word gets its cell now (raises 15 without memory for it).
     CValue* GetStoredCell(uint32_t index) {
         const uintptr_t word = WordAt(index);
-        return IsIntWord(word) ? CellForIntWord(index) : reinterpret_cast<CValue*>(word);
+        return IsIntWord(word) ? CellForIntWordOrRaise(index) : reinterpret_cast<CValue*>(word);
     }
+    // The cell made for the integer word at a storage index, holding its
+    // integer; null, nothing changed, without memory.
+    CValue* CellForIntWord(uint32_t index);
     uint32_t GetStoredCellCount() const { return m_cells.GetSize(); }
     // Whether value is one of the cells made for this array (stored or not).
     bool MadeCell(const CValue* value) const;
@@ -265,8 +268,7 @@ private:
         return true;
     }
     CValue* NewCellInNewBlock();
-    // GetStoredCell of an integer word: the cell made, holding the integer.
-    CValue* CellForIntWord(uint32_t index);
+    CValue* CellForIntWordOrRaise(uint32_t index);  // raises 15 without memory
 
     ~CScriptArray() = default;  // only through Free
     [[noreturn]] void Raise(int32_t code, int32_t detail = 0) const;
