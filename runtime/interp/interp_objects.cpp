@@ -146,7 +146,7 @@ bool CInterpretor::HoldsPendingTarget(const CIBaseClassImpl* object) const {
                     return true;
                 const CScriptArray* array = ArrayOf(member->value);
                 for (uint32_t k = 0; array != nullptr && k < array->GetStoredCellCount(); ++k)
-                    if (target == array->GetStoredCell(k))
+                    if (target == array->MadeCellAt(k))
                         return true;
             }
         }

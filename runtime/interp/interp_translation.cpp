@@ -2399,9 +2399,9 @@ static __attribute__((noinline)) uint32_t GrowCellApart(CScriptArray* array, con
 // targets of the loop's computed jumps. The lookups come by value, so that
 // their closures stay out of memory: variableAt as the loop finds a name's
 // variable, memberAt(step, holder, variableAt) a member as its operation does.
-// cellAt(cellOp, variableAt, array) the cell a kIndexedCell finds when the
-// array has it already, as its operation finds it (null for anything
-// else); the array found, or given when not null.
+// cellAt(cellOp, variableAt, array) the word of the cell a kIndexedCell
+// finds when the array has it already, as its operation finds it (0 for
+// anything else); the array found, or given when not null.
 constexpr int64_t kNoTruth = INT64_MIN;
 // What an operation of steps becomes once it stands aside: a store its
 // target again, the others only go on (as a push, which translated
@@ -2477,10 +2477,10 @@ member:
 cell: {
     if (step->other == 0)
         array = nullptr;
-    const CValue* value = cellAt(op + step->value, variableAt, array);
-    if (value == nullptr || value->GetTag() != CValue::kInt)
+    int32_t value;
+    if (!CScriptArray::IntInWord(cellAt(op + step->value, variableAt, array), &value))
         goto missed;
-    *++top = value->GetInt();
+    *++top = value;
     TW_NEXT_STEP();
 }
 withName:
@@ -2852,46 +2852,51 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         const uint8_t* at = (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
         return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), at) : nullptr;
     };
-    // A cell step of kIntegerCondition: the cell of an array that has it
-    // already, as the cell's operation finds it; null for anything else
-    // (no array, an index that is no integer or lies outside the sizes,
-    // no cell there yet), where nothing has been grown or raised.
-    const auto conditionCell = [this](const CTranslatedOp* cell, auto variableAt,
-                                      const CScriptArray*& array) -> const CValue* {
+    // A cell step of kIntegerCondition: the storage index of a cell of an
+    // array within its sizes, as the cell's operation finds it; kOutside
+    // for anything else (no array, an index that is no integer or lies
+    // outside the sizes), where nothing has been grown or raised.
+    const auto conditionIndex = [this](const CTranslatedOp* cell, auto variableAt,
+                                       const CScriptArray*& array) -> uint32_t {
         if (array == nullptr) {
             const CVariable* variable = variableAt(*cell);
             if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
-                return nullptr;
+                return CScriptArray::kOutside;
             array = HeldArray(variable->value.GetArrayHandle());
         }
         int32_t indices[3];
         if (!IndicesOfCell(cell, variableAt, indices))
-            return nullptr;
-        const uint32_t index = array->StoredIndexWithin(indices, cell->cell.dimensions);
-        return index == CScriptArray::kOutside ? nullptr : array->GetStoredCell(index);
+            return CScriptArray::kOutside;
+        return array->StoredIndexWithin(indices, cell->cell.dimensions);
+    };
+    // Its word (see CScriptArray): 0 for anything else, or no cell stored there yet.
+    const auto conditionCell = [conditionIndex](const CTranslatedOp* cell, auto variableAt,
+                                                const CScriptArray*& array) -> uintptr_t {
+        const uint32_t index = conditionIndex(cell, variableAt, array);
+        return index == CScriptArray::kOutside ? 0 : array->WordAt(index);
     };
     // The same for the steps' own evaluator, where a cell of one index (the
     // usual case) is found without the list of indices. (The operations
     // keep the general lookup: a second way there costs the cells of more
     // dimensions more than it gives.)
     const auto stepCell = [this, conditionCell](const CTranslatedOp* cell, auto variableAt,
-                                                const CScriptArray*& array) -> const CValue* {
+                                                const CScriptArray*& array) -> uintptr_t {
         if (cell->cell.dimensions != 1)
             return conditionCell(cell, variableAt, array);
         if (array == nullptr) {
             const CVariable* variable = variableAt(*cell);
             if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
-                return nullptr;
+                return 0;
             array = HeldArray(variable->value.GetArrayHandle());
         }
         uint32_t index = static_cast<uint32_t>(cell->add[0]);
         if (cell->cell.name[0] != 0) {
             const CVariable* name = variableAt(cell[cell->cell.name[0]]);
             if (name == nullptr || name->value.GetTag() != CValue::kInt)
-                return nullptr;
+                return 0;
             index += static_cast<uint32_t>(name->value.GetInt());
         }
-        return array->HoldsIndexWithin(index) ? array->GetStoredCell(index) : nullptr;
+        return array->HoldsIndexWithin(index) ? array->WordAt(index) : 0;
     };
     // A name's variable as variableAt finds it without a lookup: null where
     // one is needed.
@@ -3039,8 +3044,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
         if (index == CScriptArray::kOutside)
             index = growToCover(self, entry, base, cellOp, array, indices);
-        const CValue* cell = array->GetStoredCell(index);
-        return (cell == nullptr || cell->GetTag() <= CValue::kDouble) && array->StoreIntAt(index, value);
+        return array->StoreNumberIntAt(index, value);
     };
     const auto intoCell = [&](const CTranslatedOp* op, int32_t value) __attribute__((always_inline)) {
         const CTranslatedOp* cellOp = op + 1;
@@ -3052,19 +3056,16 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return false;
         CScriptArray* array = HeldArray(variable->value.GetArrayHandle());
         // The cell at once: of one dimension within the size or one past
-        // the end, else within the sizes, made there if need be (anything else, no
-        // memory included, the whole way apart).
-        CValue* cell;
-        if (cellOp->cell.dimensions == 1) {
-            cell = array->CellToStoreAt(static_cast<uint32_t>(indices[0]));
-        } else {
-            const uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
-            cell = index != CScriptArray::kOutside ? array->CellMadeAt(index) : nullptr;
-        }
-        if (__builtin_expect(cell != nullptr, 1)) {
-            if (__builtin_expect(cell->GetTag() > CValue::kDouble, 0))
+        // the end, else within the sizes; the integer into its word, or
+        // into the cell made there already when it holds a number (a cell
+        // holding anything else, or no memory for a cell: false; any other
+        // index the whole way apart).
+        uint32_t index = static_cast<uint32_t>(indices[0]);
+        if (cellOp->cell.dimensions == 1 ? array->HoldsOrAppends(index)
+                                         : (index = array->StoredIndexWithin(indices, cellOp->cell.dimensions)) !=
+                                               CScriptArray::kOutside) {
+            if (__builtin_expect(!array->StoreNumberIntAt(index, value), 0))
                 return false;
-            cell->SetIntOverNumber(value);
         } else if (!storeApart(this, entry, base, cellOp, array, indices, value)) {
             return false;
         }
@@ -3944,20 +3945,21 @@ cellStore: {
         syncOperators(this, entry, base, *op);
         index = array->CellIndex(place->indices, place->count);
     }
-    CValue* cell = array->GetStoredCell(index);
-    if (cell == nullptr) {
-        cell = array->NewCell();
-        if (cell == nullptr)
-            goto* storeFallback;  // which raises 15 where the handler does
-        array->m_cells.SetAt(static_cast<int32_t>(index), reinterpret_cast<uintptr_t>(cell));
-    } else if (cell->GetTag() == CValue::kObject) {
-        --array->m_objectCells;
+    // An integer over an empty or integer word is the word alone; a double
+    // there gets a cell.
+    CValue* cell = CScriptArray::CellOfWord(array->WordAt(index));
+    if (cell != nullptr) {
+        if (cell->GetTag() == CValue::kObject)
+            --array->m_objectCells;
+    } else if (rightTag == CValue::kInt ? !array->StoreIntWordAt(index, b) : (cell = array->NewCellAt(index)) == nullptr) {
+        goto* storeFallback;  // which raises 15 where the handler does
     }
     CValue* origin = op->kind == CTranslatedOp::kNameStore ? &found->value
                      : storeFallback == &&storeGeneric   ? stack[level + 1]->GetOrigin()
                                                          : nullptr;
     if (rightTag == CValue::kInt) {
-        cell->SetInt(b);
+        if (cell != nullptr)
+            cell->SetInt(b);
         left->SetInt(b);
     } else {
         cell->SetDouble(number);
@@ -4153,15 +4155,20 @@ indexName: {
                 syncOperators(this, entry, base, *op);
                 index = array->CellIndex(place->indices, op->i);
             }
-            CValue* cell = array->GetStoredCell(index);
+            const uintptr_t word = array->WordAt(index);
             left = stack[level];
-            if (cell == nullptr) {
+            if (word == 0) {
                 if (!place->holder.HoldArrayOf(variable->value, array))
                     place->holder.Assign(variable->value);
                 left->SetOrigin(nullptr);
                 left->SetReference(CValue::kArrayCellRef, 1);
                 TW_NEXT();
             }
+            // An integer word gets its cell, which the slot takes as its
+            // origin (without memory for it: the general way, which raises).
+            CValue* cell = CScriptArray::CellOfWord(word);
+            if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+                goto indexNameGeneric;
             const uint32_t tag = cell->GetTag();
             if (tag > CValue::kArray)
                 goto indexNameGeneric;
@@ -4206,9 +4213,9 @@ indexedCell: {
         syncOperators(this, entry, base, named);
         index = GrowCellApart(array, indices, op->cell.dimensions);
     }
-    CValue* cell = array->GetStoredCell(index);
+    const uintptr_t word = array->WordAt(index);
     left = stack[level];
-    if (cell == nullptr) {
+    if (word == 0) {
         place->count = op->cell.dimensions;
         if (!place->holder.HoldArrayOf(variable->value, array))
             place->holder.Assign(variable->value);
@@ -4217,7 +4224,11 @@ indexedCell: {
         op += op->code;
         TW_DISPATCH();
     }
-    const uint32_t tag = cell->GetTag();
+    // An integer word is read as it is; a cell is made of it only for a
+    // slot that takes the cell as its origin (without memory for it, the
+    // operations behind raise).
+    CValue* cell = CScriptArray::CellOfWord(word);
+    const uint32_t tag = cell == nullptr ? CValue::kInt : cell->GetTag();
     if (tag > CValue::kArray)
         goto indexedCellApart;
     if (op->arith > kCellConstantInto && tag <= CValue::kDouble &&
@@ -4230,7 +4241,9 @@ indexedCell: {
         // branch that tests it, from the kIndexName's place on as a
         // reduction's result goes.
         rightTag = tag;
-        if (tag == CValue::kInt)
+        if (cell == nullptr)
+            b = CScriptArray::IntOfWord(word);
+        else if (tag == CValue::kInt)
             b = cell->GetInt();
         else
             number = cell->GetDouble();
@@ -4247,7 +4260,7 @@ indexedCell: {
         goto chainTo;
     }
     if (op->arith == kCellConstantInto && tag == CValue::kInt) {
-        a = cell->GetInt();
+        a = cell == nullptr ? CScriptArray::IntOfWord(word) : cell->GetInt();
         goto cellConstantInto;
     }
     if (op->arith == kCellStored && tag >= CValue::kText) {
@@ -4259,6 +4272,8 @@ indexedCell: {
             TW_DISPATCH();
         }
     }
+    if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+        goto indexedCellApart;
     cellIntoSlot(left, cell, tag, op->ends);
     op += op->code;
     TW_DISPATCH();
@@ -4584,11 +4599,10 @@ nameCellStore: {
                          0))
         goto integerStore;
     const CScriptArray* none = nullptr;
-    const CValue* const cell = conditionCell(op + steps[1].value, variableAt, none);
-    if (__builtin_expect(cell == nullptr || cell->GetTag() != CValue::kInt, 0))
-        goto integerStore;
     int32_t value;
-    if (__builtin_expect(!CompoundIntegers(steps[2].arith, stored->value.GetInt(), cell->GetInt(), &value), 0))
+    if (__builtin_expect(!CScriptArray::IntInWord(conditionCell(op + steps[1].value, variableAt, none), &value) ||
+                             !CompoundIntegers(steps[2].arith, stored->value.GetInt(), value, &value),
+                         0))
         goto integerStore;
     stored->value.SetIntOverNumber(value);
     if (__builtin_expect(op->misses != kConditionMisses, 0))
@@ -4622,10 +4636,8 @@ cellOperandStore: {
     int32_t value;
     if (lone.kind == CConditionStep::kCell) {
         const CScriptArray* none = nullptr;
-        const CValue* cell = conditionCell(op + lone.value, variableAt, none);
-        if (__builtin_expect(cell == nullptr || cell->GetTag() != CValue::kInt, 0))
+        if (__builtin_expect(!CScriptArray::IntInWord(conditionCell(op + lone.value, variableAt, none), &value), 0))
             goto cellIntegerStore;
-        value = cell->GetInt();
     } else if (__builtin_expect(!oneStep(lone, op, value), 0)) {
         goto cellIntegerStore;
     }
@@ -4666,14 +4678,17 @@ cellCompoundStore: {
         TW_NEXT();
     }
     const CScriptArray* none = nullptr;
-    CValue* const cell = const_cast<CValue*>(conditionCell(op + 1, variableAt, none));
-    int32_t result;
-    if (__builtin_expect(cell == nullptr || cell->GetTag() != CValue::kInt || m_textLoan.variable != nullptr ||
-                             !CompoundIntegers(op[op->arith].arith, cell->GetInt(), static_cast<int32_t>(value),
-                                               &result),
+    const uint32_t index = conditionIndex(op + 1, variableAt, none);
+    int32_t held, result;
+    if (__builtin_expect(index == CScriptArray::kOutside || !CScriptArray::IntInWord(none->WordAt(index), &held) ||
+                             m_textLoan.variable != nullptr ||
+                             !CompoundIntegers(op[op->arith].arith, held, static_cast<int32_t>(value), &result),
                          0))
         goto cellIntegerStoreRefused;
-    cell->SetIntOverNumber(result);
+    // (An integer there: nothing to release; false only without memory for
+    // a cell, nothing written.)
+    if (__builtin_expect(!const_cast<CScriptArray*>(none)->StoreNumberIntAt(index, result), 0))
+        goto cellIntegerStoreRefused;
     op += op->arith + 1;
     TW_ON_TO_BOUNDARY();
 }

@@ -202,6 +202,21 @@ CValue* CScriptArray::NewCellInNewBlock() {
     return new (block->Cells() + block->used++) CValue(m_owner);
 }
 
+CValue* CScriptArray::CellForIntWord(uint32_t index) {
+    const int32_t value = IntOfWord(WordAt(index));
+    CValue* cell = NewCellAt(index);
+    if (cell != nullptr)
+        cell->SetIntOverNumber(value);
+    return cell;
+}
+
+CValue* CScriptArray::CellForIntWordOrRaise(uint32_t index) {
+    CValue* cell = CellForIntWord(index);
+    if (cell == nullptr)
+        Raise(15);
+    return cell;
+}
+
 bool CScriptArray::MadeCell(const CValue* value) const {
     const auto at = reinterpret_cast<uintptr_t>(value);
     for (CellBlock* block = m_cellBlocks; block != nullptr; block = block->next) {

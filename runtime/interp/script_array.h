@@ -2,7 +2,21 @@
 // CScriptArray: a script array of 1 to 10 dimensions, owned by the
 // interpreter's array list (its position there is the handle) and shared by
 // the values that hold the handle (reference count). Dimension 1 varies
-// fastest; each cell is a heap CValue, null until first stored.
+// fastest.
+//
+// The array's words (m_cells), one per cell, each hold one of:
+// - 0: nothing stored there yet;
+// - a pointer to the cell (low bit 0), a CValue made in the array's cell
+//   blocks;
+// - an integer itself (low bit 1, the integer in the bits above): most
+//   arrays hold integers, and a word takes a fifth of the memory a word and
+//   a cell take. Any int32 fits on 64-bit systems; on 32-bit systems the
+//   integers of 31 bits do, and the others get a cell.
+// A cell is made only when something needs its address (a reference to the
+// cell, a value slot with the cell as its origin, anything but an integer
+// stored there): GetStoredCell and GetCell make it, holding the word's
+// integer. A word never turns from a pointer back into an integer, so every
+// cell address handed out stays valid as long as the array lives.
 //
 // The storage of an array of several dimensions may have room beyond the
 // sizes of its dimensions but the last (m_capacity), so that an array grown
@@ -58,24 +72,45 @@ public:
     // Null for any other index or array (nothing changed), and without
     // memory for the cell (the array grown as the store grows it, which
     // then raises 15).
-    CValue* CellToStoreAt(uint32_t index) {
-        if (m_dimensionCount != 1 || (index >= m_sizes[0] && !AppendedInPlace(index)))
-            return nullptr;
-        return CellMadeAt(index);
+    // The index of an array of one dimension that a number is stored at:
+    // within its size, or one past its end where GrewByOneAtEnd grows it.
+    // False for any other index or array (nothing changed).
+    bool HoldsOrAppends(uint32_t index) {
+        return m_dimensionCount == 1 && (index < m_sizes[0] || AppendedInPlace(index));
     }
-    // The cell at a storage index within the sizes, made (integer 0) when
-    // none was stored there; null without memory for it.
-    CValue* CellMadeAt(uint32_t index) {
-        CValue* cell = GetStoredCell(index);
-        if (cell == nullptr) {
-            cell = NewCell();
-            if (cell == nullptr)
-                return nullptr;
-            cell->SetIntOverNumber(0);
-            m_cells.SetAt(static_cast<int32_t>(index), reinterpret_cast<uintptr_t>(cell));
+
+    // The encoding of the words (see the head of this file).
+    static constexpr int kIntWordBits = sizeof(uintptr_t) >= 8 ? 32 : 31;
+    static constexpr bool FitsIntWord(int32_t value, int bits = kIntWordBits) {
+        return bits >= 32 || (value >= -(int32_t{1} << (bits - 1)) && value < (int32_t{1} << (bits - 1)));
+    }
+    static bool IsIntWord(uintptr_t word) { return (word & 1) != 0; }
+    static int32_t IntOfWord(uintptr_t word) {
+        return static_cast<int32_t>(static_cast<intptr_t>(word) >> 1);
+    }
+    static uintptr_t WordOfInt(int32_t value) {
+        return (static_cast<uintptr_t>(static_cast<intptr_t>(value)) << 1) | 1;
+    }
+    // The integer a word holds, itself or in its cell: false for an empty
+    // word or a cell that holds anything else.
+    static bool IntInWord(uintptr_t word, int32_t* value) {
+        if (IsIntWord(word)) {
+            *value = IntOfWord(word);
+            return true;
         }
-        return cell;
+        const CValue* cell = reinterpret_cast<const CValue*>(word);
+        if (cell == nullptr || cell->GetTag() != CValue::kInt)
+            return false;
+        *value = cell->GetInt();
+        return true;
     }
+    // The word at a storage index (0 beyond the storage).
+    uintptr_t WordAt(uint32_t index) const { return m_cells.GetAt(static_cast<int32_t>(index)); }
+    // The cell a word points to; null for an empty or integer word.
+    static CValue* CellOfWord(uintptr_t word) { return IsIntWord(word) ? nullptr : reinterpret_cast<CValue*>(word); }
+    // The cell made at a storage index, without making one: null where
+    // nothing is stored or the word holds an integer.
+    CValue* MadeCellAt(uint32_t index) const { return CellOfWord(WordAt(index)); }
     // The storage index of indices that lie inside the sizes of an array of
     // count dimensions, as CellIndex finds it without growing anything;
     // kOutside for another count or an index outside its size (negative
@@ -98,16 +133,21 @@ public:
     // Whether index lies within the size of an array of one dimension: then
     // it is its own storage index, as StoredIndexWithin finds it.
     bool HoldsIndexWithin(uint32_t index) const { return m_dimensionCount == 1 && index < m_sizes[0]; }
-    // The cell at a storage index, null when none was stored there.
-    CValue* GetStoredCell(uint32_t index) const {
-        return reinterpret_cast<CValue*>(m_cells.GetAt(static_cast<int32_t>(index)));
+    // The cell at a storage index, null when none was stored there; an
+    // integer word gets its cell now (raises 15 without memory for it).
+    CValue* GetStoredCell(uint32_t index) {
+        const uintptr_t word = WordAt(index);
+        return IsIntWord(word) ? CellForIntWordOrRaise(index) : reinterpret_cast<CValue*>(word);
     }
+    // The cell made for the integer word at a storage index, holding its
+    // integer; null, nothing changed, without memory.
+    CValue* CellForIntWord(uint32_t index);
     uint32_t GetStoredCellCount() const { return m_cells.GetSize(); }
     // Whether value is one of the cells made for this array (stored or not).
     bool MadeCell(const CValue* value) const;
     // The cells in the order of their indices, dimension 1 fastest: flat
-    // index 0 .. GetCellCount() - 1.
-    CValue* GetCell(uint32_t flat) const { return GetStoredCell(m_roomBeyondSizes ? StoredIndexOf(flat) : flat); }
+    // index 0 .. GetCellCount() - 1 (made as GetStoredCell makes them).
+    CValue* GetCell(uint32_t flat) { return GetStoredCell(m_roomBeyondSizes ? StoredIndexOf(flat) : flat); }
     uint32_t GetCellCount() const { return m_cellCount; }
     // Storage index of a flat index; beyond the storage for flat indices
     // beyond the cells.
@@ -125,9 +165,9 @@ public:
     // For the integer shortcuts of the interpreter, on arrays of one
     // dimension: grows the array to hold index as CellIndex does (raising
     // where it raises), in place when index is one past the end and the
-    // storage has room; stores r in the cell at index (made when the array
-    // has none there) as an assignment stores it. False, nothing stored,
-    // when memory for the cell fails (the assignment raises 15 then).
+    // storage has room; stores r at index (in its word, or in the cell
+    // made there) as an assignment stores it. False, nothing stored, when
+    // memory for a cell fails (the assignment raises 15 then).
     void GrowToHold(int32_t index) {
         if (static_cast<uint32_t>(index) == m_sizes[0] && m_cells.GetSize() == m_sizes[0] &&
             static_cast<uint32_t>(index) < kCellLimit && m_cells.GrowByOneInPlace()) {
@@ -139,26 +179,50 @@ public:
     // The integer in the cell at index, when the array (of one dimension)
     // has that cell and it holds an integer.
     bool IntAt(int32_t index, int32_t* value) const {
-        if (static_cast<uint32_t>(index) >= m_sizes[0])
-            return false;
-        const CValue* cell = GetStoredCell(static_cast<uint32_t>(index));
-        if (cell == nullptr || cell->GetTag() != CValue::kInt)
-            return false;
-        *value = cell->GetInt();
-        return true;
+        return static_cast<uint32_t>(index) < m_sizes[0] && IntInWord(WordAt(static_cast<uint32_t>(index)), value);
     }
     bool StoreIntAt(uint32_t index, int32_t r) {
-        CValue* cell = GetStoredCell(index);
-        if (cell == nullptr) {
-            cell = NewCell();
-            if (cell == nullptr)
-                return false;
-            m_cells.SetAt(static_cast<int32_t>(index), reinterpret_cast<uintptr_t>(cell));
-        }
+        const uintptr_t word = WordAt(index);
+        if (word == 0 || IsIntWord(word))
+            return StoreIntWordAt(index, r);
+        CValue* cell = reinterpret_cast<CValue*>(word);
         if (cell->GetTag() == CValue::kObject)
             --m_objectCells;
         cell->SetInt(r);
         return true;
+    }
+    // StoreIntAt where the word holds a number or nothing: false, nothing
+    // changed, where a cell there holds anything else (or without memory).
+    bool StoreNumberIntAt(uint32_t index, int32_t r) {
+        const uintptr_t word = WordAt(index);
+        if (word == 0 || IsIntWord(word))
+            return StoreIntWordAt(index, r);
+        CValue* cell = reinterpret_cast<CValue*>(word);
+        if (cell->GetTag() > CValue::kDouble)
+            return false;
+        cell->SetIntOverNumber(r);
+        return true;
+    }
+    // r over an empty or integer word: the word itself when r fits it,
+    // else a new cell (false without memory for it).
+    bool StoreIntWordAt(uint32_t index, int32_t r) {
+        if (__builtin_expect(FitsIntWord(r), 1)) {
+            m_cells.SetAt(static_cast<int32_t>(index), WordOfInt(r));
+            return true;
+        }
+        CValue* cell = NewCellAt(index);
+        if (cell == nullptr)
+            return false;
+        cell->SetIntOverNumber(r);
+        return true;
+    }
+    // A new integer-0 cell stored at a storage index over an empty or
+    // integer word; null, nothing changed, without memory.
+    CValue* NewCellAt(uint32_t index) {
+        CValue* cell = NewCell();
+        if (cell != nullptr)
+            m_cells.SetAt(static_cast<int32_t>(index), reinterpret_cast<uintptr_t>(cell));
+        return cell;
     }
     // Leaves the array list, releases and deletes every cell, deletes the array.
     void Free();
@@ -204,6 +268,7 @@ private:
         return true;
     }
     CValue* NewCellInNewBlock();
+    CValue* CellForIntWordOrRaise(uint32_t index);  // raises 15 without memory
 
     ~CScriptArray() = default;  // only through Free
     [[noreturn]] void Raise(int32_t code, int32_t detail = 0) const;

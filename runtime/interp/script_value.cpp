@@ -466,9 +466,11 @@ void CValue::ClearReferencesTo(CIBaseClassImpl* object) {
     if (array == nullptr || array->m_objectCells <= 0 || array->m_searching)
         return;
     array->m_searching = true;
-    uint32_t total = array->GetCellCount();
-    for (uint32_t f = 0; f < total; ++f) {
-        CValue* cell = array->GetCell(f);
+    // Only cells can hold objects: integer words are passed over, not made
+    // into cells; words outside the sizes are empty.
+    uint32_t total = array->GetStoredCellCount();
+    for (uint32_t k = 0; k < total; ++k) {
+        CValue* cell = array->MadeCellAt(k);
         if (cell == nullptr)
             continue;
         bool wasObject = cell->m_tag == kObject;

@@ -30,13 +30,16 @@ void CValue::StoreInArray(uint32_t index, const CValue& value) {
     CScriptArray* array = RequireArray();
     if (index >= array->GetStoredCellCount())
         Raise(45);
-    CValue* cell = array->GetStoredCell(index);
-    if (cell == nullptr) {
-        cell = array->NewCell();
-        if (cell == nullptr)
+    const uintptr_t word = array->WordAt(index);
+    if (value.m_tag == kInt && (word == 0 || CScriptArray::IsIntWord(word))) {
+        // An integer over nothing or an integer: the word alone, as a rule.
+        if (!array->StoreIntWordAt(index, value.m_payload.i))
             Raise(15);
-        array->m_cells.SetAt(static_cast<int32_t>(index), reinterpret_cast<uintptr_t>(cell));
+        return;
     }
+    CValue* cell = CScriptArray::CellOfWord(word);
+    if (cell == nullptr && (cell = array->NewCellAt(index)) == nullptr)
+        Raise(15);
     bool wasObject = cell->m_tag == kObject;
     cell->Assign(value);
     // The array survives the assignment: this value holds it.

@@ -161,7 +161,7 @@ TEST_F(ArrayTest, GrowingInAnyOrderKeepsEveryCellInItsPlace) {
                 for (at[order[0]] = 0; at[order[0]] < sizes[order[0]]; ++at[order[0]])
                     ASSERT_EQ(Store(a, {at[0], at[1], at[2]}, 100 * at[0] + 10 * at[1] + at[2]), "ok");
         ASSERT_EQ(Sizes(a), (Sz{3, 3, 4}));
-        const CScriptArray* array = a.GetArray();
+        CScriptArray* array = a.GetArray();
         ASSERT_EQ(array->GetCellCount(), cells);
         for (uint32_t flat = 0; flat < cells; ++flat) {
             const int32_t expected = 100 * static_cast<int32_t>(flat % 3) + 10 * static_cast<int32_t>(flat / 3 % 3) +
@@ -308,6 +308,64 @@ TEST_F(ArrayTest, LargeArraysGrowCellByCellAndGoWhole) {
     EXPECT_EQ(Store(sparse, {0x0FFFFFFF}, 4), "E15/0");
     EXPECT_EQ(Sizes(sparse), Sz{1000002});
     EXPECT_EQ(Read(sparse, {0}), 1);
+}
+
+TEST_F(ArrayTest, IntegersStayInWordsUntilACellIsNeeded) {
+    // The word rule: any int32 on 64-bit systems, 31 bits on 32-bit ones.
+    EXPECT_EQ(CScriptArray::kIntWordBits, sizeof(uintptr_t) >= 8 ? 32 : 31);
+    for (int32_t v : {0, 1, -1, (1 << 30) - 1, -(1 << 30), INT32_MAX, INT32_MIN}) {
+        EXPECT_TRUE(CScriptArray::FitsIntWord(v, 32)) << v;
+        if (CScriptArray::FitsIntWord(v)) {
+            const uintptr_t word = CScriptArray::WordOfInt(v);
+            EXPECT_TRUE(CScriptArray::IsIntWord(word) && word != 0) << v;
+            EXPECT_EQ(CScriptArray::IntOfWord(word), v);
+        }
+    }
+    EXPECT_TRUE(CScriptArray::FitsIntWord((1 << 30) - 1, 31));
+    EXPECT_TRUE(CScriptArray::FitsIntWord(-(1 << 30), 31));
+    EXPECT_FALSE(CScriptArray::FitsIntWord(1 << 30, 31));
+    EXPECT_FALSE(CScriptArray::FitsIntWord(-(1 << 30) - 1, 31));
+    EXPECT_FALSE(CScriptArray::FitsIntWord(INT32_MIN, 31));
+
+    // Integers stored take no cell; a cell asked for holds the integer, and
+    // keeps its address through later stores and growth (with the rows
+    // moved); an object found by a search through the cells leaves the
+    // integers as words.
+    ScriptObject object(&interp);
+    CValue ref(&object);
+    CValue grid(&interp);
+    grid.MakeArray();
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            ASSERT_EQ(Store(grid, {x, y}, x - 10 * y), "ok");
+    CScriptArray* array = grid.GetArray();
+    for (uint32_t k = 0; k < 9; ++k)
+        EXPECT_TRUE(CScriptArray::IsIntWord(array->WordAt(array->StoredIndexOf(k)))) << k;
+    EXPECT_EQ(Store(grid, {2, 1}, INT32_MIN), "ok");
+    CValue* held = array->GetCell(5);  // [2, 1]
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetInt(), INT32_MIN);
+    EXPECT_TRUE(array->MadeCell(held));
+    EXPECT_EQ(Store(grid, {2, 1}, 7), "ok");
+    EXPECT_EQ(held->GetInt(), 7);
+    std::vector<int32_t> at{1, 1};
+    grid.SetArrayItemAt(at.data(), 2, ref);
+    EXPECT_EQ(Store(grid, {6, 4}, 64), "ok");  // rows moved to wider room
+    EXPECT_EQ(Sizes(grid), (Sz{7, 5}));
+    EXPECT_EQ(Read(grid, {2, 1}), 7);
+    EXPECT_EQ(array->GetCell(2 + 7 * 1), held);
+    const uint32_t word02 = array->StoredIndexOf(0 + 7 * 2);
+    EXPECT_EQ(array->m_objectCells, 1);
+    grid.ClearReferencesTo(&object);
+    EXPECT_EQ(array->m_objectCells, 0);
+    EXPECT_EQ(object.m_refCount, 1);
+    EXPECT_TRUE(CScriptArray::IsIntWord(array->WordAt(word02)));
+    EXPECT_EQ(CScriptArray::IntOfWord(array->WordAt(word02)), -20);
+    EXPECT_EQ(Read(grid, {1, 1}), 0);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            if ((x != 1 && x != 2) || y != 1)
+                ASSERT_EQ(Read(grid, {x, y}), x - 10 * y) << x << "," << y;
 }
 
 TEST_F(ArrayTest, NonArrays) {
