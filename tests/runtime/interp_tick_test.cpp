@@ -69,10 +69,13 @@ TEST(InterpreterTick, AnUntimedLoopPumpsAtThePumpInterval) {
         for (size_t i = 1; i < times.size(); ++i)
             gaps.push_back(times[i] - times[i - 1]);
         std::sort(gaps.begin(), gaps.end());
-        // (A pump's own time may shorten the next gap by a millisecond or
-        // two; the median stays clear of a busy machine's delays.)
-        EXPECT_GE(gaps.front(), 47u) << way;
+        // The median is due at 50 ms and stays clear of a busy machine's
+        // delays. One gap alone may come short by the time the machine let
+        // pass between the clock's reading and the pump's (a pump's own time,
+        // or the thread waiting for a processor), never by half.
+        EXPECT_GE(gaps[gaps.size() / 2], 47u) << way;
         EXPECT_LT(gaps[gaps.size() / 2], 75u) << way;
+        EXPECT_GE(gaps.front(), 25u) << way;
     }
 }
 
