@@ -384,6 +384,11 @@ struct CConditionStep {
         // whose shape gives the indices): its integer, when the array has
         // that cell already and it holds one.
         kCell,
+        // A cell of one index whose array's name and index name are those
+        // of the kCell step before, itself of one index (`a[j] > a[j + 1]`):
+        // nothing runs between the steps, so the array and the index
+        // name's integer are the ones that step found.
+        kSameCell,
         // Behind the last step of every list: the value on top is the
         // answer (so that going on to the next step tests for no end).
         kTruth,
@@ -1580,6 +1585,13 @@ void SetQuickSteps(std::vector<CConditionStep>& steps, size_t first) {
         steps[first].quick = kQuickFull;
 }
 
+// Whether two cells (kIndexedCell) each have one index, of the same name.
+static bool SameIndexName(const CTranslatedOp& one, const CTranslatedOp& other) {
+    return one.cell.dimensions == 1 && other.cell.dimensions == 1 && one.cell.name[0] != 0 &&
+           other.cell.name[0] != 0 &&
+           NameRefAt((&one)[one.cell.name[0]].pc) == NameRefAt((&other)[other.cell.name[0]].pc);
+}
+
 // The steps of an expression made only of names, integer constants,
 // members, cells, parentheses and integer operators (ops[first] to ops[end]), in the
 // order the operations evaluate (see CConditionStep); false for any other.
@@ -1662,6 +1674,8 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
             made = !op.ends && op.arith < kCellTested && push(CConditionStep::kCell, name);
             if (made && lastCell != nullptr && NameRefAt(lastCell->pc) == NameRefAt(op.pc))
                 steps.back().other = 1;
+            if (made && steps.back().other == 1 && SameIndexName(*lastCell, op))
+                steps.back().kind = CConditionStep::kSameCell;
             lastCell = &op;
             k += op.code - 1u;  // onto the kIndexName
             break;
@@ -2399,9 +2413,10 @@ static __attribute__((noinline)) uint32_t GrowCellApart(CScriptArray* array, con
 // targets of the loop's computed jumps. The lookups come by value, so that
 // their closures stay out of memory: variableAt as the loop finds a name's
 // variable, memberAt(step, holder, variableAt) a member as its operation does.
-// cellAt(cellOp, variableAt, array) the word of the cell a kIndexedCell
-// finds when the array has it already, as its operation finds it (0 for
-// anything else); the array found, or given when not null.
+// cellAt(cellOp, variableAt, array, named) the word of the cell a
+// kIndexedCell finds when the array has it already, as its operation finds
+// it (0 for anything else); the array found, or given when not null; for a
+// cell of one index, the integer of its index name into named.
 constexpr int64_t kNoTruth = INT64_MIN;
 // What an operation of steps becomes once it stands aside: a store its
 // target again, the others only go on (as a push, which translated
@@ -2417,7 +2432,7 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
                                                  VariableAt variableAt, MemberAt memberAt, CellAt cellAt) {
     static const void* const kSteps[CConditionStep::kKinds] = {
         &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
-        &&withName, &&withConstant, &&member, &&cell, &&truth,
+        &&withName, &&withConstant, &&member, &&cell, &&sameCell, &&truth,
     };
     static const void* const kArith[kArithCount] = {
         &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
@@ -2433,6 +2448,8 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
     // The array of the last kCell step (set by the first one, which never
     // shares its array with one before it).
     const CScriptArray* array;
+    // The integer of the last kCell step's index name (see kSameCell).
+    int32_t named;
     int32_t a, b, r;
     int64_t miss;
     // An integer of a name's variable into a, else no truth.
@@ -2478,7 +2495,15 @@ cell: {
     if (step->other == 0)
         array = nullptr;
     int32_t value;
-    if (!CScriptArray::IntInWord(cellAt(op + step->value, variableAt, array), &value))
+    if (!CScriptArray::IntInWord(cellAt(op + step->value, variableAt, array, named), &value))
+        goto missed;
+    *++top = value;
+    TW_NEXT_STEP();
+}
+sameCell: {
+    const uint32_t index = static_cast<uint32_t>(op[step->value].add[0]) + static_cast<uint32_t>(named);
+    int32_t value;
+    if (!array->HoldsIndexWithin(index) || !CScriptArray::IntInWord(array->WordAt(index), &value))
         goto missed;
     *++top = value;
     TW_NEXT_STEP();
@@ -2879,8 +2904,9 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // usual case) is found without the list of indices. (The operations
     // keep the general lookup: a second way there costs the cells of more
     // dimensions more than it gives.)
+    // (named: the index name's integer, for the kSameCell step behind.)
     const auto stepCell = [this, conditionCell](const CTranslatedOp* cell, auto variableAt,
-                                                const CScriptArray*& array) -> uintptr_t {
+                                                const CScriptArray*& array, int32_t& named) -> uintptr_t {
         if (cell->cell.dimensions != 1)
             return conditionCell(cell, variableAt, array);
         if (array == nullptr) {
@@ -2894,7 +2920,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             const CVariable* name = variableAt(cell[cell->cell.name[0]]);
             if (name == nullptr || name->value.GetTag() != CValue::kInt)
                 return 0;
-            index += static_cast<uint32_t>(name->value.GetInt());
+            named = name->value.GetInt();
+            index += static_cast<uint32_t>(named);
         }
         return array->HoldsIndexWithin(index) ? array->WordAt(index) : 0;
     };
