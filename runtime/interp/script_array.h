@@ -66,12 +66,6 @@ public:
     bool GrewByOneAtEnd(uint32_t index) {
         return m_dimensionCount == 1 && index >= m_sizes[0] && AppendedInPlace(index);
     }
-    // The cell at index of an array of one dimension that an integer or a
-    // double is stored into: within its size, or one past its end where
-    // GrewByOneAtEnd grows it; made (integer 0) when none was stored there.
-    // Null for any other index or array (nothing changed), and without
-    // memory for the cell (the array grown as the store grows it, which
-    // then raises 15).
     // The index of an array of one dimension that a number is stored at:
     // within its size, or one past its end where GrewByOneAtEnd grows it.
     // False for any other index or array (nothing changed).
