@@ -36,10 +36,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 # Each family of operators, both loop kinds, one-line and multi-line bodies,
 # integer, double and text arithmetic, arrays of one and two dimensions,
-# members, methods, functions with local variables, recursion, Switch over integers and texts, text building
-# both ways and a mixed game frame; then small whole programs of the kind
-# users write (a sort, a sieve, a fractal, a search) whose loops nest and
-# mix these forms.
+# members, methods, functions with local variables, recursion, Switch over
+# integers and texts, text building both ways and a mixed game frame; then
+# small whole programs of the kind users write (a sort, a sieve, a fractal,
+# a search) whose loops nest and mix these forms.
 PROGRAMS = ["fib", "hanoi", "functions", "loop", "count_and", "while_loop", "parens", "bitwise",
             "compare_logic", "muldiv", "doubles", "strings", "text_plus", "text_ops", "arrays",
             "array_fill", "array2d", "members", "methods", "locals", "switch", "switch_text", "game_frame",
