@@ -38,12 +38,12 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # integer, double and text arithmetic, arrays of one and two dimensions,
 # members, methods, functions with local variables, recursion, Switch over
 # integers and texts, text building both ways and a mixed game frame; then
-# small whole programs of the kind users write (a sort, a sieve, a fractal,
-# a search) whose loops nest and mix these forms.
+# small whole programs of the kind users write (two sorts, a sieve, a
+# fractal, a search) whose loops nest and mix these forms.
 PROGRAMS = ["fib", "hanoi", "functions", "loop", "count_and", "while_loop", "parens", "bitwise",
             "compare_logic", "muldiv", "doubles", "strings", "text_plus", "text_ops", "arrays",
             "array_fill", "array2d", "members", "methods", "locals", "switch", "switch_text", "game_frame",
-            "sort", "sieve", "mandel", "collatz"]
+            "sort", "quicksort", "sieve", "mandel", "collatz"]
 # Programs that build a text by 1,000,000 appends, for the linearity check.
 BUILDERS = ["strings", "text_plus"]
 LUA = os.environ.get("LUA", "lua5.4")
