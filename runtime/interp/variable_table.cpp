@@ -150,6 +150,16 @@ CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
     return nullptr;
 }
 
+void CVariableTable::ListGrowing(uint32_t position) {
+    try {
+        m_blockVariables.push_back(position);
+    } catch (const std::bad_alloc&) {
+        // Without a whole list, blocks' ends walk the buckets.
+        m_listsBlockVariables = false;
+        m_blockVariables.clear();
+    }
+}
+
 int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int capacity) {
     if (!m_listsBlockVariables)
         return -1;
