@@ -186,7 +186,8 @@ public:
     // parameters, bound again at the level of the next call).
     void ListBlockVariables() { m_listsBlockVariables = true; }
     // The positions of the listed variables at or above level, in the order
-    // a walk of the buckets meets them (bucket by bucket, newest first),
+    // a walk of the buckets meets them (bucket by bucket, newest first; in
+    // any order when at most one of them holds more than a number),
     // taken off the list; -1 when the table keeps no list or there are more
     // than capacity (then they are taken off all the same, unwritten), or
     // when level is 0 or below (every variable goes: the list is emptied
