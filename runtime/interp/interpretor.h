@@ -188,6 +188,9 @@ private:
     void BackInUse(CVariable* variable, uint64_t made, bool global);
     void FreeVariables();
     void DropVariablesFrom(int32_t level);
+    // DropVariablesFrom past its common case, with the position of the
+    // sole variable it took off the list (0 when it took none).
+    __attribute__((noinline)) void DropVariablesSlowly(int32_t level, uint32_t sole);
     // DropVariablesFrom for any block end but one variable's.
     void DropListedOrAll(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);

@@ -112,9 +112,32 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
 }
 
 void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
-    if (uint32_t position = m_variables.TakeSoleBlockVariable(level)) {
-        const uint32_t at = position;
-        DropVariableAt(at, m_variables.GetNext(position));
+    const uint32_t position = m_variables.TakeSoleBlockVariable(level);
+    if (position != 0) {
+        // The usual block end, one variable that was dropped before and
+        // holds nothing to release (a swap's number): DropVariableAt
+        // without a call, so that no registers are saved for one, and with
+        // no vacant nodes to retire after it.
+        CVariable* const variable = m_variables.ItemInUseAt(position);
+        if (__builtin_expect(variable->churned && !variable->boundPlain && variable->value.GetTag() <= CValue::kDouble &&
+                                 m_variables.GetVacantCount() < kVacantLimit,
+                             1)) {
+            m_stamp = ++m_interpretor->m_variableGeneration;
+            m_interpretor->NoteVariablesDropped(this);
+            variable->value.Clear();
+            variable->value.SetOrigin(nullptr);
+            variable->dropped = 1;
+            m_variables.VacateInUse(position);
+            return;
+        }
+    }
+    DropVariablesSlowly(level, position);
+}
+
+void CIBaseObjectVar::DropVariablesSlowly(int32_t level, uint32_t sole) {
+    if (sole != 0) {
+        uint32_t position = sole;
+        DropVariableAt(sole, m_variables.GetNext(position));
     } else {
         DropListedOrAll(level);
     }

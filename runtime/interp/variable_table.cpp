@@ -150,6 +150,16 @@ CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
     return nullptr;
 }
 
+void CVariableTable::ListGrowing(uint32_t position) {
+    try {
+        m_blockVariables.push_back(position);
+    } catch (const std::bad_alloc&) {
+        // Without a whole list, blocks' ends walk the buckets.
+        m_listsBlockVariables = false;
+        m_blockVariables.clear();
+    }
+}
+
 int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int capacity) {
     if (!m_listsBlockVariables)
         return -1;
@@ -182,7 +192,15 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
         return -1;
     // Newest first (above), then by bucket keeping that order: a bucket's
     // chain holds its nodes newest first (new ones go to its head;
-    // rehashing keeps their order).
+    // rehashing keeps their order). The order only shows in what their
+    // drops release: with one variable or none holding more than a number
+    // (a loop body's object and the numbers worked out of it), any order
+    // drops them alike.
+    int holding = 0;
+    for (int i = 0; i < count; ++i)
+        holding += m_pool[positions[i]].item->value.GetTag() > CValue::kDouble ? 1 : 0;
+    if (holding <= 1)
+        return count;
     for (int i = 1; i < count; ++i) {
         const uint32_t position = positions[i];
         const uint32_t bucket = BucketOf(m_pool[position].Key());

@@ -74,6 +74,14 @@ public:
         --m_count;
         ++m_vacantCount;
     }
+    // Vacate for a node known to be in use (a listed variable's).
+    void VacateInUse(uint32_t position) {
+        m_pool[position].keyWord |= kVacantMark;
+        --m_count;
+        ++m_vacantCount;
+    }
+    // The item of a node known to be in use.
+    CVariable* ItemInUseAt(uint32_t position) const { return m_pool[position].item; }
     // The newest vacant node of that key back in use, its item at that
     // level and listed as Add lists it; null when there is none. Only for a
     // key that no variable in use has: the node's place in its bucket then
@@ -178,7 +186,8 @@ public:
     // parameters, bound again at the level of the next call).
     void ListBlockVariables() { m_listsBlockVariables = true; }
     // The positions of the listed variables at or above level, in the order
-    // a walk of the buckets meets them (bucket by bucket, newest first),
+    // a walk of the buckets meets them (bucket by bucket, newest first; in
+    // any order when at most one of them holds more than a number),
     // taken off the list; -1 when the table keeps no list or there are more
     // than capacity (then they are taken off all the same, unwritten), or
     // when level is 0 or below (every variable goes: the list is emptied
@@ -263,15 +272,19 @@ private:
         if (m_listsBlockVariables && item->level > 0) {
             if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
                 m_listOrdered = false;
-            try {
-                m_blockVariables.push_back(position);
-            } catch (const std::bad_alloc&) {
-                // Without a whole list, blocks' ends walk the buckets.
-                m_listsBlockVariables = false;
-                m_blockVariables.clear();
+            // The list grows out of line, so that a block's variable made
+            // again (with room left by its drop) is listed without a call.
+            if (m_blockVariables.size() == m_blockVariables.capacity()) {
+                ListGrowing(position);
+                return;
             }
+            if (m_blockVariables.size() >= m_blockVariables.capacity())
+                __builtin_unreachable();
+            m_blockVariables.push_back(position);
         }
     }
+    // List's push when the list is full.
+    void ListGrowing(uint32_t position);
     // To the free chain; the caller counts it off (in use or vacant).
     void Unlink(uint32_t position);
     // TakeBlockVariables for a list out of order: a count over all of it,

@@ -392,4 +392,30 @@ TEST_F(InterpreterTest, AnArrayHeldByABlockVariableIsFreedAtTheBlocksEndEveryRou
     EXPECT_EQ(GlobalInt("bad"), 0);
 }
 
+TEST_F(InterpreterTest, ABlockOfSeveralVariablesFreesItsArraysAtItsEnd) {
+    // A block making numbers and one array, or numbers and two arrays
+    // (every third round), in a call's scope and in the program's: each
+    // round the arrays live until the block's end, every variable is gone
+    // after it, and the numbers are the round's own.
+    const char* body = " For (i = 0; i < 30; i++) {\n"
+                       "  If (i >= 0) {\n"
+                       "   p = i;\n"
+                       "   q[0] = i * 2;\n"
+                       "   r = p + q[0];\n"
+                       "   If (i % 3 == 0) w[0] = r;\n"
+                       "   If (r != i * 3) bad = bad + 1;\n"
+                       "   If (b.GetXMouse() != alive + 1 + (i % 3 == 0)) bad = bad + 10;\n"
+                       "  }\n"
+                       "  If (b.GetXMouse() != alive) bad = bad + 100;\n"
+                       "  rounds = rounds + 1;\n"
+                       " }\n";
+    const std::string source = std::string("b = New Button();\nbad = 0;\nrounds = 0;\nalive = b.GetXMouse();\n") +
+                               "Function Churn() {\n" + body + "}\nChurn();\n" + body + "q = p;\n";
+    // p, gone with its block, cannot be read after the loop.
+    ASSERT_EQ(Run(source.c_str()), 41);
+    EXPECT_EQ(m_error.line, 31);  // counted from 0
+    EXPECT_EQ(GlobalInt("rounds"), 60);
+    EXPECT_EQ(GlobalInt("bad"), 0);
+}
+
 }  // namespace
