@@ -389,6 +389,9 @@ struct CConditionStep {
         // nothing runs between the steps, so the array and the index
         // name's integer are the ones that step found.
         kSameCell,
+        // A kSameCell step with the binary operator behind it (arith): the
+        // cell is the right operand, the value on top the left.
+        kWithSameCell,
         // Behind the last step of every list: the value on top is the
         // answer (so that going on to the next step tests for no end).
         kTruth,
@@ -397,7 +400,7 @@ struct CConditionStep {
     static constexpr uint8_t kOfThis = 1;      // kMember: arith bits
     static constexpr uint8_t kOfReduction = 2;
     Kind kind;
-    uint8_t arith;  // kBinary and the fused kinds: the Arith
+    uint8_t arith;  // kBinary and the fused kinds: the Arith; kCell: how many indices
     // kName, kWithName, kMember, kCell and the two-operand kinds: the
     // (first) name's, member's or cell's operation, counted from the
     // condition's;
@@ -1533,6 +1536,7 @@ void QuickenTest(CTranslatedOp* ops, size_t count) {
 enum QuickStep : uint8_t {
     kQuickFull,  // the full way (ConditionTruth) from the list's start
     kQuickName, kQuickConstant, kQuickNot, kQuickNegate, kQuickComplement, kQuickTruth, kQuickMember,
+    kQuickCell, kQuickSameCell, kQuickWithSameCell,
     // Then, by binary kind (kBinary, kNameName, kNameConstant, kWithName,
     // kWithConstant), one label per integer operator in Arith order.
     kQuickBinaries,
@@ -1550,12 +1554,18 @@ uint8_t QuickStepOf(const CConditionStep& step) {
     case CConditionStep::kComplement: return kQuickComplement;
     case CConditionStep::kTruth: return kQuickTruth;
     case CConditionStep::kMember: return kQuickMember;
+    // (A cell of more indices takes a list of them: the full way.)
+    case CConditionStep::kCell: return step.arith == 1 ? kQuickCell : kQuickFull;
+    case CConditionStep::kSameCell: return kQuickSameCell;
+    // (Then its operator as a kBinary step's label.)
+    case CConditionStep::kWithSameCell:
+        return step.arith < kArithAdd || step.arith > kArithLogicalOr ? kQuickFull : kQuickWithSameCell;
     case CConditionStep::kBinary: shape = 0; break;
     case CConditionStep::kNameName: shape = 1; break;
     case CConditionStep::kNameConstant: shape = 2; break;
     case CConditionStep::kWithName: shape = 3; break;
     case CConditionStep::kWithConstant: shape = 4; break;
-    default: return kQuickFull;  // (cells: their lookups take registers)
+    default: return kQuickFull;
     }
     if (step.arith < kArithAdd || step.arith > kArithLogicalOr)
         return kQuickFull;
@@ -1624,6 +1634,9 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
             steps[n - 1].kind = steps[n - 1].kind == CConditionStep::kName ? CConditionStep::kWithName
                                                                              : CConditionStep::kWithConstant;
             steps[n - 1].arith = arith;
+        } else if (n - start >= 2 && steps[n - 1].kind == CConditionStep::kSameCell) {
+            steps[n - 1].kind = CConditionStep::kWithSameCell;
+            steps[n - 1].arith = arith;
         } else {
             steps.push_back(CConditionStep{CConditionStep::kBinary, arith, 0, 0});
         }
@@ -1672,6 +1685,8 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
             // operators alone, which its own operation hands over.) The
             // index operations and the kIndexName behind it are the step's.
             made = !op.ends && op.arith < kCellTested && push(CConditionStep::kCell, name);
+            if (made)
+                steps.back().arith = op.cell.dimensions;
             if (made && lastCell != nullptr && NameRefAt(lastCell->pc) == NameRefAt(op.pc))
                 steps.back().other = 1;
             if (made && steps.back().other == 1 && SameIndexName(*lastCell, op))
@@ -1894,6 +1909,8 @@ static bool WorthSteps(const std::vector<CConditionStep>& steps, size_t first, i
         if (kind != CConditionStep::kName && kind != CConditionStep::kConstant && kind != CConditionStep::kMember &&
             kind != CConditionStep::kTruth)
             --least;
+        if (kind == CConditionStep::kWithSameCell)
+            --least;  // (a cell and its operator)
     }
     return least <= 0;
 }
@@ -2410,9 +2427,11 @@ static __attribute__((noinline)) uint32_t GrowCellApart(CScriptArray* array, con
 // (or member) held a double. Out of line, so that the
 // operation loop keeps its registers, and a function of its own (not a
 // lambda inside the loop): clang counts a nested lambda's labels among the
-// targets of the loop's computed jumps. The lookups come by value, so that
-// their closures stay out of memory: variableAt as the loop finds a name's
-// variable, memberAt(step, holder, variableAt) a member as its operation does.
+// targets of the loop's computed jumps. The lookups come together in one
+// object (lookups: names, members, cells), so that the call passes one
+// pointer and builds no copies of their closures: variableAt as the loop
+// finds a name's variable, memberAt(step, holder, variableAt) a member as
+// its operation does,
 // cellAt(cellOp, variableAt, array, named) the word of the cell a
 // kIndexedCell finds when the array has it already, as its operation finds
 // it (0 for anything else); the array found, or given when not null; for a
@@ -2427,12 +2446,47 @@ static CTranslatedOp::Kind StoodAside(CTranslatedOp::Kind kind) {
 }
 constexpr int64_t kHeldDouble = INT64_MIN + 1;
 constexpr int64_t kLeastValue = INT32_MIN;  // (every miss is below)
-template <class VariableAt, class MemberAt, class CellAt>
+
+// The word of a cell of one index (a kIndexedCell) as its operation finds
+// it where the array has it already, 0 for anything else (no array, an
+// index that is no integer or lies outside the size): the array found
+// (or given, when not null), the index name's integer into named.
+// variableAt finds a name's variable, null where it finds none.
+template <class VariableAt>
+static inline uintptr_t OneIndexWord(const CInterpretor* self, const CTranslatedOp* cell, VariableAt variableAt,
+                                     const CScriptArray*& array, int32_t& named) {
+    if (array == nullptr) {
+        const CVariable* variable = variableAt(*cell);
+        if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
+            return 0;
+        array = self->HeldArray(variable->value.GetArrayHandle());
+    }
+    uint32_t index = static_cast<uint32_t>(cell->add[0]);
+    if (cell->cell.name[0] != 0) {
+        const CVariable* name = variableAt(cell[cell->cell.name[0]]);
+        if (name == nullptr || name->value.GetTag() != CValue::kInt)
+            return 0;
+        named = name->value.GetInt();
+        index += static_cast<uint32_t>(named);
+    }
+    return array->HoldsIndexWithin(index) ? array->WordAt(index) : 0;
+}
+
+// The word of a kSameCell or kWithSameCell step's cell (cell), in the
+// array of the cell step before, whose index name held named; 0 outside.
+static inline uintptr_t SameCellWord(const CTranslatedOp& cell, const CScriptArray* array, int32_t named) {
+    const uint32_t index = static_cast<uint32_t>(cell.add[0]) + static_cast<uint32_t>(named);
+    return array->HoldsIndexWithin(index) ? array->WordAt(index) : 0;
+}
+template <class Lookups>
 __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* entry, const CTranslatedOp* op,
-                                                 VariableAt variableAt, MemberAt memberAt, CellAt cellAt) {
+                                                 const Lookups& lookups) {
+    const auto& variableAt = lookups.names;
+    const auto& memberAt = lookups.members;
+    const auto& cellAt = lookups.cells;
     static const void* const kSteps[CConditionStep::kKinds] = {
         &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
-        &&withName, &&withConstant, &&member, &&cell, &&sameCell, &&truth,
+        &&withName, &&withConstant, &&member, &&cell, &&sameCell, &&withSameCell, &&truth,
     };
     static const void* const kArith[kArithCount] = {
         &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
@@ -2501,13 +2555,17 @@ cell: {
     TW_NEXT_STEP();
 }
 sameCell: {
-    const uint32_t index = static_cast<uint32_t>(op[step->value].add[0]) + static_cast<uint32_t>(named);
     int32_t value;
-    if (!array->HoldsIndexWithin(index) || !CScriptArray::IntInWord(array->WordAt(index), &value))
+    if (!CScriptArray::IntInWord(SameCellWord(op[step->value], array, named), &value))
         goto missed;
     *++top = value;
     TW_NEXT_STEP();
 }
+withSameCell:
+    if (!CScriptArray::IntInWord(SameCellWord(op[step->value], array, named), &b))
+        goto missed;
+    a = *top;
+    goto* kArith[step->arith];
 withName:
     TW_NAME_INTO(b, step->value);
     a = *top;
@@ -2586,8 +2644,9 @@ static_assert(kFullWay < kLeastValue, "the full way is no value");
 // The steps of op from step (its first) on, of names bound already
 // (boundAt: the variable, or null where the full lookup must find it; it
 // is given the bind epoch, read once by the caller and kept in a register,
-// since the steps change no binding),
-// integer constants and integer operators, the value on top kept in a
+// since the steps change no binding; or a cell of one index, its names
+// bound, as stepCell finds it), integer constants, members, cells of one
+// index and integer operators, the value on top kept in a
 // register: the value, or kFullWay for anything else (a name to look up or
 // not holding an integer, a division by zero), which ConditionTruth works
 // out from the start with the same answer and miss count. It writes
@@ -2598,7 +2657,7 @@ __attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const C
                                              BoundAt boundAt) {
 #define TW_QUICK_ADDRESS(name, divides, shape, y, z) &&shape##name,
     static const void* const kQuick[kQuickSteps] = {
-        &&full, &&name, &&constant, &&logicalNot, &&negate, &&complement, &&truth, &&member,
+        &&full, &&name, &&constant, &&logicalNot, &&negate, &&complement, &&truth, &&member, &&cell, &&sameCell, &&withSameCell,
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, binary, 0, 0)
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, nameName, 0, 0)
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, nameConstant, 0, 0)
@@ -2606,13 +2665,24 @@ __attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const C
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, withConstant, 0, 0)
     };
 #undef TW_QUICK_ADDRESS
-    // The values under the top; under[0] takes the empty top's pushed
-    // value, which nothing reads.
-    int32_t under[kConditionDepth + 1];
-    int32_t* below = under;
+    // The values under the top (held.under, below); under[0] takes the
+    // empty top's pushed value, which nothing reads.
     int32_t top = 0;
     const CVariable* variable;
     int32_t a, b;
+    // The array and index name's integer of the last cell step, for the
+    // steps of the same cell's name behind it (as in ConditionTruth): kept
+    // in memory (beside the values, whose address is taken), so that the
+    // steps without cells take no more registers than before.
+    struct {
+        int32_t under[kConditionDepth + 1];
+        const CScriptArray* array;
+        int32_t named;
+    } held;
+    int32_t* const under = held.under;
+    const CScriptArray*& array = held.array;
+    int32_t& named = held.named;
+    int32_t* below = under;
 #define TW_QUICK_NAME(into, offset)                                       \
     variable = boundAt(*reinterpret_cast<const CTranslatedOp*>(           \
                            reinterpret_cast<const char*>(op) + (offset)), \
@@ -2674,6 +2744,27 @@ member:
         goto full;
     top = variable->value.GetInt();
     TW_QUICK_NEXT();
+cell:
+    *++below = top;
+    if (step->other == 0)
+        array = nullptr;
+    if (!CScriptArray::IntInWord(boundAt(op + step->value, epoch, array, named), &a))
+        goto full;
+    top = a;
+    TW_QUICK_NEXT();
+sameCell:
+    *++below = top;
+    if (!CScriptArray::IntInWord(SameCellWord(op[step->value], array, named), &a))
+        goto full;
+    top = a;
+    TW_QUICK_NEXT();
+withSameCell:
+    // The cell pushed, then its operator applied as a kBinary step does.
+    if (!CScriptArray::IntInWord(SameCellWord(op[step->value], array, named), &a))
+        goto full;
+    *++below = top;
+    top = a;
+    goto* kQuick[kQuickBinaries + step->arith - kArithAdd];
 logicalNot:
     top = top == 0;
     TW_QUICK_NEXT();
@@ -2909,21 +3000,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                                                 const CScriptArray*& array, int32_t& named) -> uintptr_t {
         if (cell->cell.dimensions != 1)
             return conditionCell(cell, variableAt, array);
-        if (array == nullptr) {
-            const CVariable* variable = variableAt(*cell);
-            if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
-                return 0;
-            array = HeldArray(variable->value.GetArrayHandle());
-        }
-        uint32_t index = static_cast<uint32_t>(cell->add[0]);
-        if (cell->cell.name[0] != 0) {
-            const CVariable* name = variableAt(cell[cell->cell.name[0]]);
-            if (name == nullptr || name->value.GetTag() != CValue::kInt)
-                return 0;
-            named = name->value.GetInt();
-            index += static_cast<uint32_t>(named);
-        }
-        return array->HoldsIndexWithin(index) ? array->WordAt(index) : 0;
+        return OneIndexWord(this, cell, variableAt, array, named);
     };
     // A name's variable as variableAt finds it without a lookup: null where
     // one is needed.
@@ -2957,16 +3034,23 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                                           (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr
                                                                                            : holder.at);
         }
+        // And a cell of one index as stepCell finds it, its names bound.
+        uintptr_t operator()(const CTranslatedOp* cell, uint64_t epoch, const CScriptArray*& array,
+                             int32_t& named) const {
+            return OneIndexWord(
+                self, cell, [this, epoch](const CTranslatedOp& name) { return (*this)(name, epoch); }, array, named);
+        }
     };
     const CBound boundAt{this};
     // The answer of an operation's steps: the quick way where it may hold,
-    // else the full one (out of line, so that each handler inlines only the
-    // quick call).
-    const auto fullTruth = [this, variableAt, conditionMember, stepCell](
-                               const CTranslatedExpression* entry, const CTranslatedOp* op)
-                               __attribute__((noinline)) {
-        return ConditionTruth(entry, op, variableAt, conditionMember, stepCell);
+    // else the full one (both out of line, so that each handler inlines
+    // only their calls), given the lookups it takes.
+    struct CStepLookups {
+        decltype(variableAt) names;
+        decltype(conditionMember) members;
+        decltype(stepCell) cells;
     };
+    const CStepLookups stepLookups{variableAt, conditionMember, stepCell};
     const auto StepsTruth = [&](const CTranslatedExpression* entry, const CTranslatedOp* op) {
         const CConditionStep* first = entry->conditionSteps.data() + op->i;
         if (__builtin_expect(first->quick != kQuickFull, 1)) {
@@ -2975,7 +3059,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             if (__builtin_expect(value >= kLeastValue, 1))
                 return value;
         }
-        return fullTruth(entry, op);
+        return ConditionTruth(entry, op, stepLookups);
     };
     // A cell's value (of kind tag, no place) into the slot left, with the
     // cell as its origin; 0 when nothing reads it (the cell is a target).
