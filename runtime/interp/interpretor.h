@@ -217,6 +217,8 @@ public:
     // Global objects in their slots.
     enum { kGlobalMath, kGlobalString, kGlobalKeyboard, kGlobalProgram, kGlobalSystem, kGlobalDisplay,
            kGlobalDisk, kGlobalEditor };
+    // The slot of the global object of a class, or -1 (none).
+    static int GlobalSlotOfClass(uint32_t classId);
 
     explicit CInterpretor(CRunner* runner = nullptr);
     ~CInterpretor() override;
@@ -942,7 +944,6 @@ private:
 
     void AfterIndexedValue(CValue* value, const uint8_t* instr, uint32_t unresolvedKind, CIBaseClassImpl* owner);
     void DeclareWithVar();
-    static int GlobalSlotOfClass(uint32_t classId);
     const char* NameOf(uint32_t nameRef) const;
 
     // Operand handlers (evaluation table).
@@ -1014,6 +1015,17 @@ private:
     // Else the method call the whole way, as a name with a member behind
     // it goes (found: the name's variable, null: none; name: its instruction).
     void CallMethodWithoutArgumentsAhead(CVariable* found, const uint8_t* name);
+    // A translated member call of the global object of slot, with memberCall
+    // its member call: true when its arguments may run as operations (the
+    // object built, the member the call's cache names for its class, a
+    // frame above for the arguments, outside Var), the object and member
+    // noted. Else the call goes the general way, where each error is raised.
+    bool GlobalMemberAhead(int slot, const uint8_t* memberCall);
+    // The member noted, its arguments in the frame: as CallObjectMember runs
+    // a member call's handler. (No value keeps the object alive: the
+    // interpreter holds its global objects for as long as it runs, as
+    // CallObjectMember's held says.)
+    void CallGlobalMemberAhead();
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();
@@ -1728,6 +1740,10 @@ private:
     // operations (nothing in those can call another).
     const CFunctionRecord* m_calleeAhead = nullptr;
     CIBaseObjectVar* m_thisAhead = nullptr;  // a method call's object
+    // The global object and member of a translated member call whose
+    // arguments run as operations (nothing in those can call).
+    CIBaseClassImpl* m_objectAhead = nullptr;
+    uint32_t m_memberAhead = 0;
     // The function of a translated call whose arguments run as operations
     // that may call others, by the depth of the frame its arguments go to.
     const CFunctionRecord* m_calleesAhead[kFrameCount] = {};
