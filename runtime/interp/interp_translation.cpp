@@ -237,10 +237,11 @@ struct CTranslatedOp {
         // kept with that frame (see m_calleesAhead) while they run.
         kNestedCallBegin, kNestedArgument, kNestedCallEnd,
         // A member call of a global object (Math.Abs(x), or Abs(x) alone)
-        // with nothing behind its ")", its arguments as kCallBegin's
-        // (code: the object's slot; at: the member call): the object and
-        // member found before the arguments run, the member's handler
-        // called behind them (code: how many).
+        // with nothing behind its ")", its arguments as kCallBegin's, as
+        // kNestedArgument where they may call (ends, of both): the object
+        // and member found before the arguments run (code: the object's
+        // slot; at: the member call), the member's handler called behind
+        // them (code: how many; i and at: as the begin's code and at).
         kGlobalMemberBegin, kGlobalMemberEnd,
         kKindCount
     };
@@ -1218,6 +1219,8 @@ private:
                 InlineCall(CTranslatedOp::kGlobalMemberBegin, p, call, end, level)) {
                 m_entry.ops[begin].code = static_cast<uint8_t>(slot);
                 m_entry.ops[begin].at = call;
+                m_entry.ops.back().i = slot;
+                m_entry.ops.back().at = call;
                 return end;
             }
         }
@@ -1303,7 +1306,8 @@ private:
                 const size_t first = m_entry.ops.size();
                 const uint8_t* end = Expression(q, level);
                 const bool quiet = end != nullptr && RunsNoScript(first);
-                made = end != nullptr && count < kInlineArguments && (quiet || begin == CTranslatedOp::kCallBegin);
+                made = end != nullptr && count < kInlineArguments &&
+                       (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin);
                 if (!made) {
                     if (calls != nullptr && end != nullptr)
                         *calls = CallsByName(first);
@@ -1321,12 +1325,17 @@ private:
             }
         }
         if (made && InstrCode(q) == kOpCloseParen && NextInstr(q) == next) {
-            Emit(nests                                        ? CTranslatedOp::kNestedCallEnd
-                 : begin == CTranslatedOp::kGlobalMemberBegin ? CTranslatedOp::kGlobalMemberEnd
+            Emit(begin == CTranslatedOp::kGlobalMemberBegin ? CTranslatedOp::kGlobalMemberEnd
+                 : nests                                      ? CTranslatedOp::kNestedCallEnd
                                                               : CTranslatedOp::kCallEnd,
                  level, next, static_cast<uint32_t>(count));
             m_entry.ops.back().ends = begin == CTranslatedOp::kMethodBegin;
-            if (nests) {
+            if (nests && begin == CTranslatedOp::kGlobalMemberBegin) {
+                m_entry.ops[mark].ends = true;
+                m_entry.ops.back().ends = true;
+                for (int32_t k = 0; k < count; ++k)
+                    m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
+            } else if (nests) {
                 m_entry.ops[mark].kind = CTranslatedOp::kNestedCallBegin;
                 for (int32_t k = 0; k < count; ++k)
                     m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
@@ -3744,7 +3753,7 @@ globalMemberBegin:
     // writes them.)
     m_evalLevel = level;
     stack[level]->SetOrigin(nullptr);
-    if (GlobalMemberAhead(op->code, op->at))
+    if (GlobalMemberAhead(op->code, op->at, op->ends))
         TW_NEXT();
     m_pc = op->pc;
     syncOperators(this, entry, base, *op);
@@ -3756,8 +3765,9 @@ globalMemberEnd:
     m_evalLevel = level;
     m_pc = op->pc;
     syncOperators(this, entry, base, *op);
+    m_callDepth -= op->ends ? 1 : 0;
     SetArgCount(op->code);
-    CallGlobalMemberAhead();
+    CallGlobalMemberAhead(op->i, op->at);
     TW_NEXT();
 unused:
     // Opens and pushes are gone once translated (SetPendingOperators).

@@ -1018,14 +1018,18 @@ private:
     // A translated member call of the global object of slot, with memberCall
     // its member call: true when its arguments may run as operations (the
     // object built, the member the call's cache names for its class, a
-    // frame above for the arguments, outside Var), the object and member
-    // noted. Else the call goes the general way, where each error is raised.
-    bool GlobalMemberAhead(int slot, const uint8_t* memberCall);
-    // The member noted, its arguments in the frame: as CallObjectMember runs
-    // a member call's handler. (No value keeps the object alive: the
+    // frame above for the arguments, outside Var); where they may call
+    // (nests), the frame depth raised for them, as CallDepthGuard raises
+    // it. Else the call goes the general way, where each error is raised.
+    bool GlobalMemberAhead(int slot, const uint8_t* memberCall, bool nests);
+    // Then, the arguments in the frame: as CallObjectMember runs a member
+    // call's handler. The object and member are found again as
+    // GlobalMemberAhead found them: nothing writes a global object's slot
+    // while the program runs, nor another class into the cache of a member
+    // call behind a class. (No value keeps the object alive: the
     // interpreter holds its global objects for as long as it runs, as
     // CallObjectMember's held says.)
-    void CallGlobalMemberAhead();
+    void CallGlobalMemberAhead(int slot, const uint8_t* memberCall);
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();
@@ -1740,10 +1744,6 @@ private:
     // operations (nothing in those can call another).
     const CFunctionRecord* m_calleeAhead = nullptr;
     CIBaseObjectVar* m_thisAhead = nullptr;  // a method call's object
-    // The global object and member of a translated member call whose
-    // arguments run as operations (nothing in those can call).
-    CIBaseClassImpl* m_objectAhead = nullptr;
-    uint32_t m_memberAhead = 0;
     // The function of a translated call whose arguments run as operations
     // that may call others, by the depth of the frame its arguments go to.
     const CFunctionRecord* m_calleesAhead[kFrameCount] = {};
