@@ -201,6 +201,31 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
     MemberOnCallResult();
 }
 
+bool CInterpretor::GlobalMemberAhead(int slot, const uint8_t* memberCall, bool nests) {
+    CIBaseClassImpl* object = m_globalObjects[slot];
+    if (object == nullptr || object->m_classRecord == nullptr || m_varDeclared != nullptr ||
+        m_callDepth + 1 >= kFrameCount)
+        return false;
+    // (ResolveMember's cache: a miss goes the general way, which fills it.)
+    const uint32_t memberId = ReadU32(memberCall + kFieldCacheMember);
+    if (memberId == 0 || ReadU32(memberCall + kFieldCacheClass) != object->m_classRecord->classId)
+        return false;
+    m_callDepth += nests ? 1 : 0;
+    return true;
+}
+
+void CInterpretor::CallGlobalMemberAhead(int slot, const uint8_t* memberCall) {
+    const int32_t level = m_evalLevel;
+    const int32_t depth = m_callDepth;
+    const uint32_t memberId = ReadU32(memberCall + kFieldCacheMember);
+    Result()->SetInt(0);
+    m_currentMemberId = static_cast<uint16_t>(memberId);
+    CallMemberGuarded(m_globalObjects[slot], static_cast<int32_t>(memberId));
+    // A handled error inside the handler leaves the stacks where they were.
+    m_evalLevel = level;
+    m_callDepth = depth;
+}
+
 bool CInterpretor::RunsMemberHandler(const CClassRecord* record, uint16_t code, uint32_t memberId) {
     const CClassInfo* info = record->info;
     const uint32_t base = info != nullptr ? info->constantBase : 0;

@@ -236,6 +236,13 @@ struct CTranslatedOp {
         // above the one that takes this call's arguments; the callee is
         // kept with that frame (see m_calleesAhead) while they run.
         kNestedCallBegin, kNestedArgument, kNestedCallEnd,
+        // A member call of a global object (Math.Abs(x), or Abs(x) alone)
+        // with nothing behind its ")", its arguments as kCallBegin's, as
+        // kNestedArgument where they may call (ends, of both): the object
+        // and member found before the arguments run (code: the object's
+        // slot; at: the member call), the member's handler called behind
+        // them (code: how many; i and at: as the begin's code and at).
+        kGlobalMemberBegin, kGlobalMemberEnd,
         kKindCount
     };
     Kind kind;
@@ -335,7 +342,7 @@ struct CTranslatedOp {
     static constexpr uint8_t kTestName = 3;
     // kIntegerCondition, kIntegerStore, kIntegerValue: its first step
     // (code: how many) in the expression's condition steps. kCallBegin,
-    // kMethodBegin: how many operations on its kCallEnd is.
+    // kMethodBegin, kGlobalMemberBegin: how many operations on its end is.
     union {
         int32_t i;
         double d;
@@ -867,10 +874,11 @@ void MeasureInlineCalls(std::vector<CTranslatedOp>& ops) {
     }
     const auto begins = [](CTranslatedOp::Kind kind) {
         return kind == CTranslatedOp::kCallBegin || kind == CTranslatedOp::kMethodBegin ||
-               kind == CTranslatedOp::kNestedCallBegin;
+               kind == CTranslatedOp::kNestedCallBegin || kind == CTranslatedOp::kGlobalMemberBegin;
     };
     const auto ends = [](CTranslatedOp::Kind kind) {
-        return kind == CTranslatedOp::kCallEnd || kind == CTranslatedOp::kNestedCallEnd;
+        return kind == CTranslatedOp::kCallEnd || kind == CTranslatedOp::kNestedCallEnd ||
+               kind == CTranslatedOp::kGlobalMemberEnd;
     };
     for (size_t k = 0; k < ops.size(); ++k) {
         if (!begins(ops[k].kind))
@@ -1054,6 +1062,9 @@ private:
         case kOpSemicolon:
             return p;  // an omitted operand, not stepped
         default:
+            // A class (a global object's member, a class constant).
+            if (code >= kOpFirstClass && code <= kOpLastClass)
+                return SkipChain(NextInstr(p));
             return nullptr;
         }
     }
@@ -1192,9 +1203,31 @@ private:
             return nullptr;
         default:
             if (code >= kOpFirstClass && code <= kOpLastClass)
-                return nullptr;
+                return GlobalMember(p, level);
             return Generic(p, level);
         }
+    }
+
+    // OpEvalClass: a member call of a global object with nothing behind it
+    // takes its arguments as operations (see InlineCall); anything else (a
+    // class constant, a property, a class without a global object, a chain
+    // behind the call) is a generic operand.
+    const uint8_t* GlobalMember(const uint8_t* p, int32_t level) {
+        const int slot = CInterpretor::GlobalSlotOfClass(InstrCode(p));
+        const uint8_t* call = NextInstr(p);
+        if (slot >= 0 && InstrCode(call) == kOpMemberCall) {
+            const uint8_t* end = SkipList(NextInstr(call));
+            const size_t begin = m_entry.ops.size();
+            if (end != nullptr && end == SkipChain(call) &&
+                InlineCall(CTranslatedOp::kGlobalMemberBegin, p, call, end, level)) {
+                m_entry.ops[begin].code = static_cast<uint8_t>(slot);
+                m_entry.ops[begin].at = call;
+                m_entry.ops.back().i = slot;
+                m_entry.ops.back().at = call;
+                return end;
+            }
+        }
+        return Generic(p, level);
     }
 
     // What a name that holds a text does with it (CTranslatedOp::i): shared
@@ -1276,7 +1309,8 @@ private:
                 const size_t first = m_entry.ops.size();
                 const uint8_t* end = Expression(q, level);
                 const bool quiet = end != nullptr && RunsNoScript(first);
-                made = end != nullptr && count < kInlineArguments && (quiet || begin == CTranslatedOp::kCallBegin);
+                made = end != nullptr && count < kInlineArguments &&
+                       (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin);
                 if (!made) {
                     if (calls != nullptr && end != nullptr)
                         *calls = CallsByName(first);
@@ -1294,10 +1328,17 @@ private:
             }
         }
         if (made && InstrCode(q) == kOpCloseParen && NextInstr(q) == next) {
-            Emit(nests ? CTranslatedOp::kNestedCallEnd : CTranslatedOp::kCallEnd, level, next,
-                 static_cast<uint32_t>(count));
+            Emit(begin == CTranslatedOp::kGlobalMemberBegin ? CTranslatedOp::kGlobalMemberEnd
+                 : nests                                      ? CTranslatedOp::kNestedCallEnd
+                                                              : CTranslatedOp::kCallEnd,
+                 level, next, static_cast<uint32_t>(count));
             m_entry.ops.back().ends = begin == CTranslatedOp::kMethodBegin;
-            if (nests) {
+            if (nests && begin == CTranslatedOp::kGlobalMemberBegin) {
+                m_entry.ops[mark].ends = true;
+                m_entry.ops.back().ends = true;
+                for (int32_t k = 0; k < count; ++k)
+                    m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
+            } else if (nests) {
                 m_entry.ops[mark].kind = CTranslatedOp::kNestedCallBegin;
                 for (int32_t k = 0; k < count; ++k)
                     m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
@@ -3286,6 +3327,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
         &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
+        &&globalMemberBegin, &&globalMemberEnd,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3787,6 +3829,29 @@ methodBegin:
     syncOperators(this, entry, base, *op);
     CallMethodWithoutArgumentsAhead(found, op->pc);
     op += op->i;
+    TW_NEXT();
+globalMemberBegin:
+    // OpEvalClass up to the arguments, where they may run as the operations
+    // behind; else the whole call goes as its generic operand does, and on
+    // behind its kGlobalMemberEnd. (The pending operators as kCallBegin
+    // writes them.)
+    m_evalLevel = level;
+    stack[level]->SetOrigin(nullptr);
+    if (GlobalMemberAhead(op->code, op->at, op->ends))
+        TW_NEXT();
+    m_pc = op->pc;
+    syncOperators(this, entry, base, *op);
+    EvalOperandAtLevel();
+    op += op->i;
+    TW_NEXT();
+globalMemberEnd:
+    // The arguments are in their cells, the code pointer behind the ")".
+    m_evalLevel = level;
+    m_pc = op->pc;
+    syncOperators(this, entry, base, *op);
+    m_callDepth -= op->ends ? 1 : 0;
+    SetArgCount(op->code);
+    CallGlobalMemberAhead(op->i, op->at);
     TW_NEXT();
 unused:
     // Opens and pushes are gone once translated (SetPendingOperators).

@@ -220,6 +220,8 @@ public:
     // Global objects in their slots.
     enum { kGlobalMath, kGlobalString, kGlobalKeyboard, kGlobalProgram, kGlobalSystem, kGlobalDisplay,
            kGlobalDisk, kGlobalEditor };
+    // The slot of the global object of a class, or -1 (none).
+    static int GlobalSlotOfClass(uint32_t classId);
 
     explicit CInterpretor(CRunner* runner = nullptr);
     ~CInterpretor() override;
@@ -945,7 +947,6 @@ private:
 
     void AfterIndexedValue(CValue* value, const uint8_t* instr, uint32_t unresolvedKind, CIBaseClassImpl* owner);
     void DeclareWithVar();
-    static int GlobalSlotOfClass(uint32_t classId);
     const char* NameOf(uint32_t nameRef) const;
 
     // Operand handlers (evaluation table).
@@ -1017,6 +1018,21 @@ private:
     // Else the method call the whole way, as a name with a member behind
     // it goes (found: the name's variable, null: none; name: its instruction).
     void CallMethodWithoutArgumentsAhead(CVariable* found, const uint8_t* name);
+    // A translated member call of the global object of slot, with memberCall
+    // its member call: true when its arguments may run as operations (the
+    // object built, the member the call's cache names for its class, a
+    // frame above for the arguments, outside Var); where they may call
+    // (nests), the frame depth raised for them, as CallDepthGuard raises
+    // it. Else the call goes the general way, where each error is raised.
+    bool GlobalMemberAhead(int slot, const uint8_t* memberCall, bool nests);
+    // Then, the arguments in the frame: as CallObjectMember runs a member
+    // call's handler. The object and member are found again as
+    // GlobalMemberAhead found them: nothing writes a global object's slot
+    // while the program runs, nor another class into the cache of a member
+    // call behind a class. (No value keeps the object alive: the
+    // interpreter holds its global objects for as long as it runs, as
+    // CallObjectMember's held says.)
+    void CallGlobalMemberAhead(int slot, const uint8_t* memberCall);
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();

@@ -237,6 +237,8 @@ private:
             return m_c.Chance(25) ? "ob.Bump(" + Expression(depth) + ")" : "o.Scale(" + Expression(depth) + ")";
         if (pick == 2 && m_c.Chance(10))
             return "Missing(1)";  // runtime error on purpose
+        if (pick == 2 && m_c.Chance(40))
+            return GlobalMember(depth);
         // More arguments than a call keeps by position, one of them omitted.
         if (pick == 3 && m_c.Chance(20))
             return "Ten(" + Expression(depth) + ", , 3, 4, 5, 6, 7, 8, " + Operand(0) + ", " + Expression(depth) + ")";
@@ -249,6 +251,18 @@ private:
             return "Rec(2)";
         return "F" + std::to_string(m_c.Below(static_cast<uint32_t>(m_functions))) + "(" + Expression(depth) + ", " +
                Expression(depth) + ")";
+    }
+    // A member of a global object, its class named or not; GetChar
+    // refuses most codes (runtime error 14 on purpose).
+    std::string GlobalMember(int depth) {
+        switch (m_c.Below(6)) {
+        case 0: return "Math.Abs(" + Expression(depth) + ")";
+        case 1: return "Abs(" + Expression(depth) + ")";
+        case 2: return "Math.Max(" + Expression(depth) + ", " + Expression(depth) + ")";
+        case 3: return "Math.Min(" + Operand(0) + ", " + Expression(depth) + ")";
+        case 4: return "Program.IsInteger(" + Expression(depth) + ")";
+        default: return "Program.GetChar(" + Expression(depth) + ")";
+        }
     }
     std::string Expression(int depth) {
         static const char* const kBinary[] = {"+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^", "==",
