@@ -140,9 +140,18 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
         return nullptr;
     const int position = m_sharedEpoch ? ParameterPosition(variable) : -1;
     // A variable of the call's own scope that is no listed parameter is
-    // another variable in every call sharing the epoch: not remembered.
-    if (position < 0 && m_sharedEpoch && m_scope->FindVariable(nameRef) == variable)
+    // another variable in every call sharing the epoch: remembered by its
+    // slot when it has one, else not at all.
+    if (position < 0 && m_sharedEpoch && m_scope->FindVariable(nameRef) == variable) {
+        const int slot = static_cast<const CCallScope*>(m_scope)->SlotOf(variable);
+        if (slot >= 0) {
+            entry.instr = instr;
+            entry.object = LocalMark(slot);
+            entry.stamp = m_bindEpoch;
+            entry.variable = nullptr;
+        }
         return variable;
+    }
     entry.instr = instr;
     entry.object = position >= 0 ? ParameterMark(position) : variable->level > 0 ? DroppableMark() : nullptr;
     entry.stamp = m_bindEpoch;

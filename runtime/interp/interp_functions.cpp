@@ -57,9 +57,14 @@ void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
 // What DropVariablesFromLevel does at the end of a call whose body made
 // variables of its own, in the same order, but the listed parameters stay in
 // the table (their values released in their turn) for the next call of the
-// same function, which then binds them again instead of making them anew.
+// same function, which then binds them again instead of making them anew;
+// and the locals with a slot stay in vacant nodes, which the next call's
+// first stores of their names take back (see CCallScope::m_localAt).
 void CInterpretor::DropLocalsKeepingParameters(CCallScope* scope, int32_t level) {
     CVariableTable& table = scope->m_variables;
+    ParkLocals(scope, level);
+    if (table.GetCount() == scope->m_dormantCount)
+        return;
     const int32_t total = table.GetCount();
     int32_t visited = 0;
     int32_t kept = 0;
@@ -94,6 +99,31 @@ void CInterpretor::DropLocalsKeepingParameters(CCallScope* scope, int32_t level)
     scope->DropVariablesFromLevel(level);
 }
 
+void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
+    // Newest first: each is then the last of the table's list of block
+    // variables, taken off it at once.
+    bool parked = false;
+    for (int32_t i = scope->m_localCount; i-- > 0;) {
+        const uint32_t position = scope->m_localAt[i];
+        CVariable* variable = scope->m_variables.ItemInUseAt(position);
+        if (variable == nullptr || variable->level < level)
+            continue;
+        // Released and marked as DropVariableAt does it for a block's
+        // variable.
+        variable->value.Clear();
+        variable->value.SetOrigin(nullptr);
+        variable->boundPlain = 0;
+        variable->churned = 1;
+        variable->dropped = 1;
+        scope->m_variables.Park(position);
+        parked = true;
+    }
+    if (parked) {
+        scope->m_stamp = ++m_variableGeneration;
+        NoteVariablesChanged(scope);
+    }
+}
+
 bool CInterpretor::IsKeptParameter(const CCallScope* scope, const CVariable* variable) {
     for (int32_t i = 0; i < scope->m_dormantCount; ++i) {
         if (scope->m_dormant[i] == variable)
@@ -103,11 +133,7 @@ bool CInterpretor::IsKeptParameter(const CCallScope* scope, const CVariable* var
 }
 
 bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
-    // Under a shared epoch no variable of the scope but the parameters is
-    // remembered: the epoch is left (for one of the call's own, under which
-    // the new variable is remembered too) as for a name that hides another.
-    // (AddVariable asks that first, inline.)
-    if (m_sharedEpoch || table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
+    if (table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
         return false;
     if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
         static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
@@ -208,6 +234,7 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
         const int32_t count = function->parameterCount;
         CVariableTable& table = localScope->m_variables;
         localScope->m_dormantBlock = nullptr;
+        localScope->m_localCount = 0;
         if (table.GetCount() != 0)
             localScope->DropVariablesFromLevel(0);
         for (int32_t i = 0; i < count; ++i) {

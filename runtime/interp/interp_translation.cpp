@@ -2904,15 +2904,35 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // each handler inlines only the two checks.
     // (It captures nothing, and the lookups below capture only this, so that
     // no closure is stored on each entry of the loop.)
+    // A local of the running call (see CCallScope::m_localAt) is
+    // remembered by its slot, with both marks added to the epoch: the
+    // handlers' checks miss, and it is read here from the call's scope
+    // without asking the name cache.
     const auto resolveName = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
+        constexpr uint64_t kLocalStamp = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
+        if (op.stamp == (self->m_bindEpoch | kLocalStamp) && self->m_sharedEpoch) {
+            const uint32_t nameRef = NameRefAt(op.pc);
+            if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->LocalAt(op.parameter, nameRef))
+                return local;
+            // Not made yet in this call: no lookup finds the name.
+            if (self->ParkedLocalComesBack(op.parameter, nameRef) != nullptr)
+                return static_cast<CVariable*>(nullptr);
+        }
         CVariable* variable = self->LookUpNameAt(op.pc);
         const CNameCacheEntry& cached = self->CacheEntry(op.pc);
-        if (variable != nullptr && cached.instr == op.pc && cached.stamp == self->m_bindEpoch) {
+        if (cached.instr == op.pc && cached.stamp == self->m_bindEpoch) {
             const int position = ParameterOfMark(cached.object);
-            if ((cached.object == nullptr || cached.object == self->DroppableMark()) && cached.variable == variable) {
+            const int slot = LocalOfMark(cached.object);
+            if (slot >= 0 && self->m_sharedEpoch) {
+                // (Also before the call's first store of it: then it is
+                // looked up, or taken back by the store, see takeBackTarget.)
+                op.stamp = self->m_bindEpoch | kLocalStamp;
+                op.parameter = slot;
+            } else if (variable != nullptr && (cached.object == nullptr || cached.object == self->DroppableMark()) &&
+                       cached.variable == variable) {
                 op.stamp = self->m_bindEpoch | BindingMark(cached.object != nullptr, variable);
                 op.variable = variable;
-            } else if (position >= 0 && self->m_sharedEpoch) {
+            } else if (variable != nullptr && position >= 0 && self->m_sharedEpoch) {
                 op.stamp = self->m_bindEpoch | CTranslatedOp::kParameterStamp;
                 op.parameter = position;
             }
@@ -2984,10 +3004,20 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // The steps read no name made new, so the variable is made after them
     // as the store makes it after the value. Null where no variable is
     // found, or where it needs making the general way.
-    const auto takeBackTarget = [this, variableAt](const CTranslatedOp& op) __attribute__((noinline)) {
+    // A call's local left by its earlier call is taken back the same way
+    // (out of line, so that a block's variable takes no detour).
+    const auto takeBackOtherTarget = [this, variableAt](const CTranslatedOp& op) __attribute__((noinline)) {
+        CVariable* variable = variableAt(op);
+        if (variable == nullptr &&
+            op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp) &&
+            m_sharedEpoch && m_textLoan.variable == nullptr)
+            return TakeBackParkedLocal(op.parameter, op.pc);
+        return variable;
+    };
+    const auto takeBackTarget = [this, takeBackOtherTarget](const CTranslatedOp& op) __attribute__((noinline)) {
         if ((op.stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op.variable->dropped)
             return m_textLoan.variable == nullptr ? TakeBackStoreTarget(op.pc, op.variable) : nullptr;
-        return variableAt(op);
+        return takeBackOtherTarget(op);
     };
     const auto storeTargetAt = [this, takeBackTarget](const CTranslatedOp& op) __attribute__((always_inline)) {
         const uint64_t differs = op.stamp ^ m_bindEpoch;

@@ -92,6 +92,8 @@ struct CTranslatedExpression;
 // tag 4) points at. One per function block record, made at PrepareRun.
 struct CFunctionRecord {
     static constexpr int kListedParameters = 8;
+    // Locals of a call remembered by slot (see CCallScope::m_localAt).
+    static constexpr int kLocalSlots = 8;
     uint32_t blockIndex;
     const CBlockRecord* block;
     // The names of the parameters, read from the code at the first call:
@@ -749,6 +751,21 @@ public:
     static constexpr int kNamesMadeBits = 8;
     uint64_t m_namesMade[1 << kNamesMadeBits] = {};
     static uint32_t NamesMadeSlot(uint32_t nameRef) { return (nameRef * 0x9E3779B1u) >> (32 - kNamesMadeBits); }
+    // The same counts for the program's own variables made anew (see
+    // AddVariable): while a slot's count stays, no global of those names
+    // came to be, in use or dropped (see ParkedLocalComesBack).
+    uint64_t m_globalNamesMade[1 << kNamesMadeBits] = {};
+    // Whether making the name now, under the running call's shared epoch,
+    // takes back the local its scope left at slot's node at the end of an
+    // earlier call: made then hiding nothing, no variable of the name in use
+    // in the scope now (it would be at the slot's node), no global of the
+    // name made since, and This unchanged (the shared epoch would be left
+    // or renewed). Then a lookup of the name finds nothing.
+    CVariable* ParkedLocalComesBack(int slot, uint32_t nameRef) const;
+    // A store's target that makes the name now (instr): that local back in
+    // use when it comes back; null when the name is to be made the usual
+    // way.
+    CVariable* TakeBackParkedLocal(int slot, const uint8_t* instr);
     int32_t m_releaseAll = 0;
     CPoolList m_classLists[kClassSlotCount];      // live objects per class id, newest first
     uint32_t m_instanceCounters[kClassSlotCount] = {};  // never reset between runs
@@ -1180,6 +1197,9 @@ private:
     // LeaveFunctionBlock's clearing of the kept parameters from first on.
     void ClearKeptParametersFrom(CCallScope* localScope, int32_t first);
     void DropLocalsKeepingParameters(CCallScope* scope, int32_t level);
+    // The scope's locals with a slot at or above level left in vacant
+    // nodes for the next call (see CCallScope::m_localAt).
+    void ParkLocals(CCallScope* scope, int32_t level);
     static bool IsKeptParameter(const CCallScope* scope, const CVariable* variable);
     void RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject, const CFunctionRecord* function,
                          CValue* result);
@@ -1422,6 +1442,16 @@ private:
     // that it was not. The program's variables of level 0 are never dropped
     // so (see DropVariablesFrom) and need no check.
     static const CIBaseObjectVar* DroppableMark() { return ParameterMark(CFunctionRecord::kListedParameters); }
+    // A local of the running call, made under its shared epoch, is
+    // remembered by its slot (see CCallScope::m_localAt), with marks past
+    // the droppable one.
+    static const CIBaseObjectVar* LocalMark(int slot) {
+        return ParameterMark(CFunctionRecord::kListedParameters + 1 + slot);
+    }
+    static int LocalOfMark(const CIBaseObjectVar* object) {
+        const uintptr_t slot = reinterpret_cast<uintptr_t>(object) - 2 - CFunctionRecord::kListedParameters;
+        return slot < CFunctionRecord::kLocalSlots ? static_cast<int>(slot) : -1;
+    }
     CNameCacheEntry& CacheEntry(const uint8_t* instr) {
         return m_nameCache[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kNameCacheSize - 1)];
     }
@@ -1770,9 +1800,57 @@ public:
     const CBlockRecord* m_dormantBlock = nullptr;
     int32_t m_dormantCount = 0;
     CVariable* m_dormant[CFunctionRecord::kListedParameters] = {};
-    // The stamp of the table once the parameters were bound: while it is
-    // the same, the table holds the parameters alone.
+    // The stamp of the table once the parameters were bound, or once a
+    // local was made since under the calls' shared epoch: while it is the
+    // same, the table holds the parameters and those locals alone.
     uint64_t m_bindStamp = 0;
+    // The nodes of the variables its calls of that function made at their
+    // first store under the shared epoch, hiding nothing (see
+    // CIBaseObjectVar::AddVariable): in use until the call ends, then left
+    // vacant for the next call to take back. The name cache remembers such
+    // a local by its slot; a node that no longer holds the name in use
+    // (parked, or reused by another name) is looked up again.
+    uint32_t m_localAt[CFunctionRecord::kLocalSlots] = {};
+    int32_t m_localCount = 0;
+    // The count of globals made under names like each local's (see
+    // CInterpretor::m_globalNamesMade) when it was last made hiding nothing.
+    uint64_t m_localGlobals[CFunctionRecord::kLocalSlots] = {};
+    // The variable in use of that name at slot's node; null when there is
+    // none there.
+    CVariable* LocalAt(int slot, uint32_t nameRef) const {
+        return m_variables.ItemWithKeyAt(m_localAt[slot], nameRef);
+    }
+    // Whether a local of that name made now gets a slot: its own from an
+    // earlier call, or a free one.
+    bool HasSlotFor(uint32_t nameRef) const {
+        if (m_localCount < CFunctionRecord::kLocalSlots)
+            return true;
+        for (int32_t i = 0; i < m_localCount; ++i) {
+            if (m_variables.GetKeyAt(m_localAt[i]) == nameRef)
+                return true;
+        }
+        return false;
+    }
+    // A local just made (AddVariable, HasSlotFor true) kept at its slot;
+    // the shared epoch knows the table as it is now.
+    void KeepLocal(const CVariable* variable, uint32_t nameRef, uint64_t globalsMade) {
+        int32_t i = 0;
+        while (i < m_localCount && m_variables.GetKeyAt(m_localAt[i]) != nameRef)
+            ++i;
+        if (i == m_localCount)
+            ++m_localCount;
+        m_localAt[i] = variable->position;
+        m_localGlobals[i] = globalsMade;
+        m_bindStamp = m_stamp;
+    }
+    // The slot of a variable in use; -1 when it has none.
+    int SlotOf(const CVariable* variable) const {
+        for (int32_t i = 0; i < m_localCount; ++i) {
+            if (m_localAt[i] == variable->position)
+                return i;
+        }
+        return -1;
+    }
 };
 
 // Inline: a block's variable is taken back at every run of its block, into
@@ -1782,6 +1860,15 @@ inline CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t
     m_variables.ReoccupyAt(variable->position, level);
     BackInUse(variable, made, static_cast<CIBaseObjectVar*>(m_interpretor) == this);
     return variable;
+}
+
+inline CVariable* CInterpretor::ParkedLocalComesBack(int slot, uint32_t nameRef) const {
+    const CCallScope* scope = static_cast<const CCallScope*>(m_scope);
+    CVariable* parked = scope->m_variables.VacantItemWithKeyAt(scope->m_localAt[slot], nameRef);
+    if (parked == nullptr || parked->madeAt == 0 ||
+        scope->m_localGlobals[slot] != m_globalNamesMade[NamesMadeSlot(nameRef)])
+        return nullptr;
+    return parked;
 }
 
 inline void CIBaseObjectVar::BackInUse(CVariable* variable, uint64_t made, bool global) {
@@ -1835,6 +1922,17 @@ inline CVariable* CInterpretor::LookUpNameAt(const uint8_t* instr) {
             const int position = ParameterOfMark(entry.object);
             if (position >= 0 && m_sharedEpoch)
                 return static_cast<const CCallScope*>(m_scope)->m_dormant[position];
+            // A local is in use at its slot's node from its first store in
+            // the call on; before it nothing is found while it would come
+            // back, and the name is looked up otherwise.
+            const int slot = LocalOfMark(entry.object);
+            if (slot >= 0 && m_sharedEpoch) {
+                const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
+                if (CVariable* local = static_cast<const CCallScope*>(m_scope)->LocalAt(slot, nameRef))
+                    return local;
+                if (ParkedLocalComesBack(slot, nameRef) != nullptr)
+                    return nullptr;
+            }
         }
     }
     return LookUpNameAndRemember(instr);

@@ -79,18 +79,29 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // name of the program be looked up again). The same holds for a name
     // new to the running call's scope that no table after it holds. A name
     // that hides another, and any other table, get a new stamp.
+    // Under a shared epoch a call's variable is another one in every call
+    // that shares it: one that hides nothing keeps the epoch when it gets a
+    // slot, under which it is remembered (see CCallScope::m_localAt); with
+    // no slot left the epoch is left, as for a name that hides another.
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
+    const bool shared = !global && m_interpretor->m_sharedEpoch;
     const bool hides = global ? m_variables.Find(nameRef) != nullptr
-                              : m_interpretor->m_sharedEpoch || !m_interpretor->NewLocalHidesNothing(this, nameRef);
+                              : !m_interpretor->NewLocalHidesNothing(this, nameRef) ||
+                                    (shared && !static_cast<CCallScope*>(this)->HasSlotFor(nameRef));
     // Counted before anything is made: whatever happens after, no variable
     // remembered with an earlier count is made again without a lookup.
-    const uint64_t made = ++m_interpretor->m_namesMade[CInterpretor::NamesMadeSlot(nameRef)];
+    const uint32_t slot = CInterpretor::NamesMadeSlot(nameRef);
+    const uint64_t made = ++m_interpretor->m_namesMade[slot];
+    if (global)
+        ++m_interpretor->m_globalNamesMade[slot];
     if (!hides) {
         // The variable this table dropped under that name, back in use: a
         // lookup remembered for it finds it again, which is right (the same
         // name, the same table, and nothing it could hide).
         if (CVariable* variable = m_variables.Reoccupy(nameRef, level)) {
             BackInUse(variable, made, global);
+            if (shared)
+                static_cast<CCallScope*>(this)->KeepLocal(variable, nameRef, m_interpretor->m_globalNamesMade[slot]);
             return variable;
         }
     }
@@ -108,6 +119,8 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
         m_interpretor->RecycleVariable(variable);
         m_interpretor->RaiseError(15);
     }
+    if (shared && !hides)
+        static_cast<CCallScope*>(this)->KeepLocal(variable, nameRef, m_interpretor->m_globalNamesMade[slot]);
     return variable;
 }
 

@@ -266,7 +266,13 @@ void CVariableTable::RemoveAt(uint32_t position) {
         --m_vacantCount;
         return;
     }
-    // Searched from the newest: the variables removed this way are a
+    Unlist(position);
+    Unlink(position);
+    --m_count;
+}
+
+void CVariableTable::Unlist(uint32_t position) {
+    // Searched from the newest: the variables taken off this way are a
     // call's own, made late.
     for (std::size_t i = m_blockVariables.size(); i > 0; --i) {
         if (m_blockVariables[i - 1] == position) {
@@ -276,8 +282,6 @@ void CVariableTable::RemoveAt(uint32_t position) {
     }
     if (m_blockVariables.empty())
         m_listOrdered = true;
-    Unlink(position);
-    --m_count;
 }
 
 void CVariableTable::Unlink(uint32_t position) {

@@ -63,6 +63,22 @@ public:
     // The node goes to the free chain; the item is not deleted. It leaves
     // the list of block variables too (see ListBlockVariables).
     void RemoveAt(uint32_t position);
+    // The node of a variable in use (ItemInUseAt) becomes vacant, taken off
+    // the list of block variables (a call's local left for its next call,
+    // see CCallScope::m_localAt). Inline: every call's end parks its locals,
+    // each the last listed when they go newest first.
+    void Park(uint32_t position) {
+        if (!m_blockVariables.empty() && m_blockVariables.back() == position) {
+            m_blockVariables.pop_back();
+            if (m_blockVariables.empty())
+                m_listOrdered = true;
+        } else {
+            Unlist(position);
+        }
+        m_pool[position].keyWord |= kVacantMark;
+        --m_count;
+        ++m_vacantCount;
+    }
     // The node of a variable in use, taken off the list already by
     // TakeBlockVariables (or of a table that keeps none), becomes vacant.
     // Inline: every variable a block end drops goes through here.
@@ -172,6 +188,17 @@ public:
     // vacant node's item.
     CVariable* ItemWithKeyAt(uint32_t position, uint32_t key) const {
         return position < m_capacity && m_pool[position].keyWord == key ? m_pool[position].item : nullptr;
+    }
+    // The item of the node at position when it is in use; null for any
+    // other node.
+    CVariable* ItemInUseAt(uint32_t position) const {
+        return position < m_capacity && !m_pool[position].IsVacant() ? m_pool[position].item : nullptr;
+    }
+    // The dropped item of the node at position when that node is vacant
+    // under key; null for any other node.
+    CVariable* VacantItemWithKeyAt(uint32_t position, uint32_t key) const {
+        return position < m_capacity && m_pool[position].keyWord == (key | kVacantMark) ? m_pool[position].item
+                                                                                      : nullptr;
     }
     // Whether no key is held twice; false as well for a table of more than
     // limit variables (not searched).
@@ -287,6 +314,8 @@ private:
     void ListGrowing(uint32_t position);
     // To the free chain; the caller counts it off (in use or vacant).
     void Unlink(uint32_t position);
+    // Off the list of block variables, if on it.
+    void Unlist(uint32_t position);
     // TakeBlockVariables for a list out of order: a count over all of it,
     // the positions newest first when they fit.
     int TakeUnordered(int32_t level, uint32_t* positions, int capacity);

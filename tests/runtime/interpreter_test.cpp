@@ -418,4 +418,29 @@ TEST_F(InterpreterTest, ABlockOfSeveralVariablesFreesItsArraysAtItsEnd) {
     EXPECT_EQ(GlobalInt("bad"), 0);
 }
 
+TEST_F(InterpreterTest, AnArrayHeldByALocalIsFreedAtEveryReturn) {
+    // The local is made by the first store of every call and dropped at its
+    // end, at every depth of a recursion: its array lives exactly as long
+    // as the call.
+    const char* source = "b = New Button();\nbad = 0;\nalive = b.GetXMouse();\n"
+                         "Function Hold(n) {\n"
+                         " t[0] = n;\n"
+                         " If (b.GetXMouse() != alive + 1) bad = bad + 1;\n"
+                         " Return t[0];\n"
+                         "}\n"
+                         "Function Deep(n) {\n"
+                         " d[0] = n;\n"
+                         " If (n > 0) below = Deep(n - 1); Else below = b.GetXMouse() - alive;\n"
+                         " Return below;\n"
+                         "}\n"
+                         "For (i = 0; i < 40; i++) {\n"
+                         " If (Hold(i) != i) bad = bad + 10;\n"
+                         " If (b.GetXMouse() != alive) bad = bad + 100;\n"
+                         " If (Deep(3) != 4) bad = bad + 1000;\n"
+                         " If (b.GetXMouse() != alive) bad = bad + 10000;\n"
+                         "}\n";
+    ASSERT_EQ(Run(source), 0) << "line " << m_error.line;
+    EXPECT_EQ(GlobalInt("bad"), 0);
+}
+
 }  // namespace

@@ -87,6 +87,10 @@ public:
         Line("Function Blk(n, s) { For (j = 0; j < n; j++) { If (j >= 0) { t1 = s + j; If (j == 1) Continue; "
              "If (s & 1) { Break; } s = s + t1 * 2; If (j == 4) Return s - t1; } } Return s; }");
         Line("Function Ev(a) { v5 = a; out = out + \"e\" + a + \",\"; }");
+        // Locals made at every call hiding nothing, read after the calls
+        // below them, one of them made in some calls only.
+        Line("Function Lv(n, s) { w1 = n * 3 + s; If (n > 0) w2 = Lv(n - 1, s) - w1; Else w2 = s; "
+             "If (n & 1) v6 = w2; Return w2 + w1 * 2; }");
         m_functions = 0;
         const int functions = 1 + static_cast<int>(m_c.Below(3));
         for (int f = 0; f < functions; ++f) {
@@ -240,6 +244,8 @@ private:
         if (pick == 2 && m_c.Chance(40))
             return GlobalMember(depth);
         // More arguments than a call keeps by position, one of them omitted.
+        if (pick == 3 && m_c.Chance(25))
+            return "Lv(" + std::to_string(m_c.Below(6)) + ", " + Expression(depth) + ")";
         if (pick == 3 && m_c.Chance(20))
             return "Ten(" + Expression(depth) + ", , 3, 4, 5, 6, 7, 8, " + Operand(0) + ", " + Expression(depth) + ")";
         // A call through a variable that holds one function or another, or
