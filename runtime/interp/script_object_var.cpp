@@ -131,7 +131,7 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
         // holds nothing to release (a swap's number): DropVariableAt
         // without a call, so that no registers are saved for one, and with
         // no vacant nodes to retire after it.
-        CVariable* const variable = m_variables.ItemInUseAt(position);
+        CVariable* const variable = m_variables.ItemOfNodeInUse(position);
         if (__builtin_expect(variable->churned && !variable->boundPlain && variable->value.GetTag() <= CValue::kDouble &&
                                  m_variables.GetVacantCount() < kVacantLimit,
                              1)) {

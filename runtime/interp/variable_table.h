@@ -97,7 +97,7 @@ public:
         ++m_vacantCount;
     }
     // The item of a node known to be in use.
-    CVariable* ItemInUseAt(uint32_t position) const { return m_pool[position].item; }
+    CVariable* ItemOfNodeInUse(uint32_t position) const { return m_pool[position].item; }
     // The newest vacant node of that key back in use, its item at that
     // level and listed as Add lists it; null when there is none. Only for a
     // key that no variable in use has: the node's place in its bucket then
