@@ -179,8 +179,9 @@ struct CTranslatedOp {
         // make themselves was done.
         kCellIntegerStore,
         // A kCellIntegerStore whose right side is a lone integer constant,
-        // name or cell, or one operator on two names or on a name and an
-        // integer constant (one step, worked out by the handler itself).
+        // name or cell, one operator on two names or on a name and an
+        // integer constant, or one on a cell and a name or an integer
+        // constant (worked out by the handler itself).
         kCellOperandStore,
         // Put before an assignment or compound assignment statement whose
         // value nothing reads, into a member of This or of a name's object
@@ -213,10 +214,12 @@ struct CTranslatedOp {
         // stepped in place and tested in the same turn, the name found once;
         // anything else as the step's own operations, then the test.
         kNameStepTest,
-        // A kIntegerStore of `name op= cell;` (its steps: the target, the
-        // cell, the operator): both integers read and the operator applied
-        // by the handler itself; anything else goes to the steps, which
-        // count the miss, as kIntegerStore.
+        // A kIntegerStore of a cell alone or with one operator and a name
+        // or an integer constant on either side (`t = a[j];`,
+        // `v = w - a[i];`, `name op= cell;`: see OneOperatorWithCell): the
+        // integers read and the operator applied by the handler itself;
+        // anything else goes to the steps, which count the miss, as
+        // kIntegerStore.
         kNameCellStore,
         // A kCellIntegerStore of a compound assignment (`h[k] += e;`, the
         // operator the store's own): the cell, made already and holding an
@@ -2000,13 +2003,25 @@ static bool LoneCell(const std::vector<CConditionStep>& steps, size_t first) {
     return steps.size() - first == 2 && steps[first].kind == CConditionStep::kCell;
 }
 
-// Whether the steps from first on are a compound store's target, one cell
-// and the store's operator (`s += a[i];`), which a handler works out
-// without the steps' call.
-static bool LoneCellCompound(const std::vector<CConditionStep>& steps, size_t first) {
-    return steps.size() - first == 4 && steps[first].kind == CConditionStep::kName &&
-           steps[first + 1].kind == CConditionStep::kCell && steps[first + 2].kind == CConditionStep::kBinary &&
-           steps[first + 2].arith >= kArithAdd && steps[first + 2].arith <= kArithShr;
+// Whether the steps from first on are one cell, alone or with one operator
+// and a name or an integer constant on either side of it (`t = a[j];`,
+// `v = a[i] * 2;`, `v = w - a[i];`, `a[k] = a[i] + w;`, and a compound
+// store's target, the cell and the store's operator: `s += a[i];` as
+// s + a[i]), which a handler works out without the steps' call (see
+// withCell). The name it reads is the steps' own: the target only where
+// the store is compound, never for `x = y op a[i];`.
+static bool OneOperatorWithCell(const std::vector<CConditionStep>& steps, size_t first) {
+    const CConditionStep* const step = steps.data() + first;
+    switch (steps.size() - first) {
+    case 2: return step[0].kind == CConditionStep::kCell;
+    case 3:
+        return step[0].kind == CConditionStep::kCell &&
+               (step[1].kind == CConditionStep::kWithName || step[1].kind == CConditionStep::kWithConstant);
+    case 4:
+        return (step[0].kind == CConditionStep::kName || step[0].kind == CConditionStep::kConstant) &&
+               step[1].kind == CConditionStep::kCell && step[2].kind == CConditionStep::kBinary;
+    default: return false;
+    }
 }
 
 // `name = e;` or `name op= e;` whose value nothing reads, e of integer
@@ -2047,9 +2062,8 @@ void CChainOps::QuickenStore() {
         m_chain->conditionSteps.resize(step);
         return;
     }
-    // (An assignment's first step is a name of its right side, not the target.)
-    quick.kind = !assigns && LoneCellCompound(m_chain->conditionSteps, step) ? CTranslatedOp::kNameCellStore
-                                                                             : CTranslatedOp::kIntegerStore;
+    quick.kind = OneOperatorWithCell(m_chain->conditionSteps, step) ? CTranslatedOp::kNameCellStore
+                                                                    : CTranslatedOp::kIntegerStore;
     quick.ends = assigns;
     ops[from] = quick;
 }
@@ -2133,13 +2147,12 @@ void CChainOps::QuickenCellStore() {
     if (!folded && (first + 2 < end || lone.level != 2 ||
                     (lone.kind != CTranslatedOp::kInt && lone.kind != CTranslatedOp::kName))) {
         const size_t step = m_chain->conditionSteps.size();
-        // A lone cell (one kCell step) or one step of names (`a[i] = i % 100;`)
-        // is read by the handler as well.
+        // A cell alone or with one operator (`a[i] = a[i - 1] + 1;`), or one
+        // step of names (`a[i] = i % 100;`), is read by the handler as well.
         if (StepsBefore(assigns ? CTranslatedOp::kCellIntegerStore : CTranslatedOp::kCellCompoundStore, first,
                         end - 1) &&
-            assigns && m_chain->conditionSteps.size() - step == 2 &&
-            (m_chain->conditionSteps[step].kind == CConditionStep::kCell ||
-             OneStepOfNames(m_chain->conditionSteps, step)))
+            assigns &&
+            (OneOperatorWithCell(m_chain->conditionSteps, step) || OneStepOfNames(m_chain->conditionSteps, step)))
             m_chain->ops[from].kind = CTranslatedOp::kCellOperandStore;
         return;
     }
@@ -3278,6 +3291,35 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         return CompoundIntegers(step.arith, out, other, &out);
     };
+    // The integer of a store's cell, alone or with one operator and a name
+    // or an integer constant on either side (see OneOperatorWithCell), the
+    // cell and the name at offsets from the store's operation: false (out
+    // half-made) when a name or the cell holds no integer, the array has no
+    // such cell or a division is by zero, where the steps then run and
+    // count the miss. (The name is read before the cell whatever their
+    // order: neither read changes anything.)
+    const auto withCell = [&](const CConditionStep* steps, const CTranslatedOp* store, int32_t& out)
+                              __attribute__((always_inline)) {
+        const bool cellFirst = steps[0].kind == CConditionStep::kCell;
+        const CConditionStep& other = steps[cellFirst ? 1 : 0];
+        int32_t operand = other.value;
+        if (other.kind == CConditionStep::kName || other.kind == CConditionStep::kWithName) {
+            const CVariable* const name = variableAt(store[other.value]);
+            if (__builtin_expect(name == nullptr || name->value.GetTag() != CValue::kInt, 0))
+                return false;
+            operand = name->value.GetInt();
+        }
+        const CScriptArray* none = nullptr;
+        if (__builtin_expect(
+                !CScriptArray::IntInWord(conditionCell(store + steps[cellFirst ? 0 : 1].value, variableAt, none), &out),
+                0))
+            return false;
+        if (other.kind == CConditionStep::kTruth)
+            return true;
+        const int32_t cell = out;
+        return cellFirst ? CompoundIntegers(other.arith, cell, operand, &out)
+                         : CompoundIntegers(steps[2].arith, operand, cell, &out);
+    };
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
     const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
@@ -3449,6 +3491,20 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             if (each.kind == CTranslatedOp::kIntegerStore && each.code == 1 &&
                 StoredByItself(entry->conditionSteps[static_cast<size_t>(each.i)]))
                 each.handler = &&oneStepStore;
+            // A cell's store of a cell with one operator reads it as a
+            // name's store does.
+            if (each.kind == CTranslatedOp::kCellOperandStore &&
+                entry->conditionSteps[static_cast<size_t>(each.i) + 1].kind != CConditionStep::kTruth)
+                each.handler = &&cellStepStore;
+            // (Only the compound store's first step is its target, and an
+            // assignment's whose left operand is the target's own name,
+            // `s = s - a[i];`, which is then the same variable.)
+            if (each.kind == CTranslatedOp::kNameCellStore && each.ends) {
+                const CConditionStep* const steps = &entry->conditionSteps[static_cast<size_t>(each.i)];
+                if (steps[0].kind != CConditionStep::kName || steps[1].kind != CConditionStep::kCell ||
+                    NameRefAt((&each)[steps[0].value].pc) != NameRefAt(each.pc))
+                    each.handler = &&cellStepStore;
+            }
             // A step in place that is a statement of its own does its
             // boundary's work itself (see TW_ON_TO_BOUNDARY).
             const size_t at = static_cast<size_t>(&each - entry->ops.data());
@@ -4795,9 +4851,10 @@ oneStepStore: {
     goto integerStoreHit;
 }
 nameCellStore: {
-    // The target's integer and the cell's, the operator between them
-    // applied here (a division by zero, a name or cell without an
-    // integer, a text lent: the steps, which count the miss).
+    // A kNameCellStore of `name op= cell;` or `name = name op cell;`: the
+    // target's integer and the cell's, the operator between them applied
+    // here (a division by zero, a name or cell without an integer, a text
+    // lent: the steps, which count the miss).
     const CConditionStep* const steps = entry->conditionSteps.data() + op->i;
     CVariable* const stored = variableAt(*op);
     if (__builtin_expect(stored == nullptr || stored->value.GetTag() != CValue::kInt ||
@@ -4811,10 +4868,29 @@ nameCellStore: {
                          0))
         goto integerStore;
     stored->value.SetIntOverNumber(value);
+    if (op->ends)
+        clearPlace(level);
     if (__builtin_expect(op->misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
     op += op->arith;
     TW_ON_TO_BOUNDARY();
+}
+cellStepStore: {
+    // A kNameCellStore or kCellOperandStore of a cell with one operator
+    // (see withCell; for a name, also a lone cell) worked out here without
+    // the steps' call, then stored as integerStore or cellOperandStore
+    // stores it; anything else goes to the steps, which count the miss.
+    misses = op->misses;
+    if (__builtin_expect(!withCell(entry->conditionSteps.data() + op->i, op, r), 0)) {
+        if (op->kind == CTranslatedOp::kCellOperandStore)
+            goto cellIntegerStore;
+        goto integerStore;
+    }
+    if (op->kind == CTranslatedOp::kCellOperandStore)
+        goto cellOperandStoreHit;
+    if (__builtin_expect(misses != kConditionMisses, 0))
+        op->misses = kConditionMisses;  // a hit, as the steps count one
+    goto integerStoreHit;
 }
 integerValue: {
     // A value of the steps into its slot, as its last operation leaves it,
@@ -4839,21 +4915,21 @@ cellOperandStore: {
     // miss), into the cell as cellIntegerStore writes it.
     misses = op->misses;
     const CConditionStep& lone = entry->conditionSteps.data()[op->i];
-    int32_t value;
     if (lone.kind == CConditionStep::kCell) {
         const CScriptArray* none = nullptr;
-        if (__builtin_expect(!CScriptArray::IntInWord(conditionCell(op + lone.value, variableAt, none), &value), 0))
+        if (__builtin_expect(!CScriptArray::IntInWord(conditionCell(op + lone.value, variableAt, none), &r), 0))
             goto cellIntegerStore;
-    } else if (__builtin_expect(!oneStep(lone, op, value), 0)) {
+    } else if (__builtin_expect(!oneStep(lone, op, r), 0)) {
         goto cellIntegerStore;
     }
+}
+cellOperandStoreHit:
     if (__builtin_expect(misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
-    if (__builtin_expect(!intoCell(op, value), 0))
+    if (__builtin_expect(!intoCell(op, r), 0))
         goto cellIntegerStoreRefused;
     op += op->arith + 1;
     TW_ON_TO_BOUNDARY();
-}
 cellIntegerStore: {
     // An integer of the steps into the cell behind (see intoCell).
     // (The steps' hits reset their misses: a cell that keeps refusing
