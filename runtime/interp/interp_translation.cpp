@@ -2459,6 +2459,24 @@ static __attribute__((always_inline)) inline bool IndicesOfCell(const CTranslate
     return true;
 }
 
+// The one index of a kIndexedCell's cell of one dimension, worked out
+// without the list IndicesOfCell fills: its constant plus the integer of
+// its name (into named), if it has one; false when the name does not hold
+// an integer.
+template <class VariableAt>
+static __attribute__((always_inline)) inline bool OneIndexOfCell(const CTranslatedOp* cell, VariableAt& variableAt,
+                                                                 uint32_t* index, int32_t* named) {
+    *index = static_cast<uint32_t>(cell->add[0]);
+    if (cell->cell.name[0] != 0) {
+        const CVariable* name = variableAt(cell[cell->cell.name[0]]);
+        if (name == nullptr || name->value.GetTag() != CValue::kInt)
+            return false;
+        *named = name->value.GetInt();
+        *index += static_cast<uint32_t>(*named);
+    }
+    return true;
+}
+
 // A cell's index found, the array grown to it, or the error raised: out of
 // line, so that the operation loop keeps its registers.
 static __attribute__((noinline)) uint32_t GrowCellApart(CScriptArray* array, const int32_t* indices, int32_t count) {
@@ -2515,14 +2533,9 @@ static inline uintptr_t OneIndexWord(const CInterpretor* self, const CTranslated
             return 0;
         array = self->HeldArray(variable->value.GetArrayHandle());
     }
-    uint32_t index = static_cast<uint32_t>(cell->add[0]);
-    if (cell->cell.name[0] != 0) {
-        const CVariable* name = variableAt(cell[cell->cell.name[0]]);
-        if (name == nullptr || name->value.GetTag() != CValue::kInt)
-            return 0;
-        named = name->value.GetInt();
-        index += static_cast<uint32_t>(named);
-    }
+    uint32_t index;
+    if (!OneIndexOfCell(cell, variableAt, &index, &named))
+        return 0;
     return array->HoldsIndexWithin(index) ? array->WordAt(index) : 0;
 }
 
@@ -3064,6 +3077,13 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                 return CScriptArray::kOutside;
             array = HeldArray(variable->value.GetArrayHandle());
         }
+        if (cell->cell.dimensions == 1) {
+            uint32_t index;
+            int32_t named;
+            return OneIndexOfCell(cell, variableAt, &index, &named) && array->HoldsIndexWithin(index)
+                       ? index
+                       : CScriptArray::kOutside;
+        }
         int32_t indices[3];
         if (!IndicesOfCell(cell, variableAt, indices))
             return CScriptArray::kOutside;
@@ -3075,11 +3095,9 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         const uint32_t index = conditionIndex(cell, variableAt, array);
         return index == CScriptArray::kOutside ? 0 : array->WordAt(index);
     };
-    // The same for the steps' own evaluator, where a cell of one index (the
-    // usual case) is found without the list of indices. (The operations
-    // keep the general lookup: a second way there costs the cells of more
-    // dimensions more than it gives.)
-    // (named: the index name's integer, for the kSameCell step behind.)
+    // The same for the steps' own evaluator, which also keeps the integer
+    // of a one-index cell's index name (named), for the kSameCell step
+    // behind.
     const auto stepCell = [this, conditionCell](const CTranslatedOp* cell, auto variableAt,
                                                 const CScriptArray*& array, int32_t& named) -> uintptr_t {
         if (cell->cell.dimensions != 1)
@@ -3244,9 +3262,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     const auto intoCell = [&](const CTranslatedOp* op, int32_t value) __attribute__((always_inline)) {
         const CTranslatedOp* cellOp = op + 1;
         const CVariable* variable = variableAt(*cellOp);
-        int32_t indices[3];
         if (__builtin_expect(variable == nullptr || variable->value.GetTag() != CValue::kArray ||
-                                 m_textLoan.variable != nullptr || !IndicesOfCell(cellOp, variableAt, indices),
+                                 m_textLoan.variable != nullptr,
                              0))
             return false;
         CScriptArray* array = HeldArray(variable->value.GetArrayHandle());
@@ -3255,10 +3272,22 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         // into the cell made there already when it holds a number (a cell
         // holding anything else, or no memory for a cell: false; any other
         // index the whole way apart).
-        uint32_t index = static_cast<uint32_t>(indices[0]);
-        if (cellOp->cell.dimensions == 1 ? array->HoldsOrAppends(index)
-                                         : (index = array->StoredIndexWithin(indices, cellOp->cell.dimensions)) !=
-                                               CScriptArray::kOutside) {
+        int32_t indices[3];
+        uint32_t index;
+        bool within;
+        if (cellOp->cell.dimensions == 1) {
+            int32_t named;
+            if (__builtin_expect(!OneIndexOfCell(cellOp, variableAt, &index, &named), 0))
+                return false;
+            within = array->HoldsOrAppends(index);
+            indices[0] = static_cast<int32_t>(index);
+        } else {
+            if (__builtin_expect(!IndicesOfCell(cellOp, variableAt, indices), 0))
+                return false;
+            index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
+            within = index != CScriptArray::kOutside;
+        }
+        if (within) {
             if (__builtin_expect(!array->StoreNumberIntAt(index, value), 0))
                 return false;
         } else if (!storeApart(this, entry, base, cellOp, array, indices, value)) {
