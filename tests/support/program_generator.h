@@ -88,9 +88,11 @@ public:
              "If (s & 1) { Break; } s = s + t1 * 2; If (j == 4) Return s - t1; } } Return s; }");
         Line("Function Ev(a) { v5 = a; out = out + \"e\" + a + \",\"; }");
         // Locals made at every call hiding nothing, read after the calls
-        // below them, one of them made in some calls only.
-        Line("Function Lv(n, s) { w1 = n * 3 + s; If (n > 0) w2 = Lv(n - 1, s) - w1; Else w2 = s; "
-             "If (n & 1) v6 = w2; Return w2 + w1 * 2; }");
+        // below them, one of them made in some calls only. (Not named like
+        // the While loops' counters, w0, w1, ...: a call inside such a loop
+        // would set its global counter back, and the loop never end.)
+        Line("Function Lv(n, s) { lv1 = n * 3 + s; If (n > 0) lv2 = Lv(n - 1, s) - lv1; Else lv2 = s; "
+             "If (n & 1) v6 = lv2; Return lv2 + lv1 * 2; }");
         m_functions = 0;
         const int functions = 1 + static_cast<int>(m_c.Below(3));
         for (int f = 0; f < functions; ++f) {
