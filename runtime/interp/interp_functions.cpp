@@ -110,11 +110,7 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
             continue;
         // Released and marked as DropVariableAt does it for a block's
         // variable.
-        variable->value.Clear();
-        variable->value.SetOrigin(nullptr);
-        variable->boundPlain = 0;
-        variable->churned = 1;
-        variable->dropped = 1;
+        variable->ReleaseAsDropped();
         scope->m_variables.Park(position);
         parked = true;
     }

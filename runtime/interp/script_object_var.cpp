@@ -199,15 +199,11 @@ void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
         m_interpretor->NoteVariablesDropped(this);
     else
         m_interpretor->NoteVariablesChanged(this);
-    variable->boundPlain = 0;
-    variable->churned = 1;
     // Its value released; the variable stays with its vacant node, unused
     // until its name is made again in this table (see Reoccupy) or the
     // bind epoch changes (RetireVacantVariables), so a lookup remembered for
     // it cannot find another variable.
-    variable->value.Clear();
-    variable->value.SetOrigin(nullptr);
-    variable->dropped = 1;
+    variable->ReleaseAsDropped();
     m_variables.Vacate(position);
 }
 

@@ -47,6 +47,16 @@ struct CVariable {
     // that it can be made again without a lookup while that count stays;
     // 0 when last made hiding a name.
     uint64_t madeAt = 0;
+
+    // Dropped from its table: its value released and the variable marked
+    // as one that a block or call made again and again (see boundPlain).
+    void ReleaseAsDropped() {
+        boundPlain = 0;
+        churned = 1;
+        value.Clear();
+        value.SetOrigin(nullptr);
+        dropped = 1;
+    }
 };
 
 class CVariableTable {
@@ -75,9 +85,7 @@ public:
         } else {
             Unlist(position);
         }
-        m_pool[position].keyWord |= kVacantMark;
-        --m_count;
-        ++m_vacantCount;
+        VacateInUse(position);
     }
     // The node of a variable in use, taken off the list already by
     // TakeBlockVariables (or of a table that keeps none), becomes vacant.
@@ -86,9 +94,7 @@ public:
         if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr ||
             m_pool[position].IsVacant())
             return;
-        m_pool[position].keyWord |= kVacantMark;
-        --m_count;
-        ++m_vacantCount;
+        VacateInUse(position);
     }
     // Vacate for a node known to be in use (a listed variable's).
     void VacateInUse(uint32_t position) {
