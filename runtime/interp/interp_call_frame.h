@@ -33,9 +33,8 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     return true;
 }
 
+// (At the function block's own level, which is above 0: see InCallFrame.)
 inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
-    if (m_blockLevel <= 0)
-        return;
     if (localScope->m_dormantBlock != nullptr && localScope->m_variables.GetCount() == localScope->m_dormantCount) {
         // Numbers (nothing to release) are cleared here; from the first
         // other value on, the rest out of line (as ResumeParameters).
@@ -115,7 +114,11 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
         CIBaseClassImpl* savedThis;
         uint64_t epoch;
         uint64_t bindEpoch;
-        uint64_t checkedAt;  // the generation the context passed its checks at; 0: not now
+        // The generation the context passed its checks at: PutBackContext
+        // skips them only while the generation is still there (it never runs
+        // ahead of the generation, so one that moved on since cannot be met
+        // again).
+        uint64_t checkedAt;
         bool shared;
         int32_t programIndex;
         int32_t functionLevel;
@@ -138,7 +141,7 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
             in->m_returnTarget = returnTarget;
         }
     } frame{this,           localScope,   thisObject, m_scope,      m_thisObject,  m_contextEpoch, m_bindEpoch,
-            m_contextCheckedAt == m_variableGeneration ? m_contextCheckedAt : 0,
+            m_contextCheckedAt,
             m_sharedEpoch,  m_programIndex, m_blockLevel, m_pc, m_returnFlag, m_returnTarget};
     // (The frame seen as escaping: its fields are put back from it, not
     // from copies of them kept beside it for the way without an error.)

@@ -365,13 +365,17 @@ __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCall
     InCallFrame(scope, thisObject, function, [&] {
         m_returnFlag = 0;
         m_returnTarget = result;
-        m_pc = NextInstr(CodeBase() + function->block->start);
-        // Most bodies begin with a chain, found at an earlier call.
+        // Most bodies begin with a chain, found at an earlier call (in this
+        // code: then where the body begins was kept with it).
         if (function->bodyChain == nullptr || function->bodyTable.get() != m_translatedStatements.get() ||
-            function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow || m_varDeclared != nullptr)
+            function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow || m_varDeclared != nullptr) {
+            m_pc = NextInstr(CodeBase() + function->block->start);
             RunBodyStatements(function);
-        else if (!EnterChain(function->bodyChain, function->bodyChainDrops))
-            RunRestOfBody();
+        } else {
+            m_pc = function->bodyStart;
+            if (!EnterChain(function->bodyChain, function->bodyChainDrops))
+                RunRestOfBody();
+        }
     });
 }
 

@@ -416,6 +416,7 @@ __attribute__((noinline)) void CInterpretor::NoteBodyStatement(const CFunctionRe
     if (semicolon || statement != nullptr) {
         function->bodyTable = m_translatedStatements;
         function->bodyCode = CodeBase();
+        function->bodyStart = m_pc;  // (where the body's statements begin: see RunTranslatedBody)
     }
     if (statement != nullptr && statement->chain) {
         // (A chain once made stays: only a statement without one is made again.)

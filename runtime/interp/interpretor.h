@@ -121,6 +121,8 @@ struct CFunctionRecord {
     mutable std::shared_ptr<const CTranslatedStatements> bodyTable;
     mutable const uint8_t* bodyCode = nullptr;
     mutable CTranslatedStatement* bodyStatement = nullptr;
+    // The code pointer at the body's first statement, in the code at bodyCode.
+    mutable const uint8_t* bodyStart = nullptr;
     // Its chain, once made (null: none yet, or none at all), with the
     // levels it starts below and whether it drops its first value.
     mutable const CTranslatedExpression* bodyChain = nullptr;
