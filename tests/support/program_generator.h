@@ -220,10 +220,19 @@ private:
             return std::string(kUnary[m_c.Below(3)]) + Operand(depth - 1);
         }
         case 10: return Call(depth - 1);
-        case 11: return "(" + Expression(depth - 1) + " ? " + Expression(depth - 1) + " : " + Expression(depth - 1) + ")";
+        case 11: return "(" + Conditional(depth - 1) + ")";
         case 12: return "(" + Place() + (m_c.Chance(50) ? "++)" : "--)");
         default: return "Rec(" + std::to_string(m_c.Below(6)) + ")";
         }
+    }
+    // The conditional (only one way runs): another nested in its false
+    // way, or an object tested (runtime error 18 on purpose).
+    std::string Conditional(int depth) {
+        const std::string test = m_c.Chance(3) ? "o" : Expression(depth);
+        const std::string chosen = test + " ? " + Expression(depth) + " : ";
+        if (m_c.Chance(20))
+            return chosen + Expression(depth) + " ? " + Expression(depth) + " : " + Expression(depth);
+        return chosen + Expression(depth);
     }
     std::string Call(int depth) {
         const uint32_t pick = m_c.Below(5);
@@ -257,8 +266,9 @@ private:
         // A function calls only those before it.
         if (m_functions == 0)
             return "Rec(2)";
+        // (Now and then a conditional left bare as the last argument.)
         return "F" + std::to_string(m_c.Below(static_cast<uint32_t>(m_functions))) + "(" + Expression(depth) + ", " +
-               Expression(depth) + ")";
+               (m_c.Chance(5) ? Conditional(depth) : Expression(depth)) + ")";
     }
     // A member of a global object, its class named or not; GetChar
     // refuses most codes (runtime error 14 on purpose).
@@ -429,6 +439,13 @@ private:
         // theirs: from then on those blocks write it.
         if (m_depth == 0 && m_c.Chance(5)) {
             Line("t" + std::to_string(m_c.Below(3)) + " = " + Expression(1) + ";");
+            return;
+        }
+        // A conditional left bare on the right: the assignment before the
+        // "?" is reduced first, and the way chosen only makes the
+        // statement's value.
+        if (m_c.Chance(4)) {
+            Line(Place() + " = " + Conditional(m_c.Below(2)) + ";");
             return;
         }
         Line(Place() + " " + kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)] + " " + Expression(m_c.Below(3)) + ";");
