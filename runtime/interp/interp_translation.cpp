@@ -40,8 +40,8 @@
 // reduction of two integers or two doubles, the store of an integer or a
 // double into a variable. Each has one guard and falls back to its own
 // generic form (the handler the evaluator would call), never to the rest of
-// the expression. Expressions with forms outside the translation (Var, New)
-// are marked and go the general way.
+// the expression. Expressions with forms outside the translation (Var) are
+// marked and go the general way.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
@@ -256,6 +256,10 @@ struct CTranslatedOp {
         // condition's level (pc: the instruction the conditional ends at),
         // and on i operations (behind a: past b's).
         kChoose, kChosen,
+        // A member access behind a parenthesis (`(e).Member`, the
+        // operations of e and its kTake before it): as OpEvalParen goes on
+        // behind the ")" (pc: the member access).
+        kParenMember,
         kKindCount
     };
     Kind kind;
@@ -1044,8 +1048,14 @@ private:
             switch (code) {
             case kOpEnd:
             case kOpSemicolon:
-            case kOpNew:  // a class behind New opens a list too: not followed here
                 return nullptr;
+            case kOpNew:
+                // A class behind New opens a list too.
+                if (IsClassCode(InstrCode(NextInstr(p)))) {
+                    p = NextInstr(p);
+                    ++depth;
+                }
+                break;
             case kOpOpenParen:
             case kOpCallName:
             case kOpIndexName:
@@ -1065,10 +1075,11 @@ private:
         }
     }
 
-    // Member accesses behind an operand. Not followed here (null): a
-    // member behind a member with a list, and a chain followed by an
-    // assignment or a step, which the member handlers of some classes take
-    // as part of the operand (a property set by its own handler).
+    // Member accesses behind an operand (each handler that answers one
+    // with a list follows the rest on its result: MemberOnCallResult). Not
+    // followed here (null): a chain followed by an assignment or a step,
+    // which the member handlers of some classes take as part of the
+    // operand (a property set by its own handler).
     static const uint8_t* SkipChain(const uint8_t* p) {
         if (p == nullptr || !IsMemberCode(InstrCode(p)))
             return p;
@@ -1078,8 +1089,6 @@ private:
                 continue;
             }
             p = SkipList(NextInstr(p));
-            if (p != nullptr && IsMemberCode(InstrCode(p)))
-                return nullptr;
         }
         if (p != nullptr) {
             const uint16_t code = InstrCode(p);
@@ -1122,6 +1131,17 @@ private:
         case kOpIncrement:
         case kOpDecrement:
             return SkipOperand(NextInstr(p));
+        case kOpCurWindow:
+            return SkipChain(NextInstr(p));
+        case kOpNew: {
+            // New Class(...) or New F(...); NewObject follows no member
+            // access behind its ")".
+            const uint8_t* q = NextInstr(p);
+            if (InstrCode(q) != kOpCallName && !IsClassCode(InstrCode(q)))
+                return nullptr;
+            const uint8_t* end = SkipList(NextInstr(q));
+            return end == nullptr || IsMemberCode(InstrCode(end)) ? nullptr : end;
+        }
         case kOpCloseParen:
         case kOpComma:
         case kOpSemicolon:
@@ -1236,8 +1256,12 @@ private:
                 return nullptr;
             Emit(CTranslatedOp::kTake, level, inner);
             next = NextInstr(inner);
-            if (IsMemberCode(InstrCode(next)))
-                return nullptr;
+            if (IsMemberCode(InstrCode(next))) {
+                const uint8_t* end = SkipChain(next);
+                if (end != nullptr)
+                    Emit(CTranslatedOp::kParenMember, level, next);
+                return end;
+            }
             return next;
         }
         case kOpSubtract:
@@ -1262,9 +1286,7 @@ private:
             m_entry.ops.back().ends = calls;
             return next;
         }
-        case kOpNew:
         case kOpVar:
-        case kOpCurWindow:
             return nullptr;
         default:
             if (code >= kOpFirstClass && code <= kOpLastClass)
@@ -3547,7 +3569,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
         &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
-        &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen,
+        &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -4474,6 +4496,12 @@ choose: {
     op += r != 0 ? 1 : op->i;
     TW_DISPATCH();
 }
+parenMember:
+    m_evalLevel = level;
+    m_pc = op->pc;
+    syncOperators(this, entry, base, *op);
+    MemberOnParenthesis();
+    TW_NEXT();
 chosen:
     // The way's value taken down into the condition's slot, no variable's.
     m_evalLevel = level;
