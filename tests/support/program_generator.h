@@ -68,7 +68,8 @@ public:
     std::string Generate() {
         m_out.clear();
         m_otherDimensions = 1;
-        Line("Function Obj(a, b) { This.x = a; This.y = b; This.Sum = ObjSum; This.Scale = ObjScale; }");
+        Line("Function Obj(a, b) { This.x = a; This.y = b; This.Sum = ObjSum; This.Scale = ObjScale; This.Me = ObjMe; }");
+        Line("Function ObjMe() { Return This; }");
         Line("Function ObjSum() { Return This.x + This.y; }");
         Line("Function ObjScale(k) { This.x = This.x * k; Return This.x; }");
         // The box has an x of its own: a member path must not read it for in.x.
@@ -212,7 +213,13 @@ private:
         case 0: case 1: return Constant();
         case 2: case 3: case 4: return m_c.Chance(1) ? GrowingPlace() : Place();
         case 5: return m_inFunction ? (m_c.Chance(50) ? "p" : "q") : Variable();
-        case 6: return "o.Sum()";
+        case 6: {
+            // A member call, or members behind a call's result, behind a
+            // parenthesis and behind New's.
+            static const char* const kChains[] = {"o.Sum()", "o.Sum()", "o.Me().x", "ob.in.Me().Sum()",
+                                                  "(o).y", "(ob).in.Me().x", "(New Obj(2, 3)).Sum()"};
+            return kChains[m_c.Below(7)];
+        }
         case 7: return m_c.Chance(10) ? "\"t\"" : IntConstant();
         case 8: return "(" + Expression(depth - 1) + ")";
         case 9: {
