@@ -1853,6 +1853,10 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
             fence = steps.size();
             break;
         case CTranslatedOp::kChosen: {
+            if (open == 0) {  // (a conditional begun before the steps' operations)
+                made = false;
+                break;
+            }
             CWays& way = ways[open - 1];
             made = depth == way.depth + 1;
             if (k == way.trueEnd) {
