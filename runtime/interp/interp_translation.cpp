@@ -2978,14 +2978,6 @@ negate:
 complement:
     top = ~top;
     TW_QUICK_NEXT();
-choose:
-    a = top;
-    top = *below--;
-    step += a != 0 ? 1 : step->value;
-    goto* step->label;
-jump:
-    step += step->value;
-    goto* step->label;
     TW_INT_OPERATORS(TW_QUICK_LABEL, binary, 0, 0)
     TW_INT_OPERATORS(TW_QUICK_LABEL, nameName, 0, 0)
     TW_INT_OPERATORS(TW_QUICK_LABEL, nameConstant, 0, 0)
@@ -2997,6 +2989,14 @@ truth:
     return top;
 full:
     return kFullWay;
+choose:
+    a = top;
+    top = *below--;
+    step += a != 0 ? 1 : step->value;
+    goto* step->label;
+jump:
+    step += step->value;
+    goto* step->label;
 #undef TW_QUICK_LABEL
 #undef TW_QUICK_withConstant
 #undef TW_QUICK_withName
