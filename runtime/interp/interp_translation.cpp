@@ -988,9 +988,10 @@ private:
     // one way evaluated as an expression of its own above it and its value
     // taken down; the other way never runs. Behind the true way the code
     // goes on at the first unmatched ")" or ";" (SkipToUnmatchedClose),
-    // behind the false way where that way's expression ends: where the two
-    // differ (`f(c ? a : b, d)`, `a[c ? i : j]`) the whole expression goes
-    // the general way. Answers the instruction behind the conditional.
+    // behind the false way where that way's expression ends. (The compiler
+    // refuses a conditional left bare before a "," or a "]", where the two
+    // would differ; code where they differ goes the general way as a
+    // whole.) Answers the instruction behind the conditional.
     const uint8_t* Conditional(int32_t base, const uint8_t* p, int32_t* level) {
         Reduce(base, kOpConditional, p, level);
         const size_t choose = m_entry.ops.size();
