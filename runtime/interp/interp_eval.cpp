@@ -338,13 +338,16 @@ void CInterpretor::OpEvalParen() {
     if (Code() != kOpCloseParen)
         RaiseError(2);
     StepInstr();
-    CValue* result = Result();
-    if (IsMemberAccess(Code())) {
-        // (expression).Member: the value's own member access.
-        CValue value(this);
-        value.Assign(*result);
-        AfterValueOperand(&value);
-    }
+    if (IsMemberAccess(Code()))
+        MemberOnParenthesis();
+}
+
+void CInterpretor::MemberOnParenthesis() {
+    // The value's own member access, on a copy: the handler writes its
+    // result into the slot.
+    CValue value(this);
+    value.Assign(*Result());
+    AfterValueOperand(&value);
 }
 
 void CInterpretor::OpEvalNot() {

@@ -21,6 +21,9 @@
 //   open/take the "(" and ")" of a parenthesised expression, whose inner
 //             operations run at the levels above the parenthesis;
 //   unary     a prefix "-", "!" or "~" after its operand;
+//   choose    the conditional's test, on into the operations of the way
+//             it takes, whose value its chosen takes down (only one way
+//             runs, as EvalConditional runs one);
 //   target    the variable an assignment that nothing reduces first writes
 //             (its value is not read, as AfterValueOperand leaves it);
 //   store     an assignment, compound assignment or postfix step, the
@@ -37,8 +40,8 @@
 // reduction of two integers or two doubles, the store of an integer or a
 // double into a variable. Each has one guard and falls back to its own
 // generic form (the handler the evaluator would call), never to the rest of
-// the expression. Expressions with forms outside the translation (the
-// conditional, Var, New, class names) are marked and go the general way.
+// the expression. Expressions with forms outside the translation (Var) are
+// marked and go the general way.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
@@ -246,6 +249,17 @@ struct CTranslatedOp {
         // slot; at: the member call), the member's handler called behind
         // them (code: how many; i and at: as the begin's code and at).
         kGlobalMemberBegin, kGlobalMemberEnd,
+        // The conditional `c ? a : b` (see Conditional): the condition just
+        // evaluated at its level tested, on into the operations of a (the
+        // next ones) or those of b (i operations on, at: b's first
+        // instruction); then, behind each way, its value taken down to the
+        // condition's level (pc: the instruction the conditional ends at),
+        // and on i operations (behind a: past b's).
+        kChoose, kChosen,
+        // A member access behind a parenthesis (`(e).Member`, the
+        // operations of e and its kTake before it): as OpEvalParen goes on
+        // behind the ")" (pc: the member access).
+        kParenMember,
         kKindCount
     };
     Kind kind;
@@ -405,6 +419,11 @@ struct CConditionStep {
         // Behind the last step of every list: the value on top is the
         // answer (so that going on to the next step tests for no end).
         kTruth,
+        // A conditional's test (a kChoose operation): the value on top
+        // taken off, then on to the next step, or when it is 0 value steps
+        // on (the false way's); and the end of its true way (its first
+        // kChosen): on value steps, past the false way's.
+        kChoose, kJump,
         kKinds
     };
     static constexpr uint8_t kOfThis = 1;      // kMember: arith bits
@@ -897,6 +916,29 @@ void MeasureInlineCalls(std::vector<CTranslatedOp>& ops) {
     }
 }
 
+// Each kChoose learns how many operations on its false way begins, and its
+// true way's kChosen how many on the conditional's operations end, once the
+// operations stay where they are. The conditionals inside either way have
+// their three operations within it.
+void MeasureConditionals(std::vector<CTranslatedOp>& ops) {
+    for (size_t k = 0; k < ops.size(); ++k) {
+        if (ops[k].kind != CTranslatedOp::kChoose)
+            continue;
+        size_t ends[2] = {};
+        for (size_t j = k + 1, inner = 0, found = 0; found < 2; ++j) {
+            if (ops[j].kind == CTranslatedOp::kChoose)
+                inner += 2;
+            else if (ops[j].kind == CTranslatedOp::kChosen && inner > 0)
+                --inner;
+            else if (ops[j].kind == CTranslatedOp::kChosen)
+                ends[found++] = j;
+        }
+        ops[k].i = static_cast<int32_t>(ends[0] + 1 - k);
+        ops[ends[0]].i = static_cast<int32_t>(ends[1] + 1 - ends[0]);
+        ops[ends[1]].i = 1;
+    }
+}
+
 // Builds the operations of one expression from the code, simulating the
 // evaluator's precedence steps; null instructions mean "not translatable".
 class CTranslator {
@@ -927,7 +969,7 @@ private:
             if (!IsBinaryOperator(code))
                 break;
             if (code == kOpConditional)
-                return nullptr;
+                return Conditional(base, p, &level);
             Reduce(base, code, p, &level);
             m_pending[level] = static_cast<uint8_t>(code);
             Emit(CTranslatedOp::kPush, level, p, code);
@@ -939,6 +981,31 @@ private:
         }
         Reduce(base, 0, p, &level);
         return p;
+    }
+
+    // EvalConditional at the "?" at p: everything pending reduced first (the
+    // conditional binds loosest), the condition tested at its level, then
+    // one way evaluated as an expression of its own above it and its value
+    // taken down; the other way never runs. Behind the true way the code
+    // goes on at the first unmatched ")" or ";" (SkipToUnmatchedClose),
+    // behind the false way where that way's expression ends. (The compiler
+    // refuses a conditional left bare before a "," or a "]", where the two
+    // would differ; code where they differ goes the general way as a
+    // whole.) Answers the instruction behind the conditional.
+    const uint8_t* Conditional(int32_t base, const uint8_t* p, int32_t* level) {
+        Reduce(base, kOpConditional, p, level);
+        const size_t choose = m_entry.ops.size();
+        Emit(CTranslatedOp::kChoose, *level, p);
+        const uint8_t* colon = Expression(NextInstr(p), *level);
+        if (colon == nullptr || InstrCode(colon) != kOpColon)
+            return nullptr;
+        const uint8_t* end = SkipToUnmatchedClose(NextInstr(colon));
+        m_entry.ops[choose].at = NextInstr(colon);
+        Emit(CTranslatedOp::kChosen, *level, end);
+        if (Expression(NextInstr(colon), *level) != end)
+            return nullptr;
+        Emit(CTranslatedOp::kChosen, *level, end);
+        return end;
     }
 
     void Emit(CTranslatedOp::Kind kind, int32_t level, const uint8_t* pc, uint32_t code = 0) {
@@ -982,8 +1049,14 @@ private:
             switch (code) {
             case kOpEnd:
             case kOpSemicolon:
-            case kOpNew:  // a class behind New opens a list too: not followed here
                 return nullptr;
+            case kOpNew:
+                // A class behind New opens a list too.
+                if (IsClassCode(InstrCode(NextInstr(p)))) {
+                    p = NextInstr(p);
+                    ++depth;
+                }
+                break;
             case kOpOpenParen:
             case kOpCallName:
             case kOpIndexName:
@@ -1003,10 +1076,11 @@ private:
         }
     }
 
-    // Member accesses behind an operand. Not followed here (null): a
-    // member behind a member with a list, and a chain followed by an
-    // assignment or a step, which the member handlers of some classes take
-    // as part of the operand (a property set by its own handler).
+    // Member accesses behind an operand (each handler that answers one
+    // with a list follows the rest on its result: MemberOnCallResult). Not
+    // followed here (null): a chain followed by an assignment or a step,
+    // which the member handlers of some classes take as part of the
+    // operand (a property set by its own handler).
     static const uint8_t* SkipChain(const uint8_t* p) {
         if (p == nullptr || !IsMemberCode(InstrCode(p)))
             return p;
@@ -1016,8 +1090,6 @@ private:
                 continue;
             }
             p = SkipList(NextInstr(p));
-            if (p != nullptr && IsMemberCode(InstrCode(p)))
-                return nullptr;
         }
         if (p != nullptr) {
             const uint16_t code = InstrCode(p);
@@ -1060,6 +1132,17 @@ private:
         case kOpIncrement:
         case kOpDecrement:
             return SkipOperand(NextInstr(p));
+        case kOpCurWindow:
+            return SkipChain(NextInstr(p));
+        case kOpNew: {
+            // New Class(...) or New F(...); NewObject follows no member
+            // access behind its ")".
+            const uint8_t* q = NextInstr(p);
+            if (InstrCode(q) != kOpCallName && !IsClassCode(InstrCode(q)))
+                return nullptr;
+            const uint8_t* end = SkipList(NextInstr(q));
+            return end == nullptr || IsMemberCode(InstrCode(end)) ? nullptr : end;
+        }
         case kOpCloseParen:
         case kOpComma:
         case kOpSemicolon:
@@ -1174,8 +1257,12 @@ private:
                 return nullptr;
             Emit(CTranslatedOp::kTake, level, inner);
             next = NextInstr(inner);
-            if (IsMemberCode(InstrCode(next)))
-                return nullptr;
+            if (IsMemberCode(InstrCode(next))) {
+                const uint8_t* end = SkipChain(next);
+                if (end != nullptr)
+                    Emit(CTranslatedOp::kParenMember, level, next);
+                return end;
+            }
             return next;
         }
         case kOpSubtract:
@@ -1200,9 +1287,7 @@ private:
             m_entry.ops.back().ends = calls;
             return next;
         }
-        case kOpNew:
         case kOpVar:
-        case kOpCurWindow:
             return nullptr;
         default:
             if (code >= kOpFirstClass && code <= kOpLastClass)
@@ -1408,6 +1493,7 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
     FuseNames(made->ops);
     FuseCells(made->ops);
     MeasureInlineCalls(made->ops);
+    MeasureConditionals(made->ops);
     if (made->pending.size() > UINT16_MAX) {  // an expression too large to index: the general way
         made->usable = false;
         made->ops.clear();
@@ -1580,7 +1666,7 @@ void QuickenTest(CTranslatedOp* ops, size_t count) {
 enum QuickStep : uint8_t {
     kQuickFull,  // the full way (ConditionTruth) from the list's start
     kQuickName, kQuickConstant, kQuickNot, kQuickNegate, kQuickComplement, kQuickTruth, kQuickMember,
-    kQuickCell, kQuickSameCell, kQuickWithSameCell,
+    kQuickCell, kQuickSameCell, kQuickWithSameCell, kQuickChoose, kQuickJump,
     // Then, by binary kind (kBinary, kNameName, kNameConstant, kWithName,
     // kWithConstant), one label per integer operator in Arith order.
     kQuickBinaries,
@@ -1601,6 +1687,8 @@ uint8_t QuickStepOf(const CConditionStep& step) {
     // (A cell of more indices takes a list of them: the full way.)
     case CConditionStep::kCell: return step.arith == 1 ? kQuickCell : kQuickFull;
     case CConditionStep::kSameCell: return kQuickSameCell;
+    case CConditionStep::kChoose: return kQuickChoose;
+    case CConditionStep::kJump: return kQuickJump;
     // (Then its operator as a kBinary step's label.)
     case CConditionStep::kWithSameCell:
         return step.arith < kArithAdd || step.arith > kArithLogicalOr ? kQuickFull : kQuickWithSameCell;
@@ -1658,6 +1746,18 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
                     std::vector<CConditionStep>& steps, size_t from, int put, uint8_t compound) {
     const size_t start = steps.size();
     int32_t depth = 0;
+    // The steps an operator may be fused with start here: behind the
+    // latest step of a conditional, whose ways end in different steps.
+    size_t fence = start;
+    // The conditionals whose ways are being made: the kChoose step, the
+    // kJump step (once the true way is made), the operation that ends the
+    // true way, and the depth before either way.
+    struct CWays {
+        size_t choose, jump, trueEnd;
+        int32_t depth;
+    };
+    CWays ways[4];
+    int open = 0;
     const auto push = [&](CConditionStep::Kind kind, int32_t value) {
         steps.push_back(CConditionStep{kind, 0, value, 0});
         return ++depth <= kConditionDepth;
@@ -1666,8 +1766,8 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
     // one step with it, and with a name pushed before it.
     const auto binary = [&](uint8_t arith) {
         const size_t n = steps.size();
-        const bool operand = n - start >= 1 && steps[n - 1].kind <= CConditionStep::kConstant;
-        if (operand && n - start >= 2 && steps[n - 2].kind == CConditionStep::kName) {
+        const bool operand = n - fence >= 1 && steps[n - 1].kind <= CConditionStep::kConstant;
+        if (operand && n - fence >= 2 && steps[n - 2].kind == CConditionStep::kName) {
             CConditionStep& fused = steps[n - 2];
             fused.kind = steps[n - 1].kind == CConditionStep::kName ? CConditionStep::kNameName
                                                                       : CConditionStep::kNameConstant;
@@ -1678,7 +1778,7 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
             steps[n - 1].kind = steps[n - 1].kind == CConditionStep::kName ? CConditionStep::kWithName
                                                                              : CConditionStep::kWithConstant;
             steps[n - 1].arith = arith;
-        } else if (n - start >= 2 && steps[n - 1].kind == CConditionStep::kSameCell) {
+        } else if (n - fence >= 2 && steps[n - 1].kind == CConditionStep::kSameCell) {
             steps[n - 1].kind = CConditionStep::kWithSameCell;
             steps[n - 1].arith = arith;
         } else {
@@ -1742,6 +1842,37 @@ bool ConditionSteps(const std::vector<CTranslatedOp>& ops, size_t first, size_t 
         case CTranslatedOp::kIntReduce: made = push(CConditionStep::kConstant, op.i) && binary(op.arith); break;
         case CTranslatedOp::kReduce: made = binary(op.arith); break;
         case CTranslatedOp::kTake: break;
+        case CTranslatedOp::kChoose:
+            // (Both ways end within the steps; a cell of one way is no
+            // cell step before one of the other, nor behind.)
+            made = open < 4 && depth >= 1 && k + op.i + ops[k + op.i - 1].i - 2 < end;
+            if (made) {
+                ways[open++] = CWays{steps.size(), 0, k + op.i - 1, --depth};
+                steps.push_back(CConditionStep{CConditionStep::kChoose, 0, 0, 0});
+            }
+            lastCell = nullptr;
+            fence = steps.size();
+            break;
+        case CTranslatedOp::kChosen: {
+            if (open == 0) {  // (a conditional begun before the steps' operations)
+                made = false;
+                break;
+            }
+            CWays& way = ways[open - 1];
+            made = depth == way.depth + 1;
+            if (k == way.trueEnd) {
+                way.jump = steps.size();
+                steps.push_back(CConditionStep{CConditionStep::kJump, 0, 0, 0});
+                steps[way.choose].value = static_cast<int32_t>(steps.size() - way.choose);
+                depth = way.depth;
+            } else {
+                steps[way.jump].value = static_cast<int32_t>(steps.size() - way.jump);
+                --open;
+            }
+            lastCell = nullptr;
+            fence = steps.size();
+            break;
+        }
         case CTranslatedOp::kNot: made = unary(CConditionStep::kNot); break;
         case CTranslatedOp::kNegate: made = unary(CConditionStep::kNegate); break;
         case CTranslatedOp::kComplement: made = unary(CConditionStep::kComplement); break;
@@ -2553,7 +2684,7 @@ __attribute__((noinline)) int64_t ConditionTruth(const CTranslatedExpression* en
     const auto& cellAt = lookups.cells;
     static const void* const kSteps[CConditionStep::kKinds] = {
         &&name, &&constant, &&binary, &&logicalNot, &&negate, &&complement, &&nameName, &&nameConstant,
-        &&withName, &&withConstant, &&member, &&cell, &&sameCell, &&withSameCell, &&truth,
+        &&withName, &&withConstant, &&member, &&cell, &&sameCell, &&withSameCell, &&truth, &&choose, &&jump,
     };
     static const void* const kArith[kArithCount] = {
         &&none, &&arithAdd, &&arithSub, &&arithMul, &&arithDiv, &&arithMod, &&arithAnd,
@@ -2650,6 +2781,12 @@ negate:
 complement:
     *top = ~*top;
     TW_NEXT_STEP();
+choose:
+    step += *top-- != 0 ? 1 : step->value;
+    goto* kSteps[step->kind];
+jump:
+    step += step->value;
+    goto* kSteps[step->kind];
     TW_INT_ARITHMETIC(arith, done, none)
 done:
     *top = r;
@@ -2725,6 +2862,7 @@ __attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const C
 #define TW_QUICK_ADDRESS(name, divides, shape, y, z) &&shape##name,
     static const void* const kQuick[kQuickSteps] = {
         &&full, &&name, &&constant, &&logicalNot, &&negate, &&complement, &&truth, &&member, &&cell, &&sameCell, &&withSameCell,
+        &&choose, &&jump,
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, binary, 0, 0)
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, nameName, 0, 0)
         TW_INT_OPERATORS(TW_QUICK_ADDRESS, nameConstant, 0, 0)
@@ -2852,6 +2990,14 @@ truth:
     return top;
 full:
     return kFullWay;
+choose:
+    a = top;
+    top = *below--;
+    step += a != 0 ? 1 : step->value;
+    goto* step->label;
+jump:
+    step += step->value;
+    goto* step->label;
 #undef TW_QUICK_LABEL
 #undef TW_QUICK_withConstant
 #undef TW_QUICK_withName
@@ -3428,7 +3574,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
         &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
-        &&globalMemberBegin, &&globalMemberEnd,
+        &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -4340,6 +4486,35 @@ take:
     m_evalLevel = level;
     TakeSlotAbove();
     TW_NEXT();
+choose: {
+    // As EvalConditional tests the condition in its slot (an object raises
+    // 18 at the "?"), then on at the first instruction of the way taken.
+    const CValue* condition = stack[level];
+    if (__builtin_expect(condition->GetTag() == CValue::kInt, 1)) {
+        r = condition->GetInt();
+    } else {
+        m_evalLevel = level;
+        m_pc = op->pc;
+        r = condition->GetInt();
+    }
+    m_pc = r != 0 ? NextInstr(op->pc) : op->at;
+    op += r != 0 ? 1 : op->i;
+    TW_DISPATCH();
+}
+parenMember:
+    m_evalLevel = level;
+    m_pc = op->pc;
+    syncOperators(this, entry, base, *op);
+    MemberOnParenthesis();
+    TW_NEXT();
+chosen:
+    // The way's value taken down into the condition's slot, no variable's.
+    m_evalLevel = level;
+    m_pc = op->pc;
+    TakeSlotAbove();
+    stack[level]->SetOrigin(nullptr);
+    op += op->i;
+    TW_DISPATCH();
 negate:
     // The unary operators: an integer directly, anything else by CValue.
     left = stack[level];

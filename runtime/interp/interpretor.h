@@ -960,6 +960,9 @@ private:
     void MemberOnValue(CValue* value);
     // Follows a member chain on the result a call left in the result slot.
     void MemberOnCallResult();
+    // (expression).Member: the member access at the code pointer on the
+    // value the parenthesis left in the result slot.
+    void MemberOnParenthesis();
     // The variable of a name: the current call's, the current object's, then
     // the global one; null when none.
     CVariable* LookUpName(uint32_t nameRef);

@@ -68,7 +68,8 @@ public:
     std::string Generate() {
         m_out.clear();
         m_otherDimensions = 1;
-        Line("Function Obj(a, b) { This.x = a; This.y = b; This.Sum = ObjSum; This.Scale = ObjScale; }");
+        Line("Function Obj(a, b) { This.x = a; This.y = b; This.Sum = ObjSum; This.Scale = ObjScale; This.Me = ObjMe; }");
+        Line("Function ObjMe() { Return This; }");
         Line("Function ObjSum() { Return This.x + This.y; }");
         Line("Function ObjScale(k) { This.x = This.x * k; Return This.x; }");
         // The box has an x of its own: a member path must not read it for in.x.
@@ -212,7 +213,13 @@ private:
         case 0: case 1: return Constant();
         case 2: case 3: case 4: return m_c.Chance(1) ? GrowingPlace() : Place();
         case 5: return m_inFunction ? (m_c.Chance(50) ? "p" : "q") : Variable();
-        case 6: return "o.Sum()";
+        case 6: {
+            // A member call, or members behind a call's result, behind a
+            // parenthesis and behind New's.
+            static const char* const kChains[] = {"o.Sum()", "o.Sum()", "o.Me().x", "ob.in.Me().Sum()",
+                                                  "(o).y", "(ob).in.Me().x", "(New Obj(2, 3)).Sum()"};
+            return kChains[m_c.Below(7)];
+        }
         case 7: return m_c.Chance(10) ? "\"t\"" : IntConstant();
         case 8: return "(" + Expression(depth - 1) + ")";
         case 9: {
@@ -220,10 +227,19 @@ private:
             return std::string(kUnary[m_c.Below(3)]) + Operand(depth - 1);
         }
         case 10: return Call(depth - 1);
-        case 11: return "(" + Expression(depth - 1) + " ? " + Expression(depth - 1) + " : " + Expression(depth - 1) + ")";
+        case 11: return "(" + Conditional(depth - 1) + ")";
         case 12: return "(" + Place() + (m_c.Chance(50) ? "++)" : "--)");
         default: return "Rec(" + std::to_string(m_c.Below(6)) + ")";
         }
+    }
+    // The conditional (only one way runs): another nested in its false
+    // way, or an object tested (runtime error 18 on purpose).
+    std::string Conditional(int depth) {
+        const std::string test = m_c.Chance(3) ? "o" : Expression(depth);
+        const std::string chosen = test + " ? " + Expression(depth) + " : ";
+        if (m_c.Chance(20))
+            return chosen + Expression(depth) + " ? " + Expression(depth) + " : " + Expression(depth);
+        return chosen + Expression(depth);
     }
     std::string Call(int depth) {
         const uint32_t pick = m_c.Below(5);
@@ -257,8 +273,9 @@ private:
         // A function calls only those before it.
         if (m_functions == 0)
             return "Rec(2)";
+        // (Now and then a conditional left bare as the last argument.)
         return "F" + std::to_string(m_c.Below(static_cast<uint32_t>(m_functions))) + "(" + Expression(depth) + ", " +
-               Expression(depth) + ")";
+               (m_c.Chance(5) ? Conditional(depth) : Expression(depth)) + ")";
     }
     // A member of a global object, its class named or not; GetChar
     // refuses most codes (runtime error 14 on purpose).
@@ -429,6 +446,13 @@ private:
         // theirs: from then on those blocks write it.
         if (m_depth == 0 && m_c.Chance(5)) {
             Line("t" + std::to_string(m_c.Below(3)) + " = " + Expression(1) + ";");
+            return;
+        }
+        // A conditional left bare on the right: the assignment before the
+        // "?" is reduced first, and the way chosen only makes the
+        // statement's value.
+        if (m_c.Chance(4)) {
+            Line(Place() + " = " + Conditional(m_c.Below(2)) + ";");
             return;
         }
         Line(Place() + " " + kAssign[m_c.Below(sizeof kAssign / sizeof *kAssign)] + " " + Expression(m_c.Below(3)) + ";");
