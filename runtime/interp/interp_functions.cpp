@@ -61,10 +61,16 @@ void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
 // and the locals with a slot stay in vacant nodes, which the next call's
 // first stores of their names take back (see CCallScope::m_localAt).
 void CInterpretor::DropLocalsKeepingParameters(CCallScope* scope, int32_t level) {
-    CVariableTable& table = scope->m_variables;
     ParkLocals(scope, level);
-    if (table.GetCount() == scope->m_dormantCount)
-        return;
+    // (The usual end, the locals all parked, saves no registers for the walk.)
+    if (scope->m_variables.GetCount() != scope->m_dormantCount)
+        DropUnparkedLocals(scope, level);
+}
+
+// The rest of DropLocalsKeepingParameters: the walk for the variables that
+// were not parked.
+__attribute__((noinline)) void CInterpretor::DropUnparkedLocals(CCallScope* scope, int32_t level) {
+    CVariableTable& table = scope->m_variables;
     const int32_t total = table.GetCount();
     int32_t visited = 0;
     int32_t kept = 0;

@@ -3078,18 +3078,10 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // no closure is stored on each entry of the loop.)
     // A local of the running call (see CCallScope::m_localAt) is
     // remembered by its slot, with both marks added to the epoch: the
-    // handlers' checks miss, and it is read here from the call's scope
+    // handlers' checks miss, and resolveName reads it from the call's scope
     // without asking the name cache.
-    const auto resolveName = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
-        constexpr uint64_t kLocalStamp = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
-        if (op.stamp == (self->m_bindEpoch | kLocalStamp) && self->m_sharedEpoch) {
-            const uint32_t nameRef = NameRefAt(op.pc);
-            if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->LocalAt(op.parameter, nameRef))
-                return local;
-            // Not made yet in this call: no lookup finds the name.
-            if (self->ParkedLocalComesBack(op.parameter, nameRef) != nullptr)
-                return static_cast<CVariable*>(nullptr);
-        }
+    constexpr uint64_t kLocalStamp = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
+    const auto lookUpName = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
         CVariable* variable = self->LookUpNameAt(op.pc);
         const CNameCacheEntry& cached = self->CacheEntry(op.pc);
         if (cached.instr == op.pc && cached.stamp == self->m_bindEpoch) {
@@ -3110,6 +3102,19 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             }
         }
         return variable;
+    };
+    // A local read in front of the lookup, which is out of line once more
+    // so that the read saves no registers.
+    const auto resolveName = [lookUpName](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
+        if (op.stamp == (self->m_bindEpoch | kLocalStamp) && self->m_sharedEpoch) {
+            const uint32_t nameRef = NameRefAt(op.pc);
+            if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->LocalAt(op.parameter, nameRef))
+                return local;
+            // Not made yet in this call: no lookup finds the name.
+            if (self->ParkedLocalComesBack(op.parameter, nameRef) != nullptr)
+                return static_cast<CVariable*>(nullptr);
+        }
+        return lookUpName(self, op);
     };
     // A target whose store made its block's variable last time (see
     // MakeVariableOfPlaceAgain), remembered as that dropped variable (see
@@ -3178,13 +3183,16 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // found, or where it needs making the general way.
     // A call's local left by its earlier call is taken back the same way
     // (out of line, so that a block's variable takes no detour).
+    // (The local is asked for once: in use, or taken back.)
     const auto takeBackOtherTarget = [this, variableAt](const CTranslatedOp& op) __attribute__((noinline)) {
-        CVariable* variable = variableAt(op);
-        if (variable == nullptr &&
-            op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp) &&
-            m_sharedEpoch && m_textLoan.variable == nullptr)
-            return TakeBackParkedLocal(op.parameter, op.pc);
-        return variable;
+        if (op.stamp == (m_bindEpoch | kLocalStamp) && m_sharedEpoch) {
+            if (CVariable* local = static_cast<const CCallScope*>(m_scope)->LocalAt(op.parameter, NameRefAt(op.pc)))
+                return local;
+            if (m_textLoan.variable == nullptr)
+                if (CVariable* local = TakeBackParkedLocal(op.parameter, op.pc))
+                    return local;
+        }
+        return variableAt(op);
     };
     const auto takeBackTarget = [this, takeBackOtherTarget](const CTranslatedOp& op) __attribute__((noinline)) {
         if ((op.stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op.variable->dropped)

@@ -1202,6 +1202,7 @@ private:
     // LeaveFunctionBlock's clearing of the kept parameters from first on.
     void ClearKeptParametersFrom(CCallScope* localScope, int32_t first);
     void DropLocalsKeepingParameters(CCallScope* scope, int32_t level);
+    void DropUnparkedLocals(CCallScope* scope, int32_t level);
     // The scope's locals with a slot at or above level left in vacant
     // nodes for the next call (see CCallScope::m_localAt).
     void ParkLocals(CCallScope* scope, int32_t level);
