@@ -3597,6 +3597,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceSlow);
     static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeSlow);
     static const void* const kTestInt[kArithCount] = TW_INT_TABLE(testInt, nameTestSlow);
+    static const void* const kCellInt[kArithCount] = TW_INT_TABLE(cellInt, integerStore);
 #undef TW_INT_TABLE
     // The same for two numbers of which one at least is a double: the
     // arithmetic (a double) and, for reductions, the comparisons (an
@@ -3687,6 +3688,11 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                 if (steps[0].kind != CConditionStep::kName || steps[1].kind != CConditionStep::kCell ||
                     NameRefAt((&each)[steps[0].value].pc) != NameRefAt(each.pc))
                     each.handler = &&cellStepStore;
+            }
+            // Its operator then goes straight to its own arithmetic.
+            if (each.handler == &&nameCellStore) {
+                const uint8_t arith = entry->conditionSteps[static_cast<size_t>(each.i) + 2].arith;
+                each.integers = arith < kArithCount ? kCellInt[arith] : &&integerStore;
             }
             // A step in place that is a statement of its own does its
             // boundary's work itself (see TW_ON_TO_BOUNDARY).
@@ -5074,12 +5080,16 @@ nameCellStore: {
                          0))
         goto integerStore;
     const CScriptArray* none = nullptr;
-    int32_t value;
-    if (__builtin_expect(!CScriptArray::IntInWord(conditionCell(op + steps[1].value, variableAt, none), &value) ||
-                             !CompoundIntegers(steps[2].arith, stored->value.GetInt(), value, &value),
-                         0))
+    if (__builtin_expect(!CScriptArray::IntInWord(conditionCell(op + steps[1].value, variableAt, none), &b), 0))
         goto integerStore;
-    stored->value.SetIntOverNumber(value);
+    a = stored->value.GetInt();
+    found = stored;
+    // The operator's own arithmetic (kCellInt), back with r (a division by
+    // zero: the steps, which raise it).
+    goto* op->integers;
+}
+nameCellStored: {
+    found->value.SetIntOverNumber(r);
     if (op->ends)
         clearPlace(level);
     if (__builtin_expect(op->misses != kConditionMisses, 0))
@@ -5087,6 +5097,7 @@ nameCellStore: {
     op += op->arith;
     TW_ON_TO_BOUNDARY();
 }
+    TW_INT_ARITHMETIC(cellInt, nameCellStored, integerStore)
 cellStepStore: {
     // A kNameCellStore or kCellOperandStore of a cell with one operator
     // (see withCell; for a name, also a lone cell) worked out here without
