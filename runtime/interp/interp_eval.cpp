@@ -134,27 +134,43 @@ CVariable* CInterpretor::LookUpName(uint32_t nameRef) {
 
 CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
     CNameCacheEntry& entry = CacheEntry(instr);
+    // A call that left its shared epoch at a drop in its scope reads and
+    // remembers lookups as under that epoch, which its next calls take up
+    // again (see CCallScope::m_droppedFrom).
+    const bool afterDrops = AfterDropsInCall();
+    if (afterDrops) {
+        if (CVariable* variable = RememberedBeforeDrops(instr))
+            return variable;
+    }
+    const bool shared = m_sharedEpoch || afterDrops;
+    uint64_t stamp = afterDrops ? static_cast<const CCallScope*>(m_scope)->m_droppedFrom : m_bindEpoch;
     const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
     CVariable* variable = LookUpName(nameRef);
     if (variable == nullptr)
         return nullptr;
-    const int position = m_sharedEpoch ? ParameterPosition(variable) : -1;
+    // (Found in the call's own scope: in use at its node there.)
+    const bool own = shared && m_scope->m_variables.ItemInUseAt(variable->position) == variable;
+    const int position = own ? ParameterPosition(variable) : -1;
     // A variable of the call's own scope that is no listed parameter is
     // another variable in every call sharing the epoch: remembered by its
-    // slot when it has one, else not at all.
-    if (position < 0 && m_sharedEpoch && m_scope->FindVariable(nameRef) == variable) {
+    // slot when it has one, else not at all (after the drops, for this
+    // call alone, with its own bind epoch).
+    if (position < 0 && own) {
         const int slot = static_cast<const CCallScope*>(m_scope)->SlotOf(variable);
         if (slot >= 0) {
             entry.instr = instr;
             entry.object = LocalMark(slot);
-            entry.stamp = m_bindEpoch;
+            entry.stamp = stamp;
             entry.variable = nullptr;
+            return variable;
         }
-        return variable;
+        if (!afterDrops)
+            return variable;
+        stamp = m_bindEpoch;
     }
     entry.instr = instr;
     entry.object = position >= 0 ? ParameterMark(position) : variable->level > 0 ? DroppableMark() : nullptr;
-    entry.stamp = m_bindEpoch;
+    entry.stamp = stamp;
     entry.variable = position >= 0 ? nullptr : variable;
     return variable;
 }

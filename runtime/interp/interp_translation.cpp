@@ -3082,7 +3082,39 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // without asking the name cache.
     constexpr uint64_t kLocalStamp = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
     const auto lookUpName = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
-        CVariable* variable = self->LookUpNameAt(op.pc);
+        // Remembered under the shared epoch that this call left at a drop
+        // in its scope: read as that epoch reads it, and bound again with
+        // the call's own bind epoch (see CCallScope::m_droppedFrom); the
+        // name cache keeps that epoch for the next calls.
+        CVariable* variable;
+        if (self->AfterDropsInCall()) {
+            const CCallScope* scope = static_cast<const CCallScope*>(self->m_scope);
+            CVariable* found;
+            if ((op.stamp & ~kLocalStamp) == scope->m_droppedFrom) {
+                const uint64_t mark = op.stamp & kLocalStamp;
+                found = mark == kLocalStamp ? scope->LocalAt(op.parameter, NameRefAt(op.pc))
+                        : mark == CTranslatedOp::kParameterStamp ? scope->m_dormant[op.parameter]
+                        : mark == 0 || !op.variable->dropped ? op.variable
+                                                             : nullptr;
+            } else {
+                found = self->RememberedBeforeDrops(op.pc);
+            }
+            if (found == nullptr) {
+                // Looked up, and remembered as under that epoch where it
+                // can be (else as below).
+                variable = self->LookUpNameAndRemember(op.pc);
+                found = self->RememberedBeforeDrops(op.pc);
+                if (found != variable)
+                    found = nullptr;
+            }
+            if (found != nullptr) {
+                op.stamp = self->m_bindEpoch | BindingMark(found->level > 0, found);
+                op.variable = found;
+                return found;
+            }
+        } else {
+            variable = self->LookUpNameAt(op.pc);
+        }
         const CNameCacheEntry& cached = self->CacheEntry(op.pc);
         if (cached.instr == op.pc && cached.stamp == self->m_bindEpoch) {
             const int position = ParameterOfMark(cached.object);

@@ -877,15 +877,10 @@ public:
     }
     // A drop changes the context epoch alone, unless the epoch is shared:
     // in the calls that share it a variable of the call's scope is another
-    // one, which the bind epoch must not outlive.
-    void NoteVariablesDropped(const CIBaseObjectVar* table) {
-        if (table == m_scope || table == m_thisObject || table == this) {
-            m_contextEpoch = table->m_stamp;
-            if (m_sharedEpoch)
-                m_bindEpoch = m_contextEpoch;
-            m_sharedEpoch = false;
-        }
-    }
+    // one, which the bind epoch must not outlive. A drop in the call's own
+    // scope leaves the lookups remembered with the shared epoch valid for
+    // this call all the same (see CCallScope::m_droppedFrom).
+    void NoteVariablesDropped(const CIBaseObjectVar* table);  // inline, after CCallScope
     // A name new to table, the running scope (not under a shared epoch),
     // hides nothing that a lookup found: the table does not hold it, nor do
     // This's table and the program's (which come after it in every lookup),
@@ -1509,6 +1504,14 @@ private:
     // Inline (below CCallScope): the remembered variable or parameter; the
     // rest is LookUpNameAndRemember.
     inline CVariable* LookUpNameAt(const uint8_t* instr);
+    // Whether the running call left its shared epoch at a drop in its scope
+    // and the bind epoch has not moved on since (see
+    // CCallScope::m_droppedFrom).
+    inline bool AfterDropsInCall() const;
+    // Then: the variable that the name cache remembers for instr with that
+    // shared epoch, read as the epoch reads it in this call; null when it
+    // remembers none so, or a local no longer in use.
+    inline CVariable* RememberedBeforeDrops(const uint8_t* instr);
     CVariable* LookUpNameAndRemember(const uint8_t* instr);
 
     // Expressions made only of names, integer constants, omitted operands
@@ -1821,6 +1824,16 @@ public:
     // The count of globals made under names like each local's (see
     // CInterpretor::m_globalNamesMade) when it was last made hiding nothing.
     uint64_t m_localGlobals[CFunctionRecord::kLocalSlots] = {};
+    // The shared epoch that its running call left at a drop in it, and
+    // the bind epoch it left it for (see NoteVariablesDropped). Until the
+    // bind epoch moves on from m_droppedTo, the call's tables are what they
+    // were under m_droppedFrom, but for the variables the call dropped
+    // since: a lookup remembered with m_droppedFrom, read as that epoch
+    // reads it in this call (a parameter by position, a local at its slot
+    // while in use, any other variable as remembered while not dropped),
+    // still finds what a lookup finds, and is remembered again without one.
+    uint64_t m_droppedFrom = 0;
+    uint64_t m_droppedTo = 0;
     // The variable in use of that name at slot's node; null when there is
     // none there.
     CVariable* LocalAt(int slot, uint32_t nameRef) const {
@@ -1866,6 +1879,41 @@ inline CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t
     m_variables.ReoccupyAt(variable->position, level);
     BackInUse(variable, made, static_cast<CIBaseObjectVar*>(m_interpretor) == this);
     return variable;
+}
+
+inline void CInterpretor::NoteVariablesDropped(const CIBaseObjectVar* table) {
+    if (table == m_scope || table == m_thisObject || table == this) {
+        m_contextEpoch = table->m_stamp;
+        if (m_sharedEpoch) {
+            if (table == m_scope) {
+                CCallScope* scope = static_cast<CCallScope*>(m_scope);
+                scope->m_droppedFrom = m_bindEpoch;
+                scope->m_droppedTo = m_contextEpoch;
+            }
+            m_bindEpoch = m_contextEpoch;
+        }
+        m_sharedEpoch = false;
+    }
+}
+
+inline bool CInterpretor::AfterDropsInCall() const {
+    return m_scope != this && static_cast<const CCallScope*>(m_scope)->m_droppedTo == m_bindEpoch;
+}
+
+inline CVariable* CInterpretor::RememberedBeforeDrops(const uint8_t* instr) {
+    const CCallScope* scope = static_cast<const CCallScope*>(m_scope);
+    const CNameCacheEntry& entry = CacheEntry(instr);
+    if (entry.instr != instr || entry.stamp != scope->m_droppedFrom)
+        return nullptr;
+    if (entry.object == nullptr)
+        return entry.variable;
+    if (entry.object == DroppableMark())
+        return entry.variable->dropped ? nullptr : entry.variable;
+    const int position = ParameterOfMark(entry.object);
+    if (position >= 0)
+        return scope->m_dormant[position];
+    const int slot = LocalOfMark(entry.object);
+    return slot >= 0 ? scope->LocalAt(slot, ReadU32(instr + kFieldNameRef)) : nullptr;
 }
 
 inline CVariable* CInterpretor::ParkedLocalComesBack(int slot, uint32_t nameRef) const {

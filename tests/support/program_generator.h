@@ -94,6 +94,11 @@ public:
         // would set its global counter back, and the loop never end.)
         Line("Function Lv(n, s) { lv1 = n * 3 + s; If (n > 0) lv2 = Lv(n - 1, s) - lv1; Else lv2 = s; "
              "If (n & 1) v6 = lv2; Return lv2 + lv1 * 2; }");
+        // A block's variable inside a While inside an If of a recursive
+        // call, dropped while the call goes on to read its parameters, its
+        // locals, a global and This's member through a method.
+        Line("Function Qd(n, s) { lq = s; If (n > 0) { kq = 0; While (kq < 3) { If (kq != 1) { tq = lq + kq; "
+             "lq = tq * 2 - n + v1; } kq++; } lq = lq - Qd(n - 1, lq & 15) + o.Scale(1); } Return lq + n; }");
         m_functions = 0;
         const int functions = 1 + static_cast<int>(m_c.Below(3));
         for (int f = 0; f < functions; ++f) {
@@ -264,6 +269,8 @@ private:
         // More arguments than a call keeps by position, one of them omitted.
         if (pick == 3 && m_c.Chance(25))
             return "Lv(" + std::to_string(m_c.Below(6)) + ", " + Expression(depth) + ")";
+        if (pick == 3 && m_c.Chance(25))
+            return "Qd(" + std::to_string(m_c.Below(5)) + ", " + Expression(depth) + ")";
         if (pick == 3 && m_c.Chance(20))
             return "Ten(" + Expression(depth) + ", , 3, 4, 5, 6, 7, 8, " + Operand(0) + ", " + Expression(depth) + ")";
         // A call through a variable that holds one function or another, or
