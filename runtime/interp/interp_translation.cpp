@@ -3074,7 +3074,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // shared epoch the position names the same parameter in every call,
     // read from the running call's scope. The lookup is out of line so that
     // each handler inlines only the two checks.
-    // (It captures nothing, and the lookups below capture only this, so that
+    // (It captures nothing, nor do the out-of-line lookups below, so that
     // no closure is stored on each entry of the loop.)
     // A local of the running call (see CCallScope::m_localAt) is
     // remembered by its slot, with both marks added to the epoch: the
@@ -3151,16 +3151,17 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // A target whose store made its block's variable last time (see
     // MakeVariableOfPlaceAgain), remembered as that dropped variable (see
     // targetComesBack).
-    const auto rememberDroppedTarget = [this](const CTranslatedOp& op) __attribute__((noinline)) {
-        const CNameCacheEntry& cached = CacheEntry(op.pc);
-        if (cached.instr == op.pc && cached.stamp == m_bindEpoch && cached.object == DroppableMark() &&
+    const auto rememberDroppedTarget = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
+        const CNameCacheEntry& cached = self->CacheEntry(op.pc);
+        if (cached.instr == op.pc && cached.stamp == self->m_bindEpoch && cached.object == self->DroppableMark() &&
             cached.variable->dropped) {
-            op.stamp = m_bindEpoch | CTranslatedOp::kDroppableStamp;
+            op.stamp = self->m_bindEpoch | CTranslatedOp::kDroppableStamp;
             op.variable = cached.variable;
         }
     };
-    const auto variableAt = [this, resolveName](const CTranslatedOp& op) __attribute__((always_inline)) {
-        const uint64_t differs = op.stamp ^ m_bindEpoch;
+    const auto variableOf = [resolveName](CInterpretor* self, const CTranslatedOp& op)
+                                __attribute__((always_inline)) {
+        const uint64_t differs = op.stamp ^ self->m_bindEpoch;
         if (__builtin_expect(differs == 0, 1)) {
             CVariable* const variable = op.variable;
             if (variable == nullptr)
@@ -3169,9 +3170,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
-        if (op.stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch)
-            return static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter];
-        return resolveName(this, op);
+        if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch)
+            return static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter];
+        return resolveName(self, op);
+    };
+    const auto variableAt = [this, variableOf](const CTranslatedOp& op) __attribute__((always_inline)) {
+        return variableOf(this, op);
     };
     // A target remembered as its block's variable, dropped since, whose
     // value is the operation right behind it, stored there by "=": a
@@ -3181,30 +3185,32 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // of the target's name, makes none and raises nothing; the store then
     // writes into a variable found, with no place of a new variable and no
     // second test at the store. Null where the target goes the usual way.
-    const auto takeBackBeforeValue = [this, variableAt](const CTranslatedOp& op) {
+    const auto takeBackBeforeValue = [variableOf](CInterpretor* self, const CTranslatedOp& op) {
         const CTranslatedOp& value = (&op)[1];
-        if (value.level != op.level + 1 || value.arith != kArithAssign || m_textLoan.variable != nullptr)
+        if (value.level != op.level + 1 || value.arith != kArithAssign || self->m_textLoan.variable != nullptr)
             return static_cast<CVariable*>(nullptr);
         if (value.kind == CTranslatedOp::kNameStore) {
             if (NameRefAt(value.pc) == NameRefAt(op.pc))
                 return static_cast<CVariable*>(nullptr);
-            const CVariable* read = variableAt(value);
+            const CVariable* read = variableOf(self, value);
             if (read == nullptr || read->value.GetTag() > CValue::kDouble)
                 return static_cast<CVariable*>(nullptr);
         } else if (value.kind != CTranslatedOp::kIntStore && value.kind != CTranslatedOp::kDoubleStore &&
                    value.kind != CTranslatedOp::kTextStore) {
             return static_cast<CVariable*>(nullptr);
         }
-        return TakeBackStoreTarget(op.pc, op.variable);
+        return self->TakeBackStoreTarget(op.pc, op.variable);
     };
     // For a target remembered as a dropped variable: whether its store
     // will take it back, so that the name is unknown (no lookup would find
     // it) and none is made. False as well once takeBackBeforeValue took it
     // back: then it is found as a variable in use.
-    const auto targetComesBack = [this, takeBackBeforeValue](const CTranslatedOp& op) __attribute__((noinline)) {
-        if (takeBackBeforeValue(op) != nullptr)
+    const auto targetComesBack = [takeBackBeforeValue](CInterpretor* self, const CTranslatedOp& op)
+                                     __attribute__((noinline)) {
+        if (takeBackBeforeValue(self, op) != nullptr)
             return false;
-        return op.pc != m_varDeclared && DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
+        return op.pc != self->m_varDeclared &&
+               self->DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
     };
     // The target of a store of the steps (the store writes a number into
     // it in place): as variableAt finds it, but a block's variable dropped
@@ -3216,20 +3222,23 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // A call's local left by its earlier call is taken back the same way
     // (out of line, so that a block's variable takes no detour).
     // (The local is asked for once: in use, or taken back.)
-    const auto takeBackOtherTarget = [this, variableAt](const CTranslatedOp& op) __attribute__((noinline)) {
-        if (op.stamp == (m_bindEpoch | kLocalStamp) && m_sharedEpoch) {
-            if (CVariable* local = static_cast<const CCallScope*>(m_scope)->LocalAt(op.parameter, NameRefAt(op.pc)))
+    const auto takeBackOtherTarget = [variableOf](CInterpretor* self, const CTranslatedOp& op)
+                                         __attribute__((noinline)) {
+        if (op.stamp == (self->m_bindEpoch | kLocalStamp) && self->m_sharedEpoch) {
+            const CCallScope* scope = static_cast<const CCallScope*>(self->m_scope);
+            if (CVariable* local = scope->LocalAt(op.parameter, NameRefAt(op.pc)))
                 return local;
-            if (m_textLoan.variable == nullptr)
-                if (CVariable* local = TakeBackParkedLocal(op.parameter, op.pc))
+            if (self->m_textLoan.variable == nullptr)
+                if (CVariable* local = self->TakeBackParkedLocal(op.parameter, op.pc))
                     return local;
         }
-        return variableAt(op);
+        return variableOf(self, op);
     };
-    const auto takeBackTarget = [this, takeBackOtherTarget](const CTranslatedOp& op) __attribute__((noinline)) {
-        if ((op.stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op.variable->dropped)
-            return m_textLoan.variable == nullptr ? TakeBackStoreTarget(op.pc, op.variable) : nullptr;
-        return takeBackOtherTarget(op);
+    const auto takeBackTarget = [takeBackOtherTarget](CInterpretor* self, const CTranslatedOp& op)
+                                    __attribute__((noinline)) {
+        if ((op.stamp ^ self->m_bindEpoch) == CTranslatedOp::kDroppableStamp && op.variable->dropped)
+            return self->m_textLoan.variable == nullptr ? self->TakeBackStoreTarget(op.pc, op.variable) : nullptr;
+        return takeBackOtherTarget(self, op);
     };
     const auto storeTargetAt = [this, takeBackTarget](const CTranslatedOp& op) __attribute__((always_inline)) {
         const uint64_t differs = op.stamp ^ m_bindEpoch;
@@ -3240,7 +3249,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
-        return takeBackTarget(op);
+        return takeBackTarget(this, op);
     };
     // A member step of kIntegerCondition: as the member's operation finds it,
     // an integer in a script object.
@@ -3974,7 +3983,7 @@ target: {
         if (variable == nullptr)
             __builtin_unreachable();  // (as in variableAt)
     } else if ((op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op->variable->dropped &&
-               targetComesBack(*op)) {
+               targetComesBack(this, *op)) {
         // The place of a new variable, as for an unknown name below.
         stack[level]->SetOrigin(nullptr);
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
@@ -3990,7 +3999,7 @@ target: {
         // OpEvalName leaves it (the store makes the variable).
         stack[level]->SetOrigin(nullptr);
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
-        rememberDroppedTarget(*op);
+        rememberDroppedTarget(this, *op);
     } else {
         m_evalLevel = level;
         m_pc = op->pc;
