@@ -17,5 +17,15 @@ constexpr std::size_t kOsRegionAlign = std::size_t(2) << 20;
 // front to back, so large pages pay (a sparse one keeps small pages, so that
 // the few words used take little memory). Null without memory.
 void* OsTakeRegion(std::size_t bytes, bool dense);
-// Gives back a region that OsTakeRegion returned, with the same bytes.
+// A dense region that is expected to grow (storage grown by doubling): the
+// system may set address space aside after it, so that OsGrowRegion can
+// extend it where it lies instead of a new region and a copy (each of which
+// costs fresh pages where large pages cannot be had). Null without memory.
+void* OsTakeGrowingRegion(std::size_t bytes);
+// Extends a region in place from bytes to newBytes (multiples of
+// kOsRegionAlign), the bytes added reading zero. False, nothing changed,
+// where the addresses after it are not free or not set aside for it.
+bool OsGrowRegion(void* region, std::size_t bytes, std::size_t newBytes);
+// Gives back a region that OsTakeRegion or OsTakeGrowingRegion returned,
+// with its bytes (the last size it was grown to).
 void OsGiveBackRegion(void* region, std::size_t bytes);

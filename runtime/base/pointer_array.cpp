@@ -53,12 +53,23 @@ int CPointerArray::SetSize(uint32_t n) {
         return 0;
     const uint64_t oldCapacity = m_capacity;
     if (newCapacity != oldCapacity && (InRegion(newCapacity) || InRegion(oldCapacity))) {
-        // To or from a region: new storage, the words kept copied. A
-        // region reads zero, and a storage left for the heap is smaller.
         // One more than twice the old (a jump, as below) stays sparse.
-        void* p = InRegion(newCapacity)
-                      ? OsTakeRegion(static_cast<std::size_t>(newCapacity) * sizeof(uintptr_t), newCapacity <= 2 * oldCapacity)
-                      : std::malloc(static_cast<std::size_t>(newCapacity) * sizeof(uintptr_t));
+        const bool dense = newCapacity <= 2 * oldCapacity;
+        const std::size_t bytes = static_cast<std::size_t>(newCapacity) * sizeof(uintptr_t);
+        if (dense && InRegion(oldCapacity) && newCapacity > oldCapacity &&
+            OsGrowRegion(m_items, static_cast<std::size_t>(oldCapacity) * sizeof(uintptr_t), bytes)) {
+            // Grown where it lies: the words added read zero; those left
+            // from a larger size before are cleared.
+            std::memset(m_items + m_count, 0, sizeof(uintptr_t) * (oldCapacity - m_count));
+            m_capacity = static_cast<uint32_t>(newCapacity);
+            m_count = n;
+            return 1;
+        }
+        // To or from a region otherwise: new storage, the words kept
+        // copied. A region reads zero, and a storage left for the heap is
+        // smaller.
+        void* p = InRegion(newCapacity) ? (dense ? OsTakeGrowingRegion(bytes) : OsTakeRegion(bytes, false))
+                                        : std::malloc(bytes);
         if (p == nullptr)
             return 0;
         if (m_count != 0)

@@ -55,7 +55,12 @@ void CInterpretor::TimedPeriodWork(uint32_t coarse) {
 // After a reading of the clock (now, with the coarse clock at coarse just
 // before it): the pump is due once more than kPumpIntervalMs passed since
 // the last pump, so for that time minus what the two clocks' steps can hide
-// of the coarse clock's time, it cannot be due.
+// of the coarse clock's time, it cannot be due. Closer to the deadline than
+// that, the clock is read again once the coarse clock has moved, not at
+// every period: where the millisecond clock is slow to read (a call into the
+// system), reading it every ten statements for most of each interval cost a
+// loop of short statements a third of its time. The pump then comes at most
+// one coarse step after it is due, never before.
 void CInterpretor::NotePumpDeadline(uint32_t coarse, uint32_t now) {
     const uint32_t coarseStep = OsCoarseClockStepMs();
     m_clockSkipWindow = 0;
@@ -63,10 +68,11 @@ void CInterpretor::NotePumpDeadline(uint32_t coarse, uint32_t now) {
         return;
     const uint32_t sincePump = now - m_lastPumpTime;
     const uint32_t hidden = coarseStep + OsTimeStepMs() + 1;
-    if (sincePump > kPumpIntervalMs || kPumpIntervalMs - sincePump <= hidden)
-        return;
     m_clockCoarseAt = coarse;
-    m_clockSkipWindow = kPumpIntervalMs - sincePump - hidden;
+    if (sincePump > kPumpIntervalMs || kPumpIntervalMs - sincePump <= hidden)
+        m_clockSkipWindow = 1;
+    else
+        m_clockSkipWindow = kPumpIntervalMs - sincePump - hidden;
 }
 
 void CInterpretor::PollComponents() {

@@ -636,8 +636,9 @@ public:
     // statement strings, tickers, collection, redraw, pump.
     // The time matters to active tickers, to a requested redraw and to the
     // pump. While neither of the first two waits and the coarse clock shows
-    // that the pump cannot be due yet, the millisecond clock is not read
-    // (where it is slow to read, that is most of the work between
+    // that the pump cannot be due yet, or near the pump's time has not moved
+    // since the last reading (see NotePumpDeadline), the millisecond clock
+    // is not read (where it is slow to read, that is most of the work between
     // statements); the rest is done as always. Most periods end so: that
     // much is inline in the boundaries' slow ways, the rest is out of line.
     void TickPeriodWork() {
@@ -672,9 +673,10 @@ public:
     static void SetPollHook(PollSlot slot, PollHook hook);
     void PollComponents();
     uint32_t m_lastPumpTime = 0;
-    // How long (ms of the coarse clock, from m_clockCoarseAt) the pump
-    // cannot be due: TickPeriodWork need not read the clock then. (The
-    // coarse clock does not go back, so one unsigned comparison tells.)
+    // How long (ms of the coarse clock, from m_clockCoarseAt) TickPeriodWork
+    // need not read the clock: the pump cannot be due, or near it the coarse
+    // clock has not moved. (The coarse clock does not go back, so one
+    // unsigned comparison tells.)
     uint32_t m_clockCoarseAt = 0;
     uint32_t m_clockSkipWindow = 0;
     // The period's work once the time matters (coarse: the coarse clock's

@@ -33,6 +33,19 @@ void* OsTakeRegion(std::size_t bytes, bool dense) {
     return reinterpret_cast<void*>(aligned);
 }
 
+// Large pages make fresh memory cheap here: no address space is set aside,
+// a region grows in place only where the addresses after it happen to be
+// free (the advice for large pages goes with the mapping).
+void* OsTakeGrowingRegion(std::size_t bytes) {
+    return OsTakeRegion(bytes, true);
+}
+
+bool OsGrowRegion(void* region, std::size_t bytes, std::size_t newBytes) {
+    if (newBytes <= bytes || newBytes % kOsRegionAlign != 0)
+        return false;
+    return mremap(region, bytes, newBytes, 0) != MAP_FAILED;
+}
+
 void OsGiveBackRegion(void* region, std::size_t bytes) {
     if (region != nullptr)
         munmap(region, bytes);

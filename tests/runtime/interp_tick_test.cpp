@@ -61,7 +61,7 @@ TEST(InterpreterTick, AnUntimedLoopPumpsAtThePumpInterval) {
         CInterpretor interpretor;
         interpretor.m_shortcuts = shortcuts;
         const std::string result =
-            RunScriptText(interpretor, "pump", "n = 0;\nFor (i = 0; i < 100000000; i++) n += 2;\nFAIL();\n");
+            RunScriptText(interpretor, "pump", "n = 0;\nFor (i = 0; i < 1000000000; i++) n += 2;\nFAIL();\n");
         CInterpretor::SetPollHook(CInterpretor::kPollNetwork, nullptr);
         EXPECT_EQ(result, "") << way;
         ASSERT_EQ(times.size(), 12u) << way;

@@ -99,3 +99,26 @@ TEST(PointerArray, LargeStorageGrowsShrinksAndJumps) {
     a.RemoveAll();
     EXPECT_EQ(a.GetSize(), 0u);
 }
+
+TEST(PointerArray, RegionGrownPastAShrinkReadsZeroBeyondTheWordsKept) {
+    // Large enough to be a region, shrunk within the same storage, then grown
+    // by a doubling (where the system can, in place): the words the shrink
+    // dropped read 0 like the words added, those kept keep their values.
+    const int large = 300000, kept = 270000, grown = 600000;
+    CPointerArray a;
+    for (int i = 0; i < large; ++i)
+        ASSERT_EQ(a.SetAtGrow(i, 3 + i), 1) << i;
+    ASSERT_EQ(a.SetSize(kept), 1);
+    ASSERT_EQ(a.SetSize(grown), 1);
+    for (int i = 0; i < kept; i += 211)
+        ASSERT_EQ(a.GetAt(i), uintptr_t(3 + i)) << i;
+    EXPECT_EQ(a.GetAt(kept - 1), uintptr_t(2 + kept));
+    for (int i = kept; i < grown; ++i)
+        ASSERT_EQ(a.GetAt(i), 0u) << i;
+    // Grown on word by word, over several doublings.
+    for (int i = grown; i < 4 * grown; ++i)
+        ASSERT_EQ(a.SetAtGrow(i, i), 1) << i;
+    EXPECT_EQ(a.GetAt(kept - 1), uintptr_t(2 + kept));
+    EXPECT_EQ(a.GetAt(kept), 0u);
+    EXPECT_EQ(a.GetAt(4 * grown - 1), uintptr_t(4 * grown - 1));
+}
