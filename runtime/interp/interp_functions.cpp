@@ -393,8 +393,31 @@ void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClas
 }
 
 void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    if (m_integerAhead && TryIntegerCallReady(function, thisObject))
+        return;
     LocalScope local(this);
     RunTranslatedBody(local.Get(), function, thisObject);
+}
+
+bool CInterpretor::TryIntegerCallReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    m_integerAhead = false;
+    const int32_t count = m_argCounts[m_callDepth];
+    const CCallPlan* plan = IntegerPlanOf(function, count);
+    if (plan == nullptr)
+        return false;
+    int32_t args[kPlanArgs];
+    const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
+    for (int32_t i = 0; i < count; ++i) {
+        if (cells[i].GetTag() != CValue::kInt)
+            return false;
+        args[i] = cells[i].GetInt();
+    }
+    CValue* slot = Result();
+    IntegerCallRestore restore{this, m_pc, m_returnFlag, m_returnTarget};
+    int32_t value;
+    if (IntegerCall(function, *plan, thisObject, args, &value, slot))
+        slot->SetInt(value);
+    return true;
 }
 
 void CInterpretor::CallWithNestedArgumentsReady(const CFunctionRecord* function) {
@@ -414,6 +437,7 @@ __attribute__((noinline)) bool CInterpretor::CallWithoutArgumentsAhead(CVariable
     const CFunctionRecord* function = found->value.FunctionOf();
     if (TakesArgumentsAheadBesideShortcuts(function)) {
         m_calleeAhead = function;
+        m_integerAhead = function->translatedCode != CodeBase();
         return true;
     }
     CallFunctionByName(function);
