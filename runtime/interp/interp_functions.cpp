@@ -412,6 +412,19 @@ bool CInterpretor::TryIntegerCallReady(const CFunctionRecord* function, CIBaseCl
             return false;
         args[i] = cells[i].GetInt();
     }
+    // A method's object is held through the call, as CallScriptObjectMember
+    // holds it (This is held by its own frame).
+    struct Hold {
+        CIBaseClassImpl* object;
+        Hold(CIBaseClassImpl* o) : object(o) {
+            if (object != nullptr)
+                ++object->m_activeCalls;
+        }
+        ~Hold() {
+            if (object != nullptr)
+                --object->m_activeCalls;
+        }
+    } hold(thisObject != m_thisObject ? thisObject : nullptr);
     CValue* slot = Result();
     IntegerCallRestore restore{this, m_pc, m_returnFlag, m_returnTarget};
     int32_t value;
@@ -456,7 +469,8 @@ __attribute__((noinline)) void CInterpretor::CallNestedWithoutArgumentsAhead(CVa
 // (The object needs no hold while the arguments run, as a method call's
 // has: they run no script code. Its frame holds it through the body.)
 bool CInterpretor::MethodAhead(CValue* value, const uint8_t* memberCall) {
-    if (value->GetTag() != CValue::kObject || !TakesArgumentsAhead())
+    if (value->GetTag() != CValue::kObject || !m_fastPaths || m_varDeclared != nullptr ||
+        m_callDepth + 1 >= kFrameCount)
         return false;
     CIBaseClassImpl* object = value->GetObject();
     if (object == nullptr || !IsScriptObject(object))
@@ -465,8 +479,13 @@ bool CInterpretor::MethodAhead(CValue* value, const uint8_t* memberCall) {
     const CVariable* member = FindMemberAt(scriptObject, memberCall);
     if (member == nullptr || member->value.GetTag() != CValue::kFunction)
         return false;
+    // (With the shortcuts, only an integer function's: see
+    // TakesArgumentsAheadBesideShortcuts.)
+    if (m_shortcuts && !HasIntegerPlan(member->value.FunctionOf()))
+        return false;
     m_calleeAhead = member->value.FunctionOf();
     m_thisAhead = scriptObject;
+    m_integerAhead = m_shortcuts;
     return true;
 }
 
