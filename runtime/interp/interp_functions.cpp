@@ -399,8 +399,44 @@ void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClas
 }
 
 void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    if (m_integerAhead && TryIntegerCallReady(function, thisObject))
+        return;
     LocalScope local(this);
     RunTranslatedBody(local.Get(), function, thisObject);
+}
+
+bool CInterpretor::TryIntegerCallReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    m_integerAhead = false;
+    const int32_t count = m_argCounts[m_callDepth];
+    const CCallPlan* plan = IntegerPlanOf(function, count);
+    if (plan == nullptr)
+        return false;
+    int32_t args[kPlanArgs];
+    const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
+    for (int32_t i = 0; i < count; ++i) {
+        if (cells[i].GetTag() != CValue::kInt)
+            return false;
+        args[i] = cells[i].GetInt();
+    }
+    // A method's object is held through the call, as CallScriptObjectMember
+    // holds it (This is held by its own frame).
+    struct Hold {
+        CIBaseClassImpl* object;
+        Hold(CIBaseClassImpl* o) : object(o) {
+            if (object != nullptr)
+                ++object->m_activeCalls;
+        }
+        ~Hold() {
+            if (object != nullptr)
+                --object->m_activeCalls;
+        }
+    } hold(thisObject != m_thisObject ? thisObject : nullptr);
+    CValue* slot = Result();
+    IntegerCallRestore restore{this, m_pc, m_returnFlag, m_returnTarget};
+    int32_t value;
+    if (IntegerCall(function, *plan, thisObject, args, &value, slot))
+        slot->SetInt(value);
+    return true;
 }
 
 void CInterpretor::CallWithNestedArgumentsReady(const CFunctionRecord* function) {
@@ -420,6 +456,7 @@ __attribute__((noinline)) bool CInterpretor::CallWithoutArgumentsAhead(CVariable
     const CFunctionRecord* function = found->value.FunctionOf();
     if (TakesArgumentsAheadBesideShortcuts(function)) {
         m_calleeAhead = function;
+        m_integerAhead = function->translatedCode != CodeBase();
         return true;
     }
     CallFunctionByName(function);
@@ -438,7 +475,8 @@ __attribute__((noinline)) void CInterpretor::CallNestedWithoutArgumentsAhead(CVa
 // (The object needs no hold while the arguments run, as a method call's
 // has: they run no script code. Its frame holds it through the body.)
 bool CInterpretor::MethodAhead(CValue* value, const uint8_t* memberCall) {
-    if (value->GetTag() != CValue::kObject || !TakesArgumentsAhead())
+    if (value->GetTag() != CValue::kObject || !m_fastPaths || m_varDeclared != nullptr ||
+        m_callDepth + 1 >= kFrameCount)
         return false;
     CIBaseClassImpl* object = value->GetObject();
     if (object == nullptr || !IsScriptObject(object))
@@ -447,8 +485,13 @@ bool CInterpretor::MethodAhead(CValue* value, const uint8_t* memberCall) {
     const CVariable* member = FindMemberAt(scriptObject, memberCall);
     if (member == nullptr || member->value.GetTag() != CValue::kFunction)
         return false;
+    // (With the shortcuts, only an integer function's: see
+    // TakesArgumentsAheadBesideShortcuts.)
+    if (m_shortcuts && !HasIntegerPlan(member->value.FunctionOf()))
+        return false;
     m_calleeAhead = member->value.FunctionOf();
     m_thisAhead = scriptObject;
+    m_integerAhead = m_shortcuts;
     return true;
 }
 

@@ -199,18 +199,7 @@ __attribute__((always_inline)) inline void CInterpretor::RunIntegerCall(const CF
                                                                         const uint8_t* after) {
     SetIntegerArguments(args, count);
     CValue* slot = Result();
-    // What the call's frame puts back, however it ends.
-    struct Restore {
-        CInterpretor* in;
-        const uint8_t* pc;
-        int32_t returnFlag;
-        CValue* returnTarget;
-        ~Restore() {
-            in->m_pc = pc;
-            in->m_returnFlag = returnFlag;
-            in->m_returnTarget = returnTarget;
-        }
-    } restore{this, after, m_returnFlag, m_returnTarget};
+    IntegerCallRestore restore{this, after, m_returnFlag, m_returnTarget};
     int32_t value;
     if (IntegerCall(function, plan, thisObject, args, &value, slot))
         slot->SetInt(value);

@@ -984,7 +984,8 @@ private:
     // The call made by the translation once its arguments are in the cells
     // of the current depth (count set): its result in the slot of the level.
     // (Its arguments run no script code: no other call takes a scope
-    // between them and this one.)
+    // between them and this one.) An integer function's call on integers
+    // goes as an integer call.
     void CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     // The same for a call by name whose arguments made calls (see
     // AcquireScopeBeneath).
@@ -1009,10 +1010,15 @@ private:
         return !m_shortcuts && m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
     }
     // The same with the shortcuts, for a call of a function whose calls
-    // were found to run by translation (once a call of it went that way).
+    // were found to run by translation (once a call of it went that way),
+    // or of an integer function: its arguments then run as operations
+    // whatever they are, and the call on them goes as an integer call
+    // where each came out an integer (see CallWithArgumentsReady), so that
+    // arguments no integer call reads from the code cost no more than
+    // without the shortcuts.
     bool TakesArgumentsAheadBesideShortcuts(const CFunctionRecord* function) const {
-        return function->translatedCode == CodeBase() && m_shortcuts && m_fastPaths && m_varDeclared == nullptr &&
-               m_callDepth + 1 < kFrameCount;
+        return (function->translatedCode == CodeBase() || HasIntegerPlan(function)) && m_shortcuts && m_fastPaths &&
+               m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
     }
     // The same for a call whose arguments may call functions (they run a
     // frame deeper): as a call by name with such arguments takes the
@@ -1229,6 +1235,10 @@ private:
     // pointer; false when nothing was done.
     void MakeIntegerPlan(const CFunctionRecord* function, CCallPlan& plan);
     bool TryIntegerCallHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    // The same for a call whose arguments the translation put in the
+    // cells of the current frame (count set), the code pointer behind
+    // its ")": false, nothing done, unless each is an integer.
+    bool TryIntegerCallReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     inline bool IntegerArgumentsAt(const uint8_t* instr, int32_t* args, int32_t* count, const uint8_t** after);
     // The simple expressions of the arguments of the call at instr decoded
     // and their names found where that was not done in this context (a
@@ -1243,6 +1253,19 @@ private:
     bool HasIntegerPlan(const CFunctionRecord* function) const;  // inline in call_plan.h
     void RunIntegerCall(const CFunctionRecord* function, const CCallPlan& plan, CIBaseClassImpl* thisObject,
                         const int32_t* args, int32_t count, const uint8_t* after);
+    // What an integer call's frame puts back, however it ends (pc: the code
+    // pointer behind the call).
+    struct IntegerCallRestore {
+        CInterpretor* in;
+        const uint8_t* pc;
+        int32_t returnFlag;
+        CValue* returnTarget;
+        ~IntegerCallRestore() {
+            in->m_pc = pc;
+            in->m_returnFlag = returnFlag;
+            in->m_returnTarget = returnTarget;
+        }
+    };
     bool IntegerCall(const CFunctionRecord* function, const CCallPlan& plan, CIBaseClassImpl* thisObject,
                      const int32_t* args, int32_t* value, CValue* slot);
     inline bool IntegerStatement(const CIntStep& step, CIBaseClassImpl* thisObject, const int32_t* args);
@@ -1788,6 +1811,9 @@ private:
     // operations (nothing in those can call another).
     const CFunctionRecord* m_calleeAhead = nullptr;
     CIBaseObjectVar* m_thisAhead = nullptr;  // a method call's object
+    // Whether m_calleeAhead was taken as an integer function (with the
+    // shortcuts): its call may then go as an integer call.
+    bool m_integerAhead = false;
     // The function of a translated call whose arguments run as operations
     // that may call others, by the depth of the frame its arguments go to.
     const CFunctionRecord* m_calleesAhead[kFrameCount] = {};
