@@ -9,6 +9,7 @@
 #include "runtime/interp/script_array.h"
 
 #include <new>
+#include <optional>
 
 void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch,
                                   uint64_t bindEpoch, bool shared) {
@@ -420,17 +421,9 @@ bool CInterpretor::TryIntegerCallReady(const CFunctionRecord* function, CIBaseCl
     }
     // A method's object is held through the call, as CallScriptObjectMember
     // holds it (This is held by its own frame).
-    struct Hold {
-        CIBaseClassImpl* object;
-        Hold(CIBaseClassImpl* o) : object(o) {
-            if (object != nullptr)
-                ++object->m_activeCalls;
-        }
-        ~Hold() {
-            if (object != nullptr)
-                --object->m_activeCalls;
-        }
-    } hold(thisObject != m_thisObject ? thisObject : nullptr);
+    std::optional<ActiveObject> hold;
+    if (thisObject != nullptr && thisObject != m_thisObject)
+        hold.emplace(thisObject);
     CValue* slot = Result();
     IntegerCallRestore restore{this, m_pc, m_returnFlag, m_returnTarget};
     int32_t value;
