@@ -11,10 +11,22 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$program")
 expected=$(head -n 1 "$program" | tr -d '\r' | sed -n 's|^// Expect: ||p')
 
-case "$runner" in
-  *.exe) output=$("$HERE/../../scripts/wine-test.sh" "$runner" "Z:$(echo "$program" | tr / '\\')" 2>&1) ;;
-  *) output=$("$runner" "$program" 2>&1) ;;
-esac
+run_once() {
+  case "$runner" in
+    *.exe) output=$("$HERE/../../scripts/wine-test.sh" "$runner" "Z:$(echo "$program" | tr / '\\')" 2>&1) ;;
+    *) output=$("$runner" "$program" 2>&1) ;;
+  esac
+  status=$?
+}
+run_once
+# Under a loaded Wine a process has, rarely, ended at once without printing
+# anything, not even Wine's own report. Such a run says nothing about the
+# program: run it once more, and say so. A program that prints nothing twice
+# still fails below.
+if [[ "$runner" == *.exe && -z "$output" && -n "$expected" ]]; then
+  echo "check-program: the first run printed nothing (exit status $status); running again" >&2
+  run_once
+fi
 output=$(printf '%s' "$output" | tr -d '\r')
 
 if [ -n "$expected" ]; then
@@ -25,11 +37,11 @@ if [ -n "$expected" ]; then
     [[ "$line" == *"$want" && ( "$line" == "$want" || "$line" == *[/\\]"$want" ) ]] && found=1
   done <<<"$output"
   if [ $found -eq 0 ]; then
-    printf 'expected: %s\nprinted:\n%s\n' "$want" "$output" >&2
+    printf 'expected: %s\nprinted (exit status %s):\n%s\n' "$want" "$status" "$output" >&2
     exit 1
   fi
 elif [ -n "$output" ]; then
-  printf 'expected the program to run to its end; printed:\n%s\n' "$output" >&2
+  printf 'expected the program to run to its end; printed (exit status %s):\n%s\n' "$status" "$output" >&2
   exit 1
 fi
 exit 0
