@@ -75,7 +75,9 @@ CValue* CInterpretor::EvalExpression() {
     // its translation first, which runs faster than the loop of the simple
     // expressions; one never decoded is decoded here.
     const bool decoded = m_simpleExprs && SimpleEntry(m_pc).instr == m_pc;
-    const bool translate = m_fastPaths && m_varDeclared == nullptr;
+    // While a Var runs, its own expression has a translation of its own;
+    // any other (in a function it calls) never holds the declared name.
+    const bool translate = m_fastPaths;
     if (decoded && translate && SimpleEntry(m_pc).form == nullptr)
         if (CValue* value = RunTranslation())
             return value;

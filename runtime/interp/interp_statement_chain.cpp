@@ -418,7 +418,12 @@ private:
             *next = NextInstr(p);
             return true;
         case kOpCase:
-            // As ExecCase reaches it in sequence: behind the label's ";".
+        case kOpVar:
+            // As ExecCase reaches it in sequence: behind the label's ";";
+            // a Var leaves the code pointer at the ";" behind its
+            // expression, which holds none of its own. (Where a statement
+            // left it is looked up as the chain runs: a place not found
+            // ends the chain there.)
             for (const uint8_t* q = p; q < m_code + m_size; q = NextInstr(q)) {
                 if (InstrCode(q) == kOpEnd)
                     return false;
