@@ -84,8 +84,10 @@ public:
             return next;
         // Run by itself; the chain goes on behind it when it is known where
         // that is in code order. A chain does not start with one (nothing
-        // would be gained), nor holds a "}" it cannot run.
-        if (p == m_first || InstrCode(p) == kOpCloseBrace)
+        // would be gained), except a Var, which the statements behind it
+        // follow (a body or a block often begins with its Vars); nor holds a
+        // "}" it cannot run.
+        if ((p == m_first && InstrCode(p) != kOpVar) || InstrCode(p) == kOpCloseBrace)
             return nullptr;
         ops.Mark(p, false);
         ops.AddStatement(p);
