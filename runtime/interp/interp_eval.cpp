@@ -361,6 +361,23 @@ void CInterpretor::OpEvalParen() {
 }
 
 void CInterpretor::MemberOnParenthesis() {
+    // A number member of a script object that an operator (or the end)
+    // reads: copied straight into the slot, as the access on the copy below
+    // leaves it (the number replaces the slot's hold on the object, which
+    // the copy would let go of right after).
+    CValue* slot = Result();
+    if (Code() == kOpMember && slot->GetTag() == CValue::kObject) {
+        CIBaseClassImpl* object = slot->GetObject();
+        const uint16_t behind = InstrCode(NextInstr(m_pc));
+        if (IsScriptObject(object) && !IsAssignCode(behind) && !IsMemberAccess(behind)) {
+            CVariable* member = FindMemberAt(static_cast<CIBaseObjectVar*>(object), m_pc);
+            if (member != nullptr && member->value.GetTag() <= CValue::kDouble) {
+                StepInstr();
+                slot->CopyNumberFrom(&member->value);
+                return;
+            }
+        }
+    }
     // The value's own member access, on a copy: the handler writes its
     // result into the slot.
     CValue value(this);
