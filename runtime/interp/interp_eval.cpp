@@ -75,7 +75,9 @@ CValue* CInterpretor::EvalExpression() {
     // its translation first, which runs faster than the loop of the simple
     // expressions; one never decoded is decoded here.
     const bool decoded = m_simpleExprs && SimpleEntry(m_pc).instr == m_pc;
-    const bool translate = m_fastPaths && m_varDeclared == nullptr;
+    // While a Var runs, its own expression has a translation of its own;
+    // any other (in a function it calls) never holds the declared name.
+    const bool translate = m_fastPaths;
     if (decoded && translate && SimpleEntry(m_pc).form == nullptr)
         if (CValue* value = RunTranslation())
             return value;
@@ -359,6 +361,23 @@ void CInterpretor::OpEvalParen() {
 }
 
 void CInterpretor::MemberOnParenthesis() {
+    // A number member of a script object that an operator (or the end)
+    // reads: copied straight into the slot, as the access on the copy below
+    // leaves it (the number replaces the slot's hold on the object, which
+    // the copy would let go of right after).
+    CValue* slot = Result();
+    if (Code() == kOpMember && slot->GetTag() == CValue::kObject) {
+        CIBaseClassImpl* object = slot->GetObject();
+        const uint16_t behind = InstrCode(NextInstr(m_pc));
+        if (IsScriptObject(object) && !IsAssignCode(behind) && !IsMemberAccess(behind)) {
+            CVariable* member = FindMemberAt(static_cast<CIBaseObjectVar*>(object), m_pc);
+            if (member != nullptr && member->value.GetTag() <= CValue::kDouble) {
+                StepInstr();
+                slot->CopyNumberFrom(&member->value);
+                return;
+            }
+        }
+    }
     // The value's own member access, on a copy: the handler writes its
     // result into the slot.
     CValue value(this);

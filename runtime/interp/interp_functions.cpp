@@ -377,13 +377,29 @@ __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCall
         if (function->bodyChain == nullptr || function->bodyTable.get() != m_translatedStatements.get() ||
             function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow || m_varDeclared != nullptr) {
             m_pc = NextInstr(CodeBase() + function->block->start);
-            RunBodyStatements(function);
+            if (__builtin_expect(m_varDeclared != nullptr, 0))
+                RunBodyInsideVar(function);
+            else
+                RunBodyStatements(function);
         } else {
             m_pc = function->bodyStart;
             if (!EnterChain(function->bodyChain, function->bodyChainDrops))
                 RunRestOfBody();
         }
     });
+}
+
+// A function called by a Var's expression declares nothing by it: its body
+// runs as any other call's (a Var of its own sets its own name), and the
+// Var's name is put back behind it however the call ends.
+void CInterpretor::RunBodyInsideVar(const CFunctionRecord* function) {
+    struct Resume {
+        CInterpretor* in;
+        const uint8_t* declared;
+        ~Resume() { in->m_varDeclared = declared; }
+    } resume{this, m_varDeclared};
+    m_varDeclared = nullptr;
+    RunBodyStatements(function);
 }
 
 // (The scope is taken before the arguments run: the calls in them take

@@ -84,8 +84,10 @@ public:
             return next;
         // Run by itself; the chain goes on behind it when it is known where
         // that is in code order. A chain does not start with one (nothing
-        // would be gained), nor holds a "}" it cannot run.
-        if (p == m_first || InstrCode(p) == kOpCloseBrace)
+        // would be gained), except a Var, which the statements behind it
+        // follow (a body or a block often begins with its Vars); nor holds a
+        // "}" it cannot run.
+        if ((p == m_first && InstrCode(p) != kOpVar) || InstrCode(p) == kOpCloseBrace)
             return nullptr;
         ops.Mark(p, false);
         ops.AddStatement(p);
@@ -418,7 +420,12 @@ private:
             *next = NextInstr(p);
             return true;
         case kOpCase:
-            // As ExecCase reaches it in sequence: behind the label's ";".
+        case kOpVar:
+            // As ExecCase reaches it in sequence: behind the label's ";";
+            // a Var leaves the code pointer at the ";" behind its
+            // expression, which holds none of its own. (Where a statement
+            // left it is looked up as the chain runs: a place not found
+            // ends the chain there.)
             for (const uint8_t* q = p; q < m_code + m_size; q = NextInstr(q)) {
                 if (InstrCode(q) == kOpEnd)
                     return false;

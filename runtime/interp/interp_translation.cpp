@@ -479,6 +479,9 @@ struct CTranslatedExpression {
     int32_t below = INT32_MIN;
     const uint8_t* start = nullptr;
     const uint8_t* end = nullptr;
+    // The expression of a Var, whose first name is declared (see
+    // CTranslator::m_declared): run only while that Var runs it.
+    bool declares = false;
     std::vector<CTranslatedOp> ops;
     // The pending operators each operation's handlers see (CTranslatedOp::sync).
     std::vector<uint32_t> pending;
@@ -943,7 +946,7 @@ void MeasureConditionals(std::vector<CTranslatedOp>& ops) {
 // evaluator's precedence steps; null instructions mean "not translatable".
 class CTranslator {
 public:
-    explicit CTranslator(CTranslatedExpression& entry) : m_entry(entry) {}
+    CTranslator(CTranslatedExpression& entry, const uint8_t* declared) : m_entry(entry), m_declared(declared) {}
 
     // EvalExpression at relative level base: answers the instruction behind
     // the expression, or null.
@@ -1166,6 +1169,8 @@ private:
 
     // EvalOperandAtLevel: answers the instruction behind the operand, or null.
     const uint8_t* Operand(const uint8_t* p, int32_t level) {
+        if (p == m_declared)
+            return Generic(p, level);
         const uint16_t code = InstrCode(p);
         const uint8_t* next = nullptr;
         switch (code) {
@@ -1469,6 +1474,11 @@ private:
     static constexpr int32_t kInlineArguments = 8;
 
     CTranslatedExpression& m_entry;
+    // The name a Var declares (the expression's first instruction), or
+    // null: it is a generic operand, whose handler makes or reuses the
+    // variable of the block (OpEvalName, OpEvalIndexName under
+    // m_varDeclared), and so is the assignment to it.
+    const uint8_t* m_declared;
     int32_t m_base = 0;  // the level the expression being translated starts at
     uint8_t m_pending[CInterpretor::kValueStackSize + 1] = {};
 };
@@ -1476,9 +1486,10 @@ private:
 }  // namespace
 
 // The translation of the expression at start, made now.
-static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start) {
+static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start, bool declares) {
     auto made = std::make_unique<CTranslatedExpression>();
-    CTranslator translator(*made);
+    made->declares = declares;
+    CTranslator translator(*made, declares ? start : nullptr);
     made->end = translator.Expression(start, 0);
     made->usable = made->end != nullptr;
     if (!made->usable) {
@@ -1530,14 +1541,17 @@ CTranslatedExpression* CInterpretor::MakeTranslationAt(const uint8_t* start) {
     const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
     CTranslatedExpression*& slot = offset < table.index.size() ? table.index[offset] : table.elsewhere[start];
     if (slot == nullptr) {
-        table.made.push_back(Translate(start));
+        table.made.push_back(Translate(start, start == m_varDeclared));
         slot = table.made.back().get();
     }
     return slot;
 }
 
 CValue* CInterpretor::RunTranslation() {
-    return RunTranslated(TranslationAt(m_pc));
+    const CTranslatedExpression* entry = TranslationAt(m_pc);
+    if (entry->declares != (m_varDeclared == m_pc))
+        return nullptr;  // (a Var's expression run otherwise, or the reverse: the general way)
+    return RunTranslated(entry);
 }
 
 namespace {

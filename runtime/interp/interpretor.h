@@ -321,6 +321,7 @@ public:
     // The same from a function body's first statement: its chain entered
     // at once when it has one, the loop for the rest.
     void RunBodyStatements(const CFunctionRecord* function);
+    void RunBodyInsideVar(const CFunctionRecord* function);  // the same, called by a Var's expression
     // The rest of a function body from m_pc, where its chain stopped: by
     // the operation loop of the mode (with the shortcuts, RunStatements').
     void RunRestOfBody();
