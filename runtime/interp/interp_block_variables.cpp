@@ -69,16 +69,3 @@ CVariable* CInterpretor::TakeBackStoreTarget(const uint8_t* instr, CVariable* va
         return nullptr;
     return m_scope->TakeBackDropped(variable, nameRef, m_blockLevel);
 }
-
-CVariable* CInterpretor::TakeBackParkedLocal(int slot, const uint8_t* instr) {
-    const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
-    CVariable* variable = instr != m_varDeclared ? ParkedLocalComesBack(slot, nameRef) : nullptr;
-    if (variable == nullptr)
-        return nullptr;
-    // What AddVariable would take back, without its lookups; the slot and
-    // its count of globals stay as they are.
-    CCallScope* scope = static_cast<CCallScope*>(m_scope);
-    scope->TakeBackDropped(variable, nameRef, m_blockLevel);
-    scope->m_bindStamp = scope->m_stamp;
-    return variable;
-}

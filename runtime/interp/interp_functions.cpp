@@ -109,7 +109,9 @@ __attribute__((noinline)) void CInterpretor::DropUnparkedLocals(CCallScope* scop
 void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
     // Newest first: each is then the last of the table's list of block
     // variables, taken off it at once.
-    bool parked = false;
+    // The scope's stamp and the epochs stay, as at a take-back (see
+    // TakeBackParkedLocal): the call ends, and what stays remembered of a
+    // local reads it at its slot, which now holds none in use.
     for (int32_t i = scope->m_localCount; i-- > 0;) {
         const uint32_t position = scope->m_localAt[i];
         CVariable* variable = scope->m_variables.ItemInUseAt(position);
@@ -119,11 +121,6 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
         // variable.
         variable->ReleaseAsDropped();
         scope->m_variables.Park(position);
-        parked = true;
-    }
-    if (parked) {
-        scope->m_stamp = ++m_variableGeneration;
-        NoteVariablesChanged(scope);
     }
 }
 

@@ -1954,6 +1954,28 @@ inline CVariable* CInterpretor::ParkedLocalComesBack(int slot, uint32_t nameRef)
     return parked;
 }
 
+// Inline: each first store of a call's local comes here.
+__attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLocal(int slot, const uint8_t* instr) {
+    const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
+    CVariable* variable = instr != m_varDeclared ? ParkedLocalComesBack(slot, nameRef) : nullptr;
+    if (variable == nullptr)
+        return nullptr;
+    // What AddVariable would take back, without its lookups; the slot and
+    // its count of globals stay as they are. The scope's stamp and the
+    // epochs stay too: a lookup of the name found nothing before (see
+    // ParkedLocalComesBack) and now finds the local at its slot, which is
+    // how everything remembered under the shared epoch reads it; nothing
+    // remembered under it holds a variable of the call's scope but the
+    // parameters by position (the name cache, the translated operations,
+    // the simple expressions and the loops' rounds all keep that rule).
+    // So the call's frame and the next call keep their quick ways.
+    const uint64_t made = ++m_namesMade[NamesMadeSlot(nameRef)];
+    m_scope->m_variables.ReoccupyAt(variable->position, m_blockLevel);
+    variable->dropped = 0;
+    variable->madeAt = made;
+    return variable;
+}
+
 inline void CIBaseObjectVar::BackInUse(CVariable* variable, uint64_t made, bool global) {
     variable->dropped = 0;
     variable->madeAt = made;

@@ -83,9 +83,14 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // that shares it: one that hides nothing keeps the epoch when it gets a
     // slot, under which it is remembered (see CCallScope::m_localAt); with
     // no slot left the epoch is left, as for a name that hides another.
+    // A global made while a function runs (a member of This in a function
+    // called without an object, an event handler's) counts as hiding: the
+    // calls below it may have a local of its name in use, which their own
+    // lookups find, while a call that shares their epoch would remember the
+    // global under it. Their epochs are left so.
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
     const bool shared = !global && m_interpretor->m_sharedEpoch;
-    const bool hides = global ? m_variables.Find(nameRef) != nullptr
+    const bool hides = global ? m_variables.Find(nameRef) != nullptr || m_interpretor->m_scope != this
                               : !m_interpretor->NewLocalHidesNothing(this, nameRef) ||
                                     (shared && !static_cast<CCallScope*>(this)->HasSlotFor(nameRef));
     // Counted before anything is made: whatever happens after, no variable

@@ -443,4 +443,36 @@ TEST_F(InterpreterTest, AnArrayHeldByALocalIsFreedAtEveryReturn) {
     EXPECT_EQ(GlobalInt("bad"), 0);
 }
 
+TEST_F(InterpreterTest, AFailedCallLeavesNoLocalInUseForTheNextCalls) {
+    // A recursion that fails four depths down, every depth with its locals
+    // made (the error swallowed by the native handler that called it): the
+    // locals are gone at once at every depth (their arrays freed), and the
+    // next calls start afresh, each depth reading its own, a read before the
+    // store finding the global made since.
+    const char* source = "b = New Button();\nbad = 0;\nalive = b.GetXMouse();\n"
+                         "Function Part(n) {\n"
+                         " seen = -1;\n"
+                         " If (n >= 100) seen = v;\n"
+                         " v = n;\n"
+                         " w[0] = n;\n"
+                         " If (n == 30) x = 1 / 0;\n"
+                         " If (n > 0 && n < 30 || n > 30 && n < 40) {\n"
+                         "  below = Part(n - 1);\n"
+                         "  If (v != n || w[0] != n) bad = bad + 1;\n"
+                         " }\n"
+                         " Return seen;\n"
+                         "}\n"
+                         "Function Fail() { Part(33); }\n"
+                         "For (i = 0; i < 20; i++) {\n"
+                         " b.GetText(Fail);\n"
+                         " If (b.GetXMouse() != alive) bad = bad + 10;\n"
+                         " If (Part(3) != -1) bad = bad + 100;\n"
+                         " If (b.GetXMouse() != alive) bad = bad + 1000;\n"
+                         "}\n"
+                         "v = 7;\n"
+                         "If (Part(100) != 7 || v != 100) bad = bad + 10000;\n";
+    ASSERT_EQ(Run(source), 0) << "line " << m_error.line;
+    EXPECT_EQ(GlobalInt("bad"), 0);
+}
+
 }  // namespace
