@@ -187,8 +187,10 @@ private:
 
     void Line(const std::string& text) { m_out += std::string(static_cast<size_t>(m_depth) * 4, ' ') + text + "\n"; }
 
+    // (At the top of the range: fuzzer bytes used up read as 0, which
+    // must not make every choice wild.)
     bool Wild() {
-        if (m_c.Below(1000) >= m_wildPerMille)
+        if (m_c.Below(1000) < 1000 - m_wildPerMille)
             return false;
         m_wildUsed = true;
         return true;
