@@ -298,10 +298,10 @@ private:
     bool MemberFits(const std::string& owner, const std::string& member, uint8_t want = kNumber) {
         return Wild() || (Holds(owner, kObject) && Holds(member, want));
     }
-    // An index of a1, a2 or a3: a constant, a name masked, z (64 once the
-    // arrays are filled) less a constant, or now and then a bare name (a
-    // text, a double, a negative number or one past the sizes, which grows
-    // the array).
+    // An index of a1, a2 or a3: a constant, a number masked, z (64 once
+    // the arrays are filled) less a constant, or now and then a bare name
+    // (a text, a double, a negative number or one past the sizes, which
+    // grows the array).
     std::string Index() {
         if (Wild())
             return m_inFunction && m_c.Chance(50) ? "p" : Variable();
@@ -588,9 +588,9 @@ private:
             return "z - " + std::to_string(61 + m_c.Below(4));
         return std::to_string(m_c.Below(4));
     }
-    // A cell of a1, a2 or a3 (every kind of content once assignments have
-    // stored into them), or of ca, which holds one of them or, after some
-    // assignments, another kind; now and then an unset cell of g1.
+    // A cell of a1, a2 or a3 that holds numbers, or of ca while it holds
+    // one of them with known dimensions (not in a function: its calls come
+    // anywhere); now and then any of them, or an unset cell of g1.
     std::string CellOperand() {
         if (Wild() && m_c.Chance(30))
             return "g1[" + std::to_string(m_c.Below(12)) + "]";
@@ -621,9 +621,10 @@ private:
         Store("ca.dims", static_cast<uint8_t>(1u << (m_otherDimensions - 1)));
     }
     // A condition of names, members, cells and number constants alone:
-    // every operator (a division by a name that holds 0 now and then),
-    // "!", "-" and "~", parentheses; the names, members and cells hold any
-    // kind, and a name plus 0.5 makes a double of an integer.
+    // every operator (a divisor made odd or a constant not 0, but now and
+    // then anything), "!", "-" and "~", parentheses; the names, members and
+    // cells hold numbers (now and then anything), and a name plus 0.5
+    // makes a double of an integer.
     std::string NameCondition(int depth) {
         static const char* const kBinary[] = {"+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^", "==",
                                               "!=", "<", ">", "<=", ">=", "&&", "||", "&&", "||", "<", "=="};
@@ -806,11 +807,11 @@ private:
                kinds == kText ? kText | (rightKinds & kAnything & ~kNumber) : rightKinds);
     }
     // A name assigned (every compound operator too) from names, members
-    // and integer constants alone, which hold any kind: now and then a
-    // parameter, or a name no statement made before (a new variable, or
-    // error 41 for a compound operator); or a cell, of a1, a2, a3 (any
-    // content, bad indices) or of g1, g2 (made by the store, the array
-    // grown), mostly by "=".
+    // and integer constants alone: now and then a parameter, or a name no
+    // statement made before (a new variable; a compound operator only on
+    // purpose, error 41), a text variable joined or added to; or a cell, of
+    // a1, a2, a3 or of g1, g2 (made by the store, the array grown), mostly
+    // by "=".
     void NameAssignment() {
         static const char* const kAssign[] = {"=", "=", "=", "+=", "-=", "*=", "/=", "%=",
                                               "&=", "|=", "^=", "<<=", ">>="};
