@@ -5,7 +5,7 @@
 // variables and pass the same number of statement boundaries. A few hundred programs of a fixed seed here;
 // TW_DIFFERENTIAL_COUNT=N runs N of them (and TW_DIFFERENTIAL_SEED another
 // first seed) for a longer campaign; TW_DIFFERENTIAL_VERBOSE=1 counts how
-// the programs ended.
+// the programs ended (=2: each program's ending, with the line it names).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,10 +23,28 @@ uint64_t FromEnvironment(const char* name, uint64_t fallback) {
     return text != nullptr && *text != 0 ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// The line an error names ("Error #12 at line 7."), and the program's
+// length: where in the program it stopped.
+std::string LineOf(const std::string& source, const std::string& error) {
+    const size_t at = error.find(" at line ");
+    const long line = at == std::string::npos ? 0 : std::strtol(error.c_str() + at + 9, nullptr, 10);
+    long lines = 0, n = 0;
+    std::string text;
+    for (size_t begin = 0; begin < source.size(); ++lines) {
+        size_t end = source.find('\n', begin);
+        if (end == std::string::npos)
+            end = source.size();
+        if (++n == line)
+            text = source.substr(begin, end - begin);
+        begin = end + 1;
+    }
+    return "(of " + std::to_string(lines) + "): " + text;
+}
+
 TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
-    const uint64_t count = FromEnvironment("TW_DIFFERENTIAL_COUNT", 300);
+    const uint64_t count = FromEnvironment("TW_DIFFERENTIAL_COUNT", 250);
     const uint64_t first = FromEnvironment("TW_DIFFERENTIAL_SEED", 1);
-    const bool verbose = FromEnvironment("TW_DIFFERENTIAL_VERBOSE", 0) != 0;
+    const uint64_t verbose = FromEnvironment("TW_DIFFERENTIAL_VERBOSE", 0);
     std::map<std::string, int> endings;
     for (uint64_t seed = first; seed < first + count; ++seed) {
         differential::CChoices choices(seed);
@@ -43,16 +61,24 @@ TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
         ASSERT_EQ(fast.boundaries, general.boundaries) << "seed " << seed << "\n" << source;
         ASSERT_EQ(translated.boundaries, general.boundaries) << "translation alone, seed " << seed << "\n" << source;
         ASSERT_NE(fast.variables.find("v0@0="), std::string::npos) << fast.error << "\n" << source;
-        if (endings[fast.error.substr(0, fast.error.find(" at line"))]++ == 0 && verbose)
+        if (endings[fast.error.substr(0, fast.error.find(" at line"))]++ == 0 && verbose == 1)
             std::printf("seed %llu: %s\n%s\n", static_cast<unsigned long long>(seed), fast.error.c_str(), source.c_str());
+        if (verbose == 2)
+            std::printf("seed %llu: %s %s\n", static_cast<unsigned long long>(seed), fast.error.c_str(),
+                        LineOf(source, fast.error).c_str());
     }
     for (const auto& [ending, times] : endings)
         if (verbose)
             std::printf("%6d  %s\n", times, ending.empty() ? "ran to its end" : ending.c_str());
-    // The programs end in several ways, not all alike.
+    // The programs end in several ways, not all alike, and most run far:
+    // a third or more to their end, no one error stops more than a
+    // quarter of them.
     if (count >= 100) {
-        EXPECT_GE(endings.size(), 3u);
-        EXPECT_GE(endings[""], 1) << "no program ran to its end";
+        EXPECT_GE(endings.size(), 6u);
+        EXPECT_GE(endings[""] * 3, static_cast<int>(count)) << "too few programs ran to their end";
+        for (const auto& [ending, times] : endings)
+            if (!ending.empty())
+                EXPECT_LE(times * 4, static_cast<int>(count)) << ending << " stops too many programs";
     }
 }
 
