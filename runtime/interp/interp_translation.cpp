@@ -2638,6 +2638,17 @@ static __attribute__((noinline)) uint32_t GrowCellApart(CScriptArray* array, con
 #else
 #define TW_THREADED_LOOP
 #endif
+// A label of the threaded loop that only rare operations reach (the
+// general way, errors, misses). The compiler sees every label whose address
+// is taken as equally likely behind each computed jump, so each handler
+// weighs as much as the hottest in its register allocation and code
+// placement. Marked, these paths weigh little there and leave the hot
+// text.
+#if defined(__GNUC__)
+#define TW_COLD_PATH __attribute__((cold))
+#else
+#define TW_COLD_PATH
+#endif
 // The steps of kIntegerCondition, kIntegerStore and kIntegerValue on
 // integers: the value, or a miss below any integer: kNoTruth when a
 // division is by zero or a name holds no number, kHeldDouble when a name
@@ -4031,7 +4042,7 @@ real:
 text:
     loadText(*op, level);
     TW_NEXT();
-nameMember: {
+nameMember: TW_COLD_PATH; {
     // OpEvalName with a member access behind the name: the member of the
     // value its variable holds, as AfterOtherValueOperand reaches it; an
     // unknown name the generic way.
@@ -4051,7 +4062,7 @@ omitted:
     stack[level]->SetOrigin(nullptr);
     stack[level]->SetDefault();
     TW_NEXT();
-operand:
+operand: TW_COLD_PATH;
     m_evalLevel = level;
     m_pc = op->pc;
     syncOperators(this, entry, base, *op);
@@ -4160,7 +4171,7 @@ methodBegin:
     CallMethodWithoutArgumentsAhead(found, op->pc);
     op += op->i;
     TW_NEXT();
-globalMemberBegin:
+globalMemberBegin: TW_COLD_PATH;
     // OpEvalClass up to the arguments, where they may run as the operations
     // behind; else the whole call goes as its generic operand does, and on
     // behind its kGlobalMemberEnd. (The pending operators as kCallBegin
@@ -4174,7 +4185,7 @@ globalMemberBegin:
     EvalOperandAtLevel();
     op += op->i;
     TW_NEXT();
-globalMemberEnd:
+globalMemberEnd: TW_COLD_PATH;
     // The arguments are in their cells, the code pointer behind the ")".
     m_evalLevel = level;
     m_pc = op->pc;
@@ -4183,7 +4194,7 @@ globalMemberEnd:
     SetArgCount(op->code);
     CallGlobalMemberAhead(op->i, op->at);
     TW_NEXT();
-unused:
+unused: TW_COLD_PATH;
     // Opens and pushes are gone once translated (SetPendingOperators).
     TW_NEXT();
 
@@ -4308,7 +4319,7 @@ reduceDone:
     left->SetInt(r);
     left->SetOrigin(nullptr);
     TW_NEXT();
-reduceSlow:
+reduceSlow: TW_COLD_PATH;
     goto* reduceFallback;
     TW_INT_ARITHMETIC(reduceInt, reduceDone, reduceSlow)
     TW_DOUBLE_ARITHMETIC(reduceDouble, reduceDoubleDone, reduceSlow)
@@ -4526,7 +4537,7 @@ storeNewVariable:
     if (rightTag <= CValue::kDouble)
         goto storeQuick;
     goto storeText;
-storeSlow:
+storeSlow: TW_COLD_PATH;
     goto* storeFallback;
 storeGeneric:
     m_evalLevel = level;
@@ -4570,7 +4581,7 @@ choose: {
     op += r != 0 ? 1 : op->i;
     TW_DISPATCH();
 }
-parenMember:
+parenMember: TW_COLD_PATH;
     m_evalLevel = level;
     m_pc = op->pc;
     syncOperators(this, entry, base, *op);
@@ -4711,7 +4722,7 @@ indexName: {
             TW_NEXT();
         }
     }
-indexNameGeneric:
+indexNameGeneric: TW_COLD_PATH;
     m_evalLevel = level;
     m_pc = op->at;
     syncOperators(this, entry, base, *op);
@@ -4813,7 +4824,7 @@ indexedCell: {
     op += op->code;
     TW_DISPATCH();
 }
-indexedCellApart:
+indexedCellApart: TW_COLD_PATH;
     TW_NEXT();
 branch: {
     // The condition of If, While or For, or of a loop's "}", just evaluated.
@@ -4867,14 +4878,14 @@ memberTest:
         goto memberTestApart;
     a = found->value.GetInt();
     TW_TEST_AGAINST(memberTestApart);  // (no division: on to tested)
-memberTestApart:
+memberTestApart: TW_COLD_PATH;
     syncOperators(this, entry, base, *op);
     MemberIntoSlot(found, op->pc, op->at, level, false);
     TW_NEXT();
 tested:
     op += 2;
     goto branchOn;
-nameTestSlow:
+nameTestSlow: TW_COLD_PATH;
     // A division by zero: its handler raises it.
     goto name;
     TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
@@ -5033,7 +5044,7 @@ returnEnd:
     else
         m_returnTarget->SetInt(0);
     return stack[base + 1];
-statement: {
+statement: TW_COLD_PATH; {
     // Its boundary goes on at the statement where it left the code pointer
     // (found once and kept while it leaves it at the same place).
     m_evalLevel = base;
@@ -5277,7 +5288,7 @@ memberIntegerStore: {
     op += op->arith + 1;
     TW_DISPATCH();
 }
-cellIntegerStoreRefused:
+cellIntegerStoreRefused: TW_COLD_PATH;
     // A cell (or member) the steps' integer cannot go into: a miss, as a name of
     // another kind is; the statement goes on as its own operations.
     op->misses = static_cast<uint16_t>(misses - 1);
@@ -5286,7 +5297,7 @@ cellIntegerStoreRefused:
         op->handler = kHandlers[CTranslatedOp::kPush];
     }
     TW_NEXT();
-integerStoreRefused:
+integerStoreRefused: TW_COLD_PATH;
     // Steps whose value the name does not take in place (it holds no
     // number, a text is lent): a miss, as a name of another kind is. A
     // target remembered under this epoch as a block's variable, dropped
@@ -5297,7 +5308,7 @@ integerStoreRefused:
     // (see rememberDroppedTarget), and the next run may take it back.
     if ((found == nullptr && (op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp) || --op->misses == 0)
         const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kTarget;  // a chain's own operation
-integerStoreMissed:
+integerStoreMissed: TW_COLD_PATH;
     // The target and the operations behind it go on as they are (the steps
     // wrote nothing); steps that missed too often in a row stood aside for good.
     if (__builtin_expect(op->kind == CTranslatedOp::kTarget, 0)) {
@@ -5496,3 +5507,4 @@ memberReduce:
 #pragma GCC diagnostic pop
 #endif
 #undef TW_THREADED_LOOP
+#undef TW_COLD_PATH
