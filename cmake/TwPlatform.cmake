@@ -29,6 +29,11 @@ else()
     # dynamic loader, which binds its thousands of symbols. (The sanitizers
     # need the shared runtime.)
     add_link_options(-static-libstdc++ -static-libgcc)
+    # A fixed load address, as the Windows image has its preferred one: a
+    # position-independent executable has each of its ten thousand pointers
+    # in constant tables (member names, handlers, vtables) relocated by the
+    # loader at every start, and their pages copied.
+    add_link_options(-no-pie)
   endif()
   if(TW_SANITIZE)
     # GCC's "undefined" set leaves out float-to-integer overflow, which the
