@@ -55,7 +55,8 @@ bool CSymbolTable::Reserve(uint32_t count) {
 bool CSymbolTable::Add(const CMemberRecord* record) {
     if (record == nullptr || record->name == nullptr)
         return false;
-    AddPending();
+    if (m_pending != nullptr && !AddPendingNow())
+        return false;
     const uint32_t at = m_count == 0 ? 1 : m_count;
     if (!Reserve(at + 1))
         return false;
@@ -75,16 +76,17 @@ bool CSymbolTable::Add(const CMemberRecord* record) {
     return true;
 }
 
-void CSymbolTable::AddPendingNow() {
+bool CSymbolTable::AddPendingNow() {
     const CMemberRecord* first = m_pending;
     uint32_t count = 0;
     for (const CMemberRecord* r = first; r->name != nullptr; ++r)
         ++count;
-    if (!Reserve((m_count == 0 ? 1 : m_count) + count))
-        return;
+    if (count != 0 && !Reserve((m_count == 0 ? 1 : m_count) + count))
+        return false;
     m_pending = nullptr;
     for (const CMemberRecord* r = first; r->name != nullptr; ++r)
         Add(r);
+    return true;
 }
 
 const CMemberRecord* CSymbolTable::Find(const char* name) const {

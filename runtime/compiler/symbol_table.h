@@ -51,7 +51,7 @@ private:
         if (m_pending != nullptr)
             const_cast<CSymbolTable*>(this)->AddPendingNow();
     }
-    void AddPendingNow();
+    bool AddPendingNow();
 
     // The records in the order they were added (entry 0 unused), each on two
     // chains of entry numbers in that order: its id bucket (member id AND
