@@ -23,6 +23,18 @@ else()
     # Coverage for libFuzzer in every library the fuzz targets link.
     add_compile_options(-fsanitize=fuzzer-no-link)
   endif()
+  if(NOT TW_SANITIZE)
+    # The C++ runtime linked in, as the Windows build links it: a shared
+    # libstdc++ costs every start two thirds of its instructions in the
+    # dynamic loader, which binds its thousands of symbols. (The sanitizers
+    # need the shared runtime.)
+    add_link_options(-static-libstdc++ -static-libgcc)
+    # A fixed load address, as the Windows image has its preferred one: a
+    # position-independent executable has each of its ten thousand pointers
+    # in constant tables (member names, handlers, vtables) relocated by the
+    # loader at every start, and their pages copied.
+    add_link_options(-no-pie)
+  endif()
   if(TW_SANITIZE)
     # GCC's "undefined" set leaves out float-to-integer overflow, which the
     # rasteriser and the grids must never do: ask for it by name.

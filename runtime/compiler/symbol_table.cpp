@@ -42,10 +42,12 @@ bool CSymbolTable::Reserve(uint32_t count) {
     uint32_t capacity = m_capacity == 0 ? 32 : m_capacity * 2;
     while (capacity < count)
         capacity *= 2;
-    void* block = std::realloc(m_entries, sizeof(Entry) * capacity);
+    void* block = std::realloc(m_block, kChainBytes + sizeof(Entry) * capacity);
     if (block == nullptr)
         return false;
-    m_entries = static_cast<Entry*>(block);
+    if (m_block == nullptr)
+        std::memset(block, 0, kChainBytes);
+    m_block = static_cast<Chain*>(block);
     m_capacity = capacity;
     return true;
 }
@@ -53,39 +55,59 @@ bool CSymbolTable::Reserve(uint32_t count) {
 bool CSymbolTable::Add(const CMemberRecord* record) {
     if (record == nullptr || record->name == nullptr)
         return false;
+    if (m_pending != nullptr && !AddPendingNow())
+        return false;
     const uint32_t at = m_count == 0 ? 1 : m_count;
     if (!Reserve(at + 1))
         return false;
-    m_entries[0] = Entry{nullptr, 0, 0};
-    m_entries[at] = Entry{record, 0, 0};
+    Entry* entries = Entries();
+    entries[0] = Entry{nullptr, 0, 0};
+    entries[at] = Entry{record, 0, 0};
     m_count = at + 1;
     auto append = [&](Chain& chain, uint32_t Entry::*next) {
         if (chain.tail != 0)
-            m_entries[chain.tail].*next = at;
+            entries[chain.tail].*next = at;
         else
             chain.head = at;
         chain.tail = at;
     };
-    append(m_byName[HashName(record->name)], &Entry::nextByName);
-    append(m_byId[record->memberId & 0xFFu], &Entry::nextById);
+    append(ByName()[HashName(record->name)], &Entry::nextByName);
+    append(ById()[record->memberId & 0xFFu], &Entry::nextById);
+    return true;
+}
+
+bool CSymbolTable::AddPendingNow() {
+    const CMemberRecord* first = m_pending;
+    uint32_t count = 0;
+    for (const CMemberRecord* r = first; r->name != nullptr; ++r)
+        ++count;
+    if (count != 0 && !Reserve((m_count == 0 ? 1 : m_count) + count))
+        return false;
+    m_pending = nullptr;
+    for (const CMemberRecord* r = first; r->name != nullptr; ++r)
+        Add(r);
     return true;
 }
 
 const CMemberRecord* CSymbolTable::Find(const char* name) const {
-    if (name == nullptr)
+    AddPending();
+    if (name == nullptr || m_count == 0)
         return nullptr;
-    for (uint32_t at = m_byName[HashName(name)].head; at != 0; at = m_entries[at].nextByName) {
-        if (NameMatches(m_entries[at].record->name, name))
-            return m_entries[at].record;
+    const Entry* entries = Entries();
+    for (uint32_t at = ByName()[HashName(name)].head; at != 0; at = entries[at].nextByName) {
+        if (NameMatches(entries[at].record->name, name))
+            return entries[at].record;
     }
     return nullptr;
 }
 
 const CMemberRecord* CSymbolTable::FindWithGlobalCode(const char* name) const {
-    if (name == nullptr)
+    AddPending();
+    if (name == nullptr || m_count == 0)
         return nullptr;
-    for (uint32_t at = m_byName[HashName(name)].head; at != 0; at = m_entries[at].nextByName) {
-        const CMemberRecord* record = m_entries[at].record;
+    const Entry* entries = Entries();
+    for (uint32_t at = ByName()[HashName(name)].head; at != 0; at = entries[at].nextByName) {
+        const CMemberRecord* record = entries[at].record;
         if (record->globalCode != 0 && NameMatches(record->name, name))
             return record;
     }
@@ -93,23 +115,27 @@ const CMemberRecord* CSymbolTable::FindWithGlobalCode(const char* name) const {
 }
 
 const CMemberRecord* CSymbolTable::FindById(uint32_t memberId) const {
-    for (uint32_t at = m_byId[memberId & 0xFFu].head; at != 0; at = m_entries[at].nextById) {
-        if (m_entries[at].record->memberId == memberId)
-            return m_entries[at].record;
+    AddPending();
+    if (m_count == 0)
+        return nullptr;
+    const Entry* entries = Entries();
+    for (uint32_t at = ById()[memberId & 0xFFu].head; at != 0; at = entries[at].nextById) {
+        if (entries[at].record->memberId == memberId)
+            return entries[at].record;
     }
     return nullptr;
 }
 
 void CSymbolTable::RemoveAll() {
-    std::free(m_entries);
-    m_entries = nullptr;
+    std::free(m_block);
+    m_block = nullptr;
     m_count = m_capacity = 0;
-    for (int i = 0; i < kBucketCount; ++i)
-        m_byId[i] = m_byName[i] = Chain{0, 0};
+    m_pending = nullptr;
 }
 
 bool CRegistryIndex::Build() {
     m_tables.reset();
+    m_globals.RemoveAll();
     std::unique_ptr<CSymbolTable[]> tables(new (std::nothrow) CSymbolTable[kRegistryEntryCount]);
     if (!tables)
         return false;
@@ -119,13 +145,23 @@ bool CRegistryIndex::Build() {
             return false;
     }
     for (int k = kFirstClassId; k <= kLastClassId; ++k) {
-        const CMemberRecord* head = registry[k];
-        if (!tables[0].Add(head))
+        if (!tables[0].Add(registry[k]))
             return false;
-        for (const CMemberRecord* r = head + 1; r->name != nullptr; ++r) {
-            if (!tables[k].Add(r))
-                return false;
-        }
+        tables[k].AddOnFirstUse(registry[k] + 1);
+    }
+    auto addGlobal = [this](const CMemberRecord* r) { return r->globalCode == 0 || m_globals.Add(r); };
+    bool added = true;
+    for (const CMemberRecord* r = registry[0]; r->name != nullptr; ++r)
+        added = added && addGlobal(r);
+    for (int k = kFirstClassId; k <= kLastClassId; ++k)
+        added = added && addGlobal(registry[k]);
+    for (int k = kFirstClassId; k <= kLastClassId; ++k) {
+        for (const CMemberRecord* r = registry[k] + 1; r->name != nullptr; ++r)
+            added = added && addGlobal(r);
+    }
+    if (!added) {
+        m_globals.RemoveAll();
+        return false;
     }
     m_tables = std::move(tables);
     return true;
@@ -159,15 +195,22 @@ const CMemberRecord* CRegistryIndex::FindMemberById(int classId, uint32_t member
 const CMemberRecord* CRegistryIndex::FindGlobalMember(const char* name, int* classId) const {
     if (!m_tables)
         return nullptr;
-    for (int k = 0; k < kRegistryEntryCount; ++k) {
-        const CMemberRecord* record = m_tables[k].FindWithGlobalCode(name);
-        if (record != nullptr) {
-            if (classId != nullptr)
-                *classId = k;
-            return record;
+    const CMemberRecord* record = m_globals.Find(name);
+    if (record != nullptr && classId != nullptr) {
+        // The class whose member list holds the record; entry 0 for a
+        // keyword or a class head.
+        const CMemberRecord* const* registry = GetClassRegistry();
+        *classId = 0;
+        for (int k = kFirstClassId; k <= kLastClassId && *classId == 0; ++k) {
+            for (const CMemberRecord* r = registry[k] + 1; r->name != nullptr; ++r) {
+                if (r == record) {
+                    *classId = k;
+                    break;
+                }
+            }
         }
     }
-    return nullptr;
+    return record;
 }
 
 const CRegistryIndex& SharedRegistryIndex() {

@@ -1,6 +1,7 @@
 #pragma once
 // Member index of one registry entry (CSymbolTable) and the indexes of the
 // whole class registry (CRegistryIndex), as the compiler builds them at start-up.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,13 @@ public:
     // bucket cannot grow (nothing is added then).
     bool Add(const CMemberRecord* record);
 
+    // The records from first up to the all-zero record that ends them,
+    // appended at the first lookup (as Add would, in order), so that a class
+    // whose members no program looks up costs nothing. The lookups stay
+    // const: the table is the same table either way. Not for first lookups
+    // from two threads at once.
+    void AddOnFirstUse(const CMemberRecord* first) { m_pending = first; }
+
     // The first record added under that name; null when none.
     const CMemberRecord* Find(const char* name) const;
 
@@ -37,12 +45,19 @@ public:
 private:
     bool NameMatches(const char* stored, const char* name) const;
     bool Reserve(uint32_t count);
+    // Adds the records AddOnFirstUse gave, when there are any; they stay
+    // pending (tried again at the next lookup) when memory runs out.
+    void AddPending() const {
+        if (m_pending != nullptr)
+            const_cast<CSymbolTable*>(this)->AddPendingNow();
+    }
+    bool AddPendingNow();
 
     // The records in the order they were added (entry 0 unused), each on two
     // chains of entry numbers in that order: its id bucket (member id AND
-    // 0xFF) and its name bucket (HashName). One block for the whole table, so
-    // that building the registry's 74 tables at start-up costs a few
-    // allocations instead of one per bucket.
+    // 0xFF) and its name bucket (HashName). One block for the whole table,
+    // its chains first, taken at the first record: an empty table holds
+    // no memory.
     struct Entry {
         const CMemberRecord* record;
         uint32_t nextById;
@@ -52,11 +67,14 @@ private:
         uint32_t head;
         uint32_t tail;
     };
-    Entry* m_entries = nullptr;
+    static constexpr std::size_t kChainBytes = sizeof(Chain) * 2 * kBucketCount;
+    Chain* ById() const { return m_block; }
+    Chain* ByName() const { return m_block + kBucketCount; }
+    Entry* Entries() const { return reinterpret_cast<Entry*>(m_block + 2 * kBucketCount); }
+    Chain* m_block = nullptr;
     uint32_t m_count = 0;  // entries used, entry 0 included once any is added
     uint32_t m_capacity = 0;
-    Chain m_byId[kBucketCount] = {};
-    Chain m_byName[kBucketCount] = {};
+    const CMemberRecord* m_pending = nullptr;
     int32_t m_exactCase;
 
 public:
@@ -74,7 +92,9 @@ public:
     CRegistryIndex& operator=(const CRegistryIndex&) = delete;
 
     // Builds every index from the registry; false when memory runs out (the
-    // indexes are then left empty).
+    // indexes are then left empty). Entry 0, which the lexer reads for every
+    // word, and the members with a global code are indexed at once; each
+    // class's members at the first lookup among them.
     bool Build();
     bool IsBuilt() const { return m_tables != nullptr; }
 
@@ -94,6 +114,9 @@ public:
 
 private:
     std::unique_ptr<CSymbolTable[]> m_tables;
+    // Every record whose global code is not 0, in the order FindGlobalMember
+    // answers: entry 0's, then class by class.
+    CSymbolTable m_globals;
 };
 
 // The member indexes of the registry, built once for every interpreter and

@@ -17,9 +17,11 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/simple_shapes.h"
 
+#include "runtime/base/os_memory.h"
 #include "runtime/interp/script_array.h"
 
 #include <cstring>
+#include <new>
 
 using namespace tw_simple;
 
@@ -359,9 +361,9 @@ void CInterpretor::ClearSimpleExpressions() {
     m_translations.reset();
     m_translatedStatements.reset();
     m_chainlessBlockEnds.clear();
-    if (m_simpleExprs)
-        for (int i = 0; i < kSimpleExprCacheSize; ++i)
-            m_simpleExprs[i] = CSimpleExpr();
+    // Given back whole: a fresh region reads zero, every entry unused.
+    m_simpleExprs.reset();
+    m_simpleConstants = nullptr;
     if (m_switchTables)
         for (int i = 0; i < kSwitchCacheSize; ++i)
             m_switchTables[i] = CSwitchTable();
@@ -371,7 +373,7 @@ void CInterpretor::ClearSimpleExpressions() {
 }
 
 void CInterpretor::DecodeSimpleExpression(CSimpleExpr& entry, const uint8_t* instr) {
-    entry = CSimpleExpr();
+    new (&entry) CSimpleExpr();
     entry.instr = instr;
     const uint8_t* p = instr;
     int count = 0;
@@ -462,6 +464,9 @@ void CInterpretor::DecodeSimpleExpression(CSimpleExpr& entry, const uint8_t* ins
     CValue* constants = &m_simpleConstants[(&entry - m_simpleExprs.get()) * kSimpleOperands];
     for (int i = 0; i < count; ++i) {
         if (entry.operands[i].kind == CSimpleOperand::kInt) {
+            // Made over whatever the cell held: only integers are ever put
+            // there, which hold nothing to release.
+            new (&constants[i]) CValue();
             constants[i].SetInt(entry.operands[i].value);
             entry.cells[i] = &constants[i];
         }
@@ -658,11 +663,30 @@ inline void CInterpretor::LoadSimpleOperand(const CSimpleOperand& operand) {
     }
 }
 
+namespace {
+constexpr std::size_t kSimpleCacheBytes = kOsRegionAlign;
+}  // namespace
+
+void CInterpretor::SimpleCacheRegion::operator()(CSimpleExpr* entries) const {
+    OsGiveBackRegion(entries, kSimpleCacheBytes);
+}
+
+// The entries and their constant cells in one region. Zero bytes are an
+// unused entry (null instruction), which every reader checks before
+// anything else, and DecodeSimpleExpression makes an entry afresh; the
+// constant cells are made when their entry is decoded.
 void CInterpretor::MakeSimpleExprCache() {
-    if (!m_simpleExprs) {
-        m_simpleExprs.reset(new CSimpleExpr[kSimpleExprCacheSize]);
-        m_simpleConstants.reset(new CValue[kSimpleExprCacheSize * kSimpleOperands]);
-    }
+    static_assert(sizeof(CSimpleExpr) * kSimpleExprCacheSize + sizeof(CValue) * kSimpleExprCacheSize * kSimpleOperands <=
+                      kSimpleCacheBytes,
+                  "the simple-expression cache fits its region");
+    static_assert(sizeof(CSimpleExpr) % alignof(CValue) == 0, "the constant cells are aligned behind the entries");
+    if (m_simpleExprs)
+        return;
+    void* region = OsTakeRegion(kSimpleCacheBytes, false);
+    if (region == nullptr)
+        throw std::bad_alloc();
+    m_simpleExprs.reset(static_cast<CSimpleExpr*>(region));
+    m_simpleConstants = reinterpret_cast<CValue*>(m_simpleExprs.get() + kSimpleExprCacheSize);
 }
 
 CInterpretor::CSimpleExpr& CInterpretor::SimpleEntryDecoded(const uint8_t* instr) {

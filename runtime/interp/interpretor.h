@@ -1589,8 +1589,15 @@ private:
         const uint8_t* operatorAt[kSimpleOperands - 1] = {};
     };
     static constexpr int kSimpleExprCacheSize = 512;
-    std::unique_ptr<CSimpleExpr[]> m_simpleExprs;
-    std::unique_ptr<CValue[]> m_simpleConstants;  // kSimpleOperands per entry
+    // The cache (about half a megabyte) lies in a region of the system's
+    // that reads zero, and an entry whose instruction is null is unused: so
+    // nothing is constructed or cleared whole, and only the pages of the
+    // entries a program uses are ever touched (see MakeSimpleExprCache).
+    struct SimpleCacheRegion {
+        void operator()(CSimpleExpr* entries) const;
+    };
+    std::unique_ptr<CSimpleExpr[], SimpleCacheRegion> m_simpleExprs;
+    CValue* m_simpleConstants = nullptr;  // kSimpleOperands per entry, behind the entries in their region
     CSimpleExpr& SimpleEntry(const uint8_t* instr) {
         return m_simpleExprs[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kSimpleExprCacheSize - 1)];
     }

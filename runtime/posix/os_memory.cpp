@@ -24,9 +24,10 @@ void* OsTakeRegion(std::size_t bytes, bool dense) {
     const std::size_t tail = start + mapped - (aligned + bytes);
     if (tail != 0)
         munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-#ifdef MADV_HUGEPAGE
-    if (dense)
-        madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+    // A sparse region stays in small pages also where the system would
+    // otherwise back every aligned region with large ones.
+    madvise(reinterpret_cast<void*>(aligned), bytes, dense ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #else
     (void)dense;
 #endif

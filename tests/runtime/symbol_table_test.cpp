@@ -73,6 +73,30 @@ TEST(SymbolTable, FindByIdUsesTheLowByteBucket) {
     EXPECT_EQ(table.Find("five"), nullptr);
 }
 
+TEST(SymbolTable, RecordsGivenForFirstUseComeBeforeLaterOnes) {
+    const CMemberRecord given[] = {{1, 0, "Move", 0, 0}, {2, 0, "move", 0, 0}, {3, 0, "Size", 0, 0}, {}};
+    const CMemberRecord later[] = {{4, 0, "MOVE", 0, 0}, {3, 0, "Other", 0, 0}};
+    // Looked up first, then added to; and added to before any lookup.
+    for (bool lookUpFirst : {true, false}) {
+        SCOPED_TRACE(lookUpFirst);
+        CSymbolTable table;
+        table.AddOnFirstUse(given);
+        if (lookUpFirst)
+            EXPECT_EQ(table.FindById(3), &given[2]);
+        for (const CMemberRecord& r : later)
+            ASSERT_TRUE(table.Add(&r));
+        EXPECT_EQ(table.Find("MOVE"), &given[0]);
+        EXPECT_EQ(table.FindById(3), &given[2]);
+        EXPECT_EQ(table.FindById(4), &later[0]);
+        EXPECT_EQ(table.Find("other"), &later[1]);
+    }
+    CSymbolTable dropped;
+    dropped.AddOnFirstUse(given);
+    dropped.RemoveAll();
+    EXPECT_EQ(dropped.Find("Move"), nullptr);
+    EXPECT_EQ(dropped.FindById(1), nullptr);
+}
+
 TEST(RegistryIndex, KeywordsAndClassNamesAreTokens) {
     const CRegistryIndex& index = Index();
     for (const char* spelling : {"If", "if", "IF"})
