@@ -3031,12 +3031,14 @@ jump:
 // its new value left in a and op past the step; to miss when the name holds
 // no integer or a text is lent.
 #define TW_STEP_NAMED_INTEGER(miss)                                            \
-    found = variableAt(*op);                                                   \
-    if (found == nullptr || found->value.GetTag() != CValue::kInt ||           \
-        m_textLoan.variable != nullptr)                                        \
-        goto miss;                                                             \
     {                                                                          \
-        int32_t* integer = found->value.IntSlot();                             \
+        CVariable* const stepped = variableAt(*op);                            \
+        if (stepped == nullptr || stepped->value.GetTag() != CValue::kInt ||   \
+            m_textLoan.variable != nullptr) {                                  \
+            found = stepped;                                                   \
+            goto miss;                                                         \
+        }                                                                      \
+        int32_t* integer = stepped->value.IntSlot();                           \
         a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) +  \
                                             (op->code == kOpIncrement ? 1u : ~0u)); \
     }                                                                          \
