@@ -4839,10 +4839,13 @@ nameTest:
     // A condition of a name (alone, or with an operator and a name or a
     // constant behind it): two integers tested without a value slot, then
     // the branch; anything else as the operations are.
-    found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt)
-        goto name;
-    a = found->value.GetInt();
+    {
+        // (A variable of its own, as in TW_STEP_NAMED_INTEGER.)
+        const CVariable* const tested = variableAt(*op);
+        if (tested == nullptr || tested->value.GetTag() != CValue::kInt)
+            goto name;
+        a = tested->value.GetInt();
+    }
     TW_TEST_AGAINST(name);
 memberTest:
     // A condition of a member, as kNameTest does it for a name. Anything
@@ -4914,11 +4917,11 @@ nameStepThenTest:
     goto steppedThenTest;
 targetStepThenTest:
     // The same for targetStepAtEnd.
-    found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
-        goto targetStepAtEnd;
     {
-        int32_t* integer = found->value.IntSlot();
+        CVariable* const stepped = variableAt(*op);
+        if (stepped == nullptr || stepped->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+            goto targetStepAtEnd;
+        int32_t* integer = stepped->value.IntSlot();
         a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + static_cast<uint32_t>(op->i));
     }
     if (op->ends)
