@@ -4884,17 +4884,26 @@ integerCondition: {
 }
 nameStepUnread:
     // `v++;` or `v--;` with nothing reading its value: an integer stepped in
-    // place; anything else as the three operations are.
-    found = variableAt(*op);
-    if (!steppedInPlace(found, op->code == kOpIncrement ? 1u : ~0u))
-        goto nameStepUnreadDouble;
+    // place; anything else as the three operations are. (A variable of its
+    // own, as in TW_STEP_NAMED_INTEGER.)
+    {
+        CVariable* const stepped = variableAt(*op);
+        if (!steppedInPlace(stepped, op->code == kOpIncrement ? 1u : ~0u)) {
+            found = stepped;
+            goto nameStepUnreadDouble;
+        }
+    }
     op += 3;
     TW_DISPATCH();
 nameStepUnreadAtEnd:
     // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
-    found = variableAt(*op);
-    if (!steppedInPlace(found, op->code == kOpIncrement ? 1u : ~0u))
-        goto nameStepUnreadDouble;
+    {
+        CVariable* const stepped = variableAt(*op);
+        if (!steppedInPlace(stepped, op->code == kOpIncrement ? 1u : ~0u)) {
+            found = stepped;
+            goto nameStepUnreadDouble;
+        }
+    }
     op += 3;
     goto boundaryWork;
 nameStepTest:
@@ -4972,8 +4981,7 @@ targetStep:
     // `v += c;`, `v -= c;`, `v = v + c;` or `v = v - c;` with nothing
     // reading its value: an integer stepped in place (an assignment clears
     // its place, as the store does); anything else as the operations are.
-    found = variableAt(*op);
-    if (!steppedInPlace(found, static_cast<uint32_t>(op->i)))
+    if (!steppedInPlace(variableAt(*op), static_cast<uint32_t>(op->i)))
         goto target;
     if (op->ends)
         clearPlace(level);
@@ -4981,8 +4989,7 @@ targetStep:
     TW_DISPATCH();
 targetStepAtEnd:
     // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
-    found = variableAt(*op);
-    if (!steppedInPlace(found, static_cast<uint32_t>(op->i)))
+    if (!steppedInPlace(variableAt(*op), static_cast<uint32_t>(op->i)))
         goto target;
     if (op->ends)
         clearPlace(level);
