@@ -3056,12 +3056,14 @@ jump:
 // its new value left in a and op past the step; to miss when the name holds
 // no integer or a text is lent.
 #define TW_STEP_NAMED_INTEGER(miss)                                            \
-    found = variableAt(*op);                                                   \
-    if (found == nullptr || found->value.GetTag() != CValue::kInt ||           \
-        m_textLoan.variable != nullptr)                                        \
-        goto miss;                                                             \
     {                                                                          \
-        int32_t* integer = found->value.IntSlot();                             \
+        CVariable* const stepped = variableAt(*op);                            \
+        if (stepped == nullptr || stepped->value.GetTag() != CValue::kInt ||   \
+            m_textLoan.variable != nullptr) {                                  \
+            found = stepped;                                                   \
+            goto miss;                                                         \
+        }                                                                      \
+        int32_t* integer = stepped->value.IntSlot();                           \
         a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) +  \
                                             (op->code == kOpIncrement ? 1u : ~0u)); \
     }                                                                          \
@@ -4862,10 +4864,13 @@ nameTest:
     // A condition of a name (alone, or with an operator and a name or a
     // constant behind it): two integers tested without a value slot, then
     // the branch; anything else as the operations are.
-    found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt)
-        goto name;
-    a = found->value.GetInt();
+    {
+        // (A variable of its own, as in TW_STEP_NAMED_INTEGER.)
+        const CVariable* const tested = variableAt(*op);
+        if (tested == nullptr || tested->value.GetTag() != CValue::kInt)
+            goto name;
+        a = tested->value.GetInt();
+    }
     TW_TEST_AGAINST(name);
 memberTest:
     // A condition of a member, as kNameTest does it for a name. Anything
@@ -4904,17 +4909,26 @@ integerCondition: {
 }
 nameStepUnread:
     // `v++;` or `v--;` with nothing reading its value: an integer stepped in
-    // place; anything else as the three operations are.
-    found = variableAt(*op);
-    if (!steppedInPlace(found, op->code == kOpIncrement ? 1u : ~0u))
-        goto nameStepUnreadDouble;
+    // place; anything else as the three operations are. (A variable of its
+    // own, as in TW_STEP_NAMED_INTEGER.)
+    {
+        CVariable* const stepped = variableAt(*op);
+        if (!steppedInPlace(stepped, op->code == kOpIncrement ? 1u : ~0u)) {
+            found = stepped;
+            goto nameStepUnreadDouble;
+        }
+    }
     op += 3;
     TW_DISPATCH();
 nameStepUnreadAtEnd:
     // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
-    found = variableAt(*op);
-    if (!steppedInPlace(found, op->code == kOpIncrement ? 1u : ~0u))
-        goto nameStepUnreadDouble;
+    {
+        CVariable* const stepped = variableAt(*op);
+        if (!steppedInPlace(stepped, op->code == kOpIncrement ? 1u : ~0u)) {
+            found = stepped;
+            goto nameStepUnreadDouble;
+        }
+    }
     op += 3;
     goto boundaryWork;
 nameStepTest:
@@ -4937,11 +4951,11 @@ nameStepThenTest:
     goto steppedThenTest;
 targetStepThenTest:
     // The same for targetStepAtEnd.
-    found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
-        goto targetStepAtEnd;
     {
-        int32_t* integer = found->value.IntSlot();
+        CVariable* const stepped = variableAt(*op);
+        if (stepped == nullptr || stepped->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+            goto targetStepAtEnd;
+        int32_t* integer = stepped->value.IntSlot();
         a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + static_cast<uint32_t>(op->i));
     }
     if (op->ends)
@@ -4992,8 +5006,7 @@ targetStep:
     // `v += c;`, `v -= c;`, `v = v + c;` or `v = v - c;` with nothing
     // reading its value: an integer stepped in place (an assignment clears
     // its place, as the store does); anything else as the operations are.
-    found = variableAt(*op);
-    if (!steppedInPlace(found, static_cast<uint32_t>(op->i)))
+    if (!steppedInPlace(variableAt(*op), static_cast<uint32_t>(op->i)))
         goto target;
     if (op->ends)
         clearPlace(level);
@@ -5001,8 +5014,7 @@ targetStep:
     TW_DISPATCH();
 targetStepAtEnd:
     // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
-    found = variableAt(*op);
-    if (!steppedInPlace(found, static_cast<uint32_t>(op->i)))
+    if (!steppedInPlace(variableAt(*op), static_cast<uint32_t>(op->i)))
         goto target;
     if (op->ends)
         clearPlace(level);
