@@ -3542,6 +3542,24 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         return CompoundIntegers(step.arith, out, other, &out);
     };
+    // The two integers of a step of one operator on names (kNameName,
+    // kNameConstant), its names at offsets from the store's operation:
+    // false when a name holds no integer.
+    const auto namesOfStep = [&](const CConditionStep& step, const CTranslatedOp* store, int32_t& left,
+                                 int32_t& right) __attribute__((always_inline)) {
+        const CVariable* const first = variableAt(store[step.value]);
+        if (__builtin_expect(first == nullptr || first->value.GetTag() != CValue::kInt, 0))
+            return false;
+        left = first->value.GetInt();
+        right = step.other;
+        if (step.kind == CConditionStep::kNameName) {
+            const CVariable* const second = variableAt(store[step.other]);
+            if (__builtin_expect(second == nullptr || second->value.GetTag() != CValue::kInt, 0))
+                return false;
+            right = second->value.GetInt();
+        }
+        return true;
+    };
     // The integer of a store's cell, alone or with one operator and a name
     // or an integer constant on either side (see OneOperatorWithCell), the
     // cell and the name at offsets from the store's operation: false (out
@@ -3666,6 +3684,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeSlow);
     static const void* const kTestInt[kArithCount] = TW_INT_TABLE(testInt, nameTestSlow);
     static const void* const kCellInt[kArithCount] = TW_INT_TABLE(cellInt, integerStore);
+    static const void* const kStepStoreInt[kArithCount] = TW_INT_TABLE(stepStoreInt, integerStore);
+    static const void* const kStepCellInt[kArithCount] = TW_INT_TABLE(stepCellInt, cellIntegerStore);
 #undef TW_INT_TABLE
     // The same for two numbers of which one at least is a double: the
     // arithmetic (a double) and, for reductions, the comparisons (an
@@ -3761,6 +3781,17 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             if (each.handler == &&nameCellStore) {
                 const uint8_t arith = entry->conditionSteps[static_cast<size_t>(each.i) + 2].arith;
                 each.integers = arith < kArithCount ? kCellInt[arith] : &&integerStore;
+            }
+            // A store of one operator on names (`x = i % 7;`, `a[i] = i % 7;`)
+            // goes straight to the operator's own arithmetic.
+            if (each.handler == &&oneStepStore || each.handler == &&cellOperandStore) {
+                const CConditionStep& step = entry->conditionSteps[static_cast<size_t>(each.i)];
+                if ((step.kind == CConditionStep::kNameName || step.kind == CConditionStep::kNameConstant) &&
+                    step.arith < kArithCount) {
+                    const bool cell = each.handler == &&cellOperandStore;
+                    each.handler = cell ? &&cellNamesStore : &&namesStore;
+                    each.integers = cell ? kStepCellInt[step.arith] : kStepStoreInt[step.arith];
+                }
             }
             // A step in place that is a statement of its own does its
             // boundary's work itself (see TW_ON_TO_BOUNDARY).
@@ -5146,6 +5177,18 @@ oneStepStore: {
         op->misses = kConditionMisses;  // a hit, as the steps count one
     goto integerStoreHit;
 }
+namesStore:
+    // oneStepStore's step of one operator on names: the operator's own
+    // arithmetic (kStepStoreInt), back with r; a name without an integer
+    // or a division by zero goes to the steps, which count the miss.
+    if (__builtin_expect(!namesOfStep(entry->conditionSteps.data()[op->i], op, a, b), 0))
+        goto integerStore;
+    goto* op->integers;
+namesStored:
+    if (__builtin_expect(op->misses != kConditionMisses, 0))
+        op->misses = kConditionMisses;  // a hit, as the steps count one
+    goto integerStoreHit;
+    TW_INT_ARITHMETIC(stepStoreInt, namesStored, integerStore)
 nameCellStore: {
     // A kNameCellStore of `name op= cell;` or `name = name op cell;`: the
     // target's integer and the cell's, the operator between them applied
@@ -5231,6 +5274,14 @@ cellOperandStoreHit:
         goto cellIntegerStoreRefused;
     op += op->arith + 1;
     TW_ON_TO_BOUNDARY();
+cellNamesStore:
+    // The same for cellOperandStore's step of one operator on names
+    // (kStepCellInt), then into the cell as cellOperandStore writes it.
+    misses = op->misses;
+    if (__builtin_expect(!namesOfStep(entry->conditionSteps.data()[op->i], op, a, b), 0))
+        goto cellIntegerStore;
+    goto* op->integers;
+    TW_INT_ARITHMETIC(stepCellInt, cellOperandStoreHit, cellIntegerStore)
 cellIntegerStore: {
     // An integer of the steps into the cell behind (see intoCell).
     // (The steps' hits reset their misses: a cell that keeps refusing
