@@ -707,22 +707,31 @@ size_t ResultTaker(const std::vector<CTranslatedOp>& ops, size_t i, size_t end, 
 // operand (a reduction or a store at the level below) hands it over
 // without writing its slot; the slot is written only when the next one
 // goes the generic way. A result that closes parentheses or meets a unary
-// operator first is handed over the same way (see chainTakes).
+// operator first is handed over the same way (see chainTakes), and so is
+// one that is a whole argument of a call: it goes straight into its cell
+// (see chainPast; its slot stays unwritten: only the argument's own
+// operation would read it).
 void ChainReductions(std::vector<CTranslatedOp>& ops) {
     for (size_t i = 0; i + 1 < ops.size(); ++i) {
         int32_t level = ResultLevel(ops[i]);
         const size_t k = ResultTaker(ops, i, ops.size(), &level);
+        const bool argument = k < ops.size() && ops[i].kind != CTranslatedOp::kMemberReduce &&
+                              (ops[k].kind == CTranslatedOp::kArgument ||
+                               ops[k].kind == CTranslatedOp::kNestedArgument) &&
+                              ops[k].level == level;
         ops[i].chained = level > 0 && k < ops.size() &&
-                         (ops[k].kind == CTranslatedOp::kReduce || ops[k].kind == CTranslatedOp::kStore) &&
-                         ops[k].level == level - 1;
+                         (((ops[k].kind == CTranslatedOp::kReduce || ops[k].kind == CTranslatedOp::kStore) &&
+                           ops[k].level == level - 1) ||
+                          argument);
         if (ResultLevel(ops[i]) >= 0 && ops[i].kind != CTranslatedOp::kMemberReduce)
-            ops[i].ends = ops[i].chained && k > i + 1;
+            ops[i].ends = ops[i].chained && (k > i + 1 || argument);
     }
 }
 
 // The reduction that makes the value a branch tests (its result at the
 // expression's first level once ResultTaker's steps are done) hands it to
-// the branch in the same way: the condition's slot is not written.
+// the branch in the same way: the condition's slot is not written. So does
+// the one that makes a Return's value, to the operation that returns it.
 void ChainIntoBranch(std::vector<CTranslatedOp>& ops, size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
         int32_t level = ResultLevel(ops[i]);
@@ -2389,8 +2398,13 @@ void CChainOps::AddSwitchGo(const uint8_t* pc, const CSwitchLabels& labels) {
 }
 
 void CChainOps::AddReturned(const uint8_t* pc, bool value) {
-    if (value)
+    if (value) {
+        // (The number its last reduction makes goes back as the Return
+        // gives it, without its slot: see chainPast.)
+        if (m_chain->ops.size() == m_expressionEnd && m_expressionEnd > m_expression)
+            ChainIntoBranch(m_chain->ops, m_expression, m_expressionEnd);
         QuickenReturnValue();
+    }
     m_chain->ops.push_back(ChainOp(CTranslatedOp::kReturned, pc));
     m_chain->ops.back().code = value ? 1 : 0;
     m_next.push_back(nullptr);
@@ -5506,8 +5520,12 @@ cellConstantInto:
     b = op->i;
     goto* op->integers;
 chainPast:
-    // A "!", "-" or "~" on an integer in hand, then on as behind a ")"; or
-    // the branch that tests the value (an integer in r, else from its slot).
+    // A "!", "-" or "~" on an integer in hand, then on as behind a ")"; the
+    // branch that tests the value (an integer in r, else from its slot); an
+    // argument, the number into its cell as the argument's Assign leaves it
+    // (a number holds nothing; the cell's owner is this interpreter's, as
+    // the slot's is); or a Return's value, given back as returnEnd gives it
+    // (such a Return has its target: see returnBegin).
     level = base + op->level;
     if (op->kind == CTranslatedOp::kBranch) {
         if (rightTag == CValue::kInt) {
@@ -5517,6 +5535,26 @@ chainPast:
         stack[level + 1]->SetDouble(number);
         stack[level + 1]->SetOrigin(nullptr);
         goto branch;
+    }
+    if (op->kind == CTranslatedOp::kArgument || op->kind == CTranslatedOp::kNestedArgument) {
+        CValue& cell =
+            m_argCells[(m_callDepth - (op->kind == CTranslatedOp::kNestedArgument ? 1 : 0)) * kFrameSize + op->code];
+        if (rightTag == CValue::kInt)
+            cell.SetInt(b);
+        else
+            cell.SetDouble(number);
+        ++op;
+        level = base + op->level;
+        goto* op->handler;
+    }
+    if (op->kind == CTranslatedOp::kReturned) {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        if (rightTag == CValue::kInt)
+            m_returnTarget->SetInt(b);
+        else
+            m_returnTarget->SetDouble(number);
+        return stack[base + 1];
     }
     if (rightTag != CValue::kInt) {
         // A double: into its slot, then the unary operator as it comes.
