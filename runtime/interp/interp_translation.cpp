@@ -260,6 +260,16 @@ struct CTranslatedOp {
         // operations of e and its kTake before it): as OpEvalParen goes on
         // behind the ")" (pc: the member access).
         kParenMember,
+        // A name compared at once with a text constant (the kTextReduce
+        // behind it, a comparison): a text held by the name compared where
+        // it is, the name's slot not written; anything else as the name
+        // alone, then the comparison.
+        kNameTextCompare,
+        // A name that is a Switch's whole value (the kSwitchGo behind it):
+        // an integer or a text matched against the labels where it is, the
+        // name's slot not written; anything else as the name, then the
+        // Switch.
+        kNameSwitch,
         kKindCount
     };
     Kind kind;
@@ -564,6 +574,30 @@ uint8_t ArithOf(uint32_t code) {
 // Two numbers (integers or doubles) in tags as the reductions pack them.
 constexpr uint32_t kBothNumbers = ~(CValue::kDouble << 4 | CValue::kDouble);
 
+// strcmp's order of two texts (null: the empty text), as the comparisons
+// order texts; texts that differ in their first byte, as most compared
+// with a constant do, ordered without the call.
+__attribute__((noinline)) int CompareTexts(const char* left, const char* right) {
+    if (left == nullptr)
+        left = "";
+    const int first = static_cast<unsigned char>(left[0]) - static_cast<unsigned char>(right[0]);
+    if (first != 0 || left[0] == '\0')
+        return first;
+    return std::strcmp(left + 1, right + 1);
+}
+
+// Whether a comparison (kArithEq to kArithGe) holds for strcmp's order.
+inline int32_t ComparisonHolds(uint8_t arith, int order) {
+    switch (arith) {
+    case kArithEq: return order == 0;
+    case kArithNe: return order != 0;
+    case kArithLt: return order < 0;
+    case kArithGt: return order > 0;
+    case kArithLe: return order <= 0;
+    default: return order >= 0;
+    }
+}
+
 double AsDouble(const CValue& value) {
     return value.GetTag() == CValue::kDouble ? value.GetDouble() : value.GetInt();
 }
@@ -770,6 +804,10 @@ void FuseNames(std::vector<CTranslatedOp>& ops) {
             break;
         case CTranslatedOp::kNameReduce: op.kind = CTranslatedOp::kNameNameReduce; break;
         case CTranslatedOp::kDoubleReduce: op.kind = CTranslatedOp::kNameDoubleReduce; break;
+        case CTranslatedOp::kTextReduce:
+            if (next.arith >= kArithEq && next.arith <= kArithGe)
+                op.kind = CTranslatedOp::kNameTextCompare;
+            break;
         case CTranslatedOp::kOmitted:
             if (i + 2 < ops.size() && ops[i + 2].kind == CTranslatedOp::kStore && ops[i + 2].level == op.level &&
                 ops[i + 2].arith == kArithStep)
@@ -2390,6 +2428,11 @@ void CChainOps::AddStatement(const uint8_t* pc) {
 }
 
 void CChainOps::AddSwitchGo(const uint8_t* pc, const CSwitchLabels& labels) {
+    // A value that is a name alone is matched where it is (kNameSwitch).
+    if (m_chain->ops.size() == m_expressionEnd && m_expressionEnd == m_expression + 1 &&
+        m_chain->ops[m_expression].kind == CTranslatedOp::kName && m_chain->ops[m_expression].level == 1 &&
+        labels.kind != CSwitchLabels::kNone)
+        m_chain->ops[m_expression].kind = CTranslatedOp::kNameSwitch;
     m_chain->switches.push_back(std::make_unique<CChainSwitch>());
     m_chain->switches.back()->labels = labels;
     m_chain->ops.push_back(ChainOp(CTranslatedOp::kSwitchGo, pc));
@@ -3682,7 +3725,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&integerStore, &&integerValue, &&cellIntegerStore, &&cellOperandStore, &&memberIntegerStore, &&memberTest,
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
         &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
-        &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember,
+        &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember, &&nameTextCompare,
+        &&nameSwitchGo,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -3848,6 +3892,17 @@ nameIntReduce:
     leftNumber = found->value.GetDouble();
     number = op->i;
     goto reduceNumbers;
+nameTextCompare:
+    // A name's text and the text constant behind it, ordered as the
+    // comparison orders them, without the text shared into the slot.
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() != CValue::kText)
+        goto name;
+    ++op;
+    level = base + op->level;
+    left = stack[level - 1];
+    order = CompareTexts(found->value.GetText(), op->text);
+    goto textCompared;
 nameDoubleReduce:
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() > CValue::kDouble)
@@ -3864,7 +3919,7 @@ nameNameReduce: {
     // the first), both in registers when both hold numbers.
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() > CValue::kDouble)
-        goto name;
+        goto nameNameTexts;
     const CVariable* other = variableAt(op[1]);
     if (other == nullptr || other->value.GetTag() > CValue::kDouble)
         goto name;
@@ -3880,6 +3935,19 @@ nameNameReduce: {
     leftNumber = AsDouble(found->value);
     number = AsDouble(other->value);
     goto reduceNumbers;
+}
+nameNameTexts: {
+    // Two names holding texts compared: ordered where they are, neither
+    // slot written.
+    const CVariable* other = variableAt(op[1]);
+    if (found == nullptr || found->value.GetTag() != CValue::kText || other == nullptr ||
+        other->value.GetTag() != CValue::kText || op[1].arith < kArithEq || op[1].arith > kArithGe)
+        goto name;
+    ++op;
+    level = base + op->level;
+    left = stack[level - 1];
+    order = CompareTexts(found->value.GetText(), other->value.GetText() != nullptr ? other->value.GetText() : "");
+    goto textCompared;
 }
 constantNameReduce:
     // A constant and the name reduced into it (the next operation), both
@@ -4299,17 +4367,16 @@ reduceTextWith: {
 textOrdered:
     // A comparison of left's text by the order of the bytes; anything else
     // by the handler.
-    switch (op->arith) {
-    case kArithEq: r = order == 0; break;
-    case kArithNe: r = order != 0; break;
-    case kArithLt: r = order < 0; break;
-    case kArithGt: r = order > 0; break;
-    case kArithLe: r = order <= 0; break;
-    case kArithGe: r = order >= 0; break;
-    default: goto* reduceFallback;
-    }
+    if (op->arith < kArithEq || op->arith > kArithGe)
+        goto* reduceFallback;
+    r = ComparisonHolds(op->arith, order);
     // The text goes now, as the handler lets it go.
     left->SetInt(r);
+    goto reduceDone;
+textCompared:
+    // The same when left holds no text of the comparison's (its slot is
+    // written only when the result is not handed on).
+    r = ComparisonHolds(op->arith, order);
     goto reduceDone;
 textReduce:
     // A text constant with the reduction below it: a text on the left
@@ -4329,7 +4396,7 @@ textReduce:
         left->AppendText(op->text);
         TW_NEXT();
     }
-    order = std::strcmp(left->GetText() != nullptr ? left->GetText() : "", op->text);
+    order = CompareTexts(left->GetText(), op->text);
     goto textOrdered;
 textStore:
     // A text constant with "+=" onto a text below it, as storeText does it;
@@ -5129,26 +5196,39 @@ statementLeft:
     op = op->next;
     TW_DISPATCH();
 }
-switchGo: {
+switchGo:
     // As ExecSwitchBy behind its value; then on as behind a statement run
     // by itself, at the label found. An integer or a text against labels of
     // its kind finds its label's operation in the Switch's own table (no
     // copy of the value, nothing evaluated, so no return can have begun).
     m_evalLevel = base;
-    const CChainSwitch* chainSwitch = op->chainSwitch;
-    const int label = SwitchLabel(chainSwitch->labels, stack[base + 1]);
-    if (label >= 0 && chainSwitch->ops[label] != nullptr) {
-        m_pc = chainSwitch->labels.targets[label];
-        if (__builtin_expect(--m_tickCountdown < 0, 0))
-            AfterStatementInChain();
-        m_discardLevel = m_chainDiscards[chainSwitch->drops[label] ? 1 : 0];
-        op = chainSwitch->ops[label];
-        TW_DISPATCH();
-    }
+    r = SwitchLabel(op->chainSwitch->labels, stack[base + 1]);
+    if (r >= 0 && op->chainSwitch->ops[r] != nullptr)
+        goto switchLabelFound;
     m_pc = op->pc;
     StepInstr();
-    SwitchOn(chainSwitch->labels.instr, stack[base + 1]);
+    SwitchOn(op->chainSwitch->labels.instr, stack[base + 1]);
     goto statementLeft;
+nameSwitchGo:
+    // A Switch over a name: its integer or text matched where it is, the
+    // name's slot not written; anything else as the name, then the Switch.
+    found = variableAt(*op);
+    if (found == nullptr)
+        goto name;
+    r = SwitchLabel(op[1].chainSwitch->labels, &found->value);
+    if (r < 0 || op[1].chainSwitch->ops[r] == nullptr)
+        goto name;
+    ++op;
+    m_evalLevel = base;
+switchLabelFound: {
+    // On at label r's operation.
+    const CChainSwitch* chainSwitch = op->chainSwitch;
+    m_pc = chainSwitch->labels.targets[r];
+    if (__builtin_expect(--m_tickCountdown < 0, 0))
+        AfterStatementInChain();
+    m_discardLevel = m_chainDiscards[chainSwitch->drops[r] ? 1 : 0];
+    op = chainSwitch->ops[r];
+    TW_DISPATCH();
 }
 boundaryLeave:
     m_evalLevel = base;
