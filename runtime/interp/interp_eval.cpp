@@ -428,20 +428,20 @@ void CInterpretor::OpEvalPrefixDecrement() {
     Result()->SetOrigin(target);
 }
 
+// The variable a Var finds for the name it declares: one of this very block
+// in the running scope (declared again), else none (the Var makes a new one
+// that hides any other of the name).
+static CVariable* VariableDeclaredAgain(const CIBaseObjectVar* scope, uint32_t nameRef, int32_t level) {
+    CVariable* variable = scope->FindVariable(nameRef);
+    return variable != nullptr && variable->level == level ? variable : nullptr;
+}
+
 void CInterpretor::OpEvalName() {
     const uint8_t* instr = m_pc;
     const uint32_t nameRef = ReadU32(m_pc + kFieldNameRef);
     StepInstr();
-    CVariable* variable = nullptr;
-    if (instr == m_varDeclared) {
-        // Var: a variable of this name in this very block is reused, any
-        // other one is shadowed by a new variable.
-        variable = m_scope->FindVariable(nameRef);
-        if (variable != nullptr && variable->level != m_blockLevel)
-            variable = nullptr;
-    } else {
-        variable = LookUpNameAt(instr);
-    }
+    CVariable* variable =
+        instr == m_varDeclared ? VariableDeclaredAgain(m_scope, nameRef, m_blockLevel) : LookUpNameAt(instr);
     if (variable == nullptr) {
         Result()->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(instr));
         return;
@@ -482,7 +482,11 @@ void CInterpretor::OpEvalIndexName() {
     StepInstr();
     int32_t indices[CScriptArray::kMaxDimensions];
     SetPlaceIndices(indices, EvalIndexList(indices));
-    CVariable* variable = LookUpNameAt(instr);
+    // (Var a[n]; hides an array of another block or of the program as
+    // Var a; hides a variable: it does not size or write that one.)
+    const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
+    CVariable* variable =
+        instr == m_varDeclared ? VariableDeclaredAgain(m_scope, nameRef, m_blockLevel) : LookUpNameAt(instr);
     AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, instr, CValue::kIndexedNameRef, nullptr);
 }
 

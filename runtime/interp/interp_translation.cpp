@@ -270,6 +270,13 @@ struct CTranslatedOp {
         // name's slot not written; anything else as the name, then the
         // Switch.
         kNameSwitch,
+        // Put before the operations of `(name).member` read as a number
+        // (the name's operation, its kTake and the kParenMember; code: how
+        // many; at: the name): the name holding a script object whose
+        // member holds a number, the number taken from the member as those
+        // leave it, without the object's copy into the slot; anything else
+        // runs those operations.
+        kParenNameMember,
         kKindCount
     };
     Kind kind;
@@ -915,6 +922,36 @@ void FuseCells(std::vector<CTranslatedOp>& ops) {
     ops.swap(fused);
 }
 
+// `(name).member` read, the member a plain one with neither a member access
+// nor an assignment or step behind it: a kParenNameMember in front of the
+// name's operation, its kTake and the kParenMember, which stay as they are
+// for whatever it does not take.
+void FuseParenNameMembers(std::vector<CTranslatedOp>& ops) {
+    std::vector<CTranslatedOp> fused;
+    fused.reserve(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const CTranslatedOp& name = ops[i];
+        if ((name.kind == CTranslatedOp::kName || name.kind == CTranslatedOp::kOperand) && i + 2 < ops.size() &&
+            InstrCode(name.pc) == kOpName && InstrCode(NextInstr(name.pc)) == kOpCloseParen &&
+            ops[i + 1].kind == CTranslatedOp::kTake && ops[i + 1].level == name.level - 1 &&
+            ops[i + 2].kind == CTranslatedOp::kParenMember && ops[i + 2].level == name.level - 1 &&
+            InstrCode(ops[i + 2].pc) == kOpMember) {
+            const uint16_t behind = InstrCode(NextInstr(ops[i + 2].pc));
+            if (!IsMemberCode(behind) && !IsAssignCode(behind) && behind != kOpIncrement &&
+                behind != kOpDecrement) {
+                CTranslatedOp op = ops[i + 2];
+                op.kind = CTranslatedOp::kParenNameMember;
+                op.chained = 0;
+                op.code = 3;
+                op.at = name.pc;
+                fused.push_back(op);
+            }
+        }
+        fused.push_back(name);
+    }
+    ops.swap(fused);
+}
+
 // A cell that a branch tests (`If (flags[i])`, `While (!done[k])`): its
 // number goes to the branch, through the ")"s and prefix operators
 // between, in registers as a reduction's does (see ChainIntoBranch); the
@@ -1550,6 +1587,7 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start, bo
     ChainReductions(made->ops);
     FuseNames(made->ops);
     FuseCells(made->ops);
+    FuseParenNameMembers(made->ops);
     MeasureInlineCalls(made->ops);
     MeasureConditionals(made->ops);
     if (made->pending.size() > UINT16_MAX) {  // an expression too large to index: the general way
@@ -3710,6 +3748,30 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         return true;
     };
 
+    // `(name).member` (a kParenNameMember): the slots as the name's operand,
+    // the ")" and MemberOnParenthesis leave them (the value taken down one
+    // level, then the number with the member as its origin in place of the
+    // object), the code pointer behind the member; false, with nothing
+    // changed, where the name holds no script object with a number there.
+    // (Out of line: the loop keeps its registers.)
+    const auto numberOfParenName = [this](const uint8_t* name, const uint8_t* member,
+                                          int32_t level) __attribute__((noinline)) {
+        const CVariable* variable = LookUpNameAt(name);
+        if (variable == nullptr || variable->value.GetTag() != CValue::kObject)
+            return false;
+        CIBaseClassImpl* object = variable->value.GetObject();
+        if (!IsScriptObject(object))
+            return false;
+        CVariable* found = FindMemberAt(static_cast<CIBaseObjectVar*>(object), member);
+        if (found == nullptr || found->value.GetTag() > CValue::kDouble)
+            return false;
+        m_evalLevel = level;
+        TakeSlotAbove();
+        m_valueStack[level]->CopyNumberFrom(&found->value);
+        m_pc = NextInstr(member);
+        return true;
+    };
+
     // Threaded dispatch: each operation jumps to the next one's handler by a
     // branch of its own, which the processor predicts far better than one
     // shared switch.
@@ -3726,7 +3788,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
         &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
         &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember, &&nameTextCompare,
-        &&nameSwitchGo,
+        &&nameSwitchGo, &&parenMember,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -4696,6 +4758,11 @@ choose: {
     TW_DISPATCH();
 }
 parenMember: TW_COLD_PATH;
+    if (op->kind == CTranslatedOp::kParenNameMember) {
+        if (numberOfParenName(op->at, op->pc, level))
+            op += op->code;
+        TW_NEXT();
+    }
     m_evalLevel = level;
     m_pc = op->pc;
     syncOperators(this, entry, base, *op);
