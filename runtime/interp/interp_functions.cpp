@@ -118,7 +118,7 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
         CVariable* variable = scope->m_variables.ItemInUseAt(position);
         if (variable == nullptr || variable->level < level)
             continue;
-        scope->InUseAt(i) = nullptr;
+        scope->ForgetInUse(variable);
         // Released and marked as DropVariableAt does it for a block's
         // variable.
         variable->ReleaseAsDropped();

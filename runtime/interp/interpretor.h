@@ -179,9 +179,6 @@ public:
     bool HoldsEachNameOnce() { return HoldsEachNameOnceKnown() || CheckEachNameOnce(); }
     // Known without a search: checked at this stamp.
     bool HoldsEachNameOnceKnown() const { return m_eachNameOnceAt == m_stamp; }
-    // A call's scope (CCallScope), which keeps its locals in use by slot:
-    // every drop tells it.
-    bool m_keepsLocals = false;
 
 private:
     // Vacant nodes (see CVariableTable) kept beside as many variables in use.
@@ -206,6 +203,11 @@ private:
     // DropVariablesFrom for any block end but one variable's.
     void DropListedOrAll(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);
+
+protected:
+    // A call's scope (CCallScope), which keeps its locals in use by slot:
+    // every drop tells it.
+    bool m_keepsLocals = false;
 };
 
 struct CTranslations;
@@ -1924,7 +1926,7 @@ public:
             m_localCount = i + 1;
         m_localAt[i] = variable->position;
         m_localGlobals[i] = globalsMade;
-        InUseAt(i) = variable;
+        KeepInUse(i, variable);
         m_bindStamp = m_stamp;
     }
     // Its locals forgotten: none in use, no slot kept (the scope goes to
@@ -1937,12 +1939,16 @@ public:
         m_localCount = 0;
         m_slotsOf = slotsOf;
     }
-    // A variable of the table that leaves use other than by ParkLocals
-    // (a block's end, an error's drop, a removal): no longer at its slot.
-    void ForgetInUse(const CVariable* variable) {
-        for (int32_t i = 0; i < m_localCount; ++i) {
-            if (InUseAt(i) == variable)
-                InUseAt(i) = nullptr;
+    void KeepInUse(int slot, CVariable* variable) {
+        InUseAt(slot) = variable;
+        variable->keptAt = static_cast<uint8_t>(slot + 1);
+    }
+    // A variable of the table that leaves use (parked, or a block's end,
+    // an error's drop, a removal): no longer at its slot.
+    void ForgetInUse(CVariable* variable) {
+        if (variable->keptAt != 0) {
+            InUseAt(variable->keptAt - 1) = nullptr;
+            variable->keptAt = 0;
         }
     }
     // The slot of a variable in use; -1 when it has none.
@@ -2026,7 +2032,7 @@ __attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLoc
     const uint64_t made = ++m_namesMade[NamesMadeSlot(nameRef)];
     CCallScope* scope = static_cast<CCallScope*>(m_scope);
     scope->m_variables.ReoccupyAt(variable->position, m_blockLevel);
-    scope->InUseAt(slot) = variable;
+    scope->KeepInUse(slot, variable);
     variable->dropped = 0;
     variable->madeAt = made;
     return variable;

@@ -144,7 +144,7 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
                              1)) {
             m_stamp = ++m_interpretor->m_variableGeneration;
             m_interpretor->NoteVariablesDropped(this);
-            if (m_keepsLocals)
+            if (variable->keptAt != 0 && m_keepsLocals)
                 static_cast<CCallScope*>(this)->ForgetInUse(variable);
             variable->value.Clear();
             variable->value.SetOrigin(nullptr);
@@ -212,7 +212,7 @@ void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
     // until its name is made again in this table (see Reoccupy) or the
     // bind epoch changes (RetireVacantVariables), so a lookup remembered for
     // it cannot find another variable.
-    if (m_keepsLocals)
+    if (variable->keptAt != 0 && m_keepsLocals)
         static_cast<CCallScope*>(this)->ForgetInUse(variable);
     variable->ReleaseAsDropped();
     m_variables.Vacate(position);
