@@ -118,7 +118,9 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
         CVariable* variable = scope->m_variables.ItemInUseAt(position);
         if (variable == nullptr || variable->level < level)
             continue;
-        scope->ForgetInUse(variable);
+        // (Its keptAt stays: a later drop then clears a null entry, or
+        // another's, which sends a read the slow way and nothing more.)
+        scope->InUseAt(i) = nullptr;
         // Released and marked as DropVariableAt does it for a block's
         // variable.
         variable->ReleaseAsDropped();
