@@ -95,6 +95,7 @@ __attribute__((noinline)) void CInterpretor::DropUnparkedLocals(CCallScope* scop
             }
             scope->m_stamp = ++m_variableGeneration;
             NoteVariablesChanged(scope);
+            scope->ForgetInUse(variable);
             table.RemoveAt(at);
             RecycleVariable(variable);
         }
@@ -117,6 +118,9 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
         CVariable* variable = scope->m_variables.ItemInUseAt(position);
         if (variable == nullptr || variable->level < level)
             continue;
+        // (Its keptAt stays: a later drop then clears a null entry, or
+        // another's, which sends a read the slow way and nothing more.)
+        scope->InUseAt(i) = nullptr;
         // Released and marked as DropVariableAt does it for a block's
         // variable.
         variable->ReleaseAsDropped();
@@ -234,9 +238,9 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
         const int32_t count = function->parameterCount;
         CVariableTable& table = localScope->m_variables;
         localScope->m_dormantBlock = nullptr;
-        localScope->m_localCount = 0;
         if (table.GetCount() != 0)
             localScope->DropVariablesFromLevel(0);
+        localScope->ForgetLocals(function);
         for (int32_t i = 0; i < count; ++i) {
             CVariable* parameter = localScope->AddVariable(function->parameterNames[i], m_blockLevel);
             localScope->m_dormant[i] = parameter;
@@ -252,6 +256,7 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
     }
     // Too many to list: read from the code every time.
     localScope->m_dormantBlock = nullptr;
+    localScope->ForgetLocals(nullptr);
     m_pc = NextInstr(CodeBase() + function->block->step);
     StepInstr();  // the "("
     for (int32_t i = 0;; ++i) {

@@ -3199,10 +3199,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // (It captures nothing, nor do the out-of-line lookups below, so that
     // no closure is stored on each entry of the loop.)
     // A local of the running call (see CCallScope::m_localAt) is
-    // remembered by its slot, with both marks added to the epoch: the
-    // handlers' checks miss, and resolveName reads it from the call's scope
-    // without asking the name cache.
-    constexpr uint64_t kLocalStamp = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
+    // remembered by its position behind the parameters (see
+    // CCallScope::InUseAt), as a parameter is: read there while in use;
+    // before the call's first store of it (none there), resolveName finds
+    // that no lookup finds the name, or looks it up.
+    constexpr uint64_t kMarks = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
+    constexpr int kFirstLocal = CCallScope::kFirstLocal;
     const auto lookUpName = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
         // Remembered under the shared epoch that this call left at a drop
         // in its scope: read as that epoch reads it, and bound again with
@@ -3212,10 +3214,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (self->AfterDropsInCall()) {
             const CCallScope* scope = static_cast<const CCallScope*>(self->m_scope);
             CVariable* found;
-            if ((op.stamp & ~kLocalStamp) == scope->m_droppedFrom) {
-                const uint64_t mark = op.stamp & kLocalStamp;
-                found = mark == kLocalStamp ? scope->LocalAt(op.parameter, NameRefAt(op.pc))
-                        : mark == CTranslatedOp::kParameterStamp ? scope->m_dormant[op.parameter]
+            if ((op.stamp & ~kMarks) == scope->m_droppedFrom) {
+                const uint64_t mark = op.stamp & kMarks;
+                found = mark == CTranslatedOp::kParameterStamp
+                            ? (op.parameter >= kFirstLocal
+                                   ? scope->LocalAt(op.parameter - kFirstLocal, NameRefAt(op.pc))
+                                   : scope->m_dormant[op.parameter])
                         : mark == 0 || !op.variable->dropped ? op.variable
                                                              : nullptr;
             } else {
@@ -3244,8 +3248,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             if (slot >= 0 && self->m_sharedEpoch) {
                 // (Also before the call's first store of it: then it is
                 // looked up, or taken back by the store, see takeBackTarget.)
-                op.stamp = self->m_bindEpoch | kLocalStamp;
-                op.parameter = slot;
+                op.stamp = self->m_bindEpoch | CTranslatedOp::kParameterStamp;
+                op.parameter = kFirstLocal + slot;
             } else if (variable != nullptr && (cached.object == nullptr || cached.object == self->DroppableMark()) &&
                        cached.variable == variable) {
                 op.stamp = self->m_bindEpoch | BindingMark(cached.object != nullptr, variable);
@@ -3260,12 +3264,14 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // A local read in front of the lookup, which is out of line once more
     // so that the read saves no registers.
     const auto resolveName = [lookUpName](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
-        if (op.stamp == (self->m_bindEpoch | kLocalStamp) && self->m_sharedEpoch) {
+        if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch &&
+            op.parameter >= kFirstLocal) {
+            const int slot = op.parameter - kFirstLocal;
             const uint32_t nameRef = NameRefAt(op.pc);
-            if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->LocalAt(op.parameter, nameRef))
+            if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->LocalAt(slot, nameRef))
                 return local;
             // Not made yet in this call: no lookup finds the name.
-            if (self->ParkedLocalComesBack(op.parameter, nameRef) != nullptr)
+            if (self->ParkedLocalComesBack(slot, nameRef) != nullptr)
                 return static_cast<CVariable*>(nullptr);
         }
         return lookUpName(self, op);
@@ -3293,7 +3299,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
         if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch)
-            return static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter];
+            if (CVariable* const variable = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
+                return variable;
         return resolveName(self, op);
     };
     const auto variableAt = [this, variableOf](const CTranslatedOp& op) __attribute__((always_inline)) {
@@ -3346,12 +3353,12 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // (The local is asked for once: in use, or taken back.)
     const auto takeBackOtherTarget = [variableOf](CInterpretor* self, const CTranslatedOp& op)
                                          __attribute__((noinline)) {
-        if (op.stamp == (self->m_bindEpoch | kLocalStamp) && self->m_sharedEpoch) {
-            const CCallScope* scope = static_cast<const CCallScope*>(self->m_scope);
-            if (CVariable* local = scope->LocalAt(op.parameter, NameRefAt(op.pc)))
+        if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch &&
+            op.parameter >= kFirstLocal) {
+            if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
                 return local;
             if (self->m_textLoan.variable == nullptr)
-                if (CVariable* local = self->TakeBackParkedLocal(op.parameter, op.pc))
+                if (CVariable* local = self->TakeBackParkedLocal(op.parameter - kFirstLocal, op.pc))
                     return local;
         }
         return variableOf(self, op);

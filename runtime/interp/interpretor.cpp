@@ -176,6 +176,11 @@ void CInterpretor::ReleaseAll() {
 }
 
 void CInterpretor::MakeFunctionRecords() {
+    // The pooled scopes keep nothing for the functions of an earlier load.
+    for (std::size_t i = 0; i < m_scopePoolCount; ++i) {
+        m_scopePool[i]->m_dormantBlock = nullptr;
+        m_scopePool[i]->ForgetLocals(nullptr);
+    }
     m_functions.clear();
     m_functions.resize(m_program.blocks.size());
     for (std::size_t i = 0; i < m_program.blocks.size(); ++i) {

@@ -102,6 +102,11 @@ struct CFunctionRecord {
     int32_t parameterState = 0;
     int32_t parameterCount = 0;
     uint32_t parameterNames[kListedParameters] = {};
+    // The names of its calls' locals by slot, in the order its calls first
+    // made them (see CCallScope::m_localAt): a slot names the same local in
+    // every call, so that what its calls share remembers a local by slot.
+    uint32_t localNames[kLocalSlots] = {};
+    int32_t localCount = 0;
     // The epoch its calls share (0: none yet) and their This.
     uint64_t sharedEpoch = 0;
     const CIBaseClassImpl* sharedThis = nullptr;
@@ -198,6 +203,11 @@ private:
     // DropVariablesFrom for any block end but one variable's.
     void DropListedOrAll(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);
+
+protected:
+    // A call's scope (CCallScope), which keeps its locals in use by slot:
+    // every drop tells it.
+    bool m_keepsLocals = false;
 };
 
 struct CTranslations;
@@ -1838,13 +1848,24 @@ public:
         : CIBaseObjectVar(interpretor, interpretor->GetClassRecord(kScriptObjectClassId), kScriptObjectClassId, false) {
         // A block's end in the call finds its variables without a walk.
         m_variables.ListBlockVariables();
+        m_keepsLocals = true;
     }
 
     // The parameter variables of the last call, kept in the table between
     // calls (holding integer 0) while m_dormantBlock names its function.
+    // Behind them, at kListedParameters + slot, the call's local of each
+    // slot while it is in use at its slot's node (see InUseAt); null while
+    // it is not (not made yet in the call, parked, dropped, or made where
+    // it got no slot). Both are read by position: what a call's shared
+    // epoch remembers of a parameter or a local is its position here.
     const CBlockRecord* m_dormantBlock = nullptr;
     int32_t m_dormantCount = 0;
-    CVariable* m_dormant[CFunctionRecord::kListedParameters] = {};
+    CVariable* m_dormant[CFunctionRecord::kListedParameters + CFunctionRecord::kLocalSlots] = {};
+    static constexpr int kFirstLocal = CFunctionRecord::kListedParameters;
+    CVariable*& InUseAt(int slot) { return m_dormant[kFirstLocal + slot]; }
+    // The function whose locals' slots (CFunctionRecord::localNames) its
+    // calls keep; null when none.
+    CFunctionRecord* m_slotsOf = nullptr;
     // The stamp of the table once the parameters were bound, or once a
     // local was made since under the calls' shared epoch: while it is the
     // same, the table holds the parameters and those locals alone.
@@ -1875,28 +1896,60 @@ public:
     CVariable* LocalAt(int slot, uint32_t nameRef) const {
         return m_variables.ItemWithKeyAt(m_localAt[slot], nameRef);
     }
-    // Whether a local of that name made now gets a slot: its own from an
-    // earlier call, or a free one.
+    // Whether a local of that name made now gets a slot: its function's
+    // slot of the name, or a free one.
     bool HasSlotFor(uint32_t nameRef) const {
-        if (m_localCount < CFunctionRecord::kLocalSlots)
+        if (m_slotsOf == nullptr)
+            return false;
+        if (m_slotsOf->localCount < CFunctionRecord::kLocalSlots)
             return true;
-        for (int32_t i = 0; i < m_localCount; ++i) {
-            if (m_variables.GetKeyAt(m_localAt[i]) == nameRef)
+        for (int32_t i = 0; i < m_slotsOf->localCount; ++i) {
+            if (m_slotsOf->localNames[i] == nameRef)
                 return true;
         }
         return false;
     }
-    // A local just made (AddVariable, HasSlotFor true) kept at its slot;
-    // the shared epoch knows the table as it is now.
-    void KeepLocal(const CVariable* variable, uint32_t nameRef, uint64_t globalsMade) {
+    // A local just made (AddVariable, HasSlotFor true) kept at its slot,
+    // in use; the shared epoch knows the table as it is now.
+    void KeepLocal(CVariable* variable, uint32_t nameRef, uint64_t globalsMade) {
+        CFunctionRecord* function = m_slotsOf;
         int32_t i = 0;
-        while (i < m_localCount && m_variables.GetKeyAt(m_localAt[i]) != nameRef)
+        while (i < function->localCount && function->localNames[i] != nameRef)
             ++i;
-        if (i == m_localCount)
-            ++m_localCount;
+        if (i == function->localCount) {
+            function->localNames[i] = nameRef;
+            ++function->localCount;
+        }
+        // (The slots before it that this scope's calls never made hold
+        // node 0, which no variable has.)
+        if (i >= m_localCount)
+            m_localCount = i + 1;
         m_localAt[i] = variable->position;
         m_localGlobals[i] = globalsMade;
+        KeepInUse(i, variable);
         m_bindStamp = m_stamp;
+    }
+    // Its locals forgotten: none in use, no slot kept (the scope goes to
+    // another function, or to the same one bound anew).
+    void ForgetLocals(CFunctionRecord* slotsOf) {
+        for (int32_t i = 0; i < CFunctionRecord::kLocalSlots; ++i) {
+            m_localAt[i] = 0;
+            InUseAt(i) = nullptr;
+        }
+        m_localCount = 0;
+        m_slotsOf = slotsOf;
+    }
+    void KeepInUse(int slot, CVariable* variable) {
+        InUseAt(slot) = variable;
+        variable->keptAt = static_cast<uint8_t>(slot + 1);
+    }
+    // A variable of the table that leaves use (parked, or a block's end,
+    // an error's drop, a removal): no longer at its slot.
+    void ForgetInUse(CVariable* variable) {
+        if (variable->keptAt != 0) {
+            InUseAt(variable->keptAt - 1) = nullptr;
+            variable->keptAt = 0;
+        }
     }
     // The slot of a variable in use; -1 when it has none.
     int SlotOf(const CVariable* variable) const {
@@ -1977,7 +2030,9 @@ __attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLoc
     // the simple expressions and the loops' rounds all keep that rule).
     // So the call's frame and the next call keep their quick ways.
     const uint64_t made = ++m_namesMade[NamesMadeSlot(nameRef)];
-    m_scope->m_variables.ReoccupyAt(variable->position, m_blockLevel);
+    CCallScope* scope = static_cast<CCallScope*>(m_scope);
+    scope->m_variables.ReoccupyAt(variable->position, m_blockLevel);
+    scope->KeepInUse(slot, variable);
     variable->dropped = 0;
     variable->madeAt = made;
     return variable;

@@ -37,6 +37,8 @@ bool CIBaseObjectVar::CheckEachNameOnce() {
 void CIBaseObjectVar::ReleaseVariables() {
     VariablesChanged();
     FreeVariables();
+    if (m_keepsLocals)
+        static_cast<CCallScope*>(this)->ForgetLocals(nullptr);
 }
 
 void CIBaseObjectVar::FreeVariables() {
@@ -142,6 +144,8 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
                              1)) {
             m_stamp = ++m_interpretor->m_variableGeneration;
             m_interpretor->NoteVariablesDropped(this);
+            if (variable->keptAt != 0 && m_keepsLocals)
+                static_cast<CCallScope*>(this)->ForgetInUse(variable);
             variable->value.Clear();
             variable->value.SetOrigin(nullptr);
             variable->dropped = 1;
@@ -208,6 +212,8 @@ void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
     // until its name is made again in this table (see Reoccupy) or the
     // bind epoch changes (RetireVacantVariables), so a lookup remembered for
     // it cannot find another variable.
+    if (variable->keptAt != 0 && m_keepsLocals)
+        static_cast<CCallScope*>(this)->ForgetInUse(variable);
     variable->ReleaseAsDropped();
     m_variables.Vacate(position);
 }

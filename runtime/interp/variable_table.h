@@ -42,6 +42,12 @@ struct CVariable {
     // the pool: a recycled one is only remembered with the mark.)
     uint8_t boundPlain = 0;
     uint8_t churned = 0;
+    // A call's local in use kept by its scope at a slot (see
+    // CCallScope::InUseAt): the slot plus 1; 0 when none (or when its
+    // scope forgot its slots without reading it: then a drop clears an
+    // entry that is null already or another's, which only sends that
+    // local's next read the slow way).
+    uint8_t keptAt = 0;
     // Which count of the variables made under names like its own (see
     // CInterpretor::m_namesMade) it was when last made hiding nothing, so
     // that it can be made again without a lookup while that count stays;
