@@ -82,8 +82,8 @@ def run(binary, program, env, nops):
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "callgrind.out")
         subprocess.run(["valgrind", "--tool=callgrind", "--dump-instr=yes", "--callgrind-out-file=" + out,
-                        binary, program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       cwd=os.path.dirname(os.path.abspath(program)))
+                        binary, os.path.abspath(program)], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, cwd=os.path.dirname(os.path.abspath(program)))
         return counted(out, binary, nops)
 
 
