@@ -107,3 +107,11 @@ inline bool CInterpretor::HasIntegerPlan(const CFunctionRecord* function) const 
     return function->planCode == CodeBase() && function->plan != nullptr && function->plan->integer;
 }
 
+inline bool CInterpretor::CalleeAhead(const CFunctionRecord* function) {
+    if (m_shortcuts ? !TakesArgumentsAheadBesideShortcuts(function) : !TakesArgumentsAhead())
+        return false;
+    m_calleeAhead = function;
+    m_integerAhead = m_shortcuts && function->translatedCode != CodeBase();
+    return true;
+}
+
