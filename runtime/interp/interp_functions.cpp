@@ -459,19 +459,11 @@ void CInterpretor::CallWithNestedArgumentsReady(const CFunctionRecord* function)
     RunTranslatedBody(local.scope, function, m_thisObject);
 }
 
-__attribute__((noinline)) bool CInterpretor::CallWithoutArgumentsAhead(CVariable* found) {
-    if (found == nullptr || found->value.GetTag() != CValue::kFunction) {
+__attribute__((noinline)) void CInterpretor::CallWithoutArgumentsAhead(CVariable* found) {
+    if (found == nullptr || found->value.GetTag() != CValue::kFunction)
         OpEvalCall();
-        return false;
-    }
-    const CFunctionRecord* function = found->value.FunctionOf();
-    if (TakesArgumentsAheadBesideShortcuts(function)) {
-        m_calleeAhead = function;
-        m_integerAhead = function->translatedCode != CodeBase();
-        return true;
-    }
-    CallFunctionByName(function);
-    return false;
+    else
+        CallFunctionByName(found->value.FunctionOf());
 }
 
 __attribute__((noinline)) void CInterpretor::CallNestedWithoutArgumentsAhead(CVariable* found) {

@@ -47,6 +47,7 @@
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/switch_labels.h"
 #include "runtime/interp/interp_number_step.h"
+#include "runtime/interp/call_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -4278,13 +4279,10 @@ callBegin:
     m_pc = op->pc;
     stack[level]->SetOrigin(nullptr);
     found = variableAt(*op);
-    if (found != nullptr && found->value.GetTag() == CValue::kFunction && TakesArgumentsAhead()) {
-        m_calleeAhead = found->value.FunctionOf();
+    if (found != nullptr && found->value.GetTag() == CValue::kFunction && CalleeAhead(found->value.FunctionOf()))
         TW_NEXT();
-    }
     syncOperators(this, entry, base, *op);
-    if (CallWithoutArgumentsAhead(found))
-        TW_NEXT();  // (they run ahead after all)
+    CallWithoutArgumentsAhead(found);
     op += op->i;
     TW_NEXT();
 argument:

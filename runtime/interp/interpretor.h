@@ -1041,11 +1041,15 @@ private:
     // Else the call, arguments and all, as a translated call by name whose
     // arguments call (found: the variable its name finds, null: none).
     void CallNestedWithoutArgumentsAhead(CVariable* found);
-    // A translated call by name at the code pointer, with found the
-    // variable its name finds (null: none): as OpEvalCall; true, with
-    // nothing done but the callee noted, where its arguments run ahead
-    // after all (see TakesArgumentsAheadBesideShortcuts).
-    bool CallWithoutArgumentsAhead(CVariable* found);
+    // Whichever of the two first above holds for the mode, for the function
+    // a translated call by name found: true with it noted as the callee
+    // ahead (with the shortcuts, to be tried as an integer call unless its
+    // calls were found to run by translation). Inline in call_plan.h, so
+    // that a call whose arguments run ahead makes no call to learn it.
+    inline bool CalleeAhead(const CFunctionRecord* function);
+    // Else the call, arguments and all, as OpEvalCall (found: the variable
+    // the name finds, null: none).
+    void CallWithoutArgumentsAhead(CVariable* found);
     // A translated method call on the value of a name, with memberCall its
     // member call: true when the arguments may run as operations (the
     // value a script object whose member is a function), the callee and
