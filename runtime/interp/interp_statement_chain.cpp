@@ -74,6 +74,7 @@ public:
             case kOpSwitch: next = Switch(p); break;
             case kOpBreak: next = Break(p); break;
             case kOpContinue: next = Continue(p); break;
+            case kOpVar: next = Var(p); break;
             case kOpCase: next = Case(p); break;
             case kOpDefault: next = Default(p); break;
             case kOpEnd: return nullptr;
@@ -160,6 +161,33 @@ private:
             return nullptr;
         ops.Mark(p, true);
         ops.AddExpression(expression, true);
+        Boundary(end);
+        return end;
+    }
+
+    // A Var of a name, bare or assigned: its operation tells whether it
+    // declares again the variable its block has already (the rounds of a
+    // loop after the first, a block run again), then the assignment as an
+    // expression statement; anything else (an array, a new variable) runs
+    // the Var by itself.
+    const uint8_t* Var(const uint8_t* p) {
+        const uint8_t* name = NextInstr(p);
+        if (InstrCode(name) != kOpName)
+            return nullptr;
+        const uint8_t* end = NextInstr(name);
+        const bool assigned = InstrCode(end) == kOpAssign;
+        const CTranslatedExpression* assignment = assigned ? m_in.RedeclarationAt(name) : nullptr;
+        if (assigned) {
+            end = ops.Takes(assignment, true);
+            if (end == nullptr)
+                return nullptr;
+        }
+        if (InstrCode(end) != kOpSemicolon)
+            return nullptr;
+        ops.Mark(p, assigned);
+        ops.AddVarAgain(p, name, assigned);
+        if (assigned)
+            ops.AddExpression(assignment, true);
         Boundary(end);
         return end;
     }
