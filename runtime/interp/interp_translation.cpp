@@ -277,12 +277,14 @@ struct CTranslatedOp {
         // leave it, without the object's copy into the slot; anything else
         // runs those operations.
         kParenNameMember,
-        // A Var of a name, bare or assigned (pc: the name; at: the Var;
-        // code: 1 when assigned), whose name's lookup finds its own block's
-        // variable of the running scope, which the Var declares again: on
-        // with the operations behind, which are the name's assignment as a
-        // statement (none for a bare Var); anything else runs the Var by
-        // itself, then on at the boundary i operations on.
+        // A Var of a name, bare or assigned, or of an array sized by
+        // integer constants (pc: the name; at: the Var; code: 1 when
+        // assigned), whose name's lookup finds its own block's variable of
+        // the running scope, which the Var declares again (an array that
+        // holds a cell at the constants): on with the operations behind,
+        // which are the name's assignment as a statement (none for a bare
+        // Var or an array); anything else runs the Var by itself, then on
+        // at the boundary i operations on.
         kVarAgain,
         kKindCount
     };
@@ -1666,6 +1668,23 @@ CValue* CInterpretor::RunTranslation() {
 }
 
 namespace {
+
+// The array holds a cell at the integer constants of the index list behind
+// the indexed name at name, within its sizes.
+bool ArrayHoldsConstants(const CScriptArray* array, const uint8_t* name) {
+    if (array == nullptr)
+        return false;
+    int32_t indices[CScriptArray::kMaxDimensions];
+    int32_t count = 0;
+    for (const uint8_t* q = NextInstr(name); count < CScriptArray::kMaxDimensions && IsIntConstant(InstrCode(q));) {
+        indices[count++] = ReadI32(q + kFieldValue);
+        q = NextInstr(q);
+        if (InstrCode(q) != kOpComma)
+            break;
+        q = NextInstr(q);
+    }
+    return array->StoredIndexWithin(indices, count) != CScriptArray::kOutside;
+}
 
 CTranslatedOp ChainOp(CTranslatedOp::Kind kind, const uint8_t* pc) {
     CTranslatedOp op;
@@ -5267,12 +5286,17 @@ varAgain: {
     // the running level, as the Var's own assignment would (its target is
     // the place of a new variable in both), and the operations take back
     // the variable a block or a call made last time as any store does.
+    // An array's Var declared again reads a cell of it, which leaves
+    // everything as it is where the array is of the constants' dimensions
+    // and its sizes hold them (else the cell's lookup sizes or grows it,
+    // or raises).
     const CVariable* const mine = variableAt(*op);
     if (mine == nullptr) {
         if (__builtin_expect(op->code != 0, 1))
             TW_NEXT();
     } else if (__builtin_expect(mine->level == m_blockLevel && m_scope->FindVariable(NameRefAt(op->pc)) == mine, 1)) {
-        TW_NEXT();
+        if (InstrCode(op->pc) != kOpIndexName || ArrayHoldsConstants(mine->value.GetArray(), op->pc))
+            TW_NEXT();
     }
     m_evalLevel = base;
     m_pc = op->at;
