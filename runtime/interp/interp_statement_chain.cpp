@@ -17,6 +17,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/interp_chain_entry.h"
+#include "runtime/interp/script_array.h"
 #include "runtime/interp/switch_labels.h"
 
 namespace {
@@ -74,6 +75,7 @@ public:
             case kOpSwitch: next = Switch(p); break;
             case kOpBreak: next = Break(p); break;
             case kOpContinue: next = Continue(p); break;
+            case kOpVar: next = Var(p); break;
             case kOpCase: next = Case(p); break;
             case kOpDefault: next = Default(p); break;
             case kOpEnd: return nullptr;
@@ -160,6 +162,56 @@ private:
             return nullptr;
         ops.Mark(p, true);
         ops.AddExpression(expression, true);
+        Boundary(end);
+        return end;
+    }
+
+    // A Var of a name, bare or assigned, or of an array sized by integer
+    // constants: its operation tells whether it declares again the
+    // variable its block has already (the rounds of a loop after the
+    // first, a block run again), then the assignment as an expression
+    // statement; anything else runs the Var by itself.
+    const uint8_t* Var(const uint8_t* p) {
+        const uint8_t* name = NextInstr(p);
+        if (InstrCode(name) == kOpIndexName)
+            return VarOfArray(p, name);
+        if (InstrCode(name) != kOpName)
+            return nullptr;
+        const uint8_t* end = NextInstr(name);
+        const bool assigned = InstrCode(end) == kOpAssign;
+        const CTranslatedExpression* assignment = assigned ? m_in.RedeclarationAt(name) : nullptr;
+        if (assigned) {
+            end = ops.Takes(assignment, true);
+            if (end == nullptr)
+                return nullptr;
+        }
+        if (InstrCode(end) != kOpSemicolon)
+            return nullptr;
+        ops.Mark(p, assigned);
+        ops.AddVarAgain(p, name, assigned);
+        if (assigned)
+            ops.AddExpression(assignment, true);
+        Boundary(end);
+        return end;
+    }
+
+    // `Var a[c, ...];`: its block's array found again, whose sizes hold
+    // the constants already, is left as it is (the Var reads a cell).
+    const uint8_t* VarOfArray(const uint8_t* p, const uint8_t* name) {
+        const uint8_t* q = NextInstr(name);
+        for (int count = 0;; ++count) {
+            if (count == CScriptArray::kMaxDimensions || !IsIntConstant(InstrCode(q)))
+                return nullptr;
+            q = NextInstr(q);
+            if (InstrCode(q) != kOpComma)
+                break;
+            q = NextInstr(q);
+        }
+        const uint8_t* end = NextInstr(q);
+        if (InstrCode(q) != kOpCloseBracket || InstrCode(end) != kOpSemicolon)
+            return nullptr;
+        ops.Mark(p, false);
+        ops.AddVarAgain(p, name, false);
         Boundary(end);
         return end;
     }

@@ -5,6 +5,7 @@
 // RunTranslated, so that a loop round never leaves it. The operations are
 // put together here (interp_translation.cpp); which statements a chain
 // holds is decided in interp_statement_chain.cpp.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -64,6 +65,11 @@ public:
     // Any other statement at pc, run by itself, with the boundary to where
     // it leaves the code pointer.
     void AddStatement(const uint8_t* pc);
+    // A Var at pc of the name at name (assigned: "=" and a value follow
+    // it), which declares again its block's variable: the operations of
+    // the assignment follow when assigned, then (for both) the boundary
+    // behind the Var, which its way by itself goes on at.
+    void AddVarAgain(const uint8_t* pc, const uint8_t* name, bool assigned);
     // A Switch whose value was just evaluated, with the code pointer at pc
     // (its ")"): on at the label it goes to; labels: the Switch and its
     // labels decoded, their operations bound by Finish.
@@ -98,4 +104,6 @@ private:
     std::vector<const uint8_t*> m_next;
     // The operations of the expression added last.
     size_t m_expression = 0, m_expressionEnd = 0;
+    // The kVarAgain whose boundary comes next, if any.
+    size_t m_varAgain = SIZE_MAX;
 };

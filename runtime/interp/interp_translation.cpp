@@ -278,6 +278,15 @@ struct CTranslatedOp {
         // leave it, without the object's copy into the slot; anything else
         // runs those operations.
         kParenNameMember,
+        // A Var of a name, bare or assigned, or of an array sized by
+        // integer constants (pc: the name; at: the Var; code: 1 when
+        // assigned), whose name's lookup finds its own block's variable of
+        // the running scope, which the Var declares again (an array that
+        // holds a cell at the constants): on with the operations behind,
+        // which are the name's assignment as a statement (none for a bare
+        // Var or an array); anything else runs the Var by itself, then on
+        // at the boundary i operations on.
+        kVarAgain,
         kKindCount
     };
     Kind kind;
@@ -524,11 +533,16 @@ struct CTranslations {
     std::vector<CTranslatedExpression*> index;
     // Expressions outside the code buffer, by their first instruction.
     std::unordered_map<const uint8_t*, CTranslatedExpression*> elsewhere;
+    // The expressions of Vars as plain assignments, by their first
+    // instruction (see CInterpretor::RedeclarationAt): kept apart from
+    // index, whose entry at the same place is the declaring one.
+    std::unordered_map<const uint8_t*, CTranslatedExpression*> redeclarations;
 
     // Everything made for another code buffer goes.
     void Reset(const uint8_t* base, size_t size) {
         made.clear();
         elsewhere.clear();
+        redeclarations.clear();
         index.assign(size, nullptr);
         code = base;
     }
@@ -1633,6 +1647,20 @@ CTranslatedExpression* CInterpretor::MakeTranslationAt(const uint8_t* start) {
     return slot;
 }
 
+const CTranslatedExpression* CInterpretor::RedeclarationAt(const uint8_t* start) {
+    if (!m_translations)
+        m_translations = std::make_shared<CTranslations>();
+    CTranslations& table = *m_translations;
+    if (table.code != CodeBase())
+        table.Reset(CodeBase(), m_program.code.size());
+    CTranslatedExpression*& slot = table.redeclarations[start];
+    if (slot == nullptr) {
+        table.made.push_back(Translate(start, false));
+        slot = table.made.back().get();
+    }
+    return slot;
+}
+
 CValue* CInterpretor::RunTranslation() {
     const CTranslatedExpression* entry = TranslationAt(m_pc);
     if (entry->declares != (m_varDeclared == m_pc))
@@ -1641,6 +1669,23 @@ CValue* CInterpretor::RunTranslation() {
 }
 
 namespace {
+
+// The array holds a cell at the integer constants of the index list behind
+// the indexed name at name, within its sizes.
+bool ArrayHoldsConstants(const CScriptArray* array, const uint8_t* name) {
+    if (array == nullptr)
+        return false;
+    int32_t indices[CScriptArray::kMaxDimensions];
+    int32_t count = 0;
+    for (const uint8_t* q = NextInstr(name); count < CScriptArray::kMaxDimensions && IsIntConstant(InstrCode(q));) {
+        indices[count++] = ReadI32(q + kFieldValue);
+        q = NextInstr(q);
+        if (InstrCode(q) != kOpComma)
+            break;
+        q = NextInstr(q);
+    }
+    return array->StoredIndexWithin(indices, count) != CScriptArray::kOutside;
+}
 
 CTranslatedOp ChainOp(CTranslatedOp::Kind kind, const uint8_t* pc) {
     CTranslatedOp op;
@@ -2450,6 +2495,10 @@ void CChainOps::AddTopCheck(const uint8_t* pc, const CBlockRecord* record) {
 }
 
 void CChainOps::AddBoundary(const uint8_t* left, const uint8_t* next, const uint8_t* leaveAt) {
+    if (m_varAgain != SIZE_MAX) {
+        m_chain->ops[m_varAgain].i = static_cast<int32_t>(m_chain->ops.size() - m_varAgain);
+        m_varAgain = SIZE_MAX;
+    }
     m_chain->ops.push_back(ChainOp(leaveAt != nullptr ? CTranslatedOp::kBoundaryLeave : CTranslatedOp::kBoundary, left));
     m_chain->ops.back().at = leaveAt;
     m_next.push_back(next);
@@ -2464,6 +2513,14 @@ void CChainOps::AddReturn(const uint8_t* pc, const uint8_t* behind) {
 void CChainOps::AddStatement(const uint8_t* pc) {
     m_chain->ops.push_back(ChainOp(CTranslatedOp::kStatement, pc));
     m_next.push_back(nullptr);
+}
+
+void CChainOps::AddVarAgain(const uint8_t* pc, const uint8_t* name, bool assigned) {
+    m_chain->ops.push_back(ChainOp(CTranslatedOp::kVarAgain, name));
+    m_chain->ops.back().at = pc;
+    m_chain->ops.back().code = assigned ? 1 : 0;
+    m_next.push_back(nullptr);
+    m_varAgain = m_chain->ops.size() - 1;
 }
 
 void CChainOps::AddSwitchGo(const uint8_t* pc, const CSwitchLabels& labels) {
@@ -3796,7 +3853,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
         &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
         &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember, &&nameTextCompare,
-        &&nameSwitchGo, &&parenMember,
+        &&nameSwitchGo, &&parenMember, &&varAgain,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -5216,6 +5273,41 @@ topCheck:
 setPc:
     m_pc = op->pc;
     TW_NEXT();
+varAgain: {
+    // The name's lookup finds the variable the Var would find declared
+    // again: its block's (the running level's), the newest of the name in
+    // the running scope. The Var is then its assignment alone (and a bare
+    // one nothing), which the operations behind make without a lookup of
+    // their own that finds anything else: the assignment's value makes no
+    // variable of this scope and drops none. Where the lookup finds
+    // nothing, the assignment makes the variable, in the running scope at
+    // the running level, as the Var's own assignment would (its target is
+    // the place of a new variable in both), and the operations take back
+    // the variable a block or a call made last time as any store does.
+    // An array's Var declared again reads a cell of it, which leaves
+    // everything as it is where the array is of the constants' dimensions
+    // and its sizes hold them (else the cell's lookup sizes or grows it,
+    // or raises).
+    const CVariable* const mine = variableAt(*op);
+    if (mine == nullptr) {
+        if (__builtin_expect(op->code != 0, 1))
+            TW_NEXT();
+    } else if (__builtin_expect(mine->level == m_blockLevel && m_scope->FindVariable(NameRefAt(op->pc)) == mine, 1)) {
+        if (InstrCode(op->pc) != kOpIndexName || ArrayHoldsConstants(mine->value.GetArray(), op->pc))
+            TW_NEXT();
+    }
+    m_evalLevel = base;
+    m_pc = op->at;
+    m_discardLevel = m_chainDiscards[0];  // (as for a statement run by itself)
+    RunStatementHere();
+    op += op->i;
+    // It leaves the code pointer behind its expression, where its boundary
+    // is, unless something else happened (a return begun).
+    if (__builtin_expect(m_returnFlag != 0 || m_pc != op->pc, 0))
+        return m_returnFlag != 0 ? stack[base + 1] : nullptr;
+    m_evalLevel = base;
+    TW_DISPATCH();
+}
 returnBegin:
     // As the translated Return: the return flag set before the value is
     // evaluated, none evaluated without a target.

@@ -311,6 +311,10 @@ public:
     // done, when it cannot run it).
     CTranslatedExpression* TranslationAt(const uint8_t* start);
     CTranslatedExpression* MakeTranslationAt(const uint8_t* start);  // TranslationAt's first time
+    // The expression of a Var (at its name) translated as the plain
+    // assignment or name it is once the Var finds its block's variable of
+    // that name already made: for a chain, which runs it only then.
+    const CTranslatedExpression* RedeclarationAt(const uint8_t* start);
     CValue* RunTranslated(const CTranslatedExpression* entry);
     // The expression at m_pc by the translation given, else the general way.
     CValue* EvalByTranslation(const CTranslatedExpression* entry);

@@ -899,6 +899,13 @@ private:
             const std::string condition = m_c.Chance(50) ? "If (" + Expression(1) + ") " : std::string();
             const std::string v = Variable();
             Line(condition + "Var " + v + " = " + ExpressionOf(KindOf(v) == kText ? kText : kNumber, 1) + ";");
+        } else if (local == 2) {
+            // A Var of a new name: made afresh each time a block runs,
+            // declared again in each round of a loop whose body it is in
+            // (a For body is no block of its own), hiding the one of an
+            // outer block; now and then bare (it holds 0).
+            own = "d" + std::to_string(m_c.Below(2));
+            Line("Var " + own + (m_c.Chance(20) ? std::string(";") : " = " + Expression(1) + ";"));
         }
         for (int s = 0, n = 1 + static_cast<int>(m_c.Below(3)); s < n; ++s)
             Statement();
