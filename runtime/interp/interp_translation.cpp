@@ -760,7 +760,8 @@ size_t ResultTaker(const std::vector<CTranslatedOp>& ops, size_t i, size_t end, 
 }
 
 // A reduction whose result the next operation takes at once as its right
-// operand (a reduction or a store at the level below) hands it over
+// operand (a reduction or a store at the level below), or as an index of a
+// cell (`a[i % 7]`, `g[y * w + x]`: the index list's entry), hands it over
 // without writing its slot; the slot is written only when the next one
 // goes the generic way. A result that closes parentheses or meets a unary
 // operator first is handed over the same way (see chainTakes), and so is
@@ -776,7 +777,8 @@ void ChainReductions(std::vector<CTranslatedOp>& ops) {
                                ops[k].kind == CTranslatedOp::kNestedArgument) &&
                               ops[k].level == level;
         ops[i].chained = level > 0 && k < ops.size() &&
-                         (((ops[k].kind == CTranslatedOp::kReduce || ops[k].kind == CTranslatedOp::kStore) &&
+                         (((ops[k].kind == CTranslatedOp::kReduce || ops[k].kind == CTranslatedOp::kStore ||
+                            ops[k].kind == CTranslatedOp::kIndex) &&
                            ops[k].level == level - 1) ||
                           argument);
         if (ResultLevel(ops[i]) >= 0 && ops[i].kind != CTranslatedOp::kMemberReduce)
@@ -4571,6 +4573,14 @@ chain:
 chainTo:
     level = base + op->level;
     at = op->pc;
+    if (op->kind == CTranslatedOp::kIndex) {
+        // An integer index straight into the list (a double through its
+        // slot, as the index's own operation converts it).
+        if (rightTag != CValue::kInt)
+            goto chainSlow;
+        m_places[level]->indices[op->i] = b;
+        TW_NEXT();
+    }
     if (op->kind == CTranslatedOp::kStore) {
         storeFallback = &&chainSlow;
         if (op->arith == kArithStep)
@@ -4601,7 +4611,8 @@ chainTakes:
         std::swap(m_places[level], m_places[level + 1]);
     }
     ++op;
-    if (__builtin_expect(static_cast<uint32_t>(op->kind - CTranslatedOp::kReduce) > 1, 0))
+    if (__builtin_expect(static_cast<uint32_t>(op->kind - CTranslatedOp::kReduce) > 1, 0) &&
+        op->kind != CTranslatedOp::kIndex)
         goto chainPast;
     goto chainTo;
 chainSlow:
@@ -4613,6 +4624,8 @@ chainSlow:
     stack[level + 1]->SetOrigin(nullptr);
     if (op->kind == CTranslatedOp::kStore)
         goto storeHere;
+    if (op->kind == CTranslatedOp::kIndex)
+        goto index;
     goto reduceHere;
 
 store:
