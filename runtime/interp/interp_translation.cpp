@@ -5187,14 +5187,29 @@ nameStepUnreadAtEnd:
     goto boundaryWork;
 nameStepTest:
     // A loop's `v++` or `v--` and its test of v: the integer stepped, then
-    // tested against a constant as kNameTest does (a test of v alone or
-    // against another name by that operation itself); anything else as the
-    // step's own operations are.
+    // tested as kNameTest does, alone or against a constant or another
+    // name; anything else as the step's own operations are.
     TW_STEP_NAMED_INTEGER(nameStepUnreadDouble);
+steppedTest:
+    // The name's test (op) of the integer just stepped, in a: tested as
+    // kNameTest tests it, without reading the name again; a right name that
+    // holds no integer by kNameTest itself.
+    level = base + op->level;
     if (op->code == CTranslatedOp::kTestConstant) {
-        level = base + op->level;
         b = op[1].i;
         goto* op->integers;
+    }
+    if (op->code == CTranslatedOp::kTestAlone) {
+        r = a;
+        ++op;
+        goto branchOn;
+    }
+    {
+        const CVariable* const right = variableAt(op[1]);
+        if (right != nullptr && right->value.GetTag() == CValue::kInt) {
+            b = right->value.GetInt();
+            goto* op->integers;
+        }
     }
     TW_DISPATCH();
 nameStepThenTest:
@@ -5223,12 +5238,7 @@ steppedThenTest:
     --m_tickCountdown;
     m_discardLevel = m_chainDiscards[op->code];
     op = op->next;
-    level = base + op->level;
-    if (op->code == CTranslatedOp::kTestConstant) {
-        b = op[1].i;
-        goto* op->integers;
-    }
-    TW_DISPATCH();  // (the test reads the name itself)
+    goto steppedTest;
 nameStepUnreadDouble:
     // A double stepped in place as CValue steps it; anything else as the
     // three operations are.
