@@ -113,9 +113,13 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
     // The scope's stamp and the epochs stay, as at a take-back (see
     // TakeBackParkedLocal): the call ends, and what stays remembered of a
     // local reads it at its slot, which now holds none in use.
+    // A slot's entry names its local while that local is in use at the
+    // slot's node (see CCallScope::InUseAt), so the entry alone finds what
+    // to park, without the node's checks. A local in use whose entry was
+    // cleared all the same (by a stale keptAt) is not parked: the walk of
+    // DropUnparkedLocals removes it.
     for (int32_t i = scope->m_localCount; i-- > 0;) {
-        const uint32_t position = scope->m_localAt[i];
-        CVariable* variable = scope->m_variables.ItemInUseAt(position);
+        CVariable* variable = scope->InUseAt(i);
         if (variable == nullptr || variable->level < level)
             continue;
         // (Its keptAt stays: a later drop then clears a null entry, or
@@ -124,7 +128,7 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
         // Released and marked as DropVariableAt does it for a block's
         // variable.
         variable->ReleaseAsDropped();
-        scope->m_variables.Park(position);
+        scope->m_variables.Park(scope->m_localAt[i]);
     }
 }
 
