@@ -1,5 +1,7 @@
 #include "runtime/interp/spare_text_blocks.h"
 
+#include "runtime/base/os_thread_slot.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -28,7 +30,63 @@ struct CSpares {
     bool closed;
     bool releaseSet;
 };
+
+#if defined(__MINGW32__)
+// mingw's GCC emulates thread_local: each use is a library call that looks
+// the variable up in the thread's table, more than Take or Give costs
+// otherwise. The record is reached through a system thread slot instead;
+// a thread_local is touched only once per thread, to free the record when
+// the thread ends.
+
+// What a thread's slot points to once its record was freed (or where no
+// record could be had): keeps nothing, so that every block given is freed.
+// Never written: Take finds no block, Give finds it closed.
+CSpares g_closed{{}, 0, true, true};
+
+int32_t Slot() {
+    static const int32_t slot = OsNewThreadSlot();
+    return slot;
+}
+
+struct CSpareRelease {
+    ~CSpareRelease() {
+        auto* spares = static_cast<CSpares*>(OsThreadSlotValue(Slot()));
+        if (spares == nullptr || spares == &g_closed)
+            return;
+        for (int32_t i = 0; i < spares->count; ++i) {
+            TW_SHOW_BLOCK(spares->blocks[i]);
+            std::free(spares->blocks[i]);
+        }
+        std::free(spares);
+        OsSetThreadSlotValue(Slot(), &g_closed);
+    }
+};
+
+__attribute__((noinline)) CSpares* NewSpares(int32_t slot) {
+    auto* spares = slot < 0 ? nullptr : static_cast<CSpares*>(std::calloc(1, sizeof(CSpares)));
+    if (spares == nullptr)
+        return &g_closed;
+    spares->releaseSet = true;
+    OsSetThreadSlotValue(slot, spares);
+    thread_local CSpareRelease release;
+    (void)release;
+    return spares;
+}
+
+CSpares& ThreadSpares() {
+    const int32_t slot = Slot();
+    auto* spares = static_cast<CSpares*>(OsThreadSlotValue(slot));
+    return spares != nullptr ? *spares : *NewSpares(slot);
+}
+
+// Records are made with their release set (NewSpares).
+void SetRelease() {}
+#else
 thread_local CSpares t_spares;
+
+CSpares& ThreadSpares() {
+    return t_spares;
+}
 
 // Frees the kept blocks when the thread ends.
 struct CSpareRelease {
@@ -47,11 +105,12 @@ __attribute__((noinline)) void SetRelease() {
     (void)release;
     t_spares.releaseSet = true;
 }
+#endif
 
 }  // namespace
 
 void* Take() {
-    CSpares& spares = t_spares;
+    CSpares& spares = ThreadSpares();
     if (spares.count == 0)
         return nullptr;
     void* block = spares.blocks[--spares.count];
@@ -60,7 +119,7 @@ void* Take() {
 }
 
 void Give(void* block) {
-    CSpares& spares = t_spares;
+    CSpares& spares = ThreadSpares();
     if (spares.count == kKept || spares.closed) {
         std::free(block);
         return;
