@@ -110,9 +110,8 @@ inline bool CInterpretor::HasIntegerPlan(const CFunctionRecord* function) const 
 inline bool CInterpretor::CalleeAhead(const CFunctionRecord* function) {
     if (!m_fastPaths || m_varDeclared != nullptr || m_callDepth + 1 >= kFrameCount)
         return false;
-    // (As TakesArgumentsAhead and TakesArgumentsAheadBesideShortcuts, the
-    // checks they share made once; without the shortcuts no integer call
-    // is tried, and the flag stays as it is, down.)
+    // (Without the shortcuts no integer call is tried, and the flag stays
+    // as it is, down.)
     if (m_shortcuts) {
         const bool translated = function->translatedCode == CodeBase();
         if (!translated && !HasIntegerPlan(function))

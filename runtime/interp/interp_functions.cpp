@@ -492,8 +492,7 @@ bool CInterpretor::MethodAhead(CValue* value, const uint8_t* memberCall) {
     const CVariable* member = FindMemberAt(scriptObject, memberCall);
     if (member == nullptr || member->value.GetTag() != CValue::kFunction)
         return false;
-    // (With the shortcuts, only an integer function's: see
-    // TakesArgumentsAheadBesideShortcuts.)
+    // (With the shortcuts, only an integer function's: see CalleeAhead.)
     if (m_shortcuts && !HasIntegerPlan(member->value.FunctionOf()))
         return false;
     m_calleeAhead = member->value.FunctionOf();

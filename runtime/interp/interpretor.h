@@ -1018,26 +1018,9 @@ private:
     // name, which no integer call takes, so that an integer function's
     // call runs by translation too.
     bool TranslatesBesideShortcuts(const CFunctionRecord* function, bool argumentsCall);
-    // A translated call whose arguments are operations of its expression
-    // takes them so (else it goes as a translated call does, arguments and
-    // all): without the shortcuts, outside Var, with a frame left above.
-    bool TakesArgumentsAhead() const {
-        return !m_shortcuts && m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
-    }
-    // The same with the shortcuts, for a call of a function whose calls
-    // were found to run by translation (once a call of it went that way),
-    // or of an integer function: its arguments then run as operations
-    // whatever they are, and the call on them goes as an integer call
-    // where each came out an integer (see CallWithArgumentsReady), so that
-    // arguments no integer call reads from the code cost no more than
-    // without the shortcuts.
-    bool TakesArgumentsAheadBesideShortcuts(const CFunctionRecord* function) const {
-        return (function->translatedCode == CodeBase() || HasIntegerPlan(function)) && m_shortcuts && m_fastPaths &&
-               m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
-    }
-    // The same for a call whose arguments may call functions (they run a
-    // frame deeper): as a call by name with such arguments takes the
-    // translation (see TranslatesBesideShortcuts).
+    // Whether a call whose arguments may call functions (they run a frame
+    // deeper) takes its arguments ahead: as a call by name with such
+    // arguments takes the translation (see TranslatesBesideShortcuts).
     bool NestsArgumentsAhead(const CFunctionRecord* function) const {
         return m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount &&
                (!m_shortcuts || function->parameterState != 0);
@@ -1045,11 +1028,17 @@ private:
     // Else the call, arguments and all, as a translated call by name whose
     // arguments call (found: the variable its name finds, null: none).
     void CallNestedWithoutArgumentsAhead(CVariable* found);
-    // Whichever of the two first above holds for the mode, for the function
-    // a translated call by name found: true with it noted as the callee
-    // ahead (with the shortcuts, to be tried as an integer call unless its
-    // calls were found to run by translation). Inline in call_plan.h, so
-    // that a call whose arguments run ahead makes no call to learn it.
+    // A translated call by name whose arguments are operations of its
+    // expression takes them so (else it goes as a translated call does,
+    // arguments and all), outside Var, with a frame left above: without the
+    // shortcuts always; with them, for a function whose calls were found to
+    // run by translation (once a call of it went that way) or an integer
+    // function, whose call on the arguments then goes as an integer call
+    // where each came out an integer (see CallWithArgumentsReady), so that
+    // arguments no integer call reads from the code cost no more than
+    // without the shortcuts. True with the function noted as the callee
+    // ahead. Inline in call_plan.h, so that a call whose arguments run
+    // ahead makes no call to learn it.
     inline bool CalleeAhead(const CFunctionRecord* function);
     // Else the call, arguments and all, as OpEvalCall (found: the variable
     // the name finds, null: none).
