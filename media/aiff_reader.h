@@ -1,0 +1,47 @@
+#pragma once
+// The reader of AIFF files and of AIFC files without compression. Layout, all
+// numbers big-endian:
+//   "FORM", u32 size, "AIFF" or "AIFC", then chunks of 4-byte id, u32 size and
+//   contents padded to an even length.
+//   "COMM": s16 channels, u32 sample frames, s16 sample size in bits,
+//           80-bit IEEE extended sample rate, and for AIFC a 4-byte
+//           compression type (0 or "NONE" here) and its name.
+//   "SSND": u32 offset, u32 block size, then the interleaved signed samples,
+//           each in the fewest whole bytes that hold its size.
+// The PCM out is little-endian with samples of 8 x those bytes bits (a 12-bit
+// sample is delivered as the 16-bit value it is stored as); 8-bit samples
+// become unsigned. Reads and seeks move in whole frames, so a request smaller
+// than one frame (GetFormat's block alignment) delivers nothing.
+#include "media/audio_reader.h"
+
+// Answers whether the stream is an AIFF, or an AIFC whose compression is none.
+bool ProbeAiff(CStream* stream);
+
+class CAiffReader : public CAudioReader {
+public:
+    CAiffReader();
+    ~CAiffReader() override;
+
+    int32_t Rewind() override;
+    int32_t Seek(uint32_t position) override;
+    int32_t Read(void* dest, uint32_t length, uint32_t* got) override;
+    uint32_t GetLength() override;
+    const CAudioFormat* GetFormat() override;
+    // 0, or 7 when the file is unusable.
+    int32_t Open(CStream* stream) override;
+    void Close() override;
+
+    // The status of the last Open's parse (0, 2, 4, 7, 9), before Open folded
+    // it into 7.
+    int32_t ParseStatus() const { return m_parseStatus; }
+
+private:
+    int32_t Parse();
+
+    int32_t m_dataOffset;
+    uint32_t m_dataLength;
+    CAudioFormat m_format;
+    uint32_t m_open;
+    CStream* m_stream;
+    int32_t m_parseStatus;
+};

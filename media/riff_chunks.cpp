@@ -1,0 +1,35 @@
+#include "media/riff_chunks.h"
+
+#include "media/audio_reader.h"
+
+namespace {
+
+const uint32_t kRiff = 0x46464952;  // "RIFF" read little-endian
+const uint32_t kWave = 0x45564157;  // "WAVE"
+
+// Chunk ids are four printable ASCII characters.
+bool PlausibleId(const uint8_t* id) {
+    for (int i = 0; i < 4; ++i)
+        if (id[i] < 0x20 || id[i] > 0x7E) return false;
+    return true;
+}
+
+}  // namespace
+
+int32_t ReadRiffWaveHeader(CStream* stream, uint32_t* riffSize) {
+    uint32_t riff = 0, wave = 0;
+    stream->Seek(0, 0);
+    if (stream->ReadU32(&riff) != kIoOk || riff != kRiff) return kAudioBadStructure;
+    if (stream->ReadU32(riffSize) != kIoOk || stream->ReadU32(&wave) != kIoOk) return kAudioBadStructure;
+    return wave == kWave ? kAudioOk : kAudioCannotParse;
+}
+
+int64_t NextRiffChunk(CStream* stream, int64_t contents, uint32_t size) {
+    const int64_t end = contents + size;
+    if ((size & 1) == 0) return end;
+    if (end + 5 > stream->GetSize()) return end + 1;
+    uint8_t next[5];
+    stream->Seek(static_cast<int32_t>(end), 0);
+    if (stream->Read(next, 5) != kIoOk) return end + 1;
+    return PlausibleId(next) && !PlausibleId(next + 1) ? end : end + 1;
+}

@@ -1,0 +1,217 @@
+#include "media/wave_reader.h"
+
+#include "media/riff_chunks.h"
+#include "runtime/base/sys_utils.h"
+
+#include <cstring>
+
+namespace {
+
+const uint32_t kFmt = 0x20746D66;   // "fmt "
+const uint32_t kData = 0x61746164;  // "data"
+const uint32_t kRoundTarget = 16384;
+const uint32_t kMaxLength = 0x7FFFFFFF;
+
+uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32At(const uint8_t* p) { return U16At(p) | (static_cast<uint32_t>(U16At(p + 2)) << 16); }
+
+}  // namespace
+
+bool ProbeWave(CStream* stream, uint16_t* formatTag) {
+    uint32_t riffSize = 0;
+    if (ReadRiffWaveHeader(stream, &riffSize) != kAudioOk) return false;
+    for (int64_t pos = 12; pos - 8 < riffSize && pos + 8 <= stream->GetSize();) {
+        uint32_t id = 0, size = 0;
+        stream->Seek(static_cast<int32_t>(pos), 0);
+        if (stream->ReadU32(&id) != kIoOk || stream->ReadU32(&size) != kIoOk) return false;
+        if (id == kFmt) {
+            uint8_t common[16];
+            if (size < 16 || stream->Read(common, 16) != kIoOk) return false;
+            *formatTag = U16At(common);
+            return true;
+        }
+        pos = NextRiffChunk(stream, pos + 8, size);
+    }
+    return false;
+}
+
+CWaveReader::CWaveReader()
+    : m_dataOffset(0), m_dataLength(0), m_isAdpcm(0), m_fileFormat(nullptr), m_fileFormatBytes(0), m_format(),
+      m_open(0), m_decodedPos(0), m_decodedLength(0), m_compressed(nullptr), m_decoded(nullptr), m_stream(nullptr),
+      m_layout(), m_roundBytes(0), m_decodedCapacity(0), m_decodedTotal(0), m_parseStatus(0) {}
+
+CWaveReader::~CWaveReader() { Close(); }
+
+void CWaveReader::Close() {
+    FreeAndNull(&m_fileFormat);
+    FreeAndNull(&m_compressed);
+    FreeAndNull(&m_decoded);
+    m_fileFormatBytes = 0;
+    m_format = CAudioFormat();
+    m_open = 0;
+    m_isAdpcm = 0;
+    m_dataOffset = 0;
+    m_dataLength = 0;
+    m_decodedPos = m_decodedLength = 0;
+    m_decodedTotal = 0;
+    m_stream = nullptr;
+}
+
+int32_t CWaveReader::ReadFormatChunk(uint32_t size) {
+    uint8_t common[16];
+    if (size < 16 || m_stream->Read(common, 16) != kIoOk) return kAudioBadStructure;
+    uint16_t extra = 0;
+    if (U16At(common) != 1) {
+        if (size < 18) return kAudioBadStructure;
+        if (m_stream->ReadU16(&extra) != kIoOk) return kAudioReadFailed;
+        if (extra > size - 18) return kAudioBadStructure;
+    }
+    FreeAndNull(&m_fileFormat);
+    m_fileFormatBytes = 0;
+    if (!AllocRetry(18u + extra, &m_fileFormat)) return kAudioOutOfMemory;
+    std::memcpy(m_fileFormat, common, 16);
+    m_fileFormat[16] = static_cast<uint8_t>(extra & 0xFF);
+    m_fileFormat[17] = static_cast<uint8_t>(extra >> 8);
+    if (extra > 0 && m_stream->Read(m_fileFormat + 18, extra) != kIoOk) return kAudioBadStructure;
+    m_fileFormatBytes = 18u + extra;
+    return kAudioOk;
+}
+
+int32_t CWaveReader::Parse() {
+    uint32_t riffSize = 0;
+    int32_t status = ReadRiffWaveHeader(m_stream, &riffSize);
+    if (status != kAudioOk) return status;
+    bool haveFormat = false, haveData = false;
+    const int64_t streamSize = m_stream->GetSize();
+    for (int64_t pos = 12; pos - 8 < riffSize;) {
+        uint32_t id = 0, size = 0;
+        if (pos + 8 > streamSize) return kAudioBadStructure;
+        m_stream->Seek(static_cast<int32_t>(pos), 0);
+        if (m_stream->ReadU32(&id) != kIoOk || m_stream->ReadU32(&size) != kIoOk) return kAudioBadStructure;
+        const int64_t contents = pos + 8;
+        if (id == kFmt) {
+            status = ReadFormatChunk(size);
+            if (status != kAudioOk) return status;
+            haveFormat = true;
+        } else if (id == kData) {
+            const int64_t held = streamSize - contents;
+            m_dataOffset = static_cast<int32_t>(contents);
+            m_dataLength = size < held ? size : static_cast<uint32_t>(held);
+            haveData = true;
+        }
+        if (haveFormat && haveData) return kAudioOk;
+        pos = NextRiffChunk(m_stream, contents, size);
+    }
+    return kAudioChunkMissing;
+}
+
+// Checks the file's format and sets the output format from it.
+bool CWaveReader::UsableFormat() {
+    const uint8_t* f = m_fileFormat;
+    m_format.formatTag = U16At(f);
+    m_format.channels = U16At(f + 2);
+    m_format.samplesPerSec = U32At(f + 4);
+    m_format.avgBytesPerSec = U32At(f + 8);
+    m_format.blockAlign = U16At(f + 12);
+    m_format.bitsPerSample = U16At(f + 14);
+    m_format.extraSize = 0;
+    if (m_format.channels == 0 || m_format.samplesPerSec == 0 || m_format.blockAlign == 0) return false;
+    if (m_format.formatTag == 1) return m_format.bitsPerSample != 0;
+    if (m_format.formatTag != 2 || !MsAdpcmLayoutFromFormat(f, m_fileFormatBytes, &m_layout)) return false;
+    const uint64_t bytesPerSecond = static_cast<uint64_t>(m_format.samplesPerSec) * m_format.channels * 2;
+    const uint64_t total = MsAdpcmDecodedBytes(m_layout, m_dataLength);
+    if (bytesPerSecond > 0xFFFFFFFFu || total > kMaxLength) return false;
+    m_format.formatTag = 1;
+    m_format.avgBytesPerSec = static_cast<uint32_t>(bytesPerSecond);
+    m_format.blockAlign = static_cast<uint16_t>(m_format.channels * 2);
+    m_format.bitsPerSample = 16;
+    m_decodedTotal = static_cast<uint32_t>(total);
+    return true;
+}
+
+int32_t CWaveReader::Open(CStream* stream) {
+    Close();
+    m_stream = stream;
+    m_parseStatus = stream ? Parse() : kAudioCannotParse;
+    if (m_parseStatus != kAudioOk || !UsableFormat()) {
+        Close();
+        return kAudioCannotParse;
+    }
+    m_isAdpcm = U16At(m_fileFormat) == 2;
+    if (m_isAdpcm) {
+        // Whole blocks per round, so that no block is split between two reads.
+        const uint32_t blocks = m_layout.blockAlign < kRoundTarget ? kRoundTarget / m_layout.blockAlign : 1;
+        m_roundBytes = blocks * m_layout.blockAlign;
+        m_decodedCapacity = static_cast<uint32_t>(MsAdpcmDecodedBytes(m_layout, m_roundBytes));
+        if (!AllocRetry(m_roundBytes, &m_compressed) || !AllocRetry(m_decodedCapacity, &m_decoded)) {
+            Close();
+            return kAudioOutOfMemory;
+        }
+    }
+    m_open = 1;
+    m_stream->Seek(m_dataOffset, 0);
+    return kAudioOk;
+}
+
+uint32_t CWaveReader::GetLength() { return m_isAdpcm ? m_decodedTotal : m_dataLength; }
+
+const CAudioFormat* CWaveReader::GetFormat() { return m_open ? &m_format : nullptr; }
+
+int32_t CWaveReader::Rewind() { return Seek(0); }
+
+int32_t CWaveReader::Seek(uint32_t position) {
+    if (!m_open) return 1;
+    m_decodedPos = m_decodedLength = 0;
+    if (position > GetLength()) position = GetLength();
+    if (!m_isAdpcm) {
+        m_stream->Seek(m_dataOffset + static_cast<int32_t>(position), 0);
+        return 1;
+    }
+    // To the block holding the position; the bytes before it are decoded and dropped.
+    const uint32_t blockOut = m_layout.samplesPerBlock * m_layout.channels * 2;
+    const uint32_t block = position / blockOut;
+    m_stream->Seek(m_dataOffset + static_cast<int32_t>(block * m_layout.blockAlign), 0);
+    const uint32_t skip = position - block * blockOut;
+    if (skip > 0 && FillDecoded() == kAudioOk) m_decodedPos = skip < m_decodedLength ? skip : m_decodedLength;
+    return 1;
+}
+
+int32_t CWaveReader::Read(void* dest, uint32_t length, uint32_t* got) {
+    *got = 0;
+    if (!m_open) return kAudioReadFailed;
+    if (m_isAdpcm) return ReadAdpcm(static_cast<uint8_t*>(dest), length, got);
+    const int64_t left = static_cast<int64_t>(m_dataOffset) + m_dataLength - m_stream->Tell();
+    const int32_t want = static_cast<int32_t>(left <= 0 ? 0 : (left < length ? left : length));
+    int32_t read = 0;
+    const uint32_t status = m_stream->ReadCounted(dest, want, &read);
+    *got = static_cast<uint32_t>(read > 0 ? read : 0);
+    return status == kIoOk || status == kIoEndOfData ? kAudioOk : kAudioReadFailed;
+}
+
+// Decodes the next round of whole blocks, never past the end of the data.
+int32_t CWaveReader::FillDecoded() {
+    m_decodedPos = m_decodedLength = 0;
+    const int64_t left = static_cast<int64_t>(m_dataOffset) + m_dataLength - m_stream->Tell();
+    if (left <= 0) return kAudioOk;
+    const int32_t want = static_cast<int32_t>(left < m_roundBytes ? left : m_roundBytes);
+    int32_t read = 0;
+    const uint32_t status = m_stream->ReadCounted(m_compressed, want, &read);
+    if (status != kIoOk && status != kIoEndOfData) return kAudioReadFailed;
+    if (read > 0) m_decodedLength = DecodeMsAdpcm(m_layout, m_compressed, static_cast<uint32_t>(read), m_decoded, m_decodedCapacity);
+    return kAudioOk;
+}
+
+int32_t CWaveReader::ReadAdpcm(uint8_t* dest, uint32_t length, uint32_t* got) {
+    while (*got < length) {
+        if (m_decodedPos >= m_decodedLength) {
+            if (FillDecoded() != kAudioOk) return kAudioReadFailed;
+            if (m_decodedLength == 0) break;
+        }
+        uint32_t n = m_decodedLength - m_decodedPos;
+        if (n > length - *got) n = length - *got;
+        std::memcpy(dest + *got, m_decoded + m_decodedPos, n);
+        m_decodedPos += n;
+        *got += n;
+    }
+    return kAudioOk;
+}
