@@ -81,7 +81,7 @@ bool ProbeAiff(CStream* stream) {
 }
 
 CAiffReader::CAiffReader()
-    : m_dataOffset(0), m_dataLength(0), m_format(), m_open(0), m_stream(nullptr), m_parseStatus(0) {}
+    : m_dataOffset(0), m_dataLength(0), m_format(), m_open(0), m_stream(nullptr), m_parseStatus(0), m_carryPos(0), m_carryLength(0) {}
 
 CAiffReader::~CAiffReader() { Close(); }
 
@@ -91,6 +91,7 @@ void CAiffReader::Close() {
     m_format = CAudioFormat();
     m_open = 0;
     m_stream = nullptr;
+    m_carryPos = m_carryLength = 0;
 }
 
 int32_t CAiffReader::Parse() {
@@ -148,7 +149,7 @@ int32_t CAiffReader::Open(CStream* stream) {
         return kAudioCannotParse;
     }
     m_open = 1;
-    m_stream->Seek(m_dataOffset, 0);
+    Seek(0);
     return kAudioOk;
 }
 
@@ -161,40 +162,64 @@ int32_t CAiffReader::Rewind() { return Seek(0); }
 int32_t CAiffReader::Seek(uint32_t position) {
     if (!m_open) return 1;
     if (position > m_dataLength) position = m_dataLength;
-    position -= position % m_format.blockAlign;
-    m_stream->Seek(m_dataOffset + static_cast<int32_t>(position), 0);
+    const uint32_t width = m_format.bitsPerSample / 8;
+    const uint32_t within = position % width;
+    m_carryPos = m_carryLength = 0;
+    m_stream->Seek(m_dataOffset + static_cast<int32_t>(position - within), 0);
+    // A position inside a sample: the whole sample is read and its first bytes dropped.
+    if (within > 0 && ReadSamples(m_carry, width) == width) {
+        m_carryPos = within;
+        m_carryLength = width;
+    }
     return 1;
+}
+
+// Reads up to `bytes` bytes of whole samples into dest and converts them to
+// little-endian (unsigned for 8 bits). Answers the bytes delivered, or -1.
+int64_t CAiffReader::ReadSamples(uint8_t* dest, uint32_t bytes) {
+    const uint32_t width = m_format.bitsPerSample / 8;
+    const int64_t left = static_cast<int64_t>(m_dataOffset) + m_dataLength - m_stream->Tell();
+    int64_t want = left < bytes ? left : bytes;
+    if (want <= 0) return 0;
+    want -= want % width;
+    int32_t read = 0;
+    const uint32_t status = m_stream->ReadCounted(dest, static_cast<int32_t>(want), &read);
+    if (status != kIoOk && status != kIoEndOfData) return -1;
+    uint32_t got = static_cast<uint32_t>(read > 0 ? read : 0);
+    if (got % width != 0) {
+        m_stream->Seek(-static_cast<int32_t>(got % width), 1);
+        got -= got % width;
+    }
+    if (width == 1) {
+        for (uint32_t i = 0; i < got; ++i) dest[i] = static_cast<uint8_t>(dest[i] + 0x80);
+    } else {
+        for (uint32_t i = 0; i < got; i += width)
+            for (uint32_t a = i, b = i + width - 1; a < b; ++a, --b) {
+                const uint8_t t = dest[a];
+                dest[a] = dest[b];
+                dest[b] = t;
+            }
+    }
+    return got;
 }
 
 int32_t CAiffReader::Read(void* dest, uint32_t length, uint32_t* got) {
     *got = 0;
     if (!m_open) return kAudioReadFailed;
-    const uint32_t frame = m_format.blockAlign;
-    const int64_t left = static_cast<int64_t>(m_dataOffset) + m_dataLength - m_stream->Tell();
-    int64_t want = left < length ? left : length;
-    if (want < 0) want = 0;
-    want -= want % frame;
-    int32_t read = 0;
-    const uint32_t status = m_stream->ReadCounted(dest, static_cast<int32_t>(want), &read);
-    if (status != kIoOk && status != kIoEndOfData) return kAudioReadFailed;
-    // A short read from the stream may end inside a frame: keep whole frames.
-    uint32_t bytes = static_cast<uint32_t>(read > 0 ? read : 0);
-    if (bytes % frame != 0) {
-        m_stream->Seek(-static_cast<int32_t>(bytes % frame), 1);
-        bytes -= bytes % frame;
-    }
-    uint8_t* p = static_cast<uint8_t*>(dest);
+    uint8_t* out = static_cast<uint8_t*>(dest);
     const uint32_t width = m_format.bitsPerSample / 8;
-    if (width == 1) {
-        for (uint32_t i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(p[i] + 0x80);
-    } else {
-        for (uint32_t i = 0; i < bytes; i += width)
-            for (uint32_t a = i, b = i + width - 1; a < b; ++a, --b) {
-                const uint8_t t = p[a];
-                p[a] = p[b];
-                p[b] = t;
-            }
+    // What is left of a sample a previous read or seek cut.
+    while (*got < length && m_carryPos < m_carryLength) out[(*got)++] = m_carry[m_carryPos++];
+    const uint32_t asked = (length - *got) / width * width;
+    const int64_t whole = ReadSamples(out + *got, asked);
+    if (whole < 0) return kAudioReadFailed;
+    *got += static_cast<uint32_t>(whole);
+    if (*got < length && whole == asked) {
+        const int64_t last = ReadSamples(m_carry, width);
+        if (last < 0) return kAudioReadFailed;
+        m_carryPos = 0;
+        m_carryLength = static_cast<uint32_t>(last);
+        while (*got < length && m_carryPos < m_carryLength) out[(*got)++] = m_carry[m_carryPos++];
     }
-    *got = bytes;
     return kAudioOk;
 }

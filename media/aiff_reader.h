@@ -10,8 +10,8 @@
 //           each in the fewest whole bytes that hold its size.
 // The PCM out is little-endian with samples of 8 x those bytes bits (a 12-bit
 // sample is delivered as the 16-bit value it is stored as); 8-bit samples
-// become unsigned. Reads and seeks move in whole frames, so a request smaller
-// than one frame (GetFormat's block alignment) delivers nothing.
+// become unsigned. Samples are converted whole: a read that ends inside a
+// sample keeps the rest of it for the next read.
 #include "media/audio_reader.h"
 
 // Answers whether the stream is an AIFF, or an AIFC whose compression is none.
@@ -37,6 +37,7 @@ public:
 
 private:
     int32_t Parse();
+    int64_t ReadSamples(uint8_t* dest, uint32_t bytes);
 
     int32_t m_dataOffset;
     uint32_t m_dataLength;
@@ -44,4 +45,7 @@ private:
     uint32_t m_open;
     CStream* m_stream;
     int32_t m_parseStatus;
+    uint8_t m_carry[4];       // one converted sample, partly delivered
+    uint32_t m_carryPos;
+    uint32_t m_carryLength;
 };
