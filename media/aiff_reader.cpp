@@ -80,18 +80,13 @@ bool ProbeAiff(CStream* stream) {
     return false;
 }
 
-CAiffReader::CAiffReader()
-    : m_dataOffset(0), m_dataLength(0), m_format(), m_open(0), m_stream(nullptr), m_parseStatus(0), m_carryPos(0), m_carryLength(0) {}
+CAiffReader::CAiffReader() : m_carryPos(0), m_carryLength(0) {}
 
 CAiffReader::~CAiffReader() { Close(); }
 
 void CAiffReader::Close() {
-    m_dataOffset = 0;
-    m_dataLength = 0;
-    m_format = CAudioFormat();
-    m_open = 0;
-    m_stream = nullptr;
     m_carryPos = m_carryLength = 0;
+    Forget();
 }
 
 int32_t CAiffReader::Parse() {
@@ -140,24 +135,7 @@ int32_t CAiffReader::Parse() {
     return kAudioOk;
 }
 
-int32_t CAiffReader::Open(CStream* stream) {
-    Close();
-    m_stream = stream;
-    m_parseStatus = stream ? Parse() : kAudioCannotParse;
-    if (m_parseStatus != kAudioOk) {
-        Close();
-        return kAudioCannotParse;
-    }
-    m_open = 1;
-    Seek(0);
-    return kAudioOk;
-}
-
 uint32_t CAiffReader::GetLength() { return m_dataLength; }
-
-const CAudioFormat* CAiffReader::GetFormat() { return m_open ? &m_format : nullptr; }
-
-int32_t CAiffReader::Rewind() { return Seek(0); }
 
 int32_t CAiffReader::Seek(uint32_t position) {
     if (!m_open) return 1;

@@ -12,39 +12,26 @@
 // sample is delivered as the 16-bit value it is stored as); 8-bit samples
 // become unsigned. Samples are converted whole: a read that ends inside a
 // sample keeps the rest of it for the next read.
-#include "media/audio_reader.h"
+#include "media/file_audio_reader.h"
 
 // Answers whether the stream is an AIFF, or an AIFC whose compression is none.
 bool ProbeAiff(CStream* stream);
 
-class CAiffReader : public CAudioReader {
+// Open answers 0 or 7.
+class CAiffReader : public CFileAudioReader {
 public:
     CAiffReader();
     ~CAiffReader() override;
 
-    int32_t Rewind() override;
     int32_t Seek(uint32_t position) override;
     int32_t Read(void* dest, uint32_t length, uint32_t* got) override;
     uint32_t GetLength() override;
-    const CAudioFormat* GetFormat() override;
-    // 0, or 7 when the file is unusable.
-    int32_t Open(CStream* stream) override;
     void Close() override;
 
-    // The status of the last Open's parse (0, 2, 4, 7, 9), before Open folded
-    // it into 7.
-    int32_t ParseStatus() const { return m_parseStatus; }
-
 private:
-    int32_t Parse();
+    int32_t Parse() override;
     int64_t ReadSamples(uint8_t* dest, uint32_t bytes);
 
-    int32_t m_dataOffset;
-    uint32_t m_dataLength;
-    CAudioFormat m_format;
-    uint32_t m_open;
-    CStream* m_stream;
-    int32_t m_parseStatus;
     uint8_t m_carry[4];       // one converted sample, partly delivered
     uint32_t m_carryPos;
     uint32_t m_carryLength;

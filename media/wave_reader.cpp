@@ -36,9 +36,9 @@ bool ProbeWave(CStream* stream, uint16_t* formatTag) {
 }
 
 CWaveReader::CWaveReader()
-    : m_dataOffset(0), m_dataLength(0), m_isAdpcm(0), m_fileFormat(nullptr), m_fileFormatBytes(0), m_format(),
-      m_open(0), m_decodedPos(0), m_decodedLength(0), m_compressed(nullptr), m_decoded(nullptr), m_stream(nullptr),
-      m_layout(), m_roundBytes(0), m_decodedCapacity(0), m_decodedTotal(0), m_parseStatus(0) {}
+    : m_isAdpcm(0), m_fileFormat(nullptr), m_fileFormatBytes(0), m_decodedPos(0), m_decodedLength(0),
+      m_compressed(nullptr), m_decoded(nullptr), m_layout(), m_roundBytes(0), m_decodedCapacity(0),
+      m_decodedTotal(0) {}
 
 CWaveReader::~CWaveReader() { Close(); }
 
@@ -47,14 +47,10 @@ void CWaveReader::Close() {
     FreeAndNull(&m_compressed);
     FreeAndNull(&m_decoded);
     m_fileFormatBytes = 0;
-    m_format = CAudioFormat();
-    m_open = 0;
     m_isAdpcm = 0;
-    m_dataOffset = 0;
-    m_dataLength = 0;
     m_decodedPos = m_decodedLength = 0;
     m_decodedTotal = 0;
-    m_stream = nullptr;
+    Forget();
 }
 
 int32_t CWaveReader::ReadFormatChunk(uint32_t size) {
@@ -77,7 +73,7 @@ int32_t CWaveReader::ReadFormatChunk(uint32_t size) {
     return kAudioOk;
 }
 
-int32_t CWaveReader::Parse() {
+int32_t CWaveReader::ReadChunks() {
     uint32_t riffSize = 0;
     int32_t status = ReadRiffWaveHeader(m_stream, &riffSize);
     if (status != kAudioOk) return status;
@@ -129,35 +125,24 @@ bool CWaveReader::UsableFormat() {
     return true;
 }
 
-int32_t CWaveReader::Open(CStream* stream) {
-    Close();
-    m_stream = stream;
-    m_parseStatus = stream ? Parse() : kAudioCannotParse;
-    if (m_parseStatus != kAudioOk || !UsableFormat()) {
-        Close();
-        return kAudioCannotParse;
-    }
+int32_t CWaveReader::Parse() {
+    const int32_t status = ReadChunks();
+    if (status != kAudioOk) return status;
+    return UsableFormat() ? kAudioOk : kAudioCannotParse;
+}
+
+int32_t CWaveReader::Prepare() {
     m_isAdpcm = U16At(m_fileFormat) == 2;
-    if (m_isAdpcm) {
-        // Whole blocks per round, so that no block is split between two reads.
-        const uint32_t blocks = m_layout.blockAlign < kRoundTarget ? kRoundTarget / m_layout.blockAlign : 1;
-        m_roundBytes = blocks * m_layout.blockAlign;
-        m_decodedCapacity = static_cast<uint32_t>(MsAdpcmDecodedBytes(m_layout, m_roundBytes));
-        if (!AllocRetry(m_roundBytes, &m_compressed) || !AllocRetry(m_decodedCapacity, &m_decoded)) {
-            Close();
-            return kAudioOutOfMemory;
-        }
-    }
-    m_open = 1;
-    m_stream->Seek(m_dataOffset, 0);
-    return kAudioOk;
+    if (!m_isAdpcm) return kAudioOk;
+    // Whole blocks per round, so that no block is split between two reads.
+    const uint32_t blocks = m_layout.blockAlign < kRoundTarget ? kRoundTarget / m_layout.blockAlign : 1;
+    m_roundBytes = blocks * m_layout.blockAlign;
+    m_decodedCapacity = static_cast<uint32_t>(MsAdpcmDecodedBytes(m_layout, m_roundBytes));
+    const bool allocated = AllocRetry(m_roundBytes, &m_compressed) && AllocRetry(m_decodedCapacity, &m_decoded);
+    return allocated ? kAudioOk : kAudioOutOfMemory;
 }
 
 uint32_t CWaveReader::GetLength() { return m_isAdpcm ? m_decodedTotal : m_dataLength; }
-
-const CAudioFormat* CWaveReader::GetFormat() { return m_open ? &m_format : nullptr; }
-
-int32_t CWaveReader::Rewind() { return Seek(0); }
 
 int32_t CWaveReader::Seek(uint32_t position) {
     if (!m_open) return 1;
@@ -197,7 +182,9 @@ int32_t CWaveReader::FillDecoded() {
     int32_t read = 0;
     const uint32_t status = m_stream->ReadCounted(m_compressed, want, &read);
     if (status != kIoOk && status != kIoEndOfData) return kAudioReadFailed;
-    if (read > 0) m_decodedLength = DecodeMsAdpcm(m_layout, m_compressed, static_cast<uint32_t>(read), m_decoded, m_decodedCapacity);
+    if (read > 0)
+        m_decodedLength =
+            DecodeMsAdpcm(m_layout, m_compressed, static_cast<uint32_t>(read), m_decoded, m_decodedCapacity);
     return kAudioOk;
 }
 

@@ -5,52 +5,41 @@
 // u32 bytes per second, u16 block alignment, u16 bits, then for tags other
 // than 1 a u16 extra size and that many extra bytes. "fmt " and "data" may
 // come in either order; other chunks are skipped.
-#include "media/audio_reader.h"
+#include "media/file_audio_reader.h"
 #include "media/ms_adpcm.h"
 
 // Answers whether the stream is a WAVE file with a "fmt " chunk, and its tag.
 bool ProbeWave(CStream* stream, uint16_t* formatTag);
 
-class CWaveReader : public CAudioReader {
+// Open answers 0, 1 when the ADPCM buffers cannot be had, or 7.
+class CWaveReader : public CFileAudioReader {
 public:
     CWaveReader();
     ~CWaveReader() override;
 
-    int32_t Rewind() override;
     int32_t Seek(uint32_t position) override;
     int32_t Read(void* dest, uint32_t length, uint32_t* got) override;
     uint32_t GetLength() override;
-    const CAudioFormat* GetFormat() override;
-    // 0; 1 when the ADPCM buffers cannot be had; 7 when the file is unusable.
-    int32_t Open(CStream* stream) override;
     void Close() override;
 
-    // The status of the last Open's parse (0, 1, 2, 4, 5, 7), before Open
-    // folded it into 7.
-    int32_t ParseStatus() const { return m_parseStatus; }
-
 private:
-    int32_t Parse();
+    int32_t Parse() override;
+    int32_t Prepare() override;
+    int32_t ReadChunks();
     int32_t ReadFormatChunk(uint32_t size);
     bool UsableFormat();
     int32_t ReadAdpcm(uint8_t* dest, uint32_t length, uint32_t* got);
     int32_t FillDecoded();
 
-    int32_t m_dataOffset;
-    uint32_t m_dataLength;        // limited to what the stream holds
     uint32_t m_isAdpcm;
     uint8_t* m_fileFormat;        // the file's format block: 18 bytes and the extra bytes
     uint32_t m_fileFormatBytes;
-    CAudioFormat m_format;
-    uint32_t m_open;
     uint32_t m_decodedPos;
     uint32_t m_decodedLength;
     uint8_t* m_compressed;        // whole blocks of one decoding round
     uint8_t* m_decoded;
-    CStream* m_stream;
     CMsAdpcmLayout m_layout;
     uint32_t m_roundBytes;        // compressed bytes per round: whole blocks, about 16 KB
     uint32_t m_decodedCapacity;
     uint32_t m_decodedTotal;      // the exact PCM length of ADPCM data
-    int32_t m_parseStatus;
 };

@@ -104,14 +104,7 @@ TEST(AiffReader, RefusesWhatItCannotDescribe) {
         {"no COMM", Form("AIFF", ssnd), kAudioChunkMissing},
         {"not a FORM", "RIFF" + Be32(4) + "AIFF", kAudioBadStructure},
     };
-    for (const auto& c : cases) {
-        CMemoryStream stream;
-        stream.Attach(c.file.data(), static_cast<int32_t>(c.file.size()));
-        CAiffReader reader;
-        EXPECT_EQ(reader.Open(&stream), kAudioCannotParse) << c.what;
-        EXPECT_EQ(reader.ParseStatus(), c.parse) << c.what;
-        EXPECT_EQ(reader.GetFormat(), nullptr) << c.what;
-    }
+    for (const auto& c : cases) ExpectRefused<CAiffReader>(c.file, c.parse, c.what);
     // The 1,000,000 limit itself opens.
     EXPECT_EQ(Opened(with(CommBody(1, 2, 16, Extended(1000000)))).status, kAudioOk);
     // The factory does not recognise compressed AIFC at all.

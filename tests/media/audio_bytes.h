@@ -4,6 +4,8 @@
 #include "media/audio_reader.h"
 #include "runtime/io/memory_stream.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -113,6 +115,18 @@ inline Bytes ReadAll(CAudioReaderSlot* slot, uint32_t step, int32_t* status = nu
         all.append(buffer.data(), got);
         if (s != kAudioOk || got < step) return all;
     }
+}
+
+// Opens file with a reader of type R directly: Open must answer 7 and leave
+// no format, and the parse's own status must be `parse`.
+template <typename R>
+void ExpectRefused(const Bytes& file, int32_t parse, const char* what) {
+    CMemoryStream stream;
+    stream.Attach(file.data(), static_cast<int32_t>(file.size()));
+    R reader;
+    EXPECT_EQ(reader.Open(&stream), kAudioCannotParse) << what;
+    EXPECT_EQ(reader.ParseStatus(), parse) << what;
+    EXPECT_EQ(reader.GetFormat(), nullptr) << what;
 }
 
 }  // namespace audio_test

@@ -21,7 +21,11 @@ std::string FixtureFolder() {
 #endif
 }
 
-Bytes Slurp(const std::string& path) {
+Bytes Slurp(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/') c = '\\';
+#endif
     std::FILE* f = std::fopen(path.c_str(), "rb");
     Bytes data;
     if (!f) return data;

@@ -30,7 +30,8 @@ Bytes AdpcmWave(int blocks, int tail = 0) {
 // which can arm allocation failures when a read starts at or past `armAt`.
 class CFaultyStream : public CMemoryStream {
 public:
-    CFaultyStream(const Bytes& data, int32_t failAt, int32_t armAt = -1) : m_data(data), m_failAt(failAt), m_armAt(armAt) {
+    CFaultyStream(const Bytes& data, int32_t failAt, int32_t armAt = -1)
+        : m_data(data), m_failAt(failAt), m_armAt(armAt) {
         Attach(m_data.data(), static_cast<int32_t>(m_data.size()));
     }
     // CMemoryStream's ReadCounted goes through this too.
@@ -184,40 +185,37 @@ TEST(WaveReader, HostileHeadersAreRefusedAtOpen) {
         return Riff(RiffChunk("fmt ", FormatCommon(1, ch, rate, align, bits)) + data);
     };
     const auto adpcm = [&](const Bytes& format) { return Riff(RiffChunk("fmt ", format) + data); };
+    const Bytes fmt = RiffChunk("fmt ", PcmFormat(1, 8000, 16));
+    const Bytes shortFmt = RiffChunk("fmt ", PcmFormat(1, 8000, 16).substr(0, 14));
+    const Bytes longExtra = AdpcmFormat(1, 8000, 256, 500, {256, 0}).replace(16, 2, Le16(40));
     const std::vector<int16_t> one = {256, 0};
     const struct {
         const char* what;
         Bytes file;
-        int32_t parse;  // the parse's own status; Open then answers 7
+        int32_t parse;
     } cases[] = {
-        {"fmt shorter than 16 bytes", Riff(RiffChunk("fmt ", PcmFormat(1, 8000, 16).substr(0, 14)) + data), 4},
-        {"extra size larger than its chunk", adpcm(AdpcmFormat(1, 8000, 256, 500, one).replace(16, 2, Le16(40))), 4},
-        {"no data chunk", Riff(RiffChunk("fmt ", PcmFormat(1, 8000, 16))), 2},
-        {"no data chunk within the RIFF size", Riff(RiffChunk("fmt ", PcmFormat(1, 8000, 16)) + data, 28), 2},
-        {"zero channels", pcm(0, 8000, 2, 16), 0},
-        {"zero rate", pcm(1, 0, 2, 16), 0},
-        {"zero bits", pcm(1, 8000, 2, 0), 0},
-        {"block alignment 0", pcm(1, 8000, 0, 16), 0},
-        {"ADPCM block alignment 0", adpcm(AdpcmFormat(1, 8000, 0, 2, one)), 0},
-        {"ADPCM with 0 coefficient pairs", adpcm(AdpcmFormat(1, 8000, 256, 500, {})), 0},
-        {"ADPCM with 3 channels", adpcm(AdpcmFormat(3, 8000, 768, 500, StandardPairs())), 0},
-        {"ADPCM samples per block past the block", adpcm(AdpcmFormat(1, 8000, 256, 60000, one)), 0},
-        {"ADPCM zero rate", adpcm(AdpcmFormat(1, 0, 256, 500, one)), 0},
+        {"fmt shorter than 16 bytes", Riff(shortFmt + data), kAudioBadStructure},
+        {"extra size larger than its chunk", adpcm(longExtra), kAudioBadStructure},
+        {"no data chunk", Riff(fmt), kAudioChunkMissing},
+        {"no data chunk within the RIFF size", Riff(fmt + data, 28), kAudioChunkMissing},
+        {"zero channels", pcm(0, 8000, 2, 16), kAudioCannotParse},
+        {"zero rate", pcm(1, 0, 2, 16), kAudioCannotParse},
+        {"zero bits", pcm(1, 8000, 2, 0), kAudioCannotParse},
+        {"block alignment 0", pcm(1, 8000, 0, 16), kAudioCannotParse},
+        {"ADPCM block alignment 0", adpcm(AdpcmFormat(1, 8000, 0, 2, one)), kAudioCannotParse},
+        {"ADPCM with 0 coefficient pairs", adpcm(AdpcmFormat(1, 8000, 256, 500, {})), kAudioCannotParse},
+        {"ADPCM with 3 channels", adpcm(AdpcmFormat(3, 8000, 768, 500, StandardPairs())), kAudioCannotParse},
+        {"ADPCM samples per block past the block", adpcm(AdpcmFormat(1, 8000, 256, 60000, one)), kAudioCannotParse},
+        {"ADPCM zero rate", adpcm(AdpcmFormat(1, 0, 256, 500, one)), kAudioCannotParse},
     };
-    for (const auto& c : cases) {
-        CMemoryStream stream;
-        stream.Attach(c.file.data(), static_cast<int32_t>(c.file.size()));
-        CWaveReader reader;
-        EXPECT_EQ(reader.Open(&stream), kAudioCannotParse) << c.what;
-        EXPECT_EQ(reader.ParseStatus(), c.parse) << c.what;
-        EXPECT_EQ(reader.GetFormat(), nullptr) << c.what;
-    }
+    for (const auto& c : cases) ExpectRefused<CWaveReader>(c.file, c.parse, c.what);
     // 255 pairs with room for them, and a predictor index past the pairs: both
     // open; the bad block ends what is decoded, without harm.
     Opened many(adpcm(AdpcmFormat(1, 8000, 256, 500, std::vector<int16_t>(510, 3))));
     EXPECT_EQ(many.status, kAudioOk);
     const Bytes bad = AdpcmBlock({9}, {16}, {0}, {0}, Bytes(249, '\x12'));
-    Opened badPredictor(Riff(RiffChunk("fmt ", AdpcmFormat(1, 8000, 256, 500, StandardPairs())) + RiffChunk("data", bad)));
+    const Bytes standard = RiffChunk("fmt ", AdpcmFormat(1, 8000, 256, 500, StandardPairs()));
+    Opened badPredictor(Riff(standard + RiffChunk("data", bad)));
     ASSERT_EQ(badPredictor.status, kAudioOk);
     EXPECT_EQ(ReadAll(&badPredictor.slot, 512), "");
 }
