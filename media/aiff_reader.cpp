@@ -1,6 +1,6 @@
 #include "media/aiff_reader.h"
 
-#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -58,26 +58,35 @@ int32_t ReadCommon(CStream* s, uint32_t size, bool aifc, CCommon* c) {
     return kAudioOk;
 }
 
-// The next chunk after one whose header is at pos: contents padded to even.
-int64_t NextChunk(int64_t pos, uint32_t size) { return pos + 8 + size + (size & 1); }
+const int32_t kNextChunk = -100;
+
+// Reads the form header and visits the chunks in order, each with the stream
+// at its contents, until the visitor answers anything but kNextChunk, and
+// answers that. Otherwise: 2 at the end of the stream, 4 when the header or a
+// chunk header is cut or not AIFF.
+int32_t WalkAiffChunks(CStream* s, const std::function<int32_t(bool aifc, uint32_t id, uint32_t size)>& visit) {
+    bool aifc = false;
+    const int32_t header = ReadFormHeader(s, &aifc);
+    if (header != kAudioOk) return header;
+    const int64_t end = s->GetSize();
+    for (int64_t pos = 12; pos < end;) {
+        uint32_t id = 0, size = 0;
+        s->Seek(static_cast<int32_t>(pos), 0);
+        if (s->ReadU32BE(&id) != kIoOk || s->ReadU32BE(&size) != kIoOk) return kAudioBadStructure;
+        const int32_t status = visit(aifc, id, size);
+        if (status != kNextChunk) return status;
+        pos += 8 + static_cast<int64_t>(size) + (size & 1);  // contents padded to even
+    }
+    return kAudioChunkMissing;
+}
 
 }  // namespace
 
 bool ProbeAiff(CStream* stream) {
-    bool aifc = false;
-    if (ReadFormHeader(stream, &aifc) != kAudioOk) return false;
-    const int64_t end = stream->GetSize();
-    for (int64_t pos = 12; pos + 8 <= end;) {
-        uint32_t id = 0, size = 0;
-        stream->Seek(static_cast<int32_t>(pos), 0);
-        if (stream->ReadU32BE(&id) != kIoOk || stream->ReadU32BE(&size) != kIoOk) return false;
-        if (id == kComm) {
-            CCommon c;
-            return ReadCommon(stream, size, aifc, &c) == kAudioOk;
-        }
-        pos = NextChunk(pos, size);
-    }
-    return false;
+    return WalkAiffChunks(stream, [&](bool aifc, uint32_t id, uint32_t size) -> int32_t {
+               CCommon c;
+               return id == kComm ? ReadCommon(stream, size, aifc, &c) : kNextChunk;
+           }) == kAudioOk;
 }
 
 CAiffReader::CAiffReader() : m_carryPos(0), m_carryLength(0) {}
@@ -90,31 +99,25 @@ void CAiffReader::Close() {
 }
 
 int32_t CAiffReader::Parse() {
-    bool aifc = false;
-    int32_t status = ReadFormHeader(m_stream, &aifc);
-    if (status != kAudioOk) return status;
     const int64_t end = m_stream->GetSize();
     CCommon c = {};
     bool haveCommon = false, haveSound = false;
     int64_t soundBytes = 0;
-    int64_t pos = 12;
-    while (!(haveCommon && haveSound)) {
-        if (pos >= end) return kAudioChunkMissing;
-        uint32_t id = 0, size = 0;
-        m_stream->Seek(static_cast<int32_t>(pos), 0);
-        if (m_stream->ReadU32BE(&id) != kIoOk || m_stream->ReadU32BE(&size) != kIoOk) return kAudioBadStructure;
+    const int32_t status = WalkAiffChunks(m_stream, [&](bool aifc, uint32_t id, uint32_t size) -> int32_t {
         if (id == kComm) {
-            status = ReadCommon(m_stream, size, aifc, &c);
-            if (status != kAudioOk) return status;
+            const int32_t common = ReadCommon(m_stream, size, aifc, &c);
+            if (common != kAudioOk) return common;
             haveCommon = true;
         } else if (id == kSsnd) {
-            if (size < 8 || pos + 16 > end) return kAudioBadStructure;
-            m_dataOffset = static_cast<int32_t>(pos + 16);
+            const int64_t samples = m_stream->Tell() + 8;
+            if (size < 8 || samples > end) return kAudioBadStructure;
+            m_dataOffset = static_cast<int32_t>(samples);
             soundBytes = size - 8;
             haveSound = true;
         }
-        pos = NextChunk(pos, size);
-    }
+        return haveCommon && haveSound ? kAudioOk : kNextChunk;
+    });
+    if (status != kAudioOk) return status;
     // Zero or impossible sizes would divide by zero or overflow downstream.
     const uint32_t width = (c.bits + 7) / 8;
     if (c.channels == 0 || c.bits == 0 || c.bits > 32 || c.rate == 0) return kAudioCannotParse;

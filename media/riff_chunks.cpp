@@ -33,3 +33,20 @@ int64_t NextRiffChunk(CStream* stream, int64_t contents, uint32_t size) {
     if (stream->Read(next, 5) != kIoOk) return end + 1;
     return PlausibleId(next) && !PlausibleId(next + 1) ? end : end + 1;
 }
+
+int32_t WalkRiffChunks(CStream* stream, const RiffChunkVisitor& visit) {
+    uint32_t riffSize = 0;
+    const int32_t header = ReadRiffWaveHeader(stream, &riffSize);
+    if (header != kAudioOk) return header;
+    const int64_t streamSize = stream->GetSize();
+    for (int64_t pos = 12; pos - 8 < riffSize;) {
+        uint32_t id = 0, size = 0;
+        if (pos + 8 > streamSize) return kAudioBadStructure;
+        stream->Seek(static_cast<int32_t>(pos), 0);
+        if (stream->ReadU32(&id) != kIoOk || stream->ReadU32(&size) != kIoOk) return kAudioBadStructure;
+        const int32_t status = visit(id, size);
+        if (status != kRiffNextChunk) return status;
+        pos = NextRiffChunk(stream, pos + 8, size);
+    }
+    return kAudioChunkMissing;
+}

@@ -18,21 +18,14 @@ uint32_t U32At(const uint8_t* p) { return U16At(p) | (static_cast<uint32_t>(U16A
 }  // namespace
 
 bool ProbeWave(CStream* stream, uint16_t* formatTag) {
-    uint32_t riffSize = 0;
-    if (ReadRiffWaveHeader(stream, &riffSize) != kAudioOk) return false;
-    for (int64_t pos = 12; pos - 8 < riffSize && pos + 8 <= stream->GetSize();) {
-        uint32_t id = 0, size = 0;
-        stream->Seek(static_cast<int32_t>(pos), 0);
-        if (stream->ReadU32(&id) != kIoOk || stream->ReadU32(&size) != kIoOk) return false;
-        if (id == kFmt) {
-            uint8_t common[16];
-            if (size < 16 || stream->Read(common, 16) != kIoOk) return false;
-            *formatTag = U16At(common);
-            return true;
-        }
-        pos = NextRiffChunk(stream, pos + 8, size);
-    }
-    return false;
+    const int32_t status = WalkRiffChunks(stream, [&](uint32_t id, uint32_t size) -> int32_t {
+        uint8_t common[16];
+        if (id != kFmt) return kRiffNextChunk;
+        if (size < 16 || stream->Read(common, 16) != kIoOk) return kAudioBadStructure;
+        *formatTag = U16At(common);
+        return kAudioOk;
+    });
+    return status == kAudioOk;
 }
 
 CWaveReader::CWaveReader()
@@ -74,31 +67,21 @@ int32_t CWaveReader::ReadFormatChunk(uint32_t size) {
 }
 
 int32_t CWaveReader::ReadChunks() {
-    uint32_t riffSize = 0;
-    int32_t status = ReadRiffWaveHeader(m_stream, &riffSize);
-    if (status != kAudioOk) return status;
     bool haveFormat = false, haveData = false;
-    const int64_t streamSize = m_stream->GetSize();
-    for (int64_t pos = 12; pos - 8 < riffSize;) {
-        uint32_t id = 0, size = 0;
-        if (pos + 8 > streamSize) return kAudioBadStructure;
-        m_stream->Seek(static_cast<int32_t>(pos), 0);
-        if (m_stream->ReadU32(&id) != kIoOk || m_stream->ReadU32(&size) != kIoOk) return kAudioBadStructure;
-        const int64_t contents = pos + 8;
+    return WalkRiffChunks(m_stream, [&](uint32_t id, uint32_t size) -> int32_t {
         if (id == kFmt) {
-            status = ReadFormatChunk(size);
+            const int32_t status = ReadFormatChunk(size);
             if (status != kAudioOk) return status;
             haveFormat = true;
         } else if (id == kData) {
-            const int64_t held = streamSize - contents;
-            m_dataOffset = static_cast<int32_t>(contents);
-            m_dataLength = size < held ? size : static_cast<uint32_t>(held);
+            const int32_t contents = m_stream->Tell();
+            const uint32_t held = static_cast<uint32_t>(m_stream->GetSize() - contents);
+            m_dataOffset = contents;
+            m_dataLength = size < held ? size : held;
             haveData = true;
         }
-        if (haveFormat && haveData) return kAudioOk;
-        pos = NextRiffChunk(m_stream, contents, size);
-    }
-    return kAudioChunkMissing;
+        return haveFormat && haveData ? kAudioOk : kRiffNextChunk;
+    });
 }
 
 // Checks the file's format and sets the output format from it.
