@@ -1,7 +1,7 @@
 // Decoding 60 s of stereo 44.1 kHz sound to PCM: MS-ADPCM and 24-bit AIFF
 // through the audio readers (from memory, in 16 KB reads as a streaming
 // sample pulls them), against sox decoding the same files to raw PCM in the
-// same run (`sox FILE -t raw -e signed -b BITS /dev/null`, its process start
+// same run (`sox -V1 FILE -t raw -e signed -b BITS /dev/null`, its process start
 // included). The files are made by sox first. Figures are MB of PCM per
 // second, best of three; the ratio is ours over sox's.
 #include "bench_timing.h"
@@ -57,7 +57,7 @@ int main() {
     char folder[] = "/tmp/twaudiobenchXXXXXX";
     if (!mkdtemp(folder)) return 1;
     const std::string dir = folder;
-    const std::string source = "-n -r 44100 -c 2 -b 16 ";
+    const std::string source = "-V1 -n -r 44100 -c 2 ";
     const std::string synth = " synth 60 sine 440 pinknoise vol 0.8";
     struct Case {
         const char* name;
@@ -72,7 +72,7 @@ int main() {
         const std::string file = ReadFile(c.path);
         const double mb = static_cast<double>(DecodeOnce(file)) / 1e6;
         const double ours = bench::Best([&] { DecodeOnce(file); });
-        const std::string soxCommand = "sox " + c.path + " -t raw -e signed -b " + c.soxBits + " /dev/null";
+        const std::string soxCommand = "sox -V1 " + c.path + " -t raw -e signed -b " + c.soxBits + " /dev/null";
         const double sox = bench::Best([&] { Run(soxCommand); });
         std::printf("%-12s %10.1f %12.0f %12.0f %7.2f\n", c.name, mb, mb / ours, mb / sox, sox / ours);
         std::remove(c.path.c_str());
