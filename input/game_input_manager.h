@@ -88,7 +88,7 @@ private:
     void* m_instance;
     void* m_ownerWindow;
     // Set to 5000 at construction and read by nothing; kept with the layout.
-    uint32_t m_reservedWord = 5000;
+    [[maybe_unused]] uint32_t m_reservedWord = 5000;
     std::vector<DeviceEntry> m_deviceList;
     CInputSettingList m_settings;
 };

@@ -2,6 +2,8 @@
 // refuses, and the writer's round trip.
 #include "fake_input_devices.h"
 #include "game_input_test_support.h"
+#include "runtime/package/bank.h"
+#include "runtime/package/program_container.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +246,13 @@ TEST_F(SettingsFile, TheNamedFileAndItsWriter) {
     manager.Clear();
     ASSERT_EQ(manager.ReadInputSettingsFile(name.c_str()), 1);
     EXPECT_EQ(WrittenSettings(manager), kCanonical);
+    // A resource name that no package element has opens the disk file.
+    CProgramContainer package(nullptr);
+    manager.Clear();
+    ASSERT_EQ(manager.ReadInputSettingsResource(&package, name.c_str(), kBankBinary), 1);
+    EXPECT_EQ(WrittenSettings(manager), kCanonical);
     std::remove(name.c_str());
+    EXPECT_EQ(manager.ReadInputSettingsResource(&package, name.c_str(), kBankBinary), 0);
     EXPECT_EQ(manager.ReadInputSettingsFile(name.c_str()), 0);
     EXPECT_EQ(manager.ReadInputSettingsFile(nullptr), 0);
 }
