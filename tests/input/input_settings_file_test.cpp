@@ -133,7 +133,7 @@ TEST_F(SettingsFile, LfOnlyReadsLikeCrLf) {
     const std::string fromCrlf = WrittenSettings(manager);
     ASSERT_EQ(Read(lf), 1);
     EXPECT_EQ(WrittenSettings(manager), fromCrlf);
-    EXPECT_EQ(fromCrlf.find("MOUSE_BUTTON1\r\n") != std::string::npos, true);
+    EXPECT_NE(fromCrlf.find("MOUSE_BUTTON1\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsFile, PlayerNumbers) {
