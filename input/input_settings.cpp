@@ -56,8 +56,11 @@ CInputAction* CInputPlayer::FindAction(const char* name) const {
 }
 
 CInputAction* CInputPlayer::FindActionNoCase(const char* name) const {
+    // Every value query looks its action up: names of another length are
+    // passed over without comparing their characters.
+    const int length = static_cast<int>(std::strlen(name));
     for (const auto& action : m_actions)
-        if (EqualsNoCase(action->m_name.c_str(), name)) return action.get();
+        if (action->m_name.GetLength() == length && EqualsNoCase(action->m_name.c_str(), name)) return action.get();
     return nullptr;
 }
 
