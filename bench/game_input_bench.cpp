@@ -99,14 +99,18 @@ int main() {
 
     constexpr int kRounds = 2000;
     int64_t managerSum = 0, directSum = 0;
-    const double managerSeconds = bench::Best([&] {
+    // Alternating runs, best of each, so that a busy moment hits both sides alike.
+    double managerSeconds = 1e30, directSeconds = 1e30;
+    for (int run = 0; run < 7; ++run) {
+        auto start = bench::Clock::now();
         for (int r = 0; r < kRounds; ++r)
             for (int p = 0; p < kPlayers; ++p)
                 for (int a = 0; a < kActions; ++a) managerSum += manager.GetActionValue(p, names[a].c_str());
-    });
-    const double directSeconds = bench::Best([&] {
+        managerSeconds = std::min(managerSeconds, bench::Seconds(start));
+        start = bench::Clock::now();
         for (int r = 0; r < kRounds; ++r) directSum += DirectSum(devices);
-    });
+        directSeconds = std::min(directSeconds, bench::Seconds(start));
+    }
     const double values = static_cast<double>(kRounds) * kPlayers * kActions;
     std::printf("GetActionValue (4 players x 20 actions x 3 bindings): %.2f M values/s\n",
                 values / managerSeconds / 1e6);

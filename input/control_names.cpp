@@ -4,6 +4,11 @@
 
 #include "input/text_no_case.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 const ControlRecord ControlNameTable[kControlNameCount] = {
     {kGameDeviceJoystick, "JOY_LEFT", 1, kControlAxisMin, 0},
     {kGameDeviceJoystick, "JOY_TOP", 2, kControlAxisMin, 1},
@@ -284,9 +289,33 @@ const ControlRecord ControlNameTable[kControlNameCount] = {
     {kGameDeviceKeyboard, "KEY_VK_SCROLL", 117, kControlButton, 145},
 };
 
+namespace {
+
+std::string Folded(const char* name) {
+    std::string s(name);
+    for (char& c : s) c = FoldAscii(c);
+    return s;
+}
+
+// The rows by folded name, built on first use: every binding of a settings
+// file looks its names up here.
+const std::vector<std::pair<std::string, int32_t>>& RowsByName() {
+    static const std::vector<std::pair<std::string, int32_t>> rows = [] {
+        std::vector<std::pair<std::string, int32_t>> r;
+        for (int32_t row = 0; row < kControlNameCount; ++row) r.emplace_back(Folded(ControlNameTable[row].name), row);
+        std::sort(r.begin(), r.end());
+        return r;
+    }();
+    return rows;
+}
+
+}  // namespace
+
 int32_t FindControlRow(const char* name) {
     if (!name) return -1;
-    for (int32_t row = 0; row < kControlNameCount; ++row)
-        if (EqualsNoCase(ControlNameTable[row].name, name)) return row;
-    return -1;
+    const auto& rows = RowsByName();
+    const std::string key = Folded(name);
+    const auto it = std::lower_bound(rows.begin(), rows.end(), key,
+                                     [](const std::pair<std::string, int32_t>& r, const std::string& k) { return r.first < k; });
+    return it != rows.end() && it->first == key ? it->second : -1;
 }
