@@ -199,6 +199,27 @@ TEST_F(SettingsFile, ReadingStartsWithClear) {
     EXPECT_STREQ(started.GetSetting(0)->GetName().c_str(), "New");
 }
 
+// A stream whose reads fail after its first bytes.
+class FailingStream : public CMemoryStream {
+public:
+    uint32_t ReadCounted(void* buffer, int32_t count, int32_t* bytesRead) override {
+        if (m_reads++ == 0) return CMemoryStream::ReadCounted(buffer, count < 12 ? count : 12, bytesRead);
+        *bytesRead = 0;
+        return kIoReadFailed;
+    }
+
+private:
+    int m_reads = 0;
+};
+
+TEST_F(SettingsFile, AFailedReadFailsTheLoad) {
+    const std::string text = "First\r\nSecond\r\nThird\r\n";
+    FailingStream stream;
+    stream.Attach(text.data(), static_cast<int32_t>(text.size()));
+    EXPECT_EQ(manager.ReadInputSettings(&stream), 0);
+    EXPECT_EQ(manager.GetSettingCount(), 2);  // "First", and the second as far as it came
+}
+
 // A file of every kind of line, in the writer's own form.
 const char kCanonical[] =
     "Default\r\n"
