@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += n;
     }
 
-    CNyxStream stream;
+    CNyxStream stream(from);
     CNyxMessage rebuilt;
     for (;;) {
         const bool more = !wire.segments.empty();
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const NyxParse r = ParseNyxStream(from, input, &f, &total);
         const std::string head =
             r == NyxParse::kMessage ? std::string(reinterpret_cast<const char*>(input.GetData()), total) : "";
-        if (stream.TakeMessage(from, nullptr) != r) std::abort();
+        if (stream.TakeMessage(nullptr) != r) std::abort();
         const int32_t after = input.GetLength();
         if (r == NyxParse::kBroken) break;
         if (r == NyxParse::kIncomplete) {

@@ -2,14 +2,15 @@
 
 int32_t CNyxStream::Receive(CNyxSocketConn& socket) {
     if (input_.GetLength() >= nyx::kMaxMessage) return 0;
+    if (MeasureNyxStream(remote_, input_, nullptr) != NyxParse::kIncomplete) return 0;
     const int32_t got = socket.RecvTcp(chunk_, nyx::kReceiveChunk);
     if (got > 0 && !input_.Append(chunk_, got)) return -1;
     return got;
 }
 
-NyxParse CNyxStream::TakeMessage(NyxEnd from, NyxFields* fields) {
+NyxParse CNyxStream::TakeMessage(NyxFields* fields) {
     int32_t total = 0;
-    const NyxParse r = ParseNyxStream(from, input_, fields, &total);
+    const NyxParse r = ParseNyxStream(remote_, input_, fields, &total);
     if (r == NyxParse::kMessage) input_.Remove(0, total);
     return r;
 }

@@ -20,13 +20,18 @@
 
 class CNyxStream {
 public:
+    // `remote` is the end at the other side of the connection: the sender of
+    // the messages the input holds.
+    explicit CNyxStream(NyxEnd remote) : remote_(remote) {}
+
     // Reads at most one chunk from the socket onto the input: the count read,
-    // 0 when nothing came (or the backlog is full), -1 when the read failed.
+    // 0 when nothing came, -1 when the read failed. Nothing is read while a
+    // whole message waits at the front or the backlog is full.
     int32_t Receive(CNyxSocketConn& socket);
-    // The message at the front of the input, sent by `from`: on kMessage the
+    // The message at the front of the input: on kMessage the
     // fields are filled and the message's bytes removed; otherwise the input
     // is left as it was.
-    NyxParse TakeMessage(NyxEnd from, NyxFields* fields);
+    NyxParse TakeMessage(NyxFields* fields);
 
     // Queues a copy of a built message. False when memory runs out.
     bool Queue(const CNyxMessage& message);
@@ -41,6 +46,7 @@ public:
     int32_t SendOffset() const { return sendOffset_; }
 
 private:
+    NyxEnd remote_;
     CNyxMessage input_;
     CNyxMessageQueue queue_;
     int32_t sendOffset_ = 0;

@@ -98,15 +98,14 @@ bool BuildNyxDatagram(const NyxFields& fields, CNyxMessage& out) {
     return Build(FieldsOf(kDatagramLayouts, fields.type), kMaxDatagram, fields, out);
 }
 
-NyxParse ParseNyxStream(NyxEnd from, const CNyxMessage& in, NyxFields* fields, int32_t* total) {
+NyxParse MeasureNyxStream(NyxEnd from, const CNyxMessage& in, int32_t* total) {
     const int64_t held = in.GetLength();
     if (held < 1) return NyxParse::kIncomplete;
-    const uint8_t type = in.GetByte(0);
-    const char* layout = StreamFields(from, type);
+    const char* layout = StreamFields(from, in.GetByte(0));
     if (!layout) return NyxParse::kBroken;
 
-    // First the size: every length field must be present (0 is an empty
-    // text); sums are 64-bit, so no length can wrap them.
+    // Every length field must be present (0 is an empty text); sums are
+    // 64-bit, so no length can wrap them.
     int64_t pos = 1;
     for (const char* c = layout; *c; ++c) {
         if (*c == 'W') {
@@ -120,6 +119,16 @@ NyxParse ParseNyxStream(NyxEnd from, const CNyxMessage& in, NyxFields* fields, i
         if (pos > nyx::kMaxMessage) return NyxParse::kBroken;
     }
     if (pos > held) return NyxParse::kIncomplete;
+    if (total) *total = static_cast<int32_t>(pos);
+    return NyxParse::kMessage;
+}
+
+NyxParse ParseNyxStream(NyxEnd from, const CNyxMessage& in, NyxFields* fields, int32_t* total) {
+    int32_t size = 0;
+    const NyxParse r = MeasureNyxStream(from, in, &size);
+    if (r != NyxParse::kMessage) return r;
+    const uint8_t type = in.GetByte(0);
+    const char* layout = StreamFields(from, type);
 
     NyxFields f;
     f.type = type;
@@ -138,7 +147,7 @@ NyxParse ParseNyxStream(NyxEnd from, const CNyxMessage& in, NyxFields* fields, i
         }
     }
     if (fields) *fields = std::move(f);
-    if (total) *total = static_cast<int32_t>(pos);
+    if (total) *total = size;
     return NyxParse::kMessage;
 }
 

@@ -83,6 +83,9 @@ enum class NyxParse : uint8_t {
 // The message at the front of in, sent by `from`. Reads only; *total is the
 // message's size for a kMessage.
 NyxParse ParseNyxStream(NyxEnd from, const CNyxMessage& in, NyxFields* fields, int32_t* total);
+// The same without reading the fields: whether a whole message is at the
+// front, and its size.
+NyxParse MeasureNyxStream(NyxEnd from, const CNyxMessage& in, int32_t* total);
 // One datagram; false (dropped) when shorter than its fixed fields or of an
 // unknown type.
 bool ParseNyxDatagram(const uint8_t* bytes, int32_t n, NyxFields* fields);

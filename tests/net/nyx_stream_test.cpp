@@ -19,38 +19,38 @@ struct Link {
     FakeSocketPort port;
     CNyxSocketConn socket{port};
     CNyxStream stream;
-    Link() { socket.ConnectTcp("127.0.0.1", 7000); }
+    explicit Link(NyxEnd remote) : stream(remote) { socket.ConnectTcp("127.0.0.1", 7000); }
     FakeSocketPort::Socket& Wire() { return port.Only(); }
     // One poll's read and take.
-    NyxParse Poll(NyxEnd from, NyxFields* f) {
+    NyxParse Poll(NyxFields* f) {
         stream.Receive(socket);
-        return stream.TakeMessage(from, f);
+        return stream.TakeMessage(f);
     }
 };
 
 TEST(NyxStream, TwoMessagesInOneSegmentTakeTwoPolls) {
-    Link l;
+    Link l(NyxEnd::kServer);
     l.Wire().segments.push_back(B(13) + U16(3) + U32(42) + B(11) + Text("motd"));
     NyxFields f;
-    ASSERT_EQ(l.Poll(NyxEnd::kServer, &f), NyxParse::kMessage);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
     EXPECT_EQ(f.type, 13);
     EXPECT_EQ(f.user, 42u);
     EXPECT_EQ(l.stream.Input().GetLength(), 9);
-    ASSERT_EQ(l.Poll(NyxEnd::kServer, &f), NyxParse::kMessage);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
     EXPECT_EQ(f.text, "motd");
-    EXPECT_EQ(l.Poll(NyxEnd::kServer, &f), NyxParse::kIncomplete);
+    EXPECT_EQ(l.Poll(&f), NyxParse::kIncomplete);
 }
 
 TEST(NyxStream, AMessageSplitAtEveryByteWaitsForItsLastByte) {
     const std::string msg = B(9) + U32(5) + U32(6) + U32(5) + Text("me") + Text("") + Text("lobby");
     for (size_t cut = 1; cut < msg.size(); ++cut) {
-        Link l;
+        Link l(NyxEnd::kServer);
         l.Wire().segments.push_back(msg.substr(0, cut));
         NyxFields f;
-        ASSERT_EQ(l.Poll(NyxEnd::kServer, &f), NyxParse::kIncomplete) << cut;
+        ASSERT_EQ(l.Poll(&f), NyxParse::kIncomplete) << cut;
         ASSERT_EQ(l.stream.Input().GetLength(), static_cast<int32_t>(cut));
         l.Wire().segments.push_back(msg.substr(cut));
-        ASSERT_EQ(l.Poll(NyxEnd::kServer, &f), NyxParse::kMessage) << cut;
+        ASSERT_EQ(l.Poll(&f), NyxParse::kMessage) << cut;
         EXPECT_EQ(f.channelName, "lobby");
         EXPECT_EQ(f.address, "");
         EXPECT_EQ(l.stream.Input().GetLength(), 0);
@@ -58,48 +58,60 @@ TEST(NyxStream, AMessageSplitAtEveryByteWaitsForItsLastByte) {
 }
 
 TEST(NyxStream, ServerRenameConsumesNinePlusLengthAndLeavesTheNext) {
-    Link l;
+    Link l(NyxEnd::kServer);
     l.Wire().segments.push_back(B(12) + U32(7) + Text("carol") + B(6) + U32(7) + U32(1) + U32(2));
     NyxFields f;
-    ASSERT_EQ(l.Poll(NyxEnd::kServer, &f), NyxParse::kMessage);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
     EXPECT_EQ(f.text, "carol");
     EXPECT_EQ(l.stream.Input().GetLength(), 13);
-    ASSERT_EQ(l.Poll(NyxEnd::kServer, &f), NyxParse::kMessage);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
     EXPECT_EQ(f.type, 6);
     EXPECT_EQ(f.master, 2u);
 }
 
 TEST(NyxStream, AnEmptyNameIsAWholeMessageAndAnUnknownTypeBreaksTheStream) {
-    Link l;
+    Link l(NyxEnd::kPlayer);
     l.Wire().segments.push_back(B(13) + U16(0) + Text("") + B(200) + B(6));
     NyxFields f;
-    ASSERT_EQ(l.Poll(NyxEnd::kPlayer, &f), NyxParse::kMessage);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
     EXPECT_EQ(f.text, "");
-    EXPECT_EQ(l.Poll(NyxEnd::kPlayer, &f), NyxParse::kBroken);
+    EXPECT_EQ(l.Poll(&f), NyxParse::kBroken);
     EXPECT_EQ(l.stream.Input().GetLength(), 2);  // left for the owner, which drops the connection
 }
 
-TEST(NyxStream, ReadingStopsWhileTheBacklogIsFull) {
-    Link l;
-    const std::string small = B(6) + U32(1);
-    std::string chunk;
-    while (chunk.size() + small.size() <= nyx::kReceiveChunk) chunk += small;
-    for (int i = 0; i < 400; ++i) l.Wire().segments.push_back(chunk);
+TEST(NyxStream, NothingIsReadWhileAWholeMessageWaits) {
+    Link l(NyxEnd::kPlayer);
+    const std::string leave = B(6) + U32(1);
+    l.Wire().segments.push_back(leave + leave + leave.substr(0, 2));
+    l.Wire().segments.push_back(leave.substr(2));
     NyxFields f;
-    int32_t most = 0;
-    for (int i = 0; i < 400; ++i) {
-        ASSERT_EQ(l.Poll(NyxEnd::kPlayer, &f), NyxParse::kMessage);
-        most = std::max(most, l.stream.Input().GetLength());
-    }
-    EXPECT_GE(most, nyx::kMaxMessage - small.size());
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(l.port.recvCalls, 1);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);  // the second was whole: no read
+    EXPECT_EQ(l.port.recvCalls, 1);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);  // the third needed its tail
+    EXPECT_EQ(l.port.recvCalls, 2);
+    EXPECT_EQ(l.stream.Input().GetLength(), 0);
+}
+
+TEST(NyxStream, TheLargestMessageArrivesAndTheBufferStaysBounded) {
+    Link l(NyxEnd::kServer);
+    const int32_t textBytes = static_cast<int32_t>(nyx::kMaxMessage) - 5;
+    std::string all = B(11) + U32(static_cast<uint32_t>(textBytes)) + std::string(textBytes, 'x') + B(13) + U16(3) + U32(1);
+    for (size_t at = 0; at < all.size(); at += 3000) l.Wire().segments.push_back(all.substr(at, 3000));
+    NyxFields f;
+    int32_t most = 0, polls = 0;
+    NyxParse r;
+    while ((r = l.Poll(&f)) == NyxParse::kIncomplete && polls++ < 1000) most = std::max(most, l.stream.Input().GetLength());
+    ASSERT_EQ(r, NyxParse::kMessage);
+    EXPECT_EQ(f.text.size(), static_cast<size_t>(textBytes));
     EXPECT_LT(most, nyx::kMaxMessage + nyx::kReceiveChunk);
-    const int32_t reads = l.port.recvCalls;
-    ASSERT_EQ(l.Poll(NyxEnd::kPlayer, &f), NyxParse::kMessage);
-    EXPECT_EQ(l.port.recvCalls, reads);  // still full: the socket was not read
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(f.type, nyx::kWelcome);
 }
 
 TEST(NyxStream, QueuedSenderResumesAtItsOffsetAndStopsOnWouldBlock) {
-    Link l;
+    Link l(NyxEnd::kPlayer);
     CNyxMessage a, b;
     a.AppendText("0123456789");
     b.AppendText("abcdef");

@@ -67,7 +67,7 @@ int32_t PeerPort(const char* role) {
 
 // Queues and sends every message, polling until the queue is empty.
 void SendAll(CNyxSocketConn& socket, NyxEnd from, const std::vector<NyxFields>& messages) {
-    CNyxStream out;
+    CNyxStream out(from == NyxEnd::kPlayer ? NyxEnd::kServer : NyxEnd::kPlayer);
     CNyxMessage m;
     for (const NyxFields& f : messages) {
         ASSERT_TRUE(BuildNyxStream(from, f, m));
@@ -82,13 +82,13 @@ void SendAll(CNyxSocketConn& socket, NyxEnd from, const std::vector<NyxFields>& 
 // Polls as the protocol does (one chunk, one message per poll) until every
 // expected message has come, and compares them.
 void ReceiveAll(CNyxSocketConn& socket, NyxEnd from, const std::vector<NyxFields>& want) {
-    CNyxStream in;
+    CNyxStream in(from);
     std::vector<std::string> got;
     WaitFor(
         [&] {
             in.Receive(socket);
             NyxFields f;
-            const NyxParse r = in.TakeMessage(from, &f);
+            const NyxParse r = in.TakeMessage(&f);
             if (r == NyxParse::kMessage) got.push_back(Describe(f));
             return r == NyxParse::kBroken || got.size() >= want.size();
         },
@@ -160,7 +160,7 @@ TEST_F(NyxPeer, HostileClientsNeitherBreakNorSwellTheServer) {
     if (!p) GTEST_SKIP() << "run by tests/net/nyx_peer.py";
     struct Client {
         CNyxSocketConn socket;
-        CNyxStream stream;
+        CNyxStream stream{NyxEnd::kPlayer};
     };
     CNyxSocketConn server;
     ASSERT_EQ(server.ListenTcp(p), 1);
@@ -176,7 +176,7 @@ TEST_F(NyxPeer, HostileClientsNeitherBreakNorSwellTheServer) {
                 NyxFields f;
                 const bool alive = c.socket.IsAlive() == 1;
                 c.stream.Receive(c.socket);
-                const NyxParse r = c.stream.TakeMessage(NyxEnd::kPlayer, &f);
+                const NyxParse r = c.stream.TakeMessage(&f);
                 most = std::max(most, c.stream.Input().GetLength());
                 if (r == NyxParse::kMessage) {
                     trickled = trickled || (f.type == 2 && f.text == "trickled");
