@@ -85,7 +85,7 @@ int32_t CNyxSocketConn::AcceptTcp(CNyxSocketConn& target) {
     target.tcpSocket_ = s;
     target.tcpAddress_ = peer;
     target.tcpPort_ = tcpPort_;
-    target.port_.SetNonBlocking(s);
+    port_.SetNonBlocking(s);
     return 1;
 }
 
