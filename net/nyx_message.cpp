@@ -37,6 +37,14 @@ bool CNyxMessage::Append(const void* bytes, int32_t n) {
     return true;
 }
 
+void CNyxMessage::Reserve(int32_t n) {
+    if (n < 1 || static_cast<int64_t>(GetLength()) + n > kMaxLength) return;
+    try {
+        bytes_.reserve(bytes_.size() + static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 bool CNyxMessage::AppendText(const char* text) {
     if (!text) return true;
     const size_t n = std::strlen(text);

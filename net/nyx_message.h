@@ -35,6 +35,9 @@ public:
     // Adds n bytes at the end (nothing when n < 1). False, and nothing added,
     // when the total would pass kMaxLength or memory runs out.
     bool Append(const void* bytes, int32_t n);
+    // Room for n more bytes, so that building a message of known size
+    // allocates once (a hint: nothing changes when memory runs out).
+    void Reserve(int32_t n);
     // The text's bytes up to, not including, its NUL.
     bool AppendText(const char* text);
     bool PutByte(uint8_t b);

@@ -70,7 +70,9 @@ int64_t BuiltSize(const char* layout, const NyxFields& f) {
 
 bool Build(const char* layout, int64_t limit, const NyxFields& f, CNyxMessage& out) {
     out.Clear();
-    if (!layout || BuiltSize(layout, f) > limit) return false;
+    const int64_t size = layout ? BuiltSize(layout, f) : 0;
+    if (!layout || size > limit) return false;
+    out.Reserve(static_cast<int32_t>(size));
     NyxFields& m = const_cast<NyxFields&>(f);
     bool ok = out.PutByte(f.type);
     for (const char* c = layout; *c && ok; ++c) {
