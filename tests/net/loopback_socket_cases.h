@@ -143,14 +143,20 @@ TEST_F(LoopbackSockets, DatagramsGoToUdpPortOfTheNamedHost) {
     EXPECT_EQ(std::string(buf, got), "blast");
     EXPECT_EQ(from.port, p);
 
+    port.Close(peer);
+
+    // Back from a socket of its own. (Under Wine a socket bound to 127.0.0.2
+    // takes every loopback datagram to its port, so the peer on 127.0.0.2 is
+    // a process of the host's: tests/net/nyx_peer.py.)
     char sender[32];
     EXPECT_EQ(conn.RecvUdp(buf, sender, 63), 0);  // nothing waiting
-    ASSERT_EQ(port.SendTo(peer, "back", 4, {0x7F000001, static_cast<uint16_t>(p)}), 4);
+    const OsSocket other = port.OpenUdp();
+    ASSERT_EQ(port.SendTo(other, "back", 4, {0x7F000001, static_cast<uint16_t>(p)}), 4);
     ASSERT_TRUE(WaitFor([&] { return (got = conn.RecvUdp(buf, sender, 63)) > 0; }));
     EXPECT_EQ(got, 4);
     EXPECT_STREQ(buf, "back");
-    EXPECT_STREQ(sender, "127.0.0.2");
-    port.Close(peer);
+    EXPECT_STREQ(sender, "127.0.0.1");
+    port.Close(other);
     EXPECT_EQ(conn.HasError(), 0);
 }
 
