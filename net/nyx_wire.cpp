@@ -35,7 +35,9 @@ const char* StreamFields(NyxEnd from, uint8_t type) {
     return from == NyxEnd::kPlayer ? FieldsOf(kPlayerLayouts, type) : FieldsOf(kServerLayouts, type);
 }
 
-uint32_t* IdField(NyxFields& f, char code) {
+// The member a field letter names (const or not, as the fields are).
+template <typename Fields>
+auto IdField(Fields& f, char code) -> decltype(&f.channel) {
     switch (code) {
         case 'C': return &f.channel;
         case 'U': return &f.user;
@@ -45,7 +47,8 @@ uint32_t* IdField(NyxFields& f, char code) {
     }
 }
 
-std::string* TextField(NyxFields& f, char code) {
+template <typename Fields>
+auto TextField(Fields& f, char code) -> decltype(&f.text) {
     switch (code) {
         case 'X':
         case 'R': return &f.text;
@@ -55,15 +58,15 @@ std::string* TextField(NyxFields& f, char code) {
     }
 }
 
+bool IsId(char code) { return code == 'C' || code == 'U' || code == 'T' || code == 'M'; }
+
 // The size the layout gives these fields, in 64 bits.
 int64_t BuiltSize(const char* layout, const NyxFields& f) {
-    NyxFields& m = const_cast<NyxFields&>(f);
     int64_t size = 1;
     for (const char* c = layout; *c; ++c) {
         if (*c == 'W') size += 2;
-        else if (IdField(m, *c)) size += 4;
-        else if (*c == 'R') size += static_cast<int64_t>(TextField(m, *c)->size());
-        else size += 4 + static_cast<int64_t>(TextField(m, *c)->size());
+        else if (IsId(*c)) size += 4;
+        else size += (*c == 'R' ? 0 : 4) + static_cast<int64_t>(TextField(f, *c)->size());
     }
     return size;
 }
@@ -73,15 +76,14 @@ bool Build(const char* layout, int64_t limit, const NyxFields& f, CNyxMessage& o
     const int64_t size = layout ? BuiltSize(layout, f) : 0;
     if (!layout || size > limit) return false;
     out.Reserve(static_cast<int32_t>(size));
-    NyxFields& m = const_cast<NyxFields&>(f);
     bool ok = out.PutByte(f.type);
     for (const char* c = layout; *c && ok; ++c) {
         if (*c == 'W') {
             ok = out.PutU16(f.kind);
-        } else if (const uint32_t* id = IdField(m, *c)) {
-            ok = out.PutU32(*id);
+        } else if (IsId(*c)) {
+            ok = out.PutU32(*IdField(f, *c));
         } else {
-            const std::string& text = *TextField(m, *c);
+            const std::string& text = *TextField(f, *c);
             if (*c != 'R') ok = out.PutU32(static_cast<uint32_t>(text.size()));
             ok = ok && out.Append(text.data(), static_cast<int32_t>(text.size()));
         }
@@ -112,7 +114,7 @@ NyxParse MeasureNyxStream(NyxEnd from, const CNyxMessage& in, int32_t* total) {
     for (const char* c = layout; *c; ++c) {
         if (*c == 'W') {
             pos += 2;
-        } else if (*c == 'C' || *c == 'U' || *c == 'T' || *c == 'M') {
+        } else if (IsId(*c)) {
             pos += 4;
         } else {
             if (pos + 4 > held) return NyxParse::kIncomplete;
