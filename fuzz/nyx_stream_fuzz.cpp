@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     socket.ConnectTcp("127.0.0.1", 7000);
     auto& wire = port.Only();
     // A segment's length byte 0 stands for a whole receive chunk of repeats of
-    // the next byte, so that the bound on buffered input is reached.
+    // the next byte (up to 300 of them: past the bound on buffered input).
+    int chunks = 0;
     for (size_t at = 1; at < size;) {
         size_t n = data[at++];
-        if (n == 0 && at < size) {
+        if (n == 0 && at < size && chunks++ < 300) {
             wire.segments.push_back(std::string(nyx::kReceiveChunk, static_cast<char>(data[at++])));
             continue;
         }
