@@ -54,6 +54,8 @@ DATAGRAMS = [
     (3, [0x0708, CHANNEL, 0x0C, 0x0A, b"blast user"]),
 ]
 TIMEOUT = 20.0
+# Starting the program may take long (a virtual display, Wine, a busy machine).
+START_TIMEOUT = 180.0
 
 
 def encode(layout, mtype, values):
@@ -172,7 +174,7 @@ def send_datagrams(udp, port):
 
 def as_server(listener, udp, udp_port, check):
     """The program's player connects: the peer is its server."""
-    listener.settimeout(TIMEOUT)
+    listener.settimeout(START_TIMEOUT)
     conn, _ = listener.accept()
     with conn:
         for t, v in SERVER_MESSAGES:
@@ -190,7 +192,7 @@ def as_server(listener, udp, udp_port, check):
 
 def as_player(port, udp, check):
     """The program listens: the peer is its player."""
-    deadline = time.time() + TIMEOUT
+    deadline = time.time() + START_TIMEOUT
     while True:
         try:
             conn = socket.create_connection(("127.0.0.1", port), timeout=1)
@@ -271,7 +273,7 @@ def hostile(cmd):
     check = Check()
     program = run_program(cmd, "hostile", p)
     try:
-        deadline = time.time() + TIMEOUT
+        deadline = time.time() + START_TIMEOUT
         while True:
             try:
                 socket.create_connection(("127.0.0.1", p), timeout=1).close()
