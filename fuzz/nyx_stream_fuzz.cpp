@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CNyxStream stream(from);
     CNyxMessage rebuilt;
-    for (;;) {
+    // Bounded: a megabyte of five-byte messages would take 200,000 polls.
+    for (int poll = 0; poll < 1000; ++poll) {
         const bool more = !wire.segments.empty();
         stream.Receive(socket);
         const CNyxMessage& input = stream.Input();

@@ -8,9 +8,9 @@
 // connection is the socket's (CNyxSocketConn::IsAlive).
 //
 // Bounds: a message longer than nyx::kMaxMessage breaks the stream (the
-// owner drops the connection), and no more is read while that much unhandled
-// input is buffered, so a peer that sends faster than messages are handled
-// is held back by TCP.
+// owner drops the connection), and nothing is read while a whole message
+// waits or that much input is buffered: a peer that sends faster than its
+// messages are handled is held back by TCP.
 #include "net/nyx_message.h"
 #include "net/nyx_message_queue.h"
 #include "net/nyx_socket_conn.h"

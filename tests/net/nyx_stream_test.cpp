@@ -3,16 +3,18 @@
 #include "net/nyx_stream.h"
 #include "tests/net/fake_socket_port.h"
 
+#include "tests/net/wire_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-std::string B(uint8_t b) { return std::string(1, static_cast<char>(b)); }
-std::string U16(uint16_t v) { return B(v & 0xFF) + B(v >> 8); }
-std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
-std::string Text(const std::string& s) { return U32(static_cast<uint32_t>(s.size())) + s; }
+using wire::B;
+using wire::Text;
+using wire::U16;
+using wire::U32;
 
 // A connection over the fake port with the stream of one end.
 struct Link {

@@ -2,16 +2,18 @@
 // tables, built by the codec and parsed back.
 #include "net/nyx_wire.h"
 
+#include "tests/net/wire_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-std::string B(uint8_t b) { return std::string(1, static_cast<char>(b)); }
-std::string U16(uint16_t v) { return B(v & 0xFF) + B(v >> 8); }
-std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
-std::string Text(const std::string& s) { return U32(static_cast<uint32_t>(s.size())) + s; }
+using wire::B;
+using wire::Text;
+using wire::U16;
+using wire::U32;
 
 constexpr uint16_t kKind = 0x0102;
 constexpr uint32_t kChannel = 0x11223344, kUser = 0x55667788, kTarget = 0x0A0B0C0D, kMaster = 9;
