@@ -2,10 +2,12 @@
 // messages per second through the whole codec path (build, queue, send,
 // receive, frame, parse) for 16-byte and 1 KiB texts, beside the same byte
 // stream pushed through plain non-blocking send and recv (one send per
-// message, receives of one chunk) in the same run. Prints both and the ratio.
+// message, receives of one chunk) in the same run, the two alternating.
+// Prints both and the ratio.
 #include "bench_timing.h"
 #include "net/nyx_stream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,8 +97,17 @@ void Measure(const char* label, size_t textBytes, int count) {
     BuildNyxStream(NyxEnd::kPlayer, message, built);
     const std::string bytes(reinterpret_cast<const char*>(built.GetData()), built.GetLength());
     bool ok = true;
-    const double codec = bench::Best([&] { ok = ok && RunCodec(codecPair, message, count); });
-    const double plain = bench::Best([&] { ok = ok && RunPlain(plainPair, bytes, count); });
+    // The two alternate, best of five each, so that a busy moment of the
+    // machine falls on both alike.
+    double codec = 1e30, plain = 1e30;
+    for (int run = 0; run < 5; ++run) {
+        auto t0 = bench::Clock::now();
+        ok = ok && RunCodec(codecPair, message, count);
+        codec = std::min(codec, bench::Seconds(t0));
+        t0 = bench::Clock::now();
+        ok = ok && RunPlain(plainPair, bytes, count);
+        plain = std::min(plain, bench::Seconds(t0));
+    }
     std::printf("%-10s %8d messages of %5zu bytes: codec %10.0f msg/s, plain send/recv %10.0f msg/s, ratio %.2fx%s\n",
                 label, count, bytes.size(), count / codec, count / plain, codec / plain, ok ? "" : "  (FAILED)");
 }
