@@ -1,15 +1,11 @@
 #include "net/nyx_id_list.h"
 
+#include "net/nyx_chain.h"
+
 #include <new>
 
 CNyxIdList::Node::~Node() {
-    if (!owner) return;
-    Node* before = nullptr;
-    for (Node* n = owner->head_; n && n != this; n = n->next) before = n;
-    if (before)
-        before->next = next;
-    else if (owner->head_ == this)
-        owner->head_ = next;
+    if (owner) UnlinkNode(owner->head_, this);
 }
 
 CNyxIdList::~CNyxIdList() {
@@ -50,12 +46,7 @@ void* CNyxIdList::FindById(uint32_t id) const {
     return nullptr;
 }
 
-CNyxIdList::Node* CNyxIdList::NodeAt(int32_t i) const {
-    if (i < 0) return nullptr;
-    Node* n = head_;
-    while (n && i-- > 0) n = n->next;
-    return n;
-}
+CNyxIdList::Node* CNyxIdList::NodeAt(int32_t i) const { return NthNode(head_, i); }
 
 void* CNyxIdList::ObjectAt(int32_t i) const {
     const Node* n = NodeAt(i);

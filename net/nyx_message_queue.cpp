@@ -1,5 +1,7 @@
 #include "net/nyx_message_queue.h"
 
+#include "net/nyx_chain.h"
+
 #include <cstring>
 #include <new>
 
@@ -10,12 +12,7 @@ CNyxMessageQueue::Node::Node(CNyxMessageQueue* owner_, const void* bytes, int32_
 
 CNyxMessageQueue::Node::~Node() {
     if (owner) {
-        Node* before = nullptr;
-        for (Node* n = owner->head_; n && n != this; n = n->next) before = n;
-        if (before)
-            before->next = next;
-        else if (owner->head_ == this)
-            owner->head_ = next;
+        Node* before = UnlinkNode(owner->head_, this);
         if (owner->tail_ == this) owner->tail_ = before;
     }
     delete[] data;
@@ -42,12 +39,7 @@ bool CNyxMessageQueue::Push(const void* bytes, int32_t n) {
     return true;
 }
 
-CNyxMessageQueue::Node* CNyxMessageQueue::NodeAt(int32_t i) const {
-    if (i < 0) return nullptr;
-    Node* n = head_;
-    while (n && i-- > 0) n = n->next;
-    return n;
-}
+CNyxMessageQueue::Node* CNyxMessageQueue::NodeAt(int32_t i) const { return NthNode(head_, i); }
 
 int32_t CNyxMessageQueue::RemoveAt(int32_t i) {
     Node* n = NodeAt(i);
