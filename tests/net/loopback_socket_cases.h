@@ -3,6 +3,7 @@
 // of ours. Included by the native and the Windows platform tests.
 #include "tests/net/loopback_support.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,19 @@ TEST_F(LoopbackSockets, AConnectBeyondTheBacklogIsInProgressUntilAccepted) {
     ASSERT_NE(pending, nullptr);
     EXPECT_EQ(pending->IsAlive(), 0);
     EXPECT_EQ(pending->HasError(), 0);
+
+    // A peek during a connect answers would-block here, natively and under
+    // Wine, which alone would read as alive: IsAlive must not rest on it.
+    ISocketPort& port = SystemSocketPort();
+    const OsSocket raw = port.OpenTcp();
+    port.SetNonBlocking(raw);
+    EXPECT_EQ(port.Connect(raw, {0x7F000001, static_cast<uint16_t>(p)}), kSocketWouldBlock);
+    char probe[2];
+    const int32_t peek = port.Peek(raw, probe, 2);
+    EXPECT_LT(peek, 0);
+    EXPECT_EQ(port.IsWritable(raw), 0);
+    std::printf("a peek during a connect: %s\n", peek == kSocketWouldBlock ? "would-block" : "failed");
+    port.Close(raw);
 
     // Accepting makes room: the waiting connect completes.
     std::vector<std::unique_ptr<CNyxSocketConn>> accepted;
