@@ -1,0 +1,123 @@
+// Nyx messages over loopback TCP, natively, with polls in a tight loop:
+// messages per second through the whole codec path (build, queue, send,
+// receive, frame, parse) for 16-byte and 1 KiB texts, beside the same byte
+// stream pushed through plain non-blocking send and recv (one send per
+// message, receives of one chunk) in the same run, the two alternating.
+// Prints both and the ratio.
+#include "bench_timing.h"
+#include "net/nyx_stream.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pair {
+    CNyxSocketConn server, client, conn;
+    bool Open() {
+        for (int32_t port = 41000; port < 41100; ++port) {
+            if (server.ListenTcp(port) != 1) continue;
+            client.ConnectTcp("127.0.0.1", port);
+            for (int i = 0; i < 100000 && server.AcceptTcp(conn) != 1; ++i) {
+            }
+            while (client.IsAlive() != 1) {
+            }
+            return true;
+        }
+        return false;
+    }
+};
+
+NyxFields TextMessage(size_t textBytes) {
+    NyxFields f;
+    f.type = nyx::kServerText;
+    f.kind = 7;
+    f.text.assign(textBytes, 'm');
+    return f;
+}
+
+// The codec path: the player builds and queues, both ends poll.
+bool RunCodec(Pair& p, const NyxFields& message, int count) {
+    CNyxStream out(NyxEnd::kServer), in(NyxEnd::kPlayer);
+    CNyxMessage built;
+    int queued = 0, received = 0;
+    while (received < count) {
+        while (queued < count && out.Pending().GetCount() < 64) {
+            if (!BuildNyxStream(NyxEnd::kPlayer, message, built) || !out.Queue(built)) return false;
+            ++queued;
+        }
+        out.SendQueued(p.client);
+        in.Receive(p.conn);
+        NyxFields f;
+        const NyxParse r = in.TakeMessage(&f);
+        if (r == NyxParse::kBroken) return false;
+        if (r == NyxParse::kMessage) {
+            if (f.text.size() != message.text.size()) return false;
+            ++received;
+        }
+    }
+    return true;
+}
+
+// The same bytes, one send per message and receives of one chunk, no codec.
+bool RunPlain(Pair& p, const std::string& bytes, int count) {
+    const int64_t total = static_cast<int64_t>(bytes.size()) * count;
+    int64_t got = 0;
+    int sent = 0;
+    int32_t offset = 0;
+    char chunk[nyx::kReceiveChunk + 1];
+    const int32_t length = static_cast<int32_t>(bytes.size());
+    while (got < total) {
+        while (sent < count) {
+            const int32_t n = p.client.SendTcp(bytes.data() + offset, length - offset);
+            if (n <= 0) break;
+            offset += n;
+            if (offset < length) break;
+            offset = 0;
+            ++sent;
+        }
+        const int32_t r = p.conn.RecvTcp(chunk, nyx::kReceiveChunk);
+        if (r < 0) return false;
+        got += r;
+    }
+    return true;
+}
+
+void Measure(const char* label, size_t textBytes, int count) {
+    Pair codecPair, plainPair;
+    if (!codecPair.Open() || !plainPair.Open()) {
+        std::printf("%s: no loopback port\n", label);
+        return;
+    }
+    const NyxFields message = TextMessage(textBytes);
+    CNyxMessage built;
+    BuildNyxStream(NyxEnd::kPlayer, message, built);
+    const std::string bytes(reinterpret_cast<const char*>(built.GetData()), built.GetLength());
+    bool ok = true;
+    // The two alternate, best of five each, so that a busy moment of the
+    // machine falls on both alike.
+    double codec = 1e30, plain = 1e30;
+    for (int run = 0; run < 5; ++run) {
+        auto t0 = bench::Clock::now();
+        ok = ok && RunCodec(codecPair, message, count);
+        codec = std::min(codec, bench::Seconds(t0));
+        t0 = bench::Clock::now();
+        ok = ok && RunPlain(plainPair, bytes, count);
+        plain = std::min(plain, bench::Seconds(t0));
+    }
+    std::printf("%-10s %8d messages of %5zu bytes: codec %10.0f msg/s, plain send/recv %10.0f msg/s, ratio %.2fx%s\n",
+                label, count, bytes.size(), count / codec, count / plain, codec / plain, ok ? "" : "  (FAILED)");
+}
+
+}  // namespace
+
+int main() {
+    StartSockets();
+    Measure("16 bytes", 16, 200000);
+    Measure("1 KiB", 1024, 50000);
+    StopSockets();
+    return 0;
+}

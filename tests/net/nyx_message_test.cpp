@@ -1,0 +1,156 @@
+// The message buffer, the outgoing queue and the id list, at their edges.
+#include "net/nyx_id_list.h"
+#include "net/nyx_link.h"
+#include "net/nyx_message.h"
+#include "net/nyx_message_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+CNyxMessage Bytes(const std::string& s) {
+    CNyxMessage m;
+    m.Append(s.data(), static_cast<int32_t>(s.size()));
+    return m;
+}
+
+std::string Held(const CNyxMessage& m) {
+    return m.GetData() ? std::string(reinterpret_cast<const char*>(m.GetData()), m.GetLength()) : std::string();
+}
+
+TEST(NyxMessage, PutsLittleEndianAndReadsZeroOutsideTheBytes) {
+    CNyxMessage m;
+    m.PutByte(0xAB);
+    m.PutU16(0x1234);
+    m.PutU32(0xDEADBEEF);
+    m.AppendText("hi");
+    EXPECT_EQ(Held(m), std::string("\xAB\x34\x12\xEF\xBE\xAD\xDE" "hi", 9));
+    EXPECT_EQ(m.GetU16(1), 0x1234);
+    EXPECT_EQ(m.GetU32(3), 0xDEADBEEFu);
+    // Any value whose bytes are not all present reads as 0.
+    EXPECT_EQ(m.GetU32(6), 0u);
+    EXPECT_EQ(m.GetU16(8), 0);
+    EXPECT_EQ(m.GetByte(9), 0);
+    EXPECT_EQ(m.GetByte(-1), 0);
+    EXPECT_EQ(m.GetU32(INT_MAX - 1), 0u);
+}
+
+TEST(NyxMessage, ExtractCutsAtTheEnd) {
+    const CNyxMessage m = Bytes("abcdef");
+    struct Case {
+        int32_t pos, n;
+        const char* want;  // null: nothing
+    } cases[] = {
+        {0, 3, "abc"}, {4, 10, "ef"}, {6, 1, ""},  {6, 0, ""},  {2, 0, ""},
+        {2, -5, ""},   {7, 1, nullptr}, {-1, 2, nullptr}, {3, INT_MAX, "def"},
+    };
+    for (const Case& c : cases) {
+        const auto got = m.Extract(c.pos, c.n);
+        if (!c.want)
+            EXPECT_FALSE(got.has_value()) << c.pos << "," << c.n;
+        else
+            EXPECT_EQ(got.value_or("<none>"), c.want) << c.pos << "," << c.n;
+    }
+}
+
+TEST(NyxMessage, RemoveKeepsTheBytesAroundAndIgnoresWhatIsOutside) {
+    struct Case {
+        int32_t pos, n;
+        const char* after;
+    } cases[] = {
+        {0, 2, "cdef"}, {2, 2, "abef"}, {4, 100, "abcd"}, {0, 6, ""},      {0, INT_MAX, ""},
+        {5, INT_MAX, "abcde"}, {6, 1, "abcdef"}, {9, 1, "abcdef"}, {-1, 2, "abcdef"}, {2, -3, "abcdef"}, {2, 0, "abcdef"},
+    };
+    for (const Case& c : cases) {
+        CNyxMessage m = Bytes("abcdef");
+        m.Remove(c.pos, c.n);
+        EXPECT_EQ(Held(m), c.after) << c.pos << "," << c.n;
+    }
+    CNyxMessage emptied = Bytes("abc");
+    emptied.Remove(0, 3);
+    EXPECT_EQ(emptied.GetLength(), 0);
+    EXPECT_EQ(emptied.GetData(), nullptr);
+}
+
+TEST(NyxMessage, FrontRemovalsThenAppendsKeepTheOrder) {
+    CNyxMessage m;
+    std::string want;
+    for (int i = 0; i < 200; ++i) {
+        const std::string piece = std::to_string(i) + ";";
+        m.AppendText(piece.c_str());
+        want += piece;
+        if (i % 3 == 0) {
+            m.Remove(0, 2);
+            want.erase(0, 2);
+        }
+        ASSERT_EQ(Held(m), want) << i;
+    }
+    CNyxMessage copy = m;
+    m.Set("xy", 2);
+    EXPECT_EQ(Held(m), "xy");
+    EXPECT_EQ(Held(copy), want);
+    m.Set("ignored", 0);
+    EXPECT_EQ(m.GetLength(), 0);
+}
+
+TEST(NyxMessageQueue, KeepsOrderAndUnlinksAnyNode) {
+    CNyxMessageQueue q;
+    for (const char* s : {"a", "bb", "ccc", "dddd"}) q.Push(s, static_cast<int32_t>(std::string(s).size()));
+    EXPECT_EQ(q.GetCount(), 4);
+    EXPECT_EQ(q.RemoveAt(2), 1);   // a middle node
+    EXPECT_EQ(q.RemoveAt(2), 1);   // the tail
+    EXPECT_EQ(q.RemoveAt(2), -1);  // no such node
+    q.Push("eeeee", 5);            // appended after the new tail
+    ASSERT_EQ(q.GetCount(), 3);
+    const char* want[] = {"a", "bb", "eeeee"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.DataAt(i)), q.LengthAt(i)), want[i]);
+    EXPECT_EQ(q.DataAt(3), nullptr);
+    EXPECT_EQ(q.LengthAt(-1), 0);
+    EXPECT_EQ(q.RemoveAt(0), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.DataAt(0)), q.LengthAt(0)), "bb");
+}
+
+TEST(NyxIdList, RefusesADuplicateIdAndRemovesEveryMatch) {
+    int a = 0, b = 0, c = 0;
+    CNyxIdList list;
+    EXPECT_EQ(list.Add(&a, 1), 1);
+    EXPECT_EQ(list.Add(&b, 2), 1);
+    EXPECT_EQ(list.Add(&c, 2), -1);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.FindById(2), &b);
+    EXPECT_EQ(list.Add(&c, 3), 1);
+    list.RemoveById(2);  // the middle node
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.IdAt(0), 1u);
+    EXPECT_EQ(list.IdAt(1), 3u);
+    EXPECT_EQ(list.ObjectAt(1), &c);
+    EXPECT_EQ(list.ObjectAt(2), nullptr);
+    EXPECT_EQ(list.FindById(2), nullptr);
+    list.RemoveById(1);  // the head
+    EXPECT_EQ(list.ObjectAt(0), &c);
+    EXPECT_EQ(list.Add(&a, 1), 1);  // appended after the remaining node
+    EXPECT_EQ(list.IdAt(1), 1u);
+}
+
+TEST(NyxLink, DestroyHookSeesTheWrapperLast) {
+    static CIBaseClassImpl* seen = nullptr;
+    static int calls = 0;
+    auto* wrapper = reinterpret_cast<CIBaseClassImpl*>(0x1000);
+    {
+        CNyxMessageQueue unrelated;  // not a link: no hook
+        CNyxLink link;
+        link.wrapper = wrapper;
+        link.destroyHook = [](CNyxLink* dying) {
+            seen = dying->wrapper;
+            ++calls;
+        };
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, wrapper);
+}
+
+}  // namespace

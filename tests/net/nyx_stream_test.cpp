@@ -1,0 +1,142 @@
+// Framing and the queued sender over a socket port whose segments and send
+// limits the test sets.
+#include "net/nyx_stream.h"
+#include "tests/net/fake_socket_port.h"
+
+#include "tests/net/wire_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using wire::B;
+using wire::Text;
+using wire::U16;
+using wire::U32;
+
+// A connection over the fake port with the stream of one end.
+struct Link {
+    FakeSocketPort port;
+    CNyxSocketConn socket{port};
+    CNyxStream stream;
+    explicit Link(NyxEnd remote) : stream(remote) { socket.ConnectTcp("127.0.0.1", 7000); }
+    FakeSocketPort::Socket& Wire() { return port.Only(); }
+    // One poll's read and take.
+    NyxParse Poll(NyxFields* f) {
+        stream.Receive(socket);
+        return stream.TakeMessage(f);
+    }
+};
+
+TEST(NyxStream, TwoMessagesInOneSegmentTakeTwoPolls) {
+    Link l(NyxEnd::kServer);
+    l.Wire().segments.push_back(B(13) + U16(3) + U32(42) + B(11) + Text("motd"));
+    NyxFields f;
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(f.type, 13);
+    EXPECT_EQ(f.user, 42u);
+    EXPECT_EQ(l.stream.Input().GetLength(), 9);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(f.text, "motd");
+    EXPECT_EQ(l.Poll(&f), NyxParse::kIncomplete);
+}
+
+TEST(NyxStream, AMessageSplitAtEveryByteWaitsForItsLastByte) {
+    const std::string msg = B(9) + U32(5) + U32(6) + U32(5) + Text("me") + Text("") + Text("lobby");
+    for (size_t cut = 1; cut < msg.size(); ++cut) {
+        Link l(NyxEnd::kServer);
+        l.Wire().segments.push_back(msg.substr(0, cut));
+        NyxFields f;
+        ASSERT_EQ(l.Poll(&f), NyxParse::kIncomplete) << cut;
+        ASSERT_EQ(l.stream.Input().GetLength(), static_cast<int32_t>(cut));
+        l.Wire().segments.push_back(msg.substr(cut));
+        ASSERT_EQ(l.Poll(&f), NyxParse::kMessage) << cut;
+        EXPECT_EQ(f.channelName, "lobby");
+        EXPECT_EQ(f.address, "");
+        EXPECT_EQ(l.stream.Input().GetLength(), 0);
+    }
+}
+
+TEST(NyxStream, ServerRenameConsumesNinePlusLengthAndLeavesTheNext) {
+    Link l(NyxEnd::kServer);
+    l.Wire().segments.push_back(B(12) + U32(7) + Text("carol") + B(6) + U32(7) + U32(1) + U32(2));
+    NyxFields f;
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(f.text, "carol");
+    EXPECT_EQ(l.stream.Input().GetLength(), 13);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(f.type, 6);
+    EXPECT_EQ(f.master, 2u);
+}
+
+TEST(NyxStream, AnEmptyNameIsAWholeMessageAndAnUnknownTypeBreaksTheStream) {
+    Link l(NyxEnd::kPlayer);
+    l.Wire().segments.push_back(B(13) + U16(0) + Text("") + B(200) + B(6));
+    NyxFields f;
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(f.text, "");
+    EXPECT_EQ(l.Poll(&f), NyxParse::kBroken);
+    EXPECT_EQ(l.stream.Input().GetLength(), 2);  // left for the owner, which drops the connection
+}
+
+TEST(NyxStream, NothingIsReadWhileAWholeMessageWaits) {
+    Link l(NyxEnd::kPlayer);
+    const std::string leave = B(6) + U32(1);
+    l.Wire().segments.push_back(leave + leave + leave.substr(0, 2));
+    l.Wire().segments.push_back(leave.substr(2));
+    NyxFields f;
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(l.port.recvCalls, 1);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);  // the second was whole: no read
+    EXPECT_EQ(l.port.recvCalls, 1);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);  // the third needed its tail
+    EXPECT_EQ(l.port.recvCalls, 2);
+    EXPECT_EQ(l.stream.Input().GetLength(), 0);
+}
+
+TEST(NyxStream, TheLargestMessageArrivesAndTheBufferStaysBounded) {
+    Link l(NyxEnd::kServer);
+    const int32_t textBytes = static_cast<int32_t>(nyx::kMaxMessage) - 5;
+    std::string all = B(11) + U32(static_cast<uint32_t>(textBytes)) + std::string(textBytes, 'x') + B(13) + U16(3) + U32(1);
+    for (size_t at = 0; at < all.size(); at += 3000) l.Wire().segments.push_back(all.substr(at, 3000));
+    NyxFields f;
+    int32_t most = 0, polls = 0;
+    NyxParse r;
+    while ((r = l.Poll(&f)) == NyxParse::kIncomplete && polls++ < 1000) most = std::max(most, l.stream.Input().GetLength());
+    ASSERT_EQ(r, NyxParse::kMessage);
+    EXPECT_EQ(f.text.size(), static_cast<size_t>(textBytes));
+    EXPECT_LT(most, nyx::kMaxMessage + nyx::kReceiveChunk);
+    ASSERT_EQ(l.Poll(&f), NyxParse::kMessage);
+    EXPECT_EQ(f.type, nyx::kWelcome);
+}
+
+TEST(NyxStream, QueuedSenderResumesAtItsOffsetAndStopsOnWouldBlock) {
+    Link l(NyxEnd::kPlayer);
+    CNyxMessage a, b;
+    a.AppendText("0123456789");
+    b.AppendText("abcdef");
+    l.stream.Queue(a);
+    l.stream.Queue(b);
+    auto& wire = l.Wire();
+    wire.sendLimits = {4, kSocketWouldBlock, 3, 10, kSocketWouldBlock};
+    l.stream.SendQueued(l.socket);  // 4 of a, then stops
+    EXPECT_EQ(wire.sent, "0123");
+    EXPECT_EQ(l.stream.SendOffset(), 4);
+    l.stream.SendQueued(l.socket);  // would-block: nothing changes
+    EXPECT_EQ(wire.sent, "0123");
+    EXPECT_EQ(l.stream.SendOffset(), 4);
+    EXPECT_EQ(l.stream.Pending().GetCount(), 2);
+    l.stream.SendQueued(l.socket);  // 3 more, stops
+    EXPECT_EQ(wire.sent, "0123456");
+    l.stream.SendQueued(l.socket);  // the rest of a, then would-block on b
+    EXPECT_EQ(wire.sent, "0123456789");
+    EXPECT_EQ(l.stream.Pending().GetCount(), 1);
+    EXPECT_EQ(l.stream.SendOffset(), 0);
+    l.stream.SendQueued(l.socket);  // b whole
+    EXPECT_EQ(wire.sent, "0123456789abcdef");
+    EXPECT_EQ(l.stream.Pending().GetCount(), 0);
+}
+
+}  // namespace
