@@ -11,6 +11,7 @@
 #include "script3d/location.h"
 #include "script3d/movements.h"
 #include "tests/engine3d/engine_fixture.h"
+#include "runtime/interp/event_queue.h"
 #include "tests/support/script_call_harness.h"
 
 #include <cmath>
@@ -494,6 +495,49 @@ TEST_F(GravityTest, ObjectAgainstObjectVerdictsFollowTheCollisionTypes) {
     Call(m_wrapper, kPositionSetCollision, {0});
     EXPECT_EQ(m_ball->GetCollisionCallback(), nullptr);
     EXPECT_EQ(m_ball->IsCollision(), 0);
+}
+
+// A world that hands its locations an "OnCollide" handler.
+struct FakeWorld : CILocationWorld {
+    FakeWorld(CIBaseClassImpl* o, CFunctionRecord* h) : object(o), handler(h) {}
+    CIBaseClassImpl* WorldObject() override { return object; }
+    CFunctionRecord* CollideHandler() override { return handler; }
+    CIBaseClassImpl* object;
+    CFunctionRecord* handler;
+};
+
+TEST_F(GravityTest, OnCollideReachesTheWorldAndAFullQueueIsKeptForTheRun) {
+    CFunctionRecord handler{};
+    FakeWorld world(NewPosition(), &handler);  // any object stands for the World object
+    m_wrapper->SetWorld(&world);
+    Call(m_wrapper, kPositionSetCollision, {1});
+    LPolygon floor(nullptr, 3, nullptr);
+    floor.facingMask = 2;
+    const float contact[3] = {1, 2, 3};
+    const auto collide = [&] {
+        return m_ball->GetCollisionCallback()(2, m_ball, nullptr, &floor, contact, m_ball->GetCollisionContext());
+    };
+    EXPECT_EQ(collide(), 4);
+    ASSERT_EQ(m_interp.CountEvents(), 1);
+    const CEventRecord* event = m_interp.m_events.GetPending();
+    ASSERT_NE(event, nullptr);
+    ASSERT_EQ(event->argCount, 6u);
+    EXPECT_EQ(event->args[0].GetObject(), world.object);
+    EXPECT_EQ(event->args[1].GetObject(), m_wrapper);
+    EXPECT_EQ(event->args[2].GetInt(), 0);
+    EXPECT_EQ(event->args[3].GetInt(), 0);  // no Polygon wrapper yet
+    const CIBaseClassImpl* vector = event->args[4].GetObject();
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vector->m_classId, static_cast<uint32_t>(kClassVector));
+    EXPECT_EQ(event->args[5].GetInt(), 2);  // the floor flag
+    EXPECT_TRUE(m_wrapper->IsLanded());
+
+    // The queue overflows inside the engine's frame: the error must not
+    // unwind through the engine; the run raises it at its next check.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(collide(), 4);
+    EXPECT_EQ(static_cast<int32_t>(m_interp.m_pendingError), 61);
+    m_wrapper->SetWorld(nullptr);
 }
 
 }  // namespace
