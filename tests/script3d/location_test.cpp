@@ -342,6 +342,23 @@ TEST_F(LocationTest, FollowLookAtAndMoveAroundTrackAMovingTarget) {
     EXPECT_EQ(orbiter->GetMovementType(), CILocation::kMovementAround);
 }
 
+TEST_F(LocationTest, ArcsWidenTheOrbitRangeAboutZeroWithoutCollapsingIt) {
+    CIPosition* target = NewPosition();
+    CIPosition* orbiter = NewPosition({0.0, 0.0, 50.0});
+    const CallArg none = CallArg::Omitted();
+    Call(orbiter, kPositionMoveAround, {target, 0.2, none, none, 50, 50, 50, 0.5});
+    auto* around = static_cast<CTDMMoveAround*>(orbiter->GetMovement());
+    ASSERT_NE(around, nullptr);
+    EXPECT_NEAR(around->GetAxis(0).lower, 2 * kPi - 0.5, 1e-5);
+    EXPECT_NEAR(around->GetAxis(0).upper, 0.5, 1e-5);
+    EXPECT_NEAR(around->GetAxis(1).upper, 2 * kPi, 1e-5);  // no arc: the whole turn
+    for (int i = 0; i < 30; ++i) {
+        TickAt(m_now + 50);
+        const float a = around->GetAxis(0).angle;
+        EXPECT_TRUE(a >= 2 * kPi - 0.5 - 0.2 - 1e-4 || a <= 0.5 + 0.2 + 1e-4) << a;
+    }
+}
+
 TEST_F(LocationTest, DeletingATargetDeletesTheControllersThatNeedIt) {
     CIPosition* target = NewPosition();
     CIPosition* follower = NewPosition({0.0, 0.0, 10.0});
