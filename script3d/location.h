@@ -208,6 +208,8 @@ protected:
     // family (position mode; sign -1 for MoveBack).
     void Turn(int32_t mode);
     void Shift(int32_t mode, float sign);
+    // Their common path: at once, or a timed relative part from argument 1.
+    void Relative(bool turn, int32_t mode, float amount, bool atOnce);
     // The name shown by GetName and changed by SetName: the engine object's
     // (a Position keeps its own).
     virtual void ReadName(char* buffer, int32_t size);

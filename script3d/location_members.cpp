@@ -190,43 +190,37 @@ int32_t CILocation::GetZAngle() { Result(m_interpretor)->SetDouble(m_location ? 
 
 // ---- turning and moving ----
 
-void CILocation::Turn(int32_t mode) {
+void CILocation::Relative(bool turn, int32_t mode, float amount, bool atOnce) {
     CInterpretor* in = m_interpretor;
-    const int32_t count = GetArgCount(in);
-    float angle = GetArgFloat(in, 0);
-    if (angle == kArgDefaultFloat)
-        angle = kQuarterTurn;
-    angle = ToStoredFloat(angle);
-    const int32_t ms = count < 2 ? CTDMSimple::kNoTime : TimeArg(in, 1);
+    const int32_t ms = atOnce ? CTDMSimple::kNoTime : TimeArg(in, 1);
     if (m_location == nullptr)
         return;
     if (ms == CTDMSimple::kNoTime) {
-        TurnLocation(*m_location, mode, angle);
+        if (turn)
+            TurnLocation(*m_location, mode, amount);
+        else
+            MoveLocation(*m_location, mode, amount);
         LocationChanged();
         return;
     }
     auto* simple = static_cast<CTDMSimple*>(AttachMovement(kMovementSimple));
-    simple->StartTurnBy(mode, angle, ms);
-    if (count >= 3 && PlayAnimationArgs(2))
+    if (turn)
+        simple->StartTurnBy(mode, amount, ms);
+    else
+        simple->StartMoveBy(mode, amount, ms);
+    if (GetArgCount(in) >= 3 && PlayAnimationArgs(2))
         simple->SetStopAnimation();
 }
 
+void CILocation::Turn(int32_t mode) {
+    float angle = GetArgFloat(m_interpretor, 0);
+    if (angle == kArgDefaultFloat)
+        angle = kQuarterTurn;
+    Relative(true, mode, ToStoredFloat(angle), GetArgCount(m_interpretor) < 2);
+}
+
 void CILocation::Shift(int32_t mode, float sign) {
-    CInterpretor* in = m_interpretor;
-    const int32_t count = GetArgCount(in);
-    const float distance = sign * ToStoredFloat(GetArgFloat(in, 0));
-    const int32_t ms = count == 1 ? CTDMSimple::kNoTime : TimeArg(in, 1);
-    if (m_location == nullptr)
-        return;
-    if (ms == CTDMSimple::kNoTime) {
-        MoveLocation(*m_location, mode, distance);
-        LocationChanged();
-        return;
-    }
-    auto* simple = static_cast<CTDMSimple*>(AttachMovement(kMovementSimple));
-    simple->StartMoveBy(mode, distance, ms);
-    if (count >= 3 && PlayAnimationArgs(2))
-        simple->SetStopAnimation();
+    Relative(false, mode, sign * ToStoredFloat(GetArgFloat(m_interpretor, 0)), GetArgCount(m_interpretor) == 1);
 }
 
 int32_t CILocation::TurnUp() { Turn(2); return 0; }

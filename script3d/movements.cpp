@@ -112,36 +112,45 @@ bool CTDCheckPosition::Changed(const L3DLocation& location) const {
 
 CTDMSimple::CTDMSimple(CILocation* owner) : CTDMovements(owner, CILocation::kMovementSimple) {}
 
-void CTDMSimple::StartMoveTo(const L3DLocation& target, int32_t ms) {
+void CTDMSimple::StartTo(Part& part, const float* from, const float* to, int32_t ms, bool shortWay) {
     if (ms != kNoTime) {
-        m_position.mode = kModeTo;
-        m_position.start = Now();
-        m_position.duration = static_cast<uint32_t>(ms);
-        m_position.state = Part::kRunning | (ms == 0 ? uint32_t(Part::kAtOnce) : 0u);
+        part.mode = kModeTo;
+        part.start = Now();
+        part.duration = static_cast<uint32_t>(ms);
+        part.state = Part::kRunning | (ms == 0 ? uint32_t(Part::kAtOnce) : 0u);
         for (int i = 0; i < 3; ++i) {
-            m_position.from[i] = m_location->GetPosition()[i];
-            m_position.delta[i] = target.GetPosition()[i] - m_position.from[i];
+            part.from[i] = from[i];
+            float d = to[i] - from[i];
+            if (shortWay) {
+                // Each axis the short way: at most half a turn.
+                d = NormalizeAngle(d);
+                if (d > kHalfTurn)
+                    d = static_cast<float>(d - kFullTurn);
+            }
+            part.delta[i] = d;
         }
     }
     Register();
 }
 
-void CTDMSimple::StartTurnTo(const L3DLocation& target, int32_t ms) {
+void CTDMSimple::StartBy(Part& part, int32_t mode, float amount, int32_t ms) {
     if (ms != kNoTime) {
-        m_angles.mode = kModeTo;
-        m_angles.start = Now();
-        m_angles.duration = static_cast<uint32_t>(ms);
-        m_angles.state = Part::kRunning | (ms == 0 ? uint32_t(Part::kAtOnce) : 0u);
-        for (int i = 0; i < 3; ++i) {
-            m_angles.from[i] = m_location->GetAngles()[i];
-            // Each axis the short way: at most half a turn.
-            float d = NormalizeAngle(target.GetAngles()[i] - m_angles.from[i]);
-            if (d > kHalfTurn)
-                d = static_cast<float>(d - kFullTurn);
-            m_angles.delta[i] = d;
-        }
+        part.mode = mode;
+        part.start = Now();
+        part.duration = static_cast<uint32_t>(ms);
     }
+    part.delta[0] = amount;
+    part.done = 0.0f;
+    part.state = Part::kRunning;
     Register();
+}
+
+void CTDMSimple::StartMoveTo(const L3DLocation& target, int32_t ms) {
+    StartTo(m_position, m_location->GetPosition(), target.GetPosition(), ms, false);
+}
+
+void CTDMSimple::StartTurnTo(const L3DLocation& target, int32_t ms) {
+    StartTo(m_angles, m_location->GetAngles(), target.GetAngles(), ms, true);
 }
 
 void CTDMSimple::StartSetTo(const L3DLocation& target, int32_t ms) {
@@ -149,29 +158,8 @@ void CTDMSimple::StartSetTo(const L3DLocation& target, int32_t ms) {
     StartMoveTo(target, ms);
 }
 
-void CTDMSimple::StartMoveBy(int32_t mode, float amount, int32_t ms) {
-    if (ms != kNoTime) {
-        m_position.mode = mode;
-        m_position.start = Now();
-        m_position.duration = static_cast<uint32_t>(ms);
-    }
-    m_position.delta[0] = amount;
-    m_position.done = 0.0f;
-    m_position.state = Part::kRunning;
-    Register();
-}
-
-void CTDMSimple::StartTurnBy(int32_t mode, float amount, int32_t ms) {
-    if (ms != kNoTime) {
-        m_angles.mode = mode;
-        m_angles.start = Now();
-        m_angles.duration = static_cast<uint32_t>(ms);
-    }
-    m_angles.delta[0] = amount;
-    m_angles.done = 0.0f;
-    m_angles.state = Part::kRunning;
-    Register();
-}
+void CTDMSimple::StartMoveBy(int32_t mode, float amount, int32_t ms) { StartBy(m_position, mode, amount, ms); }
+void CTDMSimple::StartTurnBy(int32_t mode, float amount, int32_t ms) { StartBy(m_angles, mode, amount, ms); }
 
 void CTDMSimple::OnPause() {
     const uint32_t now = Now();

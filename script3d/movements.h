@@ -106,6 +106,8 @@ private:
         float from[3] = {0, 0, 0};
         uint32_t pausedElapsed = 0;
     };
+    void StartTo(Part& part, const float* from, const float* to, int32_t ms, bool shortWay);
+    void StartBy(Part& part, int32_t mode, float amount, int32_t ms);
     void OnPause() override;
     void OnResume() override;
     // The fraction of the part done at now; false when nothing is due (the
