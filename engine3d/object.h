@@ -34,13 +34,16 @@ class LTexture;
 class L3DObject;
 class L3DObjectClone;
 
+// The context handed back to a callback: pointer-sized, so that a script
+// object's address fits in every build.
+using LCallbackContext = uintptr_t;
 // Called once a frame with (object, move context): 1 when it moved the object.
-using LMoveCallback = int32_t (*)(L3DObject* object, uint32_t context);
+using LMoveCallback = int32_t (*)(L3DObject* object, LCallbackContext context);
 // Called on contact with (mode, object, other object or null, polygon or
 // null, contact point or null, collision context): 0 cancels the response,
 // 4 asks for sliding, anything else stops the object at the contact.
 using LCollisionCallback = int32_t (*)(int32_t mode, L3DObject* object, L3DObject* other, LPolygon* polygon,
-                                       const float* contact, uint32_t context);
+                                       const float* contact, LCallbackContext context);
 
 // "Object %d" with the world's object count: the name of made copies.
 void MakeObjectName(L3DWorld* world, char (&name)[32]);
@@ -224,14 +227,19 @@ public:
     // changed so the next frame recomputes them.
     void SubmitPolygons(LCameraView* camera);
     float DistanceToCamera(const LCameraView* camera) const;
+    // Distance from the position down to the nearest upward-facing polygon
+    // of the world's octree (a ray (0, -10, 0)); kNoFloor without a world or
+    // octree, or when nothing lies below.
+    static constexpr float kNoFloor = 1e8f;
+    float DistanceToFloor() const;
     void SetAlwaysActive(int32_t on);
-    void SetMoveCallback(LMoveCallback callback, uint32_t context) {
+    void SetMoveCallback(LMoveCallback callback, LCallbackContext context) {
         m_moveCallback = callback;
         m_moveContext = context;
     }
-    void SetCollisionCallback(LCollisionCallback callback, uint32_t context, int32_t recursive);
+    void SetCollisionCallback(LCollisionCallback callback, LCallbackContext context, int32_t recursive);
     LCollisionCallback GetCollisionCallback() const { return m_collisionCallback; }
-    uint32_t GetCollisionContext() const { return m_collisionContext; }
+    LCallbackContext GetCollisionContext() const { return m_collisionContext; }
 
     // Geometry.
     void Scale(float factor);
@@ -349,7 +357,7 @@ private:
     LPolygon* m_shadowQuad = nullptr;
     int32_t m_shadowOpacity = kDefaultShadowOpacity;
     LMoveCallback m_moveCallback = nullptr;
-    uint32_t m_moveContext = 0;
+    LCallbackContext m_moveContext = 0;
     LCollisionCallback m_collisionCallback = nullptr;
-    uint32_t m_collisionContext = 0;
+    LCallbackContext m_collisionContext = 0;
 };

@@ -2,7 +2,9 @@
 // geometry, the box tests of the collision code, and picking.
 #include "engine3d/object.h"
 
+#include "engine3d/base_cluster.h"
 #include "engine3d/camera_view.h"
+#include "engine3d/octree.h"
 #include "engine3d/point.h"
 #include "engine3d/polygon_routines.h"
 #include "engine3d/vec3.h"
@@ -280,4 +282,12 @@ void L3DObject::Pick(LCameraView* camera, const float* point, const float* radiu
     if (m_children)
         for (LDataNode* n = m_children->GetHead(); n; n = n->next)
             static_cast<L3DObject*>(n->value)->Pick(camera, point, radius, out);
+}
+
+float L3DObject::DistanceToFloor() const {
+    L3DWorld* world = GetWorld();
+    const L3DOctreeNode* root = world ? world->GetBaseCluster().GetOctreeRoot() : nullptr;
+    if (!root) return kNoFloor;
+    const float d = root->GroundDistance(m_position);
+    return d >= L3DOctreeNode::kNoGround ? kNoFloor : d;
 }

@@ -235,7 +235,7 @@ void L3DObject::SetAlwaysActive(int32_t on) {
     ForEach(m_children, [&](void* c) { static_cast<L3DObject*>(c)->SetAlwaysActive(on); });
 }
 
-void L3DObject::SetCollisionCallback(LCollisionCallback callback, uint32_t context, int32_t recursive) {
+void L3DObject::SetCollisionCallback(LCollisionCallback callback, LCallbackContext context, int32_t recursive) {
     m_collisionCallback = callback;
     m_collisionContext = context;
     if (recursive)

@@ -177,6 +177,25 @@ void CollectGarbage(CInterpretor* interpretor);
 class CITickClient;
 uint32_t AddTickObject(CInterpretor* interpretor, CITickClient* client);
 void RemoveTickObject(CInterpretor* interpretor, uint32_t position);
+// The animation list (gravity of 3D locations, animated materials): the
+// client's last-tick time is stamped with the tickers' clock when it is added
+// and after each of its ticks. The movement list: controllers, ticked after
+// the animations with the same time. Add* answer the position to remove the
+// client by (0 when the list cannot grow). RemoveMovementsOf deletes every
+// listed controller whose InvolvesObject(location) answers non-zero.
+uint32_t AddAnimation(CInterpretor* interpretor, CITickClient* client);
+void RemoveAnimation(CInterpretor* interpretor, uint32_t position);
+uint32_t AddMovement(CInterpretor* interpretor, CITickClient* movement);
+void RemoveMovement(CInterpretor* interpretor, uint32_t position);
+void RemoveMovementsOf(CInterpretor* interpretor, const void* location);
+// The tickers' clock in milliseconds (wrapping; compare by unsigned
+// differences): the system's, unless SetTickerClock installed another (a
+// test's or a benchmark's; null restores the system's). RunTickers runs one
+// tick of every list at now, whatever the ticker interval.
+using CTickerClock = uint32_t (*)(void* context);
+uint32_t TickerTime(CInterpretor* interpretor);
+void SetTickerClock(CInterpretor* interpretor, CTickerClock clock, void* context);
+void RunTickers(CInterpretor* interpretor, uint32_t now);
 
 // ---- the program ----
 // Program-wide switches and facts that the system, sound and input classes
@@ -243,6 +262,30 @@ bool IsReleasingAll(CInterpretor* interpretor);
 uint32_t DefaultWindowColour(CInterpretor* interpretor);
 // The runner for the window fields it keeps (main window); null without one.
 CRunner* WindowRunnerOf(CInterpretor* interpretor);
+// 1 when keyboard state belongs to this program: there is no current window,
+// or the active window belongs to the program's thread; else 0.
+int32_t IsOwnWindowActive(CInterpretor* interpretor);
+
+// ---- batches of 3D updates ----
+// An object whose engine data must be recomputed after a change (normals,
+// a rebuild of the engine object) and which then tells its views.
+class CIUpdatable {
+public:
+    virtual void ApplyUpdate(int32_t recomputeNormals, int32_t rebuild) = 0;
+
+protected:
+    ~CIUpdatable() = default;
+};
+// LockUpdates(1) opens a batch level, (0) closes one. Inside a batch
+// DeferObjectUpdate records the update once per object (flags given non-zero
+// are added to the record); closing the outermost level applies every record
+// once. Outside a batch the update applies at once. An object that goes away
+// cancels its record.
+void LockUpdates(CInterpretor* interpretor, int32_t on);
+void DeferObjectUpdate(CInterpretor* interpretor, CIUpdatable* object, int32_t recomputeNormals, int32_t rebuild);
+void CancelObjectUpdate(CInterpretor* interpretor, const CIUpdatable* object);
+bool AreUpdatesLocked(CInterpretor* interpretor);
+bool IsOutermostUpdateLock(CInterpretor* interpretor);
 
 // ---- per-interpreter services ----
 // A module that needs one object per interpreter (the image-format manager,

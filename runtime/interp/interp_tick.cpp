@@ -30,6 +30,16 @@ void CInterpretor::ResetTickTimes() {
     m_lastPumpTime = now;
 }
 
+// With a clock of its own (tests), the tickers run on its time.
+void CInterpretor::RunDueTickers(uint32_t now) {
+    if (m_tickerClock != nullptr)
+        now = TickerNow();
+    if (m_tickers.IsDue(now)) {
+        m_tickers.RunTickers(now);
+        m_tickers.m_lastRun = now;
+    }
+}
+
 void CInterpretor::FreeStatementStringsAboveFloor() {
     while (m_statementStrings.size() > m_statementStringFloor) {
         std::free(m_statementStrings.back());
@@ -39,10 +49,7 @@ void CInterpretor::FreeStatementStringsAboveFloor() {
 
 void CInterpretor::TimedPeriodWork(uint32_t coarse) {
     uint32_t now = OsTimeMs();
-    if (m_tickers.IsDue(now)) {
-        m_tickers.RunTickers(now);
-        m_tickers.m_lastRun = now;
-    }
+    RunDueTickers(now);
     CountCreatedObjects();
     if (m_refreshRequested && m_refreshEnabled && now - m_lastRefresh >= m_refreshInterval) {
         RefreshAll();
@@ -112,10 +119,7 @@ void CInterpretor::Tick() {
         RaiseError(code, CIError::kNoDetail);
     }
     uint32_t now = OsTimeMs();
-    if (m_tickers.IsDue(now)) {
-        m_tickers.RunTickers(now);
-        m_tickers.m_lastRun = now;
-    }
+    RunDueTickers(now);
     if (m_refreshRequested && m_refreshEnabled && now - m_lastRefresh >= m_refreshInterval) {
         RefreshAll();
         m_lastRefresh = now;
@@ -127,7 +131,7 @@ void CInterpretor::Tick() {
 // ---- tickers ----
 
 uint32_t CInterpretor::AddAnimation(CITickClient* object) {
-    return m_tickers.AddAnimation(object, OsTimeMs());
+    return m_tickers.AddAnimation(object, TickerNow());
 }
 
 void CInterpretor::RemoveAnimation(uint32_t position) {
@@ -147,7 +151,7 @@ void CInterpretor::RemoveMovementsOf(const void* location) {
 }
 
 uint32_t CInterpretor::AddTickObject(CITickClient* cursor) {
-    return m_tickers.AddTickObject(cursor, OsTimeMs());
+    return m_tickers.AddTickObject(cursor, TickerNow());
 }
 
 int32_t CInterpretor::RemoveTickObject(uint32_t position) {

@@ -50,6 +50,7 @@
 #include "runtime/interp/script_value.h"
 #include "runtime/interp/switch_labels.h"
 #include "runtime/interp/ticker_lists.h"
+#include "runtime/interp/deferred_updates.h"
 #include "runtime/interp/variable_table.h"
 
 #include <cstddef>
@@ -704,6 +705,7 @@ public:
             CollectGarbage();
     }
     void NotePumpDeadline(uint32_t coarse, uint32_t now);
+    void RunDueTickers(uint32_t now);
     // Statement strings below this count belong to code that a nested loop
     // interrupted (a native handler waiting): the nested tick periods free
     // only those above it.
@@ -719,6 +721,12 @@ public:
     int32_t RemoveTickObject(uint32_t position);
     void RunTickers(uint32_t now);
     CTickerLists m_tickers;
+    // The tickers' clock: the system's milliseconds unless a test or a
+    // benchmark sets its own.
+    uint32_t TickerNow() const { return m_tickerClock ? m_tickerClock(m_tickerClockContext) : OsTimeMs(); }
+    uint32_t (*m_tickerClock)(void* context) = nullptr;
+    void* m_tickerClockContext = nullptr;
+    CDeferredUpdates m_deferredUpdates;
 
     // Garbage collection: drops object and array references of unused
     // argument cells and value-stack slots, then deletes every unreferenced

@@ -3,6 +3,7 @@
 #include "runtime/classes/script_class.h"
 
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/os_active_window.h"
 
 CClassRecord* ClassRecordOf(CInterpretor* in, uint32_t classId) { return in ? in->GetClassRecord(classId) : nullptr; }
 int32_t CountInstances(CInterpretor* in, uint32_t classId) { return in->CountInstances(classId); }
@@ -39,6 +40,17 @@ int32_t WaitUnlessInCall(CInterpretor* in, uint32_t ms) { return in->WaitUnlessI
 void CollectGarbage(CInterpretor* in) { in->CollectGarbage(); }
 uint32_t AddTickObject(CInterpretor* in, CITickClient* client) { return in->AddTickObject(client); }
 void RemoveTickObject(CInterpretor* in, uint32_t position) { in->RemoveTickObject(position); }
+uint32_t AddAnimation(CInterpretor* in, CITickClient* client) { return in->AddAnimation(client); }
+void RemoveAnimation(CInterpretor* in, uint32_t position) { in->RemoveAnimation(position); }
+uint32_t AddMovement(CInterpretor* in, CITickClient* movement) { return in->AddMovement(movement); }
+void RemoveMovement(CInterpretor* in, uint32_t position) { in->RemoveMovement(position); }
+void RemoveMovementsOf(CInterpretor* in, const void* location) { in->RemoveMovementsOf(location); }
+uint32_t TickerTime(CInterpretor* in) { return in->TickerNow(); }
+void SetTickerClock(CInterpretor* in, CTickerClock clock, void* context) {
+    in->m_tickerClock = clock;
+    in->m_tickerClockContext = context;
+}
+void RunTickers(CInterpretor* in, uint32_t now) { in->RunTickers(now); }
 
 CProgramState& ProgramState(CInterpretor* in) { return in->m_programState; }
 CProgramContainer* PackageOf(CInterpretor* in) { return in ? in->GetProgramContainer() : nullptr; }
@@ -72,3 +84,14 @@ void EndIfNoWindows(CInterpretor* in) { in->EndIfNoWindows(); }
 bool IsReleasingAll(CInterpretor* in) { return in->m_releaseAll != 0; }
 uint32_t DefaultWindowColour(CInterpretor* in) { return in->m_packageSettings[1]; }
 CRunner* WindowRunnerOf(CInterpretor* in) { return in ? in->m_runner : nullptr; }
+int32_t IsOwnWindowActive(CInterpretor* in) {
+    return in->m_currentWindow == nullptr || OsActiveWindowIsThreads() ? 1 : 0;
+}
+
+void LockUpdates(CInterpretor* in, int32_t on) { in->m_deferredUpdates.Lock(on); }
+void DeferObjectUpdate(CInterpretor* in, CIUpdatable* object, int32_t recomputeNormals, int32_t rebuild) {
+    in->m_deferredUpdates.Defer(object, recomputeNormals, rebuild);
+}
+void CancelObjectUpdate(CInterpretor* in, const CIUpdatable* object) { in->m_deferredUpdates.Cancel(object); }
+bool AreUpdatesLocked(CInterpretor* in) { return in->m_deferredUpdates.IsLocked(); }
+bool IsOutermostUpdateLock(CInterpretor* in) { return in->m_deferredUpdates.IsOutermost(); }

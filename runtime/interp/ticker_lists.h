@@ -5,6 +5,8 @@
 #include "runtime/base/pool_list.h"
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 class CITickClient {
 public:
@@ -54,6 +56,13 @@ private:
     uint32_t Add(CPoolList& list, CITickClient* client);
     void Remove(CPoolList& list, uint32_t position);
     void RunList(CPoolList& list, uint32_t now, bool stamp);
+    // Clients removed while the lists run: a run skips them (they may be
+    // freed) without searching its list for every client it ticks.
+    void NoteRemoved(const CITickClient* client);
+    bool IsRemoved(const CITickClient* client) const;
+    std::unordered_set<const CITickClient*> m_removedDuringRun;
+    int32_t m_runDepth = 0;
+    std::vector<CITickClient*> m_snapshot;
 
     CPoolList m_animations;
     CPoolList m_movements;

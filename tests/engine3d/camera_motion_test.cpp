@@ -142,7 +142,7 @@ protected:
         ASSERT_NE(world.GetBaseCluster().GetOctreeRoot(), nullptr);
         camera->SetCollisionCallback(&Answer, 0, 0);
     }
-    static int32_t Answer(int32_t, L3DObject*, L3DObject*, LPolygon*, const float* contact, uint32_t) {
+    static int32_t Answer(int32_t, L3DObject*, L3DObject*, LPolygon*, const float* contact, LCallbackContext) {
         calls++;
         if (contact) lastContact = contact[2];
         return answer;

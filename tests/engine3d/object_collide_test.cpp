@@ -33,7 +33,7 @@ struct Call {
 };
 Call g_call;
 int32_t g_answer = 0;
-int32_t Answer(int32_t mode, L3DObject* self, L3DObject* other, LPolygon*, const float*, uint32_t context) {
+int32_t Answer(int32_t mode, L3DObject* self, L3DObject* other, LPolygon*, const float*, LCallbackContext context) {
     g_call = {mode, self, other, context};
     return g_answer;
 }

@@ -71,7 +71,7 @@ struct Pipeline : ObjectFixtureBase {
 };
 
 int g_moves = 0;
-int32_t MoveOnce(L3DObject* o, uint32_t context) {
+int32_t MoveOnce(L3DObject* o, LCallbackContext context) {
     ++g_moves;
     if (context == 0) return 0;
     o->SetPositionX(o->GetX() + 1.0f);

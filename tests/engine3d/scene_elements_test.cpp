@@ -239,7 +239,7 @@ TEST_F(Elements, BlobsCollideWithOthersNeverThemselves) {
     static std::vector<std::pair<L3DObject*, L3DObject*>> met;
     met.clear();
     const LCollisionCallback record = [](int32_t, L3DObject* self, L3DObject* other, LPolygon*, const float*,
-                                         uint32_t) -> int32_t {
+                                         LCallbackContext) -> int32_t {
         met.emplace_back(self, other);
         return 0;
     };

@@ -1,0 +1,33 @@
+#pragma once
+// Batches of 3D object updates: while a batch is open, the updates that
+// objects ask for (recompute normals, rebuild) are recorded once per object
+// and applied together when the outermost batch closes; outside a batch they
+// apply at once.
+#include <cstdint>
+#include <vector>
+
+class CIUpdatable;
+
+class CDeferredUpdates {
+public:
+    // on != 0 opens a level; 0 closes one (nothing when none is open).
+    // Closing the last level applies every record once, in the order the
+    // objects were first recorded, then drops them.
+    void Lock(int32_t on);
+    bool IsLocked() const { return m_locks > 0; }
+    bool IsOutermost() const { return m_locks == 1; }
+    void Defer(CIUpdatable* object, int32_t recomputeNormals, int32_t rebuild);
+    // The object's record goes (an object that goes away calls this).
+    void Cancel(const CIUpdatable* object);
+    void RemoveAt(std::size_t index);
+    std::size_t GetCount() const { return m_records.size(); }
+
+private:
+    struct Record {
+        CIUpdatable* object;
+        int32_t recomputeNormals;
+        int32_t rebuild;
+    };
+    std::vector<Record> m_records;
+    int32_t m_locks = 0;
+};
