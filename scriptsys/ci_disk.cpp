@@ -238,10 +238,11 @@ void CIDisk::Transfer(bool append) {
         if (destination.handle == kNoFileHandle) return;
         SeekFileFromEnd(destination.handle, 0);
     } else {
+        // A copy onto its own source would truncate it before reading: it
+        // fails instead, and the file stays as it was.
+        if (const uint32_t same = OsCheckOtherFile(source.handle, destinationPath)) RaisePlatformError(in, same);
         // A copy that cannot create its destination is a failure, not a
         // silent no-op: a script would otherwise go on to delete the source.
-        // A copy onto its own source is refused here too (the source is
-        // open, and the destination is created without sharing).
         destination.handle = CreateFileHandle(destinationPath);
         if (destination.handle == kNoFileHandle) RaiseLastError(in);
     }

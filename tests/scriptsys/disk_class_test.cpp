@@ -142,6 +142,9 @@ TEST_F(DiskClassTest, RenameCopyAppendAndDeleteFiles) {
     // A destination that cannot be made is an error, not a silent no-op.
     EXPECT_NE(ErrorOf(Disk(), kDiskCopyFile, {P("no\\such\\dir.bin").c_str(), source.c_str()}) & 0x80000000, 0);
     EXPECT_NE(ErrorOf(Disk(), kDiskCopyFile, {copy.c_str(), missing.c_str()}) & 0x80000000, 0);
+    // A copy onto its own source fails and loses nothing.
+    EXPECT_NE(ErrorOf(Disk(), kDiskCopyFile, {source.c_str(), source.c_str()}) & 0x80000000, 0);
+    EXPECT_EQ(ReadWholeFile(source).size(), big.size());
 
     const std::string dir = Dir("empty");
     EXPECT_EQ(Call(Disk(), kDiskIsDirectory, {dir.c_str()})->GetInt(), 1);

@@ -2,6 +2,7 @@
 // listing, and a copy onto its own source.
 #include <windows.h>
 
+#include "runtime/interp/script_array.h"
 #include "scriptsys/ci_disk.h"
 #include "scriptsys/ci_disk_members.h"
 #include "tests/support/escape_key_win.h"
@@ -24,15 +25,14 @@ TEST_F(DiskWinTest, EscapeHeldDuringAListingGivesAnEmptyList) {
     ASSERT_TRUE(WriteWholeFile(m_folder.File("a.txt"), {1}));
     FocusWindow focus;
     const bool held = HoldEscape();
-    CValue* list = Call(Disk(), kDiskListFiles, {m_folder.Path().c_str()});
+    CScriptArray* list = Call(Disk(), kDiskListFiles, {m_folder.Path().c_str()})->GetArray();
+    const uint32_t cells = list ? list->GetCellCount() : 0;
     const int32_t count = Call(Disk(), kDiskGetNFilenames)->GetInt();
-    CValue first(&m_interp);
-    first.Assign(*list->GetArrayItem(std::vector<int32_t>{0}.data(), 1));
     SendEscape(false);
     ASSERT_TRUE(WaitForEscape(false));
     ASSERT_TRUE(held);
     EXPECT_EQ(count, 0);
-    EXPECT_STREQ(first.GetText(), "");
+    EXPECT_EQ(cells, 1u);  // the end item alone
 
     Call(Disk(), kDiskListFiles, {m_folder.Path().c_str()});
     EXPECT_EQ(Call(Disk(), kDiskGetNFilenames)->GetInt(), 1);
