@@ -2,7 +2,6 @@
 #include "scriptsys/ci_disk_members.h"
 
 #include "runtime/base/ref_string_array.h"
-#include "runtime/base/sys_utils.h"
 #include "runtime/io/file_helpers.h"
 #include "runtime/io/file_list.h"
 #include "runtime/io/os_file.h"
@@ -13,6 +12,8 @@
 #include "scriptsys/platform_error.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -166,7 +167,8 @@ int32_t CIDisk::ListFiles() {
     }
     // Without a directory the current one is listed, with full paths.
     char current[kMaxPathChars] = {};
-    std::string folder = texts[0] ? texts[0] : (OsGetCurrentDirectory(current, sizeof current), current);
+    if (!texts[0]) OsGetCurrentDirectory(current, sizeof current);
+    std::string folder = texts[0] ? texts[0] : current;
     if (folder.size() > static_cast<size_t>(kMaxPathChars - 1)) folder.resize(kMaxPathChars - 1);
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
 
@@ -246,25 +248,20 @@ void CIDisk::Transfer(bool append) {
         destination.handle = CreateFileHandle(destinationPath);
         if (destination.handle == kNoFileHandle) RaiseLastError(in);
     }
-    uint8_t* chunk = nullptr;
-    if (!AllocRetry(kCopyChunk, &chunk)) RaiseError(in, 15);
+    std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kCopyChunk]);
+    if (!chunk) RaiseError(in, 15);
     uint32_t error = 0;
     for (int32_t left = size; left > 0 && error == 0;) {
         const int32_t want = left < kCopyChunk ? left : kCopyChunk;
         int32_t got = 0, put = 0;
-        error = OsReadSome(source.handle, chunk, want, &got);
+        error = OsReadSome(source.handle, chunk.get(), want, &got);
         if (error != 0 || got == 0) break;  // a file that ended early stops the copy
-        error = OsWriteAll(destination.handle, chunk, got, &put);
+        error = OsWriteAll(destination.handle, chunk.get(), got, &put);
         left -= got;
         Wait(in, 1);
     }
-    FreeAndNull(&chunk);
-    if (error != 0) {
-        CloseFileHandle(source.handle);
-        CloseFileHandle(destination.handle);
-        source.handle = destination.handle = kNoFileHandle;
-        RaisePlatformError(in, error);
-    }
+    // The files close and the buffer goes as the error unwinds.
+    if (error != 0) RaisePlatformError(in, error);
 }
 
 int32_t CIDisk::CreateTemporaryFile() {

@@ -49,7 +49,7 @@ void CIRegistry::CallMember(int32_t memberId) {
     static const CDispatchEntry<CIRegistry> kHandlers[] = {
         TW_MEMBER(Registry, CreateKey),         TW_MEMBER(Registry, DeleteKey),     TW_MEMBER(Registry, OpenKey),
         TW_MEMBER(Registry, CloseKey),          TW_MEMBER(Registry, GetCurrentKeyRoot),
-        TW_MEMBER(Registry, GetSubKeyList),     TW_MEMBER(Registry, GetValueList),
+        {kRegistryGetSubKeyList, &CIRegistry::ListNames}, {kRegistryGetValueList, &CIRegistry::ListNames},
         TW_MEMBER(Registry, GetCurrentKeyName), TW_MEMBER(Registry, SetValue),      TW_MEMBER(Registry, GetValue),
         TW_MEMBER(Registry, DeleteValue),       TW_MEMBER(Registry, GetValueType),
     };
@@ -145,21 +145,13 @@ int32_t CIRegistry::GetCurrentKeyName() {
     return 0;
 }
 
-int32_t CIRegistry::GetSubKeyList() {
+int32_t CIRegistry::ListNames() {
     const OsRegKey key = RequireKey();
+    const auto next = GetCurrentMemberId(m_interpretor) == kRegistryGetSubKeyList ? &OsRegEnumSubKey : &OsRegEnumValue;
     CValue* result = Result(m_interpretor);
     result->MakeArray();
     std::string name;
-    for (uint32_t i = 0; OsRegEnumSubKey(key, i, &name); ++i) result->SetArrayItemText(static_cast<int32_t>(i), name.c_str());
-    return 0;
-}
-
-int32_t CIRegistry::GetValueList() {
-    const OsRegKey key = RequireKey();
-    CValue* result = Result(m_interpretor);
-    result->MakeArray();
-    std::string name;
-    for (uint32_t i = 0; OsRegEnumValue(key, i, &name); ++i) result->SetArrayItemText(static_cast<int32_t>(i), name.c_str());
+    for (uint32_t i = 0; next(key, i, &name); ++i) result->SetArrayItemText(static_cast<int32_t>(i), name.c_str());
     return 0;
 }
 

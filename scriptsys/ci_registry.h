@@ -39,8 +39,9 @@ private:
     int32_t OpenKey();
     int32_t CloseKey();
     int32_t GetCurrentKeyRoot();
-    int32_t GetSubKeyList();
-    int32_t GetValueList();
+    // GetSubKeyList and GetValueList: the names of the current key's
+    // subkeys or values in the order the system enumerates them.
+    int32_t ListNames();
     int32_t GetCurrentKeyName();
     int32_t SetValue();
     int32_t GetValue();
