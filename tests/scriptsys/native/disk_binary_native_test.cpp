@@ -41,6 +41,23 @@ TEST_F(DiskBinaryNativeTest, EscapeDuringAListingDropsWhatTheScanHadFound) {
     EXPECT_EQ(Call(Disk(), kDiskGetNFilenames)->GetInt(), 0);
 }
 
+TEST_F(DiskBinaryNativeTest, AListingThroughALoopingFolderLinkEnds) {
+    ASSERT_TRUE(WriteWholeFile(m_folder.File("a.txt"), {1}));
+    const std::string link = m_folder.File("loop");
+    std::string native = link;
+    for (char& c : native)
+        if (c == '\\') c = '/';
+    ASSERT_EQ(symlink(".", native.c_str()), 0);
+    CValue* list = Call(Disk(), kDiskListFiles, {m_folder.Path().c_str(), CIDisk::kConstSubdirs});
+    const int32_t count = Call(Disk(), kDiskGetNFilenames)->GetInt();
+    ASSERT_NE(list, nullptr);
+    // Every level of the loop adds "loop\\" and "a.txt" until the paths would
+    // reach 260 characters; those are skipped and the listing ends.
+    const size_t levels = (259 - (m_folder.Path().size() + 1)) / 5;
+    EXPECT_GE(count, static_cast<int32_t>(levels));
+    EXPECT_LE(count, static_cast<int32_t>(2 * levels + 2));
+}
+
 TEST_F(DiskBinaryNativeTest, WritesThatFailAreReported) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     auto* b = static_cast<CIBinary*>(New(kClassBinary));
