@@ -6,15 +6,10 @@
 #include "runtime/interp/script_value.h"
 #include "runtime/classes/script_class.h"
 
+#include "scriptsys/platform_error.h"
+
 #include <cstring>
 #include <string>
-
-namespace {
-
-// Runtime error of a platform error code: bit 31 marks a platform code.
-int32_t PlatformError(uint32_t code) { return static_cast<int32_t>(0x80000000u | code); }
-
-}  // namespace
 
 CIFile::CIFile(CInterpretor* interpretor)
     : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassFile), kClassFile, true) {}
@@ -44,7 +39,7 @@ void CIFile::CallMember(int32_t memberId) {
 }
 
 void CIFile::Check(uint32_t error) {
-    if (error != 0) RaiseError(m_interpretor, PlatformError(error), CIError::kNoDetail);
+    if (error != 0) RaisePlatformError(m_interpretor, error);
 }
 
 void CIFile::RequireOpen() {

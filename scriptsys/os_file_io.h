@@ -20,3 +20,9 @@ uint32_t OsWriteAll(FileHandle handle, const void* buffer, int32_t count, int32_
 // Error code of the last failed platform call of this thread (an open or
 // create); never 0: the platform's general failure code when none was set.
 uint32_t OsLastFileError();
+
+// 0 when `name` is not the file that `open` has open (or names no existing
+// file); otherwise the platform's sharing-violation code. A copy checks its
+// destination this way before creating it: creating truncates, and the
+// source is open shared for writing.
+uint32_t OsCheckOtherFile(FileHandle open, const char* name);

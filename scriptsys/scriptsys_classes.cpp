@@ -1,11 +1,14 @@
 #include "scriptsys/scriptsys_classes.h"
 
 #include "runtime/classes/script_class.h"
+#include "scriptsys/ci_binary.h"
+#include "scriptsys/ci_disk.h"
 #include "scriptsys/ci_file.h"
 #include "scriptsys/ci_ini.h"
 #include "scriptsys/ci_math.h"
 #include "scriptsys/ci_process.h"
 #include "scriptsys/ci_program.h"
+#include "scriptsys/ci_registry.h"
 #include "scriptsys/ci_string.h"
 #include "scriptsys/ci_vector.h"
 #include "scriptsys/member_tables.h"
@@ -19,4 +22,7 @@ void RegisterScriptsysClasses() {
     RegisterClassBinding(kClassProcess, {&MakeScriptObject<CIProcess>, nullptr});
     RegisterClassBinding(kClassProgram, {&MakeScriptObject<CIProgram>, nullptr});
     RegisterClassBinding(kClassVector, {&MakeScriptObject<CIVector>, nullptr});
+    RegisterClassBinding(kClassBinary, {&MakeScriptObject<CIBinary>, nullptr});
+    RegisterClassBinding(kClassDisk, {&MakeScriptObject<CIDisk>, &CIDisk::AnswerConstant});
+    RegisterClassBinding(kClassRegistry, {&MakeScriptObject<CIRegistry>, nullptr});
 }

@@ -41,6 +41,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CInterpretor;
 class CProgramContainer;
@@ -211,6 +212,9 @@ struct CProgramState {
     int32_t releaseBuild = 0;
 #endif
     CIBaseClassImpl* gameInput = nullptr;  // the application's default game-input object
+    // The temporary files the program made (Disk.CreateTemporaryFile), in
+    // the order made. They outlive the program: nothing deletes them.
+    std::vector<std::string> temporaryFiles;
     // The installed DirectX version found by the render layer (0: none), and
     // 3D sound: asked for (package setting, Program switches) and in use
     // (asked for and DirectX 6 or later). The Load only names the probe of

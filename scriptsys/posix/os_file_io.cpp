@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,4 +45,14 @@ uint32_t OsWriteAll(FileHandle handle, const void* buffer, int32_t count, int32_
 
 uint32_t OsLastFileError() {
     return errno ? static_cast<uint32_t>(errno) : EIO;
+}
+
+uint32_t OsCheckOtherFile(FileHandle open, const char* name) {
+    const FileHandle other = OpenFileHandle(name, 0);
+    if (other == kNoFileHandle) return 0;
+    struct stat a, b;
+    const bool same = fstat(Fd(open), &a) == 0 && fstat(Fd(other), &b) == 0 && a.st_dev == b.st_dev &&
+                      a.st_ino == b.st_ino;
+    CloseFileHandle(other);
+    return same ? EBUSY : 0;
 }

@@ -32,3 +32,15 @@ uint32_t OsLastFileError() {
     DWORD error = GetLastError();
     return error ? error : ERROR_GEN_FAILURE;
 }
+
+uint32_t OsCheckOtherFile(FileHandle open, const char* name) {
+    const FileHandle other = OpenFileHandle(name, 0);
+    if (other == kNoFileHandle) return 0;
+    BY_HANDLE_FILE_INFORMATION a, b;
+    const bool same = GetFileInformationByHandle(reinterpret_cast<HANDLE>(open), &a) &&
+                      GetFileInformationByHandle(reinterpret_cast<HANDLE>(other), &b) &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                      a.nFileIndexLow == b.nFileIndexLow;
+    CloseFileHandle(other);
+    return same ? ERROR_SHARING_VIOLATION : 0;
+}

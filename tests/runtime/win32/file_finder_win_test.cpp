@@ -5,6 +5,7 @@
 #include "runtime/io/file_list.h"
 #include "runtime/io/os_directory.h"
 #include "tests/runtime/scan_tree.h"
+#include "tests/support/escape_key_win.h"
 #include "handle_probe.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -137,63 +137,11 @@ TEST(FileFinderWin, LogicalDrives) {
     EXPECT_EQ(roots.AddLogicalDrives(), 2 * count - 1);
 }
 
-void SendEscape(bool down) {
-    std::thread([down] {
-        INPUT input;
-        ZeroMemory(&input, sizeof input);
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = VK_ESCAPE;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_ESCAPE, 0));
-        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        SendInput(1, &input, sizeof input);
-    }).join();
-}
-
-// Waits for the key state, pumping the messages the injected input makes.
-bool WaitForEscape(bool down) {
-    for (int k = 0; k < 100; ++k) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        if (IsEscapeKeyDown() == down) return true;
-        Sleep(5);
-    }
-    return false;
-}
-
-// A focused window of this thread for the keyboard input to go to. Wine takes
-// the key state from the X server when a window gains the focus, which would
-// release a key injected at that moment: the focus settles first.
-class FocusWindow {
-public:
-    FocusWindow()
-        : m_hwnd(CreateWindowExA(WS_EX_TOPMOST, "STATIC", "escape", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr)) {
-        SetForegroundWindow(m_hwnd);
-        SetFocus(m_hwnd);
-        for (int k = 0; k < 20; ++k) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-            Sleep(10);
-        }
-    }
-    ~FocusWindow() { DestroyWindow(m_hwnd); }
-
-private:
-    HWND m_hwnd;
-};
-
 TEST(FileFinderWin, HoldingEscapeAbortsAScan) {
     ScanTree tree({"a.txt", "sub\\", "sub\\b.txt"});
     ASSERT_TRUE(tree.Ok());
     FocusWindow focus;
-    // A focus change in the display can still take the key state from the X
-    // server between injection and scan: press again then.
-    bool seenDown = false;
-    for (int attempt = 0; attempt < 4 && !seenDown; ++attempt) {
-        SendEscape(true);
-        seenDown = WaitForEscape(true);
-        if (!seenDown) SendEscape(false);
-    }
+    const bool seenDown = HoldEscape();
     CFileList held;
     held.AddIncludePatterns("*.*");
     const int heldResult = held.ScanDirectoryRecursive(tree.Root().c_str(), 0x1B);
