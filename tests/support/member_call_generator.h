@@ -27,7 +27,8 @@
 // Delete, "New" may refuse), so only member calls raise errors.
 //
 // What it leaves out, and why: members that end or restart the run or the
-// machine, or that wait for a person (SkipMember below); with blocking boxes
+// machine, touch the user's registry or printer, or wait for a person (typed
+// input, a modal loop) (SkipMember below); with blocking boxes
 // set (the Windows build) also the modal boxes, dialogs and pop-up menus,
 // which would wait for a click. Every text argument of Process is one known
 // harmless command line.
@@ -56,6 +57,7 @@ inline bool SkipMember(const char* className, const char* member, bool blockingB
         "Registry.DeleteKey", "Registry.DeleteValue",  // the user's registry
         "Printer.Print",   "Printer.PrintScreen", "Printer.SendDocument",
         "CDAudio.OpenDoor", "Window.DoModal",
+        "Window.Input",                         // waits for typed text
     };
     const std::string name = std::string(className) + "." + member;
     for (const char* never : kNever)
@@ -135,9 +137,15 @@ public:
         m_out.clear();
         if (m_creatable.empty())
             return "x = 0;\n";
-        // Each slot keeps one class for the whole program.
+        // Each slot keeps one class for the whole program; the slots share a
+        // few classes, so that objects meet those they work with (a sprite
+        // the surfaces, a control its window) more often than by chance.
+        int chosen[4];
+        const int kinds = 2 + static_cast<int>(m_c.Below(3));
+        for (int k = 0; k < kinds; ++k)
+            chosen[k] = m_creatable[m_c.Below(static_cast<uint32_t>(m_creatable.size()))];
         for (int s = 0; s < kSlots; ++s)
-            m_slotPlan[s] = m_creatable[m_c.Below(static_cast<uint32_t>(m_creatable.size()))];
+            m_slotPlan[s] = chosen[m_c.Below(static_cast<uint32_t>(kinds))];
         m_out += "Function OnErr(code, text, place, column, row) { errors = errors + 1; }\n";
         for (int h = 0; h < kHandlers; ++h) {
             m_out += "Function H" + std::to_string(h) + "(a, b, c, d) {\n    hits = hits + 1;\n";
