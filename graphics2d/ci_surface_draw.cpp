@@ -26,6 +26,9 @@ constexpr uint32_t kTextPlain = 0x08E0;    // one line, no prefix, tabs expanded
 constexpr uint32_t kTextWrapped = 0x28D0;  // word breaks, no prefix, tabs expanded
 constexpr uint32_t kTextCalcRect = 0x400;
 
+// The widest pen (the 16-bit coordinate range of the system's drawing).
+constexpr int32_t kMaxPenSize = 0x7FFF;
+
 using surface_args::CoordOr;
 using surface_args::Given;
 using surface_args::IntOr;
@@ -150,7 +153,10 @@ int32_t CISurface::SetPenGradientDir() {
 }
 
 int32_t CISurface::SetPenSize() {
-    m_penSize = std::max(LimitCoordinate(GetArgInt(m_interpretor, 0)), 0);
+    // Negative gives 0; a pen wider than any picture draws nothing more, and
+    // the system's wide-pen outlines grow with the width, so it stops at
+    // kMaxPenSize.
+    m_penSize = std::clamp(GetArgInt(m_interpretor, 0), 0, kMaxPenSize);
     UpdateDrawFlags();
     return 0;
 }
