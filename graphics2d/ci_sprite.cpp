@@ -284,6 +284,20 @@ void CISprite::CommitDrawn() {
     }
 }
 
+void CISprite::PictureReplaced(const CSurface* old, CSurface* now) {
+    if (m_image != old && m_drawnImage != old)
+        return;
+    if (m_image == old)
+        m_image = now;
+    if (m_drawnImage == old)
+        m_drawnImage = now;
+    m_transformed.reset();
+    m_state.state |= kSpriteImageChanged;
+    RecomputeBox();
+    if (m_state.listed)
+        Changed();
+}
+
 CSurface* CISprite::DrawingImage() const { return m_transformed ? m_transformed.get() : m_image; }
 
 void CISprite::RebuildTransformed() {

@@ -5,6 +5,7 @@
 // and frame-by-frame animation driven by a frame cursor. The surface's
 // sprite list (sprite_list.h) draws it; the sprite keeps its bounding box up
 // to date and tells the surface of every change that affects drawing.
+#include "graphics2d/ci_surface.h"
 #include "graphics2d/sprite_animation.h"
 #include "graphics2d/sprite_list.h"
 #include "runtime/classes/script_class.h"
@@ -17,7 +18,7 @@ class CAnimElement;
 class CImageElement;
 class CSurface;
 
-class CISprite : public CIBaseClassImpl, public CAnimatedObject {
+class CISprite : public CIBaseClassImpl, public CAnimatedObject, public CIPictureUser {
 public:
     explicit CISprite(CInterpretor* interpretor);
     ~CISprite() override;
@@ -118,6 +119,8 @@ private:
     CSpriteList* List() const;
     void Changed();
     void RecomputeBox();
+    // The source surface's picture was replaced: the sprite shows the new one.
+    void PictureReplaced(const CSurface* old, CSurface* now) override;
     // The rectangle arguments (x1, y1, x2, y2) with the surface as default.
     CRect AreaArgs();
     CISprite* SpriteArg(int32_t i);

@@ -1,4 +1,5 @@
 #include "graphics2d/ci_surface.h"
+#include "graphics2d/surface_arguments.h"
 
 #include "graphics2d/ci_surface_members.h"
 #include "graphics2d/color_depths.h"
@@ -87,8 +88,8 @@ int32_t CISurface::Answer(int32_t value) {
 void CISurface::PointArgs(int32_t* x, int32_t* y) {
     const int32_t ax = GetArgInt(m_interpretor, 0);
     const int32_t ay = GetArgInt(m_interpretor, 1);
-    *x = Given(ax) ? ax : m_cursorX;
-    *y = Given(ay) ? ay : m_cursorY;
+    *x = Given(ax) ? surface_args::LimitCoordinate(ax) : m_cursorX;
+    *y = Given(ay) ? surface_args::LimitCoordinate(ay) : m_cursorY;
 }
 
 int32_t CISurface::MoveTo() {
@@ -289,7 +290,11 @@ std::unique_ptr<CSurface> CISurface::MakePicture(int32_t width, int32_t height, 
 }
 
 void CISurface::TakePicture(std::unique_ptr<CSurface> picture) {
+    const CSurface* old = m_picture.get();
     m_picture = std::move(picture);
+    // Users may drop themselves while they are told.
+    for (CIPictureUser* user : std::vector<CIPictureUser*>(m_imageUsers))
+        user->PictureReplaced(old, m_picture.get());
     m_width = m_picture->GetWidth();
     m_height = m_picture->GetHeight();
     m_depth = m_picture->GetDepth();
@@ -528,17 +533,17 @@ void CISurface::RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height,
     m_picture->FillRect(x, y, width, height, m_background);
 }
 
-int32_t CISurface::AddImageUser(void* sprite) {
-    auto at = std::find(m_imageUsers.begin(), m_imageUsers.end(), sprite);
+int32_t CISurface::AddImageUser(CIPictureUser* user) {
+    auto at = std::find(m_imageUsers.begin(), m_imageUsers.end(), user);
     if (at == m_imageUsers.end()) {
-        m_imageUsers.push_back(sprite);
+        m_imageUsers.push_back(user);
         return static_cast<int32_t>(m_imageUsers.size());
     }
     return static_cast<int32_t>(at - m_imageUsers.begin()) + 1;
 }
 
-void CISurface::RemoveImageUser(void* sprite) {
-    m_imageUsers.erase(std::remove(m_imageUsers.begin(), m_imageUsers.end(), sprite), m_imageUsers.end());
+void CISurface::RemoveImageUser(CIPictureUser* user) {
+    m_imageUsers.erase(std::remove(m_imageUsers.begin(), m_imageUsers.end(), user), m_imageUsers.end());
 }
 
 void* CISurface::RealizePalette() {
@@ -694,8 +699,8 @@ int32_t CISurface::OnObjectDeleted(CIBaseClassImpl* object) {
         m_camera = nullptr;
     } else if (object == m_renderAPICamera) {
         ReleaseRenderAPI();
-    } else {
-        RemoveImageUser(object);
+    } else if (auto* user = dynamic_cast<CIPictureUser*>(object)) {
+        RemoveImageUser(user);
     }
     return 0;
 }

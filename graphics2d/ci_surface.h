@@ -44,6 +44,16 @@ constexpr uint32_t kSurfaceKeptDC = 0x08;       // placement 2 (DIB section kept
 constexpr uint32_t kSurfaceImageDepth = 0x10;   // USEIMAGEDEPTH
 constexpr uint32_t kSurfaceImagePalette = 0x20; // USEIMAGEPALETTE
 
+// A user of a surface's picture: told the old picture (already freed, only
+// to be compared) and the new one.
+class CIPictureUser {
+public:
+    virtual void PictureReplaced(const CSurface* old, CSurface* now) = 0;
+
+protected:
+    ~CIPictureUser() = default;
+};
+
 class CISurface : public CIBaseClassImpl, public CIFontContainer, public CIRefresh {
 public:
     explicit CISurface(CInterpretor* interpretor);
@@ -99,8 +109,11 @@ public:
         SetDirty();
     }
 
-    int32_t AddImageUser(void* sprite);
-    void RemoveImageUser(void* sprite);
+    // Objects that show this surface's picture as their own image (sprites)
+    // hear when the picture is replaced (a rotation, a stretch, an image
+    // load), so that none keeps the freed one.
+    int32_t AddImageUser(CIPictureUser* user);
+    void RemoveImageUser(CIPictureUser* user);
 
     // Operations of the owner window.
     void RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, int mark);
@@ -278,7 +291,7 @@ private:
     std::unique_ptr<CFillStyle> m_penStyle;
 
     std::unique_ptr<CSpriteList> m_sprites;
-    std::vector<void*> m_imageUsers;
+    std::vector<CIPictureUser*> m_imageUsers;
     CDirtyRects m_dirtyRects;
 };
 

@@ -4,6 +4,7 @@
 // to change, picks the GDI or the styled operation of the surface library
 // and moves the cursor.
 #include "graphics2d/ci_surface.h"
+#include "graphics2d/surface_arguments.h"
 
 #include "graphics2d/ci_surface_members.h"
 #include "graphics2d/surface_render.h"
@@ -25,16 +26,17 @@ constexpr uint32_t kTextPlain = 0x08E0;    // one line, no prefix, tabs expanded
 constexpr uint32_t kTextWrapped = 0x28D0;  // word breaks, no prefix, tabs expanded
 constexpr uint32_t kTextCalcRect = 0x400;
 
-bool Given(int32_t value) { return value != kArgDefaultInt; }
+// The widest pen (the 16-bit coordinate range of the system's drawing).
+constexpr int32_t kMaxPenSize = 0x7FFF;
+
+using surface_args::CoordOr;
+using surface_args::Given;
+using surface_args::IntOr;
+using surface_args::LimitCoordinate;
 
 // A script colour argument as a COLORREF; omitted reads as black.
 uint32_t ColourArg(CInterpretor* in, int32_t i) {
     return SwapRedBlue(static_cast<uint32_t>(GetArgInt(in, i))) & 0xFFFFFF;
-}
-
-int32_t IntOr(CInterpretor* in, int32_t i, int32_t fallback) {
-    const int32_t v = GetArgInt(in, i);
-    return Given(v) ? v : fallback;
 }
 
 CRect SortedBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -151,7 +153,10 @@ int32_t CISurface::SetPenGradientDir() {
 }
 
 int32_t CISurface::SetPenSize() {
-    m_penSize = std::max(GetArgInt(m_interpretor, 0), 0);
+    // Negative gives 0; a pen wider than any picture draws nothing more, and
+    // the system's wide-pen outlines grow with the width, so it stops at
+    // kMaxPenSize.
+    m_penSize = std::clamp(GetArgInt(m_interpretor, 0), 0, kMaxPenSize);
     UpdateDrawFlags();
     return 0;
 }
@@ -206,8 +211,8 @@ static CRect LineBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t pen
 }
 
 int32_t CISurface::Line() {
-    const int32_t x1 = IntOr(m_interpretor, 0, m_cursorX), y1 = IntOr(m_interpretor, 1, m_cursorY);
-    const int32_t x2 = IntOr(m_interpretor, 2, 0), y2 = IntOr(m_interpretor, 3, 0);
+    const int32_t x1 = CoordOr(m_interpretor, 0, m_cursorX), y1 = CoordOr(m_interpretor, 1, m_cursorY);
+    const int32_t x2 = CoordOr(m_interpretor, 2, 0), y2 = CoordOr(m_interpretor, 3, 0);
     MarkDrawn(LineBox(x1, y1, x2, y2, m_penSize));
     PenLine(x1, y1, x2, y2);
     m_cursorX = x2, m_cursorY = y2;
@@ -215,7 +220,7 @@ int32_t CISurface::Line() {
 }
 
 int32_t CISurface::LineTo() {
-    const int32_t x = IntOr(m_interpretor, 0, 0), y = IntOr(m_interpretor, 1, 0);
+    const int32_t x = CoordOr(m_interpretor, 0, 0), y = CoordOr(m_interpretor, 1, 0);
     MarkDrawn(LineBox(m_cursorX, m_cursorY, x, y, m_penSize));
     PenLine(m_cursorX, m_cursorY, x, y);
     m_cursorX = x, m_cursorY = y;
@@ -266,8 +271,8 @@ int StyledEntry(CFillStyle* fill, int32_t pen, CFillStyle* penStyle, Filled&& fi
 // marks it and draws; the cursor goes to the sorted box's lower right.
 #define TW_BOX_SHAPE(Name, Gdi, GdiOutline, Styled)                                                              \
     int32_t CISurface::Name() {                                                                                  \
-        const CRect b = SortedBox(IntOr(m_interpretor, 0, m_cursorX), IntOr(m_interpretor, 1, m_cursorY),       \
-                                  IntOr(m_interpretor, 2, 0), IntOr(m_interpretor, 3, 0));                       \
+        const CRect b = SortedBox(CoordOr(m_interpretor, 0, m_cursorX), CoordOr(m_interpretor, 1, m_cursorY),       \
+                                  CoordOr(m_interpretor, 2, 0), CoordOr(m_interpretor, 3, 0));                       \
         MarkDrawn(CRect(b.left, b.top, b.right + 1, b.bottom + 1));                                              \
         if (m_picture) {                                                                                         \
             CSurface* p = m_picture.get();                                                                       \
@@ -316,13 +321,13 @@ int32_t CISurface::DrawPolygon() {
             const int32_t n = std::max(array->GetPointCount(), 0);
             points.reserve(2 * static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i) {
-                points.push_back(static_cast<int32_t>(array->GetPointCoordinate(i, 0)));
-                points.push_back(static_cast<int32_t>(array->GetPointCoordinate(i, 1)));
+                points.push_back(LimitCoordinate(static_cast<double>(array->GetPointCoordinate(i, 0))));
+                points.push_back(LimitCoordinate(static_cast<double>(array->GetPointCoordinate(i, 1))));
             }
         } else {
             if (count % 2 != 0) RaiseError(m_interpretor, 22);
             points.reserve(static_cast<size_t>(count));
-            for (int32_t i = 0; i < count; ++i) points.push_back(GetArgInt(m_interpretor, i));
+            for (int32_t i = 0; i < count; ++i) points.push_back(LimitCoordinate(GetArgInt(m_interpretor, i)));
         }
     } catch (const std::bad_alloc&) {
         RaiseError(m_interpretor, 15);
@@ -406,8 +411,8 @@ int32_t CISurface::SetPixel() {
 int32_t CISurface::DrawText() {
     const char* given = ArgTextOrNull(m_interpretor, 0);
     const std::string text = given != nullptr && std::string(given) != "Default string" ? given : "";
-    const int32_t x = IntOr(m_interpretor, 1, m_cursorX), y = IntOr(m_interpretor, 2, m_cursorY);
-    const int32_t width = IntOr(m_interpretor, 3, m_width), height = IntOr(m_interpretor, 4, m_height);
+    const int32_t x = CoordOr(m_interpretor, 1, m_cursorX), y = CoordOr(m_interpretor, 2, m_cursorY);
+    const int32_t width = CoordOr(m_interpretor, 3, m_width), height = CoordOr(m_interpretor, 4, m_height);
     const int32_t wrap = IntOr(m_interpretor, 5, 0), tab = IntOr(m_interpretor, 6, 8);
     if (text.empty() || !m_picture) return 0;
     const uint32_t format = wrap ? kTextWrapped : kTextPlain;

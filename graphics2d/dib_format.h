@@ -38,7 +38,8 @@ constexpr uint32_t kDibBitFields = 3;  // BI_BITFIELDS
 // Bytes of header, masks and colour table: 40 + 4 × 2^depth for depths up to
 // 8, 52 for 16 (three masks), else 40.
 int32_t GetBitmapInfoSize(int depth);
-// Bytes per row: ((d × width + 31) / 32) × 4 with d = 16 for depth 15.
+// Bytes per row: ((d × width + 31) / 32) × 4 with d = 16 for depth 15; 0 when
+// that is more than a 32-bit count holds.
 int32_t GetDIBPitch(int32_t width, int depth);
 // GetDIBPitch × height + GetBitmapInfoSize.
 int32_t GetDIBImageSize(int32_t width, int32_t height, int depth);

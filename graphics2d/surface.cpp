@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,7 +25,10 @@ int32_t GetBitmapInfoSize(int depth) {
 
 int32_t GetDIBPitch(int32_t width, int depth) {
     const int d = depth == 15 ? 16 : depth;
-    return static_cast<int32_t>(((int64_t(d) * width + 31) / 32) * 4);
+    const int64_t pitch = ((int64_t(d) * width + 31) / 32) * 4;
+    // A row wider than 32 bits can count is refused (0), never wrapped into a
+    // small pitch that a buffer of the wrong size would be made for.
+    return pitch > INT32_MAX ? 0 : static_cast<int32_t>(pitch);
 }
 
 int32_t GetDIBImageSize(int32_t width, int32_t height, int depth) {

@@ -2,6 +2,7 @@
 // files, copying and stretching other surfaces, scrolling, mirroring, colour
 // replacement, rotation and captures.
 #include "graphics2d/ci_surface.h"
+#include "graphics2d/surface_arguments.h"
 #include "graphics2d/ci_surface_members.h"
 #include "graphics2d/gdi_utils.h"
 #include "graphics2d/graphics2d_classes.h"
@@ -26,12 +27,9 @@ constexpr uint32_t kAutoSize = 0x40;
 constexpr uint32_t kBmpFormat = 0x20504D42;
 constexpr int32_t kRuntimeEmptyName = 29;
 
-bool Given(int32_t value) { return value != kArgDefaultInt; }
-
-int32_t IntOr(CInterpretor* in, int32_t i, int32_t fallback) {
-    const int32_t v = GetArgInt(in, i);
-    return Given(v) ? v : fallback;
-}
+using surface_args::CoordOr;
+using surface_args::Given;
+using surface_args::IntOr;
 
 // Argument i when it is an object; null for anything else.
 CIBaseClassImpl* ObjectArg(CInterpretor* in, int32_t i) {
@@ -151,7 +149,7 @@ int32_t CISurface::LoadImage() {
     }
     if (count > 0)
         flags = 0;
-    auto place = [&](int32_t k, int32_t fallback) { return places[k] < 0 ? fallback : IntOr(in, places[k], fallback); };
+    auto place = [&](int32_t k, int32_t fallback) { return places[k] < 0 ? fallback : CoordOr(in, places[k], fallback); };
 
     std::unique_ptr<CLockedPicture> element;
     std::unique_ptr<CSurface> loaded;
@@ -276,21 +274,21 @@ int32_t CISurface::Copy() {
     case 3:
     case 5:
     case 7:
-        x = IntOr(in, 1, m_cursorX);
-        y = IntOr(in, 2, m_cursorY);
+        x = CoordOr(in, 1, m_cursorX);
+        y = CoordOr(in, 2, m_cursorY);
         if (x >= m_width || y >= m_height)
             return 0;
         if (GetArgCount(in) >= 5) {
-            sx = IntOr(in, 3, 0);
-            sy = IntOr(in, 4, 0);
+            sx = CoordOr(in, 3, 0);
+            sy = CoordOr(in, 4, 0);
             w = sw - sx;
             h = sh - sy;
         }
         if (GetArgCount(in) == 5 && (sx >= sw || sy >= sh))
             return 0;
         if (GetArgCount(in) == 7) {
-            w = IntOr(in, 5, sw);
-            h = IntOr(in, 6, sh);
+            w = CoordOr(in, 5, sw);
+            h = CoordOr(in, 6, sh);
         }
         break;
     default:
@@ -313,15 +311,15 @@ int32_t CISurface::Stretch() {
     }
     if (count != 5 && count != 9)
         RaiseError(in, 21);
-    const int32_t x = IntOr(in, 1, m_cursorX), y = IntOr(in, 2, m_cursorY);
-    const int32_t w = IntOr(in, 3, m_width), h = IntOr(in, 4, m_height);
+    const int32_t x = CoordOr(in, 1, m_cursorX), y = CoordOr(in, 2, m_cursorY);
+    const int32_t w = CoordOr(in, 3, m_width), h = CoordOr(in, 4, m_height);
     MarkOnPicture(CRect(x, y, x + w, y + h));
     if (count == 5) {
         source->StretchTo(m_picture.get(), x, y, w, h, m_transparent, m_drawMode, m_drawLevel);
         return 0;
     }
-    source->StretchBlit(m_picture.get(), x, y, w, h, IntOr(in, 5, 0), IntOr(in, 6, 0),
-                        IntOr(in, 7, source->GetWidth()), IntOr(in, 8, source->GetHeight()), m_transparent,
+    source->StretchBlit(m_picture.get(), x, y, w, h, CoordOr(in, 5, 0), CoordOr(in, 6, 0),
+                        CoordOr(in, 7, source->GetWidth()), CoordOr(in, 8, source->GetHeight()), m_transparent,
                         m_drawMode, m_drawLevel);
     return 0;
 }
@@ -350,9 +348,9 @@ bool ClipRun(int32_t* from, int32_t by, int32_t* length, int32_t limit) {
 
 int32_t CISurface::Scroll() {
     CInterpretor* in = m_interpretor;
-    int32_t x = IntOr(in, 0, 0), y = IntOr(in, 1, 0);
-    int32_t w = IntOr(in, 2, m_width), h = IntOr(in, 3, m_height);
-    const int32_t dx = IntOr(in, 4, 0), dy = IntOr(in, 5, 0);
+    int32_t x = CoordOr(in, 0, 0), y = CoordOr(in, 1, 0);
+    int32_t w = CoordOr(in, 2, m_width), h = CoordOr(in, 3, m_height);
+    const int32_t dx = CoordOr(in, 4, 0), dy = CoordOr(in, 5, 0);
     if (!ClipRun(&x, dx, &w, m_width) || !ClipRun(&y, dy, &h, m_height))
         return 0;
     MarkOnPicture(CRect(x + dx, y + dy, x + dx + w, y + dy + h));
@@ -364,10 +362,10 @@ int32_t CISurface::Reverse(bool leftRight) {
     CInterpretor* in = m_interpretor;
     int32_t x1 = 0, y1 = 0, x2 = m_width, y2 = m_height;
     if (GetArgCount(in) > 0) {
-        x1 = IntOr(in, 0, m_cursorX);
-        y1 = IntOr(in, 1, m_cursorY);
-        x2 = IntOr(in, 2, m_width);
-        y2 = IntOr(in, 3, m_height);
+        x1 = CoordOr(in, 0, m_cursorX);
+        y1 = CoordOr(in, 1, m_cursorY);
+        x2 = CoordOr(in, 2, m_width);
+        y2 = CoordOr(in, 3, m_height);
         if (x2 < x1)
             std::swap(x1, x2);
         if (y2 < y1)
@@ -447,10 +445,10 @@ int32_t CISurface::CaptureWindow() {
 
 int32_t CISurface::Capture(void* window, int32_t first) {
     CInterpretor* in = m_interpretor;
-    int32_t sx = IntOr(in, first, 0), sy = IntOr(in, first + 1, 0);
+    int32_t sx = CoordOr(in, first, 0), sy = CoordOr(in, first + 1, 0);
     int32_t sw = GetArgInt(in, first + 2), sh = GetArgInt(in, first + 3);
-    const int32_t dx = IntOr(in, first + 4, 0), dy = IntOr(in, first + 5, 0);
-    int32_t dw = IntOr(in, first + 6, m_width - dx), dh = IntOr(in, first + 7, m_height - dy);
+    const int32_t dx = CoordOr(in, first + 4, 0), dy = CoordOr(in, first + 5, 0);
+    int32_t dw = CoordOr(in, first + 6, m_width - dx), dh = CoordOr(in, first + 7, m_height - dy);
     if (dx >= m_width || dy >= m_height || dx + dw <= 0 || dy + dh <= 0)
         return Answer(0);
     if (!m_locked)

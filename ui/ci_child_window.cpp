@@ -99,6 +99,8 @@ void CIChildWindow::SetFont(CIFontBase* font) {
 
 void CIChildWindow::Resize(int32_t width, int32_t height, int32_t immediate) {
     RequireScriptCreated();
+    width = LimitWindowCoordinate(width);
+    height = LimitWindowCoordinate(height);
     m_width = width;
     m_height = height;
     if (immediate) {
@@ -266,6 +268,10 @@ int32_t CIChildWindow::ParseCreateArguments(uint32_t mask, const CValue** extras
             continue;
         }
         const int32_t number = GetArgInt(m_interpretor, i);
+        // 0x80000000 reads as an omitted number: it leaves the position open
+        // (stored, it would be taken for a given size or coordinate).
+        if (number == kUnsetCoordinate)
+            continue;
         uint32_t value = 0, kind = 0;
         const auto found = m_constants.Lookup(static_cast<uint32_t>(number), &value, &kind);
         if (found == CConstantTables::kBadConstant)
@@ -281,7 +287,7 @@ int32_t CIChildWindow::ParseCreateArguments(uint32_t mask, const CValue** extras
         bool placed = false;
         for (int32_t k = 0; k < 4 && !placed; ++k) {
             if (open & kPositionBits[k]) {
-                *positions[k] = number;
+                *positions[k] = LimitWindowCoordinate(number);
                 open &= ~kPositionBits[k];
                 placed = true;
             }
@@ -453,9 +459,9 @@ int32_t CIChildWindow::SetPosition() {
     RequireScriptCreated();
     const int32_t x = GetArgInt(m_interpretor, 0), y = GetArgInt(m_interpretor, 1);
     if (Given(x))
-        m_x = x;
+        m_x = LimitWindowCoordinate(x);
     if (Given(y))
-        m_y = y;
+        m_y = LimitWindowCoordinate(y);
     if (ImmediateArg(2)) {
         if (m_window != nullptr)
             OsSetWindowPos(TargetWindow(), 0, m_x, m_y, 0, 0, kSwpNoSize | kSwpNoZOrder);

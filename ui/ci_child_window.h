@@ -18,6 +18,17 @@ class CIWindow;
 
 constexpr int32_t kUnsetCoordinate = INT32_MIN;
 
+// Positions and sizes a script gives are kept within +-2^24, far beyond any
+// screen, so that a frame's sums (position + size + borders, centring) never
+// overflow; the unset sentinel stays as it is.
+constexpr int32_t kWindowCoordinateLimit = 1 << 24;
+inline int32_t LimitWindowCoordinate(int32_t value) {
+    if (value == kUnsetCoordinate)
+        return value;
+    return value < -kWindowCoordinateLimit ? -kWindowCoordinateLimit
+                                           : value > kWindowCoordinateLimit ? kWindowCoordinateLimit : value;
+}
+
 class CIChildWindow : public CIBaseClassImpl, public CIRefresh, public CIFontContainer {
 public:
     CIChildWindow(CInterpretor* interpretor, uint32_t classId);

@@ -2,6 +2,7 @@
 
 #include "ui/ci_font_members.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -34,6 +35,10 @@ CIFontBase* MakeSharedFont(CInterpretor* interpretor, bool gui) {
     }
     return font;
 }
+
+// lfHeight of a size: 0x80000000 reads as an omitted size (16), and has no
+// negation in 32 bits.
+int32_t HeightOfSize(int32_t size) { return size == INT32_MIN ? -16 : -size; }
 
 }  // namespace
 
@@ -131,7 +136,7 @@ void CIFont::SetFace(const char* face) {
 
 void CIFont::SetFaceAndSize(const char* face, int32_t size) {
     SetFace(face);
-    m_logFont.lfHeight = -size;
+    m_logFont.lfHeight = HeightOfSize(size);
     CreateHandle();
 }
 
@@ -152,7 +157,7 @@ CIFont* CIFont::NewFromArguments(CInterpretor* interpretor) {
     if (font == nullptr)
         RaiseError(interpretor, 15);
     font->SetFace(face);
-    font->m_logFont.lfHeight = -size;
+    font->m_logFont.lfHeight = HeightOfSize(size);
     font->AssignInstanceNumber();
     return font;
 }

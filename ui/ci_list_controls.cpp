@@ -328,15 +328,14 @@ int32_t CIListBox::SetTabStops() {
         OsSendMessage(m_window, kLbSetTabStops, 0, 0);
         return 0;
     }
-    int32_t* stops = nullptr;
-    if (!AllocRetry(static_cast<std::size_t>(count) * sizeof(int32_t), &stops))
+    CRetryBlock<int32_t> stops;
+    if (!stops.Allocate(static_cast<std::size_t>(count)))
         RaiseError(m_interpretor, 15);
     uint32_t used = 0;
     for (int32_t i = 0; i < count; ++i)
         if (!IsArgDefault(m_interpretor, i))
-            stops[used++] = static_cast<int32_t>(static_cast<uint32_t>(GetArgInt(m_interpretor, i)) / divisor);
-    OsSendMessage(m_window, kLbSetTabStops, used, reinterpret_cast<intptr_t>(stops));
-    FreeAndNull(&stops);
+            stops.Get()[used++] = static_cast<int32_t>(static_cast<uint32_t>(GetArgInt(m_interpretor, i)) / divisor);
+    OsSendMessage(m_window, kLbSetTabStops, used, reinterpret_cast<intptr_t>(stops.Get()));
     return 0;
 }
 

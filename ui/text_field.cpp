@@ -103,15 +103,14 @@ int32_t SetTabStops(CInterpretor* in, void* window) {
     }
     if (unit == 0)
         return 0;
-    uint32_t* stops = nullptr;
-    if (!AllocRetry(static_cast<std::size_t>(count) * sizeof(uint32_t), &stops))
+    CRetryBlock<uint32_t> stops;
+    if (!stops.Allocate(static_cast<std::size_t>(count)))
         RaiseError(in, 15);
     uint32_t used = 0;
     for (int32_t i = 0; i < count; ++i)
         if (!IsArgDefault(in, i))
-            stops[used++] = TabStopUnits(static_cast<uint32_t>(GetArgInt(in, i)), unit);
-    Send(window, kEmSetTabStops, used, reinterpret_cast<intptr_t>(stops));
-    FreeAndNull(&stops);
+            stops.Get()[used++] = TabStopUnits(static_cast<uint32_t>(GetArgInt(in, i)), unit);
+    Send(window, kEmSetTabStops, used, reinterpret_cast<intptr_t>(stops.Get()));
     return 0;
 }
 

@@ -58,3 +58,20 @@ inline void FreeAndNull(T** place) {
     FreeAndNull(&p);
     *place = nullptr;
 }
+
+// A block of count elements from AllocRetry, freed when the holder goes: also
+// when a runtime error unwinds while the block is being filled.
+template <typename T>
+class CRetryBlock {
+public:
+    CRetryBlock() = default;
+    CRetryBlock(const CRetryBlock&) = delete;
+    CRetryBlock& operator=(const CRetryBlock&) = delete;
+    ~CRetryBlock() { FreeAndNull(&m_block); }
+    // False when the memory cannot be had.
+    bool Allocate(std::size_t count) { return AllocRetry(count * sizeof(T), &m_block); }
+    T* Get() const { return m_block; }
+
+private:
+    T* m_block = nullptr;
+};

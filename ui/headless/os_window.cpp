@@ -162,17 +162,23 @@ void OsRemoveObjectProperty(void* window) { if (Record* r = Find(window)) r->obj
 
 void OsGetCursorPos(int32_t* x, int32_t* y) { *x = *y = 0; }
 
+// Windows' conversions wrap around at the 32-bit limits, as these do.
+int32_t Wrapped(int32_t a, int32_t b, bool add) {
+    return static_cast<int32_t>(add ? static_cast<uint32_t>(a) + static_cast<uint32_t>(b)
+                                    : static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 void OsClientToScreen(void* window, int32_t* x, int32_t* y) {
     if (Record* r = Find(window)) {
-        *x += r->rect.left;
-        *y += r->rect.top;
+        *x = Wrapped(*x, r->rect.left, true);
+        *y = Wrapped(*y, r->rect.top, true);
     }
 }
 
 void OsScreenToClient(void* window, int32_t* x, int32_t* y) {
     if (Record* r = Find(window)) {
-        *x -= r->rect.left;
-        *y -= r->rect.top;
+        *x = Wrapped(*x, r->rect.left, false);
+        *y = Wrapped(*y, r->rect.top, false);
     }
 }
 
