@@ -6,20 +6,73 @@ A .members file describes one script class:
     class <id> <Name> [global]       the class id, its script name; "global": one global object
     dependents <Name> ...            classes whose objects may depend on this class's objects
     <id> <Member> [@<Class>|@window] [= <value> | = "<text>"]
+    use <module>/<list> [<first id>] [@<Class>|@window]
 A member with "=" is a constant; "@" gives the operation code that reaches the
 member without an object (a class's, or the current window's). Members are
 listed in id order; the constants follow the last method after one free id.
+
+"use" takes the members of a shared list, <module>/<list>.memberlist, in
+their order, numbered from <first id> (1 when omitted), each reached as the
+"@" says except those the list marks "event". A .memberlist file:
+    list <Name>                      the prefix of the list's own names
+    <id> <Member> [event]            ids from 1, rising
+It generates <module>/<list>_members.h: k<Name><Member> for its own ids, and
+Is<Name>Member(id) for a dispatcher that hands those members to one place.
 
 Output, for module M into OUT:
     OUT/M/<stem>_members.h    enum of the member ids (k<Name><Member>) and the class info
     OUT/M_member_tables.cpp   the constant tables and Register<M>ClassTables()
     OUT/M/member_tables.h     declares Register<M>ClassTables()
+    OUT/M/<stem>_members.h    of each <stem>.memberlist of the module
 """
 import os
 import re
 import sys
 
 LINE = re.compile(r'^(\d+) (\w+)(?: @(\w+))?(?: = (0x[0-9A-Fa-f]+|-?\d+|"(?:[^"\\]|\\.)*"))?$')
+LIST_LINE = re.compile(r'^(\d+) (\w+)(?: (event))?$')
+USE_LINE = re.compile(r'^use (\w+)/(\w+)(?: (\d+))?(?: @(\w+))?$')
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def parse_list(path):
+    """A shared member list: its name and its members (id, name, event)."""
+    lst = {'members': []}
+    for n, raw in enumerate(open(path, encoding='utf-8'), 1):
+        line = raw.rstrip('\n')
+        if not line or line.startswith('#'):
+            continue
+        words = line.split()
+        if words[0] == 'list':
+            if len(words) != 2:
+                fail(path, n, 'expected: list <Name>')
+            lst['name'] = words[1]
+            continue
+        m = LIST_LINE.match(line)
+        if not m or 'name' not in lst:
+            fail(path, n, 'expected: <id> <Member> [event], after the list line')
+        mid = int(m.group(1))
+        if mid != len(lst['members']) + 1:
+            fail(path, n, 'list ids run 1, 2, 3 ... without gaps')
+        lst['members'].append({'id': mid, 'name': m.group(2), 'event': m.group(3) is not None})
+    if 'name' not in lst:
+        fail(path, 1, 'no list line')
+    return lst
+
+
+def list_header(lst, stem):
+    n = lst['name']
+    out = ['// Generated from %s.memberlist: do not edit.' % stem, '#pragma once',
+           '#include <cstdint>', '',
+           '// The ids of the shared members within the list; a class that uses the',
+           '// list from id F has the member of list id i at F - 1 + i.',
+           'enum E%sMember : uint16_t {' % n]
+    for m in lst['members']:
+        out.append('    k%s%s = %d,' % (n, m['name'], m['id']))
+    out += ['};', '',
+            'constexpr bool Is%sMember(int32_t id) { return id >= 1 && id <= %d; }' % (n, len(lst['members'])),
+            '']
+    return '\n'.join(out)
 
 
 def fail(path, n, msg):
@@ -40,6 +93,19 @@ def parse(path):
             continue
         if words[0] == 'dependents':
             cls['dependents'] = words[1:]
+            continue
+        if words[0] == 'use':
+            u = USE_LINE.match(line)
+            if not u or 'name' not in cls:
+                fail(path, n, 'expected: use <module>/<list> [<first id>] [@<Class>], after the class line')
+            lst = parse_list(os.path.join(SOURCE_ROOT, u.group(1), u.group(2) + '.memberlist'))
+            first = int(u.group(3) or 1)
+            for lm in lst['members']:
+                mid = first - 1 + lm['id']
+                if cls['members'] and mid <= cls['members'][-1]['id']:
+                    fail(path, n, 'member ids must rise')
+                reach = None if lm['event'] else u.group(4)
+                cls['members'].append({'id': mid, 'name': lm['name'], 'reach': reach, 'value': None})
             continue
         m = LINE.match(line)
         if not m or 'name' not in cls:
@@ -137,7 +203,10 @@ def write(path, text):
 def main():
     module, out_dir, func = sys.argv[1], sys.argv[2], sys.argv[3]
     classes = []
-    for path in sorted(sys.argv[4:]):
+    for path in sorted(p for p in sys.argv[4:] if p.endswith('.memberlist')):
+        stem = os.path.splitext(os.path.basename(path))[0]
+        write(os.path.join(out_dir, module, stem + '_members.h'), list_header(parse_list(path), stem))
+    for path in sorted(p for p in sys.argv[4:] if p.endswith('.members')):
         stem = os.path.splitext(os.path.basename(path))[0]
         cls = parse(path)
         classes.append((cls, stem))

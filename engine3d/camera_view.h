@@ -62,7 +62,7 @@ public:
         out[2] = z;
     }
 
-    // The camera's own placed frame (issue 07's L3DCamera sets it to
+    // The camera's own placed frame (L3DCamera sets it to
     // itself); null for a bare view record. Objects mark it changed when they
     // move a borrowed mesh (clones) and read its change bits to know whether
     // their projected points still hold.

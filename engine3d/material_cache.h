@@ -28,8 +28,8 @@ public:
 };
 
 // The material that the cluster code is projecting at the moment: its caches
-// are neither rebuilt nor drawn. Null until the cluster code (issue 07) sets
-// and clears it around its projection.
+// are neither rebuilt nor drawn. Null unless the cluster code has set it
+// around its projection (it clears it afterwards).
 LMaterial* GetClusterProjectedMaterial();
 void SetClusterProjectedMaterial(LMaterial* material);
 

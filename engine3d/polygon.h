@@ -8,7 +8,7 @@
 // gives a maximum of 4 vertices, any other value 3. Code that builds a quad
 // from a 3-vertex polygon raises the maximum with SetMaxPoints(4) first.
 //
-// Not here yet: the owner's material cache in SetMaterial (issue 08), and
+// Not here yet: the owner's material cache in SetMaterial, and
 // the projected shadow, which needs the ambient light and
 // the shadow projection of the object layer.
 #include "engine3d/location.h"

@@ -44,7 +44,7 @@ public:
     virtual int32_t IsHardware() const { return 0; }
 };
 
-// What a render target tells the camera bound to it (issue 07's L3DCamera
+// What a render target tells the camera bound to it (L3DCamera
 // implements it): its back pointer, the target size and half size, the far
 // distance and the view rectangle.
 class LCameraLink {
@@ -74,7 +74,7 @@ public:
     virtual void DrawScene(LCacheMaterial* /*cache*/, LCameraView* /*camera*/, LPolygonOwner* /*object*/) {}
     // A fresh vertex array for a renumbered cache (the cache owns and
     // destroys it); null when the back end keeps none. The hardware back
-    // ends fill it in (issue 06 and later).
+    // ends fill it in.
     virtual LCacheVertexArray* BuildCacheVertexArray(LCacheMaterial* /*cache*/) { return nullptr; }
 
     // The frame operations the world and its camera call (the render

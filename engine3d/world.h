@@ -234,7 +234,7 @@ public:
     void DrawLight(L3DLight* light, LCameraView* camera);
     int32_t GetDrawingSwitch() const { return m_drawingSwitch; }
     void SetDrawingSwitch(int32_t on) { m_drawingSwitch = on; }
-    // Ground (issue 11, the world's ground object): the height of a point
+    // Ground (the world's ground object): the height of a point
     // above the ground, kNoGround without one. Tests set a level plane.
     static constexpr float kNoGround = 1e8f;
     float HeightAboveGround(const float* point) const {

@@ -8,6 +8,7 @@
 #include "graphics2d/sprite_geometry.h"
 #include "graphics2d/surface.h"
 #include "graphics2d/surface_window.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/os_clock.h"
 #include "runtime/package/bank.h"
 #include "runtime/package/program_container.h"
@@ -123,7 +124,7 @@ void CISprite::RecomputeBox() {
 CISprite* CISprite::SpriteArg(int32_t i) {
     CISprite* sprite = IsObjectArg(m_interpretor, i) ? dynamic_cast<CISprite*>(GetArgObject(m_interpretor, i)) : nullptr;
     if (sprite == nullptr)
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
     return sprite;
 }
 
@@ -140,28 +141,28 @@ void CISprite::ConstructFromArgs() {
         else if (ISurfaceWindow* window = dynamic_cast<ISurfaceWindow*>(object))
             m_surface = window->GetAttachedSurface();
         else
-            RaiseError(in, 47);
+            RaiseError(in, kErrorWrongClass);
         surfaceGiven = true;
     } else {
         m_surface = CurrentWindowSurface(in);
     }
     // A window without surface counts as no surface.
     if (m_surface == nullptr)
-        RaiseError(in, 39);
+        RaiseError(in, kErrorNoSurface);
     AssignInstanceNumber();
     switch (count) {
     case 0: break;
     case 1:
         if (!surfaceGiven)
-            RaiseError(in, 21);
+            RaiseError(in, kErrorArgumentCount);
         break;
     case 3: SetFromArgs(0); break;
     case 4:
         if (!surfaceGiven)
-            RaiseError(in, 21);
+            RaiseError(in, kErrorArgumentCount);
         SetFromArgs(1);
         break;
-    default: RaiseError(in, 21);
+    default: RaiseError(in, kErrorArgumentCount);
     }
 }
 
@@ -185,7 +186,7 @@ void CISprite::DropSource() {
 void CISprite::SetFromArgs(int32_t first) {
     CInterpretor* in = m_interpretor;
     if (m_surface == nullptr)
-        RaiseError(in, 39);
+        RaiseError(in, kErrorNoSurface);
     const int32_t ax = GetArgInt(in, first), ay = GetArgInt(in, first + 1);
     const int32_t x = Given(ax) ? ax : m_x, y = Given(ay) ? ay : m_y;
     int32_t hotX = m_hotX, hotY = m_hotY;
@@ -198,7 +199,7 @@ void CISprite::SetFromArgs(int32_t first) {
         if (arg->GetTag() == CValue::kObject) {
             source = dynamic_cast<CISurface*>(GetArgObject(in, i));
             if (source == nullptr || source->GetPicture() == nullptr)
-                RaiseError(in, 14);
+                RaiseError(in, kErrorBadArgument);
             image = source->GetPicture();
         } else if (arg->GetTag() == CValue::kInt || arg->GetTag() == CValue::kText) {
             // A package picture, else a package animation, by number or name.
@@ -215,7 +216,7 @@ void CISprite::SetFromArgs(int32_t first) {
                 CBank* bank = picture->GetBank();
                 if (bank == nullptr || !bank->LoadElement(picture->GetIndex(), 0) || picture->GetSurface() == nullptr ||
                     !bank->LockElement(picture->GetIndex()))
-                    RaiseError(in, 34);
+                    RaiseError(in, kErrorNotImageOrAnimation);
                 element = picture;
                 image = picture->GetSurface();
                 source = nullptr;
@@ -225,16 +226,16 @@ void CISprite::SetFromArgs(int32_t first) {
                 if (m_animation && m_animation->GetElement() == animation && x == m_x && y == m_y)
                     return;
                 if (!TakeAnimation(animation))
-                    RaiseError(in, 34);
+                    RaiseError(in, kErrorNotImageOrAnimation);
                 image = m_animation->GetFrames();
                 source = nullptr;
                 hotX = static_cast<int16_t>(animation->GetHotSpotX());
                 hotY = static_cast<int16_t>(animation->GetHotSpotY());
             } else {
-                RaiseError(in, 34);
+                RaiseError(in, kErrorNotImageOrAnimation);
             }
         } else {
-            RaiseError(in, 14);
+            RaiseError(in, kErrorBadArgument);
         }
     }
     if (m_animation && image != m_animation->GetFrames())
@@ -266,7 +267,7 @@ void CISprite::SetFromArgs(int32_t first) {
     m_state.drawnBox = m_state.box;
     CommitDrawn();
     if (!m_surface->Sprites()->Add(&m_state))
-        RaiseError(in, 34);
+        RaiseError(in, kErrorNotImageOrAnimation);
 }
 
 void CISprite::CommitDrawn() {
@@ -547,7 +548,7 @@ int32_t CISprite::IsPointIn() {
     CInterpretor* in = m_interpretor;
     const int32_t x = GetArgInt(in, 0), y = GetArgInt(in, 1);
     if (!Given(x) || !Given(y))
-        RaiseError(in, 14);
+        RaiseError(in, kErrorBadArgument);
     const CRect& b = m_state.box;
     if (x < b.left || x >= b.right || y < b.top || y >= b.bottom)
         return Answer(0);
@@ -572,7 +573,7 @@ int32_t CISprite::IsPointIn() {
 int32_t CISprite::SetLayer() {
     const int32_t layer = GetArgInt(m_interpretor, 0);
     if (!Given(layer))
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
     if (m_state.listed && List() != nullptr) {
         if (layer != m_state.layer)
             List()->SetLayer(&m_state, layer);
@@ -719,7 +720,7 @@ int32_t CISprite::Resume() {
 int32_t CISprite::SetFrameMember() {
     const int32_t frame = GetArgInt(m_interpretor, 0);
     if (!Given(frame))
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
     if (m_frameCount > 0)
         m_cursor.SetFrame(frame, OsTimeMs());
     return 0;

@@ -9,6 +9,7 @@
 #include "graphics2d/image_to_surface.h"
 #include "graphics2d/os_gdi.h"
 #include "graphics2d/sprite_list.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/package/program_container.h"
 
@@ -76,7 +77,7 @@ void CISurface::CallMember(int32_t memberId) {
     const bool handled = std::any_of(std::begin(kHandlers), std::end(kHandlers),
                                      [memberId](const CDispatchEntry<CISurface>& e) { return e.memberId == memberId; });
     if (!handled && memberId >= kSurfaceWrite && memberId <= kSurfaceUnlock)
-        RaiseError(m_interpretor, 38);
+        RaiseError(m_interpretor, kErrorObjectNotAlive);
     DispatchMember(this, kHandlers, memberId);
 }
 
@@ -122,7 +123,7 @@ int32_t CISurface::GetPixel() {
 
 int32_t CISurface::GetPixelIndex() {
     if (m_depth != 8)
-        RaiseError(m_interpretor, 28);
+        RaiseError(m_interpretor, kErrorNotPaletted);
     int32_t x, y;
     PointArgs(&x, &y);
     uint8_t index = 0;
@@ -156,7 +157,7 @@ int32_t CISurface::SetAutoRefresh() {
 
 int32_t CISurface::RefreshMember() {
     if (m_autoRefresh)
-        RaiseError(m_interpretor, 37);
+        RaiseError(m_interpretor, kErrorAutoRefreshOn);
     if (m_dirty)
         Refresh();
     return 0;
@@ -210,7 +211,7 @@ int32_t CISurface::GetFont() {
 
 int32_t CISurface::Lock() {
     if (m_autoRefresh)
-        RaiseError(m_interpretor, 37);
+        RaiseError(m_interpretor, kErrorAutoRefreshOn);
     int32_t x = GetArgInt(m_interpretor, 0), y = GetArgInt(m_interpretor, 1);
     int32_t w = GetArgInt(m_interpretor, 2), h = GetArgInt(m_interpretor, 3);
     if (!Given(x)) x = 0;
@@ -257,7 +258,7 @@ void CISurface::ConstructFromArgs() {
             flags |= value & 0xFFFF;
         } else {
             if (count == 3)
-                RaiseError(m_interpretor, 13);
+                RaiseError(m_interpretor, kErrorTooManyArguments);
             numbers[count++] = static_cast<int32_t>(value);
         }
     }
@@ -308,13 +309,13 @@ void CISurface::CreateBuffer(int32_t width, int32_t height, int32_t depth, uint3
     if (depth == 0 || !Given(depth))
         depth = GetImageColorDepth(m_interpretor);
     if (!IsSurfaceDepth(depth))
-        RaiseError(m_interpretor, 23);
+        RaiseError(m_interpretor, kErrorBadDepth);
     m_placement = (flags & kSurfaceKeptDC) ? kPlaceKeptDC : kPlaceDIB;
     m_backEnd = (flags & kSurfaceBackEnd2) ? 2 : 0;
     const CSurface* prototype = nullptr;
     if (!SelectPixelFormat(&prototype, depth, m_placement, m_backEnd) || prototype == nullptr ||
         !prototype->IsValid())
-        RaiseError(m_interpretor, 9);
+        RaiseError(m_interpretor, kErrorImageNotLoaded);
     bool outOfMemory = false;
     std::unique_ptr<CSurface> picture = MakePicture(Given(width) ? width : kDefaultWidth,
                                                     Given(height) ? height : kDefaultHeight, prototype, &outOfMemory);
@@ -328,7 +329,7 @@ void CISurface::CreateBuffer(int32_t width, int32_t height, int32_t depth, uint3
 
 void CISurface::CreateFromImage(const char* name, uint32_t flags) {
     if (name == nullptr || *name == 0)
-        RaiseError(m_interpretor, 29);
+        RaiseError(m_interpretor, kErrorEmptyImageName);
     CProgramContainer* package = PackageOf(m_interpretor);
     if (package != nullptr)
         if (CImageElement* element = dynamic_cast<CImageElement*>(package->FindElement(name, kBankPictures))) {
@@ -348,7 +349,7 @@ void CISurface::CreateFromImage(const char* name, uint32_t flags) {
         stream = file;
     }
     if (stream == nullptr)
-        RaiseError(m_interpretor, 9);
+        RaiseError(m_interpretor, kErrorImageNotLoaded);
     uint32_t mode = 0;
     if (!(flags & kSurfaceImageDepth))
         mode |= kConvertKeepDepth;
@@ -358,7 +359,7 @@ void CISurface::CreateFromImage(const char* name, uint32_t flags) {
                                                  nullptr);
     delete stream;
     if (!converted)
-        RaiseError(m_interpretor, 9);
+        RaiseError(m_interpretor, kErrorImageNotLoaded);
     m_width = m_picture->GetWidth();
     m_height = m_picture->GetHeight();
     m_depth = m_picture->GetDepth();
@@ -370,7 +371,7 @@ void CISurface::CreateFromBankImage(CImageElement* element) {
     const int32_t index = element->GetIndex();
     if (bank == nullptr || !bank->LoadElement(index, 0) || !bank->LockElement(index) ||
         element->GetSurface() == nullptr)
-        RaiseError(m_interpretor, 9);
+        RaiseError(m_interpretor, kErrorImageNotLoaded);
     CSurface* image = element->GetSurface();
     const CSurface* prototype = PrototypeLike(nullptr, image->GetDepth());
     std::unique_ptr<CSurface> picture = MakePicture(image->GetWidth(), image->GetHeight(), prototype);
@@ -380,7 +381,7 @@ void CISurface::CreateFromBankImage(CImageElement* element) {
         image->CopyTo(picture.get());
     bank->UnlockElement(index);
     if (!picture)
-        RaiseError(m_interpretor, 9);
+        RaiseError(m_interpretor, kErrorImageNotLoaded);
     TakePicture(std::move(picture));
     Reset(0, SwapRedBlue(kWhite), 0);
     if (!m_alive)
@@ -390,10 +391,10 @@ void CISurface::CreateFromBankImage(CImageElement* element) {
 void CISurface::CreateFromTexture(CIBaseClassImpl* textureObject) {
     ISurfaceTexture* texture = dynamic_cast<ISurfaceTexture*>(textureObject);
     if (texture == nullptr)
-        RaiseError(m_interpretor, 104);
+        RaiseError(m_interpretor, kErrorTextureCopy);
     CreateBuffer(texture->GetWidth(), texture->GetHeight(), texture->GetDepth(), 0);
     if (!texture->CopyInto(m_picture.get()))
-        RaiseError(m_interpretor, 104);
+        RaiseError(m_interpretor, kErrorTextureCopy);
     m_texture = textureObject;
 }
 
@@ -652,13 +653,13 @@ ISurfaceRenderAPI* CISurface::GetRenderAPI(CIBaseClassImpl* cameraObject) {
     const int32_t driver = m_driver >= 0 ? m_driver : 0;
     ISurfaceCamera* camera = dynamic_cast<ISurfaceCamera*>(cameraObject);
     if (camera == nullptr)
-        RaiseError(m_interpretor, 44);
+        RaiseError(m_interpretor, kErrorInvalidReference);
     ISurfaceWorld* world = camera->GetWorld();
     if (world == nullptr)
-        RaiseError(m_interpretor, 55);
+        RaiseError(m_interpretor, kErrorNoEngineWorld);
     if (ISurfaceRenderAPI* existing = world->GetRenderAPI())
         if (existing->GetDriver() != driver)
-            RaiseError(m_interpretor, 97);
+            RaiseError(m_interpretor, kErrorWorldOtherDriver);
     ISurfaceRenderAPI* api = world->CreateRenderAPI(driver);
     if (api == nullptr)
         return nullptr;

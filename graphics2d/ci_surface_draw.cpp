@@ -9,6 +9,7 @@
 #include "graphics2d/ci_surface_members.h"
 #include "graphics2d/surface_render.h"
 #include "runtime/base/ci_error.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/classes/class_registry.h"
 #include "runtime/interp/script_value.h"
 
@@ -104,7 +105,7 @@ CGradientFillStyle* CISurface::MakeGradient(std::unique_ptr<CFillStyle>* style, 
     if (*kind != 5) {
         style->reset();
         CGradientFillStyle* made = new (std::nothrow) CGradientFillStyle(8, kWhite, 0);
-        if (made == nullptr) RaiseError(m_interpretor, 15);
+        if (made == nullptr) RaiseError(m_interpretor, kErrorOutOfMemory);
         style->reset(made);
         *kind = 5;
         UpdateDrawFlags();
@@ -125,7 +126,7 @@ int32_t CISurface::SetFillColor() {
     if (GetArgCount(m_interpretor) > 0 && !IsArgDefault(m_interpretor, 0)) {
         m_fillColour = ColourArg(m_interpretor, 0);
         m_fillStyle.reset(new (std::nothrow) CSolidFillStyle(m_fillColour));
-        if (!m_fillStyle) RaiseError(m_interpretor, 15);
+        if (!m_fillStyle) RaiseError(m_interpretor, kErrorOutOfMemory);
         m_fillKind = 4;
     }
     UpdateDrawFlags();
@@ -171,7 +172,7 @@ int32_t CISurface::SetAntiAlias() {
 int32_t CISurface::SetDrawMode() {
     const int32_t mode = IntOr(m_interpretor, 0, 0);
     int32_t level = IntOr(m_interpretor, 1, 0);
-    if (static_cast<uint32_t>(mode) > 8) RaiseError(m_interpretor, 24);
+    if (static_cast<uint32_t>(mode) > 8) RaiseError(m_interpretor, kErrorBadDrawMode);
     // Blending weights come from levels 0..255 halved; a negative level
     // would give weights below 0, so it is clamped first.
     if (mode == kModeBlending) level = (std::min(std::max(level, 0), 255) + 1) / 2;
@@ -198,7 +199,7 @@ void CISurface::PenLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     std::unique_ptr<CFillStyle> temporary;
     CFillStyle* pen = m_penStyle.get();
     if (pen == nullptr) temporary.reset(pen = new (std::nothrow) CSolidFillStyle(m_penColour));
-    if (pen == nullptr) RaiseError(m_interpretor, 15);
+    if (pen == nullptr) RaiseError(m_interpretor, kErrorOutOfMemory);
     m_picture->DrawLineStyled(x1, y1, x2, y2, m_penSize, pen, m_antiAlias, m_drawMode,
                               static_cast<uint32_t>(m_drawLevel));
 }
@@ -249,7 +250,7 @@ void CISurface::DrawShape(const ShapeOps& ops) {
     std::unique_ptr<CFillStyle> temporary;
     CFillStyle* pen = m_penStyle.get();
     if (pen == nullptr) temporary.reset(pen = new (std::nothrow) CSolidFillStyle(m_penColour));
-    if (pen == nullptr) RaiseError(m_interpretor, 15);
+    if (pen == nullptr) RaiseError(m_interpretor, kErrorOutOfMemory);
     ops.styled(m_fillStyle.get(), m_penSize, pen, m_fillStyle ? 1 : 0);
 }
 
@@ -315,9 +316,9 @@ int32_t CISurface::DrawPolygon() {
         const CValue* first = count > 0 ? GetArg(m_interpretor, 0) : nullptr;
         if (first != nullptr && first->GetTag() == CValue::kObject) {
             CIBaseClassImpl* object = GetArgObject(m_interpretor, 0);
-            if (object == nullptr || object->m_classId != kClassPointArray) RaiseError(m_interpretor, 53, 2);
+            if (object == nullptr || object->m_classId != kClassPointArray) RaiseError(m_interpretor, kErrorNotPointArray, 2);
             const ISurfacePointArray* array = dynamic_cast<const ISurfacePointArray*>(object);
-            if (array == nullptr || array->GetPointKind() != 2) RaiseError(m_interpretor, 57);
+            if (array == nullptr || array->GetPointKind() != 2) RaiseError(m_interpretor, kErrorWrongPointKind);
             const int32_t n = std::max(array->GetPointCount(), 0);
             points.reserve(2 * static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i) {
@@ -325,12 +326,12 @@ int32_t CISurface::DrawPolygon() {
                 points.push_back(LimitCoordinate(static_cast<double>(array->GetPointCoordinate(i, 1))));
             }
         } else {
-            if (count % 2 != 0) RaiseError(m_interpretor, 22);
+            if (count % 2 != 0) RaiseError(m_interpretor, kErrorOddCoordinateCount);
             points.reserve(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i) points.push_back(LimitCoordinate(GetArgInt(m_interpretor, i)));
         }
     } catch (const std::bad_alloc&) {
-        RaiseError(m_interpretor, 15);
+        RaiseError(m_interpretor, kErrorOutOfMemory);
     }
     const int32_t n = static_cast<int32_t>(points.size() / 2);
     if (n == 0 || !m_picture) return 0;

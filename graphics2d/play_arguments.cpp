@@ -1,5 +1,6 @@
 #include "graphics2d/play_arguments.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "runtime/classes/script_class.h"
 
 #include <algorithm>
@@ -20,6 +21,6 @@ uint32_t ReadPlayArguments(CInterpretor* in, int32_t frameCount, int32_t* loopCo
         return storedFlags;
     const uint32_t option = static_cast<uint32_t>(GetArgInt(in, 2));
     if ((option & 0xFFFF0000u) != kPlayOptionTag)
-        RaiseError(in, 14);
+        RaiseError(in, kErrorBadArgument);
     return option & 0xFFFF;
 }

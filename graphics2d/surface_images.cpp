@@ -11,6 +11,7 @@
 #include "graphics2d/image_to_surface.h"
 #include "graphics2d/os_capture.h"
 #include "graphics2d/surface_window.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/package/bank.h"
 #include "runtime/package/program_container.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr uint32_t kFlagWordTag = 0xABCD0000u;
 constexpr uint32_t kAutoSize = 0x40;
 constexpr uint32_t kBmpFormat = 0x20504D42;
-constexpr int32_t kRuntimeEmptyName = 29;
 
 using surface_args::CoordOr;
 using surface_args::Given;
@@ -89,7 +89,7 @@ bool CISurface::CallImageMember(int32_t memberId) {
                      [memberId](const CDispatchEntry<CISurface>& e) { return e.memberId == memberId; }))
         return false;
     if (!m_picture)
-        RaiseError(m_interpretor, 9);
+        RaiseError(m_interpretor, kErrorImageNotLoaded);
     DispatchMember(this, kHandlers, memberId);
     return true;
 }
@@ -114,13 +114,13 @@ CSurface* CISurface::SourcePicture(int32_t i, std::unique_ptr<CSurface>* snapsho
         if (ISurfaceWindow* window = dynamic_cast<ISurfaceWindow*>(object))
             source = window->GetAttachedSurface();
     if (source == nullptr || !source->m_picture)
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
     if (source != this)
         return source->m_picture.get();
     // Copying a picture onto itself reads from a copy, so nothing smears.
     snapshot->reset(new (std::nothrow) CSurface());
     if (!*snapshot || !(*snapshot)->CreateCopy(m_picture.get(), -1, -1))
-        RaiseError(m_interpretor, 15);
+        RaiseError(m_interpretor, kErrorOutOfMemory);
     return snapshot->get();
 }
 
@@ -130,7 +130,7 @@ int32_t CISurface::LoadImage() {
     CInterpretor* in = m_interpretor;
     const char* name = ArgTextOrNull(in, 0);
     if (name == nullptr || *name == 0)
-        RaiseError(in, kRuntimeEmptyName, 1);
+        RaiseError(in, kErrorEmptyImageName, 1);
     // Flag words stand anywhere and are no arguments; the others keep their
     // places (an omitted one reads as omitted).
     uint32_t flags = 0;
@@ -163,7 +163,7 @@ int32_t CISurface::LoadImage() {
     } else {
         CStream* stream = OpenPictureStream(in, name);
         if (stream == nullptr)
-            RaiseError(in, 9);
+            RaiseError(in, kErrorImageNotLoaded);
         uint32_t mode = kConvertKeepDepth | kConvertOntoPalette;
         if (flags & kSurfaceImageDepth)
             mode &= ~kConvertKeepDepth;
@@ -188,7 +188,7 @@ int32_t CISurface::LoadImage() {
                 if (!picture) {
                     element.reset();
                     if (outOfMemory)
-                        RaiseError(in, 15);
+                        RaiseError(in, kErrorOutOfMemory);
                     return Answer(0);
                 }
                 TakePicture(std::move(picture));
@@ -209,7 +209,7 @@ int32_t CISurface::LoadImage() {
         done = image->StretchTo(m_picture.get(), x, y, w, h, 0, 0, 0);
     } else {
         element.reset();
-        RaiseError(in, 21);
+        RaiseError(in, kErrorArgumentCount);
     }
     return Answer(done != 0);
 }
@@ -218,7 +218,7 @@ int32_t CISurface::SaveImage() {
     CInterpretor* in = m_interpretor;
     const char* name = ArgTextOrNull(in, 0);
     if (name == nullptr || *name == 0)
-        RaiseError(in, kRuntimeEmptyName, 1);
+        RaiseError(in, kErrorEmptyImageName, 1);
     CImageFile file(ImageFormatsOf(in));
     if (!file.CreateFormatById(static_cast<uint32_t>(IntOr(in, 1, static_cast<int32_t>(kBmpFormat)))))
         return Answer(0);
@@ -292,7 +292,7 @@ int32_t CISurface::Copy() {
         }
         break;
     default:
-        RaiseError(in, 21);
+        RaiseError(in, kErrorArgumentCount);
     }
     MarkOnPicture(CRect(x, y, x + w, y + h));
     source->Blit(m_picture.get(), x, y, sx, sy, w, h, m_transparent, m_drawMode, m_drawLevel, 0);
@@ -310,7 +310,7 @@ int32_t CISurface::Stretch() {
         return 0;
     }
     if (count != 5 && count != 9)
-        RaiseError(in, 21);
+        RaiseError(in, kErrorArgumentCount);
     const int32_t x = CoordOr(in, 1, m_cursorX), y = CoordOr(in, 2, m_cursorY);
     const int32_t w = CoordOr(in, 3, m_width), h = CoordOr(in, 4, m_height);
     MarkOnPicture(CRect(x, y, x + w, y + h));
@@ -439,7 +439,7 @@ int32_t CISurface::CaptureWindow() {
     ISurfaceWindow* window = dynamic_cast<ISurfaceWindow*>(object);
     void* handle = window != nullptr ? window->GetWindowHandle() : nullptr;
     if (handle == nullptr)
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
     return Capture(handle, 1);
 }
 

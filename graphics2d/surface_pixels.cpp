@@ -103,7 +103,8 @@ int CSurfaceImpl::GetPixel(int32_t x, int32_t y, uint32_t* colour) {
 
 namespace {
 
-// The mirrors' shared frame: the Part's early refusals, the clip, the
+// The mirrors' shared frame: the early refusals (an area wholly off the
+// surface does nothing), the clip, the
 // one-line shortcut, then the routine under the lock.
 template <class Body>
 int Mirror(CSurfaceImpl* s, int32_t x, int32_t y, int32_t w, int32_t h, bool acrossRows, Body&& body) {

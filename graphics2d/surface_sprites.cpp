@@ -5,6 +5,7 @@
 #include "graphics2d/ci_surface_members.h"
 #include "graphics2d/sprite_list.h"
 #include "graphics2d/surface_render.h"
+#include "runtime/base/runtime_errors.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,7 +40,7 @@ int32_t CISurface::ClearSprites() {
     if (dynamic_cast<ISurfaceCamera*>(m_camera) != nullptr)
         return 0;
     if (m_autoBack)
-        RaiseError(m_interpretor, 36);
+        RaiseError(m_interpretor, kErrorAutoBackOn);
     const int32_t x = GetArgInt(m_interpretor, 0), y = GetArgInt(m_interpretor, 1);
     const int32_t w = GetArgInt(m_interpretor, 2), h = GetArgInt(m_interpretor, 3);
     const int32_t left = Given(x) ? x : 0, top = Given(y) ? y : 0;
@@ -49,7 +50,7 @@ int32_t CISurface::ClearSprites() {
 
 int32_t CISurface::UpdateSprites() {
     if (m_autoBack)
-        RaiseError(m_interpretor, 36);
+        RaiseError(m_interpretor, kErrorAutoBackOn);
     Sprites()->Update();
     return 0;
 }
@@ -58,7 +59,7 @@ int32_t CISurface::DrawSprites() {
     if (dynamic_cast<ISurfaceCamera*>(m_camera) != nullptr)
         return 0;
     if (m_autoBack)
-        RaiseError(m_interpretor, 36);
+        RaiseError(m_interpretor, kErrorAutoBackOn);
     Sprites()->Save();
     Sprites()->Draw();
     SetDirty();

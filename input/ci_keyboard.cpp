@@ -1,6 +1,7 @@
 #include "input/ci_keyboard.h"
 
 #include "input/ci_keyboard_members.h"
+#include "runtime/base/runtime_errors.h"
 #include "ui/ci_window.h"
 #include "ui/os_window.h"
 
@@ -12,8 +13,8 @@ CIKeyboard::CIKeyboard(CInterpretor* interpretor)
 
 void CIKeyboard::CallMember(int32_t memberId) {
     if (memberId == kKeyboardIsKeyDown)
-        RaiseError(m_interpretor, 38);
-    RaiseError(m_interpretor, 11);
+        RaiseError(m_interpretor, kErrorObjectNotAlive);
+    RaiseError(m_interpretor, kErrorUnknownMember);
 }
 
 void CIKeyboard::Destroy(int32_t releaseAll) {
@@ -35,7 +36,7 @@ int32_t CIKeyboard::Filter(const OsMessage& message) {
     } catch (const CIError& error) {
         KeepPendingError(m_interpretor, error);
     } catch (const std::bad_alloc&) {
-        KeepPendingError(m_interpretor, CIError(15));
+        KeepPendingError(m_interpretor, CIError(kErrorOutOfMemory));
     }
     return kNotInterested;
 }

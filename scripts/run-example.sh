@@ -32,7 +32,7 @@ work=$PWD/build/example/$name
 app=$work/$name.exe
 rm -rf "$work"; mkdir -p "$work"
 # The native packer, onto the runtime executable of the build that runs.
-build/native/tools/twpack "build/$wpreset/runtime/win32/shipped/tarnwheel.exe" "$example" "$app"
+build/native/tools/twpack "build/$wpreset/app/win32/shipped/tarnwheel.exe" "$example" "$app"
 echo "== packed $example into $app"
 # The example's arguments and the launcher's steps are its end-to-end case's.
 args=()

@@ -7,8 +7,19 @@ cd "$(dirname "$0")/.."
 HERE=$PWD/scripts
 . "$HERE/wine-env.sh"
 
-step() { echo "== $*"; }
+# Each step's wall time, printed as it ends and once more as a table at the end.
+steps=() step_name="" step_start=0
+step_end() {
+  [ -n "$step_name" ] || return 0
+  local took=$((SECONDS - step_start))
+  steps+=("$(printf '%4d:%02d  %s' $((took / 60)) $((took % 60)) "$step_name")")
+  echo "== $step_name: $((took / 60)) min $((took % 60)) s"
+}
+step() { step_end; step_name=$*; step_start=$SECONDS; echo "== $*"; }
 fail=0
+# Independent test executables run side by side, as many as there are cores;
+# tests that share the screen or inject input hold a resource lock instead.
+jobs=$(nproc)
 
 step "set-up"
 bash "$HERE/setup.sh" || exit 1
@@ -22,16 +33,21 @@ for preset in native win32 $([ "$wpreset" = win64 ] && echo win64); do
   cmake --build --preset "$preset" || exit 1
 done
 
+# The benchmarks are built, not run: only the executables, optimised.
+step "build bench (benchmarks only)"
+cmake --preset bench >/dev/null || exit 1
+cmake --build --preset bench --target benchmarks || exit 1
+
 results=$PWD/build/test-results
 rm -rf "$results" build/*/Testing/Temporary/LastTestsFailed.log
 mkdir -p "$results/native" "$results/wine" "$results/wine16"
 
 step "native tests (sanitizers)"
-GTEST_OUTPUT="xml:$results/native/" ctest --preset native || fail=1
+GTEST_OUTPUT="xml:$results/native/" ctest --preset native -j "$jobs" || fail=1
 
 step "Windows tests under Wine ($arch)"
 # Wine sees the Linux root as drive Z:, and GoogleTest needs a Windows path.
-GTEST_OUTPUT="xml:Z:$(echo "$results/wine/" | tr / '\\')" "$HERE/with-display.sh" "$arch" ctest --preset "$wpreset" || fail=1
+GTEST_OUTPUT="xml:Z:$(echo "$results/wine/" | tr / '\\')" "$HERE/with-display.sh" "$arch" ctest --preset "$wpreset" -j "$jobs" || fail=1
 
 step "DirectDraw surfaces and render drivers on a 16-bit screen ($arch)"
 # The DirectDraw cases, the drivers' catalogues and the depth probe once more
@@ -53,4 +69,7 @@ for f in build/native/Testing/Temporary/LastTestsFailed.log build/$wpreset/Testi
   [ -f "$f" ] && failed_runs=$((failed_runs + $(grep -c . "$f")))
 done
 python3 "$HERE/summarize-tests.py" "$results" "$failed_runs"
+step_end
+echo "== time of each step (min:s)"
+printf '%s\n' "${steps[@]}"
 exit $fail

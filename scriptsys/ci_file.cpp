@@ -1,4 +1,5 @@
 #include "scriptsys/ci_file.h"
+#include "runtime/base/runtime_errors.h"
 #include "scriptsys/ci_file_members.h"
 
 #include "runtime/classes/class_registry.h"
@@ -43,7 +44,7 @@ void CIFile::Check(uint32_t error) {
 }
 
 void CIFile::RequireOpen() {
-    if (!m_file.IsOpen()) RaiseError(m_interpretor, 48, CIError::kNoDetail);
+    if (!m_file.IsOpen()) RaiseError(m_interpretor, kErrorFileNotOpen, CIError::kNoDetail);
 }
 
 void CIFile::ParsePathAndMode() {
@@ -55,10 +56,10 @@ void CIFile::ParsePathAndMode() {
         case kConstReadWrite: m_file.SetMode(CFileAccess::kReadWrite); break;
         case kConstReadOnly: m_file.SetMode(CFileAccess::kReadOnly); break;
         case kConstWriteOnly: m_file.SetMode(CFileAccess::kWriteOnly); break;
-        default: RaiseError(m_interpretor, 14, CIError::kNoDetail);
+        default: RaiseError(m_interpretor, kErrorBadArgument, CIError::kNoDetail);
         }
     }
-    if (!m_file.HasPath()) RaiseError(m_interpretor, 29, CIError::kNoDetail);
+    if (!m_file.HasPath()) RaiseError(m_interpretor, kErrorEmptyImageName, CIError::kNoDetail);
 }
 
 void CIFile::ConstructFromArgs() {
@@ -110,7 +111,7 @@ int32_t CIFile::Write() { WriteArguments(false); return 0; }
 int32_t CIFile::SetPosition() {
     RequireOpen();
     const int32_t position = GetArgInt(m_interpretor, 0);
-    if (IsArgDefault(m_interpretor, 0) || position < 0) RaiseError(m_interpretor, 14, CIError::kNoDetail);
+    if (IsArgDefault(m_interpretor, 0) || position < 0) RaiseError(m_interpretor, kErrorBadArgument, CIError::kNoDetail);
     Check(m_file.SetPosition(position));
     return 0;
 }
@@ -138,7 +139,7 @@ int32_t CIFile::Read() {
         case kConstSkipSpaces: options |= CFileAccess::kSkipSpaces; break;
         case kConstHandleQuotes: options |= CFileAccess::kHandleQuotes; break;
         case kConstReturnQuotes: options |= CFileAccess::kReturnQuotes; break;
-        default: RaiseError(m_interpretor, 14, CIError::kNoDetail);
+        default: RaiseError(m_interpretor, kErrorBadArgument, CIError::kNoDetail);
         }
     }
     std::string field;

@@ -1,4 +1,5 @@
 #include "scriptsys/ci_math.h"
+#include "runtime/base/runtime_errors.h"
 #include "scriptsys/ci_math_members.h"
 
 #include "runtime/classes/class_registry.h"
@@ -56,7 +57,7 @@ void CIMath::CallMember(int32_t memberId) {
 void CIMath::ResultDouble(double value) { Result(m_interpretor)->SetDouble(value); }
 
 double CIMath::RequiredDouble(int32_t index) {
-    if (IsArgDefault(m_interpretor, index)) RaiseError(m_interpretor, 14, CIError::kNoDetail);
+    if (IsArgDefault(m_interpretor, index)) RaiseError(m_interpretor, kErrorBadArgument, CIError::kNoDetail);
     return GetArgDouble(m_interpretor, index);
 }
 

@@ -1,4 +1,5 @@
 #include "scriptsys/ci_process.h"
+#include "runtime/base/runtime_errors.h"
 #include "scriptsys/ci_process_members.h"
 
 #include "runtime/classes/class_registry.h"
@@ -35,7 +36,7 @@ void CIProcess::ConstructFromArgs() {
     int32_t run = 1;
     if (count >= 2 && !IsArgDefault(m_interpretor, 1)) {
         run = GetArgInt(m_interpretor, 1);
-        if (run != 0 && run != 1) RaiseError(m_interpretor, 14, CIError::kNoDetail);
+        if (run != 0 && run != 1) RaiseError(m_interpretor, kErrorBadArgument, CIError::kNoDetail);
     }
     if (run == 1 && count >= 1) m_child.Run();
     AssignInstanceNumber();

@@ -1,4 +1,5 @@
 #include "scriptsys/ci_program.h"
+#include "runtime/base/runtime_errors.h"
 #include "scriptsys/ci_program_members.h"
 
 #include "runtime/classes/class_registry.h"
@@ -95,11 +96,11 @@ int32_t CIProgram::AnswerOne() { ResultInt(1); return 0; }
 
 // ---- running ----
 
-int32_t CIProgram::Restart() { RaiseError(m_interpretor, 1); }
-int32_t CIProgram::End() { RaiseError(m_interpretor, 0); }
+int32_t CIProgram::Restart() { RaiseError(m_interpretor, kErrorRestart); }
+int32_t CIProgram::End() { RaiseError(m_interpretor, kErrorEndOfRun); }
 
 int32_t CIProgram::Wait() {
-    if (ProgramState(m_interpretor).noWait) RaiseError(m_interpretor, 84);
+    if (ProgramState(m_interpretor).noWait) RaiseError(m_interpretor, kErrorWaitRefused);
     const int32_t ms = IsArgDefault(m_interpretor, 0) ? 20 : GetArgInt(m_interpretor, 0);
     if (ms > 0) WaitUnlessInCall(m_interpretor, static_cast<uint32_t>(ms));
     return 0;
@@ -115,7 +116,7 @@ int32_t CIProgram::Flush() {
 
 int32_t CIProgram::SetFlush() {
     const int32_t n = GetArgInt(m_interpretor, 0);
-    if (IsArgDefault(m_interpretor, 0) || n <= 0) RaiseError(m_interpretor, 14);
+    if (IsArgDefault(m_interpretor, 0) || n <= 0) RaiseError(m_interpretor, kErrorBadArgument);
     ProgramState(m_interpretor).collectionThreshold = n;
     return 0;
 }
@@ -155,7 +156,7 @@ int32_t CIProgram::GetApplicationDirectory() {
 
 int32_t CIProgram::GetChar() {
     const int32_t code = GetArgInt(m_interpretor, 0);
-    if (code < 1 || code > 255) RaiseError(m_interpretor, 14);
+    if (code < 1 || code > 255) RaiseError(m_interpretor, kErrorBadArgument);
     const char text[2] = {static_cast<char>(code), 0};
     Result(m_interpretor)->SetString(text, 0);
     return 0;
@@ -189,7 +190,7 @@ int32_t CIProgram::GetBlue() { ResultInt(GetArgInt(m_interpretor, 0) & 255); ret
 
 int32_t CIProgram::LoadString() {
     std::string text;
-    if (!ReadStringElement(PackageOf(m_interpretor), GetArg(m_interpretor, 0), &text)) RaiseError(m_interpretor, 79);
+    if (!ReadStringElement(PackageOf(m_interpretor), GetArg(m_interpretor, 0), &text)) RaiseError(m_interpretor, kErrorStringElement);
     Result(m_interpretor)->SetString(text.c_str(), 0);
     return 0;
 }
@@ -198,7 +199,7 @@ int32_t CIProgram::LoadString() {
 
 CScriptArray* CIProgram::ArrayArgument() {
     CScriptArray* array = GetArg(m_interpretor, 0)->GetArray();
-    if (!array) RaiseError(m_interpretor, 46);
+    if (!array) RaiseError(m_interpretor, kErrorNotArray);
     return array;
 }
 
@@ -250,10 +251,10 @@ int32_t CIProgram::GetArrayDimensionSize() {
     CScriptArray* array = ArrayArgument();
     int32_t dimension = 0;
     if (IsArgDefault(m_interpretor, 1)) {
-        if (array->m_dimensionCount != 1) RaiseError(m_interpretor, 21);
+        if (array->m_dimensionCount != 1) RaiseError(m_interpretor, kErrorArgumentCount);
     } else {
         dimension = GetArgInt(m_interpretor, 1);
-        if (dimension < 0 || dimension >= array->m_dimensionCount) RaiseError(m_interpretor, 45);
+        if (dimension < 0 || dimension >= array->m_dimensionCount) RaiseError(m_interpretor, kErrorIndexOutOfRange);
     }
     ResultInt(static_cast<int32_t>(array->m_sizes[dimension]));
     return 0;
@@ -293,7 +294,7 @@ int32_t CIProgram::GetErrorMessage() {
 
 int32_t CIProgram::GetDefaultGameInput() {
     CIBaseClassImpl* input = ProgramState(m_interpretor).gameInput;
-    if (!input) RaiseError(m_interpretor, 91);
+    if (!input) RaiseError(m_interpretor, kErrorNoGameInput);
     Result(m_interpretor)->SetObject(input, 1);
     return 0;
 }
@@ -318,7 +319,7 @@ int32_t CIProgram::IsDirectSound3DEnabled() { ResultInt(ProgramState(m_interpret
 
 void CIProgram::SwitchSound3D(bool requested) {
     // Speakers hold 3D buffers made under the current setting.
-    if (CountInstances(m_interpretor, kClassSpeaker) > 0) RaiseError(m_interpretor, 78);
+    if (CountInstances(m_interpretor, kClassSpeaker) > 0) RaiseError(m_interpretor, kErrorSpeakersExist);
     ProgramState(m_interpretor).SetSound3DRequested(requested ? 1 : 0);
 }
 

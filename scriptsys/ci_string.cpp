@@ -1,4 +1,5 @@
 #include "scriptsys/ci_string.h"
+#include "runtime/base/runtime_errors.h"
 #include "scriptsys/ci_string_members.h"
 
 #include "runtime/classes/class_registry.h"
@@ -40,7 +41,7 @@ void CIString::ConstructFromArgs() {
     if (GetArgCount(m_interpretor) == 1) {
         std::string text;
         if (!ReadStringElement(PackageOf(m_interpretor), GetArg(m_interpretor, 0), &text))
-            RaiseError(m_interpretor, 79, CIError::kNoDetail);
+            RaiseError(m_interpretor, kErrorStringElement, CIError::kNoDetail);
         SetText(text.c_str());
     }
     AssignInstanceNumber();
@@ -144,7 +145,7 @@ int32_t CIString::GetAscii() {
 }
 
 int32_t CIString::CompareNoCase() {
-    if (IsArgDefault(m_interpretor, 0)) RaiseError(m_interpretor, 115, CIError::kNoDetail);
+    if (IsArgDefault(m_interpretor, 0)) RaiseError(m_interpretor, kErrorArgumentKind, CIError::kNoDetail);
     const char* other = GetArgString(m_interpretor, 0);
     Result(m_interpretor)->SetInt(HasText() ? tw::strings::CompareNoCase(Text(), other) : 0);
     return 0;

@@ -1,4 +1,5 @@
 #include "scriptsys/ci_vector.h"
+#include "runtime/base/runtime_errors.h"
 #include "scriptsys/ci_vector_members.h"
 
 #include "runtime/classes/class_registry.h"
@@ -101,7 +102,7 @@ void CIVector::ResultFloat(float value) { Result(m_interpretor)->SetDouble(value
 
 float CIVector::RequiredNumber(int32_t index) {
     const CValue* arg = GetArg(m_interpretor, index);
-    if (!IsNumber(arg)) RaiseError(m_interpretor, 14, CIError::kNoDetail);
+    if (!IsNumber(arg)) RaiseError(m_interpretor, kErrorBadArgument, CIError::kNoDetail);
     return arg->GetFloat();
 }
 
@@ -132,7 +133,7 @@ int32_t CIVector::DotProductUniformized() { ResultFloat(m_v.DotNormalized(ReadAr
 int32_t CIVector::DotProduct() { ResultFloat(m_v.Dot(ReadArgument(m_interpretor, 0))); return 0; }
 
 int32_t CIVector::Lerp() {
-    if (IsArgDefault(m_interpretor, 0)) RaiseError(m_interpretor, 14, CIError::kNoDetail);
+    if (IsArgDefault(m_interpretor, 0)) RaiseError(m_interpretor, kErrorBadArgument, CIError::kNoDetail);
     const float t = GetArgFloat(m_interpretor, 0);
     m_v.Lerp(t, ReadArgument(m_interpretor, 1));
     return 0;
@@ -155,7 +156,7 @@ int32_t CIVector::SetZ() { m_v.z = RequiredNumber(0); return 0; }
 void CIVector::ReadMatrix(float m[12]) {
     // Runtime error 47 unless the argument is a Matrix object.
     CIBaseClassImpl* matrix = GetArgObjectOfClass(m_interpretor, 0, kClassMatrix);
-    if (!g_matrixReader || !g_matrixReader(matrix, m)) RaiseError(m_interpretor, 47, CIError::kNoDetail);
+    if (!g_matrixReader || !g_matrixReader(matrix, m)) RaiseError(m_interpretor, kErrorWrongClass, CIError::kNoDetail);
 }
 
 int32_t CIVector::MulVectorMatrix() {

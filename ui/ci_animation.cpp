@@ -8,6 +8,7 @@
 #include "graphics2d/play_arguments.h"
 #include "graphics2d/sprite_geometry.h"
 #include "graphics2d/surface.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/os_clock.h"
 #include "runtime/package/bank.h"
 #include "runtime/package/program_container.h"
@@ -23,7 +24,6 @@ namespace {
 
 // Every argument kind the control base knows; a parent window is required.
 constexpr uint32_t kCreateMask = 0x4000FFFF;
-constexpr int32_t kUnreadable = 81, kBadArgument = 14;
 
 bool Given(int32_t value) { return value != kArgDefaultInt; }
 bool Unset(int32_t value) { return value == kUnsetCoordinate || value == -1; }
@@ -52,7 +52,7 @@ void CIAnimation::CallMember(int32_t memberId) {
         TW_MEMBER(Animation, SetSpeedFactor),
         TW_MEMBER(Animation, GetSpeedFactor),
     };
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else
         DispatchMember(this, kHandlers, memberId);
@@ -67,18 +67,18 @@ void CIAnimation::ConstructFromArgs() {
     for (int32_t i = 0; extras[i] != nullptr; ++i) {
         const CValue* extra = extras[i];
         if (extra->GetTag() != CValue::kObject || m_targetSurface != nullptr)
-            RaiseError(in, kBadArgument);
+            RaiseError(in, kErrorBadArgument);
         if (extra->IsObjectOfClass(kClassSurface))
             m_targetSurface = static_cast<CISurface*>(extra->GetObject());
         else if (extra->IsObjectOfClass(kClassTexture))
             m_targetTexture = extra->GetObject();
         else
-            RaiseError(in, kBadArgument);
+            RaiseError(in, kErrorBadArgument);
     }
     // Drawing on a texture's source surface needs the texture class, which
     // this runtime does not have yet: such a control cannot be made.
     if (m_targetSurface == nullptr && m_targetTexture != nullptr)
-        RaiseError(in, kBadArgument);
+        RaiseError(in, kErrorBadArgument);
     m_cursor.Init(this, OsTimeMs(), 0);
     if (m_targetSurface == nullptr && !OsRegisterAnimationWindowClass())
         return;
@@ -97,25 +97,25 @@ int32_t CIAnimation::LoadAnimation() {
     CProgramContainer* package = PackageOf(in);
     std::unique_ptr<CSpriteAnimation> animation(new (std::nothrow) CSpriteAnimation());
     if (!animation)
-        return 15;
+        return kErrorOutOfMemory;
     CElement* found = package != nullptr && m_text != nullptr ? package->FindElement(m_text, kBankAnimations) : nullptr;
     if (CAnimElement* element = dynamic_cast<CAnimElement*>(found)) {
         if (!animation->OpenElement(element, ImageFormatsOf(in)))
-            return animation->GetReader() != nullptr ? kUnreadable : kBadArgument;
+            return animation->GetReader() != nullptr ? kErrorNoPixelFormat : kErrorBadArgument;
     } else {
         CStream* stream = package != nullptr && m_text != nullptr ? package->OpenResource(m_text, kBankAnimations, 0)
                                                                   : nullptr;
         if (stream == nullptr)
-            return kBadArgument;
+            return kErrorBadArgument;
         if (!animation->OpenStream(stream, ImageFormatsOf(in)))
-            return kUnreadable;
+            return kErrorNoPixelFormat;
     }
     CImageFile* reader = animation->GetReader();
     const CSurface* prototype = PrototypeLike(nullptr, reader->GetDepth());
     if (prototype == nullptr)
-        return kUnreadable;
+        return kErrorNoPixelFormat;
     if (!animation->MakeFrames(prototype, true))
-        return kBadArgument;
+        return kErrorBadArgument;
     m_animation = std::move(animation);
     m_loopCount = m_animation->GetLoops() - 1;
     m_frameLimit = m_animation->GetFrameLimit();
@@ -253,7 +253,7 @@ int32_t CIAnimation::Resume() {
 int32_t CIAnimation::SetFrameMember() {
     const int32_t frame = GetArgInt(m_interpretor, 0);
     if (!Given(frame))
-        RaiseError(m_interpretor, kBadArgument);
+        RaiseError(m_interpretor, kErrorBadArgument);
     m_cursor.SetFrame(frame, OsTimeMs());
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "graphics2d/image_bank.h"
 #include "graphics2d/image_to_surface.h"
 #include "graphics2d/os_gdi.h"
-#include "runtime/interp/interpretor.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/package/program_container.h"
 #include "ui/ci_button_members.h"
 #include "ui/ci_check_box_members.h"
@@ -72,7 +72,7 @@ void CIButton::CallMember(int32_t memberId) {
     static const CDispatchEntry<CIButton> kHandlers[] = {
         TW_MEMBER(Button, OnClick), TW_MEMBER(Button, OnDblClick), TW_MEMBER(Button, OnSetFocus),
         TW_MEMBER(Button, OnKillFocus)};
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else
         DispatchMember(this, kHandlers, memberId);
@@ -85,7 +85,7 @@ void CIButton::ApplyDefaults(const CValue* const* extras) {
         const CValue* v = extras[i];
         if (i >= kImageCount ||
             !(v->IsObjectOfClass(kClassSurface) || v->GetTag() == CValue::kInt || v->GetTag() == CValue::kText))
-            RaiseError(m_interpretor, 14);
+            RaiseError(m_interpretor, kErrorBadArgument);
     }
     static const Image kOrder[kImageCount] = {kNormalImage, kPressedImage, kDisabledImage};
     for (int32_t i = 0; extras[i] != nullptr; ++i) {
@@ -114,16 +114,16 @@ CIBaseClassImpl* CIButton::ImageOf(const CValue* value) {
         element = number ? package->GetElement(value->GetInt(), kBankPictures)
                          : package->FindElement(name, kBankPictures);
     if (element != nullptr && dynamic_cast<CImageElement*>(element) == nullptr)
-        RaiseError(m_interpretor, 14);  // a full name into another bank
+        RaiseError(m_interpretor, kErrorBadArgument);  // a full name into another bank
     if (element == nullptr && package != nullptr && !number)
         for (uint32_t bank = kBankSources; bank <= kBankBinary; ++bank)
             if (bank != kBankPictures && package->FindElement(name, bank) != nullptr)
-                RaiseError(m_interpretor, 14);
+                RaiseError(m_interpretor, kErrorBadArgument);
     if (element == nullptr && number)
-        RaiseError(m_interpretor, 9);
+        RaiseError(m_interpretor, kErrorImageNotLoaded);
     CISurface* image = new (std::nothrow) CISurface(m_interpretor);
     if (image == nullptr)
-        RaiseError(m_interpretor, 15);
+        RaiseError(m_interpretor, kErrorOutOfMemory);
     try {
         if (element != nullptr)
             image->CreateFromBankImage(static_cast<CImageElement*>(element));
@@ -131,7 +131,7 @@ CIBaseClassImpl* CIButton::ImageOf(const CValue* value) {
             image->CreateFromImage(name, kSurfaceImageDepth | kSurfaceImagePalette);  // a disk file
     } catch (const CIError&) {
         image->Destroy(0);
-        RaiseError(m_interpretor, 9);
+        RaiseError(m_interpretor, kErrorImageNotLoaded);
     }
     return image;
 }
@@ -210,7 +210,7 @@ void CICheckBox::CallMember(int32_t memberId) {
         TW_MEMBER(CheckBox, IsChecked),   TW_MEMBER(CheckBox, SetCheck), TW_MEMBER(CheckBox, OnDblClick),
         TW_MEMBER(CheckBox, OnSetFocus),  TW_MEMBER(CheckBox, OnKillFocus), TW_MEMBER(CheckBox, OnClick),
         TW_MEMBER(CheckBox, OnCheck)};
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else
         DispatchMember(this, kHandlers, memberId);
@@ -261,7 +261,7 @@ void CIRadioButton::CallMember(int32_t memberId) {
         TW_MEMBER(RadioButton, OnDblClick),  TW_MEMBER(RadioButton, OnSetFocus),
         TW_MEMBER(RadioButton, OnKillFocus), TW_MEMBER(RadioButton, OnClick),
         TW_MEMBER(RadioButton, OnCheck)};
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else
         DispatchMember(this, kHandlers, memberId);
@@ -352,5 +352,5 @@ void RegisterButtonClasses() {
     RegisterClassBinding(kClassCheckBox, {&MakeScriptObject<CICheckBox>, nullptr});
     RegisterClassBinding(kClassRadioButton, {&MakeScriptObject<CIRadioButton>, nullptr});
     RegisterClassBinding(kClassGroupBox, {&MakeScriptObject<CIGroupBox>, nullptr});
-    CInterpretor::SetRedrawAllHook(CInterpretor::kRedrawGroupBoxes, &CIGroupBox::RedrawAll);
+    SetRedrawAllHook(kRedrawPassGroupBoxes, &CIGroupBox::RedrawAll);
 }

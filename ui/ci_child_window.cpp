@@ -1,5 +1,6 @@
 #include "ui/ci_child_window.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "ui/ci_window.h"
 #include "ui/os_window.h"
 
@@ -205,7 +206,7 @@ uint32_t CIChildWindow::LookupConstant(uint32_t constant, uint32_t* kind) {
     uint32_t value = 0;
     switch (m_constants.Lookup(constant, &value, kind)) {
     case CConstantTables::kFound: return value;
-    case CConstantTables::kBadConstant: RaiseError(m_interpretor, 14);
+    case CConstantTables::kBadConstant: RaiseError(m_interpretor, kErrorBadArgument);
     case CConstantTables::kNoTable: break;
     }
     *kind = 0xFFFFFFFFu;
@@ -226,12 +227,12 @@ int32_t CIChildWindow::ParseCreateArguments(uint32_t mask, const CValue** extras
     bool tooMany = false;
     auto addExtra = [&](const CValue* value) {
         if (extras == nullptr)
-            RaiseError(m_interpretor, 14);
+            RaiseError(m_interpretor, kErrorBadArgument);
         if (extraCount >= kMaxExtras) {
             // The list holds 6 and its terminator: a 7th waits for the end
             // of the arguments, an 8th is refused at once.
             if (tooMany)
-                RaiseError(m_interpretor, 13);
+                RaiseError(m_interpretor, kErrorTooManyArguments);
             tooMany = true;
             return;
         }
@@ -250,7 +251,7 @@ int32_t CIChildWindow::ParseCreateArguments(uint32_t mask, const CValue** extras
         if (arg->GetTag() == CValue::kObject) {
             if ((mask & kAcceptParent) && arg->IsObjectOfClass(kClassWindow)) {
                 if (parentGiven)
-                    RaiseError(m_interpretor, 14);
+                    RaiseError(m_interpretor, kErrorBadArgument);
                 parentGiven = true;
                 m_parent = static_cast<CIWindow*>(arg->GetObject());
             } else {
@@ -275,12 +276,12 @@ int32_t CIChildWindow::ParseCreateArguments(uint32_t mask, const CValue** extras
         uint32_t value = 0, kind = 0;
         const auto found = m_constants.Lookup(static_cast<uint32_t>(number), &value, &kind);
         if (found == CConstantTables::kBadConstant)
-            RaiseError(m_interpretor, 14);
+            RaiseError(m_interpretor, kErrorBadArgument);
         if (found == CConstantTables::kFound) {
             static const uint32_t kKindBits[4] = {kAcceptStyles, kAcceptStyles, kAcceptOptions1, kAcceptOptions2};
             uint32_t* words[4] = {&m_style, &m_exStyle, &m_options1, &m_options2};
             if (!(mask & kKindBits[kind]))
-                RaiseError(m_interpretor, 14);
+                RaiseError(m_interpretor, kErrorBadArgument);
             *words[kind] |= value;
             continue;
         }
@@ -296,11 +297,11 @@ int32_t CIChildWindow::ParseCreateArguments(uint32_t mask, const CValue** extras
             addExtra(arg);
     }
     if (tooMany)
-        RaiseError(m_interpretor, 13);
+        RaiseError(m_interpretor, kErrorTooManyArguments);
     if (!parentGiven && (mask & kNeedsParent)) {
         m_parent = static_cast<CIWindow*>(GetCurrentWindow(m_interpretor));
         if (m_parent == nullptr)
-            RaiseError(m_interpretor, 31);
+            RaiseError(m_interpretor, kErrorNoCurrentWindow);
     }
     return i;
 }
@@ -378,7 +379,7 @@ uint32_t CIChildWindow::ReadColorArguments(uint32_t old) {
 
 void CIChildWindow::RequireScriptCreated() {
     if (!m_scriptCreated)
-        RaiseError(m_interpretor, 112);
+        RaiseError(m_interpretor, kErrorNotScriptCreated);
 }
 
 int32_t CIChildWindow::Answer(int32_t value) {
@@ -396,25 +397,43 @@ int32_t CIChildWindow::ImmediateArg(int32_t index) {
 
 void CIChildWindow::CallCommonMember(int32_t index) {
     static const CDispatchEntry<CIChildWindow> kHandlers[] = {
-        {1, &CIChildWindow::GetX},           {2, &CIChildWindow::GetY},
-        {3, &CIChildWindow::GetWidth},       {4, &CIChildWindow::GetHeight},
-        {5, &CIChildWindow::Show},           {6, &CIChildWindow::Hide},
-        {7, &CIChildWindow::IsVisible},      {8, &CIChildWindow::SetPosition},
-        {9, &CIChildWindow::SetSize},        {10, &CIChildWindow::ToBack},
-        {11, &CIChildWindow::SetTopMost},    {12, &CIChildWindow::Enable},
-        {13, &CIChildWindow::Disable},       {14, &CIChildWindow::IsEnabled},
-        {15, &CIChildWindow::SetText},       {16, &CIChildWindow::GetText},
-        {17, &CIChildWindow::ToFront},       {18, &CIChildWindow::GetXMouse},
-        {19, &CIChildWindow::GetYMouse},     {20, &CIChildWindow::SetColor},
-        {21, &CIChildWindow::SetBackColor},  {22, &CIChildWindow::GetColor},
-        {23, &CIChildWindow::GetBackColor},  {24, &CIChildWindow::SetFontMember},
-        {25, &CIChildWindow::GetFontMember}, {26, &CIChildWindow::GetParentWindow},
-        {27, &CIChildWindow::HasAttribute},  {28, &CIChildWindow::SetPrivateData},
-        {29, &CIChildWindow::GetPrivateData}, {30, &CIChildWindow::GetXScreen},
-        {31, &CIChildWindow::GetYScreen},    {32, &CIChildWindow::GetXWindow},
-        {33, &CIChildWindow::GetYWindow},    {34, &CIChildWindow::SetFocusMember},
-        {35, &CIChildWindow::HasFocus},      {36, &CIChildWindow::OnKeyDown},
-        {37, &CIChildWindow::OnKeyUp},
+        {kControlGetX, &CIChildWindow::GetX},
+        {kControlGetY, &CIChildWindow::GetY},
+        {kControlGetWidth, &CIChildWindow::GetWidth},
+        {kControlGetHeight, &CIChildWindow::GetHeight},
+        {kControlShow, &CIChildWindow::Show},
+        {kControlHide, &CIChildWindow::Hide},
+        {kControlIsVisible, &CIChildWindow::IsVisible},
+        {kControlSetPosition, &CIChildWindow::SetPosition},
+        {kControlSetSize, &CIChildWindow::SetSize},
+        {kControlToBack, &CIChildWindow::ToBack},
+        {kControlSetTopMost, &CIChildWindow::SetTopMost},
+        {kControlEnable, &CIChildWindow::Enable},
+        {kControlDisable, &CIChildWindow::Disable},
+        {kControlIsEnabled, &CIChildWindow::IsEnabled},
+        {kControlSetText, &CIChildWindow::SetText},
+        {kControlGetText, &CIChildWindow::GetText},
+        {kControlToFront, &CIChildWindow::ToFront},
+        {kControlGetXMouse, &CIChildWindow::GetXMouse},
+        {kControlGetYMouse, &CIChildWindow::GetYMouse},
+        {kControlSetColor, &CIChildWindow::SetColor},
+        {kControlSetBackColor, &CIChildWindow::SetBackColor},
+        {kControlGetColor, &CIChildWindow::GetColor},
+        {kControlGetBackColor, &CIChildWindow::GetBackColor},
+        {kControlSetFont, &CIChildWindow::SetFontMember},
+        {kControlGetFont, &CIChildWindow::GetFontMember},
+        {kControlGetParentWindow, &CIChildWindow::GetParentWindow},
+        {kControlHasAttribute, &CIChildWindow::HasAttribute},
+        {kControlSetPrivateData, &CIChildWindow::SetPrivateData},
+        {kControlGetPrivateData, &CIChildWindow::GetPrivateData},
+        {kControlGetXScreen, &CIChildWindow::GetXScreen},
+        {kControlGetYScreen, &CIChildWindow::GetYScreen},
+        {kControlGetXWindow, &CIChildWindow::GetXWindow},
+        {kControlGetYWindow, &CIChildWindow::GetYWindow},
+        {kControlSetFocus, &CIChildWindow::SetFocusMember},
+        {kControlHasFocus, &CIChildWindow::HasFocus},
+        {kControlOnKeyDown, &CIChildWindow::OnKeyDown},
+        {kControlOnKeyUp, &CIChildWindow::OnKeyUp},
     };
     DispatchMember(this, kHandlers, index);
 }
@@ -428,7 +447,7 @@ int32_t CIChildWindow::Show() {
     RequireScriptCreated();
     const int32_t immediate = ImmediateArg(0);
     if (immediate != 0 && immediate != 1)
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
     if (immediate) {
         if (m_window != nullptr)
             OsShowWindow(m_window, kSwShow);
@@ -602,7 +621,7 @@ int32_t CIChildWindow::GetPrivateData() {
 
 int32_t CIChildWindow::Convert(bool toScreen, bool xAxis) {
     if (IsArgDefault(m_interpretor, 0))
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
     const int32_t value = GetArgInt(m_interpretor, 0);
     int32_t x = xAxis ? value : 0, y = xAxis ? 0 : value;
     if (toScreen)

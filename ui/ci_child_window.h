@@ -11,6 +11,7 @@
 #include "graphics2d/font_container.h"
 #include "runtime/classes/script_class.h"
 #include "ui/control_constants.h"
+#include "ui/control_members.h"
 
 #include <cstdint>
 
@@ -91,7 +92,8 @@ public:
     void* TargetWindow() const { return m_hostWindow != nullptr ? m_hostWindow : m_window; }
     // Runtime error 112 unless a script constructor made the object.
     void RequireScriptCreated();
-    // Calls common member 1 to 37.
+    // Calls a member of the common control list (ui/control.memberlist) by
+    // its id in the list; IsControlMember(id) tells which ids those are.
     void CallCommonMember(int32_t index);
     // A deferred show command for the next redraw pass.
     void DeferShow(int32_t command);

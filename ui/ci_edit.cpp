@@ -89,7 +89,7 @@ void CIEdit::CallMember(int32_t memberId) {
         {kEditGetInt, &CIEdit::Shared},
         {kEditGetFloat, &CIEdit::Shared},
     };
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else
         DispatchMember(this, kHandlers, memberId);

@@ -1,5 +1,6 @@
 #include "ui/ci_font.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "ui/ci_font_members.h"
 
 #include <climits>
@@ -155,7 +156,7 @@ CIFont* CIFont::NewFromArguments(CInterpretor* interpretor) {
     }
     CIFont* font = new (std::nothrow) CIFont(interpretor);
     if (font == nullptr)
-        RaiseError(interpretor, 15);
+        RaiseError(interpretor, kErrorOutOfMemory);
     font->SetFace(face);
     font->m_logFont.lfHeight = HeightOfSize(size);
     font->AssignInstanceNumber();

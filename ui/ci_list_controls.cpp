@@ -1,7 +1,7 @@
 #include "ui/ci_list_controls.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "runtime/base/sys_utils.h"
-#include "runtime/interp/interpretor.h"
 #include "ui/ci_combo_box_members.h"
 #include "ui/ci_list_box_members.h"
 #include "ui/os_controls.h"
@@ -179,13 +179,13 @@ int32_t CIListControl::GetTextAt() {
         return 0;
     }
     void* buffer = nullptr;
-    const uint32_t handle = m_interpretor->AddTempBuffer(static_cast<std::size_t>(length) + 1, &buffer);
+    const uint32_t handle = AddTempBuffer(m_interpretor, static_cast<std::size_t>(length) + 1, &buffer);
     char* text = static_cast<char*>(buffer);
     text[0] = 0;
     OsSendMessage(m_window, m_messages.getText, static_cast<uintptr_t>(i), TextParam(text));
     text[length] = 0;
     Result(m_interpretor)->SetString(text, 0);
-    m_interpretor->FreeTempBuffer(handle);
+    FreeTempBuffer(m_interpretor, handle);
     return 0;
 }
 
@@ -221,7 +221,7 @@ void CIListBox::CallMember(int32_t memberId) {
         {kListBoxSetTabStops, &CIListBox::SetTabStops},
         {kListBoxGetSelectedItems, &CIListBox::GetSelectedItems},
     };
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else if (!CallRow(kListBoxRows, memberId))
         DispatchMember(this, kHandlers, memberId);
@@ -330,7 +330,7 @@ int32_t CIListBox::SetTabStops() {
     }
     CRetryBlock<int32_t> stops;
     if (!stops.Allocate(static_cast<std::size_t>(count)))
-        RaiseError(m_interpretor, 15);
+        RaiseError(m_interpretor, kErrorOutOfMemory);
     uint32_t used = 0;
     for (int32_t i = 0; i < count; ++i)
         if (!IsArgDefault(m_interpretor, i))
@@ -375,7 +375,7 @@ void CIComboBox::CallMember(int32_t memberId) {
         {kComboBoxFindStringExact, &CIComboBox::FindStringExact},
         {kComboBoxSelectString, &CIComboBox::SelectString},
     };
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else if (!CallRow(kComboBoxRows, memberId))
         DispatchMember(this, kHandlers, memberId);

@@ -1,5 +1,6 @@
 #include "ui/ci_menu.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "ui/ci_menu_members.h"
 #include "ui/os_menu.h"
 #include "ui/os_window.h"
@@ -35,7 +36,7 @@ bool DispatchFromPopup(void* context, uint32_t command) {
     } catch (const CIError& error) {
         KeepPendingError(menu->m_interpretor, error);
     } catch (...) {
-        KeepPendingError(menu->m_interpretor, CIError(15));
+        KeepPendingError(menu->m_interpretor, CIError(kErrorOutOfMemory));
     }
     return true;
 }
@@ -222,7 +223,7 @@ int32_t CIMenu::InsertItem() {
         i = 1;
     }
     if (i >= count || IsArgDefault(m_interpretor, i) || GetArg(m_interpretor, i)->GetTag() != CValue::kText)
-        RaiseError(m_interpretor, 21);
+        RaiseError(m_interpretor, kErrorArgumentCount);
     const char* text = GetArgString(m_interpretor, i++);
     uint32_t before = kEnd;
     if (i < count && !IsArgDefault(m_interpretor, i))
@@ -363,7 +364,7 @@ int32_t CIMenu::ModifyItem() {
         ++i;
     }
     if (i >= count || IsArgDefault(m_interpretor, i) || GetArg(m_interpretor, i)->GetTag() != CValue::kText)
-        RaiseError(m_interpretor, 21);
+        RaiseError(m_interpretor, kErrorArgumentCount);
     if (sub != nullptr && (sub->m_attached || sub == this))
         return 0;
     const int32_t index = RecordIndexOf(item);
@@ -419,7 +420,7 @@ int32_t CIMenu::OpenPopupMenu() {
     int32_t values[16] = {};
     for (int32_t i = 0; i < count && i < 16; ++i) {
         if (IsArgDefault(m_interpretor, i) || GetArg(m_interpretor, i)->GetTag() != CValue::kInt)
-            RaiseError(m_interpretor, 14);
+            RaiseError(m_interpretor, kErrorBadArgument);
         values[i] = GetArgInt(m_interpretor, i);
     }
     int32_t x, y;

@@ -1,5 +1,6 @@
 #include "ui/ci_notify_control.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "ui/os_controls.h"
 #include "ui/os_window.h"
 
@@ -22,7 +23,7 @@ void CINotifyControl::ConstructFromArgs() {
 
 void CINotifyControl::ApplyDefaults(const CValue* const* extras) {
     if (extras[0] != nullptr)
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
 }
 
 uint32_t CINotifyControl::AssignInstanceNumber() {

@@ -1,5 +1,6 @@
 #include "ui/ci_range_controls.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "runtime/base/sys_utils.h"
 #include "ui/ci_edit.h"
 #include "ui/ci_progress_bar_members.h"
@@ -395,7 +396,7 @@ void CIScrollBar::CallMember(int32_t memberId) {
         TW_MEMBER(ScrollBar, GetPos),      TW_MEMBER(ScrollBar, SetRange), TW_MEMBER(ScrollBar, SetPos),
         TW_MEMBER(ScrollBar, SetPageSize), TW_MEMBER(ScrollBar, OnScroll),
     };
-    if (memberId >= 1 && memberId <= 37) {
+    if (IsControlMember(memberId)) {
         if (m_standalone || !CallOwnBarGeometry(memberId))
             CallCommonMember(memberId);
         return;
@@ -448,7 +449,7 @@ void CISlider::CallMember(int32_t memberId) {
         TW_MEMBER(Slider, SetRange),   TW_MEMBER(Slider, GetTick),    TW_MEMBER(Slider, SetSelection),
         TW_MEMBER(Slider, GetTickPos), TW_MEMBER(Slider, OnScroll),
     };
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else if (!CallRow(m_interpretor, m_window, kSliderRows, memberId))
         DispatchMember(this, kHandlers, memberId);
@@ -538,7 +539,7 @@ void CISpin::CallMember(int32_t memberId) {
         TW_MEMBER(Spin, AddAccel),    TW_MEMBER(Spin, RemoveAccel),
         TW_MEMBER(Spin, GetAccel),    TW_MEMBER(Spin, OnScroll),
     };
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else if (!CallRow(m_interpretor, m_window, kSpinRows, memberId))
         DispatchMember(this, kHandlers, memberId);
@@ -597,7 +598,7 @@ CAccelStep* CISpin::ReadAccel(uint32_t* count) {
     *count = n > 0 ? static_cast<uint32_t>(n) : 0;
     CAccelStep* steps = nullptr;
     if (!AllocRetry((*count + 1) * sizeof(CAccelStep), &steps))
-        RaiseError(m_interpretor, 15);
+        RaiseError(m_interpretor, kErrorOutOfMemory);
     if (*count > 0)
         Send(kUdmGetAccel, *count, reinterpret_cast<intptr_t>(steps));
     return steps;
@@ -657,7 +658,7 @@ CIProgressBar::CIProgressBar(CInterpretor* interpretor)
 
 void CIProgressBar::CallMember(int32_t memberId) {
     static const CDispatchEntry<CIProgressBar> kHandlers[] = {TW_MEMBER(ProgressBar, SetRange)};
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else if (!CallRow(m_interpretor, m_window, kProgressBarRows, memberId))
         DispatchMember(this, kHandlers, memberId);

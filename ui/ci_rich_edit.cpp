@@ -168,7 +168,7 @@ void CIRichEdit::CallMember(int32_t memberId) {
         {kRichEditGetInt, &CIRichEdit::Shared},
         {kRichEditGetFloat, &CIRichEdit::Shared},
     };
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else
         DispatchMember(this, kHandlers, memberId);

@@ -1,6 +1,5 @@
 #include "ui/ci_static_text.h"
 
-#include "runtime/interp/interpretor.h"
 #include "ui/ci_static_text_members.h"
 #include "ui/os_controls.h"
 #include "ui/os_window.h"
@@ -36,7 +35,7 @@ CIStaticText::CIStaticText(CInterpretor* interpretor)
 void CIStaticText::CallMember(int32_t memberId) {
     static const CDispatchEntry<CIStaticText> kHandlers[] = {TW_MEMBER(StaticText, OnClick),
                                                              TW_MEMBER(StaticText, OnDblClick)};
-    if (memberId >= 1 && memberId <= 37)
+    if (IsControlMember(memberId))
         CallCommonMember(memberId);
     else
         DispatchMember(this, kHandlers, memberId);
@@ -80,5 +79,5 @@ void CIStaticText::RedrawAll(CInterpretor* interpretor) {
 
 void RegisterStaticTextClass() {
     RegisterClassBinding(kClassStaticText, {&MakeScriptObject<CIStaticText>, nullptr});
-    CInterpretor::SetRedrawAllHook(CInterpretor::kRedrawStaticTexts, &CIStaticText::RedrawAll);
+    SetRedrawAllHook(kRedrawPassStaticTexts, &CIStaticText::RedrawAll);
 }

@@ -1,6 +1,7 @@
 #include "ui/ci_window.h"
 
 #include "graphics2d/gdi_utils.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/os_display.h"
 #include "runtime/runner/runner.h"
 #include "ui/ci_menu.h"
@@ -46,7 +47,7 @@ void CIWindow::CallMember(int32_t memberId) {
         return;
     }
     if (memberId >= kWindowGetX && memberId <= kWindowOnKeyUp) {
-        CallCommonMember(memberId - kWindowGetX + 1);
+        CallCommonMember(memberId - kWindowGetX + kControlGetX);
         return;
     }
     switch (memberId) {
@@ -109,13 +110,13 @@ void CIWindow::ConstructFromArgs() {
         } else if (others == 2) {
             depth = extras[i]->GetInt();
         } else {
-            RaiseError(m_interpretor, 14);
+            RaiseError(m_interpretor, kErrorBadArgument);
         }
     }
     // 1. Under a host, one main window only.
     CRunner* runner = WindowRunnerOf(m_interpretor);
     if (m_parent == nullptr && runner != nullptr && runner->m_parentWindow != nullptr && runner->m_mainWindow != nullptr)
-        RaiseError(m_interpretor, 8);
+        RaiseError(m_interpretor, kErrorWindowNotCreated);
     // 2. and 3. Styles and frame.
     const CWindowStyles styles = ComputeWindowStyles(m_style, m_options1, m_parent != nullptr, m_text != nullptr);
     m_style = styles.style;
@@ -136,7 +137,7 @@ void CIWindow::ConstructFromArgs() {
         m_y = (screenHeight - m_height) / 2;
     // 4. The window.
     if (CreateControlWindow(kMainWindowClass, nullptr, nullptr, (m_options1 & kOptFakeChild) ? 2 : 3) == nullptr)
-        RaiseError(m_interpretor, 8);
+        RaiseError(m_interpretor, kErrorWindowNotCreated);
     SetMenu(menu);
     if (m_parent == nullptr && runner != nullptr && runner->m_parentWindow != nullptr)
         runner->m_mainWindow = m_window;
@@ -149,7 +150,7 @@ void CIWindow::ConstructFromArgs() {
         const int32_t height = client.Height() != 0 ? client.Height() : m_height;
         CISurface* surface = new (std::nothrow) CISurface(m_interpretor);
         if (surface == nullptr)
-            RaiseError(m_interpretor, 15);
+            RaiseError(m_interpretor, kErrorOutOfMemory);
         try {
             surface->CreateBuffer(width, height, depth > 0 ? depth : GetScreenBitsPerPixel(), kSurfaceKeptDC);
         } catch (...) {
@@ -418,7 +419,7 @@ bool CIWindow::IsBlockedByModal(void* window) {
 
 int32_t CIWindow::GetSurface() {
     if (m_surface == nullptr)
-        RaiseError(m_interpretor, 10);
+        RaiseError(m_interpretor, kErrorNoRenderTarget);
     Result(m_interpretor)->SetObject(m_surface, 1);
     return 0;
 }
@@ -440,13 +441,13 @@ int32_t CIWindow::SetCursor() {
             // An image of the package, named (or numbered) by the argument.
             image = new (std::nothrow) CISurface(m_interpretor);
             if (image == nullptr)
-                RaiseError(m_interpretor, 15);
+                RaiseError(m_interpretor, kErrorOutOfMemory);
             temporary = true;
             try {
                 image->CreateFromImage(GetArgString(m_interpretor, 0), 0);
             } catch (const CIError&) {
                 image->Destroy(0);
-                RaiseError(m_interpretor, 9);
+                RaiseError(m_interpretor, kErrorImageNotLoaded);
             }
         }
         const int32_t transparent = GetArgInt(m_interpretor, 1);
@@ -459,7 +460,7 @@ int32_t CIWindow::SetCursor() {
         if (temporary)
             image->Destroy(0);
         if (m_cursor == nullptr)
-            RaiseError(m_interpretor, 9);
+            RaiseError(m_interpretor, kErrorImageNotLoaded);
         m_cursorOwned = 1;
     }
     OsShowCursorNow(m_cursor != nullptr ? m_cursor : OsLoadShapeCursor(0));
@@ -506,7 +507,7 @@ void CIWindow::InputCharacter(uint32_t character) {
 
 int32_t CIWindow::Input() {
     if (m_inputActive)
-        RaiseError(m_interpretor, 67);
+        RaiseError(m_interpretor, kErrorInputActive);
     const char* prompt = ArgTextOrNull(m_interpretor, 0);
     m_inputPrompt = prompt != nullptr ? prompt : "";
     m_inputText.clear();
@@ -545,7 +546,7 @@ int32_t CIWindow::Input() {
 
 int32_t CIWindow::DoModal() {
     if (!(m_options1 & kOptFakeChild))
-        RaiseError(m_interpretor, 105);
+        RaiseError(m_interpretor, kErrorNotFakeChild);
     if (m_window == nullptr)
         return 0;
     OsSetWindowPos(m_window, kHwndTop, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
@@ -609,7 +610,7 @@ int32_t CIWindow::EnableCloseBox() {
 int32_t CIWindow::SetAutoClose() {
     const int32_t value = GetArgInt(m_interpretor, 0);
     if (value != 0 && value != 1)
-        RaiseError(m_interpretor, 14);
+        RaiseError(m_interpretor, kErrorBadArgument);
     m_autoClose = value;
     return 0;
 }
@@ -619,7 +620,7 @@ int32_t CIWindow::Center() {
     CIBaseClassImpl* given = nullptr;
     if (!IsArgDefault(m_interpretor, 0)) {
         if (!GetArg(m_interpretor, 0)->IsObjectOfClass(kClassWindow))
-            RaiseError(m_interpretor, 14);
+            RaiseError(m_interpretor, kErrorBadArgument);
         given = GetArgObject(m_interpretor, 0);
     }
     auto usable = [](CIWindow* w) {
@@ -699,7 +700,7 @@ int32_t CIWindow::EnableDropFile() {
         const CValue* arg = GetArg(m_interpretor, 0);
         value = arg->GetTag() == CValue::kInt ? arg->GetInt() : -1;
         if (value != 0 && value != 1)
-            RaiseError(m_interpretor, 14);
+            RaiseError(m_interpretor, kErrorBadArgument);
     }
     if (m_window != nullptr)
         OsDragAcceptFiles(m_window, value != 0);
@@ -743,14 +744,14 @@ int32_t CIWindow::SetWindowedMode() {
 
 int32_t CIWindow::GetHorizontalScrollBar() {
     if (m_hScrollBar == nullptr)
-        RaiseError(m_interpretor, 113);
+        RaiseError(m_interpretor, kErrorNoHorizontalScrollBar);
     Result(m_interpretor)->SetObject(m_hScrollBar, 1);
     return 0;
 }
 
 int32_t CIWindow::GetVerticalScrollBar() {
     if (m_vScrollBar == nullptr)
-        RaiseError(m_interpretor, 114);
+        RaiseError(m_interpretor, kErrorNoVerticalScrollBar);
     Result(m_interpretor)->SetObject(m_vScrollBar, 1);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "ui/text_field.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "runtime/base/sys_utils.h"
-#include "runtime/interp/interpretor.h"
 #include "ui/os_controls.h"
 #include "ui/os_range_controls.h"
 #include "ui/os_window.h"
@@ -74,7 +74,7 @@ int32_t GetLineContent(CInterpretor* in, void* window) {
     const std::size_t length = static_cast<std::size_t>(
         std::min<intptr_t>(std::max<intptr_t>(Send(window, kEmLineLength, static_cast<uintptr_t>(index)), 0), 65535));
     void* buffer = nullptr;
-    const uint32_t handle = in->AddTempBuffer(length + 3, &buffer);
+    const uint32_t handle = AddTempBuffer(in, length + 3, &buffer);
     char* text = static_cast<char*>(buffer);
     const uint16_t capacity = static_cast<uint16_t>(length);
     std::memcpy(text, &capacity, sizeof capacity);
@@ -83,7 +83,7 @@ int32_t GetLineContent(CInterpretor* in, void* window) {
                                        : 0;
     text[std::min<std::size_t>(static_cast<std::size_t>(std::max<intptr_t>(copied, 0)), length)] = 0;
     AnswerText(in, text);
-    in->FreeTempBuffer(handle);
+    FreeTempBuffer(in, handle);
     return 0;
 }
 
@@ -95,7 +95,7 @@ int32_t SetReadOnly(CInterpretor* in, void* window) {
 int32_t SetTabStops(CInterpretor* in, void* window) {
     const int32_t count = GetArgCount(in);
     if (count == 0)
-        RaiseError(in, 21);
+        RaiseError(in, kErrorArgumentCount);
     uint32_t unit = OsGetDialogBaseUnits() & 0xFFFF;
     if (window != nullptr) {
         if (const int32_t width = OsGetControlFontAverageWidth(window))
@@ -105,7 +105,7 @@ int32_t SetTabStops(CInterpretor* in, void* window) {
         return 0;
     CRetryBlock<uint32_t> stops;
     if (!stops.Allocate(static_cast<std::size_t>(count)))
-        RaiseError(in, 15);
+        RaiseError(in, kErrorOutOfMemory);
     uint32_t used = 0;
     for (int32_t i = 0; i < count; ++i)
         if (!IsArgDefault(in, i))
@@ -134,12 +134,12 @@ int32_t GetSelectedText(CInterpretor* in, void* window) {
     const std::size_t last = std::min<std::size_t>(end, static_cast<std::size_t>(n));
     const std::size_t first = std::min<std::size_t>(start, last);
     void* buffer = nullptr;
-    const uint32_t handle = in->AddTempBuffer(last - first + 1, &buffer);
+    const uint32_t handle = AddTempBuffer(in, last - first + 1, &buffer);
     char* text = static_cast<char*>(buffer);
     std::memcpy(text, all + first, last - first);
     text[last - first] = 0;
     AnswerText(in, text);
-    in->FreeTempBuffer(handle);
+    FreeTempBuffer(in, handle);
     FreeAndNull(&all);
     return 0;
 }

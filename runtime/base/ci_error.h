@@ -4,7 +4,10 @@
 //
 // Codes 0 (end of run) and 1 (restart) are not errors; a code with bit 31 set
 // carries a Windows error code. The source position (module, line, column) is
-// filled in by the interpreter when it knows where execution stands.
+// filled in by the interpreter when it knows where execution stands. The
+// runtime error codes have names: runtime/base/runtime_errors.h.
+#include "runtime/base/runtime_errors.h"
+
 #include <cstdint>
 #include <string>
 

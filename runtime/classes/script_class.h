@@ -32,6 +32,7 @@
 // the binding supplies a constant function, which writes *Result(in) and may
 // read GetCurrentMemberId(in).
 #include "runtime/base/ci_error.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/classes/class_registry.h"
 #include "runtime/interp/refresh_client.h"
 #include "runtime/interp/script_object.h"
@@ -131,7 +132,7 @@ void DispatchMember(T* self, const CDispatchEntry<T> (&table)[N], int32_t member
             return;
         }
     }
-    RaiseError(self->m_interpretor, 11);
+    RaiseError(self->m_interpretor, kErrorUnknownMember);
 }
 
 // Implemented by the String class: the global String object receives the text
@@ -266,6 +267,15 @@ bool IsReleasingAll(CInterpretor* interpretor);
 uint32_t DefaultWindowColour(CInterpretor* interpretor);
 // The runner for the window fields it keeps (main window); null without one.
 CRunner* WindowRunnerOf(CInterpretor* interpretor);
+// A scratch buffer of the interpreter (runtime error 15 when it cannot be
+// allocated, 44 when all 256 are taken); freed by FreeTempBuffer, or with
+// every other one when a runtime error unwinds the run. Answers its handle.
+uint32_t AddTempBuffer(CInterpretor* interpretor, std::size_t size, void** out);
+void FreeTempBuffer(CInterpretor* interpretor, uint32_t handle);
+// Redraws that follow the refresh clients, in this order: the visible group
+// boxes, then the visible static texts, each registered by its class.
+enum CRedrawPass : int32_t { kRedrawPassGroupBoxes, kRedrawPassStaticTexts };
+void SetRedrawAllHook(CRedrawPass pass, void (*hook)(CInterpretor* interpretor));
 // 1 when keyboard state belongs to this program: there is no current window,
 // or the active window belongs to the program's thread; else 0.
 int32_t IsOwnWindowActive(CInterpretor* interpretor);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/base/name_table.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/io/os_file.h"
 #include "runtime/compiler/script_lexer.h"
 #include "runtime/compiler/script_parser.h"
@@ -30,20 +31,20 @@ CIError CScriptCompiler::MakeError(int32_t code) const {
 void CScriptCompiler::AddSourceFile(const char* path, uint32_t word) {
     m_program.phase = kPhaseReading;
     FileHandle file = path ? OpenFileHandle(path, 0) : kNoFileHandle;
-    if (file == kNoFileHandle) Fail(17);
+    if (file == kNoFileHandle) Fail(kCompileFileNotOpened);
     int32_t size = GetFileHandleSize(file);
     if (size < 0) {
         CloseFileHandle(file);
-        Fail(17);
+        Fail(kCompileFileNotOpened);
     }
     std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
     if (!text) {
         CloseFileHandle(file);
-        Fail(15);
+        Fail(kCompileOutOfMemory);
     }
     uint32_t status = size > 0 ? ReadFileChecked(file, text.get(), size) : 0;
     CloseFileHandle(file);
-    if (status != 0) Fail(17);
+    if (status != 0) Fail(kCompileFileNotOpened);
     text[size] = 0;
 
     CScriptModule module;
@@ -71,7 +72,7 @@ void CScriptCompiler::AddSourceText(const char* name, const char* text, uint32_t
     module.word = word;
     if (flags & kModuleOwnsText) {
         module.owned.reset(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
-        if (!module.owned) Fail(15);
+        if (!module.owned) Fail(kCompileOutOfMemory);
         if (length) std::memcpy(module.owned.get(), text, length);
         module.owned[length] = 0;
         module.text = module.owned.get();
@@ -87,7 +88,7 @@ int CScriptCompiler::Compile() {
     try {
         if (!m_indexBuilt) {
             m_program.phase = kPhaseReading;
-            Fail(15);
+            Fail(kCompileOutOfMemory);
         }
         m_program.code.clear();
         m_program.blocks.clear();
@@ -113,9 +114,9 @@ int CScriptCompiler::Compile() {
     } catch (const CIError& error) {
         if (!m_lastError) m_lastError.reset(new CIError(error));
     } catch (const std::bad_alloc&) {
-        m_lastError.reset(new CIError(MakeError(15)));
+        m_lastError.reset(new CIError(MakeError(kCompileOutOfMemory)));
     } catch (...) {
-        m_lastError.reset(new CIError(MakeError(44)));
+        m_lastError.reset(new CIError(MakeError(kCompileInternalFailure)));
     }
     // The token buffer dies here: nothing may point into it afterwards.
     m_program.walkBase = nullptr;

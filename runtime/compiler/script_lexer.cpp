@@ -7,6 +7,7 @@
 
 #include "runtime/base/ci_error.h"
 #include "runtime/base/name_table.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/compiler/symbol_table.h"
 
 namespace {
@@ -108,7 +109,7 @@ uint32_t CScriptLexer::SkipSpace(uint32_t offset) const {
 uint32_t CScriptLexer::SkipBlockComment(uint32_t start) {
     uint32_t p = start + 2;
     for (;;) {
-        if (ClassAt(p) == kEnd) Fail(16, start);
+        if (ClassAt(p) == kEnd) Fail(kCompileUnexpectedToken, start);
         if (m_text[p] == '*' && ClassAt(p + 1) != kEnd && m_text[p + 1] == '/') return p + 2;
         ++p;
     }
@@ -120,7 +121,7 @@ uint32_t CScriptLexer::InternName(uint32_t start, uint32_t end) {
     auto it = m_nameRefs.find(key);
     if (it != m_nameRefs.end()) return it->second;
     int32_t ref = m_program.names->Intern(word.c_str());
-    if (ref < 0) Fail(15, start);
+    if (ref < 0) Fail(kCompileOutOfMemory, start);
     m_nameRefs.emplace(std::move(key), static_cast<uint32_t>(ref));
     return static_cast<uint32_t>(ref);
 }
@@ -145,7 +146,7 @@ void CScriptLexer::LexModule(uint32_t number) {
     m_lastCode = 0;
     // Position words address 24 bits of a module's text: a longer module is
     // refused at its first byte they cannot address, not reported at wrong lines.
-    if (m_length > kMaxModuleLength) Fail(15, kMaxModuleLength);
+    if (m_length > kMaxModuleLength) Fail(kCompileOutOfMemory, kMaxModuleLength);
     const bool wrap = (module.flags & kModuleWrap) != 0;
 
     if (wrap) {
@@ -297,10 +298,10 @@ void CScriptLexer::LexWord(uint32_t start) {
             return;
         case kOpFunction: {
             uint32_t nameStart = SkipSpace(end);
-            if (ClassAt(nameStart) != kLetter) Fail(40, nameStart);
+            if (ClassAt(nameStart) != kLetter) Fail(kCompileFunctionWithoutName, nameStart);
             uint32_t nameEnd = ReadRun(nameStart, kLetter);
             std::string name(m_text + nameStart, nameEnd - nameStart);
-            if (m_index.FindKeyword(name.c_str())) Fail(40, nameStart);
+            if (m_index.FindKeyword(name.c_str())) Fail(kCompileFunctionWithoutName, nameStart);
             uint32_t ref = InternName(nameStart, nameEnd);
             m_lastCode = code;
             size_t off = m_out.Emit(kOpFunction, 16, true, Position(start));
@@ -361,7 +362,7 @@ void CScriptLexer::LexString(uint32_t start) {
 
 void CScriptLexer::LexMemberAfterDot(uint32_t dotOffset) {
     uint32_t nameStart = SkipSpace(dotOffset + 1);
-    if (ClassAt(nameStart) != kLetter) Fail(16, dotOffset);
+    if (ClassAt(nameStart) != kLetter) Fail(kCompileUnexpectedToken, dotOffset);
     if (m_lastCode == kOpString) EmitSimple(kOpDot, dotOffset);
     uint32_t nameEnd = ReadRun(nameStart, kLetter);
     EmitMemberAccess(nameStart, nameEnd);
@@ -378,7 +379,7 @@ void CScriptLexer::LexPunctuation(uint32_t start) {
         token = m_index.FindKeyword(prefix.c_str());
         if (token) break;
     }
-    if (!token) Fail(16, start);
+    if (!token) Fail(kCompileUnexpectedToken, start);
     m_cursor = start + length;
     uint16_t code = token->memberId;
     switch (code) {
@@ -392,7 +393,7 @@ void CScriptLexer::LexPunctuation(uint32_t start) {
         m_cursor = SkipBlockComment(start);
         return;
     case kOpBlockCommentClose:
-        Fail(16, start);
+        Fail(kCompileUnexpectedToken, start);
     case kOpDot:
         LexMemberAfterDot(start);
         return;

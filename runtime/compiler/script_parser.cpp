@@ -1,6 +1,7 @@
 #include "runtime/compiler/script_parser.h"
 
 #include "runtime/base/ci_error.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/classes/class_registry.h"
 
 namespace {
@@ -63,7 +64,7 @@ uint16_t CScriptParser::PeekCode() const {
 }
 
 CScriptParser::CNestingGuard::CNestingGuard(CScriptParser& parser) : m_parser(parser) {
-    if (++m_parser.m_nesting > kMaxNesting) m_parser.FailHere(13);
+    if (++m_parser.m_nesting > kMaxNesting) m_parser.FailHere(kCompileTooMany);
 }
 
 void CScriptParser::Advance() {
@@ -145,11 +146,11 @@ void CScriptParser::ParseStatement() {
     if (IsClassCode(code)) {
         // Only a class with a global object can start a statement, and only
         // with one of its members.
-        if (!IsGlobalClass(code)) FailHere(16);
+        if (!IsGlobalClass(code)) FailHere(kCompileUnexpectedToken);
         uint16_t next = PeekCode();
         if (next != kOpMemberCall && next != kOpMember) {
             Advance();
-            FailHere(16);
+            FailHere(kCompileUnexpectedToken);
         }
         ParseExpression(Context::kStatement);
         Expect(kOpSemicolon, 6);
@@ -179,7 +180,7 @@ void CScriptParser::ParseStatement() {
         Expect(kOpSemicolon, 6);
         return;
     case kOpModuleEnd:
-        if (!m_openBlocks.empty()) FailAfter(3);
+        if (!m_openBlocks.empty()) FailAfter(kCompileBlockOpenAtEnd);
         Copy();
         Expect(kOpSemicolon, 6);
         return;
@@ -211,7 +212,7 @@ void CScriptParser::ParseStatement() {
         Copy();
         return;
     default:
-        FailHere(16);
+        FailHere(kCompileUnexpectedToken);
     }
 }
 
@@ -219,7 +220,7 @@ void CScriptParser::ParseStatementsUntilClose() {
     for (;;) {
         uint16_t code = Code();
         if (code == kOpCloseBrace) return;
-        if (EndsSource(code)) FailAfter(3);
+        if (EndsSource(code)) FailAfter(kCompileBlockOpenAtEnd);
         ParseStatement();
     }
 }
@@ -343,24 +344,24 @@ void CScriptParser::ParseSwitch() {
     Drop(kOpOpenParen, 16);
     ParseExpression(Context::kParenthesis);
     Expect(kOpCloseParen, 2);
-    if (Code() != kOpOpenBrace) FailHere(16);
+    if (Code() != kOpOpenBrace) FailHere(kCompileUnexpectedToken);
     m_openBlocks.push_back(block);
     size_t open = CopyBrace(block);
     size_t lastLabel = switchAt;
     for (;;) {
         uint16_t code = Code();
         if (code == kOpCloseBrace) break;
-        if (EndsSource(code)) FailAfter(3);
+        if (EndsSource(code)) FailAfter(kCompileBlockOpenAtEnd);
         if (code == kOpCase) {
             size_t caseAt = Copy();
             WriteU32(CodeAt(lastLabel) + kFieldJump, static_cast<uint32_t>(caseAt));
             lastLabel = caseAt;
             ParseExpression(Context::kCaseLabel);
-            if (Code() != kOpColon) FailHere(16);
+            if (Code() != kOpColon) FailHere(kCompileUnexpectedToken);
             Advance();
             Write(kOpSemicolon, 0, false, 0);  // fall-through skips to this statement end
         } else if (code == kOpDefault) {
-            if (Block(block).step != 0) FailHere(16);
+            if (Block(block).step != 0) FailHere(kCompileUnexpectedToken);
             Block(block).step = static_cast<uint32_t>(Copy());
             Drop(kOpColon, 16);
         } else {
@@ -391,8 +392,8 @@ void CScriptParser::ParseFunction() {
         } else {
             Copy();
             for (int count = 1;; ++count) {
-                if (count > kMaxArguments) FailHere(13);
-                if (Code() != kOpName) FailHere(16);
+                if (count > kMaxArguments) FailHere(kCompileTooMany);
+                if (Code() != kOpName) FailHere(kCompileUnexpectedToken);
                 Copy();
                 if (Code() == kOpComma) {
                     Copy();
@@ -402,11 +403,11 @@ void CScriptParser::ParseFunction() {
                     Copy();
                     break;
                 }
-                FailHere(16);
+                FailHere(kCompileUnexpectedToken);
             }
         }
     }
-    if (Code() != kOpOpenBrace) FailAfter(4);
+    if (Code() != kOpOpenBrace) FailAfter(kCompileOpenBraceExpected);
     m_openBlocks.push_back(block);
     size_t open = CopyBrace(block);
     ParseStatementsUntilClose();
@@ -419,7 +420,7 @@ void CScriptParser::ParseFunction() {
 bool CScriptParser::ParseExpression(Context context, bool allowVar) {
     if (allowVar && Code() == kOpVar) {
         Copy();
-        if (Code() != kOpName && Code() != kOpIndexName) FailHere(16);
+        if (Code() != kOpName && Code() != kOpIndexName) FailHere(kCompileUnexpectedToken);
     }
     ParseOperand();
     for (;;) {
@@ -433,10 +434,10 @@ bool CScriptParser::ParseExpression(Context context, bool allowVar) {
             // A true branch runs up to its ":" and then skips to the first
             // unmatched ")" or ";": a conditional nested in it, or followed by
             // more arguments or indices, would be skipped wrongly.
-            if (context == Context::kTrueBranch || context == Context::kIndex) FailHere(16);
+            if (context == Context::kTrueBranch || context == Context::kIndex) FailHere(kCompileUnexpectedToken);
             Copy();
             ParseExpression(Context::kTrueBranch);
-            if (Code() != kOpColon) FailHere(16);
+            if (Code() != kOpColon) FailHere(kCompileUnexpectedToken);
             Copy();
             ParseExpression(context);  // the false branch takes the rest
             return true;
@@ -448,7 +449,7 @@ bool CScriptParser::ParseExpression(Context context, bool allowVar) {
         }
         break;
     }
-    if (context != Context::kStatement && !EndsExpression(Code())) FailHere(16);
+    if (context != Context::kStatement && !EndsExpression(Code())) FailHere(kCompileUnexpectedToken);
     return false;
 }
 
@@ -471,7 +472,7 @@ void CScriptParser::ParsePostfixTail() {
         Write(kOpOmitted, 0, false, 0);
         return;
     }
-    if (IsBinaryOperator(next) && next >= kOpIncrement) FailHere(16);
+    if (IsBinaryOperator(next) && next >= kOpIncrement) FailHere(kCompileUnexpectedToken);
 }
 
 void CScriptParser::ParseOperand() {
@@ -509,7 +510,7 @@ void CScriptParser::ParseOperand() {
         Copy();
         if (Code() == kOpDot) {
             Copy();
-            if (!IsMemberAccess(Code())) FailHere(16);
+            if (!IsMemberAccess(Code())) FailHere(kCompileUnexpectedToken);
             ParseMemberChain();
         }
         return;
@@ -535,7 +536,7 @@ void CScriptParser::ParseOperand() {
             ParseArguments();
             return;
         }
-        FailHere(16);
+        FailHere(kCompileUnexpectedToken);
     default:
         break;
     }
@@ -554,7 +555,7 @@ void CScriptParser::ParseOperand() {
             return;
         }
     }
-    FailHere(16);
+    FailHere(kCompileUnexpectedToken);
 }
 
 void CScriptParser::ParseMemberChain() {
@@ -577,11 +578,11 @@ void CScriptParser::ParseArguments() {
         return;
     }
     for (int count = 1;; ++count) {
-        if (count > kMaxArguments) FailHere(13);
+        if (count > kMaxArguments) FailHere(kCompileTooMany);
         bool conditional = false;
         if (Code() != kOpComma && Code() != kOpCloseParen) conditional = ParseExpression(Context::kArgument);
         if (Code() == kOpComma) {
-            if (conditional) FailHere(16);
+            if (conditional) FailHere(kCompileUnexpectedToken);
             Copy();
             continue;
         }
@@ -589,13 +590,13 @@ void CScriptParser::ParseArguments() {
             Copy();
             return;
         }
-        FailAfter(2);
+        FailAfter(kCompileCloseParenExpected);
     }
 }
 
 void CScriptParser::ParseIndices() {
     for (int count = 1;; ++count) {
-        if (count > kMaxIndices) FailHere(13);
+        if (count > kMaxIndices) FailHere(kCompileTooMany);
         ParseExpression(Context::kIndex);
         if (Code() == kOpComma) {
             Copy();
@@ -605,6 +606,6 @@ void CScriptParser::ParseIndices() {
             Copy();
             return;
         }
-        FailHere(16);
+        FailHere(kCompileUnexpectedToken);
     }
 }

@@ -1,5 +1,6 @@
 #include "runtime/interp/event_queue.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 #include <new>
@@ -20,7 +21,7 @@ CEventQueue::~CEventQueue() {
 
 void CEventQueue::CheckLimit() const {
     if (GetCount() > m_limit)
-        m_owner->RaiseError(61);
+        m_owner->RaiseError(kErrorEventQueueFull);
 }
 
 void CEventQueue::FillArgs(CEventRecord& record, const CValue* const* args, int count) {
@@ -47,7 +48,7 @@ uint32_t CEventQueue::Append(CEventRecord* record) {
     uint32_t position = m_list.AddTail(reinterpret_cast<uintptr_t>(record));
     if (position == 0) {
         delete record;
-        m_owner->RaiseError(15);
+        m_owner->RaiseError(kErrorOutOfMemory);
     }
     if (m_cursor == 0)
         m_cursor = position;
@@ -84,7 +85,7 @@ uint32_t CEventQueue::AppendNew(CFunctionRecord* handler, const void* target, co
                                 int count) {
     CEventRecord* record = new (std::nothrow) CEventRecord(m_owner, handler, target);
     if (record == nullptr)
-        m_owner->RaiseError(15);
+        m_owner->RaiseError(kErrorOutOfMemory);
     try {
         FillArgs(*record, args, count);
     } catch (...) {

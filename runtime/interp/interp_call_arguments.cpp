@@ -8,6 +8,7 @@
 // runs them straight into the frame's cells. Each argument is evaluated at
 // the same level, with the same code pointer and the same frame depth as
 // EvalArgumentsIntoFrame has it: what a script sees is the same.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 #include <deque>
@@ -163,6 +164,6 @@ void CInterpretor::EvalArgumentsByTranslation() {
         }
     }
     if (count > kMaxArgs)
-        RaiseError(13);
+        RaiseError(kErrorTooManyArguments);
     SetArgCount(count);
 }

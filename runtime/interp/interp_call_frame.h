@@ -2,6 +2,7 @@
 // The frame of a script function call: what RunFunctionBody and the integer
 // calls that go on the general way set up around the body, and put back
 // however it ends.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 // The parameters kept in the scope by its last call of the same function
@@ -99,7 +100,7 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
                                       const CFunctionRecord* function, Body&& body) {
     const CBlockRecord* block = function->block;
     if (block == nullptr || block->kind != kBlockFunction)
-        RaiseError(44);
+        RaiseError(kErrorInvalidReference);
     EnterBlock(block);
     // What the call changes, put back however it ends (a handled error lets
     // the caller go on): the blocks (those a Return left open go with the

@@ -6,6 +6,7 @@
 // closed by "}", by a failing loop test, by Break, by Continue (plain blocks
 // only), by a Switch without matching label or Default, and by the caller of
 // a function. The block stack operations are EnterBlock and LeaveBlock.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/switch_labels.h"
 
@@ -13,14 +14,14 @@
 
 const CBlockRecord* CInterpretor::BlockAt(uint32_t index) const {
     if (index >= m_program.blocks.size())
-        const_cast<CInterpretor*>(this)->RaiseError(20);
+        const_cast<CInterpretor*>(this)->RaiseError(kErrorBlockRecord);
     return &m_program.blocks[index];
 }
 
 const CBlockRecord* CInterpretor::RequireTopBlock() {
     const CBlockRecord* top = TopBlock();
     if (top == nullptr)
-        RaiseError(20);  // a level without its record
+        RaiseError(kErrorBlockRecord);  // a level without its record
     return top;
 }
 
@@ -39,7 +40,7 @@ void CInterpretor::ExecBlockBegin() {
 
 void CInterpretor::ExecBlockEnd() {
     if (m_blockLevel <= 0)
-        RaiseError(27);
+        RaiseError(kErrorUnmatchedBlockEnd);
     const CBlockRecord* top = RequireTopBlock();
     switch (top->kind) {
     case kBlockPlain:
@@ -75,7 +76,7 @@ void CInterpretor::ExecBlockEnd() {
             m_returnTarget->SetInt(0);
         return;
     default:
-        RaiseError(20);
+        RaiseError(kErrorBlockRecord);
     }
 }
 
@@ -186,7 +187,7 @@ void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated) {
     for (uint32_t label = firstToTest; label != 0;) {
         GoTo(label);
         if (Code() != kOpCase)
-            RaiseError(5);
+            RaiseError(kErrorConditionalWithoutColon);
         const uint32_t next = ReadU32(m_pc + kFieldJump);
         StepInstr();
         CValue* labelValue = EvalExpression();
@@ -232,7 +233,7 @@ void CInterpretor::ExecCase() {
     // Reached in sequence: fall through into the statements of this label.
     while (Code() != kOpSemicolon) {
         if (Code() == kOpEnd)
-            RaiseError(5);
+            RaiseError(kErrorConditionalWithoutColon);
         StepInstr();
     }
     StepInstr();
@@ -240,14 +241,14 @@ void CInterpretor::ExecCase() {
 
 void CInterpretor::ExecBreak() {
     if (m_blockLevel <= 0)
-        RaiseError(25);
+        RaiseError(kErrorBreakOutsideLoop);
     for (;;) {
         const CBlockRecord* top = RequireTopBlock();
         switch (top->kind) {
         case kBlockPlain:
             LeaveBlock();
             if (m_blockLevel < 1)
-                RaiseError(25);
+                RaiseError(kErrorBreakOutsideLoop);
             continue;
         case kBlockFor:
         case kBlockWhile:
@@ -256,35 +257,35 @@ void CInterpretor::ExecBreak() {
             LeaveBlock();
             return;
         default:
-            RaiseError(25);
+            RaiseError(kErrorBreakOutsideLoop);
         }
     }
 }
 
 void CInterpretor::ExecContinue() {
     if (m_blockLevel <= 0)
-        RaiseError(26);
+        RaiseError(kErrorContinueOutsideLoop);
     for (;;) {
         const CBlockRecord* top = RequireTopBlock();
         switch (top->kind) {
         case kBlockPlain:
             LeaveBlock();
             if (m_blockLevel < 1)
-                RaiseError(26);
+                RaiseError(kErrorContinueOutsideLoop);
             continue;
         case kBlockFor:
         case kBlockWhile:
             GoTo(top->end);  // the loop's "}" runs the step and the test
             return;
         default:
-            RaiseError(26);
+            RaiseError(kErrorContinueOutsideLoop);
         }
     }
 }
 
 void CInterpretor::ExecReturn() {
     if (m_blockLevel <= 0)
-        RaiseError(43);
+        RaiseError(kErrorReturnOutsideBlock);
     StepInstr();
     m_returnFlag = 1;
     if (m_returnTarget == nullptr)

@@ -6,6 +6,7 @@
 // operator is its precedence (higher binds tighter, equal codes associate to
 // the left). An operand that is a variable leaves a copy of its value and
 // remembers the variable as the slot's origin (the assignment target).
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 #include "runtime/interp/script_array.h"
@@ -14,7 +15,7 @@ void CInterpretor::PushLevel() {
     // The value stack bounds expression nesting and script recursion: going
     // deeper is refused instead of writing past the stack.
     if (m_evalLevel + 2 >= kValueStackSize)
-        RaiseError(15);
+        RaiseError(kErrorOutOfMemory);
     ++m_evalLevel;
 }
 
@@ -44,7 +45,7 @@ void CInterpretor::EvalOperandAtLevel() {
         break;
     }
     if (code >= kOpTableSize)
-        RaiseError(16);
+        RaiseError(kErrorUnexpectedOperation);
     (this->*kEvaluationTable[code])();
 }
 
@@ -211,7 +212,7 @@ void CInterpretor::MemberOnValue(CValue* value) {
     if (tag == CValue::kObject) {
         CIBaseClassImpl* object = value->GetObject();
         if (object == nullptr)
-            RaiseError(32);
+            RaiseError(kErrorNullObject);
         if (IsScriptObject(object))
             CallScriptObjectMember(static_cast<CIBaseObjectVar*>(object));
         else
@@ -219,7 +220,7 @@ void CInterpretor::MemberOnValue(CValue* value) {
         return;
     }
     if (tag != CValue::kText)
-        RaiseError(35);
+        RaiseError(kErrorMemberOfPlainValue);
     MemberOnText(nullptr, value);
 }
 
@@ -242,7 +243,7 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
     }
     CITextSubject* holder = m_textSubject;
     if (holder == nullptr)
-        RaiseError(35);
+        RaiseError(kErrorMemberOfPlainValue);
     if (m_textMembersOpen == 0 &&
         AnswerTextMemberWithoutLoading(subject, holder, value != nullptr ? value->GetText() : text))
         return;
@@ -291,7 +292,7 @@ int32_t CInterpretor::EvalIndexList(int32_t* indices) {
     for (;;) {
         CValue* value = EvalExpression();
         if (count == CScriptArray::kMaxDimensions)
-            RaiseError(66);
+            RaiseError(kErrorIndexCount);
         indices[count++] = value->GetInt();
         if (Code() != kOpComma)
             break;
@@ -304,7 +305,7 @@ int32_t CInterpretor::EvalIndexList(int32_t* indices) {
 // ---- operand handlers ----
 
 void CInterpretor::OpEvalError() {
-    RaiseError(16);
+    RaiseError(kErrorUnexpectedOperation);
 }
 
 void CInterpretor::OpEvalInt() {
@@ -354,7 +355,7 @@ void CInterpretor::OpEvalParen() {
     EvalExpression();
     TakeSlotAbove();
     if (Code() != kOpCloseParen)
-        RaiseError(2);
+        RaiseError(kErrorCloseParenExpected);
     StepInstr();
     if (IsMemberAccess(Code()))
         MemberOnParenthesis();
@@ -411,7 +412,7 @@ void CInterpretor::OpEvalPrefixIncrement() {
     EvalOperandAtLevel();
     CValue* target = Result()->GetOrigin();
     if (target == nullptr)
-        RaiseError(41);
+        RaiseError(kErrorUnconvertibleValue);
     target->Increment();
     Result()->Assign(*target);
     Result()->SetOrigin(target);
@@ -422,7 +423,7 @@ void CInterpretor::OpEvalPrefixDecrement() {
     EvalOperandAtLevel();
     CValue* target = Result()->GetOrigin();
     if (target == nullptr)
-        RaiseError(41);
+        RaiseError(kErrorUnconvertibleValue);
     target->Decrement();
     Result()->Assign(*target);
     Result()->SetOrigin(target);
@@ -474,7 +475,7 @@ void CInterpretor::AfterIndexedValue(CValue* value, const uint8_t* instr, uint32
         place->holder.Clear();
     Result()->SetReference(unresolvedKind, reinterpret_cast<uintptr_t>(instr));
     if (value == nullptr && Code() != kOpAssign && instr != m_varDeclared)
-        RaiseError(41);
+        RaiseError(kErrorUnconvertibleValue);
 }
 
 void CInterpretor::OpEvalIndexName() {
@@ -538,7 +539,7 @@ void CInterpretor::OpEvalThis() {
 
 void CInterpretor::OpEvalCurWindow() {
     if (m_currentWindow == nullptr)
-        RaiseError(31);
+        RaiseError(kErrorNoCurrentWindow);
     StepInstr();
     if (IsMemberAccess(Code())) {
         CallObjectMember(m_currentWindow);
@@ -561,9 +562,9 @@ void CInterpretor::OpEvalClass() {
     }
     StepInstr();
     if (!IsMemberAccess(Code()))
-        RaiseError(16);
+        RaiseError(kErrorUnexpectedOperation);
     if (object == nullptr)
-        RaiseError(38);  // a global object this runtime does not build
+        RaiseError(kErrorObjectNotAlive);  // a global object this runtime does not build
     CallObjectMember(object);
 }
 

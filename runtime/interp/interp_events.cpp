@@ -2,6 +2,7 @@
 // of one event between statements, guarded member calls and the script's
 // error handler.
 #include "runtime/base/error_text.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/message_filters.h"
 
@@ -172,5 +173,5 @@ void CInterpretor::ConstructChecked(CIBaseClassImpl* object) {
             throw;
     }
     if (!object->m_alive)
-        RaiseError(38);
+        RaiseError(kErrorObjectNotAlive);
 }

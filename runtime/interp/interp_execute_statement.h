@@ -3,6 +3,7 @@
 // (behind one statement end) by its statement-table handler. Inline for the
 // operation loop, the integer rounds of fused loops and the run of
 // translated statements.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 inline void CInterpretor::ExecuteStatement() {
@@ -53,7 +54,7 @@ inline void CInterpretor::ExecuteStatementByHandler(uint16_t code) {
         break;
     default:
         if (code >= kOpTableSize)
-            RaiseError(16);
+            RaiseError(kErrorUnexpectedOperation);
         (this->*kStatementTable[code])();
         break;
     }

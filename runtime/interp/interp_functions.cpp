@@ -1,6 +1,7 @@
 // Script functions: calls by name, methods of objects defined by scripts,
 // parameter binding, and member access on such objects (their members are
 // their variables).
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_call_frame.h"
 #include "runtime/interp/interp_chain_entry.h"
@@ -209,7 +210,7 @@ void CInterpretor::ReadParameterNames(CFunctionRecord* function) {
         StepInstr();
         for (;;) {
             if (Code() != kOpName)
-                RaiseError(16);
+                RaiseError(kErrorUnexpectedOperation);
             if (count < CFunctionRecord::kListedParameters)
                 names[count] = ReadU32(m_pc + kFieldNameRef);
             ++count;
@@ -359,7 +360,7 @@ void CInterpretor::CallScriptFunction(CCallScope* localScope, CIBaseClassImpl* t
 
 void CInterpretor::CallFunctionDirect(CFunctionRecord* function, CIBaseClassImpl* thisObject, CValue* result) {
     if (function == nullptr)
-        RaiseError(44);
+        RaiseError(kErrorInvalidReference);
     LocalScope local(this);
     CValue value(this);
     RunFunctionBody(local.Get(), thisObject, function, &value);
@@ -563,9 +564,9 @@ void CInterpretor::CallFunctionHere(const CFunctionRecord* function, CIBaseClass
 void CInterpretor::OpEvalCall() {
     CVariable* variable = LookUpNameAt(m_pc);
     if (variable == nullptr)
-        RaiseError(42);
+        RaiseError(kErrorFunctionNotFound);
     if (variable->value.GetTag() != CValue::kFunction)
-        RaiseError(44);
+        RaiseError(kErrorInvalidReference);
     CallFunctionByName(variable->value.FunctionOf());
     MemberOnCallResult();
 }
@@ -609,9 +610,9 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
     CVariable* member = FindMemberAt(object, instr);
     if (code == kOpMemberCall) {
         if (member == nullptr)
-            RaiseError(42);
+            RaiseError(kErrorFunctionNotFound);
         if (member->value.GetTag() != CValue::kFunction)
-            RaiseError(44);
+            RaiseError(kErrorInvalidReference);
         const CFunctionRecord* function = member->value.FunctionOf();
         // The object is the This of the call from here on: while its
         // arguments are evaluated it may be neither deleted nor collected.
@@ -632,7 +633,7 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
         Place()->holder.SetObject(object, 1);
         Result()->SetReference(CValue::kMemberRef, reinterpret_cast<uintptr_t>(instr));
         if (Code() != kOpAssign)
-            RaiseError(41);
+            RaiseError(kErrorUnconvertibleValue);
         return;
     }
     // kOpMemberIndex

@@ -1,6 +1,7 @@
 // Member access on native script objects: the inline cache of member-access
 // instructions, argument lists evaluated into call frames, the native handler
 // convention's argument readers, and class constants.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 #include "runtime/base/number_text.h"
@@ -17,7 +18,7 @@ uint32_t CInterpretor::ResolveMember(CClassRecord* record) {
     const CMemberRecord* member =
         record->index != nullptr ? record->index->Find(NameOf(ReadU32(m_pc + kFieldNameRef))) : nullptr;
     if (member == nullptr)
-        RaiseError(11);
+        RaiseError(kErrorUnknownMember);
     uint8_t* writable = m_program.code.data() + (m_pc - CodeBase());
     WriteU32(writable + kFieldCacheMember, member->memberId);
     WriteU32(writable + kFieldCacheClass, record->classId);
@@ -152,14 +153,14 @@ void CInterpretor::EvalArgumentsIntoFrame() {
         StepInstr();  // the closing ")"
     }
     if (count > kMaxArgs)
-        RaiseError(13);
+        RaiseError(kErrorTooManyArguments);
     SetArgCount(count);
 }
 
 void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
     CClassRecord* record = object->m_classRecord != nullptr ? object->m_classRecord : GetClassRecord(object->m_classId);
     if (record == nullptr)
-        RaiseError(11);
+        RaiseError(kErrorUnknownMember);
     const uint16_t code = Code();
     const uint32_t memberId = ResolveMember(record);
     StepInstr();
@@ -173,7 +174,7 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
         SetArgCount(0);
     }
     if (!held && (keep.GetTag() != CValue::kObject || keep.GetObject() == nullptr))
-        RaiseError(32);  // the object died meanwhile
+        RaiseError(kErrorNullObject);  // the object died meanwhile
     Result()->SetInt(0);
     m_currentMemberId = static_cast<uint16_t>(memberId);
     if (RunsMemberHandler(record, code, memberId))
@@ -191,7 +192,7 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
         array.Assign(*Result());
         CScriptArray* held = array.GetArray();
         if (held == nullptr)
-            RaiseError(44);
+            RaiseError(kErrorInvalidReference);
         CValue* cell = array.GetArrayItem(indices, count);
         if (cell == nullptr)
             Result()->SetInt(0);
@@ -242,7 +243,7 @@ void CInterpretor::CallConstant(uint32_t classId, uint32_t memberId) {
     }
     const CConstantValue* constant = FindClassConstant(static_cast<int>(classId), memberId);
     if (constant == nullptr)
-        RaiseError(11);
+        RaiseError(kErrorUnknownMember);
     if (constant->text != nullptr)
         Result()->SetString(constant->text, 1);
     else
@@ -254,20 +255,20 @@ void CInterpretor::EvalClassConstant() {
     CClassRecord* record = GetClassRecord(classId);
     StepInstr();
     if (Code() != kOpMember)
-        RaiseError(16);
+        RaiseError(kErrorUnexpectedOperation);
     const uint32_t memberId = ResolveMember(record);
     m_currentMemberId = static_cast<uint16_t>(memberId);
     StepInstr();
     // Only constants are reached without an object.
     const uint32_t base = record->info != nullptr ? record->info->constantBase : 0;
     if (base == 0 || memberId <= base)
-        RaiseError(11);
+        RaiseError(kErrorUnknownMember);
     CallConstant(classId, memberId);
 }
 
 CFunctionRecord* CInterpretor::ReadAssignedFunction() {
     if (Code() != kOpAssign)
-        RaiseError(40);
+        RaiseError(kErrorNotFunction);
     StepInstr();
     CValue* value = EvalExpression();
     switch (value->GetTag()) {
@@ -277,13 +278,13 @@ CFunctionRecord* CInterpretor::ReadAssignedFunction() {
     case CValue::kText:
         if (value->GetInt() == 0)
             return nullptr;
-        RaiseError(40);
+        RaiseError(kErrorNotFunction);
     case CValue::kNone:
     case CValue::kMemberRef:
     case CValue::kIndexedNameRef:
     case CValue::kMemberArrayRef:
-    case CValue::kArrayCellRef: RaiseError(41);
-    default: RaiseError(40);
+    case CValue::kArrayCellRef: RaiseError(kErrorUnconvertibleValue);
+    default: RaiseError(kErrorNotFunction);
     }
 }
 
@@ -360,15 +361,15 @@ const char* CInterpretor::GetArgString(int32_t i) {
 
 CIBaseClassImpl* CInterpretor::GetArgObject(int32_t i) {
     if (i < 0 || i >= GetArgCount())
-        RaiseError(19);
+        RaiseError(kErrorObjectArgumentMissing);
     return GetArg(i)->GetObject();
 }
 
 CIBaseClassImpl* CInterpretor::GetArgObjectOfClass(int32_t i, uint32_t classId) {
     if (i < 0 || i >= GetArgCount())
-        RaiseError(47);
+        RaiseError(kErrorWrongClass);
     CValue* cell = GetArg(i);
     if (!cell->IsObjectOfClass(classId))
-        RaiseError(47);
+        RaiseError(kErrorWrongClass);
     return cell->GetObject();
 }

@@ -1,5 +1,6 @@
 // Object creation ("New") by class id or by a script function, and
 // destruction ("Delete") with the cascade over dependent objects.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
 
@@ -13,12 +14,12 @@ bool StillHeld(const CValue& value) {
 
 CIBaseClassImpl* CInterpretor::CreateObject(uint32_t classId) {
     if (!IsClassCode(classId))
-        RaiseError(16);
+        RaiseError(kErrorUnexpectedOperation);
     if (IsGlobalClass(static_cast<int>(classId)))
-        RaiseError(65);
+        RaiseError(kErrorNewOfGlobalClass);
     const CClassBinding* binding = GetClassBinding(static_cast<int>(classId));
     if (binding == nullptr)
-        RaiseError(38);  // a class this runtime does not build: nothing was made
+        RaiseError(kErrorObjectNotAlive);  // a class this runtime does not build: nothing was made
     CIBaseClassImpl* object = binding->factory(this);
     if (object == nullptr)
         return nullptr;
@@ -48,7 +49,7 @@ void CInterpretor::NewObject() {
         // New F(args): F runs as the constructor of a fresh script object.
         CVariable* variable = CIBaseObjectVar::FindVariable(ReadU32(m_pc + kFieldNameRef));
         if (variable == nullptr || variable->value.GetTag() != CValue::kFunction)
-            RaiseError(42);
+            RaiseError(kErrorFunctionNotFound);
         const CFunctionRecord* function = variable->value.FunctionOf();
         auto* object = new CIBaseObjectVar(this, GetClassRecord(kScriptObjectClassId), kScriptObjectClassId, true);
         object->AssignInstanceNumber();
@@ -56,14 +57,14 @@ void CInterpretor::NewObject() {
         LocalScope local(this);
         CallScriptFunction(local.Get(), object, function);
         if (!StillHeld(hold) || !object->m_alive)
-            RaiseError(38);
+            RaiseError(kErrorObjectNotAlive);
         Result()->Assign(hold);
         ++m_createdObjects;
         return;
     }
     const uint32_t classId = Code();
     if (!IsClassCode(classId))
-        RaiseError(16);
+        RaiseError(kErrorUnexpectedOperation);
     StepInstr();
     EvalArgumentsIntoFrame();
     if (classId == kClassString) {
@@ -111,7 +112,7 @@ void CInterpretor::DeleteObject(CIBaseClassImpl* object) {
     if (m_releaseAll || object == nullptr || object == this)
         return;
     if (IsActiveScope(object) || HoldsPendingTarget(object))
-        RaiseError(18);  // the object of a running call, or of an assignment under way: its variables are in use
+        RaiseError(kErrorObjectKind);  // the object of a running call, or of an assignment under way: its variables are in use
     if (object->IsReferenced()) {
         // Held by counted values while the cascade runs, so that an object
         // destroyed by another's Destroy is noticed and never destroyed twice.

@@ -2,6 +2,7 @@
 // conditional operator. Each operator handler combines the slot of the
 // current level (left operand, receives the result) with the slot above it
 // (right operand).
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 #include "runtime/interp/script_array.h"
@@ -101,7 +102,7 @@ void CInterpretor::OpInfixComplement() {
 void CInterpretor::OpPostIncrement() {
     CValue* target = Result()->GetOrigin();
     if (target == nullptr)
-        RaiseError(41);
+        RaiseError(kErrorUnconvertibleValue);
     target->Increment();
     Result()->SetOrigin(nullptr);
 }
@@ -109,7 +110,7 @@ void CInterpretor::OpPostIncrement() {
 void CInterpretor::OpPostDecrement() {
     CValue* target = Result()->GetOrigin();
     if (target == nullptr)
-        RaiseError(41);
+        RaiseError(kErrorUnconvertibleValue);
     target->Decrement();
     Result()->SetOrigin(nullptr);
 }
@@ -117,7 +118,7 @@ void CInterpretor::OpPostDecrement() {
 void CInterpretor::OpCompound(CValueOp op) {
     CValue* target = Result()->GetOrigin();
     if (target == nullptr)
-        RaiseError(41);
+        RaiseError(kErrorUnconvertibleValue);
     target->Apply(op, *Right());
     // The value of an expression statement is dropped: no copy of the
     // target then (a growing text would otherwise be copied every time).
@@ -164,10 +165,10 @@ CValue* CInterpretor::MakeVariableOfPlace(CValue* place) {
 CIBaseObjectVar* CInterpretor::PlaceObject() {
     CValue& holder = Place()->holder;
     if (holder.GetTag() != CValue::kObject || holder.GetObject() == nullptr)
-        RaiseError(32);  // the object died before the assignment
+        RaiseError(kErrorNullObject);  // the object died before the assignment
     CIBaseClassImpl* object = holder.GetObject();
     if (!IsScriptObject(object))
-        RaiseError(41);
+        RaiseError(kErrorUnconvertibleValue);
     return static_cast<CIBaseObjectVar*>(object);
 }
 
@@ -199,7 +200,7 @@ void CInterpretor::OpAssign() {
     }
     case CValue::kArrayCellRef: {
         if (place->holder.GetArray() == nullptr)
-            RaiseError(41);
+            RaiseError(kErrorUnconvertibleValue);
         place->holder.SetArrayItemAt(place->indices, place->count, *right);
         place->holder.Clear();
         TakeSlotAbove();
@@ -208,7 +209,7 @@ void CInterpretor::OpAssign() {
     default:
         target = left->GetOrigin();
         if (target == nullptr)
-            RaiseError(16);
+            RaiseError(kErrorUnexpectedOperation);
         break;
     }
     AssignTarget(target, right);
@@ -305,13 +306,13 @@ void CInterpretor::EvalConditional() {
         EvalExpression();
         TakeSlotAbove();
         if (Code() != kOpColon)
-            RaiseError(5);
+            RaiseError(kErrorConditionalWithoutColon);
         StepInstr();
         m_pc = SkipToUnmatchedClose(m_pc);
     } else {
         const uint8_t* colon = SkipToConditionalColon(m_pc);
         if (InstrCode(colon) != kOpColon)
-            RaiseError(5);
+            RaiseError(kErrorConditionalWithoutColon);
         m_pc = NextInstr(colon);
         EvalExpression();
         TakeSlotAbove();

@@ -1,5 +1,6 @@
 // Running a program: CompileAndRun, Run with the restart path, the operation
 // loop, and runtime errors.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
 
@@ -93,7 +94,7 @@ int CInterpretor::CompilePackage(CCompiledProgram* program, void* hostContext, i
         AddPackageSources(compiler, hostContext, withStartText);
         if (!compiler.Compile()) {
             const CIError* error = compiler.GetLastError();
-            m_lastError.reset(new CIError(error != nullptr ? *error : CIError(44)));
+            m_lastError.reset(new CIError(error != nullptr ? *error : CIError(kCompileInternalFailure)));
             m_runState = 3;
             return 0;
         }
@@ -103,7 +104,7 @@ int CInterpretor::CompilePackage(CCompiledProgram* program, void* hostContext, i
         m_runState = 3;
         return 0;
     } catch (const std::bad_alloc&) {
-        m_lastError.reset(new CIError(15));
+        m_lastError.reset(new CIError(kErrorOutOfMemory));
         m_runState = 3;
         return 0;
     }
@@ -127,7 +128,7 @@ bool CInterpretor::PrepareChecked(CCompiledProgram* program) {
         m_lastError.reset(new CIError(error));
         return false;
     } catch (const std::bad_alloc&) {
-        m_lastError.reset(new CIError(15));
+        m_lastError.reset(new CIError(kErrorOutOfMemory));
         return false;
     }
     return true;
@@ -153,7 +154,7 @@ int CInterpretor::RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* en
     int result = 1;
     try {
         if (m_program.code.empty())
-            RaiseError(0);
+            RaiseError(kErrorEndOfRun);
         RunLoop(entry, nullptr);
     } catch (const CIError& error) {
         if (error.code == 0 || error.code == 1) {
@@ -163,7 +164,7 @@ int CInterpretor::RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* en
             result = 0;
         }
     } catch (const std::bad_alloc&) {
-        m_lastError.reset(new CIError(15));
+        m_lastError.reset(new CIError(kErrorOutOfMemory));
         result = 0;
     }
     m_runState = 0;

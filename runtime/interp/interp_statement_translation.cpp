@@ -27,6 +27,7 @@
 // by the handlers and asks for a chain only at While, For and "}"
 // (RunRepeatingChains): a chain is kept there only when it holds a loop's
 // test, so that a loop's rounds run in it.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
 #include "runtime/interp/interp_statement_chain.h"
@@ -217,7 +218,7 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
     case CTranslatedStatement::kReturn: {
         // As ExecReturn.
         if (m_blockLevel <= 0)
-            RaiseError(43);
+            RaiseError(kErrorReturnOutsideBlock);
         StepInstr();
         m_returnFlag = 1;
         if (m_returnTarget == nullptr)
@@ -239,7 +240,7 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
     case CTranslatedStatement::kBlockEnd: {
         // As ExecBlockEnd, without the fused rounds of the shortcuts.
         if (m_blockLevel <= 0)
-            RaiseError(27);
+            RaiseError(kErrorUnmatchedBlockEnd);
         const CBlockRecord* top = TopBlock();
         if (top == nullptr)
             top = RequireTopBlock();  // raises 20

@@ -4,6 +4,7 @@
 // instruction that starts a statement), the evaluation table (the instruction
 // that starts an operand) and the operator table (a binary operator being
 // reduced, codes 119 to 152).
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 using H = CInterpretor::Handler;
@@ -137,11 +138,11 @@ const H* const CInterpretor::kOperatorTable = g_operators.entries;
 // ---- statement handlers ----
 
 void CInterpretor::OpStatementError() {
-    RaiseError(16);
+    RaiseError(kErrorUnexpectedOperation);
 }
 
 void CInterpretor::OpEndOfCode() {
-    RaiseError(0);
+    RaiseError(kErrorEndOfRun);
 }
 
 void CInterpretor::OpStep() {
@@ -156,12 +157,12 @@ void CInterpretor::OpStatementExpression() {
 void CInterpretor::OpStatementClass() {
     // Only the classes with a global object start a statement.
     if (GlobalSlotOfClass(Code()) < 0)
-        RaiseError(16);
+        RaiseError(kErrorUnexpectedOperation);
     EvalExpression();
 }
 
 void CInterpretor::OpStatementMember() {
-    RaiseError(41);
+    RaiseError(kErrorUnconvertibleValue);
 }
 
 void CInterpretor::OpStatementVar() {
@@ -182,7 +183,7 @@ void CInterpretor::OpStatementFunction() {
 
 void CInterpretor::OpStatementCurWindow() {
     if (m_currentWindow == nullptr)
-        RaiseError(31);
+        RaiseError(kErrorNoCurrentWindow);
     EvalExpression();
 }
 

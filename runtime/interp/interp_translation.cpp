@@ -42,6 +42,7 @@
 // generic form (the handler the evaluator would call), never to the rest of
 // the expression. Expressions with forms outside the translation (Var) are
 // marked and go the general way.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
@@ -5337,7 +5338,7 @@ returnBegin:
     if (m_blockLevel <= 0) {
         m_evalLevel = base;
         m_pc = op->pc;
-        RaiseError(43);
+        RaiseError(kErrorReturnOutsideBlock);
     }
     m_returnFlag = 1;
     if (m_returnTarget == nullptr) {

@@ -3,6 +3,7 @@
 // and the block stack.
 #include "runtime/interp/interpretor.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "runtime/runner/runner.h"
 
 #include "runtime/base/os_memory.h"
@@ -204,7 +205,7 @@ void CInterpretor::CreateGlobalObjects() {
             continue;  // a class this runtime does not build yet
         CIBaseClassImpl* object = binding->factory(this);
         if (object == nullptr)
-            RaiseError(15);
+            RaiseError(kErrorOutOfMemory);
         object->AssignInstanceNumber();
         m_globalObjects[entry.slot] = object;
     }
@@ -274,12 +275,12 @@ char* CInterpretor::AllocStatementString(std::size_t size) {
         p = std::malloc(size);
     }
     if (p == nullptr)
-        RaiseError(15);
+        RaiseError(kErrorOutOfMemory);
     try {
         m_statementStrings.push_back(static_cast<char*>(p));
     } catch (const std::bad_alloc&) {
         std::free(p);
-        RaiseError(15);
+        RaiseError(kErrorOutOfMemory);
     }
     return static_cast<char*>(p);
 }
@@ -293,7 +294,7 @@ void CInterpretor::FreeStatementStrings() {
 uint32_t CInterpretor::AddTempBuffer(std::size_t size, void** out) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr)
-        RaiseError(15);
+        RaiseError(kErrorOutOfMemory);
     for (int i = 0; i < kTempBufferCount; ++i) {
         if (m_tempBuffers[i] == nullptr) {
             m_tempBuffers[i] = p;
@@ -303,7 +304,7 @@ uint32_t CInterpretor::AddTempBuffer(std::size_t size, void** out) {
         }
     }
     std::free(p);
-    RaiseError(44);
+    RaiseError(kErrorInvalidReference);
 }
 
 void CInterpretor::FreeTempBuffer(uint32_t handle) {

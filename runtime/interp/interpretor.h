@@ -1,4 +1,11 @@
 #pragma once
+// The interpreter's internals belong to the runtime: the modules above it reach
+// the interpreter only through runtime/classes/script_class.h. Their builds
+// define TW_MODULE_ABOVE_RUNTIME (cmake/TwModules.cmake), so that including
+// this header from one of them fails to compile.
+#ifdef TW_MODULE_ABOVE_RUNTIME
+#error "runtime/interp/interpretor.h is the runtime's own; use runtime/classes/script_class.h"
+#endif
 // CInterpretor: the state of one running script program and the engine that
 // runs it.
 //
@@ -36,6 +43,7 @@
 // What a native script class may rely on and use is runtime/classes/script_class.h;
 // this header is the interpreter's own.
 #include "runtime/base/ci_error.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/boundary_field.h"
 #include "runtime/classes/class_registry.h"
 #include "runtime/classes/script_class.h"
@@ -281,7 +289,7 @@ public:
     // Throws CIError with the source position of the running code; never
     // returns. Frees the temporary buffers first while a run is active.
     [[noreturn]] void RaiseError(int32_t code, int32_t detail = CIError::kNoDetail);
-    [[noreturn]] void Quit() { RaiseError(0); }
+    [[noreturn]] void Quit() { RaiseError(kErrorEndOfRun); }
 
     // ---- evaluation ----
     CValue* EvalExpression();
@@ -484,7 +492,7 @@ public:
     public:
         explicit CallDepthGuard(CInterpretor* interpretor) : m_interpretor(interpretor) {
             if (interpretor->m_callDepth + 1 >= kFrameCount)
-                interpretor->RaiseError(15);
+                interpretor->RaiseError(kErrorOutOfMemory);
             ++interpretor->m_callDepth;
         }
         ~CallDepthGuard() { --m_interpretor->m_callDepth; }
@@ -520,7 +528,7 @@ public:
         if (static_cast<uint32_t>(level) < m_blockStack.GetSize())
             m_blockStack.SetAt(level, reinterpret_cast<uintptr_t>(record));
         else if (!m_blockStack.SetAtGrow(level, reinterpret_cast<uintptr_t>(record)))
-            RaiseError(15);
+            RaiseError(kErrorOutOfMemory);
         m_blockLevel = level;
     }
     // Drops the variables of the current scope at or above the level, clears

@@ -1,6 +1,7 @@
 #include "runtime/interp/script_array.h"
 
 #include "runtime/base/ci_error.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/base/os_memory.h"
 #include "runtime/interp/script_value.h"
@@ -26,7 +27,7 @@ uint64_t CScriptArray::CheckedTotal(const uint32_t* sizes, int32_t count) const 
     for (int32_t d = 0; d < count; ++d) {
         total *= sizes[d];
         if (total > kCellLimit)
-            Raise(15);
+            Raise(kErrorOutOfMemory);
     }
     return total;
 }
@@ -64,17 +65,17 @@ void CScriptArray::SetSizes(const uint32_t* sizes) {
 uint32_t CScriptArray::CellIndex(const int32_t* indices, int32_t count) {
     if (m_dimensionCount == 0) {
         if (count < 1 || count > kMaxDimensions)
-            Raise(14, count);
+            Raise(kErrorBadArgument, count);
         uint32_t sizes[kMaxDimensions];
         for (int32_t d = 0; d < count; ++d) {
             int64_t size = static_cast<int64_t>(indices[d]) + 1;
             if (size <= 0 || size >= kSizeLimit)
-                Raise(45, d + 1);
+                Raise(kErrorIndexOutOfRange, d + 1);
             sizes[d] = static_cast<uint32_t>(size);
         }
         uint64_t total = CheckedTotal(sizes, count);
         if (!m_cells.SetSize(static_cast<uint32_t>(total)))
-            Raise(15);
+            Raise(kErrorOutOfMemory);
         m_dimensionCount = count;
         for (int32_t d = 0; d < count; ++d)
             m_capacity[d] = sizes[d];
@@ -82,7 +83,7 @@ uint32_t CScriptArray::CellIndex(const int32_t* indices, int32_t count) {
         return static_cast<uint32_t>(total - 1);
     }
     if (count != m_dimensionCount)
-        Raise(66, m_dimensionCount);
+        Raise(kErrorIndexCount, m_dimensionCount);
 
     if (m_dimensionCount == 1) {
         uint32_t index = static_cast<uint32_t>(indices[0]);  // negative = huge
@@ -95,11 +96,11 @@ uint32_t CScriptArray::CellIndex(const int32_t* indices, int32_t count) {
             return index;
         }
         if (index >= kSizeLimit)
-            Raise(45, 1);
+            Raise(kErrorIndexOutOfRange, 1);
         if (index >= kCellLimit)
-            Raise(15);
+            Raise(kErrorOutOfMemory);
         if (!m_cells.SetSize(index + 1))
-            Raise(15);
+            Raise(kErrorOutOfMemory);
         m_sizes[0] = m_capacity[0] = m_cellCount = index + 1;
         return index;
     }
@@ -110,7 +111,7 @@ uint32_t CScriptArray::CellIndex(const int32_t* indices, int32_t count) {
         // Negative indices are refused in every dimension count: a negative
         // index would otherwise land in another row or before the storage.
         if (indices[d] < 0 || static_cast<uint32_t>(indices[d]) + 1 >= kSizeLimit)
-            Raise(45, d + 1);
+            Raise(kErrorIndexOutOfRange, d + 1);
         uint32_t needed = static_cast<uint32_t>(indices[d]) + 1;
         newSizes[d] = needed > m_sizes[d] ? needed : m_sizes[d];
         grow = grow || needed > m_sizes[d];
@@ -148,7 +149,7 @@ void CScriptArray::Resize(const uint32_t* newSizes) {
     // Else the tightest layout that holds the new sizes, refused only when
     // that cannot be had either.
     if (!Relayout(newSizes, tightTotal))
-        Raise(15);
+        Raise(kErrorOutOfMemory);
     SetSizes(newSizes);
 }
 
@@ -213,7 +214,7 @@ CValue* CScriptArray::CellForIntWord(uint32_t index) {
 CValue* CScriptArray::CellForIntWordOrRaise(uint32_t index) {
     CValue* cell = CellForIntWord(index);
     if (cell == nullptr)
-        Raise(15);
+        Raise(kErrorOutOfMemory);
     return cell;
 }
 

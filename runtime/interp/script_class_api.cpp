@@ -67,6 +67,13 @@ void PostEventCoalesced(CInterpretor* in, CFunctionRecord* handler, const void* 
 }
 void RequestRefresh(CInterpretor* in) { in->RequestRefresh(); }
 void RunTick(CInterpretor* in) { in->Tick(); }
+uint32_t AddTempBuffer(CInterpretor* in, std::size_t size, void** out) { return in->AddTempBuffer(size, out); }
+void FreeTempBuffer(CInterpretor* in, uint32_t handle) { in->FreeTempBuffer(handle); }
+void SetRedrawAllHook(CRedrawPass pass, void (*hook)(CInterpretor*)) {
+    CInterpretor::SetRedrawAllHook(pass == kRedrawPassGroupBoxes ? CInterpretor::kRedrawGroupBoxes
+                                                                 : CInterpretor::kRedrawStaticTexts,
+                                   hook);
+}
 void KeepPendingError(CInterpretor* in, const CIError& error) {
     try {
         if (in->HandleHandlerError(error))

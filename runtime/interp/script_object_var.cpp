@@ -1,5 +1,6 @@
 // CIBaseObjectVar (script objects with variables) and CIRefresh (redraw
 // clients).
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
 #include <new>
@@ -114,7 +115,7 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     }
     CVariable* variable = m_interpretor->NewVariable();
     if (variable == nullptr)
-        m_interpretor->RaiseError(15);
+        m_interpretor->RaiseError(kErrorOutOfMemory);
     variable->level = level;
     variable->madeAt = hides ? 0 : made;
     if (hides)
@@ -124,7 +125,7 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     if (m_variables.Add(variable, nameRef) == 0) {
         // Never found by a lookup: back to the pool at once.
         m_interpretor->RecycleVariable(variable);
-        m_interpretor->RaiseError(15);
+        m_interpretor->RaiseError(kErrorOutOfMemory);
     }
     if (shared && !hides)
         static_cast<CCallScope*>(this)->KeepLocal(variable, nameRef, m_interpretor->m_globalNamesMade[slot]);

@@ -1,6 +1,7 @@
 #include "runtime/interp/script_value.h"
 
 #include "runtime/base/ci_error.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/base/number_text.h"
 #include "runtime/base/os_memory.h"
@@ -106,7 +107,7 @@ char* CValue::AllocText(std::size_t bytes) const {
         p = std::malloc(bytes);
     }
     if (p == nullptr)
-        Raise(15);
+        Raise(kErrorOutOfMemory);
     return static_cast<char*>(p);
 }
 
@@ -173,7 +174,7 @@ void CValue::TakeObject(CIBaseClassImpl* object) {
         // Unrecorded, the value would dangle once the object dies.
         m_tag = kInt;
         m_payload.reference = 0;
-        Raise(15);
+        Raise(kErrorOutOfMemory);
     }
     ++object->m_refCount;
     m_tag = kObject;
@@ -273,7 +274,7 @@ void CValue::AssignHeld(const CValue& source) {
         break;
     }
     default:
-        Raise(41);
+        Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -323,7 +324,7 @@ void CValue::SetFunction(CFunctionRecord* record) {
 
 void CValue::SetReference(uint32_t kind, uintptr_t payload) {
     if (!IsPlaceKind(kind))
-        Raise(41);
+        Raise(kErrorUnconvertibleValue);
     DropContent();
     m_tag = kind;
     m_payload.reference = payload;
@@ -331,15 +332,15 @@ void CValue::SetReference(uint32_t kind, uintptr_t payload) {
 
 void CValue::MakeArray() {
     if (m_owner == nullptr)
-        Raise(15);  // no interpreter to hold the array
+        Raise(kErrorOutOfMemory);  // no interpreter to hold the array
     DropContent();
     CScriptArray* array = new (std::nothrow) CScriptArray(m_owner);
     if (array == nullptr)
-        Raise(15);
+        Raise(kErrorOutOfMemory);
     uint32_t handle = m_owner->m_arrayList.AddTail(reinterpret_cast<uintptr_t>(array));
     if (handle == 0) {
         array->Free();
-        Raise(15);
+        Raise(kErrorOutOfMemory);
     }
     array->m_handle = handle;
     array->m_refCount = 1;
@@ -354,10 +355,10 @@ int32_t CValue::GetIntOther() const {
     case kInt: return m_payload.i;
     case kDouble: return tw::TruncateToInt(m_payload.d);
     case kText: return tw::ParseIntPrefix(m_payload.text);
-    case kObject: Raise(18);
+    case kObject: Raise(kErrorObjectKind);
     case kArray: return 0;
     case kDefault: return kOmittedInt;
-    default: Raise(41);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -365,10 +366,10 @@ double CValue::GetDoubleOther() const {
     switch (m_tag) {
     case kInt: return m_payload.i;
     case kText: return tw::ParseDoublePrefix(m_payload.text);
-    case kObject: Raise(18);
+    case kObject: Raise(kErrorObjectKind);
     case kArray: return 0.0;
     case kDefault: return kOmittedDouble;
-    default: Raise(41);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -377,10 +378,10 @@ float CValue::GetFloat() const {
     case kInt: return static_cast<float>(m_payload.i);
     case kDouble: return static_cast<float>(m_payload.d);
     case kText: return static_cast<float>(tw::ParseDoublePrefix(m_payload.text));
-    case kObject: Raise(18);
+    case kObject: Raise(kErrorObjectKind);
     case kArray: return 0.0f;
     case kDefault: return kOmittedFloat;
-    default: Raise(41);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -389,7 +390,7 @@ const char* CValue::GetString() const {
     case kInt:
     case kDouble: {
         if (m_owner == nullptr)
-            Raise(15);  // the text buffers belong to the interpreter
+            Raise(kErrorOutOfMemory);  // the text buffers belong to the interpreter
         if (m_tag == kInt) {
             char* buffer = m_owner->AllocStatementString(kIntTextSize);
             tw::FormatInt(buffer, kIntTextSize, m_payload.i);
@@ -400,10 +401,10 @@ const char* CValue::GetString() const {
         return buffer;
     }
     case kText: return m_payload.text ? m_payload.text : "";
-    case kObject: Raise(18);
+    case kObject: Raise(kErrorObjectKind);
     case kArray: return "";
     case kDefault: return kOmittedText;
-    default: Raise(41);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -413,15 +414,15 @@ void CValue::RaiseNotAnObject() const {
     case kDouble:
     case kText:
     case kFunction:
-    case kArray: Raise(18);
-    default: Raise(41);
+    case kArray: Raise(kErrorObjectKind);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
 CIBaseClassImpl* CValue::GetObjectNonNull() const {
     if (m_tag == kObject) {
         if (m_payload.object == nullptr)
-            Raise(32);
+            Raise(kErrorNullObject);
         return m_payload.object;
     }
     Raise(m_tag >= kNone ? 41 : 18);
@@ -435,13 +436,13 @@ CFunctionRecord* CValue::GetFunction() const {
 
 uintptr_t CValue::GetReferencePayload() const {
     if (m_tag < kNone || m_tag > kMemberArrayRef || m_payload.reference == 0)
-        Raise(41);
+        Raise(kErrorUnconvertibleValue);
     return m_payload.reference;
 }
 
 uintptr_t CValue::GetArrayCellReference() const {
     if (m_tag != kArrayCellRef)
-        Raise(41);
+        Raise(kErrorUnconvertibleValue);
     return m_payload.reference;
 }
 
@@ -510,9 +511,9 @@ void CValue::ConvertToString() {
     case kFunction:
     case kDefault:
         break;
-    case kObject: Raise(18);
-    case kArray: Raise(44);
-    default: Raise(41);
+    case kObject: Raise(kErrorObjectKind);
+    case kArray: Raise(kErrorInvalidReference);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -522,9 +523,9 @@ void CValue::ConvertToInt() {
     case kDouble: SetInt(tw::TruncateToInt(m_payload.d)); break;
     case kText: SetInt(0); break;  // no parsing
     case kDefault: SetInt(kOmittedInt); break;
-    case kObject: Raise(18);
-    case kArray: Raise(44);
-    default: Raise(41);
+    case kObject: Raise(kErrorObjectKind);
+    case kArray: Raise(kErrorInvalidReference);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -533,7 +534,7 @@ void CValue::UnifyNumeric(CValue& other) {
     if (a == b && (a == kInt || a == kDouble))
         return;
     if (a == kObject || b == kObject)
-        Raise(18);
+        Raise(kErrorObjectKind);
     if (a == kInt && b == kDouble) {
         ConvertToDouble();
     } else if (a == kDouble && b == kInt) {
@@ -550,7 +551,7 @@ void CValue::UnifyNumeric(CValue& other) {
         ConvertToInt();
         other.ConvertToInt();
     } else {
-        Raise(41);
+        Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -575,6 +576,6 @@ void CValue::UnifyOperands(CValue& right) {
         if (m_payload.i == 0)
             SetNullObject();
     } else {
-        Raise(41);
+        Raise(kErrorUnconvertibleValue);
     }
 }

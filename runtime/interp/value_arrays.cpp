@@ -1,4 +1,5 @@
 // Script array access through CValue.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/script_value.h"
 
 #include "runtime/interp/script_array.h"
@@ -8,7 +9,7 @@
 CScriptArray* CValue::RequireArray() const {
     CScriptArray* array = GetArray();
     if (array == nullptr)
-        Raise(44);
+        Raise(kErrorInvalidReference);
     return array;
 }
 
@@ -29,17 +30,17 @@ uint32_t CValue::GetArrayCellIndex(const int32_t* indices, int32_t count) {
 void CValue::StoreInArray(uint32_t index, const CValue& value) {
     CScriptArray* array = RequireArray();
     if (index >= array->GetStoredCellCount())
-        Raise(45);
+        Raise(kErrorIndexOutOfRange);
     const uintptr_t word = array->WordAt(index);
     if (value.m_tag == kInt && (word == 0 || CScriptArray::IsIntWord(word))) {
         // An integer over nothing or an integer: the word alone, as a rule.
         if (!array->StoreIntWordAt(index, value.m_payload.i))
-            Raise(15);
+            Raise(kErrorOutOfMemory);
         return;
     }
     CValue* cell = CScriptArray::CellOfWord(word);
     if (cell == nullptr && (cell = array->NewCellAt(index)) == nullptr)
-        Raise(15);
+        Raise(kErrorOutOfMemory);
     bool wasObject = cell->m_tag == kObject;
     cell->Assign(value);
     // The array survives the assignment: this value holds it.

@@ -1,4 +1,5 @@
 // Operators of the script language on CValue.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/interp/script_value.h"
 
 #include "runtime/base/number_text.h"
@@ -59,7 +60,7 @@ void CValue::ApplyOther(CValueOp op, CValue& right) {
     case kDouble: DoubleOp(op, right); return;
     case kText: TextOp(op, right); return;
     case kObject: ObjectOp(op, right); return;
-    default: Raise(41);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -72,12 +73,12 @@ void CValue::IntOp(CValueOp op, const CValue& right) {
     case CValueOp::Mul: r = WrapMul(a, b); break;
     case CValueOp::Div:
         if (b == 0)
-            Raise(111);
+            Raise(kErrorDivisionByZero);
         r = (b == -1) ? WrapSub(0, a) : a / b;  // INT_MIN / -1 wraps to INT_MIN
         break;
     case CValueOp::Mod:
         if (b == 0)
-            Raise(111);
+            Raise(kErrorDivisionByZero);
         r = (b == -1) ? 0 : a % b;
         break;
     case CValueOp::ShiftLeft: r = ShiftLeft(a, b); break;
@@ -99,12 +100,12 @@ void CValue::DoubleOp(CValueOp op, const CValue& right) {
     case CValueOp::Mul: SetDouble(a * b); return;
     case CValueOp::Div:
         if (b == 0.0)
-            Raise(111);
+            Raise(kErrorDivisionByZero);
         SetDouble(a / b);
         return;
     case CValueOp::Mod:
         if (b == 0.0)
-            Raise(111);
+            Raise(kErrorDivisionByZero);
         SetDouble(std::fmod(a, b));
         return;
     default: break;
@@ -140,7 +141,7 @@ void CValue::TextOp(CValueOp op, const CValue& right) {
     default: break;
     }
     if (!IsComparison(op))
-        Raise(12);
+        Raise(kErrorTextOperand);
     SetInt(Compare(CompareTextWith(right), op));
 }
 
@@ -178,7 +179,7 @@ int CValue::CompareTextWith(const CValue& right) const {
 
 void CValue::ObjectOp(CValueOp op, const CValue& right) {
     if (op != CValueOp::Equal && op != CValueOp::NotEqual)
-        Raise(18);
+        Raise(kErrorObjectKind);
     // After unification both sides are references, or one side is a non-zero
     // integer, which equals no reference.
     bool same = m_tag == kObject && right.m_tag == kObject && m_payload.object == right.m_payload.object;
@@ -189,9 +190,9 @@ void CValue::ShiftRightOp(const CValue& right) {
     switch (m_tag) {
     case kInt: SetInt(ShiftRight(m_payload.i, right.GetInt())); return;
     case kDouble: SetInt(ShiftRight(tw::TruncateToInt(m_payload.d), right.GetInt())); return;
-    case kText: Raise(12);
-    case kObject: Raise(18);
-    default: Raise(41);
+    case kText: Raise(kErrorTextOperand);
+    case kObject: Raise(kErrorObjectKind);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -342,10 +343,10 @@ void CValue::Negate() {
     switch (m_tag) {
     case kInt: m_payload.i = WrapSub(0, m_payload.i); return;
     case kDouble: m_payload.d = -m_payload.d; return;
-    case kText: Raise(12);
-    case kObject: Raise(18);
+    case kText: Raise(kErrorTextOperand);
+    case kObject: Raise(kErrorObjectKind);
     case kNone: case kMemberRef: case kIndexedNameRef: case kMemberArrayRef: case kArrayCellRef: return;
-    default: Raise(41);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -353,10 +354,10 @@ void CValue::LogicalNot() {
     switch (m_tag) {
     case kInt: m_payload.i = m_payload.i == 0; return;
     case kDouble: SetInt(m_payload.d == 0.0); return;
-    case kText: Raise(12);
-    case kObject: Raise(18);
+    case kText: Raise(kErrorTextOperand);
+    case kObject: Raise(kErrorObjectKind);
     case kNone: case kMemberRef: case kIndexedNameRef: case kMemberArrayRef: case kArrayCellRef: return;
-    default: Raise(41);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -364,9 +365,9 @@ void CValue::LogicalNotKeepKind() {
     switch (m_tag) {
     case kInt: m_payload.i = m_payload.i == 0; return;
     case kDouble: m_payload.d = m_payload.d == 0.0 ? 1.0 : 0.0; return;
-    case kText: Raise(12);
-    case kObject: Raise(18);
-    default: Raise(41);
+    case kText: Raise(kErrorTextOperand);
+    case kObject: Raise(kErrorObjectKind);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -374,9 +375,9 @@ void CValue::BitwiseNot() {
     switch (m_tag) {
     case kInt: m_payload.i = ~m_payload.i; return;
     case kDouble: SetInt(~tw::TruncateToInt(m_payload.d)); return;
-    case kText: Raise(12);
-    case kObject: Raise(18);
-    default: Raise(41);
+    case kText: Raise(kErrorTextOperand);
+    case kObject: Raise(kErrorObjectKind);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -384,9 +385,9 @@ void CValue::Increment() {
     switch (m_tag) {
     case kInt: m_payload.i = WrapAdd(m_payload.i, 1); return;
     case kDouble: m_payload.d += 1.0; return;
-    case kText: Raise(12);
-    case kObject: Raise(18);
-    default: Raise(41);
+    case kText: Raise(kErrorTextOperand);
+    case kObject: Raise(kErrorObjectKind);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }
 
@@ -394,8 +395,8 @@ void CValue::Decrement() {
     switch (m_tag) {
     case kInt: m_payload.i = WrapSub(m_payload.i, 1); return;
     case kDouble: m_payload.d -= 1.0; return;
-    case kText: Raise(12);
-    case kObject: Raise(18);
-    default: Raise(41);
+    case kText: Raise(kErrorTextOperand);
+    case kObject: Raise(kErrorObjectKind);
+    default: Raise(kErrorUnconvertibleValue);
     }
 }

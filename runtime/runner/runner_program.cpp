@@ -3,6 +3,7 @@
 #include "runtime/runner/runner_program.h"
 
 #include "runtime/base/ci_error.h"
+#include "runtime/base/runtime_errors.h"
 #include "runtime/compiler/code_format.h"
 #include "runtime/base/error_text.h"
 #include "runtime/interp/interpretor.h"
@@ -78,14 +79,14 @@ void CRunnerProgram::PrepareRun() {
         m_state->ownError = error;
         m_state->hasOwnError = true;
     } catch (const std::bad_alloc&) {
-        m_state->ownError = CIError(15);
+        m_state->ownError = CIError(kErrorOutOfMemory);
         m_state->hasOwnError = true;
     }
 }
 
 int CRunnerProgram::CompileAndRun(void* hostContext, int withStartText) {
     if (!m_state->interpretor) {
-        m_state->ownError = CIError(15);
+        m_state->ownError = CIError(kErrorOutOfMemory);
         m_state->hasOwnError = true;
         return 0;
     }

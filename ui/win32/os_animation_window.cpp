@@ -3,6 +3,7 @@
 // error, since nothing may unwind through user32.
 #include "ui/os_animation_window.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "runtime/classes/script_class.h"
 #include "ui/ci_animation.h"
 
@@ -22,7 +23,7 @@ void Paint(CIAnimation* animation, HWND hwnd) {
     } catch (const CIError& error) {
         KeepPendingError(animation->m_interpretor, error);
     } catch (...) {
-        KeepPendingError(animation->m_interpretor, CIError(15));
+        KeepPendingError(animation->m_interpretor, CIError(kErrorOutOfMemory));
     }
     EndPaint(hwnd, &ps);
 }

@@ -3,6 +3,7 @@
 // exception and keep a script error in the interpreter's pending slot.
 #include "ui/os_rich_edit.h"
 
+#include "runtime/base/runtime_errors.h"
 #include "runtime/classes/script_class.h"
 #include "runtime/io/file_helpers.h"
 #include "runtime/io/io_status.h"
@@ -120,7 +121,7 @@ DWORD Guarded(CInterpretor* in, F body) {
     } catch (const CIError& error) {
         KeepPendingError(in, error);
     } catch (...) {
-        KeepPendingError(in, CIError(15));
+        KeepPendingError(in, CIError(kErrorOutOfMemory));
     }
     return 1;
 }

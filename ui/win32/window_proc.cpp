@@ -8,6 +8,7 @@
 // error, which the operation loop raises again. After a tick run from here a
 // handler may have deleted the window: the object is looked up again through
 // the property before it is touched.
+#include "runtime/base/runtime_errors.h"
 #include "runtime/runner/runner.h"
 #include "ui/ci_menu.h"
 #include "ui/ci_window.h"
@@ -270,9 +271,9 @@ LRESULT CALLBACK ScriptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     } catch (const CIError& error) {
         KeepPendingError(in, error);
     } catch (const std::bad_alloc&) {
-        KeepPendingError(in, CIError(15));
+        KeepPendingError(in, CIError(kErrorOutOfMemory));
     } catch (...) {
-        KeepPendingError(in, CIError(15));
+        KeepPendingError(in, CIError(kErrorOutOfMemory));
     }
     return 0;
 }
