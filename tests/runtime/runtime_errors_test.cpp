@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-// The names against the codes of the specification's tables (the value
-// operators', the arrays', the interpreter's and a control's), and the
-// meaning found by code.
+// The names carry the codes scripts see (those of the value operators, the
+// arrays, the interpreter and the controls), and a meaning is found by code.
 TEST(RuntimeErrors, NamesCarryTheSpecifiedCodes) {
     struct Row {
         int32_t named;
