@@ -25,7 +25,7 @@ CIPosition* CIPosition::MakeCopy(CInterpretor* interpretor, const L3DLocation& f
 
 void CIPosition::CallMember(int32_t memberId) {
     if (!CallLocationMember(memberId))
-        RaiseError(m_interpretor, 11);
+        RaiseError(m_interpretor, kErrorUnknownMember);
 }
 
 void CIPosition::Destroy(int32_t releaseAll) {

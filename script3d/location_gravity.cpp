@@ -75,7 +75,7 @@ int32_t CILocation::CollisionCallback(int32_t mode, L3DObject* a, L3DObject* b, 
     } catch (const CIError& error) {
         KeepPendingError(in, error);
     } catch (const std::bad_alloc&) {
-        KeepPendingError(in, CIError(15));
+        KeepPendingError(in, CIError(kErrorOutOfMemory));
     }
     return 4;
 }

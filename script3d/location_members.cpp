@@ -23,7 +23,7 @@ constexpr float kHalfTurn = 3.1415927f;
 int32_t TimeArg(CInterpretor* in, int32_t index) {
     const double seconds = GetArgDouble(in, index);
     if (seconds < 0.0)
-        RaiseError(in, 14);
+        RaiseError(in, kErrorBadArgument);
     return SecondsToMs(seconds);
 }
 
@@ -32,7 +32,7 @@ int32_t TimeArg(CInterpretor* in, int32_t index) {
 CILocation* PlaceArg(CInterpretor* in, int32_t index) {
     CILocation* place = CILocation::PlaceOf(ObjectArgumentOrNull(in, index));
     if (place == nullptr)
-        RaiseError(in, 47);
+        RaiseError(in, kErrorWrongClass);
     return place;
 }
 
@@ -251,7 +251,7 @@ int32_t CILocation::TurnTo() {
     int32_t ms = 0;
     if (IsObjectArgument(in, 0)) {
         if (ReadPositionArgs(in, target, 0) == 0)
-            RaiseError(in, 47);
+            RaiseError(in, kErrorWrongClass);
         if (count >= 2)
             ms = TimeArg(in, 1);
     } else {
@@ -328,7 +328,7 @@ int32_t CILocation::Walk() {
     if (player == kArgDefaultInt)
         player = 1;
     if (player < 1)
-        RaiseError(in, 14);
+        RaiseError(in, kErrorBadArgument);
     if (m_location == nullptr)
         return 0;
     static_cast<CTDMDoom*>(AttachMovement(kMovementWalk))
@@ -384,10 +384,10 @@ int32_t CILocation::SetCollision() {
     CInterpretor* in = m_interpretor;
     const int32_t enable = GetArgInt(in, 0);
     if (enable != 0 && enable != 1)
-        RaiseError(in, 14);
+        RaiseError(in, kErrorBadArgument);
     const int32_t type = IsArgDefault(in, 1) ? 1 : GetArgInt(in, 1);
     if (static_cast<uint32_t>(type) > kCollisionSlide)
-        RaiseError(in, 14);
+        RaiseError(in, kErrorBadArgument);
     m_collisionType = static_cast<uint32_t>(type);
     if (m_object == nullptr)
         return 0;
@@ -403,7 +403,7 @@ int32_t CILocation::SetCollisionType() {
     CInterpretor* in = m_interpretor;
     const int32_t type = IsArgDefault(in, 0) ? 1 : GetArgInt(in, 0);
     if (static_cast<uint32_t>(type) > kCollisionSlide)
-        RaiseError(in, 14);
+        RaiseError(in, kErrorBadArgument);
     m_collisionType = static_cast<uint32_t>(type);
     return 0;
 }
@@ -440,7 +440,7 @@ int32_t CILocation::GetChild() {
     L3DObject* child = m_object != nullptr && index >= 0 ? ChildAt(m_object->GetChildren(), index) : nullptr;
     CILocation* wrapper = FromEngineObject(in, m_world, child);
     if (wrapper == nullptr)
-        RaiseError(in, 14);
+        RaiseError(in, kErrorBadArgument);
     ResultLocation(wrapper);
     return 0;
 }
@@ -511,18 +511,18 @@ int32_t CILocation::GetDistance() {
     float to[3] = {0, 0, 0};
     if (count == 1) {
         if (!IsObjectArgument(in, 0))
-            RaiseError(in, 115);
+            RaiseError(in, kErrorArgumentKind);
         const float* p = PlaceArg(in, 0)->GetEngineLocation()->GetPosition();
         for (int i = 0; i < 3; ++i)
             to[i] = p[i];
     } else if (count == 3) {
         for (int i = 0; i < 3; ++i) {
             if (IsArgDefault(in, i))
-                RaiseError(in, 115);
+                RaiseError(in, kErrorArgumentKind);
             to[i] = ToStoredFloat(GetArgDouble(in, i));
         }
     } else {
-        RaiseError(in, 21);
+        RaiseError(in, kErrorArgumentCount);
     }
     double distance = 0.0;
     if (m_location != nullptr) {

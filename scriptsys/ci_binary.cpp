@@ -94,7 +94,7 @@ void CIBinary::Free() {
 }
 
 int32_t CIBinary::RequiredInt(int32_t index) {
-    if (!IsIntArg(m_interpretor, index)) RaiseError(m_interpretor, 14);
+    if (!IsIntArg(m_interpretor, index)) RaiseError(m_interpretor, kErrorBadArgument);
     return GetArgInt(m_interpretor, index);
 }
 
@@ -107,7 +107,7 @@ CStream* CIBinary::OpenSource() {
     if (package && source->GetTag() == CValue::kInt) {
         if (CElement* element = package->GetElement(source->GetInt(), kBankBinary)) return element->OpenStream(0);
     }
-    if (source->GetTag() != CValue::kText) RaiseError(in, 14);
+    if (source->GetTag() != CValue::kText) RaiseError(in, kErrorBadArgument);
     const char* name = source->GetText() ? source->GetText() : "";
     if (package) return package->OpenResource(name, kBankBinary, 0);
     std::unique_ptr<CFileStream> file(new (std::nothrow) CFileStream);
@@ -117,7 +117,7 @@ CStream* CIBinary::OpenSource() {
 
 int32_t CIBinary::Load() {
     CInterpretor* in = m_interpretor;
-    if (GetArgCount(in) == 0) RaiseError(in, 21);
+    if (GetArgCount(in) == 0) RaiseError(in, kErrorArgumentCount);
     std::unique_ptr<CStream> stream(OpenSource());
     if (!stream) return 0;
     const int32_t offset = OptionalInt(in, 1, 0);
@@ -143,9 +143,9 @@ int32_t CIBinary::LoadData() {
 int32_t CIBinary::SaveData() {
     CInterpretor* in = m_interpretor;
     CValue* result = Result(in);
-    if (GetArgCount(in) == 0) RaiseError(in, 21);
-    if (GetArg(in, 0)->GetTag() != CValue::kText) RaiseError(in, 14);
-    if (m_size == 0) RaiseError(in, 87);
+    if (GetArgCount(in) == 0) RaiseError(in, kErrorArgumentCount);
+    if (GetArg(in, 0)->GetTag() != CValue::kText) RaiseError(in, kErrorBadArgument);
+    if (m_size == 0) RaiseError(in, kErrorNoBuffer);
     const int32_t mode = OptionalInt(in, 1, 0);
     const int32_t bufferOffset = OptionalInt(in, 2, 0);
     const int32_t fileOffset = OptionalInt(in, 3, 0);
@@ -171,14 +171,14 @@ int32_t CIBinary::SaveData() {
 
 int32_t CIBinary::AllocateData() {
     CInterpretor* in = m_interpretor;
-    if (GetArgCount(in) != 1) RaiseError(in, 21);
+    if (GetArgCount(in) != 1) RaiseError(in, kErrorArgumentCount);
     Result(in)->SetInt(Allocate(RequiredInt(0)) ? 1 : 0);
     return 0;
 }
 
 int32_t CIBinary::ReSizeData() {
     CInterpretor* in = m_interpretor;
-    if (GetArgCount(in) != 1) RaiseError(in, 21);
+    if (GetArgCount(in) != 1) RaiseError(in, kErrorArgumentCount);
     const int32_t size = RequiredInt(0);
     Result(in)->SetInt(size >= 0 && Resize(static_cast<uint32_t>(size)) ? 1 : 0);
     return 0;
@@ -190,16 +190,16 @@ int32_t CIBinary::GetDataSize() { Result(m_interpretor)->SetInt(static_cast<int3
 // ---- typed fields ----
 
 const uint8_t* CIBinary::ReadField(uint32_t width) {
-    if (GetArgCount(m_interpretor) != 1) RaiseError(m_interpretor, 21);
+    if (GetArgCount(m_interpretor) != 1) RaiseError(m_interpretor, kErrorArgumentCount);
     const int32_t offset = RequiredInt(0);
     Result(m_interpretor)->SetInt(0);
     return FieldFits(m_size, offset, width) ? m_data + offset : nullptr;
 }
 
 uint8_t* CIBinary::WriteField(uint32_t width) {
-    if (GetArgCount(m_interpretor) != 2) RaiseError(m_interpretor, 21);
+    if (GetArgCount(m_interpretor) != 2) RaiseError(m_interpretor, kErrorArgumentCount);
     const int32_t offset = RequiredInt(0);
-    if (m_size == 0 || !FieldFits(m_size, offset, width)) RaiseError(m_interpretor, 14);
+    if (m_size == 0 || !FieldFits(m_size, offset, width)) RaiseError(m_interpretor, kErrorBadArgument);
     return m_data + offset;
 }
 
@@ -269,7 +269,7 @@ int32_t CIBinary::SetByte() {
 int32_t CIBinary::SetChar() {
     uint8_t* at = WriteField(1);
     const CValue* value = GetArg(m_interpretor, 1);
-    if (value->GetTag() != CValue::kText) RaiseError(m_interpretor, 14);
+    if (value->GetTag() != CValue::kText) RaiseError(m_interpretor, kErrorBadArgument);
     const char* text = value->GetText();
     if (text && text[0]) *at = static_cast<uint8_t>(text[0]);
     return 0;
@@ -277,25 +277,25 @@ int32_t CIBinary::SetChar() {
 
 int32_t CIBinary::SetDouble() {
     uint8_t* at = WriteField(8);
-    if (GetArg(m_interpretor, 1)->GetTag() != CValue::kDouble) RaiseError(m_interpretor, 14);
+    if (GetArg(m_interpretor, 1)->GetTag() != CValue::kDouble) RaiseError(m_interpretor, kErrorBadArgument);
     WriteDoubleField(at, GetArgDouble(m_interpretor, 1), m_order);
     return 0;
 }
 
 int32_t CIBinary::SetFloat() {
     uint8_t* at = WriteField(4);
-    if (GetArg(m_interpretor, 1)->GetTag() != CValue::kDouble) RaiseError(m_interpretor, 14);
+    if (GetArg(m_interpretor, 1)->GetTag() != CValue::kDouble) RaiseError(m_interpretor, kErrorBadArgument);
     WriteFloatField(at, static_cast<float>(GetArgDouble(m_interpretor, 1)), m_order);
     return 0;
 }
 
 int32_t CIBinary::SetString() {
     CInterpretor* in = m_interpretor;
-    if (m_size == 0) RaiseError(in, 14);
-    if (GetArgCount(in) != 2) RaiseError(in, 21);
+    if (m_size == 0) RaiseError(in, kErrorBadArgument);
+    if (GetArgCount(in) != 2) RaiseError(in, kErrorArgumentCount);
     const int32_t offset = RequiredInt(0);
     const CValue* value = GetArg(in, 1);
-    if (!FieldFits(m_size, offset, 1) || value->GetTag() != CValue::kText) RaiseError(in, 14);
+    if (!FieldFits(m_size, offset, 1) || value->GetTag() != CValue::kText) RaiseError(in, kErrorBadArgument);
     const char* text = value->GetText();
     if (!text || !text[0]) return 0;
     // The text with its NUL, cut to what is left; the last byte copied is NUL.
@@ -314,7 +314,7 @@ int32_t CIBinary::SetByteOrdering() {
         return 0;
     }
     const int32_t order = RequiredInt(0);
-    if (order < kOrderBigEndian || order > kOrderPdp) RaiseError(in, 14);
+    if (order < kOrderBigEndian || order > kOrderPdp) RaiseError(in, kErrorBadArgument);
     m_order = order;
     return 0;
 }
@@ -327,7 +327,7 @@ int32_t CIBinary::MoveData() {
     CInterpretor* in = m_interpretor;
     Result(in)->SetInt(0);
     if (m_size == 0) return 0;
-    if (GetArgCount(in) != 3) RaiseError(in, 21);
+    if (GetArgCount(in) != 3) RaiseError(in, kErrorArgumentCount);
     const int32_t from = RequiredInt(0), to = RequiredInt(1), count = RequiredInt(2);
     if (!MoveRangeFits(m_size, from, to, count)) return 0;
     std::memmove(m_data + to, m_data + from, static_cast<size_t>(count));
@@ -337,7 +337,7 @@ int32_t CIBinary::MoveData() {
 
 int32_t CIBinary::CopyData() {
     CInterpretor* in = m_interpretor;
-    if (!GetArg(in, 0)->IsObjectOfClass(kClassBinary)) RaiseError(in, 14);
+    if (!GetArg(in, 0)->IsObjectOfClass(kClassBinary)) RaiseError(in, kErrorBadArgument);
     auto* destination = static_cast<CIBinary*>(GetArg(in, 0)->GetObject());
     const int32_t sourceOffset = RequiredInt(1), destinationOffset = RequiredInt(2), count = RequiredInt(3);
     Result(in)->SetInt(0);

@@ -70,7 +70,7 @@ void CIDisk::CallMember(int32_t memberId) {
 
 void CIDisk::AnswerConstant(CInterpretor* in) {
     const CConstantValue* constant = FindClassConstant(kClassDisk, GetCurrentMemberId(in));
-    if (!constant) RaiseError(in, 11);
+    if (!constant) RaiseError(in, kErrorUnknownMember);
     if (constant->text)
         Result(in)->SetString(constant->text, 1);
     else
@@ -81,7 +81,7 @@ int32_t CIDisk::Constant() { AnswerConstant(m_interpretor); return 0; }
 
 const char* CIDisk::RequiredPath(int32_t i) {
     const char* path = ArgTextOrNull(m_interpretor, i);
-    if (!path) RaiseError(m_interpretor, 29);
+    if (!path) RaiseError(m_interpretor, kErrorEmptyImageName);
     return path;
 }
 
@@ -249,7 +249,7 @@ void CIDisk::Transfer(bool append) {
         if (destination.handle == kNoFileHandle) RaiseLastError(in);
     }
     std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kCopyChunk]);
-    if (!chunk) RaiseError(in, 15);
+    if (!chunk) RaiseError(in, kErrorOutOfMemory);
     uint32_t error = 0;
     for (int32_t left = size; left > 0 && error == 0;) {
         const int32_t want = left < kCopyChunk ? left : kCopyChunk;
@@ -268,7 +268,7 @@ int32_t CIDisk::CreateTemporaryFile() {
     CInterpretor* in = m_interpretor;
     const char* extension = "tmp";
     if (GetArgCount(in) > 0 && !IsArgDefault(in, 0)) {
-        if (GetArg(in, 0)->GetTag() != CValue::kText) RaiseError(in, 14);
+        if (GetArg(in, 0)->GetTag() != CValue::kText) RaiseError(in, kErrorBadArgument);
         extension = GetArg(in, 0)->GetText() ? GetArg(in, 0)->GetText() : "";
     }
     char name[kMaxPathChars * 2] = {};

@@ -61,34 +61,34 @@ void CIRegistry::CallMember(int32_t memberId) {
 int CIRegistry::RootArgument() {
     const CValue* arg = GetArg(m_interpretor, 0);
     const uint32_t root = static_cast<uint32_t>(arg->GetTag() == CValue::kInt ? arg->GetInt() : 0);
-    if (root < kConstRootFirst || root >= kConstRootFirst + kRegRootCount) RaiseError(m_interpretor, 14);
+    if (root < kConstRootFirst || root >= kConstRootFirst + kRegRootCount) RaiseError(m_interpretor, kErrorBadArgument);
     return static_cast<int>(root - kConstRootFirst);
 }
 
 const char* CIRegistry::SubkeyArgument() {
     if (IsArgDefault(m_interpretor, 1)) return "";
     const CValue* arg = GetArg(m_interpretor, 1);
-    if (arg->GetTag() != CValue::kText) RaiseError(m_interpretor, 14);
+    if (arg->GetTag() != CValue::kText) RaiseError(m_interpretor, kErrorBadArgument);
     return arg->GetText() ? arg->GetText() : "";
 }
 
 uint32_t CIRegistry::AccessArgument() {
     const CValue* arg = GetArg(m_interpretor, 2);
-    if (arg->GetTag() != CValue::kInt) RaiseError(m_interpretor, 14);
+    if (arg->GetTag() != CValue::kInt) RaiseError(m_interpretor, kErrorBadArgument);
     const uint32_t access = static_cast<uint32_t>(arg->GetInt());
-    if (access < kConstAccessFirst || access > kConstAccessLast) RaiseError(m_interpretor, 99);
+    if (access < kConstAccessFirst || access > kConstAccessLast) RaiseError(m_interpretor, kErrorRegistryAccess);
     return access & (kRegAccessRead | kRegAccessWrite);
 }
 
 OsRegKey CIRegistry::RequireKey() {
-    if (!m_key) RaiseError(m_interpretor, 100);
+    if (!m_key) RaiseError(m_interpretor, kErrorNoCurrentKey);
     return m_key;
 }
 
 const char* CIRegistry::ValueNameArgument() {
     if (IsArgDefault(m_interpretor, 0)) return nullptr;
     const CValue* arg = GetArg(m_interpretor, 0);
-    if (arg->GetTag() != CValue::kText) RaiseError(m_interpretor, 14);
+    if (arg->GetTag() != CValue::kText) RaiseError(m_interpretor, kErrorBadArgument);
     return arg->GetText() ? arg->GetText() : "";
 }
 
@@ -161,13 +161,13 @@ int32_t CIRegistry::SetValue() {
     CInterpretor* in = m_interpretor;
     const OsRegKey key = RequireKey();
     const char* name = ValueNameArgument();
-    if (IsArgDefault(in, 1)) RaiseError(in, 14);
+    if (IsArgDefault(in, 1)) RaiseError(in, kErrorBadArgument);
     CValue* value = GetArg(in, 1);
     const uint32_t asked = RequestedType(GetArg(in, 2));
     uint32_t type = kRegNone;
     std::vector<uint8_t> bytes;
     const auto fits = [&](uint32_t a, uint32_t b) {
-        if (asked != kRegNone && asked != a && asked != b) RaiseError(in, 101);
+        if (asked != kRegNone && asked != a && asked != b) RaiseError(in, kErrorRegistryType);
     };
     switch (value->GetTag()) {
     case CValue::kInt:
@@ -188,7 +188,7 @@ int32_t CIRegistry::SetValue() {
         break;
     }
     case CValue::kObject: {
-        if (!value->IsObjectOfClass(kClassBinary)) RaiseError(in, 14);
+        if (!value->IsObjectOfClass(kClassBinary)) RaiseError(in, kErrorBadArgument);
         fits(kRegBinary, kRegBinary);
         type = kRegBinary;
         const auto* binary = static_cast<const CIBinary*>(value->GetObject());
@@ -197,11 +197,11 @@ int32_t CIRegistry::SetValue() {
     }
     case CValue::kArray: {
         CScriptArray* array = value->GetArray();
-        if (!array) RaiseError(in, 14);
+        if (!array) RaiseError(in, kErrorBadArgument);
         std::vector<std::string> texts;
         for (uint32_t i = 0, n = array->GetCellCount(); i < n; ++i) {
             const CValue* item = array->GetCell(i);
-            if (!item || item->GetTag() != CValue::kText) RaiseError(in, 14);
+            if (!item || item->GetTag() != CValue::kText) RaiseError(in, kErrorBadArgument);
             texts.emplace_back(item->GetText() ? item->GetText() : "");
         }
         fits(kRegMultiSz, kRegMultiSz);
@@ -209,7 +209,7 @@ int32_t CIRegistry::SetValue() {
         bytes = RegistryTextListBytes(texts);
         break;
     }
-    default: RaiseError(in, 14);
+    default: RaiseError(in, kErrorBadArgument);
     }
     const bool stored = OsRegSetValue(key, name, type, bytes.data(), static_cast<uint32_t>(bytes.size()));
     Result(in)->SetInt(stored ? 1 : 0);
@@ -230,7 +230,7 @@ int32_t CIRegistry::GetValue() {
     case kRegDword: result->SetInt(RegistryNumber(data)); break;
     case kRegBinary: {
         CIBinary* binary = CIBinary::MakeWithCopy(in, data.data(), static_cast<uint32_t>(data.size()));
-        if (!binary) RaiseError(in, 15);
+        if (!binary) RaiseError(in, kErrorOutOfMemory);
         result->SetObject(binary, 1);
         break;
     }
@@ -240,7 +240,7 @@ int32_t CIRegistry::GetValue() {
         for (const std::string& text : RegistryTextList(data)) result->SetArrayItemText(i++, text.c_str());
         break;
     }
-    default: RaiseError(in, 102);
+    default: RaiseError(in, kErrorRegistryValueKind);
     }
     return 0;
 }
@@ -248,7 +248,7 @@ int32_t CIRegistry::GetValue() {
 int32_t CIRegistry::DeleteValue() {
     const OsRegKey key = RequireKey();
     const CValue* arg = GetArg(m_interpretor, 0);
-    if (arg->GetTag() != CValue::kText) RaiseError(m_interpretor, 14);
+    if (arg->GetTag() != CValue::kText) RaiseError(m_interpretor, kErrorBadArgument);
     OsRegDeleteValue(key, arg->GetText() ? arg->GetText() : "");
     return 0;
 }

@@ -33,7 +33,7 @@ public:
     }
     void CallMember(int32_t memberId) override {
         if (!CallLocationMember(memberId))
-            RaiseError(m_interpretor, 11);
+            RaiseError(m_interpretor, kErrorUnknownMember);
     }
     void Destroy(int32_t releaseAll) override {
         CILocation::Destroy(releaseAll);
