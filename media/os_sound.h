@@ -98,8 +98,8 @@ class COsSound {
 public:
     virtual ~COsSound() {}
     // Loads the library and probes for a device; true when usable.
-    virtual bool LoadLibrary() = 0;
-    virtual void UnloadLibrary() = 0;
+    virtual bool OpenLibrary() = 0;
+    virtual void CloseLibrary() = 0;
     virtual int32_t CreateDevice(COsSoundDevice** device) = 0;
     // The hidden sound window (registering its class when needed), or null.
     virtual void* CreateHiddenWindow() = 0;

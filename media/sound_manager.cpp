@@ -20,14 +20,14 @@ int32_t LoadSoundLibrary() {
         ++s.libraryCount;
         return 1;
     }
-    if (!GetOsSound()->LoadLibrary()) return 0;
+    if (!GetOsSound()->OpenLibrary()) return 0;
     s.libraryCount = 1;
     return 1;
 }
 
 void UnloadSoundLibrary() {
     CSoundShared& s = SoundShared();
-    if (s.libraryCount != 0 && --s.libraryCount == 0) GetOsSound()->UnloadLibrary();
+    if (s.libraryCount != 0 && --s.libraryCount == 0) GetOsSound()->CloseLibrary();
 }
 
 void ReleaseSharedDevice() {

@@ -6,8 +6,8 @@ namespace {
 
 class CNoSound : public COsSound {
 public:
-    bool LoadLibrary() override { return false; }
-    void UnloadLibrary() override {}
+    bool OpenLibrary() override { return false; }
+    void CloseLibrary() override {}
     int32_t CreateDevice(COsSoundDevice** device) override {
         *device = nullptr;
         return kSoundFailed;

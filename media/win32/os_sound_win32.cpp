@@ -177,7 +177,7 @@ LRESULT CALLBACK SoundWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 class CDirectSound : public COsSound {
 public:
-    bool LoadLibrary() override {
+    bool OpenLibrary() override {
         const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
         m_library = LoadLibraryA("DSOUND.DLL");
         SetErrorMode(mode);
@@ -186,13 +186,13 @@ public:
             reinterpret_cast<void*>(GetProcAddress(m_library, "DirectSoundCreate")));
         IDirectSound* probe = nullptr;
         if (!m_create || FAILED(m_create(nullptr, &probe, nullptr)) || !probe) {
-            UnloadLibrary();
+            CloseLibrary();
             return false;
         }
         probe->Release();
         return true;
     }
-    void UnloadLibrary() override {
+    void CloseLibrary() override {
         if (m_library) FreeLibrary(m_library);
         m_library = nullptr;
         m_create = nullptr;

@@ -125,8 +125,8 @@ public:
     FakeSound() { SetOsSound(this); }
     ~FakeSound() override { SetOsSound(nullptr); }
 
-    bool LoadLibrary() override { return ++loads, libraryPresent; }
-    void UnloadLibrary() override { ++unloads; }
+    bool OpenLibrary() override { return ++loads, libraryPresent; }
+    void CloseLibrary() override { ++unloads; }
     int32_t CreateDevice(COsSoundDevice** d) override {
         ++deviceCreates;
         if (!deviceAvailable) return *d = nullptr, kSoundFailed;
