@@ -105,10 +105,49 @@ TEST(SoundDevice, OpensInTheModeWineGives) {
         EXPECT_EQ(m.SetDistanceFactor(0.0f), 1);
         EXPECT_EQ(m.GetDistanceFactor(), FLT_MIN);
         ReleaseAllSoundDevices();
-        EXPECT_EQ(m.GetRolloffFactor(), 10.0f);  // the device came back
+        // The device comes back with a new listener, at the platform's default.
+        EXPECT_EQ(m.GetRolloffFactor(), 1.0f);
+        EXPECT_NE(m.Listener(), nullptr);
     }
     EXPECT_EQ(second.SetRolloffFactor(1.0f), 0);  // no listener asked for
     ASSERT_EQ(s->Play(), 1);
     for (int i = 0; i < 100 && s->IsPlaying(); ++i) Sleep(20);
     EXPECT_EQ(s->IsCompleted(), 1);
+}
+
+namespace {
+
+// The sounds the capture check knows (tests/media/sound_capture.py makes the
+// same): 16-bit mono at 48 kHz, the rate the capture device runs at.
+std::string CaptureSound(uint32_t samples, uint32_t step, uint32_t span) {
+    std::string data;
+    for (uint32_t i = 0; i < samples; ++i) data += Le16(uint32_t(int32_t((i * step) % span) - int32_t(span / 2)));
+    return MonoWave16(48000, data);
+}
+
+void PlayToTheEnd(CSoundSample* s) {
+    ASSERT_EQ(s->Play(), 1);
+    for (int i = 0; i < 500 && s->IsPlaying(); ++i) Sleep(20);
+    EXPECT_EQ(s->IsCompleted(), 1);
+}
+
+}  // namespace
+
+// Plays what the capture check looks for: a static sound, then a streamed one.
+TEST(SoundCapture, StaticThenStreamed) {
+    if (!DeviceExpected()) GTEST_SKIP() << "no sound device in this run";
+    const std::string shortSound = CaptureSound(24000, 37, 20000);
+    const std::string longSound = CaptureSound(144000, 53, 30000);
+    CMemoryStream a, b;
+    a.Attach(shortSound.data(), int32_t(shortSound.size()));
+    b.Attach(longSound.data(), int32_t(longSound.size()));
+    CSoundManager m(0, nullptr);
+    ASSERT_EQ(m.Open(nullptr), 1);
+    CSoundSample* s1 = m.CreateSample(&a, 0);
+    CSoundSample* s2 = m.CreateSample(&b, 0);
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_TRUE(s1->IsStatic());
+    EXPECT_FALSE(s2->IsStatic());
+    PlayToTheEnd(s1);
+    PlayToTheEnd(s2);
 }
