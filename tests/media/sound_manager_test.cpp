@@ -2,8 +2,10 @@
 // primary buffer's fallbacks, the listener and the no-sound path.
 #include "audio_bytes.h"
 #include "fake_sound.h"
+#include "media/interpreter_sound.h"
 #include "media/sound_manager.h"
 #include "media/sound_sample.h"
+#include "runtime/interp/interpretor.h"
 #include "runtime/io/memory_stream.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +132,22 @@ TEST(SoundManager, TimerThatCannotStartStopsStreaming) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Play(), 0);
     EXPECT_FALSE(s->HasBuffer());
+}
+
+TEST(SoundManager, EachInterpreterHasOneOpenedAtItsFirstUse) {
+    FakeSound sound;
+    CInterpretor in;
+    EXPECT_EQ(SoundManagerOf(&in), nullptr);  // not loaded
+    ASSERT_EQ(in.Load(), 1);
+    EXPECT_EQ(sound.windowsMade, 1);
+    EXPECT_EQ(sound.loads, 0);  // loading a program opens no sound
+    CSoundManager* m = SoundManagerOf(&in);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->IsOpen(), 1);
+    EXPECT_EQ(m->WantsListener(), 0);
+    EXPECT_EQ(SoundManagerOf(&in), m);
+    EXPECT_EQ(sound.loads, 1);
+    in.Unload();
+    EXPECT_EQ(sound.destroyed.size(), 1u);
+    EXPECT_EQ(sound.device, nullptr);
 }
