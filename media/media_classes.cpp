@@ -1,5 +1,9 @@
 #include "media/media_classes.h"
 
+#include "media/interpreter_sound.h"
 #include "media/member_tables.h"
 
-void RegisterMediaClasses() { RegisterMediaClassTables(); }
+void RegisterMediaClasses() {
+    RegisterMediaClassTables();
+    RegisterSoundService();
+}

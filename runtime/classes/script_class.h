@@ -314,6 +314,7 @@ enum CInterpreterServiceId : int32_t {
     kServiceDirectXLevel = 2,
     kServiceFonts = 3,
     kServiceColorDepths = 4,
+    kServiceSound = 5,
 };
 struct CInterpreterService {
     int32_t id = 0;

@@ -1,0 +1,38 @@
+#include "media/interpreter_sound.h"
+
+#include "media/sound_manager.h"
+#include "runtime/classes/script_class.h"
+
+#include <new>
+
+namespace {
+
+struct CInterpreterSound {
+    CSoundManager manager{0, nullptr};
+    // One try only: without a device each try costs the library's probe.
+    bool openTried = false;
+};
+
+void* LoadSoundManager(CInterpretor*) { return new (std::nothrow) CInterpreterSound; }
+
+void UnloadSoundManager(CInterpretor*, void* service) { delete static_cast<CInterpreterSound*>(service); }
+
+}  // namespace
+
+void RegisterSoundService() {
+    CInterpreterService service;
+    service.id = kServiceSound;
+    service.load = LoadSoundManager;
+    service.unload = UnloadSoundManager;
+    RegisterInterpreterService(service);
+}
+
+CSoundManager* SoundManagerOf(CInterpretor* interpretor) {
+    auto* sound = static_cast<CInterpreterSound*>(GetInterpreterService(interpretor, kServiceSound));
+    if (!sound) return nullptr;
+    if (!sound->openTried) {
+        sound->openTried = true;
+        sound->manager.Open(nullptr);
+    }
+    return &sound->manager;
+}
