@@ -12,12 +12,12 @@
 #include <chrono>
 
 TEST(NyxPump, TheInterpretersClientMeetsTwoPlayersThroughThePump) {
-    const int32_t port = loopback::FreePort(true);
-    ASSERT_NE(port, 0);
     CInterpretor in;
     ASSERT_EQ(in.Load(), 1);
     CNyxClient* client = NyxClientOf(&in);
     ASSERT_NE(client, nullptr);
+    const int32_t port = loopback::FreePort(true);  // the client has started the sockets layer
+    ASSERT_NE(port, 0);
     int32_t hellos = 0;
     client->callbackContext = &hellos;
     client->SetCallback(NyxCallback::kHello, [](void* c, const NyxEvent&) { ++*static_cast<int32_t*>(c); });
