@@ -221,3 +221,14 @@ TEST_F(NyxLoopback, TwoPlayersMeetTalkRenameLeaveAndDisconnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port in use answers null rather than a server that never accepts.
+TEST_F(NyxLoopback, AServerOnAPortInUseIsNotCreated) {
+    EXPECT_EQ(service.CreateServer(port), nullptr);
+    EXPECT_EQ(service.GetServerCount(), 1);
+    EXPECT_EQ(service.GetServer(0), server);
+}
+
+}  // namespace
