@@ -130,3 +130,11 @@ CNyxServer* CNyxService::CreateServer(int32_t port) {
 
 CNyxPlayer* CNyxService::GetPlayer(int32_t i) const { return NyxAt(players, i); }
 CNyxServer* CNyxService::GetServer(int32_t i) const { return NyxAt(servers, i); }
+
+NyxFields NyxTextFields(uint8_t type, uint16_t kind, const std::string& text) {
+    NyxFields m;
+    m.type = type;
+    m.kind = kind;
+    m.text = text;
+    return m;
+}

@@ -13,6 +13,7 @@
 // deleted when the pass ends. This keeps every walk valid whatever a
 // callback destroys, the object being walked included.
 #include "net/nyx_link.h"
+#include "net/nyx_wire.h"
 #include "net/os_socket.h"
 
 #include <cstdint>
@@ -161,6 +162,9 @@ void NyxWalk(const std::vector<T*>& list, F f) {
     for (size_t k = 0; k < list.size(); ++k)
         if (!list[k]->doomed) f(list[k]);
 }
+
+// A message's type, kind and text; the caller adds the ids.
+NyxFields NyxTextFields(uint8_t type, uint16_t kind, const std::string& text);
 
 namespace nyx {
 // Against a hostile peer: the most users per channel, channels per player,

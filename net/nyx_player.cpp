@@ -43,19 +43,13 @@ CNyxChannel* CNyxPlayer::JoinChannel(const char* channelName) {
 }
 
 void CNyxPlayer::SendToServer(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kServerText;
-    m.kind = kind;
-    m.text = text;
+    NyxFields m = NyxTextFields(nyx::kServerText, kind, text);
     QueueMessage(m);
 }
 
 void CNyxPlayer::BlastToServer(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kServerBlast;
-    m.kind = kind;
+    NyxFields m = NyxTextFields(nyx::kServerBlast, kind, text);
     m.user = ownId;
-    m.text = text;
     SendDatagram(m, host);
 }
 
@@ -233,21 +227,15 @@ CNyxUser* CNyxChannel::FindUser(uint32_t userId) const {
 int32_t CNyxChannel::IsMaster() const { return master && master->id == player.ownId ? 1 : 0; }
 
 void CNyxChannel::Send(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kChannelText;
-    m.kind = kind;
+    NyxFields m = NyxTextFields(nyx::kChannelText, kind, text);
     m.channel = id;
-    m.text = text;
     player.QueueMessage(m);
 }
 
 void CNyxChannel::Blast(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kChannelBlast;
-    m.kind = kind;
+    NyxFields m = NyxTextFields(nyx::kChannelBlast, kind, text);
     m.channel = id;
     m.user = player.ownId;
-    m.text = text;
     for (size_t k = 0; k < users.size(); ++k)
         if (!users[k]->doomed) player.SendDatagram(m, users[k]->address);
 }
@@ -264,22 +252,16 @@ CNyxUser::~CNyxUser() {
 }
 
 void CNyxUser::Send(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kUserText;
-    m.kind = kind;
+    NyxFields m = NyxTextFields(nyx::kUserText, kind, text);
     m.channel = channel.id;
     m.user = id;
-    m.text = text;
     channel.player.QueueMessage(m);
 }
 
 void CNyxUser::Blast(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kUserBlast;
-    m.kind = kind;
+    NyxFields m = NyxTextFields(nyx::kUserBlast, kind, text);
     m.channel = channel.id;
     m.user = channel.player.ownId;
     m.target = id;
-    m.text = text;
     channel.player.SendDatagram(m, address);
 }

@@ -53,18 +53,12 @@ void CNyxServer::PollAccept() {
 }
 
 void CNyxServer::SendToAll(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kText;
-    m.kind = kind;
-    m.text = text;
+    NyxFields m = NyxTextFields(nyx::kText, kind, text);
     NyxWalk(connections, [&](CNyxConnection* c) { c->QueueMessage(m); });
 }
 
 void CNyxServer::BlastToAll(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kChannelBlast;
-    m.kind = kind;
-    m.text = text;
+    NyxFields m = NyxTextFields(nyx::kChannelBlast, kind, text);
     NyxWalk(connections, [&](CNyxConnection* c) { SendDatagram(m, c->address); });
 }
 
@@ -122,18 +116,12 @@ int32_t CNyxConnection::Poll() {
 }
 
 void CNyxConnection::SendText(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kText;
-    m.kind = kind;
-    m.text = text;
+    NyxFields m = NyxTextFields(nyx::kText, kind, text);
     QueueMessage(m);
 }
 
 void CNyxConnection::BlastText(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kChannelBlast;
-    m.kind = kind;
-    m.text = text;
+    NyxFields m = NyxTextFields(nyx::kChannelBlast, kind, text);
     server.SendDatagram(m, address);
 }
 
@@ -283,20 +271,14 @@ void CNyxSession::RemoveMember(CNyxConnection& conn) {
 }
 
 void CNyxSession::SendText(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kText;
-    m.kind = kind;
+    NyxFields m = NyxTextFields(nyx::kText, kind, text);
     m.channel = id;
-    m.text = text;
     for (int32_t k = 0; k < GetMemberCount(); ++k) GetMember(k)->QueueMessage(m);
 }
 
 void CNyxSession::BlastText(const std::string& text, uint16_t kind) {
-    NyxFields m;
-    m.type = nyx::kChannelBlast;
-    m.kind = kind;
+    NyxFields m = NyxTextFields(nyx::kChannelBlast, kind, text);
     m.channel = id;
-    m.text = text;
     for (int32_t k = 0; k < GetMemberCount(); ++k) server.SendDatagram(m, GetMember(k)->address);
 }
 
