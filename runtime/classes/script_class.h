@@ -315,6 +315,7 @@ enum CInterpreterServiceId : int32_t {
     kServiceFonts = 3,
     kServiceColorDepths = 4,
     kServiceSound = 5,
+    kServiceNetwork = 6,
 };
 struct CInterpreterService {
     int32_t id = 0;
@@ -325,3 +326,10 @@ void RegisterInterpreterService(const CInterpreterService& service);
 // The object the service's load gave this interpreter; null while the
 // interpreter is not loaded or the id has no service.
 void* GetInterpreterService(CInterpretor* interpretor, int32_t id);
+
+// ---- the pump's component polls ----
+// After the pump has dispatched the waiting messages (in the operation loop
+// and in Wait) it polls the components in this order. A module registers its
+// poll from its registration function; null removes it.
+enum CPumpPoll : int32_t { kPumpPollVideo, kPumpPollQuickTime, kPumpPollNetwork };
+void RegisterPumpPoll(CPumpPoll slot, void (*poll)(CInterpretor* interpretor));

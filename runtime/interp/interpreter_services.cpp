@@ -25,6 +25,13 @@ void RegisterInterpreterService(const CInterpreterService& service) {
     Services().push_back(service);
 }
 
+void RegisterPumpPoll(CPumpPoll slot, void (*poll)(CInterpretor* interpretor)) {
+    static_assert(int(kPumpPollVideo) == int(CInterpretor::kPollVideo) &&
+                  int(kPumpPollQuickTime) == int(CInterpretor::kPollQuickTime) &&
+                  int(kPumpPollNetwork) == int(CInterpretor::kPollNetwork));
+    CInterpretor::SetPollHook(static_cast<CInterpretor::PollSlot>(slot), poll);
+}
+
 void* GetInterpreterService(CInterpretor* in, int32_t id) {
     if (in == nullptr)
         return nullptr;
