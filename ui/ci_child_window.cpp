@@ -100,8 +100,8 @@ void CIChildWindow::SetFont(CIFontBase* font) {
 
 void CIChildWindow::Resize(int32_t width, int32_t height, int32_t immediate) {
     RequireScriptCreated();
-    width = LimitWindowCoordinate(width);
-    height = LimitWindowCoordinate(height);
+    width = LimitWindowSize(width);
+    height = LimitWindowSize(height);
     m_width = width;
     m_height = height;
     if (immediate) {
@@ -288,7 +288,8 @@ int32_t CIChildWindow::ParseCreateArguments(uint32_t mask, const CValue** extras
         bool placed = false;
         for (int32_t k = 0; k < 4 && !placed; ++k) {
             if (open & kPositionBits[k]) {
-                *positions[k] = LimitWindowCoordinate(number);
+                const bool position = positions[k] == &m_x || positions[k] == &m_y;
+                *positions[k] = position ? LimitWindowPosition(number) : LimitWindowSize(number);
                 open &= ~kPositionBits[k];
                 placed = true;
             }
@@ -478,9 +479,9 @@ int32_t CIChildWindow::SetPosition() {
     RequireScriptCreated();
     const int32_t x = GetArgInt(m_interpretor, 0), y = GetArgInt(m_interpretor, 1);
     if (Given(x))
-        m_x = LimitWindowCoordinate(x);
+        m_x = LimitWindowPosition(x);
     if (Given(y))
-        m_y = LimitWindowCoordinate(y);
+        m_y = LimitWindowPosition(y);
     if (ImmediateArg(2)) {
         if (m_window != nullptr)
             OsSetWindowPos(TargetWindow(), 0, m_x, m_y, 0, 0, kSwpNoSize | kSwpNoZOrder);

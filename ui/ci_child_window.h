@@ -13,22 +13,26 @@
 #include "ui/control_constants.h"
 #include "ui/control_members.h"
 
+#include <climits>
 #include <cstdint>
 
 class CIWindow;
 
 constexpr int32_t kUnsetCoordinate = INT32_MIN;
 
-// Positions and sizes a script gives are kept within +-2^24, far beyond any
-// screen, so that a frame's sums (position + size + borders, centring) never
-// overflow; the unset sentinel stays as it is.
-constexpr int32_t kWindowCoordinateLimit = 1 << 24;
-inline int32_t LimitWindowCoordinate(int32_t value) {
+// Sizes a script gives are kept within +-2^24 and positions within 2^25 of
+// the 32-bit limits, far beyond any screen, so that a frame's sums (position
+// + size + borders, centring) never overflow; the unset sentinel stays as it
+// is.
+constexpr int32_t kWindowSizeLimit = 1 << 24;
+constexpr int32_t kWindowPositionLimit = INT32_MAX - (1 << 25);
+inline int32_t LimitWindowValue(int32_t value, int32_t limit) {
     if (value == kUnsetCoordinate)
         return value;
-    return value < -kWindowCoordinateLimit ? -kWindowCoordinateLimit
-                                           : value > kWindowCoordinateLimit ? kWindowCoordinateLimit : value;
+    return value < -limit ? -limit : value > limit ? limit : value;
 }
+inline int32_t LimitWindowSize(int32_t value) { return LimitWindowValue(value, kWindowSizeLimit); }
+inline int32_t LimitWindowPosition(int32_t value) { return LimitWindowValue(value, kWindowPositionLimit); }
 
 class CIChildWindow : public CIBaseClassImpl, public CIRefresh, public CIFontContainer {
 public:
