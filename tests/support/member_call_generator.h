@@ -58,6 +58,11 @@ inline bool SkipMember(const char* className, const char* member, bool blockingB
         "Printer.Print",   "Printer.PrintScreen", "Printer.SendDocument",
         "CDAudio.OpenDoor", "Window.DoModal",
         "Window.Input",                         // waits for typed text
+        // A result may name any file (the runner's own executable, a system
+        // folder): these would delete, overwrite or move it, or walk the
+        // whole drive from "\\".
+        "Disk.Delete", "Disk.Rename", "Disk.CopyFile", "Disk.AppendFile",
+        "Disk.SetCurrentDirectory", "Disk.ListFiles", "Binary.SaveData",
     };
     const std::string name = std::string(className) + "." + member;
     for (const char* never : kNever)
