@@ -116,6 +116,7 @@ TEST_P(KeyboardPaths, KeysDownWhileHeldShiftsApartNumLockToggles) {
     OpenDevice keyboard(own, kInputTypeKeyboard, window.Get());
     CInputDevice* device = keyboard.Get();
     ASSERT_NE(device, nullptr) << PathName(GetParam());
+    RightShiftAsExtended() = GetParam() == 0;
     EXPECT_EQ(device->GetButtonCount(), 256);
 
     EXPECT_EQ(device->GetButtonState('A'), 0);
@@ -133,6 +134,7 @@ TEST_P(KeyboardPaths, KeysDownWhileHeldShiftsApartNumLockToggles) {
     EXPECT_NE(device->GetButtonState(VK_SHIFT), 0);
     SendKey(VK_RSHIFT, false);
     EXPECT_TRUE(WaitFor([&] { return device->GetButtonState(VK_SHIFT) == 0; }));
+    RightShiftAsExtended() = false;
 
     for (int key = 0; key < 256; ++key) EXPECT_EQ(device->IsToggleButton(key), key == VK_NUMLOCK ? 1 : 0) << key;
     // Keys outside the 256 read as up without reading outside the state.

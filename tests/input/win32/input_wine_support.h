@@ -7,15 +7,25 @@
 
 #include "input/input_device.h"
 
+// Wine's key state takes right Shift for an extended left Shift, while its
+// DirectInput keyboard reads the plain scan code: a test of the key state
+// sets this.
+inline bool& RightShiftAsExtended() {
+    static bool extended = false;
+    return extended;
+}
+
 // Injects from another thread, as a person at the keyboard would.
 inline void SendKey(WORD key, bool down) {
-    std::thread([key, down] {
+    const bool extended = key == VK_RSHIFT && RightShiftAsExtended();
+    std::thread([key, down, extended] {
         INPUT input;
         ZeroMemory(&input, sizeof input);
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = key;
         input.ki.wScan = static_cast<WORD>(key == VK_RSHIFT ? 0x36 : MapVirtualKeyA(key, 0));
         input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        if (extended) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
         SendInput(1, &input, sizeof input);
     }).join();
 }
