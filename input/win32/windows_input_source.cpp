@@ -4,8 +4,10 @@
 #include <new>
 
 #include "input/input_subtypes.h"
+#include "input/win32/di_joystick_device.h"
 #include "input/win32/di_keyboard_device.h"
 #include "input/win32/di_mouse_device.h"
+#include "input/win32/joystick_device.h"
 #include "input/win32/keyboard_device.h"
 #include "input/win32/mm_joystick_api.h"
 #include "input/win32/mouse_device.h"
@@ -129,12 +131,14 @@ CInputDevice* WindowsInputSource::MakeDevice(const InputDeviceRecord& record, ui
             switch (InputTypeOfDeviceWord(record.deviceTypeWord)) {
             case kInputTypeKeyboard: return CDIKeyboardDevice::Create(index, m_directInput, guid, hwnd, exclusive);
             case kInputTypeMouse: return CDIMouseDevice::Create(index, m_directInput, guid, hwnd, exclusive);
+            case kInputTypeJoystick: return CDIJoystickDevice::Create(index, m_directInput, guid, hwnd, exclusive);
             default: return nullptr;
             }
         }
         switch (record.inputType) {
         case kInputTypeKeyboard: return new CKeyboardDevice(index);
         case kInputTypeMouse: return new CMouseDevice(index, hwnd, exclusive);
+        case kInputTypeJoystick: return CJoystickDevice::Create(index, record.joystickId, hwnd, exclusive);
         default: return nullptr;
         }
     } catch (const std::bad_alloc&) {

@@ -107,6 +107,19 @@ TEST(InputDevicesWin, FallbackDescribesKeyboardAndMouse) {
     EXPECT_EQ(own.table.RunControlPanel(nullptr), 0);
 }
 
+// Run with DirectInput disabled (a DLL override): the same source falls back.
+TEST(InputDevicesWin, WithoutDirectInputTheSourceFallsBack) {
+    if (DirectInputLoads()) GTEST_SKIP() << "DirectInput is there in this run";
+    OwnTable own(1);
+    ASSERT_EQ(own.enumerated, 1);
+    EXPECT_EQ(own.source.GetDirectInput(), nullptr);
+    EXPECT_EQ(own.source.GetLibrary(), nullptr);
+    ASSERT_EQ(own.table.GetCount(), 2);
+    EXPECT_EQ(own.table.GetInputType(0), static_cast<uint32_t>(kInputTypeKeyboard));
+    EXPECT_EQ(own.table.GetInputType(1), static_cast<uint32_t>(kInputTypeMouse));
+    EXPECT_EQ(own.table.RunControlPanel(nullptr), 0);
+}
+
 class KeyboardPaths : public ::testing::TestWithParam<int> {};
 
 TEST_P(KeyboardPaths, KeysDownWhileHeldShiftsApartNumLockToggles) {
