@@ -83,7 +83,7 @@ public:
 
     // Fills the table on the first call (module instance for DirectInput) and
     // counts the users; 1 on success, 0 when the enumeration failed (the table
-    // then holds whatever it found). Later calls return 1.
+    // is then empty). Later calls return 1.
     virtual int32_t Enumerate(void* instance) = 0;
     // Counterpart of Enumerate: the last release empties the table.
     virtual void Release() = 0;
@@ -91,8 +91,8 @@ public:
     virtual uint32_t GetInputType(int32_t index) = 0;  // InputType
     // Opens the record's device for the window (exclusive: no other program
     // reads it while the window is in the foreground). Null for an unknown
-    // input type or when the device cannot be opened; a handle whose device
-    // object could not be made reads as a device that answers nothing.
+    // input type or when the device object cannot be made, so that the
+    // caller can take another device.
     virtual CInputDeviceHandle* Open(int32_t index, void* window, int exclusive) = 0;
     // The record's open device object, or null.
     virtual CInputDevice* GetOpenDevice(uint32_t index) = 0;

@@ -17,8 +17,10 @@ IDirectInputDeviceA* CreateDirectInputDevice(IDirectInputA* directInput, const G
 }
 
 bool ReadDirectInputState(IDirectInputDeviceA* device, void* state, DWORD size) {
-    device->Acquire();
+    // Acquiring costs a round trip: only when the device is not (or no
+    // longer, after the window lost the foreground) acquired.
     if (SUCCEEDED(device->GetDeviceState(size, state))) return true;
+    if (SUCCEEDED(device->Acquire()) && SUCCEEDED(device->GetDeviceState(size, state))) return true;
     std::memset(state, 0, size);
     return false;
 }

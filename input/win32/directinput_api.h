@@ -15,6 +15,7 @@ typedef HRESULT(WINAPI* DirectInputCreateFn)(HINSTANCE, DWORD, LPDIRECTINPUTA*, 
 IDirectInputDeviceA* CreateDirectInputDevice(IDirectInputA* directInput, const GUID& instance,
                                              const DIDATAFORMAT* format, HWND window, int exclusive);
 
-// Acquires the device (again after the window lost the foreground) and reads
-// its immediate state; on failure the state is all zeros and false returns.
+// Reads the device's immediate state, acquiring it first when it is not
+// (again after the window lost the foreground); on failure the state is all
+// zeros and false returns.
 bool ReadDirectInputState(IDirectInputDeviceA* device, void* state, DWORD size);

@@ -64,7 +64,9 @@ TEST(InputDevicesWin, DirectInputListsMiceThenKeyboards) {
                     own.table.GetProductName(i).c_str());
         ASSERT_GE(type, 1u);
         ASSERT_LE(type, 3u);
-        if (i > 0) EXPECT_LE(rank[own.table.GetInputType(i - 1)], rank[type]);
+        if (i > 0) {
+            EXPECT_LE(rank[own.table.GetInputType(i - 1)], rank[type]);
+        }
         EXPECT_FALSE(own.table.GetProductName(i).empty());
         mice += type == kInputTypeMouse;
         keyboards += type == kInputTypeKeyboard;
