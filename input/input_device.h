@@ -40,8 +40,24 @@ public:
     virtual int32_t SetAxisRange(int32_t, int32_t, int32_t) { return 0; }        // 15: (axis, min, max)
     virtual int32_t GetAxisRange(int32_t, int32_t*, int32_t*) { return 0; }      // 16: (axis, &min, &max)
     virtual int32_t GetRotationRange(int32_t, int32_t*, int32_t*) { return 0; }  // 17
+    // Device properties of the DirectInput joystick; axis -1 means the whole
+    // device. The setters answer 1 on success.
+    virtual int32_t SetAutoCenter(int32_t) { return 0; }                         // 18: (on)
+    virtual int32_t SetAxisMode(int32_t) { return 0; }                           // 19: (absolute)
+    virtual int32_t SetDeadZone(int32_t, int32_t) { return 0; }                  // 20: (axis, 0..10000)
+    virtual int32_t GetDeadZone(int32_t) { return 0; }                           // 21: (axis)
+    virtual int32_t SetSaturation(int32_t, int32_t) { return 0; }                // 22: (axis, 0..10000)
+    virtual int32_t GetSaturation(int32_t) { return 0; }                         // 23: (axis)
+    virtual int32_t SetForceFeedbackGain(int32_t) { return 0; }                  // 24: (0..10000)
     virtual int32_t GetAxisPosition(int32_t) { return 0; }                       // 25
     virtual int32_t GetRotationPosition(int32_t) { return 0; }                   // 26
+    virtual int32_t GetForceFeedbackLoad() { return 0; }                         // 27: percent
+    virtual int32_t GetGranularity(int32_t) { return 0; }                        // 28: (axis)
+    // Velocity, acceleration and force of an axis (0 X, 1 Y, 2 Z) from the
+    // extended state.
+    virtual int32_t GetAxisVelocity(int32_t) { return 0; }                       // 29
+    virtual int32_t GetAxisAcceleration(int32_t) { return 0; }                   // 30
+    virtual int32_t GetAxisForce(int32_t) { return 0; }                          // 31
     // Stores one range for all axes; the base keeps it for the device to use.
     virtual void SetRange(int32_t minimum, int32_t maximum) {                    // 39
         m_rangeMin = minimum;

@@ -120,3 +120,78 @@ void CDIJoystickDevice::SetRange(int32_t minimum, int32_t maximum) {
     range.lMax = maximum;
     m_device->SetProperty(DIPROP_RANGE, &range.diph);
 }
+
+namespace {
+
+// The object of an axis property: an axis by offset, or the whole device.
+bool PropertyTarget(int32_t axis, DIPROPHEADER* header) {
+    if (axis == -1) {
+        header->dwObj = 0;
+        header->dwHow = DIPH_DEVICE;
+        return true;
+    }
+    if (axis < 0 || axis >= CDIJoystickDevice::kAxes) return false;
+    header->dwObj = kAxisOffsets[axis];
+    header->dwHow = DIPH_BYOFFSET;
+    return true;
+}
+
+}  // namespace
+
+int32_t CDIJoystickDevice::SetDword(REFGUID property, int32_t axis, DWORD value) {
+    DIPROPDWORD dword;
+    std::memset(&dword, 0, sizeof dword);
+    dword.diph.dwSize = sizeof dword;
+    dword.diph.dwHeaderSize = sizeof dword.diph;
+    dword.dwData = value;
+    if (!PropertyTarget(axis, &dword.diph)) return 0;
+    return SUCCEEDED(m_device->SetProperty(property, &dword.diph)) ? 1 : 0;
+}
+
+int32_t CDIJoystickDevice::GetDword(REFGUID property, int32_t axis) {
+    DIPROPDWORD dword;
+    std::memset(&dword, 0, sizeof dword);
+    dword.diph.dwSize = sizeof dword;
+    dword.diph.dwHeaderSize = sizeof dword.diph;
+    if (!PropertyTarget(axis, &dword.diph) || FAILED(m_device->GetProperty(property, &dword.diph))) return -1;
+    return static_cast<int32_t>(dword.dwData);
+}
+
+int32_t CDIJoystickDevice::SetAutoCenter(int32_t on) {
+    return SetDword(DIPROP_AUTOCENTER, -1, on ? DIPROPAUTOCENTER_ON : DIPROPAUTOCENTER_OFF);
+}
+int32_t CDIJoystickDevice::SetAxisMode(int32_t absolute) {
+    return SetDword(DIPROP_AXISMODE, -1, absolute ? DIPROPAXISMODE_ABS : DIPROPAXISMODE_REL);
+}
+int32_t CDIJoystickDevice::SetDeadZone(int32_t axis, int32_t value) {
+    return SetDword(DIPROP_DEADZONE, axis, static_cast<DWORD>(value));
+}
+int32_t CDIJoystickDevice::GetDeadZone(int32_t axis) { return GetDword(DIPROP_DEADZONE, axis); }
+int32_t CDIJoystickDevice::SetSaturation(int32_t axis, int32_t value) {
+    return SetDword(DIPROP_SATURATION, axis, static_cast<DWORD>(value));
+}
+int32_t CDIJoystickDevice::GetSaturation(int32_t axis) { return GetDword(DIPROP_SATURATION, axis); }
+int32_t CDIJoystickDevice::SetForceFeedbackGain(int32_t gain) {
+    return SetDword(DIPROP_FFGAIN, -1, static_cast<DWORD>(gain));
+}
+int32_t CDIJoystickDevice::GetForceFeedbackLoad() { return GetDword(DIPROP_FFLOAD, -1); }
+int32_t CDIJoystickDevice::GetGranularity(int32_t axis) { return GetDword(DIPROP_GRANULARITY, axis); }
+
+int32_t CDIJoystickDevice::GetAxisVelocity(int32_t axis) {
+    if (axis < 0 || axis >= 3) return 0;
+    const DIJOYSTATE2& state = State();
+    const LONG values[3] = {state.lVX, state.lVY, state.lVZ};
+    return values[axis];
+}
+int32_t CDIJoystickDevice::GetAxisAcceleration(int32_t axis) {
+    if (axis < 0 || axis >= 3) return 0;
+    const DIJOYSTATE2& state = State();
+    const LONG values[3] = {state.lAX, state.lAY, state.lAZ};
+    return values[axis];
+}
+int32_t CDIJoystickDevice::GetAxisForce(int32_t axis) {
+    if (axis < 0 || axis >= 3) return 0;
+    const DIJOYSTATE2& state = State();
+    const LONG values[3] = {state.lFX, state.lFY, state.lFZ};
+    return values[axis];
+}

@@ -29,12 +29,27 @@ public:
     int32_t GetAxisPosition(int32_t axis) override;
     int32_t GetRotationPosition(int32_t axis) override;
     void SetRange(int32_t minimum, int32_t maximum) override;
+    int32_t SetAutoCenter(int32_t on) override;
+    int32_t SetAxisMode(int32_t absolute) override;
+    int32_t SetDeadZone(int32_t axis, int32_t value) override;
+    int32_t GetDeadZone(int32_t axis) override;
+    int32_t SetSaturation(int32_t axis, int32_t value) override;
+    int32_t GetSaturation(int32_t axis) override;
+    int32_t SetForceFeedbackGain(int32_t gain) override;
+    int32_t GetForceFeedbackLoad() override;
+    int32_t GetGranularity(int32_t axis) override;
+    int32_t GetAxisVelocity(int32_t axis) override;
+    int32_t GetAxisAcceleration(int32_t axis) override;
+    int32_t GetAxisForce(int32_t axis) override;
 
 private:
     CDIJoystickDevice(uint32_t tableIndex, IDirectInputDeviceA* device);
     static int32_t Count(DWORD n) { return static_cast<int32_t>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n); }
     const DIJOYSTATE2& State();
     int32_t Range(DWORD offset, int32_t* minimum, int32_t* maximum);
+    // A DWORD property of one axis (-1: the device); -1 for another axis.
+    int32_t SetDword(REFGUID property, int32_t axis, DWORD value);
+    int32_t GetDword(REFGUID property, int32_t axis);
 
     IDirectInputDeviceA* m_device;
     IDirectInputDevice2A* m_device2 = nullptr;  // for Poll; null when the device has none

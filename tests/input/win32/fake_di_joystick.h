@@ -12,6 +12,8 @@ public:
     DIDEVCAPS caps;
     DIJOYSTATE2 state;
     std::map<DWORD, DIPROPRANGE> ranges;  // by object offset; DIPH_DEVICE sets all
+    // Other properties (DWORD values) by property number and object (device: ~0).
+    std::map<std::pair<uintptr_t, DWORD>, DWORD> dwords;
     bool failState = false;
     bool hasDevice2 = true;
     int polls = 0, stateReads = 0, acquires = 0;
@@ -39,8 +41,17 @@ public:
         return S_OK;
     }
     STDMETHOD(EnumObjects)(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD) override { return E_NOTIMPL; }
+    static std::pair<uintptr_t, DWORD> Key(REFGUID property, LPCDIPROPHEADER header) {
+        return {reinterpret_cast<uintptr_t>(&property), header->dwHow == DIPH_DEVICE ? ~0u : header->dwObj};
+    }
     STDMETHOD(GetProperty)(REFGUID property, LPDIPROPHEADER header) override {
-        if (&property != &DIPROP_RANGE || header->dwHow != DIPH_BYOFFSET) return DIERR_UNSUPPORTED;
+        if (&property != &DIPROP_RANGE) {
+            auto found = dwords.find(Key(property, header));
+            if (found == dwords.end()) return DIERR_NOTFOUND;
+            reinterpret_cast<DIPROPDWORD*>(header)->dwData = found->second;
+            return S_OK;
+        }
+        if (header->dwHow != DIPH_BYOFFSET) return DIERR_UNSUPPORTED;
         auto found = ranges.find(header->dwObj);
         if (found == ranges.end()) return DIERR_NOTFOUND;
         reinterpret_cast<DIPROPRANGE*>(header)->lMin = found->second.lMin;
@@ -48,7 +59,10 @@ public:
         return S_OK;
     }
     STDMETHOD(SetProperty)(REFGUID property, LPCDIPROPHEADER header) override {
-        if (&property != &DIPROP_RANGE) return DIERR_UNSUPPORTED;
+        if (&property != &DIPROP_RANGE) {
+            dwords[Key(property, header)] = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
+            return S_OK;
+        }
         const DIPROPRANGE& range = *reinterpret_cast<const DIPROPRANGE*>(header);
         if (header->dwHow == DIPH_DEVICE) {
             for (auto& entry : ranges) entry.second = range;

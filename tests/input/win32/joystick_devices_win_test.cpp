@@ -89,6 +89,38 @@ TEST(DIJoystickDevice, CountsStateAndRangesFromTheDevice) {
     EXPECT_EQ(fake.references, 0u);
 }
 
+TEST(DIJoystickDevice, PropertiesAndExtendedState) {
+    FakeDIJoystick fake;
+    CDIJoystickDevice* device = CDIJoystickDevice::Adopt(0, &fake);
+    const uintptr_t deadZone = reinterpret_cast<uintptr_t>(&DIPROP_DEADZONE);
+    EXPECT_EQ(device->SetDeadZone(1, 1500), 1);
+    EXPECT_EQ((fake.dwords[{deadZone, offsetof(DIJOYSTATE2, lY)}]), 1500u);
+    EXPECT_EQ(device->GetDeadZone(1), 1500);
+    EXPECT_EQ(device->SetDeadZone(-1, 700), 1);  // the whole device
+    EXPECT_EQ(device->GetDeadZone(-1), 700);
+    EXPECT_EQ(device->GetDeadZone(0), -1);  // never set
+    EXPECT_EQ(device->SetDeadZone(5, 1), 0);
+    EXPECT_EQ(device->SetSaturation(3, 9000), 1);  // the first slider
+    EXPECT_EQ(device->GetSaturation(3), 9000);
+    EXPECT_EQ(device->SetAutoCenter(0), 1);
+    EXPECT_EQ((fake.dwords[{reinterpret_cast<uintptr_t>(&DIPROP_AUTOCENTER), ~0u}]),
+              static_cast<DWORD>(DIPROPAUTOCENTER_OFF));
+    EXPECT_EQ(device->SetAxisMode(1), 1);
+    EXPECT_EQ((fake.dwords[{reinterpret_cast<uintptr_t>(&DIPROP_AXISMODE), ~0u}]),
+              static_cast<DWORD>(DIPROPAXISMODE_ABS));
+    EXPECT_EQ(device->SetForceFeedbackGain(5000), 1);
+    fake.dwords[{reinterpret_cast<uintptr_t>(&DIPROP_FFLOAD), ~0u}] = 42;
+    EXPECT_EQ(device->GetForceFeedbackLoad(), 42);
+    fake.state.lVY = 5;
+    fake.state.lAZ = -6;
+    fake.state.lFX = 7;
+    EXPECT_EQ(device->GetAxisVelocity(1), 5);
+    EXPECT_EQ(device->GetAxisAcceleration(2), -6);
+    EXPECT_EQ(device->GetAxisForce(0), 7);
+    EXPECT_EQ(device->GetAxisForce(3), 0);
+    delete device;
+}
+
 TEST(DIJoystickDevice, NoPollWhenTheFlagsDoNotAsk) {
     FakeDIJoystick fake;
     fake.hasDevice2 = false;
