@@ -23,8 +23,8 @@ class COutStream;
 
 class CGameInputManager {
 public:
-    // Enumerates the table's devices (a failed enumeration still leaves the
-    // devices it found) for the module instance; `ownerWindow` may be null.
+    // Enumerates the table's devices for the module instance (after a failed
+    // enumeration the manager has none); `ownerWindow` may be null.
     CGameInputManager(CInputDeviceTable& devices, void* instance, void* ownerWindow);
     ~CGameInputManager();
     CGameInputManager(const CGameInputManager&) = delete;

@@ -40,8 +40,24 @@ public:
     virtual int32_t SetAxisRange(int32_t, int32_t, int32_t) { return 0; }        // 15: (axis, min, max)
     virtual int32_t GetAxisRange(int32_t, int32_t*, int32_t*) { return 0; }      // 16: (axis, &min, &max)
     virtual int32_t GetRotationRange(int32_t, int32_t*, int32_t*) { return 0; }  // 17
+    // Device properties of the DirectInput joystick; axis -1 means the whole
+    // device. The setters answer 1 on success.
+    virtual int32_t SetAutoCenter(int32_t) { return 0; }                         // 18: (on)
+    virtual int32_t SetAxisMode(int32_t) { return 0; }                           // 19: (absolute)
+    virtual int32_t SetDeadZone(int32_t, int32_t) { return 0; }                  // 20: (axis, 0..10000)
+    virtual int32_t GetDeadZone(int32_t) { return 0; }                           // 21: (axis)
+    virtual int32_t SetSaturation(int32_t, int32_t) { return 0; }                // 22: (axis, 0..10000)
+    virtual int32_t GetSaturation(int32_t) { return 0; }                         // 23: (axis)
+    virtual int32_t SetForceFeedbackGain(int32_t) { return 0; }                  // 24: (0..10000)
     virtual int32_t GetAxisPosition(int32_t) { return 0; }                       // 25
     virtual int32_t GetRotationPosition(int32_t) { return 0; }                   // 26
+    virtual int32_t GetForceFeedbackLoad() { return 0; }                         // 27: percent
+    virtual int32_t GetGranularity(int32_t) { return 0; }                        // 28: (axis)
+    // Velocity, acceleration and force of an axis (0 X, 1 Y, 2 Z) from the
+    // extended state.
+    virtual int32_t GetAxisVelocity(int32_t) { return 0; }                       // 29
+    virtual int32_t GetAxisAcceleration(int32_t) { return 0; }                   // 30
+    virtual int32_t GetAxisForce(int32_t) { return 0; }                          // 31
     // Stores one range for all axes; the base keeps it for the device to use.
     virtual void SetRange(int32_t minimum, int32_t maximum) {                    // 39
         m_rangeMin = minimum;
@@ -83,7 +99,7 @@ public:
 
     // Fills the table on the first call (module instance for DirectInput) and
     // counts the users; 1 on success, 0 when the enumeration failed (the table
-    // then holds whatever it found). Later calls return 1.
+    // is then empty). Later calls return 1.
     virtual int32_t Enumerate(void* instance) = 0;
     // Counterpart of Enumerate: the last release empties the table.
     virtual void Release() = 0;
@@ -91,8 +107,8 @@ public:
     virtual uint32_t GetInputType(int32_t index) = 0;  // InputType
     // Opens the record's device for the window (exclusive: no other program
     // reads it while the window is in the foreground). Null for an unknown
-    // input type or when the device cannot be opened; a handle whose device
-    // object could not be made reads as a device that answers nothing.
+    // input type or when the device object cannot be made, so that the
+    // caller can take another device.
     virtual CInputDeviceHandle* Open(int32_t index, void* window, int exclusive) = 0;
     // The record's open device object, or null.
     virtual CInputDevice* GetOpenDevice(uint32_t index) = 0;

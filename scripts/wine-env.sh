@@ -3,7 +3,9 @@
 # machines have no 32-bit user mode) the 64-bit build runs under 64-bit Wine.
 CACHE=${TW_CACHE:-/var/cache/tarnwheel}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# TW_WINE_DLL_OVERRIDES adds a test's own overrides (e.g. "dinput=" to run
+# without DirectInput).
+export WINEDLLOVERRIDES="mscoree,mshtml=${TW_WINE_DLL_OVERRIDES:+;$TW_WINE_DLL_OVERRIDES}"
 
 # Prints i686 or x86_64: the Windows build whose tests can run here.
 tw_wine_arch() {
