@@ -68,11 +68,14 @@ TEST(SoundWindow, HiddenWindowSitsOffTheDesktopAndGoesWithTheLastManager) {
 }
 
 TEST(SoundWindow, ActivationIsHandedToTheNextWindow) {
-    HWND other = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     CSoundManager m(0, nullptr);
     HWND hidden = static_cast<HWND>(SharedSoundWindow());
+    // Other processes' windows (their own sound windows among them) may share
+    // the screen: put ours directly behind the hidden one in Z order.
     SetWindowPos(hidden, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(other, hidden, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_EQ(GetWindow(hidden, GW_HWNDNEXT), other);
     SetActiveWindow(hidden);
     EXPECT_NE(GetActiveWindow(), hidden);
     DestroyWindow(other);

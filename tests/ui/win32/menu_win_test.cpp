@@ -100,6 +100,10 @@ std::thread KeysToPopup(std::initializer_list<WPARAM> keys, bool* helperSeen, RE
 }
 
 TEST_F(MenuWin, PopupWithoutActiveWindow) {
+    // Every loaded interpreter has the sound manager's small visible window;
+    // with it the thread has an active window (it, or the system's input
+    // method window it hands activation to): put activation down first.
+    SetActiveWindow(nullptr);
     ASSERT_EQ(GetActiveWindow(), nullptr);
     CIMenu* popup = NewMenu();
     const int32_t first = Int(popup, kMenuInsertItem, {"First"});
@@ -120,6 +124,7 @@ TEST_F(MenuWin, PopupWithoutActiveWindow) {
     EXPECT_EQ(m_interp.CountEvents(), 0);
     EXPECT_EQ(FindWindowA("3DQPopupMenuClass", "Quor Popup"), nullptr);
     // Down and Return choose the first item.
+    SetActiveWindow(nullptr);  // the helper's end handed activation back
     keys = KeysToPopup({VK_DOWN, VK_RETURN}, &helperSeen, &rect);
     Call(popup, kMenuOpenPopupMenu);  // at the cursor
     keys.join();
