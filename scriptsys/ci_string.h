@@ -27,6 +27,7 @@ public:
     // Shares the text of a value (no copy).
     void LoadValue(const CValue& text) override;
     const char* GetTextValue() override { return Text(); }
+    void CopyLoadedValue(CValue* into) override { into->Assign(m_value); }
     // Length, the member most often asked of a text.
     bool AnswerWithoutLoading(int32_t memberId, const char* text, CValue* result) override;
 

@@ -144,6 +144,8 @@ public:
     // The text of a value (a text value; its null text is the empty text).
     virtual void LoadValue(const CValue& text) = 0;
     virtual const char* GetTextValue() = 0;
+    // The loaded text as a value sharing it (no copy), to load it again later.
+    virtual void CopyLoadedValue(CValue* into) = 0;
     // The answer of a member that takes no arguments and reads nothing but
     // the text (null: the empty text), given without loading the text; false
     // when the member must run on the loaded text.

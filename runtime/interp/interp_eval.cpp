@@ -247,6 +247,22 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
     if (m_textMembersOpen == 0 &&
         AnswerTextMemberWithoutLoading(subject, holder, value != nullptr ? value->GetText() : text))
         return;
+    // A text member inside the arguments of another (p.SubString(q.Length()))
+    // loads its own text into the same String object: the outer text is
+    // loaded again when the inner member ends, before the outer one reads it.
+    struct COuterText {
+        CITextSubject* holder;
+        CValue text;
+        bool kept;
+        COuterText(CInterpretor* in, CITextSubject* h, bool nested) : holder(h), text(in), kept(nested) {
+            if (kept)
+                holder->CopyLoadedValue(&text);
+        }
+        ~COuterText() {
+            if (kept)
+                holder->LoadValue(text);
+        }
+    } outer(this, holder, m_textMembersOpen > 0);
     if (value != nullptr)
         holder->LoadValue(*value);  // shared, not copied
     else
