@@ -20,8 +20,6 @@ int32_t IntOr(CInterpretor* in, int32_t i, int32_t fallback) {
     return i < GetArgCount(in) && !IsArgDefault(in, i) ? GetArgInt(in, i) : fallback;
 }
 
-void Answer(CInterpretor* in, int32_t value) { Result(in)->SetInt(value); }
-
 // Streams over package elements get a file handle of their own: the service
 // timer reads them on its thread while the script may read the package.
 constexpr int kOwnHandle = 1;
@@ -115,6 +113,12 @@ void CISound::CallMember(int32_t memberId) {
     DispatchMember(this, kHandlers, memberId);
 }
 
+template <class Getter>
+int32_t CISound::AnswerFromSample(Getter get, int32_t withoutSample) {
+    Result(m_interpretor)->SetInt(m_sample ? static_cast<int32_t>((m_sample->*get)()) : withoutSample);
+    return 0;
+}
+
 int32_t CISound::Play() {
     if (m_sample) m_sample->Play();
     return 0;
@@ -135,20 +139,11 @@ int32_t CISound::Resume() {
     return 0;
 }
 
-int32_t CISound::GetVolume() {
-    Answer(m_interpretor, m_sample ? m_sample->GetVolume() : 1000);
-    return 0;
-}
+int32_t CISound::GetVolume() { return AnswerFromSample(&CSoundSample::GetVolume, 1000); }
 
-int32_t CISound::GetPan() {
-    Answer(m_interpretor, m_sample ? m_sample->GetPan() : 0);
-    return 0;
-}
+int32_t CISound::GetPan() { return AnswerFromSample(&CSoundSample::GetPan, 0); }
 
-int32_t CISound::GetFrequency() {
-    Answer(m_interpretor, m_sample ? static_cast<int32_t>(m_sample->GetFrequency()) : 0);
-    return 0;
-}
+int32_t CISound::GetFrequency() { return AnswerFromSample(&CSoundSample::GetFrequency, 0); }
 
 int32_t CISound::SetVolume() {
     if (m_sample) m_sample->SetVolume(IntOr(m_interpretor, 0, 1000));
@@ -174,40 +169,22 @@ int32_t CISound::SetLoop() {
     return 0;
 }
 
-int32_t CISound::IsLooping() {
-    Answer(m_interpretor, m_sample ? m_sample->IsLooping() : 0);
-    return 0;
-}
+int32_t CISound::IsLooping() { return AnswerFromSample(&CSoundSample::IsLooping, 0); }
 
-int32_t CISound::IsPlaying() {
-    Answer(m_interpretor, m_sample ? m_sample->IsPlaying() : 0);
-    return 0;
-}
+int32_t CISound::IsPlaying() { return AnswerFromSample(&CSoundSample::IsPlaying, 0); }
 
-int32_t CISound::IsPaused() {
-    Answer(m_interpretor, m_sample ? m_sample->IsPaused() : 0);
-    return 0;
-}
+int32_t CISound::IsPaused() { return AnswerFromSample(&CSoundSample::IsPaused, 0); }
 
-int32_t CISound::IsCompleted() {
-    Answer(m_interpretor, m_sample ? m_sample->IsCompleted() : 0);
-    return 0;
-}
+int32_t CISound::IsCompleted() { return AnswerFromSample(&CSoundSample::IsCompleted, 0); }
 
-int32_t CISound::GetLoopCount() {
-    Answer(m_interpretor, m_sample ? m_sample->GetLoopCount() : 0);
-    return 0;
-}
+int32_t CISound::GetLoopCount() { return AnswerFromSample(&CSoundSample::GetLoopCount, 0); }
 
 int32_t CISound::StopAllSamples() {
     ReleaseAllSoundDevices();
     return 0;
 }
 
-int32_t CISound::GetDuration() {
-    Answer(m_interpretor, m_sample ? m_sample->GetDurationMs() : 0);
-    return 0;
-}
+int32_t CISound::GetDuration() { return AnswerFromSample(&CSoundSample::GetDurationMs, 0); }
 
 int32_t CISound::SetPos() {
     if (GetArgCount(m_interpretor) != 1 || IsArgDefault(m_interpretor, 0))
@@ -216,7 +193,4 @@ int32_t CISound::SetPos() {
     return 0;
 }
 
-int32_t CISound::GetPos() {
-    Answer(m_interpretor, m_sample ? m_sample->GetPositionMs() : 0);
-    return 0;
-}
+int32_t CISound::GetPos() { return AnswerFromSample(&CSoundSample::GetPositionMs, 0); }

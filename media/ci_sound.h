@@ -46,6 +46,9 @@ private:
     // Makes the sample over stream (taken over), or raises 14.
     void LoadSample(CStream* stream);
     void ReleaseSound();
+    // Answers what the sample's getter gives, or withoutSample.
+    template <class Getter>
+    int32_t AnswerFromSample(Getter get, int32_t withoutSample);
 
     int32_t Play();
     int32_t Stop();
