@@ -39,17 +39,14 @@ void CISound::ReleaseSound() {
 }
 
 void CISound::Destroy(int32_t) {
-    ReleaseSound();
     UnlinkFromClassList();
     delete this;
 }
 
 CStream* CISound::OpenNamed(const char* name) {
     CProgramContainer* package = PackageOf(m_interpretor);
-    if (package) {
-        if (CElement* element = package->FindElement(name, kBankSounds)) return element->OpenStream(kOwnHandle);
-        return package->OpenResource(name, kBankSounds, kOwnHandle);
-    }
+    // The sound bank's element of that name, else the disk file.
+    if (package) return package->OpenResource(name, kBankSounds, kOwnHandle);
     std::unique_ptr<CFileStream> file(new (std::nothrow) CFileStream);
     if (!file || !name[0] || file->Open(name) != kIoOk) return nullptr;
     return file.release();
