@@ -1,9 +1,11 @@
 #include "media/media_classes.h"
 
+#include "media/ci_sound.h"
 #include "media/interpreter_sound.h"
 #include "media/member_tables.h"
 
 void RegisterMediaClasses() {
     RegisterMediaClassTables();
     RegisterSoundService();
+    RegisterClassBinding(kClassSound, {&MakeScriptObject<CISound>, nullptr});
 }

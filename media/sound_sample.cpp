@@ -179,13 +179,15 @@ int32_t CSoundSample::Play() {
     if (!m_manager->EnsureDevice()) return 0;
     if (m_playing || m_paused) Stop(1, 0);
     m_reader.Rewind();
-    m_position = 0;
     m_loopActive = m_loop;
     m_loopsLeft = m_loopCount;
     if (m_isStatic && m_loopActive && m_loopCount != 0) {
         ReleaseBuffers();  // a counted loop streams
         ChooseLayout();
     }
+    // A static sample keeps the place SetPosition gave it while playing: it
+    // starts there again (its buffer holds the whole sound).
+    if (!m_isStatic) m_position = 0;
     if (!m_buffer && !CreateBuffer()) return 0;
     m_endReached = 0;
     m_bytesToEnd = 0;

@@ -19,7 +19,14 @@
 #             launcher_main.cpp); captures it saves land in the working folder;
 #   app       a path (from the case folder) of an application folder packed
 #             in place of the case folder's own files;
-#   args      the program's command-line arguments.
+#   args      the program's command-line arguments;
+#   make      a script run first, in a copy of the application folder that is
+#             then packed in its place, with the working folder as argument:
+#             it writes the files the case makes at test time (sounds by sox)
+#             into either folder;
+#   capture   present: the program runs with a HOME whose ALSA output goes to
+#             a file, and check-capture.py finds in it, in order, the sounds
+#             the marker lists (see there).
 set -u
 HERE=$(cd "$(dirname "$0")/../../scripts" && pwd)
 packer=$1 runtime=$2 launcher=$3 case=$4 work=$5
@@ -33,6 +40,12 @@ pack() {  # pack FOLDER ONTO OUT
 }
 source=$case
 [ -f "$case/app" ] && source=$(cd "$case" && realpath "$(tr -d '\r\n' <app)")
+if [ -f "$case/make" ]; then
+  cp -r "$source" "$work/src"; source=$work/src
+  if ! (cd "$source" && bash "$case/make" "$work"); then
+    echo "run-case: the case's make script failed"; exit 1
+  fi
+fi
 if [ -f "$source/manifest.txt" ]; then
   base=$runtime
   if [ -f "$case/first" ]; then
@@ -72,7 +85,16 @@ if [ -d "$case/files" ]; then cp "$case/files"/* "$work/"; fi
 if [ -f "$case/steps.txt" ]; then cp "$case/steps.txt" "$work/"; fi
 args=()
 [ -f "$case/args" ] && read -r -a args <"$case/args"
-out=$(cd "$work" && "$HERE/wine-test.sh" "$launcher" "${TW_E2E_TIMEOUT_MS:-30000}" "$app" "${args[@]}" | tr -d '\r')
+if [ -f "$case/capture" ]; then
+  # Wine's ALSA output lands in capture.raw: float32 stereo frames at 48 kHz.
+  mkdir -p "$work/home"
+  echo "pcm.!default { type file; slave.pcm \"null\"; file \"$work/capture.raw\"; format \"raw\" }" \
+    >"$work/home/.asoundrc"
+  export HOME=$work/home
+fi
+# Without a sound device ALSA reports, on stderr, each device it did not find.
+out=$(cd "$work" && "$HERE/wine-test.sh" "$launcher" "${TW_E2E_TIMEOUT_MS:-30000}" "$app" "${args[@]}" | tr -d '\r' |
+  grep -v '^ALSA lib ')
 # The work folder as the program sees it under Wine reads WORK in expect.txt.
 winwork="Z:$(echo "$work" | tr / '\\')"
 out=${out//"$winwork"/WORK}
@@ -92,6 +114,9 @@ if [ -d "$case/written" ]; then
       echo "run-case: $name differs:"; diff "$f" "$work/$name" | head -20; fail=1
     fi
   done
+fi
+if [ -f "$case/capture" ] && ! python3 "$(dirname "$0")/check-capture.py" "$case/capture" "$work" "$source"; then
+  fail=1
 fi
 [ $fail -eq 0 ] && echo "run-case: $(basename "$case") ok"
 exit $fail

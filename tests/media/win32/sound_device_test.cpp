@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -153,4 +154,84 @@ TEST(SoundCapture, StaticThenStreamed) {
     EXPECT_FALSE(s2->IsStatic());
     PlayToTheEnd(s1);
     PlayToTheEnd(s2);
+}
+
+namespace {
+
+// A sound file of the folder the capture check made (TW_SOUND_CAPTURE_DIR,
+// a Windows path), as a stream the sample reads.
+struct CaptureFile {
+    explicit CaptureFile(const char* name) {
+        std::string path = std::string(std::getenv("TW_SOUND_CAPTURE_DIR")) + "\\" + name;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buffer[65536];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+            std::fclose(f);
+        }
+        stream.Attach(bytes.data(), int32_t(bytes.size()));
+    }
+    std::string bytes;
+    CMemoryStream stream;
+};
+
+}  // namespace
+
+// Plays, one after another, what tests/media/sound_capture.py measures in the
+// capture: volume 500, pan -10, twice the file's rate, a pause and resume, a
+// position set while playing, a streamed sound looped twice, and 22.05 and
+// 44.1 kHz sounds the device resamples to its 48 kHz.
+TEST(SoundCapture, LevelsPitchPauseAndPositions) {
+    if (!DeviceExpected() || !std::getenv("TW_SOUND_CAPTURE_DIR")) GTEST_SKIP() << "not measured in this run";
+    CaptureFile level("level.wav"), pitch("pitch.wav"), longer("long.wav"), r22("r22.wav"), r44("r44.wav");
+    CSoundManager m(0, nullptr);
+    ASSERT_EQ(m.Open(nullptr), 1);
+    auto sample = [&](CaptureFile& f) {
+        f.stream.Seek(0, 0);
+        CSoundSample* s = m.CreateSample(&f.stream, 0);
+        EXPECT_NE(s, nullptr);
+        return s;
+    };
+    CSoundSample* s = sample(level);
+    ASSERT_TRUE(s);
+    s->SetVolume(500);
+    PlayToTheEnd(s);
+    delete s;
+    s = sample(level);
+    s->SetPan(-10);
+    PlayToTheEnd(s);
+    delete s;
+    s = sample(pitch);
+    s->SetFrequency(96000);
+    PlayToTheEnd(s);
+    delete s;
+
+    s = sample(longer);
+    ASSERT_FALSE(s->IsStatic());
+    ASSERT_EQ(s->Play(), 1);
+    Sleep(200);
+    EXPECT_EQ(s->Pause(), 1);
+    Sleep(300);
+    s->Resume();
+    for (int i = 0; i < 500 && s->IsPlaying(); ++i) Sleep(20);
+    EXPECT_EQ(s->IsCompleted(), 1);
+    delete s;
+
+    s = sample(longer);
+    ASSERT_EQ(s->Play(), 1);
+    EXPECT_EQ(s->SetPositionMs(1000), 1);
+    for (int i = 0; i < 500 && s->IsPlaying(); ++i) Sleep(20);
+    EXPECT_EQ(s->IsCompleted(), 1);
+    delete s;
+
+    s = sample(longer);
+    s->SetLoop(1, 2);
+    PlayToTheEnd(s);
+    delete s;
+
+    for (CaptureFile* f : {&r22, &r44}) {
+        s = sample(*f);
+        PlayToTheEnd(s);
+        delete s;
+    }
 }
