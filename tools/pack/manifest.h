@@ -14,6 +14,7 @@
 //   gameinput_words = 0 1 0     words A, B and C of the game-input block
 //   followon = next             folder of a follow-on application
 //   compress = 1                zlib-compress texts and elements when smaller
+//                               (sounds are always stored, so that they stream)
 //
 //   [sources Main]              one bank: kind and name; kinds are sources,
 //   main.src                    pictures, animations, sounds, music, strings,

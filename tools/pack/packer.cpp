@@ -176,7 +176,9 @@ bool AddElement(CBankWriter* bank, const ManifestBank& b, const ManifestEntry& e
                      ": only pictures and animations have a hot spot";
             return false;
         }
-        status = bank->AddData(name, group, data.data(), size, compress);
+        // Sounds stay stored: the runtime streams a stored sound element from
+        // the package, while a compressed one is inflated whole when opened.
+        status = bank->AddData(name, group, data.data(), size, compress && b.type != kBankSounds);
     }
     if (status != 0) {
         *error = path + ": cannot be stored in its bank";

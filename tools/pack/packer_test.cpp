@@ -264,7 +264,8 @@ TEST(Packer, FolderPacksIntoAnExecutableTheContainerReads) {
                                  "followon = next\n"
                                  "[sources Main]\nmain.src\nmore = extra.src\n"
                                  "[pictures Pictures]\nlogo.bmp | 2 3\nicons/star = star.png\n"
-                                 "[strings Texts]\ngreeting = hello.txt\n";
+                                 "[strings Texts]\ngreeting = hello.txt\n"
+                                 "[sounds Sfx]\nboom = boom.wav\n";
     ASSERT_TRUE(WriteWholeFile(dir.File("manifest.txt"), Bytes(manifest)));
     const std::string mainSource = "Function Main() {\n  Var a = 1;\n}\n" + std::string(3000, '/') + "\n";
     ASSERT_TRUE(WriteWholeFile(dir.File("main.src"), Bytes(mainSource)));
@@ -274,6 +275,7 @@ TEST(Packer, FolderPacksIntoAnExecutableTheContainerReads) {
     ASSERT_TRUE(WriteWholeFile(dir.File("logo.bmp"), BmpHeader(16, 8, 24)));
     ASSERT_TRUE(WriteWholeFile(dir.File("star.png"), PngHeader(32, 32, 8, 3)));
     ASSERT_TRUE(WriteWholeFile(dir.File("hello.txt"), Bytes("Hello there")));
+    ASSERT_TRUE(WriteWholeFile(dir.File("boom.wav"), std::vector<uint8_t>(4000, 0)));
     const std::string runtime = dir.File("runtime.exe");
     ASSERT_TRUE(WriteWholeFile(runtime, FakeRuntime(false)));
     const std::string output = dir.File("demo.exe");
@@ -320,6 +322,15 @@ TEST(Packer, FolderPacksIntoAnExecutableTheContainerReads) {
     EXPECT_EQ(packed[at + 12], 8);   // height
     EXPECT_EQ(packed[at + 14], 24);  // depth
     EXPECT_EQ(std::vector<uint8_t>(packed.begin() + at + 20, packed.begin() + at + 74), BmpHeader(16, 8, 24));
+
+    // Texts are compressed when smaller; sounds stay stored so that they stream.
+    const size_t source = static_cast<size_t>(sources->GetDataPosition(0));
+    EXPECT_NE(Get32(packed, source + 4), 0u);
+    CBank* sounds = c.FindBankById(kBankSounds);
+    ASSERT_NE(sounds, nullptr);
+    const size_t boom = static_cast<size_t>(sounds->GetDataPosition(0));
+    EXPECT_EQ(Get32(packed, boom), 4000u);
+    EXPECT_EQ(Get32(packed, boom + 4), 0u);
 
     std::unique_ptr<CStream> greeting(c.OpenResource("greeting", kBankStrings, 0));
     ASSERT_NE(greeting, nullptr);
