@@ -1,0 +1,52 @@
+#pragma once
+// The multiplayer script classes run by whole programs: the e2e cases'
+// scripts, compiled and run in this process on 127.0.0.1 (a free port and a
+// scratch folder on the command line), their files held against the same
+// goldens the packed cases are held against.
+#include "net/nyx_client_service.h"
+#include "runtime/interp/interpretor.h"
+#include "tests/net/loopback_support.h"
+#include "tests/support/script_event_poster.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nyxscript {
+
+inline std::string CaseFile(const std::string& caseName, const std::string& name) {
+    return std::string(TW_E2E_CASES) + "/" + caseName + "/" + name;
+}
+
+inline std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Runs the case's main.src with "<port> <folder>\" as its command line and
+// compares every file of its written/ folder named in `files`.
+inline void RunCase(const std::string& caseName, const std::vector<std::string>& files, int32_t port = 0) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    CInterpretor in;
+    // The interpreter's client starts the sockets layer before a port is probed.
+    ASSERT_EQ(in.Load(""), 1);
+    if (port == 0) port = loopback::FreePort(true);
+    ASSERT_NE(port, 0);
+    const std::string commandLine = std::to_string(port) + " " + folder.Path() + "\\";
+    in.m_programState.commandLine = commandLine;
+    const std::string source = AsText(ReadWholeFile(CaseFile(caseName, "main.src")));
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(RunScriptText(in, "main.src", source), "");
+    in.Unload();
+    for (const std::string& name : files) {
+        SCOPED_TRACE(caseName + "/" + name);
+        const std::string got = AsText(ReadWholeFile(folder.File(name)));
+        EXPECT_EQ(got, AsText(ReadWholeFile(CaseFile(caseName, "written/" + name))));
+    }
+}
+
+}  // namespace nyxscript
+
+TEST(NyxScript, OneProgramHostsAServerAndMeetsTwoPlayers) {
+    nyxscript::RunCase("nyx-meeting", {"result.txt", "server.txt", "ann.txt", "bob.txt"});
+}
