@@ -201,7 +201,14 @@ void PostNyxSocketEvent(void* context, const NyxEvent& event) {
     try {
         const CValue self(wrapper);
         const CValue* args[1] = {&self};
-        PostEvent(in, handler, args, 1);
+        // Waiting data and a waiting connection are reported on every pass
+        // while they wait, and a Wait runs passes back to back: one such
+        // event waits at a time, so that they cannot fill the queue.
+        const bool waiting = event.code == NyxCallback::kSocketData || event.code == NyxCallback::kSocketWaiting;
+        if (waiting)
+            PostEventCoalesced(in, handler, wrapper, args, 1);
+        else
+            PostEvent(in, handler, args, 1);
     } catch (const CIError& error) {
         KeepPendingError(in, error);
     } catch (const std::bad_alloc&) {

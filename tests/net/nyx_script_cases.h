@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,4 +50,12 @@ inline void RunCase(const std::string& caseName, const std::vector<std::string>&
 
 TEST(NyxScript, OneProgramHostsAServerAndMeetsTwoPlayers) {
     nyxscript::RunCase("nyx-meeting", {"result.txt", "server.txt", "ann.txt", "bob.txt"});
+}
+
+// Run by tests/net/nyx_echo_peer.py, which serves its ports from
+// TW_NYX_ECHO_PORT on.
+TEST(NyxSocketScript, RawSocketsAgainstThePythonPeer) {
+    const char* port = std::getenv("TW_NYX_ECHO_PORT");
+    if (!port) GTEST_SKIP() << "run by tests/net/nyx_echo_peer.py";
+    nyxscript::RunCase("nyx-socket", {"result.txt"}, std::atoi(port));
 }
