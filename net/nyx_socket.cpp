@@ -119,21 +119,30 @@ int32_t CNyxSocket::Receive(char* out, int32_t capacity) {
 }
 
 std::string CNyxSocket::ReceiveLine() {
+    // Reads as if byte by byte: CR and LF are skipped before the line and
+    // end it after, and nothing past the ending byte is taken. The waiting
+    // bytes are peeked a chunk at a time and only the line's are received.
     std::string line;
     const Stopwatch watch;
-    char byte[2];
+    char chunk[4096 + 1];
     while (static_cast<int32_t>(line.size()) < kMaxLine && !watch.Over(timeOut)) {
-        const int32_t got = socket.RecvTcp(byte, 1);
-        if (got < 0) break;
-        if (got == 0) {
+        const int32_t room = kMaxLine - static_cast<int32_t>(line.size());
+        const int32_t seen = socket.PeekTcp(chunk, room < 4096 ? room : 4096);
+        if (seen < 0) break;
+        if (seen == 0) {
             if (!socket.IsAlive()) break;  // the peer closed: nothing more can come
             continue;
         }
-        if (byte[0] == '\r' || byte[0] == '\n') {
-            if (line.empty()) continue;
-            break;
+        int32_t take = 0;
+        bool ended = false;
+        while (take < seen && !ended) {
+            const char c = chunk[take++];
+            if (c != '\r' && c != '\n')
+                line += c;
+            else
+                ended = !line.empty();
         }
-        line += byte[0];
+        if (socket.RecvTcp(chunk, take) != take || ended) break;
     }
     return line;
 }
