@@ -3,6 +3,7 @@
 // scripts, compiled and run in this process on 127.0.0.1 (a free port and a
 // scratch folder on the command line), their files held against the same
 // goldens the packed cases are held against.
+#include "net/nyx_client.h"
 #include "net/nyx_client_service.h"
 #include "runtime/interp/interpretor.h"
 #include "tests/net/loopback_support.h"
@@ -58,4 +59,45 @@ TEST(NyxSocketScript, RawSocketsAgainstThePythonPeer) {
     const char* port = std::getenv("TW_NYX_ECHO_PORT");
     if (!port) GTEST_SKIP() << "run by tests/net/nyx_echo_peer.py";
     nyxscript::RunCase("nyx-socket", {"result.txt"}, std::atoi(port));
+}
+
+// A full event queue met inside the network pass: the pass goes on, the
+// dropped player is destroyed with its channel, and the run stops with 61
+// from the operation loop.
+TEST(NyxScript, AFullQueueInsideThePassIsRaisedAfterThePass) {
+    CInterpretor in;
+    ASSERT_EQ(in.Load(""), 1);
+    const int32_t port = loopback::FreePort(true);
+    ASSERT_NE(port, 0);
+    // The first event's handler fills the queue, drops the player and
+    // waits: inside a handler nothing is delivered, so the pass's posts fail.
+    const std::string source =
+        "Function Nothing(a) { }\n"
+        "Function Flood(a) {\n"
+        "    If (a == 1) { Return 0; }\n"
+        "    n = 0;\n"
+        "    While (n < 128) { t.Start(1); n++; }\n"
+        "    server.Disconnect();\n"
+        "    t.GetInterval(500);\n"
+        "}\n"
+        "t = New Timer();\n"
+        "t.OnTimeElapsed = Flood;\n"
+        "host = New Nyx();\n"
+        "net = New Nyx();\n"
+        "server = host.HostServer(" + std::to_string(port) + ");\n"
+        "p = net.Connect(\"127.0.0.1\", " + std::to_string(port) + ", \"ann\");\n"
+        "p.OnDisconnected = Nothing;\n"
+        "room = p.SignOn(\"room\");\n"
+        "room.OnUserLeft = Nothing;\n"
+        "i = 0;\n"
+        "While (room.GetUserCount() == 0 && i < 200) { Program.Wait(20); i++; }\n"
+        "t.Start(0);\n"
+        "Program.Wait(100);\n";
+    EXPECT_EQ(RunScriptText(in, "full", source), "full: Error #61 at line 7.");
+    CNyxClient* client = NyxClientOf(&in);
+    ASSERT_NE(client, nullptr);
+    EXPECT_FALSE(client->IsPolling());
+    ASSERT_EQ(client->services.size(), 2u);
+    EXPECT_EQ(client->services[1]->GetPlayerCount(), 0);
+    EXPECT_EQ(client->services[0]->GetServerCount(), 0);
 }
