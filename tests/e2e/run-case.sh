@@ -19,7 +19,12 @@
 #             launcher_main.cpp); captures it saves land in the working folder;
 #   app       a path (from the case folder) of an application folder packed
 #             in place of the case folder's own files;
-#   args      the program's command-line arguments.
+#   args      the program's command-line arguments;
+#   peer      an executable started before the program with the work folder
+#             as its argument, to stand on the other end of the program's
+#             connections (on 127.0.0.1 only); the program starts once the
+#             peer has written WORK/peer.ready (at most 20 s), and the peer
+#             is stopped when the program has ended (it lives 10 min at most).
 set -u
 HERE=$(cd "$(dirname "$0")/../../scripts" && pwd)
 packer=$1 runtime=$2 launcher=$3 case=$4 work=$5
@@ -72,7 +77,20 @@ if [ -d "$case/files" ]; then cp "$case/files"/* "$work/"; fi
 if [ -f "$case/steps.txt" ]; then cp "$case/steps.txt" "$work/"; fi
 args=()
 [ -f "$case/args" ] && read -r -a args <"$case/args"
+peer=
+if [ -x "$case/peer" ]; then
+  timeout 600 "$case/peer" "$work" &
+  peer=$!
+  for _ in $(seq 200); do [ -f "$work/peer.ready" ] && break; sleep 0.1; done
+  if [ ! -f "$work/peer.ready" ]; then
+    echo "run-case: the peer did not start"; kill "$peer" 2>/dev/null; exit 1
+  fi
+fi
 out=$(cd "$work" && "$HERE/wine-test.sh" "$launcher" "${TW_E2E_TIMEOUT_MS:-30000}" "$app" "${args[@]}" | tr -d '\r')
+if [ -n "$peer" ]; then
+  kill "$peer" 2>/dev/null
+  wait "$peer" 2>/dev/null
+fi
 # The work folder as the program sees it under Wine reads WORK in expect.txt.
 winwork="Z:$(echo "$work" | tr / '\\')"
 out=${out//"$winwork"/WORK}

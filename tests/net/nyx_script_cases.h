@@ -101,3 +101,7 @@ TEST(NyxScript, AFullQueueInsideThePassIsRaisedAfterThePass) {
     EXPECT_EQ(client->services[1]->GetPlayerCount(), 0);
     EXPECT_EQ(client->services[0]->GetServerCount(), 0);
 }
+
+TEST(NyxScript, WrongArgumentsRaiseTheirErrorsAndRefusalsAnswerZero) {
+    nyxscript::RunCase("nyx-errors", {"result.txt"});
+}
