@@ -14,6 +14,9 @@ Ports from P on (P is the first argument, or a free one):
                                         writing READY_FILE once listening
   nyx_echo_peer.py run CMD...           serves on free ports while CMD runs
                                         with TW_NYX_ECHO_PORT=P; CMD's status
+  nyx_echo_peer.py timed P READY OUT N   echoes on P alone, and writes to OUT,
+                                        per connection, the seconds from its
+                                        first byte to its N-th line echoed
   nyx_echo_peer.py bench N              N lines echoed between two Python
                                         sockets: lines per second
 """
@@ -120,6 +123,22 @@ def start(p):
         threading.Thread(target=serve_port, args=(listener, handler), daemon=True).start()
 
 
+def timed_echo(conn, out, n):
+    reader = conn.makefile("rb")
+    first = None
+    for _ in range(n):
+        line = reader.readline()
+        if not line:
+            return
+        if first is None:
+            first = time.perf_counter()
+        conn.sendall(line)
+    with open(out, "a") as f:
+        f.write("%d %.6f\n" % (n, time.perf_counter() - first))
+    while reader.readline():
+        pass
+
+
 def bench(n):
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
@@ -147,6 +166,17 @@ def main(argv):
         start(p)
         env = dict(os.environ, TW_NYX_ECHO_PORT=str(p))
         return subprocess.call(argv[1:], env=env, timeout=LIFETIME)
+    if len(argv) == 5 and argv[0] == "timed":
+        listener = socket.socket()
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(("127.0.0.1", int(argv[1])))
+        listener.listen(8)
+        out, n = argv[3], int(argv[4])
+        threading.Thread(target=serve_port, args=(listener, lambda c: timed_echo(c, out, n)), daemon=True).start()
+        with open(argv[2], "w") as f:
+            f.write("ready\n")
+        time.sleep(LIFETIME)
+        return 0
     if len(argv) == 2 and argv[0] == "bench":
         print("python sockets: %.0f lines/s" % bench(int(argv[1])))
         return 0
