@@ -84,6 +84,7 @@ void CNyxSocket::Listen(int32_t port) {
 }
 
 CNyxSocket* CNyxSocket::Accept() {
+    if (state != kListening || !socket.HasTcpSocket()) return nullptr;  // nothing to wait for
     auto* accepted = new (std::nothrow) CNyxSocket(client);
     if (!accepted) return nullptr;
     accepted->state = kAccepted;

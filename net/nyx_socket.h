@@ -39,7 +39,8 @@ public:
     void Disconnect();
     void Listen(int32_t port);
     // A new accepted socket (state 2, mode 1), or null when nothing was
-    // accepted (in mode 0 after waiting up to the time-out).
+    // accepted (in mode 0 after waiting up to the time-out; at once when
+    // this socket does not listen).
     CNyxSocket* Accept();
 
     // Mode 0 sends at once (until all is sent, a send fails or the time-out);
