@@ -105,3 +105,10 @@ TEST(NyxScript, AFullQueueInsideThePassIsRaisedAfterThePass) {
 TEST(NyxScript, WrongArgumentsRaiseTheirErrorsAndRefusalsAnswerZero) {
     nyxscript::RunCase("nyx-errors", {"result.txt"});
 }
+
+// Run by tests/net/nyx_player_peer.py, whose player tries TW_NYX_PLAYER_PORT.
+TEST(NyxPythonPlayer, ARenameReachesTheOtherPlayer) {
+    const char* port = std::getenv("TW_NYX_PLAYER_PORT");
+    if (!port) GTEST_SKIP() << "run by tests/net/nyx_player_peer.py";
+    nyxscript::RunCase("nyx-rename", {"result.txt"}, std::atoi(port));
+}
