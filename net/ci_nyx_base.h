@@ -49,6 +49,12 @@ protected:
     // A kind (omitted: 0) and a position (omitted: 0).
     uint16_t KindArg(int32_t i) const;
     int32_t PositionArg(int32_t i) const;
+    // fn(text, kind) from arguments 0 and 1, when there is a native and a text.
+    template <class N>
+    void PassText(N* native, void (N::*fn)(const std::string&, uint16_t)) const {
+        const char* text = TextArg(0);
+        if (native && text) (native->*fn)(text, KindArg(1));
+    }
     void AnswerInt(int32_t value) const;
     void AnswerText(const std::string& text) const;
     // The object, or the integer 0 for none.

@@ -81,13 +81,11 @@ int32_t CINyxPlayer::IsConnected() {
     return 0;
 }
 int32_t CINyxPlayer::SendText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->SendToServer(text, KindArg(1));
+    PassText(Native(), &CNyxPlayer::SendToServer);
     return 0;
 }
 int32_t CINyxPlayer::BlastText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->BlastToServer(text, KindArg(1));
+    PassText(Native(), &CNyxPlayer::BlastToServer);
     return 0;
 }
 
@@ -116,8 +114,7 @@ void CINyxChannel::CallMember(int32_t memberId) {
 }
 
 int32_t CINyxChannel::BlastText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->Blast(text, KindArg(1));
+    PassText(Native(), &CNyxChannel::Blast);
     return 0;
 }
 int32_t CINyxChannel::GetUserCount() {
@@ -137,8 +134,7 @@ int32_t CINyxChannel::GetMaster() {
     return 0;
 }
 int32_t CINyxChannel::SendText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->Send(text, KindArg(1));
+    PassText(Native(), &CNyxChannel::Send);
     return 0;
 }
 int32_t CINyxChannel::GetPlayer() {
@@ -169,8 +165,7 @@ void CINyxUser::CallMember(int32_t memberId) {
 }
 
 int32_t CINyxUser::BlastText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->Blast(text, KindArg(1));
+    PassText(Native(), &CNyxUser::Blast);
     return 0;
 }
 int32_t CINyxUser::GetName() {
@@ -182,8 +177,7 @@ int32_t CINyxUser::GetIP() {
     return 0;
 }
 int32_t CINyxUser::SendText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->Send(text, KindArg(1));
+    PassText(Native(), &CNyxUser::Send);
     return 0;
 }
 int32_t CINyxUser::GetChannel() {

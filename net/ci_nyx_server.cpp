@@ -54,13 +54,11 @@ int32_t CINyxServer::SetMOTD() {
     return 0;
 }
 int32_t CINyxServer::SendText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->SendToAll(text, KindArg(1));
+    PassText(Native(), &CNyxServer::SendToAll);
     return 0;
 }
 int32_t CINyxServer::BlastText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->BlastToAll(text, KindArg(1));
+    PassText(Native(), &CNyxServer::BlastToAll);
     return 0;
 }
 int32_t CINyxServer::GetSession() {
@@ -136,13 +134,11 @@ int32_t CINyxConnection::SignOff() {
     return 0;
 }
 int32_t CINyxConnection::SendText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->SendText(text, KindArg(1));
+    PassText(Native(), &CNyxConnection::SendText);
     return 0;
 }
 int32_t CINyxConnection::BlastText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->BlastText(text, KindArg(1));
+    PassText(Native(), &CNyxConnection::BlastText);
     return 0;
 }
 int32_t CINyxConnection::IsValid() {
@@ -179,13 +175,11 @@ int32_t CINyxSession::SignOff() {
     return 0;
 }
 int32_t CINyxSession::SendText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->SendText(text, KindArg(1));
+    PassText(Native(), &CNyxSession::SendText);
     return 0;
 }
 int32_t CINyxSession::BlastText() {
-    const char* text = TextArg(0);
-    if (Native() && text) Native()->BlastText(text, KindArg(1));
+    PassText(Native(), &CNyxSession::BlastText);
     return 0;
 }
 int32_t CINyxSession::GetName() {
