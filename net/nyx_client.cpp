@@ -2,6 +2,7 @@
 
 #include "net/nyx_player.h"
 #include "net/nyx_server.h"
+#include "net/nyx_socket.h"
 
 #include <algorithm>
 #include <new>
@@ -15,6 +16,7 @@ CNyxClient::CNyxClient(ISocketPort& port) : port(port) { port.Startup(); }
 CNyxClient::~CNyxClient() {
     polling_ = 0;
     while (!services.empty()) delete services.front();
+    for (CNyxSocket* s : sockets) s->client = nullptr;
     port.Cleanup();
 }
 
@@ -55,6 +57,7 @@ void CNyxClient::Poll() {
             });
         });
     });
+    for (size_t k = 0; k < sockets.size(); ++k) sockets[k]->Poll();
     if (--polling_ == 0) DeleteDoomed();
 }
 

@@ -28,6 +28,7 @@ class CNyxUser;
 class CNyxServer;
 class CNyxConnection;
 class CNyxSession;
+class CNyxSocket;
 
 // The callback codes, with the event fields each fills.
 enum class NyxCallback : int32_t {
@@ -46,7 +47,10 @@ enum class NyxCallback : int32_t {
     kServerGotText = 13,  // connection, text, kind
     kUserRenamed = 14,    // channel, user, text (the old name)
     kServerText = 15,     // player, text, kind
-    // 16 to 19: the raw sockets' events.
+    kSocketConnected = 16,  // socket: its connect completed
+    kSocketClosed = 17,     // socket: its peer closed
+    kSocketData = 18,       // socket: unread data waits
+    kSocketWaiting = 19,    // socket: a connection waits to be accepted
 };
 constexpr int32_t kNyxCallbackSlots = 20;
 
@@ -59,6 +63,7 @@ struct NyxEvent {
     CNyxServer* server = nullptr;
     CNyxConnection* connection = nullptr;
     CNyxSession* session = nullptr;
+    CNyxSocket* socket = nullptr;
     const std::string* text = nullptr;
     uint16_t kind = 0;
 };
@@ -79,12 +84,13 @@ class CNyxClient : public CNyxLink {
 public:
     // Starts the sockets layer of the port (the system's by default).
     explicit CNyxClient(ISocketPort& port = SystemSocketPort());
-    // Deletes every service, then stops the sockets layer.
+    // Deletes every service, leaves the raw sockets (their script objects
+    // own them) without a client, then stops the sockets layer.
     ~CNyxClient() override;
 
     // The network pass: every service's players, then its servers (accept
-    // and datagram, then each connection). A player or connection whose poll
-    // answers 0 is destroyed once the pass is over.
+    // and datagram, then each connection), then the raw sockets. A player or
+    // connection whose poll answers 0 is destroyed once the pass is over.
     void Poll();
 
     void SetCallback(NyxCallback code, NyxCallbackFn fn) { callbacks[static_cast<int32_t>(code)] = fn; }
@@ -107,6 +113,7 @@ public:
     NyxCallbackFn callbacks[kNyxCallbackSlots] = {};
     void* callbackContext = nullptr;  // handed to every callback
     std::vector<CNyxService*> services;
+    std::vector<CNyxSocket*> sockets;  // in creation order
     ISocketPort& port;
 
 private:

@@ -112,6 +112,14 @@ int32_t CNyxSocketConn::SendTcp(const void* bytes, int32_t n) {
     return r >= 0 ? r : -1;
 }
 
+int32_t CNyxSocketConn::PeekTcp(char* out, int32_t capacity) {
+    if (!out || capacity < 0 || tcpSocket_ == kNoSocket) return -1;
+    if (capacity == 0) return 0;
+    const int32_t r = port_.Peek(tcpSocket_, out, capacity);
+    if (r >= 0) return r;
+    return r == kSocketWouldBlock ? 0 : -1;
+}
+
 int32_t CNyxSocketConn::RecvTcp(char* out, int32_t capacity) {
     if (!out || capacity < 0) return -1;
     out[0] = 0;

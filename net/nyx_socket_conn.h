@@ -46,6 +46,8 @@ public:
     // The count; 0 when nothing is waiting and when the peer closed (IsAlive
     // tells the two apart); -1 on failure.
     int32_t RecvTcp(char* out, int32_t capacity);
+    // As RecvTcp, but the bytes stay waiting (up to capacity; no NUL added).
+    int32_t PeekTcp(char* out, int32_t capacity);
     // One datagram to host at udpPort: the count sent, or -1.
     int32_t SendUdp(const void* bytes, const char* host, int32_t n);
     // One datagram into out (then a NUL) and its sender's dotted address into

@@ -19,19 +19,19 @@ bool CNyxStream::Queue(const CNyxMessage& message) {
     return queue_.Push(message.GetData(), message.GetLength());
 }
 
-void CNyxStream::SendQueued(CNyxSocketConn& socket) {
-    while (queue_.GetCount() > 0) {
-        const int32_t length = queue_.LengthAt(0);
-        const int32_t left = length - sendOffset_;
+void SendFromQueue(CNyxMessageQueue& queue, int32_t* sendOffset, CNyxSocketConn& socket) {
+    while (queue.GetCount() > 0) {
+        const int32_t length = queue.LengthAt(0);
+        const int32_t left = length - *sendOffset;
         if (left > 0) {
-            const int32_t sent = socket.SendTcp(queue_.DataAt(0) + sendOffset_, left);
+            const int32_t sent = socket.SendTcp(queue.DataAt(0) + *sendOffset, left);
             if (sent <= 0) return;
             if (sent < left) {
-                sendOffset_ += sent;
+                *sendOffset += sent;
                 return;
             }
         }
-        queue_.RemoveAt(0);
-        sendOffset_ = 0;
+        queue.RemoveAt(0);
+        *sendOffset = 0;
     }
 }

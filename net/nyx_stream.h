@@ -18,6 +18,10 @@
 
 #include <cstdint>
 
+// Sends queued blocks in order from the head's offset, as SendQueued below
+// describes; shared with the raw sockets, which queue plain bytes.
+void SendFromQueue(CNyxMessageQueue& queue, int32_t* sendOffset, CNyxSocketConn& socket);
+
 class CNyxStream {
 public:
     // `remote` is the end at the other side of the connection: the sender of
@@ -39,7 +43,7 @@ public:
     // that went out whole is removed and the next follows; a partial send
     // advances the offset and stops; a failed send (also would-block)
     // changes nothing and stops.
-    void SendQueued(CNyxSocketConn& socket);
+    void SendQueued(CNyxSocketConn& socket) { SendFromQueue(queue_, &sendOffset_, socket); }
 
     CNyxMessage& Input() { return input_; }
     const CNyxMessageQueue& Pending() const { return queue_; }

@@ -69,11 +69,12 @@ void CIBinary::CallMember(int32_t memberId) {
 
 // ---- the buffer ----
 
-bool CIBinary::Allocate(int64_t size) {
+bool CIBinary::Allocate(int64_t size, uint32_t spare) {
     Free();
     if (size < 0 || size > INT32_MAX) return false;
     if (size == 0) return true;
-    if (!AllocRetry(static_cast<std::size_t>(size), &m_data)) return false;
+    const uint64_t total = static_cast<uint64_t>(size) + spare;
+    if (static_cast<std::size_t>(total) != total || !AllocRetry(static_cast<std::size_t>(total), &m_data)) return false;
     m_size = static_cast<uint32_t>(size);
     return true;
 }

@@ -33,9 +33,12 @@ public:
     const uint8_t* Data() const { return m_data; }
     uint32_t Size() const { return m_size; }
     int ByteOrder() const { return m_order; }
-    // Replaces the buffer by a new one of `size` bytes (contents undefined);
-    // false, with no buffer left, when memory is short or size is negative.
-    bool Allocate(int64_t size);
+    // Replaces the buffer by a new one of `size` bytes (contents undefined),
+    // with `spare` bytes more behind them that the size does not count (room
+    // for a terminator); false, with no buffer left, when memory is short or
+    // size is negative.
+    bool Allocate(int64_t size, uint32_t spare = 0);
+    uint8_t* MutableData() { return m_data; }
     // Grows or shrinks keeping the contents; false (nothing changed) when
     // memory is short.
     bool Resize(uint32_t size);

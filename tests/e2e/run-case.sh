@@ -26,7 +26,12 @@
 #             into either folder;
 #   capture   present: the program runs with a HOME whose ALSA output goes to
 #             a file, and check-capture.py finds in it, in order, the sounds
-#             the marker lists (see there).
+#             the marker lists (see there);
+#   peer      an executable started before the program with the work folder
+#             as its argument, to stand on the other end of the program's
+#             connections (on 127.0.0.1 only); the program starts once the
+#             peer has written WORK/peer.ready (at most 20 s), and the peer
+#             is stopped when the program has ended (it lives 10 min at most).
 set -u
 HERE=$(cd "$(dirname "$0")/../../scripts" && pwd)
 packer=$1 runtime=$2 launcher=$3 case=$4 work=$5
@@ -92,9 +97,22 @@ if [ -f "$case/capture" ]; then
     >"$work/home/.asoundrc"
   export HOME=$work/home
 fi
+peer=
+if [ -x "$case/peer" ]; then
+  timeout 600 "$case/peer" "$work" &
+  peer=$!
+  for _ in $(seq 200); do [ -f "$work/peer.ready" ] && break; sleep 0.1; done
+  if [ ! -f "$work/peer.ready" ]; then
+    echo "run-case: the peer did not start"; kill "$peer" 2>/dev/null; exit 1
+  fi
+fi
 # Without a sound device ALSA reports, on stderr, each device it did not find.
 out=$(cd "$work" && "$HERE/wine-test.sh" "$launcher" "${TW_E2E_TIMEOUT_MS:-30000}" "$app" "${args[@]}" | tr -d '\r' |
   grep -v '^ALSA lib ')
+if [ -n "$peer" ]; then
+  kill "$peer" 2>/dev/null
+  wait "$peer" 2>/dev/null
+fi
 # The work folder as the program sees it under Wine reads WORK in expect.txt.
 winwork="Z:$(echo "$work" | tr / '\\')"
 out=${out//"$winwork"/WORK}

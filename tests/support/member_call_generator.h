@@ -63,6 +63,9 @@ inline bool SkipMember(const char* className, const char* member, bool blockingB
         // whole drive from "\\".
         "Disk.Delete", "Disk.Rename", "Disk.CopyFile", "Disk.AppendFile",
         "Disk.SetCurrentDirectory", "Disk.ListFiles", "Binary.SaveData",
+        // These reach the network: name look-ups of any text, connections to
+        // any host, listening ports.
+        "Nyx.Connect", "Nyx.HostServer", "NyxSocket.Connect", "NyxSocket.Listen",
     };
     const std::string name = std::string(className) + "." + member;
     for (const char* never : kNever)
