@@ -207,8 +207,13 @@ void CMpegAudioDecoder::SetEqualiser(const float* bandGains) {
 }
 
 int64_t CMpegAudioDecoder::Control(int32_t code, int64_t a, const void* b) {
+    // New output settings: the block decoded with the old ones is no longer
+    // the one a seek to it would give.
+    if (code >= 4096 && code <= 4099) m_blockIndex = -1;
     switch (code) {
-    case 49: return m_blockPos >= m_blockFill && m_ended;
+    case 49:
+        return m_blockPos >= m_blockFill &&
+               (m_ended || (m_info.blockCount > 0 && m_nextBlock >= m_info.blockCount));
     case 4096: m_gain = b ? *static_cast<const float*>(b) : 1.0f; return 0;
     case 4097:
         std::memcpy(m_mix, b ? b : kNeutralMix, sizeof m_mix);

@@ -4,7 +4,8 @@
 // channel (three Layer I frames or one Layer II frame) before down-sampling.
 //
 // Control codes beyond the stream's own (b points at the values):
-//   49    1 when the last block is used up and the input ended
+//   49    1 when the last block is used up and no block is left (the
+//         input ended, or every block of the length was decoded)
 //   4096  output gain (float; null: 1.0)
 //   4097  channel mix, nine floats (null or 1, 0, 1, 0, 1, 1, 0.5, 0.5, 1:
 //         no mixing): stereo to stereo left = [0] L + [1] R, right = [2] R +

@@ -124,16 +124,19 @@ bool ReadMpegStreamInfo(CMpegStream* input, CMpegStreamInfo* info) {
         return true;
     }
     // The first frames decide between the constant-rate model and a walk:
-    // they must keep the bit rate and sit where the model puts them (an
-    // encoder that never pads drifts from it).
+    // they must keep the bit rate, follow each other and sit where the model
+    // puts them (an encoder that never pads drifts from it).
     bool walk = false;
     mpeg::FrameHeader h;
     int64_t at = info->dataStart;
-    for (int i = 0; i < 8 && HeaderAt(input, at, info->first, &h); ++i) {
-        const int64_t expected = FrameOffset(*info, i);
+    int found = 0;
+    for (; found < 8 && HeaderAt(input, at, info->first, &h); ++found) {
+        const int64_t expected = FrameOffset(*info, found);
         if (h.bitRate != info->first.bitRate || at < expected - 1 || at > expected + 1) walk = true;
         at += h.FrameBytes();
     }
+    // Something other than the next frame follows a frame.
+    if (found < 8 && at + 4 <= input->Control(4)) walk = true;
     if (walk) {
         WalkHeaders(input, info);
     } else {
