@@ -1,7 +1,6 @@
 #include "media/mpeg_audio_decoder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -97,18 +96,23 @@ bool CMpegAudioDecoder::DecodeBlock(uint8_t* dest) {
 
 void CMpegAudioDecoder::Synthesize(uint8_t* dest) {
     const bool stereoIn = m_info.first.Channels() == 2;
-    // Down-sampled output: the sub-bands above its half rate are left out.
     const int perSlot = 32 >> m_downsample;
     const float* mix = m_mix;
     const float scale = m_sixteenBit ? 32768.0f * m_gain : m_gain;
+    // The sub-bands go to the filters as they are unless a mix, an
+    // equaliser or down-sampling changes them.
+    const bool plain = !m_mixOn && !m_equaliserOn && m_downsample == 0 && m_channelSetting != -2 &&
+                       m_outChannels == (stereoIn ? 2 : 1);
     float pcm[2][32];
     for (int slot = 0; slot < 36; ++slot) {
         const float* l = m_sub[0][slot];
         const float* r = m_sub[1][slot];
         float in[2][32];
+        const float* filterIn[2] = {l, r};
         // Both outputs carry the same signal: one filter runs, the other copies.
         bool same = false;
-        if (m_outChannels == 1 || m_channelSetting == -2) {
+        if (plain) {
+        } else if (m_outChannels == 1 || m_channelSetting == -2) {
             for (int k = 0; k < 32; ++k) in[0][k] = stereoIn ? mix[6] * l[k] + mix[7] * r[k] : mix[8] * l[k];
             same = true;
         } else if (stereoIn) {
@@ -125,27 +129,36 @@ void CMpegAudioDecoder::Synthesize(uint8_t* dest) {
         }
         const int filters = (m_outChannels == 2 && !same) ? 2 : 1;
         for (int c = 0; c < filters; ++c) {
-            std::fill(in[c] + perSlot, in[c] + 32, 0.0f);
-            if (m_equaliserOn)
-                for (int k = 0; k < 32; ++k) in[c][k] *= m_equaliser[k];
-            m_synthesis[c].Run(in[c], m_downsample, pcm[c], 1);
+            if (!plain) {
+                // Down-sampled output: the sub-bands above its half rate are left out.
+                std::fill(in[c] + perSlot, in[c] + 32, 0.0f);
+                if (m_equaliserOn)
+                    for (int k = 0; k < 32; ++k) in[c][k] *= m_equaliser[k];
+                filterIn[c] = in[c];
+            }
+            m_synthesis[c].Run(filterIn[c], m_downsample, pcm[c], 1);
         }
         if (m_outChannels == 2 && same) std::memcpy(pcm[1], pcm[0], sizeof pcm[0]);
-        for (int i = 0; i < perSlot; ++i)
-            for (int c = 0; c < m_outChannels; ++c) {
-                const float v = pcm[c][i] * scale;
-                if (m_sixteenBit) {
+        if (m_sixteenBit) {
+            for (int i = 0; i < perSlot; ++i)
+                for (int c = 0; c < m_outChannels; ++c) {
+                    // Rounded to the nearest integer, halves away from zero.
+                    const float v = pcm[c][i] * scale;
                     const int16_t s = v >= 32767.0f    ? 32767
                                       : v <= -32768.0f ? -32768
-                                                       : static_cast<int16_t>(std::lrint(v));
+                                                       : static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
                     dest[0] = static_cast<uint8_t>(s);
                     dest[1] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
                     dest += 2;
-                } else {
+                }
+        } else {
+            for (int i = 0; i < perSlot; ++i)
+                for (int c = 0; c < m_outChannels; ++c) {
+                    const float v = pcm[c][i] * scale;
                     std::memcpy(dest, &v, 4);
                     dest += 4;
                 }
-            }
+        }
     }
 }
 

@@ -20,6 +20,14 @@ inline float Dequantise(uint32_t code, uint32_t steps) {
     return (2.0f * static_cast<float>(code) - static_cast<float>(steps - 1)) / static_cast<float>(steps);
 }
 
+// The same for many codes of one quantiser: code x step + offset.
+struct Dequantiser {
+    explicit Dequantiser(uint32_t steps)
+        : step(2.0f / static_cast<float>(steps)), offset(-static_cast<float>(steps - 1) / static_cast<float>(steps)) {}
+    float operator()(uint32_t code) const { return static_cast<float>(code) * step + offset; }
+    float step, offset;
+};
+
 }  // namespace
 
 void DecodeLayer1(CMpegBitBuffer* bits, const FrameHeader& h, BlockSamples* out, int first) {
@@ -104,14 +112,15 @@ void DecodeLayer2(CMpegBitBuffer* bits, const FrameHeader& h, BlockSamples* out)
                     continue;
                 }
                 if (!q) continue;
+                const Dequantiser dequantise(q->steps);
                 if (q->grouped) {
                     uint32_t code = bits->Get(q->bits);
                     for (int i = 0; i < 3; ++i) {
-                        value[ch][i] = Dequantise(code % q->steps, q->steps);
+                        value[ch][i] = dequantise(code % q->steps);
                         code /= q->steps;
                     }
                 } else {
-                    for (int i = 0; i < 3; ++i) value[ch][i] = Dequantise(bits->Get(q->bits), q->steps);
+                    for (int i = 0; i < 3; ++i) value[ch][i] = dequantise(bits->Get(q->bits));
                 }
             }
             for (int ch = 0; ch < channels; ++ch) {
