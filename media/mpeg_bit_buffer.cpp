@@ -23,7 +23,8 @@ int32_t CMpegBitBuffer::Refill() {
     if (m_bitPos > int64_t(m_fill) * 8) m_bitPos = int64_t(m_fill) * 8;
     const int32_t consumed = static_cast<int32_t>(m_bitPos >> 3);
     const int32_t unread = m_fill - consumed;
-    if (unread > m_threshold || !m_input) return 0;
+    // Nothing more to read: the buffer stays as it is (its free rest is zero).
+    if (unread > m_threshold || InputEnded()) return 0;
     std::memmove(m_data.data(), m_data.data() + consumed, unread);
     m_fill = unread;
     m_bitPos &= 7;
