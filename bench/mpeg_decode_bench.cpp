@@ -3,6 +3,7 @@
 // our decoder against libmpg123 in the same run, once with libmpg123's
 // default (hand-tuned assembly) decoder and once with its generic C decoder.
 // Figures are seconds, best of three; the ratio is ours over libmpg123's.
+#include "bench_files.h"
 #include "bench_timing.h"
 #include "media/mpeg_audio_decoder.h"
 #include "media/mpeg_file_input.h"
@@ -18,23 +19,8 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::string data;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-        std::fclose(f);
-    }
-    return data;
-}
-
-void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
+using bench::ReadFile;
+using bench::Run;
 
 std::vector<char> g_pcm(1 << 20);
 
