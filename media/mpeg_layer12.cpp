@@ -15,12 +15,8 @@ int JointBound(const FrameHeader& h, int limit) {
     return bound < limit ? bound : limit;
 }
 
-// A code of a quantiser with the given steps, as a fraction in (-1, 1).
-inline float Dequantise(uint32_t code, uint32_t steps) {
-    return (2.0f * static_cast<float>(code) - static_cast<float>(steps - 1)) / static_cast<float>(steps);
-}
-
-// The same for many codes of one quantiser: code x step + offset.
+// A code of a quantiser with the given steps as a fraction in (-1, 1):
+// (2 code - (steps - 1)) / steps, as code x step + offset.
 struct Dequantiser {
     explicit Dequantiser(uint32_t steps)
         : step(2.0f / static_cast<float>(steps)), offset(-static_cast<float>(steps - 1) / static_cast<float>(steps)) {}
@@ -56,7 +52,7 @@ void DecodeLayer1(CMpegBitBuffer* bits, const FrameHeader& h, BlockSamples* out,
                 if (sb >= bound && ch == 1) {
                     value[1] = value[0];
                 } else if (nb) {
-                    value[ch] = Dequantise(bits->Get(nb + 1), (2u << nb) - 1);
+                    value[ch] = Dequantiser((2u << nb) - 1)(bits->Get(nb + 1));
                 }
             }
             for (int ch = 0; ch < channels; ++ch) (*out)[ch][first + s][sb] = value[ch] * factor[ch][sb];
