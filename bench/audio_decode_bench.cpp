@@ -4,6 +4,7 @@
 // same run (`sox -V1 FILE -t raw -e signed -b BITS /dev/null`, its process start
 // included). The files are made by sox first. Figures are MB of PCM per
 // second, best of three; the ratio is ours over sox's.
+#include "bench_files.h"
 #include "bench_timing.h"
 #include "media/audio_reader.h"
 #include "runtime/io/memory_stream.h"
@@ -16,23 +17,8 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::string data;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-        std::fclose(f);
-    }
-    return data;
-}
-
-void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
+using bench::ReadFile;
+using bench::Run;
 
 // Decodes the whole file; answers the PCM bytes.
 uint64_t DecodeOnce(const std::string& file) {

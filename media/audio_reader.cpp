@@ -1,6 +1,7 @@
 #include "media/audio_reader.h"
 
 #include "media/aiff_reader.h"
+#include "media/mpeg_reader.h"
 #include "media/wave_reader.h"
 
 #include <new>
@@ -29,14 +30,16 @@ const CAudioFormat* CAudioReaderSlot::GetFormat() { return m_reader ? m_reader->
 
 namespace {
 
-// The readers in the order they are tried. MPEG audio goes first once it has a
-// reader: its frames can sit inside files that other probes would accept.
+// The readers in the order they are tried. A WAVE file of PCM or ADPCM goes to
+// its own reader first: its samples can hold bytes that look like an MPEG
+// header. Every other file meets the MPEG probe next, since MPEG frames can
+// sit inside files (a RIFF wrapper included) that other probes would accept.
 CAudioReader* RecogniseReader(CStream* stream) {
     uint16_t tag = 0;
-    if (ProbeWave(stream, &tag)) {
-        if (tag == 1 || tag == 2) return new (std::nothrow) CWaveReader();
-        return nullptr;
-    }
+    const bool wave = ProbeWave(stream, &tag);
+    if (wave && (tag == 1 || tag == 2)) return new (std::nothrow) CWaveReader();
+    if (ProbeMpeg(stream)) return new (std::nothrow) CMpegReader();
+    if (wave) return nullptr;
     if (ProbeAiff(stream)) return new (std::nothrow) CAiffReader();
     return nullptr;
 }

@@ -12,9 +12,8 @@
 //
 // The stream stays owned by the caller and must outlive the reader; the reader
 // moves its position freely. Readers exist for RIFF WAVE (PCM and Microsoft
-// ADPCM, media/wave_reader.h) and AIFF / uncompressed AIFC
-// (media/aiff_reader.h); MPEG audio takes the first place in the factory's
-// order once it exists.
+// ADPCM, media/wave_reader.h), MPEG audio (media/mpeg_reader.h) and AIFF /
+// uncompressed AIFC (media/aiff_reader.h).
 #include "runtime/io/stream.h"
 
 #include <cstdint>
@@ -91,7 +90,8 @@ private:
 };
 
 // The reader factory: empties holder, finds the reader that recognises stream
-// (WAVE with format tag 1 or 2, then AIFF or AIFC without compression), puts
+// (WAVE with format tag 1 or 2, then MPEG audio, then AIFF or AIFC without
+// compression), puts
 // it into holder and answers its Open status. Nothing recognised, or no memory
 // for the reader: -1 and holder stays empty. A reader whose Open failed stays
 // in holder (closed), as the sample expects to release it itself.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,23 @@ inline Bytes SsndChunk(const Bytes& samples) { return AiffChunk("SSND", Be32(0) 
 
 inline Bytes Form(const char* type, const Bytes& chunks) {
     return "FORM" + Be32(static_cast<uint32_t>(chunks.size() + 4)) + type + chunks;
+}
+
+// A whole file (the bytes read so far when it cannot be read to its end);
+// '/' becomes '\\' under Windows.
+inline Bytes Slurp(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/') c = '\\';
+#endif
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    Bytes data;
+    if (!f) return data;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+    std::fclose(f);
+    return data;
 }
 
 // A file in memory with a reader slot opened over it by the factory.

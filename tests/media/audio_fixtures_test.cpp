@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -19,21 +18,6 @@ std::string FixtureFolder() {
 #else
     return std::string();
 #endif
-}
-
-Bytes Slurp(std::string path) {
-#ifdef _WIN32
-    for (char& c : path)
-        if (c == '/') c = '\\';
-#endif
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    Bytes data;
-    if (!f) return data;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-    std::fclose(f);
-    return data;
 }
 
 struct Entry {

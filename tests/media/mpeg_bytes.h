@@ -1,0 +1,86 @@
+#pragma once
+// MPEG audio frames built bit by bit for the decoder tests.
+#include "audio_bytes.h"
+#include "media/mpeg_frame_header.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mpeg_test {
+
+using audio_test::Bytes;
+
+class BitWriter {
+public:
+    void Put(uint32_t value, int n) {
+        for (int i = n - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
+    }
+    Bytes ToBytes(size_t size) const {
+        Bytes out(size, '\0');
+        for (size_t i = 0; i < bits.size() && i / 8 < size; ++i)
+            if (bits[i]) out[i / 8] = static_cast<char>(out[i / 8] | (0x80 >> (i % 8)));
+        return out;
+    }
+    std::vector<uint8_t> bits;
+};
+
+struct HeaderFields {
+    int versionBits = 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG 2.5, 1 reserved
+    int layerBits = 2;    // 3 Layer I, 2 Layer II, 1 Layer III
+    int bitRateIndex = 4;
+    int sampleIndex = 1;  // 48 kHz at MPEG-1
+    int mode = mpeg::kModeMono;
+    int padding = 0;
+};
+
+inline void PutHeader(BitWriter* w, const HeaderFields& f) {
+    w->Put(0x7FF, 11);
+    w->Put(f.versionBits, 2);
+    w->Put(f.layerBits, 2);
+    w->Put(1, 1);  // no CRC
+    w->Put(f.bitRateIndex, 4);
+    w->Put(f.sampleIndex, 2);
+    w->Put(f.padding, 1);
+    w->Put(0, 1);
+    w->Put(f.mode, 2);
+    w->Put(0, 2);
+    w->Put(0, 4);
+}
+
+// The frame's length in bytes by the header's own rule (at least 4).
+inline size_t FrameSize(const Bytes& header) {
+    mpeg::FrameHeader h;
+    if (!mpeg::ParseFrameHeader(reinterpret_cast<const uint8_t*>(header.data()), &h)) return 64;
+    return static_cast<size_t>(h.FrameBytes());
+}
+
+// A frame whose allocations are all zero: silence.
+inline Bytes SilentFrame(const HeaderFields& f) {
+    BitWriter w;
+    PutHeader(&w, f);
+    const Bytes header = w.ToBytes(4);
+    return w.ToBytes(FrameSize(header));
+}
+
+// A mono Layer I frame (48 kHz, 384 kbit/s unless changed) whose sub-band 0
+// holds a constant `code` of 15 bits at scale factor index 6.
+inline Bytes ToneLayer1Frame(uint32_t code = 30000, HeaderFields f = HeaderFields()) {
+    f.layerBits = 3;
+    f.bitRateIndex = 12;
+    BitWriter w;
+    PutHeader(&w, f);
+    w.Put(14, 4);
+    for (int sb = 1; sb < 32; ++sb) w.Put(0, 4);
+    w.Put(6, 6);
+    for (int s = 0; s < 12; ++s) w.Put(code, 15);
+    const Bytes header = w.ToBytes(4);
+    return w.ToBytes(FrameSize(header));
+}
+
+inline Bytes Repeat(const Bytes& b, int n) {
+    Bytes out;
+    for (int i = 0; i < n; ++i) out += b;
+    return out;
+}
+
+}  // namespace mpeg_test

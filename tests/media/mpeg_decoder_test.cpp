@@ -1,0 +1,247 @@
+// The MPEG reader and decoder on streams built bit by bit: block sizes, the
+// first-frame search, refused and skipped headers, the length model, the
+// factory's order and the output options.
+#include "media/mpeg_reader.h"
+#include "media/wave_reader.h"
+#include "mpeg_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace audio_test;
+using namespace mpeg_test;
+
+namespace {
+
+HeaderFields Fields(int versionBits, int layerBits, int bitRateIndex, int sampleIndex, int mode) {
+    HeaderFields f;
+    f.versionBits = versionBits;
+    f.layerBits = layerBits;
+    f.bitRateIndex = bitRateIndex;
+    f.sampleIndex = sampleIndex;
+    f.mode = mode;
+    return f;
+}
+
+Bytes Tone(int frames) { return Repeat(ToneLayer1Frame(), frames); }
+
+// The PCM the factory's reader delivers for file, or "refused".
+Bytes Decode(const Bytes& file) {
+    Opened o(file);
+    if (o.status != kAudioOk) return "refused";
+    const Bytes all = ReadAll(&o.slot, 1000);
+    EXPECT_EQ(all.size(), o.slot.GetLength());
+    return all;
+}
+
+bool AnySound(const Bytes& pcm) {
+    for (char c : pcm)
+        if (c) return true;
+    return false;
+}
+
+// A decoder over bytes with output options.
+struct Decoder {
+    explicit Decoder(const Bytes& bytes, int sixteenBit = 1, int channels = 0) : data(bytes) {
+        stream.Attach(data.data(), static_cast<int32_t>(data.size()));
+        input.Attach(&stream);
+        status = decoder.Init(&input, &rate, &stereo, sixteenBit, 0, channels);
+    }
+    Bytes All() {
+        decoder.SetPosition(0);
+        Bytes all(static_cast<size_t>(decoder.Control(4)), '\0');
+        all.resize(decoder.Read(&all[0], static_cast<int32_t>(all.size())));
+        return all;
+    }
+    Bytes data;
+    CMemoryStream stream;
+    CMpegFileInput input;
+    CMpegAudioDecoder decoder;
+    int32_t rate = 0, stereo = 0, status = -1;
+};
+
+int16_t Sample(const Bytes& pcm, size_t i) { return int16_t(uint8_t(pcm[2 * i]) | uint8_t(pcm[2 * i + 1]) << 8); }
+
+TEST(MpegReader, BlocksHold1152SamplesPerChannel) {
+    const struct {
+        HeaderFields f;
+        uint32_t rate, channels, framesPerBlock;
+    } cases[] = {
+        {Fields(3, 2, 10, 0, mpeg::kModeStereo), 44100, 2, 1},  // MPEG-1 Layer II, 44.1 kHz stereo: 4608 bytes
+        {Fields(2, 2, 8, 0, mpeg::kModeJoint), 22050, 2, 1},    // MPEG-2 at 22.05 kHz
+        {Fields(3, 3, 12, 1, mpeg::kModeMono), 48000, 1, 3},    // Layer I: three frames
+        {Fields(2, 3, 8, 2, mpeg::kModeMono), 16000, 1, 3},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = Repeat(SilentFrame(c.f), 6);
+        Decoder d(file);
+        ASSERT_EQ(d.status, 0) << c.rate;
+        EXPECT_EQ(uint32_t(d.rate), c.rate);
+        EXPECT_EQ(uint32_t(d.stereo), c.channels - 1);
+        EXPECT_EQ(d.decoder.BytesPerBlock(), int32_t(1152 * 2 * c.channels)) << c.rate;
+        EXPECT_EQ(d.decoder.Control(4), 6 / c.framesPerBlock * 1152 * 2 * c.channels) << c.rate;
+        EXPECT_EQ(d.All().size(), 6 / c.framesPerBlock * 1152 * 2 * c.channels) << c.rate;
+    }
+}
+
+TEST(MpegReader, FindsTheFirstFrameAfterLeadingBytesAndTags) {
+    const Bytes frames = Tone(6);
+    const Bytes plain = Decode(frames);
+    ASSERT_TRUE(AnySound(plain));
+    // Bytes below 0xFF (an ID3-like block) are skipped.
+    EXPECT_TRUE(Decode(Bytes(300, '\x41') + frames) == plain);
+    // An ID3v2 tag is skipped by its size, whatever it holds: a UTF-16 byte
+    // order mark and a false header of another layer.
+    const Bytes body = Bytes("TIT2\0\0\0\x07\0\0\x01\xFF\xFE", 13) + Bytes("\xFF\xFB\x90\x64", 4) + Bytes(50, '\0');
+    const Bytes tag = Bytes("ID3\x03\0\0\0\0\0", 9) + char(body.size()) + body;
+    EXPECT_TRUE(Decode(tag + frames) == plain);
+    // A syncsafe size over 127 and a footer.
+    const Bytes big = Bytes("ID3\x04\0\x10\0\0\x01\x10", 10) + Bytes(144, '\xFF') + Bytes("3DI\x04\0\x10\0\0\x01\x10", 10);
+    EXPECT_TRUE(Decode(big + frames) == plain);
+    // A tag that claims more than the file holds.
+    EXPECT_EQ(Decode(Bytes("ID3\x03\0\0\0\x7F\0\0", 10) + frames), "refused");
+}
+
+TEST(MpegReader, RefusesOrSkipsHeadersItCannotUse) {
+    const Bytes good = SilentFrame(Fields(3, 2, 4, 1, mpeg::kModeMono));
+    const struct {
+        const char* what;
+        HeaderFields f;
+    } refused[] = {
+        {"sampling index 3", Fields(3, 2, 4, 3, mpeg::kModeMono)},
+        {"reserved version", Fields(1, 2, 4, 1, mpeg::kModeMono)},
+        {"reserved layer", Fields(3, 0, 4, 1, mpeg::kModeMono)},
+        {"MPEG 2.5 with Layer II", Fields(0, 2, 4, 1, mpeg::kModeMono)},
+        {"bit-rate index 15", Fields(3, 2, 15, 1, mpeg::kModeMono)},
+        {"free format", Fields(3, 2, 0, 1, mpeg::kModeMono)},
+    };
+    for (const auto& r : refused) {
+        BitWriter w;
+        PutHeader(&w, r.f);
+        const Bytes bad = w.ToBytes(192);
+        EXPECT_EQ(Decode(Repeat(bad, 4)), "refused") << r.what << " as the first header";
+        // Met between good frames, the header is skipped.
+        EXPECT_EQ(Decode(good + bad + good).size(), 2u * 2304) << r.what << " mid-stream";
+    }
+    // Parameters that change mid-stream (another rate, layer, channel count).
+    for (const HeaderFields& other : {Fields(3, 3, 4, 0, mpeg::kModeMono), Fields(3, 2, 4, 1, mpeg::kModeMono),
+                                      Fields(3, 3, 4, 1, mpeg::kModeStereo)}) {
+        const Bytes tone = ToneLayer1Frame();
+        const Bytes mixed = tone + tone + tone + SilentFrame(other) + tone + tone + tone;
+        EXPECT_TRUE(Decode(mixed).substr(0, 2 * 2304) == Decode(Repeat(tone, 6)).substr(0, 2 * 2304));
+    }
+    EXPECT_EQ(Decode(Bytes(4096, '\xFF')), "refused");
+    EXPECT_EQ(Decode(Bytes()), "refused");
+    EXPECT_EQ(Decode(Bytes("\xFF\xFD", 2)), "refused");
+}
+
+TEST(MpegReader, DamagedCopiesDecodeToTheirEnd) {
+    const Bytes file = Tone(30);
+    const Bytes whole = Decode(file);
+    // Cut anywhere: what is there decodes, the length model never promises
+    // more than a block past what the file holds.
+    for (size_t cut : {size_t(1000), file.size() / 2 + 7, file.size() - 1}) {
+        const Bytes part = Decode(file.substr(0, cut));
+        ASSERT_NE(part, "refused") << cut;
+        EXPECT_TRUE(whole.compare(0, 2304, part, 0, 2304) == 0) << cut;
+    }
+    // Flipped bits: every read ends, within the length.
+    for (size_t i = 3; i < file.size(); i += 97) {
+        Bytes flipped = file;
+        flipped[i] = char(flipped[i] ^ (1 << (i % 8)));
+        Opened o(flipped);
+        if (o.status != kAudioOk) continue;
+        EXPECT_LE(ReadAll(&o.slot, 777).size(), o.slot.GetLength());
+    }
+}
+
+TEST(MpegReader, VariableBitRateLengthComesFromTheHeaders) {
+    // Silent frames of two bit rates: the first eight frames differ, so the
+    // length is counted, not estimated from the first frame's rate.
+    Bytes file;
+    for (int i = 0; i < 25; ++i) file += SilentFrame(Fields(3, 2, i % 3 ? 4 : 10, 1, mpeg::kModeMono));
+    Opened o(file);
+    ASSERT_EQ(o.status, kAudioOk);
+    EXPECT_EQ(o.slot.GetLength(), 25u * 2304);
+    EXPECT_EQ(ReadAll(&o.slot, 5000).size(), 25u * 2304);
+    // Frames of one rate where the model expects padding: counted too.
+    EXPECT_EQ(Decode(Repeat(SilentFrame(Fields(3, 2, 10, 0, mpeg::kModeMono)), 200)).size(), 200u * 2304);
+}
+
+TEST(MpegFactory, WaveFilesGoToTheWaveReaderAndWrappedMpegToTheMpegReader) {
+    // PCM whose first 0xFF byte starts a plausible header.
+    const Bytes frame = SilentFrame(Fields(3, 2, 4, 1, mpeg::kModeMono));
+    const Bytes pcm = Riff(RiffChunk("fmt ", PcmFormat(1, 8000, 16)) + RiffChunk("data", Repeat(frame, 3)));
+    Opened wave(pcm);
+    ASSERT_EQ(wave.status, kAudioOk);
+    EXPECT_NE(dynamic_cast<CWaveReader*>(wave.slot.Get()), nullptr);
+    // MPEG audio in a RIFF WAVE (format tag 0x50): the MPEG probe takes it.
+    const Bytes tone = Tone(6);
+    const Bytes wrapped =
+        Riff(RiffChunk("fmt ", FormatCommon(0x50, 1, 48000, 1, 0) + Le16(0)) + RiffChunk("data", tone));
+    Opened mpeg(wrapped);
+    ASSERT_EQ(mpeg.status, kAudioOk);
+    EXPECT_NE(dynamic_cast<CMpegReader*>(mpeg.slot.Get()), nullptr);
+    EXPECT_TRUE(ReadAll(&mpeg.slot, 4096) == Decode(tone));
+}
+
+TEST(MpegDecoder, GainMixAndEqualiser) {
+    const Bytes tone = Tone(6);
+    const Bytes plain = Decoder(tone).All();
+    ASSERT_TRUE(AnySound(plain));
+    auto with = [&](int32_t code, const void* values, int channels = 0) {
+        Decoder d(tone, 1, channels);
+        d.decoder.Control(code, 0, values);
+        return d.All();
+    };
+    const float half = 0.5f;
+    const Bytes halved = with(4096, &half);
+    for (size_t i = 0; i < plain.size() / 2; i += 7) EXPECT_NEAR(Sample(halved, i), Sample(plain, i) / 2.0, 1.0);
+    // Neutral values switch mixing and the equaliser off: the same bytes.
+    const float neutralMix[9] = {1, 0, 1, 0, 1, 1, 0.5f, 0.5f, 1};
+    EXPECT_TRUE(with(4097, neutralMix) == plain);
+    std::vector<float> ones(576, 1.0f), zeros(576, 0.0f), halves(576, 0.5f);
+    EXPECT_TRUE(with(4098, ones.data()) == plain);
+    EXPECT_TRUE(with(4099, ones.data()) == plain);
+    EXPECT_FALSE(AnySound(with(4098, zeros.data())));
+    const Bytes eqHalved = with(4099, halves.data());
+    for (size_t i = 0; i < plain.size() / 2; i += 7) EXPECT_NEAR(Sample(eqHalved, i), Sample(plain, i) / 2.0, 1.0);
+    // A mono stream as stereo: duplicated, or as the mix weights say.
+    const Bytes both = with(4097, nullptr, 2);
+    ASSERT_EQ(both.size(), plain.size() * 2);
+    for (size_t i = 0; i < plain.size() / 2; i += 5) {
+        EXPECT_EQ(Sample(both, 2 * i), Sample(plain, i));
+        EXPECT_EQ(Sample(both, 2 * i + 1), Sample(plain, i));
+    }
+    const float leftOnly[9] = {1, 0, 1, 0, 1, 0, 0.5f, 0.5f, 1};
+    const Bytes left = with(4097, leftOnly, 2);
+    for (size_t i = 0; i < plain.size() / 2; i += 5) EXPECT_EQ(Sample(left, 2 * i + 1), 0);
+    // 32-bit floats at 1.0 = full scale.
+    Decoder floats(tone, 0);
+    ASSERT_EQ(floats.status, 0);
+    const Bytes f = floats.All();
+    ASSERT_EQ(f.size(), plain.size() * 2);
+    for (size_t i = 0; i < plain.size() / 2; i += 11) {
+        float v;
+        std::memcpy(&v, &f[4 * i], 4);
+        EXPECT_NEAR(v * 32768, Sample(plain, i), 0.51);
+    }
+}
+
+TEST(MpegDecoder, ClampsLoudOutputAndAnswersItsControls) {
+    const float loud = 1000.0f;
+    Decoder d(Tone(6));
+    d.decoder.Control(4096, 0, &loud);
+    const Bytes pcm = d.All();
+    int extremes = 0;
+    for (size_t i = 0; i < pcm.size() / 2; ++i) extremes += Sample(pcm, i) == 32767 || Sample(pcm, i) == -32768;
+    EXPECT_GT(extremes, 100);
+    EXPECT_EQ(d.decoder.Control(4100, 1), 0);
+    EXPECT_EQ(d.decoder.Control(4101), 1);
+    EXPECT_EQ(d.decoder.Control(49), 1) << "all blocks used up and the input ended";
+    d.decoder.SetPosition(0);
+    EXPECT_EQ(d.decoder.Control(49), 0);
+}
+
+}  // namespace
