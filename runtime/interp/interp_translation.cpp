@@ -48,7 +48,6 @@
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/switch_labels.h"
 #include "runtime/interp/interp_number_step.h"
-#include "runtime/interp/call_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +55,14 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+// Inline, so that a call whose arguments run ahead makes no call to learn it.
+inline bool CInterpretor::CalleeAhead(const CFunctionRecord* function) {
+    if (!m_fastPaths || m_varDeclared != nullptr || m_callDepth + 1 >= kFrameCount)
+        return false;
+    m_calleeAhead = function;
+    return true;
+}
 
 namespace {
 
@@ -326,8 +333,7 @@ struct CTranslatedOp {
     // object may take (the operation is the expression's first).
     // kMemberReduce, kMemberTest: a member of This (else of a name's object).
     // kTargetStep, kIntegerStore, kMemberIntegerStore: the step is an assignment ("="), which
-    // clears its level's place. kCall: an argument calls a function by name
-    // (see TranslatesBesideShortcuts).
+    // clears its level's place. kCall: an argument calls a function by name.
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     // kIndexedCell: its indices, each a constant (add) plus the integer of
@@ -4323,10 +4329,10 @@ call:
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() != CValue::kFunction)
         OpEvalCall();
-    else if (!m_shortcuts && m_fastPaths)
+    else if (m_fastPaths)
         CallByTranslation(found->value.FunctionOf(), m_thisObject);
     else
-        CallFunctionFromTranslation(found->value.FunctionOf(), op->ends);
+        CallFunctionHere(found->value.FunctionOf(), m_thisObject);
     TW_NEXT();
 callBegin:
     // As kCall up to its arguments: where the callee is a function that
@@ -5395,7 +5401,7 @@ switchGo:
         goto switchLabelFound;
     m_pc = op->pc;
     StepInstr();
-    SwitchOn(op->chainSwitch->labels.instr, stack[base + 1]);
+    SwitchOn(op->chainSwitch->labels.instr, stack[base + 1], &op->chainSwitch->labels);
     goto statementLeft;
 nameSwitchGo:
     // A Switch over a name: its integer or text matched where it is, the
