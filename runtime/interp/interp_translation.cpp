@@ -1493,8 +1493,7 @@ private:
     // name alone (made a kNestedCallBegin, whose arguments run a frame
     // deeper); a method call's object is held by nothing while they run.
     // False (nothing emitted) for any other.
-    // (calls: set where an argument calls a function by name, which no
-    // integer call takes.)
+    // (calls: set where an argument calls a function by name.)
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
                     int32_t level, bool* calls = nullptr) {
         const size_t mark = m_entry.ops.size();

@@ -821,7 +821,7 @@ public:
     // back. Lookups remembered with the bind epoch then stay valid.
     bool NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const;
     // Such a name made (table has its new stamp): the context epoch follows
-    // the stamp, for the shortcut caches that go by it, but the bind epoch
+    // the stamp, for the caches that go by it, but the bind epoch
     // stays.
     void NoteLocalAdded(const CIBaseObjectVar* table) { m_contextEpoch = table->m_stamp; }
     // The dropped variables of table's vacant nodes back to the pool: a new
@@ -856,7 +856,7 @@ private:
     uint16_t Code() const { return InstrCode(m_pc); }
     void EvalArgumentsIntoFrame();
     // EvalArgumentsIntoFrame by the translations the list keeps of its
-    // arguments: for the translation without the shortcuts, outside Var
+    // arguments: for the translation, outside Var
     // (interp_call_arguments.cpp).
     void EvalArgumentsByTranslation();
     const CValue* NumberNamedAt(const uint8_t* instr);
@@ -1649,8 +1649,8 @@ __attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLoc
     // ParkedLocalComesBack) and now finds the local at its slot, which is
     // how everything remembered under the shared epoch reads it; nothing
     // remembered under it holds a variable of the call's scope but the
-    // parameters by position (the name cache, the translated operations,
-    // the simple expressions and the loops' rounds all keep that rule).
+    // parameters by position (the name cache and the translated operations
+    // keep that rule).
     // So the call's frame and the next call keep their quick ways.
     const uint64_t made = ++m_namesMade[NamesMadeSlot(nameRef)];
     CCallScope* scope = static_cast<CCallScope*>(m_scope);
