@@ -482,7 +482,7 @@ void CInterpretor::CallFunctionByName(const CFunctionRecord* function) {
 
 // By translation whenever the translation runs, else the general way.
 void CInterpretor::CallFunctionHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    if (TranslatesCallOf(function)) {
+    if (m_fastPaths) {
         CallByTranslation(function, thisObject);
         return;
     }

@@ -918,12 +918,9 @@ private:
     // AcquireScopeBeneath).
     void CallWithNestedArgumentsReady(const CFunctionRecord* function);
     void RunTranslatedBody(CCallScope* scope, const CFunctionRecord* function, CIBaseClassImpl* thisObject);
-    // Whether a call of the function runs by its translation (arguments
-    // and body): whenever the translation runs.
-    bool TranslatesCallOf(const CFunctionRecord*) const { return m_fastPaths; }
     // Whether a call whose arguments may call functions (they run a frame
     // deeper) takes its arguments ahead.
-    bool NestsArgumentsAhead(const CFunctionRecord*) const {
+    bool NestsArgumentsAhead() const {
         return m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
     }
     // Else the call, arguments and all, as a translated call by name whose
