@@ -27,10 +27,7 @@ const CBlockRecord* CInterpretor::RequireTopBlock() {
 
 bool CInterpretor::TestAt(uint32_t offset) {
     GoTo(offset);
-    int32_t holds;
-    if (TrySimpleInt(&holds))
-        return holds != 0;
-    return EvalExpressionFast()->GetInt() != 0;
+    return EvalExpression()->GetInt() != 0;
 }
 
 void CInterpretor::ExecBlockBegin() {
@@ -59,7 +56,7 @@ void CInterpretor::ExecBlockEnd() {
     case kBlockFor:
         if (top->step != 0) {
             GoTo(top->step);
-            EvalExpressionFast();
+            EvalExpression();
         }
         if (top->condition != 0 && !TestAt(top->condition)) {
             GoBehind(top->end);
@@ -67,8 +64,6 @@ void CInterpretor::ExecBlockEnd() {
             return;
         }
         GoBehind(top->start);
-        if (!FusionRuledOut(top))
-            RunForBody(top);
         return;
     case kBlockFunction:
         m_returnFlag = 1;
@@ -109,15 +104,9 @@ void CInterpretor::ExecWhile() {
 void CInterpretor::ExecIf() {
     const uint32_t jump = ReadU32(m_pc + kFieldJump);
     StepInstr();
-    int32_t holds;
-    if (TrySimpleInt(&holds)) {
-        StepInstr();
-    } else {
-        CValue* condition = EvalExpressionFast();
-        StepInstr();
-        holds = condition->GetInt();
-    }
-    if (holds != 0)
+    CValue* condition = EvalExpression();
+    StepInstr();
+    if (condition->GetInt() != 0)
         return;
     GoTo(jump);
     if (Code() == kOpElse)
@@ -135,33 +124,33 @@ void CInterpretor::ExecIn() {
     StepInstr();
 }
 
-// The place behind the first label of the table equal to the value, or null.
-const uint8_t* CInterpretor::MatchIntLabel(const CSwitchTable& table, int32_t value) {
-    const int k = table.labels.Match(value);
-    return k < table.labels.count ? table.labels.targets[k] : nullptr;
-}
-
-// Texts compare as TextOp compares them (up to the first zero byte).
-const uint8_t* CInterpretor::MatchTextLabel(const CSwitchTable& table, const CValue& value) {
-    const char* text = value.GetText() != nullptr ? value.GetText() : "";
-    const int k = table.labels.Match(text, value.TextLength());  // kept with a built text: no strlen
-    return k < table.labels.count ? table.labels.targets[k] : nullptr;
-}
-
 void CInterpretor::ExecSwitch() {
-    ExecSwitchBy(nullptr);
+    ExecSwitchBy(nullptr, nullptr);
 }
 
-void CInterpretor::ExecSwitchBy(const CTranslatedExpression* translated) {
+void CInterpretor::ExecSwitchBy(const CTranslatedExpression* translated, const CSwitchLabels* labels) {
     const uint8_t* instr = m_pc;
     EnterBlock(BlockAt(ReadU32(m_pc + kFieldBlockIndex)));
     StepInstr();
     CValue* evaluated = EvalByTranslation(translated);
     StepInstr();
-    SwitchOn(instr, evaluated);
+    SwitchOn(instr, evaluated, labels);
 }
 
-void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated) {
+// The place behind the first label equal to the value; null when none is.
+// Texts compare as TextOp compares them (up to the first zero byte).
+static const uint8_t* MatchLabel(const CSwitchLabels& labels, const CValue& value) {
+    int k;
+    if (value.GetTag() == CValue::kInt) {
+        k = labels.Match(value.GetInt());
+    } else {
+        const char* text = value.GetText() != nullptr ? value.GetText() : "";
+        k = labels.Match(text, value.TextLength());  // kept with a built text: no strlen
+    }
+    return k < labels.count ? labels.targets[k] : nullptr;
+}
+
+void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated, const CSwitchLabels* labels) {
     const uint32_t firstLabel = ReadU32(instr + kFieldJump);
     const CBlockRecord* record = BlockAt(ReadU32(instr + kFieldBlockIndex));
     // A copy, so that evaluating the labels does not disturb it. An integer
@@ -169,16 +158,15 @@ void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated) {
     const bool isInt = evaluated->GetTag() == CValue::kInt;
     const int32_t intValue = isInt ? evaluated->GetInt() : 0;
     uint32_t firstToTest = firstLabel;
-    if (isInt || evaluated->GetTag() == CValue::kText) {
-        const CSwitchTable* table = SwitchTableAt(instr, firstLabel);
-        if (table != nullptr && (table->labels.kind == CSwitchLabels::kTexts) != isInt) {
-            const uint8_t* target = isInt ? MatchIntLabel(*table, intValue) : MatchTextLabel(*table, *evaluated);
-            if (target != nullptr) {
-                m_pc = target;
-                return;
-            }
-            firstToTest = 0;  // no label matches
+    // Labels decoded by the translation find an integer or a text at once.
+    if (labels != nullptr && (isInt || evaluated->GetTag() == CValue::kText) && labels->kind != CSwitchLabels::kNone &&
+        (labels->kind == CSwitchLabels::kTexts) != isInt) {
+        const uint8_t* target = MatchLabel(*labels, *evaluated);
+        if (target != nullptr) {
+            m_pc = target;
+            return;
         }
+        firstToTest = 0;  // no label matches
     }
     // Labels evaluated one by one compare with a copy of the value.
     CValue value(this);
@@ -218,11 +206,43 @@ void CInterpretor::SwitchOn(const uint8_t* instr, const CValue* evaluated) {
 }
 
 void CInterpretor::DecodeSwitchLabels(const uint8_t* instr, CSwitchLabels* labels) {
+    *labels = CSwitchLabels();
     labels->instr = instr;
-    const CSwitchTable* table = SwitchTableAt(instr, ReadU32(instr + kFieldJump));
-    if (table == nullptr)
-        return;
-    *labels = table->labels;
+    bool texts = false;
+    const uint8_t* base = CodeBase();
+    const std::size_t size = m_program.code.size();
+    int count = 0;
+    for (uint32_t label = ReadU32(instr + kFieldJump); label != 0; ++count) {
+        if (count == CSwitchLabels::kMost || label >= size || InstrCode(base + label) != kOpCase)
+            return;
+        const uint8_t* p = NextInstr(base + label);
+        const uint16_t code = InstrCode(p);
+        if (count == 0)
+            texts = code == kOpString;
+        if (texts != (code == kOpString))
+            return;
+        if (code == kOpString) {
+            labels->texts[count] = m_program.StringConstantText(p);
+            labels->lengths[count] = static_cast<uint32_t>(std::strlen(labels->texts[count]));
+        } else if (IsIntConstant(code)) {
+            labels->values[count] = ReadI32(p + kFieldValue);
+        } else if (code == kOpZero || code == kOpFalse || code == kOpOff) {
+            labels->values[count] = 0;
+        } else if (code == kOpTrue || code == kOpOn) {
+            labels->values[count] = 1;
+        } else {
+            return;
+        }
+        // A lone constant: the label's ":" is written as a statement end.
+        p = NextInstr(p);
+        if (InstrCode(p) != kOpSemicolon)
+            return;
+        labels->targets[count] = NextInstr(p);
+        label = ReadU32(base + label + kFieldJump);
+    }
+    labels->count = static_cast<uint8_t>(count);
+    labels->kind = texts ? CSwitchLabels::kTexts : CSwitchLabels::kIntegers;
+    labels->Index();
     // No label matching: the Default as SwitchOn goes to it; without one
     // the block is left, which SwitchOn itself does.
     const CBlockRecord* record = BlockAt(ReadU32(instr + kFieldBlockIndex));
@@ -294,9 +314,5 @@ void CInterpretor::ExecReturn() {
         m_returnTarget->SetInt(0);
         return;
     }
-    int32_t value;
-    if (TrySimpleInt(&value))
-        m_returnTarget->SetInt(value);
-    else
-        m_returnTarget->Assign(*EvalExpressionFast());
+    m_returnTarget->Assign(*EvalExpression());
 }

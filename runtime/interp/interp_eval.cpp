@@ -70,24 +70,10 @@ void CInterpretor::ApplyOperator(uint32_t code) {
 }
 
 CValue* CInterpretor::EvalExpression() {
-    if (CValue* value = TrySimpleForm())
-        return value;
-    // An expression decoded before without a shortcut of its own goes by
-    // its translation first, which runs faster than the loop of the simple
-    // expressions; one never decoded is decoded here.
-    const bool decoded = m_simpleExprs && SimpleEntry(m_pc).instr == m_pc;
-    // While a Var runs, its own expression has a translation of its own;
-    // any other (in a function it calls) never holds the declared name.
-    const bool translate = m_fastPaths;
-    if (decoded && translate && SimpleEntry(m_pc).form == nullptr)
-        if (CValue* value = RunTranslation())
-            return value;
-    if (!decoded || SimpleEntry(m_pc).simple) {
-        if (CValue* value = EvalSimpleExpression())
-            return value;
-    }
-    // Any other expression by its translation when it has one.
-    if (!decoded && translate) {
+    // By its translation when it has one. (While a Var runs, its own
+    // expression has a translation of its own; any other, in a function it
+    // calls, never holds the declared name.)
+    if (m_fastPaths) {
         if (CValue* value = RunTranslation())
             return value;
     }
@@ -133,6 +119,17 @@ CVariable* CInterpretor::LookUpName(uint32_t nameRef) {
     if (m_scope != this)
         return CIBaseObjectVar::FindVariable(nameRef);
     return nullptr;
+}
+
+// The position among the parameters of a variable found in the local
+// scope under a shared epoch; -1 when it is none of them.
+int CInterpretor::ParameterPosition(const CVariable* variable) const {
+    const CCallScope* scope = static_cast<const CCallScope*>(m_scope);
+    for (int i = 0; i < scope->m_dormantCount; ++i) {
+        if (scope->m_dormant[i] == variable)
+            return i;
+    }
+    return -1;
 }
 
 CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {

@@ -1,8 +1,7 @@
 #pragma once
 // One statement of the operation loop: the statement at the code pointer
 // (behind one statement end) by its statement-table handler. Inline for the
-// operation loop, the integer rounds of fused loops and the run of
-// translated statements.
+// operation loop and the run of translated statements.
 #include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
@@ -12,42 +11,33 @@ inline void CInterpretor::ExecuteStatement() {
         StepInstr();
         code = Code();
     }
-    // Without the shortcuts, statements by their translated form.
-    if (!m_shortcuts && m_fastPaths && RunStatementTranslated())
+    // The fast paths run statements by their translated form.
+    if (m_fastPaths && RunStatementTranslated())
         return;
     ExecuteStatementByHandler(code);
 }
 
 // The statement at the code pointer, whose operation code is given, by its
 // handler.
-template <bool chains>
 inline void CInterpretor::ExecuteStatementByHandler(uint16_t code) {
     // The commonest statements by direct calls (see EvalOperandAtLevel).
     switch (code) {
     case kOpName:
     case kOpIndexName:
     case kOpThis:
-        // Expression statements (see the statement table), simple ones by
-        // their shortcut, method calls on script objects more directly.
-        // (A name followed by a member call is never a simple expression.)
+        // Expression statements (see the statement table), by their
+        // translation where they have one, method calls on script objects
+        // more directly.
         if (code == kOpName && InstrCode(NextInstr(m_pc)) == kOpMemberCall) {
             if (RunMethodStatement())
                 break;
-        } else if (RunSimpleStatement() || RunTranslatedStatement()) {
+        } else if (RunTranslatedStatement()) {
             break;
         }
         OpStatementExpression();
         break;
     case kOpCloseBrace:
-        if (chains && RunsRepeatingChainHere())
-            break;
         ExecBlockEnd();
-        break;
-    case kOpWhile:
-    case kOpFor:
-        if (chains && RunsRepeatingChainHere())
-            break;
-        (this->*kStatementTable[code])();
         break;
     case kOpIf:
         ExecIf();

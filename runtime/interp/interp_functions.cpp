@@ -5,7 +5,6 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_call_frame.h"
 #include "runtime/interp/interp_chain_entry.h"
-#include "runtime/interp/call_plan.h"
 
 #include "runtime/interp/script_array.h"
 
@@ -338,10 +337,7 @@ void CInterpretor::RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* this
                                    const CFunctionRecord* function, CValue* result) {
     InCallFrame(localScope, thisObject, function, [&] {
         m_pc = NextInstr(CodeBase() + function->block->start);
-        if (const CCallPlan* plan = CallPlanOf(const_cast<CFunctionRecord*>(function)))
-            RunCallPlan(*plan, result);
-        else
-            RunStatements(static_cast<uint32_t>(m_pc - CodeBase()), result);
+        RunStatements(static_cast<uint32_t>(m_pc - CodeBase()), result);
     });
 }
 
@@ -423,36 +419,8 @@ void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClas
 }
 
 void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    if (m_integerAhead && TryIntegerCallReady(function, thisObject))
-        return;
     LocalScope local(this);
     RunTranslatedBody(local.Get(), function, thisObject);
-}
-
-bool CInterpretor::TryIntegerCallReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    m_integerAhead = false;
-    const int32_t count = m_argCounts[m_callDepth];
-    const CCallPlan* plan = IntegerPlanOf(function, count);
-    if (plan == nullptr)
-        return false;
-    int32_t args[kPlanArgs];
-    const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
-    for (int32_t i = 0; i < count; ++i) {
-        if (cells[i].GetTag() != CValue::kInt)
-            return false;
-        args[i] = cells[i].GetInt();
-    }
-    // A method's object is held through the call, as CallScriptObjectMember
-    // holds it (This is held by its own frame).
-    std::optional<ActiveObject> hold;
-    if (thisObject != nullptr && thisObject != m_thisObject)
-        hold.emplace(thisObject);
-    CValue* slot = Result();
-    IntegerCallRestore restore{this, m_pc, m_returnFlag, m_returnTarget};
-    int32_t value;
-    if (IntegerCall(function, *plan, thisObject, args, &value, slot))
-        slot->SetInt(value);
-    return true;
 }
 
 void CInterpretor::CallWithNestedArgumentsReady(const CFunctionRecord* function) {
@@ -474,10 +442,10 @@ __attribute__((noinline)) void CInterpretor::CallWithoutArgumentsAhead(CVariable
 __attribute__((noinline)) void CInterpretor::CallNestedWithoutArgumentsAhead(CVariable* found) {
     if (found == nullptr || found->value.GetTag() != CValue::kFunction)
         OpEvalCall();
-    else if (!m_shortcuts && m_fastPaths)
+    else if (m_fastPaths)
         CallByTranslation(found->value.FunctionOf(), m_thisObject);
     else
-        CallFunctionFromTranslation(found->value.FunctionOf(), true);
+        CallFunctionHere(found->value.FunctionOf(), m_thisObject);
 }
 
 // (The object needs no hold while the arguments run, as a method call's
@@ -493,12 +461,8 @@ bool CInterpretor::MethodAhead(CValue* value, const uint8_t* memberCall) {
     const CVariable* member = FindMemberAt(scriptObject, memberCall);
     if (member == nullptr || member->value.GetTag() != CValue::kFunction)
         return false;
-    // (With the shortcuts, only an integer function's: see CalleeAhead.)
-    if (m_shortcuts && !HasIntegerPlan(member->value.FunctionOf()))
-        return false;
     m_calleeAhead = member->value.FunctionOf();
     m_thisAhead = scriptObject;
-    m_integerAhead = m_shortcuts;
     return true;
 }
 
@@ -516,46 +480,11 @@ void CInterpretor::CallFunctionByName(const CFunctionRecord* function) {
     CallFunctionHere(function, m_thisObject);
 }
 
-void CInterpretor::CallFunctionFromTranslation(const CFunctionRecord* function, bool argumentsCall) {
-    if (argumentsCall && m_fastPaths && TranslatesBesideShortcuts(function, true))
-        CallByTranslation(function, m_thisObject);
-    else
-        CallFunctionHere(function, m_thisObject);
-}
-
-__attribute__((noinline)) bool CInterpretor::TranslatesBesideShortcuts(const CFunctionRecord* function,
-                                                                       bool argumentsCall) {
-    // (Its first call, which reads its parameters, goes the way of the
-    // shortcuts: an integer plan needs them.)
-    if (function->parameterState == 0)
-        return false;
-    if (argumentsCall)
-        return true;
-    CFunctionRecord* record = const_cast<CFunctionRecord*>(function);
-    const CCallPlan* plan = record->planCode == CodeBase() ? record->plan.get() : MakeCallPlan(record);
-    if (plan != nullptr && plan->integer)
-        return false;
-    record->translatedCode = CodeBase();
-    return true;
-}
-
-// By translation where the function takes it (see TranslatesCallOf), else
-// as an integer call where its arguments allow, else by translation again;
-// through its plan or the general way for its first call (which reads the
-// parameters) and whenever the translation does not run.
+// By translation whenever the translation runs, else the general way.
 void CInterpretor::CallFunctionHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    if (TranslatesCallOf(function)) {
+    if (m_fastPaths) {
         CallByTranslation(function, thisObject);
         return;
-    }
-    if (m_shortcuts && HasIntegerPlan(function)) {
-        if (TryIntegerCallHere(function, thisObject) ||
-            (ResolveArgumentsAt(m_pc) && TryIntegerCallHere(function, thisObject)))
-            return;
-        if (m_fastPaths) {
-            CallByTranslation(function, thisObject);
-            return;
-        }
     }
     LocalScope local(this);
     CallScriptFunction(local.Get(), thisObject, function);
@@ -583,8 +512,6 @@ bool CInterpretor::RunMethodStatement() {
     CIBaseClassImpl* object = variable->value.GetObject();
     if (object == nullptr || !IsScriptObject(object))
         return false;
-    if (m_shortcuts && RunIntegerMethodStatement(static_cast<CIBaseObjectVar*>(object), NextInstr(name)))
-        return true;
     // OpStatementExpression and EvalExpression up to the first operand.
     StatementValueDropped dropped(this);
     const int32_t base = m_evalLevel;

@@ -119,7 +119,7 @@ void CInterpretor::EvalArgumentsIntoFrame() {
         SetArgCount(0);
         return;
     }
-    if (!m_shortcuts && m_fastPaths && m_varDeclared == nullptr) {
+    if (m_fastPaths && m_varDeclared == nullptr) {
         EvalArgumentsByTranslation();
         return;
     }
@@ -131,17 +131,13 @@ void CInterpretor::EvalArgumentsIntoFrame() {
             // A lone integer constant goes straight into its cell.
             const uint16_t code = Code();
             const uint16_t after = InstrCode(NextInstr(m_pc));
-            int32_t integer;
             if (IsIntConstant(code) &&
                 (after == kOpComma || after == kOpCloseParen)) {
                 if (count < kFrameSize)
                     cells[count].SetInt(ReadI32(m_pc + kFieldValue));
                 StepInstr();
-            } else if (TrySimpleInt(&integer)) {
-                if (count < kFrameSize)
-                    cells[count].SetInt(integer);
             } else {
-                CValue* value = EvalExpressionFast();
+                CValue* value = EvalExpression();
                 if (count < kFrameSize)
                     cells[count].Assign(*value);
             }

@@ -134,11 +134,17 @@ bool CInterpretor::PrepareChecked(CCompiledProgram* program) {
     return true;
 }
 
+// The translated forms are keyed by the code they were made from.
+void CInterpretor::ForgetTranslations() {
+    m_translations.reset();
+    m_translatedStatements.reset();
+}
+
 int CInterpretor::RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* endCode) {
     *endCode = -1;
     std::swap(m_program, *program);
     // Another program may lie where the last one did.
-    ClearSimpleExpressions();
+    ForgetTranslations();
     m_program.phase = kPhaseRunning;
     m_runState = 1;
     m_evalLevel = 0;
@@ -169,7 +175,7 @@ int CInterpretor::RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* en
     }
     m_runState = 0;
     std::swap(m_program, *program);
-    ClearSimpleExpressions();  // the code goes with the program
+    ForgetTranslations();  // the code goes with the program
     return result;
 }
 
@@ -221,23 +227,18 @@ void CInterpretor::RunStatements(uint32_t entry, CValue* returnTarget) {
     m_returnFlag = 0;
     m_returnTarget = returnTarget;
     m_pc = CodeBase() + entry;
-    if (!m_shortcuts && m_fastPaths) {
+    if (m_fastPaths) {
         RunTranslatedStatements();
         return;
     }
-    // Straight code runs statement by statement, by the handlers and their
-    // shortcuts. A loop's rounds run in a chain of statements, looked for
-    // only where one can repeat (While, For and "}", in their dispatch), so
-    // that the statements in between pay nothing for it.
-    // (As ExecuteStatement: with the shortcuts no statement runs by its
-    // translated form alone.)
+    // The general evaluator alone: statement by statement, by the handlers.
     for (;;) {
         uint16_t code = Code();
         if (code == kOpSemicolon) {
             StepInstr();
             code = Code();
         }
-        ExecuteStatementByHandler<true>(code);
+        ExecuteStatementByHandler(code);
         if (m_returnFlag)
             break;
         AfterStatement();

@@ -33,13 +33,12 @@ const uint8_t* StatementAt(const uint8_t* left) {
     return InstrCode(left) == kOpSemicolon ? NextInstr(left) : left;
 }
 
-// The statement at p runs as an expression statement in a chain: without
-// the shortcuts also a method call on a name (which the statement loop runs
-// by its own path, where the shortcuts have theirs).
-bool ChainsAsExpression(const CInterpretor& in, const uint8_t* p) {
+// The statement at p runs as an expression statement in a chain: also a
+// method call on a name (which the statement loop runs by its own path).
+bool ChainsAsExpression(const uint8_t* p) {
     if (StartsExpressionStatement(p))
         return true;
-    return !in.m_shortcuts && InstrCode(p) == kOpName && InstrCode(NextInstr(p)) == kOpMemberCall;
+    return InstrCode(p) == kOpName && InstrCode(NextInstr(p)) == kOpMemberCall;
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ public:
     // cannot hold it (nothing added).
     const uint8_t* Statement(const uint8_t* p) {
         const uint8_t* next = nullptr;
-        if (ChainsAsExpression(m_in, p)) {
+        if (ChainsAsExpression(p)) {
             next = ExpressionStatement(p);
         } else {
             switch (InstrCode(p)) {
@@ -101,8 +100,6 @@ public:
     // The statement just added ends the run of statements walked.
     bool Ended() const { return m_ended; }
     void WalkOn() { m_ended = false; }
-    // A loop's test was added (While, or the "}" of a While or For).
-    bool Loops() const { return m_loops; }
     // The first statements of the bodies of the loops whose "}" was added.
     const std::vector<const uint8_t*>& LoopBodies() const { return m_loopBodies; }
 
@@ -118,15 +115,6 @@ private:
         if (At(record->start) == nullptr || At(record->end) == nullptr)
             return nullptr;
         return record;
-    }
-    // With the shortcuts, the rounds of a For whose rounds run fused stay
-    // with the statement loop (its "}" handler runs them).
-    bool RepeatsInChain(const CBlockRecord* record) const {
-        if (!m_in.m_shortcuts)
-            return true;
-        if (record->kind == kBlockFor && m_in.ForRoundsFuse(record))
-            return false;
-        return true;
     }
     const uint8_t* BehindStart(const CBlockRecord* record) const { return NextInstr(m_code + record->start); }
     const uint8_t* BehindEnd(const CBlockRecord* record) const { return NextInstr(m_code + record->end); }
@@ -279,8 +267,6 @@ private:
             return FunctionEnd(p, record);
         if (record->kind != kBlockWhile && record->kind != kBlockFor)
             return nullptr;
-        if (!RepeatsInChain(record))
-            return nullptr;
         const bool hasStep = record->kind == kBlockFor && record->step != 0;
         const bool hasTest = record->kind == kBlockWhile || record->condition != 0;
         const CTranslatedExpression* step = hasStep && At(record->step) ? m_in.TranslationAt(At(record->step)) : nullptr;
@@ -290,7 +276,6 @@ private:
         if ((hasStep && ops.Takes(step) == nullptr) || (hasTest && testEnd == nullptr))
             return nullptr;
         ops.Mark(p, false);
-        m_loops = true;
         m_loopBodies.push_back(StatementAt(BehindStart(record)));
         if (KeepsOnTop(record))
             ops.PassTopCheck(p);
@@ -318,10 +303,9 @@ private:
         const CBlockRecord* record = RecordOf(p);
         const CTranslatedExpression* test = m_in.TranslationAt(NextInstr(p));
         const uint8_t* testEnd = ops.Takes(test);
-        if (record == nullptr || testEnd == nullptr || !RepeatsInChain(record))
+        if (record == nullptr || testEnd == nullptr)
             return nullptr;
         ops.Mark(p, false);
-        m_loops = true;
         ops.AddExpression(test);
         Test(testEnd, record, false);
         return BehindStart(record);
@@ -500,7 +484,6 @@ private:
     }
 
     bool m_ended = false;
-    bool m_loops = false;
     // The statements run by themselves.
     std::vector<const uint8_t*> m_byItself;
     std::vector<const uint8_t*> m_loopBodies;
@@ -514,9 +497,9 @@ private:
 }  // namespace
 
 std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(const uint8_t* start, int32_t* below,
-                                                                               bool* drops, bool body) {
+                                                                               bool* drops) {
     CChainWalker walker(*this, m_program.blocks, CodeBase(), m_program.code.size(), start);
-    *drops = ChainsAsExpression(*this, start);
+    *drops = ChainsAsExpression(start);
     const uint8_t* end = CodeBase() + m_program.code.size();
     int count = 0;
     // The statements from p on in code order, up to one the chain holds.
@@ -534,11 +517,6 @@ std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(co
     // too, so that the rounds after stay in it.
     for (size_t k = 0; k < walker.LoopBodies().size(); ++k)
         walk(walker.LoopBodies()[k]);
-    // With the shortcuts, straight code runs faster statement by statement
-    // (their shortcuts): only a chain that repeats is kept, or one that
-    // a function's calls by translation enter.
-    if (m_shortcuts && !walker.Loops() && !body)
-        return nullptr;
     return walker.ops.Finish(below);
 }
 

@@ -3,8 +3,8 @@
 // that runs them.
 //
 // The operation loop finds the handler of a statement by its operation code
-// and the expressions in it by looking them up at every run (the shortcut of
-// a simple expression, then the translation's table). A translated statement
+// and the expressions in it by looking them up at every run (the
+// translation's table). A translated statement
 // is found by its code offset in one step and holds its expressions'
 // translations: the condition of If, While and For, the initial expression
 // of For, the value of Return and Switch, an expression statement itself,
@@ -18,15 +18,10 @@
 // general way at that point. Statements of other kinds (Case, Break,
 // Continue, Var, declarations) run by their handlers.
 //
-// Without the shortcuts, RunTranslatedStatements is the operation loop: it
-// runs statement after statement, each by its translated form or else its
+// RunTranslatedStatements is the operation loop of the fast paths: it runs
+// statement after statement, each by its translated form or else its
 // handler, with the work between statements after each (the countdown only,
 // unless more is due), so a loop round never leaves it.
-//
-// With the shortcuts, the operation loop (RunStatements) runs straight code
-// by the handlers and asks for a chain only at While, For and "}"
-// (RunRepeatingChains): a chain is kept there only when it holds a loop's
-// test, so that a loop's rounds run in it.
 #include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_execute_statement.h"
@@ -50,6 +45,9 @@ struct CTranslatedStatement {
     const CBlockRecord* record = nullptr;
     const CTranslatedExpression* step = nullptr;
     const CTranslatedExpression* condition = nullptr;
+    // Switch: its labels, decoded once (kind kNone when they are not all
+    // constants of one kind).
+    std::shared_ptr<CSwitchLabels> labels;
     // The chain of statements from this one on (see interp_statement_chain.h),
     // made the first time the statement loop enters here: null when none
     // is; the levels it can start at are below chainBelow; chainDrops: this
@@ -150,6 +148,8 @@ CTranslatedStatement CInterpretor::MakeTranslatedStatement(const uint8_t* p) {
     case kOpSwitch:
         made.kind = CTranslatedStatement::kSwitch;
         made.expression = TranslationAt(NextInstr(p));
+        made.labels = std::make_shared<CSwitchLabels>();
+        DecodeSwitchLabels(p, made.labels.get());
         break;
     case kOpOpenBrace:
         made.kind = CTranslatedStatement::kBlockBegin;
@@ -230,7 +230,7 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
         return true;
     }
     case CTranslatedStatement::kSwitch:
-        ExecSwitchBy(statement.expression);
+        ExecSwitchBy(statement.expression, statement.labels.get());
         return true;
     case CTranslatedStatement::kBlockBegin:
         // As ExecBlockBegin.
@@ -238,7 +238,7 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
         StepInstr();
         return true;
     case CTranslatedStatement::kBlockEnd: {
-        // As ExecBlockEnd, without the fused rounds of the shortcuts.
+        // As ExecBlockEnd.
         if (m_blockLevel <= 0)
             RaiseError(kErrorUnmatchedBlockEnd);
         const CBlockRecord* top = TopBlock();
@@ -292,60 +292,8 @@ bool CInterpretor::RunStatementTranslated() {
 }
 
 void CInterpretor::RunStatementHere() {
-    if (m_shortcuts || !RunStatementTranslated())
+    if (!RunStatementTranslated())
         ExecuteStatementByHandler(Code());
-}
-
-void CInterpretor::MarkChainlessBlockEnd(uint32_t block) {
-    if (m_chainlessBlockEnds.size() != m_program.blocks.size())
-        m_chainlessBlockEnds.assign(m_program.blocks.size(), 0);
-    if (block < m_chainlessBlockEnds.size())
-        m_chainlessBlockEnds[block] = 1;
-}
-
-void CInterpretor::RemakeChainAt(const uint8_t* p) {
-    CTranslatedStatements* table = m_translatedStatements.get();
-    const size_t offset = static_cast<size_t>(p - CodeBase());
-    if (table == nullptr || table->code != CodeBase() || offset >= table->index.size())
-        return;
-    CTranslatedStatement* statement = table->index[offset];
-    if (statement == nullptr || statement->chain)
-        return;
-    statement->chainMade = false;
-    if (InstrCode(p) == kOpCloseBrace) {
-        const uint32_t block = ReadU32(p + kFieldBlockIndex);
-        if (block < m_chainlessBlockEnds.size())
-            m_chainlessBlockEnds[block] = 0;
-    }
-}
-
-CInterpretor::ChainRun CInterpretor::RunRepeatingChainHere() {
-    CTranslatedStatement* statement = TranslatedStatementMade();
-    if (statement == nullptr)
-        statement = TranslatedStatementHere();
-    if (statement == nullptr)
-        return kChainNotRun;
-    if (!statement->chainMade) {
-        statement->chainMade = true;
-        statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops);
-        if (!statement->chain && Code() == kOpCloseBrace)
-            MarkChainlessBlockEnd(ReadU32(m_pc + kFieldBlockIndex));
-    }
-    if (!statement->chain || m_evalLevel >= statement->chainBelow || m_varDeclared != nullptr)
-        return kChainNotRun;
-    const uint8_t* entered = m_pc;
-    if (RunChain(statement->chain.get(), statement->chainDrops))
-        return kChainDue;
-    if (m_pc == entered)
-        return kChainNotRun;
-    m_betweenDone = true;
-    return kChainLeft;
-}
-
-bool CInterpretor::RunRepeatingChains() {
-    // A chain does the work due between its statements itself; it stops
-    // early only with a Return under way, which the operation loop ends.
-    return RunRepeatingChainHere() != kChainNotRun;
 }
 
 void CInterpretor::RunTranslatedStatements() {
@@ -396,10 +344,7 @@ void CInterpretor::RunBodyStatements(const CFunctionRecord* function) {
 }
 
 void CInterpretor::RunRestOfBody() {
-    if (m_shortcuts)
-        RunStatements(static_cast<uint32_t>(m_pc - CodeBase()), m_returnTarget);
-    else
-        RunTranslatedStatements();
+    RunTranslatedStatements();
 }
 
 __attribute__((noinline)) void CInterpretor::NoteBodyStatement(const CFunctionRecord* function) {
@@ -409,7 +354,7 @@ __attribute__((noinline)) void CInterpretor::NoteBodyStatement(const CFunctionRe
         statement = TranslatedStatementHere();
     if (statement != nullptr && !statement->chainMade) {
         statement->chainMade = true;
-        statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops, true);
+        statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops);
     }
     function->bodyStatement = statement;
     function->bodyTable = nullptr;

@@ -48,7 +48,6 @@
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/switch_labels.h"
 #include "runtime/interp/interp_number_step.h"
-#include "runtime/interp/call_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +55,14 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+// Inline, so that a call whose arguments run ahead makes no call to learn it.
+inline bool CInterpretor::CalleeAhead(const CFunctionRecord* function) {
+    if (!m_fastPaths || m_varDeclared != nullptr || m_callDepth + 1 >= kFrameCount)
+        return false;
+    m_calleeAhead = function;
+    return true;
+}
 
 namespace {
 
@@ -326,8 +333,7 @@ struct CTranslatedOp {
     // object may take (the operation is the expression's first).
     // kMemberReduce, kMemberTest: a member of This (else of a name's object).
     // kTargetStep, kIntegerStore, kMemberIntegerStore: the step is an assignment ("="), which
-    // clears its level's place. kCall: an argument calls a function by name
-    // (see TranslatesBesideShortcuts).
+    // clears its level's place.
     bool ends = false;
     const uint8_t* pc;  // the instruction of the operand, or the one a reduction happens at
     // kIndexedCell: its indices, each a constant (add) plus the integer of
@@ -1387,11 +1393,9 @@ private:
             next = SkipList(NextInstr(p));
             if (next == nullptr || IsMemberCode(InstrCode(next)))
                 return Generic(p, level);
-            bool calls = false;
-            if (InlineCall(CTranslatedOp::kCallBegin, p, p, next, level, &calls))
+            if (InlineCall(CTranslatedOp::kCallBegin, p, p, next, level))
                 return next;
             Emit(CTranslatedOp::kCall, level, p);
-            m_entry.ops.back().ends = calls;
             return next;
         }
         case kOpVar:
@@ -1487,10 +1491,8 @@ private:
     // name alone (made a kNestedCallBegin, whose arguments run a frame
     // deeper); a method call's object is held by nothing while they run.
     // False (nothing emitted) for any other.
-    // (calls: set where an argument calls a function by name, which no
-    // integer call takes.)
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
-                    int32_t level, bool* calls = nullptr) {
+                    int32_t level) {
         const size_t mark = m_entry.ops.size();
         const int32_t depth = m_entry.depth;
         Emit(begin, level, p);
@@ -1506,11 +1508,8 @@ private:
                 const bool quiet = end != nullptr && RunsNoScript(first);
                 made = end != nullptr && count < kInlineArguments &&
                        (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin);
-                if (!made) {
-                    if (calls != nullptr && end != nullptr)
-                        *calls = CallsByName(first);
+                if (!made)
                     break;
-                }
                 nests = nests || !quiet;
                 arguments[count] = m_entry.ops.size();
                 Emit(CTranslatedOp::kArgument, level + 1, q, static_cast<uint32_t>(count));
@@ -1542,17 +1541,6 @@ private:
         }
         m_entry.ops.resize(mark);
         m_entry.depth = depth;
-        return false;
-    }
-
-    // Some operation from first on is a call by name.
-    bool CallsByName(size_t first) const {
-        for (size_t k = first; k < m_entry.ops.size(); ++k) {
-            const CTranslatedOp::Kind kind = m_entry.ops[k].kind;
-            if (kind == CTranslatedOp::kCall || kind == CTranslatedOp::kCallBegin ||
-                kind == CTranslatedOp::kNestedCallBegin)
-                return true;
-        }
         return false;
     }
 
@@ -4323,10 +4311,10 @@ call:
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() != CValue::kFunction)
         OpEvalCall();
-    else if (!m_shortcuts && m_fastPaths)
+    else if (m_fastPaths)
         CallByTranslation(found->value.FunctionOf(), m_thisObject);
     else
-        CallFunctionFromTranslation(found->value.FunctionOf(), op->ends);
+        CallFunctionHere(found->value.FunctionOf(), m_thisObject);
     TW_NEXT();
 callBegin:
     // As kCall up to its arguments: where the callee is a function that
@@ -4379,7 +4367,7 @@ nestedCallBegin:
     stack[level]->SetOrigin(nullptr);
     found = variableAt(*op);
     if (found != nullptr && found->value.GetTag() == CValue::kFunction &&
-        NestsArgumentsAhead(found->value.FunctionOf())) {
+        NestsArgumentsAhead()) {
         m_calleesAhead[m_callDepth++] = found->value.FunctionOf();
         TW_NEXT();
     }
@@ -5395,7 +5383,7 @@ switchGo:
         goto switchLabelFound;
     m_pc = op->pc;
     StepInstr();
-    SwitchOn(op->chainSwitch->labels.instr, stack[base + 1]);
+    SwitchOn(op->chainSwitch->labels.instr, stack[base + 1], &op->chainSwitch->labels);
     goto statementLeft;
 nameSwitchGo:
     // A Switch over a name: its integer or text matched where it is, the

@@ -27,10 +27,8 @@
 //   interp_functions.cpp     script functions, script-defined objects
 //   interp_objects.cpp       New, Delete, class records and bindings
 //   interp_events.cpp, interp_tick.cpp  event queue and tick-period work
-//   interp_switch_tables.cpp Switch label tables decoded once
-//   interp_simple_expr.cpp   simple expressions decoded once, integer shortcuts
-//   interp_loop_fusion.cpp   For loops run without the operation loop's dispatch
-//   interp_integer_rounds.cpp  such loops as integer operations
+//   interp_translation.cpp, interp_statement_*.cpp  the translated form and
+//                            its executor (the fast paths)
 //
 // The block stack's two operations are EnterBlock and LeaveBlock (used by the
 // control-flow handlers and by function calls alike).
@@ -86,13 +84,6 @@ class CITextSubject;
 // script function calls): the instance-list slot after the 73 script classes.
 constexpr uint32_t kScriptObjectClassId = 74;
 
-struct CCallPlan;
-struct CCallPlanStep;
-struct CCallPlanCall;
-struct CIntCall;
-struct CIntStep;
-struct CIntOperand;
-struct CIntExpr;
 struct CTranslatedStatements;
 struct CTranslatedStatement;
 struct CTranslatedExpression;
@@ -122,13 +113,6 @@ struct CFunctionRecord {
     // The generation at which sharedEpoch last passed its checks: while no
     // stamp has changed since, it passes them again.
     uint64_t sharedCheckedAt = 0;
-    // Its body decoded for the code at planCode (see interp_call_plans.cpp);
-    // null there: the body runs the general way.
-    std::shared_ptr<const CCallPlan> plan;
-    const uint8_t* planCode = nullptr;
-    // With the shortcuts: its calls run by translation in the code at
-    // translatedCode (see TranslatesBesideShortcuts).
-    const uint8_t* translatedCode = nullptr;
     // Its body's first statement as made in bodyTable, the translated
     // statements of the code at bodyCode (null: the body begins with ";");
     // the table is held, so that no later one takes its place unseen.
@@ -337,7 +321,7 @@ public:
     CTranslatedStatement* TranslatedStatementHere();
     inline CTranslatedStatement* TranslatedStatementMade() const;
     CTranslatedStatement MakeTranslatedStatement(const uint8_t* p);
-    // The operation loop without the shortcuts: the statements from m_pc,
+    // The operation loop of the fast paths: the statements from m_pc,
     // each by its translated form or else its handler, with the work between
     // statements after each, until the return flag is set.
     void RunTranslatedStatements();
@@ -345,8 +329,7 @@ public:
     // at once when it has one, the loop for the rest.
     void RunBodyStatements(const CFunctionRecord* function);
     void RunBodyInsideVar(const CFunctionRecord* function);  // the same, called by a Var's expression
-    // The rest of a function body from m_pc, where its chain stopped: by
-    // the operation loop of the mode (with the shortcuts, RunStatements').
+    // The rest of a function body from m_pc, where its chain stopped.
     void RunRestOfBody();
     // Notes in the function's record its body's first statement, once it
     // is made.
@@ -355,10 +338,8 @@ public:
     // chain can hold them (interp_statement_chain.cpp): null when it holds
     // none; below: the levels it can start at are below this one; drops:
     // its first statement is an expression statement.
-    // (With the shortcuts only a chain that repeats is kept, unless body:
-    // the chain a function body begins with, which its calls enter.)
     std::shared_ptr<const CTranslatedExpression> MakeStatementChain(const uint8_t* start, int32_t* below,
-                                                                    bool* drops, bool body = false);
+                                                                    bool* drops);
     // A chain run from its first statement at m_pc (its boundaries do the
     // work between statements themselves): true when it stopped with a
     // Return under way, false when the statement loop goes on at m_pc with
@@ -366,55 +347,18 @@ public:
     bool RunChain(const CTranslatedExpression* chain, bool drops);
     // The same inline (interp_chain_entry.h).
     inline bool EnterChain(const CTranslatedExpression* chain, bool drops);
-    // The statement at m_pc by its translated form, else its handler (with
-    // the shortcuts, as the operation loop runs it).
+    // The statement at m_pc by its translated form, else its handler.
     void RunStatementHere();
-    // The operation loop with the shortcuts: the chain from the statement
-    // at m_pc, when one is kept there. kChainDue: it stopped with a Return
-    // under way; kChainLeft: it went on to a statement outside it, the work
-    // between statements done (m_betweenDone set); kChainNotRun: nothing
-    // done, the statement runs by its handler.
-    enum ChainRun : uint8_t { kChainNotRun, kChainDue, kChainLeft };
-    ChainRun RunRepeatingChainHere();
-    void MarkChainlessBlockEnd(uint32_t block);
-    // With the shortcuts, a chain that can repeat is looked for only at
-    // While, For and "}" (a loop's test is in While and in the "}" of While
-    // and For), not at a "}" already found to start none (a loop whose
-    // rounds stay with the statement loop passes its "}" at every round).
-    // True: the statement ran in a chain (see RunRepeatingChains).
-    bool RunsRepeatingChainHere() {
-        if (Code() == kOpCloseBrace) {
-            const uint32_t block = ReadU32(m_pc + kFieldBlockIndex);
-            if (block < m_chainlessBlockEnds.size() && m_chainlessBlockEnds[block] != 0)
-                return false;
-        }
-        return m_fastPaths && RunRepeatingChains();
-    }
-    // The chain from m_pc (which does the work due between its statements
-    // itself): false when none ran (the statement runs by its handler); else
-    // the operation loop goes on at m_pc, with m_betweenDone set unless the
-    // chain stopped with a Return under way.
-    bool RunRepeatingChains();
-    // By block index: its "}" starts no chain (emptied with the program's
-    // code; a mark left over would only send a "}" to its handler).
-    std::vector<uint8_t> m_chainlessBlockEnds;
-    // The rounds of the For loop run as integer rounds at its "}" (the
-    // shortcuts on, its body decoded into statements of the shapes they take
-    // and Switch steps alone, and not found to hold other values than
-    // integers): a chain of statements leaves that "}" to its handler.
-    bool ForRoundsFuse(const CBlockRecord* record);
-    // The chain of the statement at p is made again the next time the
-    // statement loop enters it (nothing when it has one: a chain is never
-    // dropped, it may be running).
-    void RemakeChainAt(const uint8_t* p);
-    // Switch with its value by the translation given (none: looked up).
-    void ExecSwitchBy(const CTranslatedExpression* value);
+    // Switch with its value by the translation given (none: looked up) and
+    // its labels as the translation decoded them (none: each evaluated).
+    void ExecSwitchBy(const CTranslatedExpression* value, const CSwitchLabels* labels);
     // The Switch at instr, its block entered and its value evaluated: on at
-    // the label that matches, the Default, or behind its block.
-    void SwitchOn(const uint8_t* instr, const CValue* evaluated);
-    // The Switch at instr and its labels for a chain (their code pointers
-    // as SwitchOn leaves them; no operations yet): kind kNone when they are
-    // not all constants of one kind.
+    // the label that matches, the Default, or behind its block (labels: as
+    // for ExecSwitchBy).
+    void SwitchOn(const uint8_t* instr, const CValue* evaluated, const CSwitchLabels* labels);
+    // The Switch at instr and its labels for the translation (their code
+    // pointers as SwitchOn leaves them; no operations yet): kind kNone when
+    // they are not all constants of one kind.
     void DecodeSwitchLabels(const uint8_t* instr, CSwitchLabels* labels);
     std::shared_ptr<CTranslatedStatements> m_translatedStatements;
     // The expression statement at m_pc by its translation, its value
@@ -422,42 +366,11 @@ public:
     bool RunTranslatedStatement() {
         if (!m_fastPaths || m_varDeclared != nullptr)
             return false;
-        // The shortcut of a simple statement is decoded by its first run the
-        // general way (EvalExpression), which tries the translation too.
-        if (m_shortcuts && (!m_simpleExprs || SimpleEntry(m_pc).instr != m_pc))
-            return false;
         StatementValueDropped dropped(this);
         return RunTranslation() != nullptr;
     }
-    // An expression by its translation first, else as EvalExpressionFast.
-    CValue* EvalTranslatedFirst() {
-        if (m_fastPaths && m_varDeclared == nullptr)
-            if (CValue* value = RunTranslation())
-                return value;
-        return EvalExpressionFast();
-    }
     std::shared_ptr<CTranslations> m_translations;
-    // The integer value of the simple expression at m_pc, with the code
-    // pointer moved behind it, when it has one by its shortcut; false
-    // (nothing done) otherwise. What the evaluator's scratch slots would
-    // hold afterwards is not written (nothing reads them).
-    bool TrySimpleInt(int32_t* value) {
-        if (!m_simpleExprs || !m_shortcuts)
-            return false;
-        CSimpleExpr& entry = SimpleEntry(m_pc);
-        if (entry.instr != m_pc || entry.epoch != m_contextEpoch || entry.value == nullptr ||
-            m_varDeclared != nullptr || m_evalLevel + entry.count + 3 >= kValueStackSize ||
-            !entry.value(this, entry, value))
-            return false;
-        m_pc = entry.end;
-        return true;
-    }
-    // EvalExpression with the shortcut of a simple expression inline.
-    CValue* EvalExpressionFast() {
-        if (CValue* value = TrySimpleForm())
-            return value;
-        return EvalExpression();
-    }
+    void ForgetTranslations();
     // The slot of the current evaluation level: where operands, handlers and
     // constant functions leave their value.
     CValue* Result() { return m_valueStack[m_evalLevel]; }
@@ -569,28 +482,15 @@ public:
     CScriptArray* ArrayOf(const CValue& value) const {
         return value.GetTag() == CValue::kArray ? GetArray(value.GetArrayHandle()) : nullptr;
     }
-    // The array a value holds when it has one dimension; null otherwise
-    // (inline in simple_shapes.h: the integer shortcuts read array cells
-    // through it).
-    inline CScriptArray* OneDimensionalArray(const CValue& value) const;
     void ReleaseArrays();
 
     // ---- program ----
     CCompiledProgram& GetProgram() { return m_program; }
     // false: the general evaluator alone, without any of the fast paths
-    // (simple expressions, fused loops, switch tables, call plans, integer
-    // calls, method statements, in-place text building): the reference the
-    // differential test compares them with. Starts false when the
-    // environment variable TW_GENERAL_ONLY is set to 1 (twrun --general sets
-    // it too); set it before the run.
+    // (the translation, method statements, in-place text building): the
+    // reference the differential test compares them with. The product never
+    // clears it; a front end for tests may (twrun --general), before the run.
     bool m_fastPaths = true;
-    // The shape-matched shortcuts (simple expressions, fused loops, integer
-    // rounds, integer calls, call plans) beside the translation; false when
-    // TW_NO_SHORTCUTS is 1, to measure the translation alone.
-    bool m_shortcuts = true;
-    // One loop shortcut off at a time, to measure what each one gives
-    // (TW_SHORTCUTS_OFF lists "fusion", "rounds").
-    bool m_fusionShortcut = true, m_roundsShortcut = true;
     // An operation handler; the tables are built by TableBuilder.
     using Handler = void (CInterpretor::*)();
     struct TableBuilder;
@@ -921,7 +821,7 @@ public:
     // back. Lookups remembered with the bind epoch then stay valid.
     bool NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const;
     // Such a name made (table has its new stamp): the context epoch follows
-    // the stamp, for the shortcut caches that go by it, but the bind epoch
+    // the stamp, for the caches that go by it, but the bind epoch
     // stays.
     void NoteLocalAdded(const CIBaseObjectVar* table) { m_contextEpoch = table->m_stamp; }
     // The dropped variables of table's vacant nodes back to the pool: a new
@@ -956,7 +856,7 @@ private:
     uint16_t Code() const { return InstrCode(m_pc); }
     void EvalArgumentsIntoFrame();
     // EvalArgumentsIntoFrame by the translations the list keeps of its
-    // arguments: for the translation without the shortcuts, outside Var
+    // arguments: for the translation, outside Var
     // (interp_call_arguments.cpp).
     void EvalArgumentsByTranslation();
     const CValue* NumberNamedAt(const uint8_t* instr);
@@ -1009,52 +909,28 @@ private:
     void CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     // A call of the function at the code pointer, by whichever way takes it.
     void CallFunctionHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
-    // CallFunctionByName for a translated call by name with the shortcuts
-    // (argumentsCall: see TranslatesBesideShortcuts).
-    void CallFunctionFromTranslation(const CFunctionRecord* function, bool argumentsCall);
     // The call made by the translation once its arguments are in the cells
     // of the current depth (count set): its result in the slot of the level.
     // (Its arguments run no script code: no other call takes a scope
-    // between them and this one.) An integer function's call on integers
-    // goes as an integer call.
+    // between them and this one.)
     void CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     // The same for a call by name whose arguments made calls (see
     // AcquireScopeBeneath).
     void CallWithNestedArgumentsReady(const CFunctionRecord* function);
     void RunTranslatedBody(CCallScope* scope, const CFunctionRecord* function, CIBaseClassImpl* thisObject);
-    // Whether a call of the function runs by its translation (arguments
-    // and body): whenever the translation runs; with the shortcuts, unless
-    // the function is an integer function, whose calls on integers the
-    // integer calls run.
-    bool TranslatesCallOf(const CFunctionRecord* function) {
-        return m_fastPaths && (!m_shortcuts || TranslatesBesideShortcuts(function, false));
-    }
-    // The same with the shortcuts (out of line, so that the operation loop
-    // keeps its registers); argumentsCall: an argument calls a function by
-    // name, which no integer call takes, so that an integer function's
-    // call runs by translation too.
-    bool TranslatesBesideShortcuts(const CFunctionRecord* function, bool argumentsCall);
     // Whether a call whose arguments may call functions (they run a frame
-    // deeper) takes its arguments ahead: as a call by name with such
-    // arguments takes the translation (see TranslatesBesideShortcuts).
-    bool NestsArgumentsAhead(const CFunctionRecord* function) const {
-        return m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount &&
-               (!m_shortcuts || function->parameterState != 0);
+    // deeper) takes its arguments ahead.
+    bool NestsArgumentsAhead() const {
+        return m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
     }
     // Else the call, arguments and all, as a translated call by name whose
     // arguments call (found: the variable its name finds, null: none).
     void CallNestedWithoutArgumentsAhead(CVariable* found);
     // A translated call by name whose arguments are operations of its
     // expression takes them so (else it goes as a translated call does,
-    // arguments and all), outside Var, with a frame left above: without the
-    // shortcuts always; with them, for a function whose calls were found to
-    // run by translation (once a call of it went that way) or an integer
-    // function, whose call on the arguments then goes as an integer call
-    // where each came out an integer (see CallWithArgumentsReady), so that
-    // arguments no integer call reads from the code cost no more than
-    // without the shortcuts. True with the function noted as the callee
-    // ahead. Inline in call_plan.h, so that a call whose arguments run
-    // ahead makes no call to learn it.
+    // arguments and all), outside Var, with a frame left above: true with
+    // the function noted as the callee ahead (inline in
+    // interp_translation.cpp).
     inline bool CalleeAhead(const CFunctionRecord* function);
     // Else the call, arguments and all, as OpEvalCall (found: the variable
     // the name finds, null: none).
@@ -1240,77 +1116,6 @@ private:
     template <class Body>
     inline void InCallFrame(CCallScope* localScope, CIBaseClassImpl* thisObject, const CFunctionRecord* function,
                             Body&& body);
-    // Function bodies decoded once and run statement by statement without
-    // decoding them again (interp_call_plans.cpp).
-    const CCallPlan* CallPlanOf(CFunctionRecord* function) {
-        if (!m_fastPaths || !m_shortcuts)
-            return nullptr;
-        return function->planCode == CodeBase() ? function->plan.get() : MakeCallPlan(function);
-    }
-    const CCallPlan* MakeCallPlan(CFunctionRecord* function);
-    bool DecodeReturnCalls(CCallPlanStep& step, const uint8_t* expr, const uint8_t* limit);
-    bool DecodePlanCall(CCallPlanCall& call, const uint8_t* instr, const uint8_t* limit);
-    void RunCallPlan(const CCallPlan& plan, CValue* result);
-    void ReturnCalls(const CCallPlanStep& step);
-    enum ReturnStage { kBeforeReduce, kBeforePush, kOperand, kAfterOperand };
-    void ContinueReturnCalls(const CCallPlanStep& step, int32_t base, int i, ReturnStage stage);
-    // Calls of integer functions on native integers (interp_integer_calls.cpp):
-    // the call whose instruction (by name or a method) is at the code
-    // pointer; false when nothing was done.
-    void MakeIntegerPlan(const CFunctionRecord* function, CCallPlan& plan);
-    bool TryIntegerCallHere(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
-    // The same for a call whose arguments the translation put in the
-    // cells of the current frame (count set), the code pointer behind
-    // its ")": false, nothing done, unless each is an integer.
-    bool TryIntegerCallReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
-    inline bool IntegerArgumentsAt(const uint8_t* instr, int32_t* args, int32_t* count, const uint8_t** after);
-    // The simple expressions of the arguments of the call at instr decoded
-    // and their names found where that was not done in this context (a
-    // call made by a translated body, whose arguments nothing else
-    // decodes): true when that was needed for any, so that an integer
-    // call may take them now.
-    bool ResolveArgumentsAt(const uint8_t* instr);
-    // A statement name.Method(...); whose method is an integer function,
-    // run as RunMethodStatement runs it; false when nothing was done.
-    bool RunIntegerMethodStatement(CIBaseObjectVar* object, const uint8_t* call);
-    const CCallPlan* IntegerPlanOf(const CFunctionRecord* function, int32_t argCount) const;
-    bool HasIntegerPlan(const CFunctionRecord* function) const;  // inline in call_plan.h
-    void RunIntegerCall(const CFunctionRecord* function, const CCallPlan& plan, CIBaseClassImpl* thisObject,
-                        const int32_t* args, int32_t count, const uint8_t* after);
-    // What an integer call's frame puts back, however it ends (pc: the code
-    // pointer behind the call).
-    struct IntegerCallRestore {
-        CInterpretor* in;
-        const uint8_t* pc;
-        int32_t returnFlag;
-        CValue* returnTarget;
-        ~IntegerCallRestore() {
-            in->m_pc = pc;
-            in->m_returnFlag = returnFlag;
-            in->m_returnTarget = returnTarget;
-        }
-    };
-    bool IntegerCall(const CFunctionRecord* function, const CCallPlan& plan, CIBaseClassImpl* thisObject,
-                     const int32_t* args, int32_t* value, CValue* slot);
-    inline bool IntegerStatement(const CIntStep& step, CIBaseClassImpl* thisObject, const int32_t* args);
-    inline CValue* IntegerMember(const CIntOperand& operand, CIBaseClassImpl* thisObject);
-    inline bool IntegerOperand(const CIntOperand& operand, CIBaseClassImpl* thisObject, const int32_t* args,
-                        int32_t* value);
-    inline bool IntegerValue(const CIntExpr& expr, CIBaseClassImpl* thisObject, const int32_t* args,
-                             int32_t* value);
-    CVariable* FindIntegerCallee(const CIntCall& integer, CIBaseClassImpl* thisObject);
-    void SetIntegerArguments(const int32_t* args, int32_t count);
-    void BetweenIntegerStatements(const uint8_t* at);
-    // Counts the times integer calls ran code the general way (the work
-    // between statements, a call going on the general way).
-    uint32_t m_generalRuns = 0;
-    // Set by a statement that was an integer method call which changed
-    // nothing but the variables of its object, neither This nor the
-    // interpreter (see RunRounds).
-    bool m_selfContained = false;
-    bool FinishIntegerCall(const CFunctionRecord* function, CIBaseClassImpl* thisObject, const int32_t* args,
-                           CValue* slot, const uint8_t* at, const CCallPlanStep* step = nullptr, int32_t base = 0,
-                           int i = 0, ReturnStage stage = kBeforeReduce);
     void MarkDependents(CIBaseClassImpl* object, std::deque<CValue>& marked);
     bool IsActiveScope(const CIBaseClassImpl* object) const;
     // An assignment under way (its right operand running) whose target is
@@ -1563,190 +1368,10 @@ private:
     inline CVariable* RememberedBeforeDrops(const uint8_t* instr);
     CVariable* LookUpNameAndRemember(const uint8_t* instr);
 
-    // Expressions made only of names, integer constants, omitted operands
-    // and binary operators (no "?"), decoded once per code position: they
-    // are evaluated by the same precedence steps and operator handlers as
-    // any other, without decoding the instructions or looking up each name
-    // again (see interp_simple_expr.cpp).
-    struct CSimpleOperand {
-        // kThisMember: This.member; kIndexed: name[index], the index a name or
-        // an integer constant.
-        enum Kind : uint8_t { kName, kInt, kDefault, kThisMember, kIndexed, kText };
-        Kind kind = kInt;
-        uint16_t nextCode = 0;            // the instruction behind the operand
-        int32_t value = 0;                // kInt
-        uint32_t nameRef = 0;             // kName, kThisMember
-        const uint8_t* after = nullptr;   // the code pointer once the operand is read
-        CVariable* variable = nullptr;    // kName, kThisMember, kIndexed: resolved for the epoch
-        int8_t parameter = -1;            // kName under a shared epoch: the parameter's position
-        // kIndexed: the 77 instruction and the index. kText: the 103 instruction.
-        const uint8_t* instr = nullptr;
-        bool indexIsName = false;
-        int32_t indexValue = 0;
-        uint32_t indexNameRef = 0;
-        CVariable* indexVariable = nullptr;
-    };
-    static constexpr int kSimpleOperands = 8;
-    struct CSimpleExpr;
-    struct SimpleForms;
-    // The whole expression worked out directly on integers; false (nothing
-    // changed) when an operand is not an integer or the operator would raise.
-    using SimpleForm = bool (*)(CInterpretor* in, CSimpleExpr& entry, int32_t base);
-    using SimpleValue = bool (*)(CInterpretor* in, const CSimpleExpr& entry, int32_t* value);
-    struct CSimpleExpr {
-        const uint8_t* instr = nullptr;   // first instruction; null: unused entry
-        bool simple = false;              // false: evaluate in the general way
-        uint8_t count = 0;                // operands; count - 1 operators
-        uint8_t shape = 0;                // a form with a shortcut on integers (kShape...)
-        SimpleForm form = nullptr;        // the shortcut of the shape and operator
-        // Single and binary shapes: the integer value alone, for callers that
-        // need nothing but it (conditions, integer arguments and returns).
-        SimpleValue value = nullptr;
-        uint64_t epoch = 0;               // the context epoch the variables were found for; 0: none
-        const uint8_t* end = nullptr;     // the instruction that ends the expression
-        // The value each operand reads: its variable's, or a cell holding
-        // the integer constant (valid for the epoch).
-        CValue* cells[kSimpleOperands] = {};
-        CSimpleOperand operands[kSimpleOperands];
-        uint32_t operators[kSimpleOperands - 1] = {};
-        const uint8_t* operatorAt[kSimpleOperands - 1] = {};
-    };
-    static constexpr int kSimpleExprCacheSize = 512;
-    // The cache (about half a megabyte) lies in a region of the system's
-    // that reads zero, and an entry whose instruction is null is unused: so
-    // nothing is constructed or cleared whole, and only the pages of the
-    // entries a program uses are ever touched (see MakeSimpleExprCache).
-    struct SimpleCacheRegion {
-        void operator()(CSimpleExpr* entries) const;
-    };
-    std::unique_ptr<CSimpleExpr[], SimpleCacheRegion> m_simpleExprs;
-    CValue* m_simpleConstants = nullptr;  // kSimpleOperands per entry, behind the entries in their region
-    CSimpleExpr& SimpleEntry(const uint8_t* instr) {
-        return m_simpleExprs[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kSimpleExprCacheSize - 1)];
-    }
-    // The expression at m_pc evaluated the fast way, or null (nothing done)
-    // when it is not one of those or a name is not found.
-    CValue* EvalSimpleExpression();
-    // The cache entry of the expression at instr, decoded (the cache made
-    // when there is none).
-    CSimpleExpr& SimpleEntryDecoded(const uint8_t* instr);
-    // The shortcut of a decoded, resolved expression at m_pc, when it has
-    // one and it applies: the result slot; null when nothing was done.
-    CValue* TrySimpleForm() {
-        if (!m_simpleExprs || !m_shortcuts)
-            return nullptr;
-        CSimpleExpr& entry = SimpleEntry(m_pc);
-        if (entry.instr != m_pc || entry.epoch != m_contextEpoch || entry.form == nullptr ||
-            m_varDeclared != nullptr || m_evalLevel + entry.count + 3 >= kValueStackSize)
-            return nullptr;
-        return entry.form(this, entry, m_evalLevel) ? m_valueStack[m_evalLevel + 1] : nullptr;
-    }
-    // Switches whose labels are all integer constants or all text
-    // constants, decoded once per Switch instruction: an integer or a text
-    // finds its label without evaluating the labels one by one (which, being
-    // constants, can neither fail nor change anything).
-    static constexpr int kSwitchLabels = CSwitchLabels::kMost;
-    static constexpr int kSwitchCacheSize = 64;
-    struct CSwitchTable {
-        const uint8_t* instr = nullptr;   // the Switch instruction; null: unused entry
-        bool usable = false;
-        // Kind integers or texts, indexed; targets: behind each label's ":"
-        // (the entry for no match is the chain's to set).
-        CSwitchLabels labels;
-    };
-    std::unique_ptr<CSwitchTable[]> m_switchTables;
-    // The label table of the Switch at instr; null when its labels are not
-    // all constants of one kind. Inline: the table made before, for every
-    // Switch that runs again.
-    const CSwitchTable* SwitchTableAt(const uint8_t* instr, uint32_t firstLabel) {
-        if (m_fastPaths && m_switchTables) {
-            const CSwitchTable& table = m_switchTables[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kSwitchCacheSize - 1)];
-            if (table.instr == instr)
-                return table.usable ? &table : nullptr;
-        }
-        return MakeSwitchTable(instr, firstLabel);
-    }
-    const CSwitchTable* MakeSwitchTable(const uint8_t* instr, uint32_t firstLabel);
-    static const uint8_t* MatchIntLabel(const CSwitchTable& table, int32_t value);
-    static const uint8_t* MatchTextLabel(const CSwitchTable& table, const CValue& value);
-    // For loops whose body is a few statements of the shapes the integer
-    // rounds take: after the loop's "}" found that the loop goes on,
-    // RunForBody runs rounds of the body, step and test as integer
-    // operations, as long as they hold integers and nothing waits between
-    // statements but the tick countdown; a loop whose variables hold other
-    // values runs as a chain instead (see interp_loop_fusion.cpp).
-    struct IntegerRounds;
-    static constexpr int kFusedStatements = 24;
-    static constexpr int kFusedLoopCacheSize = 64;
-    // The statements a fused loop's body may have: simple expression
-    // statements, and (integer rounds only) one Switch over integer
-    // constants with its labels, Break and "}".
-    // kFusedStatement: any other expression statement, run the general way
-    // (integer rounds only; they go on when it ended where it should and
-    // left what they rely on as it was).
-    enum FusedKind : uint8_t {
-        kFusedExpression, kFusedSwitch, kFusedCase, kFusedDefault, kFusedBreak, kFusedSwitchEnd, kFusedStatement
-    };
-    struct CFusedLoop {
-        const CBlockRecord* record = nullptr;  // null: unused entry
-        const uint8_t* code = nullptr;         // the code the record was decoded from
-        bool usable = false;
-        // Its rounds did not hold integers: the loop runs as a chain.
-        bool chained = false;
-        uint8_t count = 0;
-        const uint8_t* statements[kFusedStatements] = {};  // where each statement starts
-        CSimpleExpr* entries[kFusedStatements] = {};  // expressions (Switch: its value), while not taken by other code
-        const uint8_t* ends[kFusedStatements] = {};   // kFusedStatement: its ";"
-        FusedKind kinds[kFusedStatements] = {};
-        bool inSwitch[kFusedStatements] = {};   // in the Switch's block
-        const CBlockRecord* switchBlock = nullptr;
-        // The loop's integer rounds, made for the epoch, scope and scope stamp.
-        std::shared_ptr<struct IntegerRounds> rounds;
-        uint64_t roundsEpoch = 0;
-        const CIBaseObjectVar* roundsScope = nullptr;
-        uint64_t roundsStamp = 0;
-        bool roundsFailed = false;
-    };
-    std::unique_ptr<CFusedLoop[]> m_fusedLoops;
-    static std::size_t FusedLoopSlot(const CBlockRecord* record) {
-        return (reinterpret_cast<uintptr_t>(record) / sizeof(CBlockRecord)) & (kFusedLoopCacheSize - 1);
-    }
-    CFusedLoop* FusedLoopFor(const CBlockRecord* record);
-    void MakeSimpleExprCache();
-    // The loop's body was found not to run fused (its statements with this
-    // code, or its integer rounds with these variables in this scope), and
-    // nothing it relied on has changed since: the loop's "}" does not look
-    // again every round. Inline: it is asked at every round's end.
-    bool FusionRuledOut(const CBlockRecord* record) const {
-        if (!m_fusedLoops)
-            return false;
-        const CFusedLoop& loop = m_fusedLoops[FusedLoopSlot(record)];
-        if (loop.record != record || loop.code != CodeBase())
-            return false;
-        return !loop.usable || (loop.roundsFailed && loop.roundsEpoch == m_contextEpoch &&
-                                loop.roundsScope == m_scope && loop.roundsStamp == m_scope->m_stamp);
-    }
-    static const uint8_t* ExpressionStatementEnd(const uint8_t* p, const uint8_t* limit);
-    // The loop's integer rounds, or else its chain made ready for its next "}".
-    void RunForBody(const CBlockRecord* record);
-    // The rounds of a fused loop whose statements, step and test all work on
-    // integer variables (and one-dimensional array cells), run as a few
-    // integer operations each (see interp_integer_rounds.cpp). False when
-    // the loop is not of that kind (nothing done).
-    bool RunIntegerRounds(const CBlockRecord* record, CFusedLoop& loop);
-    // The statement's shape is one the integer rounds take (whatever its
-    // variables hold when they run).
-    static bool IntegerRoundsTake(const CSimpleExpr& entry);
-    IntegerRounds* PrepareIntegerRounds(const CBlockRecord* record, CFusedLoop& loop);
-    void RunRounds(const CBlockRecord* record, CFusedLoop& loop, IntegerRounds& rounds);
-    inline bool RoundsStillHold(const CBlockRecord* record, const CFusedLoop& loop, int at);
     // The work the operation loop does between statements (events, the tick
     // countdown and period work, quit and pending errors).
     void BetweenStatements();
     inline void ExecuteStatement();  // interp_execute_statement.h
-    // chains: the operation loop's own statements, where a loop's rounds
-    // may run as a chain (RunRepeatingChainHere).
-    template <bool chains = false>
     inline void ExecuteStatementByHandler(uint16_t code);
     // Set by a handler that did the work between statements after the last
     // statement it ran: the operation loop does not do it again.
@@ -1797,28 +1422,14 @@ private:
     // which runs at least once a tick period (every statement while events
     // are off).
     const volatile int32_t* m_quitFlag;
-    // Runs the simple expression statement at m_pc by its shortcut; false
-    // (nothing done) when it has none or it does not apply.
-    bool RunSimpleStatement() { return m_simpleExprs && m_shortcuts && RunSimpleStatement(SimpleEntry(m_pc)); }
-    bool RunSimpleStatement(CSimpleExpr& entry);
     // An expression statement that starts with name.Method( on a script
     // object's function member, run as OpStatementExpression runs it with
     // the first operand read directly; false (nothing done) when it is not
     // one (interp_functions.cpp).
     bool RunMethodStatement();
-    void DecodeSimpleExpression(CSimpleExpr& entry, const uint8_t* instr);
     // The position among the parameters of a variable found in the local
     // scope under a shared epoch; -1 when it is none of them.
     int ParameterPosition(const CVariable* variable) const;
-    // The variable of a simple operand for the current call.
-    CVariable* OperandVariable(const CSimpleOperand& operand) const;
-    bool ResolveSimpleExpression(CSimpleExpr& entry);
-    void LoadSimpleOperand(const CSimpleOperand& operand);
-    void LoadVariableValue(CValue* slot, CValue* value, uint16_t next, uint32_t nameRef);
-    void ApplyOperatorInline(uint32_t code);
-    static uint8_t SimpleShapeOf(const CSimpleExpr& entry);
-    static SimpleForm SimpleFormOf(const CSimpleExpr& entry);
-    static SimpleValue SimpleValueOf(const CSimpleExpr& entry);
     // IsScriptObject(m_thisObject) ? its stamp : 0, without the call.
     uint64_t ThisStamp() const {
         const CIBaseClassImpl* object = m_thisObject;
@@ -1828,7 +1439,6 @@ private:
             return static_cast<const CIBaseObjectVar*>(object)->m_stamp;
         return 0;
     }
-    void ClearSimpleExpressions();
     std::vector<char*> m_statementStrings;
     void* m_tempBuffers[kTempBufferCount] = {};
     std::vector<CFunctionRecord> m_functions;
@@ -1842,9 +1452,6 @@ private:
     // operations (nothing in those can call another).
     const CFunctionRecord* m_calleeAhead = nullptr;
     CIBaseObjectVar* m_thisAhead = nullptr;  // a method call's object
-    // Whether m_calleeAhead was taken as an integer function (with the
-    // shortcuts): its call may then go as an integer call.
-    bool m_integerAhead = false;
     // The function of a translated call whose arguments run as operations
     // that may call others, by the depth of the frame its arguments go to.
     const CFunctionRecord* m_calleesAhead[kFrameCount] = {};
@@ -2039,8 +1646,8 @@ __attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLoc
     // ParkedLocalComesBack) and now finds the local at its slot, which is
     // how everything remembered under the shared epoch reads it; nothing
     // remembered under it holds a variable of the call's scope but the
-    // parameters by position (the name cache, the translated operations,
-    // the simple expressions and the loops' rounds all keep that rule).
+    // parameters by position (the name cache and the translated operations
+    // keep that rule).
     // So the call's frame and the next call keep their quick ways.
     const uint64_t made = ++m_namesMade[NamesMadeSlot(nameRef)];
     CCallScope* scope = static_cast<CCallScope*>(m_scope);

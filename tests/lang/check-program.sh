@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Runs one language-test program with twrun and checks what it printed.
-#   check-program.sh TWRUN PROGRAM.src
+#   check-program.sh TWRUN PROGRAM.src [TWRUN OPTION...]
 # A program whose first line is "// Expect: <error text>" must stop with that
 # error ("<file>: <error text>"); any other program must run to its end and
 # print nothing. A Windows twrun (*.exe) runs under Wine and is given the
 # program as a Windows path.
 set -u
 runner=$1 program=$2
+shift 2
+options=("$@")
 HERE=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$program")
 expected=$(head -n 1 "$program" | tr -d '\r' | sed -n 's|^// Expect: ||p')
 
 run_once() {
   case "$runner" in
-    *.exe) output=$("$HERE/../../scripts/wine-test.sh" "$runner" "Z:$(echo "$program" | tr / '\\')" 2>&1) ;;
-    *) output=$("$runner" "$program" 2>&1) ;;
+    *.exe) output=$("$HERE/../../scripts/wine-test.sh" "$runner" "${options[@]}" "Z:$(echo "$program" | tr / '\\')" 2>&1) ;;
+    *) output=$("$runner" "${options[@]}" "$program" 2>&1) ;;
   esac
   status=$?
 }

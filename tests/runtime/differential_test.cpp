@@ -1,5 +1,4 @@
-// The fast paths, and the translation without the shortcuts beside it,
-// against the general evaluator alone: random programs over the operation
+// The fast paths (the translation) against the general evaluator alone: random programs over the operation
 // set (tests/support/program_generator.h) run each way must
 // end with the same error text (line included), leave the same global
 // variables and pass the same number of statement boundaries. A few hundred programs of a fixed seed here;
@@ -51,15 +50,11 @@ TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
         const std::string source = differential::CProgramGenerator(choices).Generate();
         const differential::COutcome fast = differential::RunProgram(source, true);
         const differential::COutcome general = differential::RunProgram(source, false);
-        const differential::COutcome translated = differential::RunProgram(source, true, false);
         ASSERT_EQ(fast.error.rfind("compile:", 0), std::string::npos) << fast.error << "\n" << source;
         ASSERT_EQ(fast.error, general.error) << "seed " << seed << "\n" << source;
         ASSERT_EQ(fast.variables, general.variables) << "seed " << seed << "\n" << source;
-        ASSERT_EQ(translated.error, general.error) << "translation alone, seed " << seed << "\n" << source;
-        ASSERT_EQ(translated.variables, general.variables) << "translation alone, seed " << seed << "\n" << source;
         // The work between statements comes at the same boundaries.
         ASSERT_EQ(fast.boundaries, general.boundaries) << "seed " << seed << "\n" << source;
-        ASSERT_EQ(translated.boundaries, general.boundaries) << "translation alone, seed " << seed << "\n" << source;
         ASSERT_NE(fast.variables.find("v0@0="), std::string::npos) << fast.error << "\n" << source;
         if (endings[fast.error.substr(0, fast.error.find(" at line"))]++ == 0 && verbose == 1)
             std::printf("seed %llu: %s\n%s\n", static_cast<unsigned long long>(seed), fast.error.c_str(), source.c_str());
@@ -93,15 +88,11 @@ TEST(Differential, RandomProgramsKeepTheTickPeriodEveryWay) {
         for (uint64_t seed = first; seed < first + count; ++seed) {
             differential::CChoices choices(seed);
             const std::string source = differential::CProgramGenerator(choices).Generate();
-            const differential::COutcome general = differential::RunProgram(source, false, true, period);
-            for (const bool shortcuts : {true, false}) {
-                const differential::COutcome fast = differential::RunProgram(source, true, shortcuts, period);
-                const char* way = shortcuts ? "" : "translation alone, ";
-                ASSERT_EQ(fast.error, general.error) << way << "period " << period << ", seed " << seed << "\n" << source;
-                ASSERT_EQ(fast.variables, general.variables) << way << "period " << period << ", seed " << seed;
-                ASSERT_EQ(fast.countdown, general.countdown) << way << "period " << period << ", seed " << seed << "\n"
-                                                             << source;
-            }
+            const differential::COutcome general = differential::RunProgram(source, false, period);
+            const differential::COutcome fast = differential::RunProgram(source, true, period);
+            ASSERT_EQ(fast.error, general.error) << "period " << period << ", seed " << seed << "\n" << source;
+            ASSERT_EQ(fast.variables, general.variables) << "period " << period << ", seed " << seed;
+            ASSERT_EQ(fast.countdown, general.countdown) << "period " << period << ", seed " << seed << "\n" << source;
         }
     }
 }
@@ -130,12 +121,10 @@ TEST(Differential, StatementBoundariesAreTheSameEveryWay) {
     };
     for (const char* source : sources) {
         const differential::COutcome general = differential::RunProgram(source, false);
-        for (bool shortcuts : {true, false}) {
-            const differential::COutcome fast = differential::RunProgram(source, true, shortcuts);
-            EXPECT_EQ(fast.error, general.error) << source;
-            EXPECT_EQ(fast.variables, general.variables) << source;
-            EXPECT_EQ(fast.boundaries, general.boundaries) << (shortcuts ? "" : "translation alone\n") << source;
-        }
+        const differential::COutcome fast = differential::RunProgram(source, true);
+        EXPECT_EQ(fast.error, general.error) << source;
+        EXPECT_EQ(fast.variables, general.variables) << source;
+        EXPECT_EQ(fast.boundaries, general.boundaries) << source;
     }
 }
 
@@ -148,8 +137,8 @@ TEST(Differential, TextBuildingKeepsTheOldTextWhenAnOperandFails) {
         "t = \"kept\";\n"
         "t = t + \"x\";\n"
         "t = t + \"y\" + 2 + o;\n";
-    for (const auto& [fast, shortcuts] : {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}}) {
-        const differential::COutcome outcome = differential::RunProgram(source, fast, shortcuts);
+    for (const bool fast : {true, false}) {
+        const differential::COutcome outcome = differential::RunProgram(source, fast);
         EXPECT_EQ(outcome.error, "Error #18 at line 5.");
         EXPECT_NE(outcome.variables.find("t@0=t\"keptx\"\n"), std::string::npos) << outcome.variables;
     }

@@ -47,10 +47,10 @@ std::vector<uint32_t>* g_pollTimes;
 // With no ticker and no redraw waiting, a loop reads the millisecond clock
 // only once the coarse clock cannot tell that the pump is not due: the pump
 // still comes every 50 ms or so (never sooner), the translation's way as well
-// as the default way; a loop that never pumped would reach FAIL().
+// as the general evaluator's; a loop that never pumped would reach FAIL().
 TEST(InterpreterTick, AnUntimedLoopPumpsAtThePumpInterval) {
-    for (const bool shortcuts : {true, false}) {
-        const char* const way = shortcuts ? "default" : "translation alone";
+    for (const bool fastPaths : {true, false}) {
+        const char* const way = fastPaths ? "translated" : "general";
         std::vector<uint32_t> times;
         g_pollTimes = &times;
         CInterpretor::SetPollHook(CInterpretor::kPollNetwork, [](CInterpretor* in) {
@@ -59,7 +59,7 @@ TEST(InterpreterTick, AnUntimedLoopPumpsAtThePumpInterval) {
                 in->m_pendingError = 0;
         });
         CInterpretor interpretor;
-        interpretor.m_shortcuts = shortcuts;
+        interpretor.m_fastPaths = fastPaths;
         const std::string result =
             RunScriptText(interpretor, "pump", "n = 0;\nFor (i = 0; i < 1000000000; i++) n += 2;\nFAIL();\n");
         CInterpretor::SetPollHook(CInterpretor::kPollNetwork, nullptr);
@@ -97,8 +97,8 @@ private:
 // A loop of statements that the translation runs quickly (stores, steps in
 // place) ends at the tick that keeps its error, or that sets the quit flag
 // (which makes no boundary due: the end of a tick period looks at it), the
-// translation's way as well as the default way; a loop that ran on would
-// reach FAIL().
+// translation's way as well as the general evaluator's; a loop that ran on
+// would reach FAIL().
 TEST(InterpreterTick, TickersEndALoopOfQuickStatementsAtTheirTick) {
     const char* const kLoop =
         "a = 1;\nb = 2;\nn = 0;\nk = 0;\n"
@@ -108,11 +108,11 @@ TEST(InterpreterTick, TickersEndALoopOfQuickStatementsAtTheirTick) {
         "    k++;\n"
         "}\n"
         "FAIL();\n";
-    for (const bool shortcuts : {true, false}) {
-        const char* const way = shortcuts ? "default" : "translation alone";
+    for (const bool fastPaths : {true, false}) {
+        const char* const way = fastPaths ? "translated" : "general";
         {
             CInterpretor interpretor;
-            interpretor.m_shortcuts = shortcuts;
+            interpretor.m_fastPaths = fastPaths;
             CountingTicker ticker(&interpretor);
             EXPECT_EQ(RunScriptText(interpretor, "quick", kLoop, [&](CInterpretor& in) { in.AddAnimation(&ticker); }),
                       "")
@@ -122,7 +122,7 @@ TEST(InterpreterTick, TickersEndALoopOfQuickStatementsAtTheirTick) {
         }
         CRunner runner;
         CInterpretor interpretor(&runner);
-        interpretor.m_shortcuts = shortcuts;
+        interpretor.m_fastPaths = fastPaths;
         QuittingTicker ticker(&runner);
         EXPECT_EQ(RunScriptText(interpretor, "quick", kLoop, [&](CInterpretor& in) { in.AddAnimation(&ticker); }), "")
             << way << ", quit";

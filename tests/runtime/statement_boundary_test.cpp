@@ -2,8 +2,7 @@
 // whatever made it due (an event posted, an error kept by a callback,
 // delivery turned back on), also inside a loop's rounds, where the boundaries
 // test the countdown alone until something else is due. Each program runs
-// the three ways: default, the translation without the shortcuts, and the
-// general evaluator alone.
+// both ways: by the translation and by the general evaluator alone.
 #include "tests/support/script_event_poster.h"
 
 #include <gtest/gtest.h>
@@ -99,19 +98,17 @@ const CBoundaryCase kCases[] = {
      "Error #61 at line 7."},
 };
 
-std::string RunWay(const CBoundaryCase& test, bool fastPaths, bool shortcuts) {
+std::string RunWay(const CBoundaryCase& test, bool fastPaths) {
     CInterpretor interpretor;
     interpretor.m_fastPaths = fastPaths;
-    interpretor.m_shortcuts = shortcuts;
     return RunScriptText(interpretor, "boundary", test.source);
 }
 
 TEST(StatementBoundary, DueWorkIsDoneAtTheNextBoundaryEveryWay) {
     for (const CBoundaryCase& test : kCases) {
         std::string expected = *test.expected != 0 ? std::string("boundary: ") + test.expected : "";
-        EXPECT_EQ(RunWay(test, true, true), expected) << test.name << " (default)";
-        EXPECT_EQ(RunWay(test, true, false), expected) << test.name << " (translation alone)";
-        EXPECT_EQ(RunWay(test, false, true), expected) << test.name << " (general evaluator)";
+        EXPECT_EQ(RunWay(test, true), expected) << test.name << " (translation)";
+        EXPECT_EQ(RunWay(test, false), expected) << test.name << " (general evaluator)";
     }
 }
 

@@ -1177,11 +1177,9 @@ struct COutcome {
 
 const int32_t kCountingTickPeriod = 1 << 30;
 
-// fastPaths false: the general evaluator alone; shortcuts false: the
-// translation without the shape-matched shortcuts beside it; tickPeriod:
-// the statements between two periods' work.
-inline COutcome RunProgram(const std::string& source, bool fastPaths, bool shortcuts = true,
-                           int32_t tickPeriod = kCountingTickPeriod) {
+// fastPaths false: the general evaluator alone; tickPeriod: the statements
+// between two periods' work.
+inline COutcome RunProgram(const std::string& source, bool fastPaths, int32_t tickPeriod = kCountingTickPeriod) {
     COutcome outcome;
     CScriptCompiler compiler;
     compiler.AddSourceText("program", source.c_str(), static_cast<uint32_t>(source.size()), kModuleOwnsText);
@@ -1194,7 +1192,6 @@ inline COutcome RunProgram(const std::string& source, bool fastPaths, bool short
     CInterpretor interpretor;
     BindEventPoster poster;  // New Timer(): posts events to its handler
     interpretor.m_fastPaths = fastPaths;
-    interpretor.m_shortcuts = shortcuts;
     try {
         interpretor.PrepareRun(&program);
         interpretor.m_tickPeriod = tickPeriod;

@@ -13,7 +13,7 @@
 // the Load's per-interpreter services would cost more than a short run (the
 // DirectX level probe, which makes a DirectDraw object under Wine, waits for
 // the first reader of the level). --general runs the general
-// evaluator alone, without the fast paths (as TW_GENERAL_ONLY=1 does).
+// evaluator alone, without the fast paths: the tests compare both ways.
 #include "app/script_modules.h"
 #include <chrono>
 #include <cstdio>
