@@ -216,6 +216,10 @@ public:
     int32_t QueryClusterCandidates(const float* boxMin, const float* boxMax, L3DObject** out, int32_t max) {
         return m_cluster->CollectOctreeNodes(out, max, boxMin, boxMax);
     }
+    // The visibility optimisation of the base cluster for a camera, down to
+    // `depth` levels of its octree: 1 when the cluster has an octree to
+    // optimise, else 0.
+    int32_t QueryClusters(L3DCamera* camera, int32_t depth) { return m_cluster->QueryClusters(camera, depth); }
     // Every camera redraws (the camera list's refresh).
     void RefreshCameras() { m_cameras.RefreshCameras(1); }
     void RelightAll() { m_lights.RelightAll(); }
