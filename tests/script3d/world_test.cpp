@@ -58,6 +58,7 @@ class WorldTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
         LoadedInterpreterTest::SetUp();
+        CIObject::RegisterWrappers();  // other tests put their own wrappers in
         m_surface = dynamic_cast<CISurface*>(New(kClassSurface, {64, 48, 32}));
         ASSERT_NE(m_surface, nullptr);
     }
