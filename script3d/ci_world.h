@@ -66,6 +66,7 @@ public:
     // the world's own driver (null for another driver).
     ISurfaceRenderAPI* GetRenderAPI() override;
     ISurfaceRenderAPI* CreateRenderAPI(int32_t driver) override;
+    int32_t GetDriver() override { return m_driverId; }
     void BindingReleased(CWorldRenderBinding* binding);
 
     // LWorldOwner: the world never outlives this object, which owns it.

@@ -115,9 +115,12 @@ int32_t ExportWorldTexture(LTexture* texture, const char* name, const char* dest
             element = dynamic_cast<CImageElement*>(package->FindElement(StemOf(name).c_str(), kBankPictures));
         CBank* bank = element != nullptr ? element->GetBank() : nullptr;
         const int32_t index = element != nullptr ? element->GetIndex() : 0;
-        if (bank == nullptr || !bank->LoadElement(index, 0) || !bank->LockElement(index) ||
-            element->GetSurface() == nullptr)
+        if (bank == nullptr || !bank->LoadElement(index, 0) || !bank->LockElement(index))
             return ExportTexture(nullptr, nullptr, source, destination, keepExisting);
+        if (element->GetSurface() == nullptr) {
+            bank->UnlockElement(index);
+            return ExportTexture(nullptr, nullptr, source, destination, keepExisting);
+        }
         const int32_t done =
             ExportTexture(ImageFormatsOf(owner->m_interpretor), element->GetSurface(), source, destination, keepExisting);
         bank->UnlockElement(index);
