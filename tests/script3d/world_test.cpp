@@ -361,6 +361,24 @@ TEST_F(WorldTest, ASurfaceGetsTheWorldsRenderTargetOnlyForItsDriver) {
     api->AttachSurface(m_surface->GetPicture());
     api->Release();
     EXPECT_EQ(w->GetRenderAPI(), nullptr);
+
+    // A surface with no driver of its own takes the world's (the software
+    // renderer), not the first of the table.
+    struct Camera : CIBaseClassImpl, ISurfaceCamera {
+        explicit Camera(CIWorld* w) : CIBaseClassImpl(nullptr, nullptr, 0, false), world(w) {}
+        ISurfaceWorld* GetWorld() override { return world; }
+        void RenderFrame() override {}
+        CIWorld* world;
+    } camera(w);
+    ISurfaceRenderAPI* bound = m_surface->GetRenderAPI(&camera);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetDriver(), 3);
+    EXPECT_EQ(w->GetRenderAPI(), bound);
+    // The world goes first: the surface's binding stays inert until released.
+    DeleteScriptObject(&m_interp, w);
+    EXPECT_EQ(bound->GetDriver(), 3);
+    EXPECT_EQ(bound->Message(148, 10, 10, -99999), 0);
+    m_surface->OnObjectDeleted(&camera);
 }
 
 // ---- release ----
