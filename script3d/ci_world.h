@@ -18,6 +18,7 @@
 #include "engine3d/world.h"
 #include "graphics2d/surface_render.h"
 #include "script3d/location.h"
+#include "script3d/world_name_index.h"
 
 #include <cstdint>
 #include <memory>
@@ -140,6 +141,8 @@ private:
     // target needs the world): only its driver is asked for.
     std::unique_ptr<LRenderTargetLink> m_driverOnly;
     CWorldRenderBinding* m_binding = nullptr;
+    // GetObject by name: FindObject's answer without its walk.
+    CWorldNameIndex m_names;
 };
 
 void RegisterWorldClass();

@@ -62,7 +62,7 @@ L3DObject* FindNamed(LDataLink& list, const char* name) {
 struct CIWorld::LookupList {
     int32_t (*count)(L3DWorld* world);
     L3DObject* (*at)(L3DWorld* world, int32_t index);
-    L3DObject* (*named)(L3DWorld* world, const char* name);
+    L3DObject* (*named)(CIWorld* self, const char* name);
 };
 
 void CIWorld::Lookup(uint32_t classId, const LookupList& list) {
@@ -85,9 +85,9 @@ void CIWorld::Lookup(uint32_t classId, const LookupList& list) {
             return;
         char name[256];
         location->GetEngineObject()->GetName(name, sizeof name);
-        found = list.named(m_world, name);
+        found = list.named(this, name);
     } else if (value != nullptr && value->GetTag() == CValue::kText) {
-        found = list.named(m_world, GetArgString(in, 0));
+        found = list.named(this, GetArgString(in, 0));
     } else {
         const int32_t index = value == nullptr || value->IsDefault() ? 0 : GetArgInt(in, 0);
         if (index >= 0 && index < list.count(m_world))
@@ -100,7 +100,7 @@ int32_t CIWorld::GetObject() {
     static const LookupList kList = {
         [](L3DWorld* w) { return w->GetObjectCount(); },
         [](L3DWorld* w, int32_t i) { return w->GetObject(i); },
-        [](L3DWorld* w, const char* name) { return w->FindObject(name); },
+        [](CIWorld* self, const char* name) { return self->m_names.Find(self->m_world, name); },
     };
     Lookup(kClassObject, kList);
     return 0;
@@ -110,7 +110,7 @@ int32_t CIWorld::GetLight() {
     static const LookupList kList = {
         [](L3DWorld* w) { return w->GetLightList().GetCount(); },
         [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetLightList().GetAt(i); },
-        [](L3DWorld* w, const char* name) -> L3DObject* { return w->GetLightList().FindByName(name); },
+        [](CIWorld* self, const char* name) -> L3DObject* { return self->m_world->GetLightList().FindByName(name); },
     };
     Lookup(kClassLight, kList);
     return 0;
@@ -120,7 +120,7 @@ int32_t CIWorld::GetCamera() {
     static const LookupList kList = {
         [](L3DWorld* w) { return w->GetCameraList().GetCount(); },
         [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetCameraList().GetAt(i); },
-        [](L3DWorld* w, const char* name) -> L3DObject* { return w->GetCameraList().FindCamera(name); },
+        [](CIWorld* self, const char* name) -> L3DObject* { return self->m_world->GetCameraList().FindCamera(name); },
     };
     Lookup(kClassCamera, kList);
     return 0;
@@ -130,7 +130,7 @@ int32_t CIWorld::GetSpeaker() {
     static const LookupList kList = {
         [](L3DWorld* w) { return w->GetSoundList().GetCount(); },
         [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetSoundList().GetAt(i); },
-        [](L3DWorld* w, const char* name) -> L3DObject* { return w->GetSoundList().FindByName(name); },
+        [](CIWorld* self, const char* name) -> L3DObject* { return self->m_world->GetSoundList().FindByName(name); },
     };
     Lookup(kClassSpeaker, kList);
     return 0;
@@ -140,7 +140,7 @@ int32_t CIWorld::GetBlob() {
     static const LookupList kList = {
         [](L3DWorld* w) { return w->GetBlobList().GetCount(); },
         [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetBlobList().GetAt(i); },
-        [](L3DWorld* w, const char* name) { return FindNamed(w->GetBlobList().GetBlobs(), name); },
+        [](CIWorld* self, const char* name) { return FindNamed(self->m_world->GetBlobList().GetBlobs(), name); },
     };
     Lookup(kClassBlob, kList);
     return 0;
@@ -150,7 +150,7 @@ int32_t CIWorld::GetZone() {
     static const LookupList kList = {
         [](L3DWorld* w) { return w->GetZoneList().GetCount(); },
         [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetZoneList().GetAt(i); },
-        [](L3DWorld* w, const char* name) -> L3DObject* { return w->GetZoneList().FindByName(name); },
+        [](CIWorld* self, const char* name) -> L3DObject* { return self->m_world->GetZoneList().FindByName(name); },
     };
     Lookup(kClassZone, kList);
     return 0;

@@ -166,6 +166,50 @@ TEST_F(WorldTest, LookupsByIndexNameAndObject) {
     EXPECT_EQ(ObjectOf(Call(w, kWorldGetObject, {m_surface})), nullptr);
 }
 
+// The name index answers what the engine's walk answers, before and after
+// renames, links, unlinks and removals.
+TEST_F(WorldTest, TheNameIndexAnswersAsTheEnginesWalk) {
+    CIWorld* w = NewWorld();
+    L3DWorld* engine = w->GetEngineWorld();
+    auto add = [&](const char* name) {
+        auto* o = new L3DObject(name, engine, nullptr);
+        engine->AttachObject(o);
+        return o;
+    };
+    L3DObject* a = add("Alpha");
+    L3DObject* b = add("alpha");
+    L3DObject* c = add("$$$DUMMYGamma");
+    L3DObject* d = add("Delta");
+    L3DObject* e = add(std::string(270, 'e').c_str());
+    L3DObject* childOfA = new L3DObject("Kid", engine, nullptr);
+    L3DObject* childOfD = new L3DObject("$$$DUMMYDelta", engine, nullptr);
+    L3DObject* twin = new L3DObject("kid", engine, nullptr);
+    a->LinkChild(childOfA);
+    d->LinkChild(childOfD);
+    b->LinkChild(twin);
+    (void)c, (void)e;
+    const std::vector<std::string> queries = {
+        "alpha", "ALPHA", "Alpha", "Gamma", "gamma", "$$$DUMMYGamma", "$$$dummygamma", "Kid", "kid", "KID",
+        "Delta", "delta", "NoName", "", std::string(270, 'e'), std::string(259, 'e'), std::string(259, 'E'),
+        "%s", "missing"};
+    CWorldNameIndex index;
+    auto compare = [&](const char* when) {
+        for (const std::string& q : queries)
+            EXPECT_EQ(index.Find(engine, q.c_str()), engine->FindObject(q.c_str())) << when << ": " << q;
+    };
+    compare("built");
+    a->SetName("Omega");
+    compare("after a rename");
+    childOfA->LeaveParent();
+    compare("after an unlink");
+    d->LinkChild(childOfA);
+    b->SetName(nullptr);
+    compare("after a link and a name taken away");
+    engine->RemoveObject(a);
+    compare("after a removal");
+    delete childOfA;
+}
+
 TEST_F(WorldTest, KindsWithoutAScriptClassAnswerZeroButAreCounted) {
     CIWorld* w = NewWorld();
     L3DWorld* engine = w->GetEngineWorld();
