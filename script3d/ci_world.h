@@ -114,8 +114,21 @@ private:
     int32_t LoadObject(); int32_t OnCollide(); int32_t CreatePlane();
     // The lookup members: an object of the class (by the name of its engine
     // object; one of this world answers itself), a name, or an index.
+public:
     struct LookupList;
-    void Lookup(uint32_t classId, const LookupList& list);
+
+private:
+    int32_t Lookup(uint32_t classId, const LookupList& list);
+    L3DObject* FindNamed(const LookupList& list, const char* name);
+    // Shows or hides every element of a list, then refreshes.
+    int32_t ShowList(LDataLink& list, bool on);
+    // Runs a change of the world, then refreshes.
+    template <class F>
+    int32_t Switched(F change) {
+        change();
+        RefreshViews();
+        return 0;
+    }
     // A switch over the objects: the engine's answer as 1/0, then refresh.
     int32_t AnswerSwitch(int32_t engineAnswer);
     // The object position of argument i: an index, or -1 (all) when omitted.

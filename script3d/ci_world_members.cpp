@@ -46,7 +46,7 @@ void CIWorld::CallMember(int32_t memberId) {
 namespace {
 
 // The first element of a list named so (case-insensitive).
-L3DObject* FindNamed(LDataLink& list, const char* name) {
+L3DObject* FindInList(LDataLink& list, const char* name) {
     char buffer[256];
     for (LDataNode* n = list.GetHead(); n != nullptr; n = n->next) {
         auto* object = static_cast<L3DObject*>(n->value);
@@ -62,10 +62,38 @@ L3DObject* FindNamed(LDataLink& list, const char* name) {
 struct CIWorld::LookupList {
     int32_t (*count)(L3DWorld* world);
     L3DObject* (*at)(L3DWorld* world, int32_t index);
-    L3DObject* (*named)(CIWorld* self, const char* name);
+    // Null: the world's object name index.
+    L3DObject* (*named)(L3DWorld* world, const char* name);
 };
 
-void CIWorld::Lookup(uint32_t classId, const LookupList& list) {
+namespace {
+
+using List = CIWorld::LookupList;
+const List kObjects = {[](L3DWorld* w) { return w->GetObjectCount(); },
+                       [](L3DWorld* w, int32_t i) { return w->GetObject(i); }, nullptr};
+const List kLights = {[](L3DWorld* w) { return w->GetLightList().GetCount(); },
+                      [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetLightList().GetAt(i); },
+                      [](L3DWorld* w, const char* n) -> L3DObject* { return w->GetLightList().FindByName(n); }};
+const List kCameras = {[](L3DWorld* w) { return w->GetCameraList().GetCount(); },
+                       [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetCameraList().GetAt(i); },
+                       [](L3DWorld* w, const char* n) -> L3DObject* { return w->GetCameraList().FindCamera(n); }};
+const List kSpeakers = {[](L3DWorld* w) { return w->GetSoundList().GetCount(); },
+                        [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetSoundList().GetAt(i); },
+                        [](L3DWorld* w, const char* n) -> L3DObject* { return w->GetSoundList().FindByName(n); }};
+const List kBlobs = {[](L3DWorld* w) { return w->GetBlobList().GetCount(); },
+                     [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetBlobList().GetAt(i); },
+                     [](L3DWorld* w, const char* n) { return FindInList(w->GetBlobList().GetBlobs(), n); }};
+const List kZones = {[](L3DWorld* w) { return w->GetZoneList().GetCount(); },
+                     [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetZoneList().GetAt(i); },
+                     [](L3DWorld* w, const char* n) -> L3DObject* { return w->GetZoneList().FindByName(n); }};
+
+}  // namespace
+
+L3DObject* CIWorld::FindNamed(const LookupList& list, const char* name) {
+    return list.named != nullptr ? list.named(m_world, name) : m_names.Find(m_world, name);
+}
+
+int32_t CIWorld::Lookup(uint32_t classId, const LookupList& list) {
     CInterpretor* in = m_interpretor;
     Result(in)->SetInt(0);
     L3DObject* found = nullptr;
@@ -73,88 +101,36 @@ void CIWorld::Lookup(uint32_t classId, const LookupList& list) {
     if (value != nullptr && value->GetTag() == CValue::kObject) {
         CIBaseClassImpl* object = value->GetObject();
         if (object == nullptr || object->m_classId != classId)
-            return;
+            return 0;
         // A clone carries its source's name: an object of this world is
         // itself, whatever its name; only others go by name.
         auto* location = dynamic_cast<CILocation*>(object);
         if (location != nullptr && location->GetWorld() == this && location->GetEngineObject() != nullptr) {
             Result(in)->SetObject(location, 1);
-            return;
+            return 0;
         }
         if (location == nullptr || location->GetEngineObject() == nullptr)
-            return;
+            return 0;
         char name[256];
         location->GetEngineObject()->GetName(name, sizeof name);
-        found = list.named(this, name);
+        found = FindNamed(list, name);
     } else if (value != nullptr && value->GetTag() == CValue::kText) {
-        found = list.named(this, GetArgString(in, 0));
+        found = FindNamed(list, GetArgString(in, 0));
     } else {
         const int32_t index = value == nullptr || value->IsDefault() ? 0 : GetArgInt(in, 0);
         if (index >= 0 && index < list.count(m_world))
             found = list.at(m_world, index);
     }
     ResultEngineObject(found);
-}
-
-int32_t CIWorld::GetObject() {
-    static const LookupList kList = {
-        [](L3DWorld* w) { return w->GetObjectCount(); },
-        [](L3DWorld* w, int32_t i) { return w->GetObject(i); },
-        [](CIWorld* self, const char* name) { return self->m_names.Find(self->m_world, name); },
-    };
-    Lookup(kClassObject, kList);
     return 0;
 }
 
-int32_t CIWorld::GetLight() {
-    static const LookupList kList = {
-        [](L3DWorld* w) { return w->GetLightList().GetCount(); },
-        [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetLightList().GetAt(i); },
-        [](CIWorld* self, const char* name) -> L3DObject* { return self->m_world->GetLightList().FindByName(name); },
-    };
-    Lookup(kClassLight, kList);
-    return 0;
-}
-
-int32_t CIWorld::GetCamera() {
-    static const LookupList kList = {
-        [](L3DWorld* w) { return w->GetCameraList().GetCount(); },
-        [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetCameraList().GetAt(i); },
-        [](CIWorld* self, const char* name) -> L3DObject* { return self->m_world->GetCameraList().FindCamera(name); },
-    };
-    Lookup(kClassCamera, kList);
-    return 0;
-}
-
-int32_t CIWorld::GetSpeaker() {
-    static const LookupList kList = {
-        [](L3DWorld* w) { return w->GetSoundList().GetCount(); },
-        [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetSoundList().GetAt(i); },
-        [](CIWorld* self, const char* name) -> L3DObject* { return self->m_world->GetSoundList().FindByName(name); },
-    };
-    Lookup(kClassSpeaker, kList);
-    return 0;
-}
-
-int32_t CIWorld::GetBlob() {
-    static const LookupList kList = {
-        [](L3DWorld* w) { return w->GetBlobList().GetCount(); },
-        [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetBlobList().GetAt(i); },
-        [](CIWorld* self, const char* name) { return FindNamed(self->m_world->GetBlobList().GetBlobs(), name); },
-    };
-    Lookup(kClassBlob, kList);
-    return 0;
-}
-
-int32_t CIWorld::GetZone() {
-    static const LookupList kList = {
-        [](L3DWorld* w) { return w->GetZoneList().GetCount(); },
-        [](L3DWorld* w, int32_t i) -> L3DObject* { return w->GetZoneList().GetAt(i); },
-        [](CIWorld* self, const char* name) -> L3DObject* { return self->m_world->GetZoneList().FindByName(name); },
-    };
-    Lookup(kClassZone, kList);
-    return 0;
-}
+int32_t CIWorld::GetObject() { return Lookup(kClassObject, kObjects); }
+int32_t CIWorld::GetLight() { return Lookup(kClassLight, kLights); }
+int32_t CIWorld::GetCamera() { return Lookup(kClassCamera, kCameras); }
+int32_t CIWorld::GetSpeaker() { return Lookup(kClassSpeaker, kSpeakers); }
+int32_t CIWorld::GetBlob() { return Lookup(kClassBlob, kBlobs); }
+int32_t CIWorld::GetZone() { return Lookup(kClassZone, kZones); }
 
 // Textures and materials have no script class in this runtime yet: their
 // lookups answer 0, their counts are the engine's.
@@ -203,56 +179,22 @@ int32_t CIWorld::AnswerSwitch(int32_t engineAnswer) {
 int32_t CIWorld::ShowObjects() { return AnswerSwitch(m_world->ShowObject(-1)); }
 int32_t CIWorld::HideObjects() { return AnswerSwitch(m_world->HideObject(-1)); }
 
-int32_t CIWorld::ShowLights() {
-    ShowEach(m_world->GetLightList().GetLights(), true);
+int32_t CIWorld::ShowList(LDataLink& list, bool on) {
+    ShowEach(list, on);
     RefreshViews();
     return 0;
 }
-int32_t CIWorld::HideLights() {
-    ShowEach(m_world->GetLightList().GetLights(), false);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::ShowCameras() {
-    m_world->SetCamerasVisible(1);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::HideCameras() {
-    m_world->SetCamerasVisible(0);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::ShowSpeakers() {
-    ShowEach(m_world->GetSoundList().GetSounds(), true);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::HideSpeakers() {
-    ShowEach(m_world->GetSoundList().GetSounds(), false);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::ShowBlobs() {
-    ShowEach(m_world->GetBlobList().GetBlobs(), true);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::HideBlobs() {
-    ShowEach(m_world->GetBlobList().GetBlobs(), false);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::ShowZones() {
-    ShowEach(m_world->GetZoneList().GetZones(), true);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::HideZones() {
-    ShowEach(m_world->GetZoneList().GetZones(), false);
-    RefreshViews();
-    return 0;
-}
+
+int32_t CIWorld::ShowLights() { return ShowList(m_world->GetLightList().GetLights(), true); }
+int32_t CIWorld::HideLights() { return ShowList(m_world->GetLightList().GetLights(), false); }
+int32_t CIWorld::ShowSpeakers() { return ShowList(m_world->GetSoundList().GetSounds(), true); }
+int32_t CIWorld::HideSpeakers() { return ShowList(m_world->GetSoundList().GetSounds(), false); }
+int32_t CIWorld::ShowBlobs() { return ShowList(m_world->GetBlobList().GetBlobs(), true); }
+int32_t CIWorld::HideBlobs() { return ShowList(m_world->GetBlobList().GetBlobs(), false); }
+int32_t CIWorld::ShowZones() { return ShowList(m_world->GetZoneList().GetZones(), true); }
+int32_t CIWorld::HideZones() { return ShowList(m_world->GetZoneList().GetZones(), false); }
+int32_t CIWorld::ShowCameras() { return Switched([this] { m_world->SetCamerasVisible(1); }); }
+int32_t CIWorld::HideCameras() { return Switched([this] { m_world->SetCamerasVisible(0); }); }
 
 // ---- object switches ----
 
@@ -288,21 +230,10 @@ int32_t CIWorld::SetCollision() {
 
 int32_t CIWorld::IsBackFacesCulling() { return Answer(m_interpretor, m_world->GetDoubleSided() ? 0 : 1); }
 int32_t CIWorld::SetBackFacesCulling() {
-    m_world->SetBackFaceCulling(FlagArg(m_interpretor));
-    RefreshViews();
-    return 0;
+    return Switched([this] { m_world->SetBackFaceCulling(FlagArg(m_interpretor)); });
 }
-
-int32_t CIWorld::ShowAxis() {
-    m_world->SetAxisVisible(1);
-    RefreshViews();
-    return 0;
-}
-int32_t CIWorld::HideAxis() {
-    m_world->SetAxisVisible(0);
-    RefreshViews();
-    return 0;
-}
+int32_t CIWorld::ShowAxis() { return Switched([this] { m_world->SetAxisVisible(1); }); }
+int32_t CIWorld::HideAxis() { return Switched([this] { m_world->SetAxisVisible(0); }); }
 
 int32_t CIWorld::SetStatic() {
     CInterpretor* in = m_interpretor;
