@@ -2,15 +2,13 @@
 // direction) and the background colour.
 #include "engine3d/lights.h"
 #include "engine3d/location.h"
+#include "graphics2d/ci_surface.h"  // SwapRedBlue: script colours 0xRRGGBB, the engine's 0x00BBGGRR
 #include "render/render_api.h"
 #include "script3d/ci_world.h"
 
 #include <cmath>
 
 namespace {
-
-// Script colours are 0xRRGGBB; the engine keeps 0x00BBGGRR.
-uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
 
 bool Given(CInterpretor* in, int32_t i) { return GetArgCount(in) > i && !IsArgDefault(in, i); }
 
