@@ -51,6 +51,10 @@ public:
     // The octree nodes with polygons whose boxes meet [low, high], at most
     // `capacity`; their count (0 without an octree).
     int32_t CollectOctreeNodes(L3DObject** out, int32_t capacity, const float* low, const float* high);
+    // The visibility optimisation for a camera, `depth` octree levels deep:
+    // 1 when there is an octree, else 0. The drawing pass culls the octree's
+    // nodes against the camera itself, so nothing is precomputed.
+    int32_t QueryClusters(L3DCamera* /*camera*/, int32_t /*depth*/) const { return m_root != nullptr ? 1 : 0; }
     // The octree's location changed (its lighting is redone).
     void NotifyOctreeMoved();
     // The frame's object pass for `camera`; `extra` lists further collision

@@ -187,6 +187,7 @@ void L3DObject::EmptyChildren() {
         } else {
             m_children->RemoveNode(node, 1);
             child->m_parent = nullptr;
+            if (GetWorld()) GetWorld()->NamesChanged();
         }
         if (!m_children) return;  // the last child's LeaveParent freed the list
     }
@@ -199,6 +200,7 @@ int32_t L3DObject::LinkChild(L3DObject* child) {
     if (!m_children) m_children = new LDataLink();
     if (!m_children->InsertAfter(child, nullptr)) return 0;
     child->m_parent = this;
+    if (GetWorld()) GetWorld()->NamesChanged();
     return 1;
 }
 
@@ -206,6 +208,7 @@ void L3DObject::LeaveParent() {
     L3DObject* parent = m_parent;
     if (!parent) return;
     m_parent = nullptr;
+    if (parent->GetWorld()) parent->GetWorld()->NamesChanged();
     if (!parent->m_children) return;
     parent->m_children->RemoveNode(parent->m_children->FindNode(this), 1);
     if (parent->m_children->GetCount() == 0) {
@@ -227,6 +230,7 @@ void L3DObject::GetName(char* buffer, int32_t size) const {
 }
 
 void L3DObject::SetName(const char* name) {
+    if (GetWorld()) GetWorld()->NamesChanged();
     if (name)
         AssignStringBuffer(&m_name, name);
     else

@@ -66,6 +66,7 @@ public:
         kKindAnimationClone = 33802,
     };
     enum : uint32_t {
+        kFlagStatic = 0x1,  // marked to be frozen by the world's optimisation
         kFlagGouraud = 0x10,
         kFlagLambert = 0x20,
         kFlagHidden = 0x200,
@@ -153,6 +154,7 @@ public:
     uint32_t GetKind() const { return m_kind; }
     void SetKind(uint32_t kind) { m_kind = kind; }
     uint32_t GetObjectFlags() const { return objectFlags; }
+    void MarkStatic() { SetObjectFlag(kFlagStatic, 1); }
     int32_t GetBatchMode() const { return m_batchMode; }
     void SetBatchMode(int32_t mode) { m_batchMode = mode; }
     int32_t GetShadowOpacity() const { return m_shadowOpacity; }

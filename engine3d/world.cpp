@@ -199,6 +199,7 @@ bool L3DWorld::LinkTopLevel(L3DObject* object, bool clonesFirst, int32_t refresh
     if (!node) return false;
     ++node->referenceCount;
     ++m_objectCount;
+    NamesChanged();
     object->InitFlags();
     m_cluster->AddClusterObject(object);
     if (refresh) object->ComputeVertexNormals(nullptr, nullptr);
@@ -242,6 +243,7 @@ int32_t L3DWorld::RemoveObject(L3DObject* object) {
     m_cluster->RemoveClusterObject(object);
     m_cluster->RemoveMeshObject(object);
     --m_objectCount;
+    NamesChanged();
     if (m_autoDelete == 1) delete object;
     return 0;
 }
@@ -256,6 +258,8 @@ int32_t L3DWorld::RemoveObjectAt(int32_t position) {
         auto* object = static_cast<L3DObject*>(node->value);
         m_objects.RemoveNode(node, 1);
         --m_objectCount;
+        NamesChanged();
+    NamesChanged();
         if (m_autoDelete != 1) continue;
         // A source's destruction takes its clones along: they leave the list
         // (and the count) here, so each object is destroyed once.
@@ -264,6 +268,9 @@ int32_t L3DWorld::RemoveObjectAt(int32_t position) {
                 if (LDataNode* listed = m_objects.FindNode(c->value)) {
                     m_objects.RemoveNode(listed, 1);
                     --m_objectCount;
+                    NamesChanged();
+        NamesChanged();
+    NamesChanged();
                 }
         delete object;
     }

@@ -108,6 +108,11 @@ public:
     // The first top-level object of that name (case-insensitive), searching
     // each differently named object's descendants before moving on.
     L3DObject* FindObject(const char* name);
+    // Moves on whenever a name or the object tree changes (objects added or
+    // removed, children linked or unlinked, a rename): name indexes built
+    // over the objects are valid while it stays.
+    uint32_t GetNameGeneration() const { return m_nameGeneration; }
+    void NamesChanged() { ++m_nameGeneration; }
     // Hide (argument 0) and Show by position, -1 for every object: 1 when no
     // object is there, else 0.
     int32_t HideObject(int32_t position);
@@ -216,6 +221,10 @@ public:
     int32_t QueryClusterCandidates(const float* boxMin, const float* boxMax, L3DObject** out, int32_t max) {
         return m_cluster->CollectOctreeNodes(out, max, boxMin, boxMax);
     }
+    // The visibility optimisation of the base cluster for a camera, down to
+    // `depth` levels of its octree: 1 when the cluster has an octree to
+    // optimise, else 0.
+    int32_t QueryClusters(L3DCamera* camera, int32_t depth) { return m_cluster->QueryClusters(camera, depth); }
     // Every camera redraws (the camera list's refresh).
     void RefreshCameras() { m_cameras.RefreshCameras(1); }
     void RelightAll() { m_lights.RelightAll(); }
@@ -343,4 +352,5 @@ private:
     LImageSource* m_imageFile = nullptr;
     LFileSearch* m_fileSearch = nullptr;
     LWorldOwner* m_scriptOwner = nullptr;
+    uint32_t m_nameGeneration = 0;
 };

@@ -650,13 +650,13 @@ void CISurface::PaintToWindow(const CRect& paint) {
 ISurfaceRenderAPI* CISurface::GetRenderAPI(CIBaseClassImpl* cameraObject) {
     if (m_renderAPI != nullptr)
         return m_renderAPI;
-    const int32_t driver = m_driver >= 0 ? m_driver : 0;
     ISurfaceCamera* camera = dynamic_cast<ISurfaceCamera*>(cameraObject);
     if (camera == nullptr)
         RaiseError(m_interpretor, kErrorInvalidReference);
     ISurfaceWorld* world = camera->GetWorld();
     if (world == nullptr)
         RaiseError(m_interpretor, kErrorNoEngineWorld);
+    const int32_t driver = m_driver >= 0 ? m_driver : world->GetDriver();
     if (ISurfaceRenderAPI* existing = world->GetRenderAPI())
         if (existing->GetDriver() != driver)
             RaiseError(m_interpretor, kErrorWorldOtherDriver);

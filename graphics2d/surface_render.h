@@ -47,6 +47,9 @@ public:
     virtual ISurfaceRenderAPI* GetRenderAPI() = 0;
     // A render API of that driver for the world; null when none can be made.
     virtual ISurfaceRenderAPI* CreateRenderAPI(int32_t driver) = 0;
+    // The driver the world renders through: a surface with no driver of its
+    // own takes it.
+    virtual int32_t GetDriver() { return 0; }
 };
 
 class ISurfaceCamera {

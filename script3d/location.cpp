@@ -111,7 +111,7 @@ CILocation* CILocation::FromEngineObject(CInterpretor* in, CILocationWorld* worl
         if (entry.factory != nullptr && entry.kind == object->GetKind()) {
             CILocation* made = entry.factory(in, world, object);
             if (made != nullptr) {
-                made->m_world = world;
+                made->SetWorld(world);
                 made->m_madeOnDemand = true;
             }
             return made;
@@ -254,15 +254,10 @@ void CILocation::Destroy(int32_t releaseAll) {
     m_gravityTicker = 0;
     DetachMovement(1);
     RemoveMovementsOf(m_interpretor, this);
-    if (m_object != nullptr) {
-        if (m_object->GetCollisionCallback() == &CollisionCallback &&
-            m_object->GetCollisionContext() == reinterpret_cast<uintptr_t>(this))
-            m_object->SetCollisionCallback(nullptr, 0, 1);
-        if (m_object->GetCallback() == this)
-            m_object->SetCallback(nullptr);
-    }
+    UnlinkEngineObject();
     m_object = nullptr;
     m_location = nullptr;
+    SetWorld(nullptr);
     CIBaseClassImpl::Destroy(releaseAll);
 }
 
@@ -274,6 +269,37 @@ int32_t CILocation::OnObjectDeleted(CIBaseClassImpl* object) {
 
 int32_t CILocation::IsReferenced() {
     return CIBaseClassImpl::IsReferenced() || (m_madeOnDemand && m_object != nullptr) ? 1 : 0;
+}
+
+void CILocation::SetWorld(CILocationWorld* world) {
+    if (world == m_world)
+        return;
+    if (m_world != nullptr)
+        m_world->LocationLeft(this);
+    m_world = world;
+    if (world != nullptr)
+        world->LocationJoined(this);
+}
+
+void CILocation::UnlinkEngineObject() {
+    if (m_object == nullptr)
+        return;
+    if (m_object->GetCollisionCallback() == &CollisionCallback &&
+        m_object->GetCollisionContext() == reinterpret_cast<uintptr_t>(this))
+        m_object->SetCollisionCallback(nullptr, 0, 1);
+    if (m_object->GetCallback() == this)
+        m_object->SetCallback(nullptr);
+}
+
+void CILocation::ForgetWorld() {
+    if (m_object != nullptr) {
+        UnlinkEngineObject();
+        EngineObjectDestroyed(static_cast<LManageCLBKObject*>(m_object));
+    }
+    m_object = nullptr;
+    m_location = nullptr;
+    m_madeOnDemand = false;
+    SetWorld(nullptr);
 }
 
 void CILocation::EngineObjectDestroyed(void* object) {

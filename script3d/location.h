@@ -31,6 +31,7 @@
 
 #include <cstdint>
 
+class CILocation;
 class CTDMovements;
 class L3DLocation;
 class L3DObject;
@@ -43,6 +44,10 @@ class CILocationWorld {
 public:
     virtual CIBaseClassImpl* WorldObject() = 0;
     virtual CFunctionRecord* CollideHandler() = 0;
+    // A location takes this world or leaves it (SetWorld), so that the world
+    // can hand each of its locations over when it goes.
+    virtual void LocationJoined(CILocation*) {}
+    virtual void LocationLeft(CILocation*) {}
 
 protected:
     ~CILocationWorld() = default;
@@ -69,7 +74,14 @@ public:
     L3DObject* GetEngineObject() const { return m_object; }
     CIBaseClassImpl* GetAnimationOwner() const { return m_animationOwner; }
     CILocationWorld* GetWorld() const { return m_world; }
-    void SetWorld(CILocationWorld* world) { m_world = world; }
+    // Leaves the old world's list of locations and joins the new one's.
+    void SetWorld(CILocationWorld* world);
+    // The world goes: the location lets go of its engine data (movements,
+    // gravity, the engine object's link) and of the world. A derived class
+    // that owns engine data frees it first, while the engine world lives.
+    virtual void ForgetWorld();
+    // The engine object stops calling this object back (collision, deletion).
+    void UnlinkEngineObject();
     // True for the classes whose objects other members accept as a place
     // (Camera, Object, Light, Position, Speaker, Blob; not Zone).
     static bool IsPlaceClass(uint32_t classId);

@@ -1,11 +1,15 @@
 #include "script3d/script3d_classes.h"
 
 #include "script3d/ci_position.h"
+#include "script3d/ci_world.h"
 #include "script3d/directx_level.h"
 #include "script3d/member_tables.h"
+#include "script3d/render_choice.h"
 
 void RegisterScript3dClasses() {
     RegisterScript3dClassTables();
     RegisterDirectXLevelService();
     RegisterClassBinding(kClassPosition, {&MakeScriptObject<CIPosition>, nullptr});
+    RegisterRenderChoiceService();
+    RegisterWorldClass();
 }

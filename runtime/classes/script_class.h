@@ -302,6 +302,12 @@ void DeferObjectUpdate(CInterpretor* interpretor, CIUpdatable* object, int32_t r
 void CancelObjectUpdate(CInterpretor* interpretor, const CIUpdatable* object);
 bool AreUpdatesLocked(CInterpretor* interpretor);
 bool IsOutermostUpdateLock(CInterpretor* interpretor);
+// The 3D-update suspension: Suspend3DUpdates(1) opens a level, (0) closes
+// one. While any level is open, DeferObjectUpdate does nothing and the 3D
+// classes refresh no views (a world deleting its engine world suspends them,
+// so that nothing reaches the engine data being freed).
+void Suspend3DUpdates(CInterpretor* interpretor, int32_t on);
+bool Are3DUpdatesSuspended(CInterpretor* interpretor);
 
 // ---- per-interpreter services ----
 // A module that needs one object per interpreter (the image-format manager,
@@ -318,6 +324,7 @@ enum CInterpreterServiceId : int32_t {
     kServiceColorDepths = 4,
     kServiceSound = 5,
     kServiceNetwork = 6,
+    kServiceRenderChoice = 7,
 };
 struct CInterpreterService {
     int32_t id = 0;

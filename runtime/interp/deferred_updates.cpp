@@ -19,7 +19,7 @@ void CDeferredUpdates::Lock(int32_t on) {
 }
 
 void CDeferredUpdates::Defer(CIUpdatable* object, int32_t recomputeNormals, int32_t rebuild) {
-    if (object == nullptr)
+    if (object == nullptr || IsSuspended())
         return;
     if (m_locks == 0) {
         object->ApplyUpdate(recomputeNormals, rebuild);

@@ -16,6 +16,11 @@ public:
     void Lock(int32_t on);
     bool IsLocked() const { return m_locks > 0; }
     bool IsOutermost() const { return m_locks == 1; }
+    // While suspended (nested: a level per call with on) Defer does nothing:
+    // a world deleting its engine world must not have objects rebuilt from
+    // freed engine data.
+    void Suspend(int32_t on) { m_suspended += on ? 1 : (m_suspended > 0 ? -1 : 0); }
+    bool IsSuspended() const { return m_suspended > 0; }
     void Defer(CIUpdatable* object, int32_t recomputeNormals, int32_t rebuild);
     // The object's record goes (an object that goes away calls this).
     void Cancel(const CIUpdatable* object);
@@ -30,4 +35,5 @@ private:
     };
     std::vector<Record> m_records;
     int32_t m_locks = 0;
+    int32_t m_suspended = 0;
 };

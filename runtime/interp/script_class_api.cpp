@@ -102,3 +102,5 @@ void DeferObjectUpdate(CInterpretor* in, CIUpdatable* object, int32_t recomputeN
 void CancelObjectUpdate(CInterpretor* in, const CIUpdatable* object) { in->m_deferredUpdates.Cancel(object); }
 bool AreUpdatesLocked(CInterpretor* in) { return in->m_deferredUpdates.IsLocked(); }
 bool IsOutermostUpdateLock(CInterpretor* in) { return in->m_deferredUpdates.IsOutermost(); }
+void Suspend3DUpdates(CInterpretor* in, int32_t on) { in->m_deferredUpdates.Suspend(on); }
+bool Are3DUpdatesSuspended(CInterpretor* in) { return in->m_deferredUpdates.IsSuspended(); }

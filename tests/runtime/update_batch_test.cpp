@@ -47,6 +47,28 @@ TEST(UpdateBatch, OutsideABatchAppliesAtOnceInsideOncePerObjectAtTheOutermostClo
     EXPECT_FALSE(AreUpdatesLocked(&in));
 }
 
+TEST(UpdateBatch, SuspendedUpdatesDoNothingAtEveryLevel) {
+    CInterpretor in;
+    std::vector<std::string> log;
+    Recorder a(&log, "a");
+    Suspend3DUpdates(&in, 1);
+    Suspend3DUpdates(&in, 1);
+    EXPECT_TRUE(Are3DUpdatesSuspended(&in));
+    DeferObjectUpdate(&in, &a, 1, 1);  // outside a batch
+    LockUpdates(&in, 1);
+    DeferObjectUpdate(&in, &a, 1, 1);  // inside one
+    LockUpdates(&in, 0);
+    Suspend3DUpdates(&in, 0);
+    EXPECT_TRUE(Are3DUpdatesSuspended(&in));  // one level still open
+    DeferObjectUpdate(&in, &a, 1, 0);
+    EXPECT_TRUE(log.empty());
+    Suspend3DUpdates(&in, 0);
+    Suspend3DUpdates(&in, 0);  // closing more levels than opened changes nothing
+    EXPECT_FALSE(Are3DUpdatesSuspended(&in));
+    DeferObjectUpdate(&in, &a, 0, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a01"}));
+}
+
 struct Counter : CITickClient {
     void Tick(uint32_t now) override { ticks.push_back(now - m_lastTick); }
     std::vector<uint32_t> ticks;

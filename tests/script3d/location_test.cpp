@@ -6,6 +6,7 @@
 #include "engine3d/polygon.h"
 #include "engine3d/primitive_builders.h"
 #include "engine3d/world.h"
+#include "script3d/ci_object.h"
 #include "script3d/ci_position.h"
 #include "script3d/ci_position_members.h"
 #include "script3d/location.h"
@@ -57,7 +58,7 @@ protected:
             k = false;
     }
     void TearDown() override {
-        CILocation::RegisterWrapperFactory(L3DObject::kKindObject, nullptr);
+        CIObject::RegisterWrappers();  // the application's wrappers again
         CTDMDoom::SetKeyReader(nullptr);
         SetTickerClock(&m_interp, nullptr, nullptr);
     }
