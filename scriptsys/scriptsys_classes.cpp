@@ -10,6 +10,7 @@
 #include "scriptsys/ci_program.h"
 #include "scriptsys/ci_registry.h"
 #include "scriptsys/ci_string.h"
+#include "scriptsys/ci_system.h"
 #include "scriptsys/ci_vector.h"
 #include "scriptsys/member_tables.h"
 
@@ -25,4 +26,5 @@ void RegisterScriptsysClasses() {
     RegisterClassBinding(kClassBinary, {&MakeScriptObject<CIBinary>, nullptr});
     RegisterClassBinding(kClassDisk, {&MakeScriptObject<CIDisk>, &CIDisk::AnswerConstant});
     RegisterClassBinding(kClassRegistry, {&MakeScriptObject<CIRegistry>, nullptr});
+    RegisterClassBinding(kClassSystem, {&MakeScriptObject<CISystem>, &CISystem::AnswerConstant});
 }
