@@ -166,16 +166,17 @@ void OsInstallSharedFile(const char* source, const char* name) {
     lstrcpynA(sourceDir, source, MAX_PATH);
     char* slash = strrchr(sourceDir, '\\');
     if (!slash) return;
-    const std::string sourceName = slash + 1;
+    std::string sourceName = slash + 1;
     slash[1] = '\0';
+    std::string fileName = name;  // the installer's texts are not const
     char windows[MAX_PATH] = {};
     GetWindowsDirectoryA(windows, MAX_PATH);
     char current[MAX_PATH] = {}, destination[MAX_PATH] = {};
     UINT currentSize = MAX_PATH, destinationSize = MAX_PATH;
-    VerFindFileA(VFFF_ISSHAREDFILE, name, windows, windows, current, &currentSize, destination, &destinationSize);
+    VerFindFileA(VFFF_ISSHAREDFILE, &fileName[0], windows, windows, current, &currentSize, destination, &destinationSize);
     char leftover[MAX_PATH] = {};
     UINT leftoverSize = MAX_PATH;
-    const DWORD result = VerInstallFileA(0, sourceName.c_str(), name, sourceDir, destination, current, leftover,
+    const DWORD result = VerInstallFileA(0, &sourceName[0], &fileName[0], sourceDir, destination, current, leftover,
                                          &leftoverSize);
     if ((result & VIF_TEMPFILE) && leftover[0]) {
         const std::string left = std::string(destination) + "\\" + leftover;
