@@ -11,6 +11,7 @@
 #include "scriptsys/ci_registry.h"
 #include "scriptsys/ci_string.h"
 #include "scriptsys/ci_system.h"
+#include "scriptsys/ci_timer.h"
 #include "scriptsys/ci_vector.h"
 #include "scriptsys/member_tables.h"
 
@@ -27,4 +28,5 @@ void RegisterScriptsysClasses() {
     RegisterClassBinding(kClassDisk, {&MakeScriptObject<CIDisk>, &CIDisk::AnswerConstant});
     RegisterClassBinding(kClassRegistry, {&MakeScriptObject<CIRegistry>, nullptr});
     RegisterClassBinding(kClassSystem, {&MakeScriptObject<CISystem>, &CISystem::AnswerConstant});
+    RegisterClassBinding(kClassTimer, {&MakeScriptObject<CITimer>, nullptr});
 }
