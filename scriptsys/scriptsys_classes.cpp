@@ -12,6 +12,7 @@
 #include "scriptsys/ci_string.h"
 #include "scriptsys/ci_system.h"
 #include "scriptsys/ci_timer.h"
+#include "scriptsys/ci_tray_icon.h"
 #include "scriptsys/ci_vector.h"
 #include "scriptsys/member_tables.h"
 
@@ -29,4 +30,5 @@ void RegisterScriptsysClasses() {
     RegisterClassBinding(kClassRegistry, {&MakeScriptObject<CIRegistry>, nullptr});
     RegisterClassBinding(kClassSystem, {&MakeScriptObject<CISystem>, &CISystem::AnswerConstant});
     RegisterClassBinding(kClassTimer, {&MakeScriptObject<CITimer>, nullptr});
+    RegisterClassBinding(kClassTrayIcon, {&MakeScriptObject<CITrayIcon>, nullptr});
 }
