@@ -17,6 +17,7 @@ PACKAGES=(
   sox zstd x11-utils libeigen3-dev libglu1-mesa-dev
   python3-pil netpbm libpixman-1-dev imagemagick pngcheck libjpeg-turbo-progs libsdl2-dev
   osslsigncode openssl ffmpeg libosmesa6-dev pandoc unrtf
+  socat
 )
 
 log() { echo "setup: $*" >&2; }

@@ -9,6 +9,7 @@
 #include "scriptsys/ci_process.h"
 #include "scriptsys/ci_program.h"
 #include "scriptsys/ci_registry.h"
+#include "scriptsys/ci_serial.h"
 #include "scriptsys/ci_shared_library.h"
 #include "scriptsys/ci_string.h"
 #include "scriptsys/ci_system.h"
@@ -33,4 +34,5 @@ void RegisterScriptsysClasses() {
     RegisterClassBinding(kClassTimer, {&MakeScriptObject<CITimer>, nullptr});
     RegisterClassBinding(kClassTrayIcon, {&MakeScriptObject<CITrayIcon>, nullptr});
     RegisterClassBinding(kClassSharedLibrary, {&MakeScriptObject<CISharedLibrary>, nullptr});
+    RegisterClassBinding(kClassSerial, {&MakeScriptObject<CISerial>, nullptr});
 }
