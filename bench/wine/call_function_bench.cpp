@@ -11,7 +11,7 @@
 #include "runtime/classes/class_registry.h"
 #include "runtime/interp/interpretor.h"
 #include "scriptsys/ci_shared_library_members.h"
-#include "scriptsys/scriptsys_classes.h"
+#include "app/script_modules.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int32_t CallMember(CInterpretor& in, CIBaseClassImpl* object, int32_t member, co
 }  // namespace
 
 int main() {
-    RegisterScriptsysClasses();
+    RegisterScriptModules();
     const std::string library = TestLibraryPath();
     CInterpretor in;
     in.PrepareRun(nullptr);
