@@ -39,7 +39,12 @@ std::string CutTip(const char* text) { return std::string(text ? text : "").subs
 }  // namespace
 
 CITrayIcon::CITrayIcon(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassTrayIcon), kClassTrayIcon, true) {}
+    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassTrayIcon), kClassTrayIcon, true),
+      m_owner(interpretor) {}
+
+CIWindow* CITrayIcon::Owner() const {
+    return m_owner.GetTag() == CValue::kObject ? static_cast<CIWindow*>(m_owner.GetObject()) : nullptr;
+}
 
 void CITrayIcon::ConstructFromArgs() {
     CInterpretor* in = m_interpretor;
@@ -74,7 +79,7 @@ void CITrayIcon::ConstructFromArgs() {
         if (current && current->m_classId == kClassWindow) owner = static_cast<CIWindow*>(current);
     }
     if (!owner || !owner->m_window) RaiseError(in, kErrorBadArgument);
-    m_owner = owner;
+    m_owner.SetObject(owner, 1);
     m_ownerWindow = owner->m_window;
     m_id = g_nextId++;
     if (areaExists) {
@@ -113,11 +118,12 @@ void CITrayIcon::Remove() {
     icons.erase(std::remove(icons.begin(), icons.end(), this), icons.end());
     // While everything is released the owner may be gone already; its hooks
     // go with it.
-    if (m_owner && !IsReleasingAll(m_interpretor)) {
-        const bool shared = std::any_of(icons.begin(), icons.end(), [this](CITrayIcon* i) { return i->m_owner == m_owner; });
-        if (!shared) m_owner->RemoveMessageHook(&CITrayIcon::OwnerHook);
-        m_owner = nullptr;
+    CIWindow* owner = Owner();
+    if (owner && !IsReleasingAll(m_interpretor)) {
+        const bool shared = std::any_of(icons.begin(), icons.end(), [owner](CITrayIcon* i) { return i->Owner() == owner; });
+        if (!shared) owner->RemoveMessageHook(&CITrayIcon::OwnerHook);
     }
+    m_owner.Clear();
 }
 
 void CITrayIcon::Destroy(int32_t) {
@@ -126,13 +132,6 @@ void CITrayIcon::Destroy(int32_t) {
     m_icon = nullptr;
     UnlinkFromClassList();
     delete this;
-}
-
-int32_t CITrayIcon::OnObjectDeleted(CIBaseClassImpl* object) {
-    // The owner goes first: the icon leaves the area with it and stays an
-    // empty object.
-    if (object == m_owner) Remove();
-    return 0;
 }
 
 void CITrayIcon::CallMember(int32_t memberId) {
@@ -152,12 +151,12 @@ int32_t CITrayIcon::SetHandler() {
 
 int32_t CITrayIcon::SetIcon() {
     CInterpretor* in = m_interpretor;
-    if (GetArgCount(in) < 1 || IsArgDefault(in, 0) || !m_shown) return 0;
+    if (GetArgCount(in) < 1 || IsArgDefault(in, 0) || !Shown()) return 0;
     CIBaseClassImpl* object = GetArg(in, 0)->GetTag() == CValue::kObject ? GetArg(in, 0)->GetObject() : nullptr;
     if (!object || object->m_classId != kClassSurface) return 0;
     void* icon = IconOfSurface(object);
     if (!icon) return 0;
-    OsTrayIcon record{m_owner->m_window, m_id, kCallbackMessage, icon, nullptr};
+    OsTrayIcon record{m_ownerWindow, m_id, kCallbackMessage, icon, nullptr};
     OsTrayModify(record);
     if (m_icon) OsDestroyIcon(m_icon);
     m_icon = icon;
@@ -173,8 +172,8 @@ int32_t CITrayIcon::SetTip() {
     }
     m_tip = CutTip(text);
     m_hasTip = true;
-    if (m_shown) {
-        OsTrayIcon record{m_owner->m_window, m_id, kCallbackMessage, nullptr, m_tip.c_str()};
+    if (Shown()) {
+        OsTrayIcon record{m_ownerWindow, m_id, kCallbackMessage, nullptr, m_tip.c_str()};
         OsTrayModify(record);
     }
     return 0;

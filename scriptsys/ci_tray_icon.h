@@ -25,15 +25,16 @@ public:
     void ConstructFromArgs() override;
     void CallMember(int32_t memberId) override;
     void Destroy(int32_t releaseAll) override;
-    int32_t OnObjectDeleted(CIBaseClassImpl* object) override;
 
     // The owner windows' hook: message 1119 for a known icon id is handled.
     // It runs inside the window procedure: errors are kept pending.
     static intptr_t OwnerHook(int32_t* handled, void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     uint32_t Id() const { return m_id; }
-    bool Shown() const { return m_shown; }
-    CIWindow* Owner() const { return m_owner; }
+    // In the notification area, with its owner still there.
+    bool Shown() const { return m_shown && Owner(); }
+    // The owner window while it exists (null once it was deleted).
+    CIWindow* Owner() const;
     CFunctionRecord* m_handlers[kEventCount] = {};
 
 private:
@@ -48,7 +49,8 @@ private:
     void Remove();
 
     uint32_t m_id = 0;
-    CIWindow* m_owner = nullptr;
+    // The owner as a referring value: a deleted window leaves integer 0 here.
+    CValue m_owner;
     void* m_ownerWindow = nullptr;  // the owner's handle, for the removal from the area
     std::string m_tip;
     bool m_hasTip = false;
