@@ -33,6 +33,11 @@ public:
     const uint8_t* Data() const { return m_data; }
     uint32_t Size() const { return m_size; }
     int ByteOrder() const { return m_order; }
+    // Byte orders 1 (big-endian), 2 (little-endian) and 3 (PDP); others are
+    // ignored.
+    void SetByteOrder(uint32_t order) {
+        if (order >= 1 && order <= 3) m_order = static_cast<int>(order);
+    }
     // Replaces the buffer by a new one of `size` bytes (contents undefined),
     // with `spare` bytes more behind them that the size does not count (room
     // for a terminator); false, with no buffer left, when memory is short or

@@ -9,7 +9,12 @@
 #include "scriptsys/ci_process.h"
 #include "scriptsys/ci_program.h"
 #include "scriptsys/ci_registry.h"
+#include "scriptsys/ci_serial.h"
+#include "scriptsys/ci_shared_library.h"
 #include "scriptsys/ci_string.h"
+#include "scriptsys/ci_system.h"
+#include "scriptsys/ci_timer.h"
+#include "scriptsys/ci_tray_icon.h"
 #include "scriptsys/ci_vector.h"
 #include "scriptsys/member_tables.h"
 
@@ -25,4 +30,9 @@ void RegisterScriptsysClasses() {
     RegisterClassBinding(kClassBinary, {&MakeScriptObject<CIBinary>, nullptr});
     RegisterClassBinding(kClassDisk, {&MakeScriptObject<CIDisk>, &CIDisk::AnswerConstant});
     RegisterClassBinding(kClassRegistry, {&MakeScriptObject<CIRegistry>, nullptr});
+    RegisterClassBinding(kClassSystem, {&MakeScriptObject<CISystem>, &CISystem::AnswerConstant});
+    RegisterClassBinding(kClassTimer, {&MakeScriptObject<CITimer>, nullptr});
+    RegisterClassBinding(kClassTrayIcon, {&MakeScriptObject<CITrayIcon>, nullptr});
+    RegisterClassBinding(kClassSharedLibrary, {&MakeScriptObject<CISharedLibrary>, nullptr});
+    RegisterClassBinding(kClassSerial, {&MakeScriptObject<CISerial>, nullptr});
 }

@@ -54,6 +54,9 @@ inline bool SkipMember(const char* className, const char* member, bool blockingB
         "Program.OnError",                      // the program's own handler stays
         "Program.Wait",                         // the ticks below wait, briefly
         "System.ShutDown", "System.PowerOff",   "System.Restart", "System.BrowseURL",
+        "System.Logout",                        // ends the session
+        "System.InstallDLLFromBank",            // writes into the system's folders
+        "SharedLibrary.CallFunction",           // runs whatever export a name finds
         "Registry.DeleteKey", "Registry.DeleteValue",  // the user's registry
         "Printer.Print",   "Printer.PrintScreen", "Printer.SendDocument",
         "CDAudio.OpenDoor", "Window.DoModal",
