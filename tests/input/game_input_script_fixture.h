@@ -17,6 +17,7 @@ public:
     std::vector<InputDeviceRecord> records;
     int forceFeedback = 0;  // joysticks made from now on report force feedback
     int controlPanels = 0;
+    void* lastWindow = nullptr;  // the window the last device was opened for
 
     void Add(uint32_t inputType, uint32_t subtype, const char* instance, const char* product) {
         InputDeviceRecord r;
@@ -31,7 +32,8 @@ public:
         return 1;
     }
     void Unload() override {}
-    CInputDevice* MakeDevice(const InputDeviceRecord& record, uint32_t index, void*, int) override {
+    CInputDevice* MakeDevice(const InputDeviceRecord& record, uint32_t index, void* window, int) override {
+        lastWindow = window;
         auto* device = new FakeInputDevice(index);
         if (record.inputType == kInputTypeJoystick) {
             device->forceFeedback = forceFeedback;
