@@ -77,6 +77,7 @@ protected:
         source.Add(kInputTypeKeyboard, 10, "Keyboard", "Fake Keyboard");
         UseScriptInputDevices(&table);
         WindowTest::SetUp();
+        ASSERT_EQ(RegisterMainWindowClass(), 1);  // the script windows' class
     }
     void TearDown() override {
         WindowTest::TearDown();
