@@ -82,7 +82,7 @@ TEST(DIJoystickForceFeedback, EverySlotAnswersMinusOneWithoutEffects) {
         EXPECT_EQ(call(), -1) << "entry " << slot++;
     EXPECT_EQ(name, nullptr);
     delete device;
-    EXPECT_EQ(fake.references, 1u);
+    EXPECT_EQ(fake.references, 0u);  // the adopted reference and the Device2 one
 }
 
 class FFDeviceWinTest : public WindowTest {
