@@ -1,6 +1,7 @@
 #include "input/ci_keyboard.h"
 
 #include "input/ci_keyboard_members.h"
+#include "input/os_key_state.h"
 #include "runtime/base/runtime_errors.h"
 #include "ui/ci_window.h"
 #include "ui/os_window.h"
@@ -11,10 +12,46 @@ CIKeyboard::CIKeyboard(CInterpretor* interpretor)
     : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassKeyboard), kClassKeyboard, true),
       CIBaseMessages(interpretor) {}
 
+namespace {
+CIKeyboard::KeyReader g_keyReader = &OsAsyncKeyDown;
+}  // namespace
+
+void CIKeyboard::SetKeyReader(KeyReader reader) { g_keyReader = reader != nullptr ? reader : &OsAsyncKeyDown; }
+
 void CIKeyboard::CallMember(int32_t memberId) {
-    if (memberId == kKeyboardIsKeyDown)
-        RaiseError(m_interpretor, kErrorObjectNotAlive);
+    if (memberId == kKeyboardIsKeyDown) {
+        IsKeyDown();
+        return;
+    }
     RaiseError(m_interpretor, kErrorUnknownMember);
+}
+
+// A code (or the first character of a text); omitted: any code 0 to 254.
+// Keys belong to this program only while its own window is active.
+void CIKeyboard::IsKeyDown() {
+    CInterpretor* in = m_interpretor;
+    const bool anyKey = IsArgDefault(in, 0);
+    int32_t code = 0;
+    if (!anyKey) {
+        const CValue* arg = GetArg(in, 0);
+        if (arg->GetTag() == CValue::kText) {
+            if (arg->GetText() == nullptr)
+                RaiseError(in, kErrorObjectArgumentMissing);
+            code = static_cast<unsigned char>(arg->GetText()[0]);
+        } else {
+            code = GetArgInt(in, 0);
+        }
+    }
+    int32_t down = 0;
+    if (IsOwnWindowActive(in)) {
+        if (anyKey) {
+            for (int32_t key = 0; key <= 254 && !down; ++key)
+                down = g_keyReader(key) ? 1 : 0;
+        } else if (code >= 0 && code <= 255) {
+            down = g_keyReader(code) ? 1 : 0;
+        }
+    }
+    Result(in)->SetInt(down);
 }
 
 void CIKeyboard::Destroy(int32_t releaseAll) {

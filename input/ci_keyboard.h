@@ -4,7 +4,8 @@
 // windows and controls into their events: Tab walks the focus among a
 // window's controls (and is consumed), other keys post "OnKeyDown" and
 // "OnKeyUp" with the virtual-key code when the object has a handler.
-// "IsKeyDown" comes with the game input; until then it raises 38.
+// "IsKeyDown" reads one key, or any key, while the program's own window is
+// active.
 #include "runtime/classes/script_class.h"
 #include "runtime/interp/message_filters.h"
 
@@ -20,7 +21,13 @@ public:
 
     static constexpr uint32_t kKeyDown = 0x0100, kKeyUp = 0x0101, kTab = 9;
 
+    // Reads one key's state: true while down. The platform's asynchronous
+    // key state unless a test installs its own (null restores it).
+    using KeyReader = bool (*)(int32_t virtualKey);
+    static void SetKeyReader(KeyReader reader);
+
 private:
+    void IsKeyDown();
     // Runs the filter's work; errors are the caller's to catch.
     int32_t FilterKey(CIChildWindow* object, const OsMessage& message);
 };

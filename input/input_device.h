@@ -5,9 +5,9 @@
 // mouse, joystick; DirectInput or the USER and multimedia fallback). The
 // operations below are its slots in order, numbered as the device layer counts
 // them; a device overrides what it can answer and inherits the base answers
-// (0 for queries, nothing for commands). Slots not listed belong to the device
-// layer alone (the force-feedback operations, 40 to 79, come with the devices
-// that carry them).
+// (0 for queries, nothing for commands; -1 for every force-feedback slot, 40
+// to 79, until a device carries effects). Slots not listed belong to the
+// device layer alone.
 //
 // CInputDeviceTable is the process-wide list of the machine's devices,
 // filled once by a reference-counted enumeration. It numbers input types
@@ -64,6 +64,64 @@ public:
         m_rangeMax = maximum;
         m_rangeSet = 1;
     }
+
+    // Force feedback. Effects are indices into the device's list of created
+    // effects; "position" indexes its list of supported effects. Creators
+    // answer the new effect's index, the parameter setters 1 or 0, commands
+    // DirectInput's result; -1 everywhere on a device without effects.
+    virtual int32_t CreateEffect(int32_t) { return -1; }                         // 40: (position)
+    virtual int32_t CreateConditionEffect(int32_t, int32_t, int32_t, int32_t,    // 41: (position, offset,
+                                          int32_t, int32_t, int32_t) {           //   +coefficient, -coefficient,
+        return -1;                                                               //   +saturation, -saturation,
+    }                                                                            //   dead band)
+    virtual int32_t CreateConstantForceEffect(int32_t, int32_t) { return -1; }   // 42: (position, magnitude)
+    // (position, magnitude, offset, phase, period); 45 is a second entry
+    // with the same periodic block.
+    virtual int32_t CreatePeriodicEffect(int32_t, int32_t, int32_t, int32_t, int32_t) { return -1; }   // 43
+    virtual int32_t CreateRampForceEffect(int32_t, int32_t, int32_t) { return -1; }  // 44: (position, start, end)
+    virtual int32_t CreatePeriodicEffectAgain(int32_t, int32_t, int32_t, int32_t, int32_t) { return -1; }  // 45
+    virtual int32_t CreateEffectFromFile(const char*) { return -1; }             // 46: (effect file)
+    virtual int32_t DownloadEffect(int32_t) { return -1; }                       // 47: (effect)
+    virtual int32_t UnloadEffect(int32_t) { return -1; }                         // 48
+    virtual int32_t SetEffectAxes(int32_t, const int32_t*, int32_t) { return -1; }  // 49: (effect, axes, count)
+    virtual int32_t SetEffectDuration(int32_t, int32_t) { return -1; }           // 50: (effect, value)
+    virtual int32_t SetEffectGain(int32_t, int32_t) { return -1; }               // 51
+    virtual int32_t SetEffectSamplePeriod(int32_t, int32_t) { return -1; }       // 52
+    virtual int32_t SetEffectTriggerButton(int32_t, int32_t) { return -1; }      // 53
+    virtual int32_t SetEffectTriggerDelay(int32_t, int32_t) { return -1; }       // 54
+    virtual int32_t SetEffectTriggerInterval(int32_t, int32_t) { return -1; }    // 55
+    virtual int32_t ContinueAllEffects() { return -1; }                          // 56
+    virtual int32_t PauseAllEffects() { return -1; }                             // 57
+    virtual int32_t ResetAllEffects() { return -1; }                             // 58
+    virtual int32_t SetActuators(int32_t) { return -1; }                         // 59: (on)
+    virtual int32_t StopAllEffects() { return -1; }                              // 60
+    virtual int32_t StartEffect(int32_t) { return -1; }                          // 61: (effect)
+    virtual int32_t StopEffect(int32_t) { return -1; }                           // 62
+    virtual int32_t RemoveEffectEnvelope(int32_t) { return -1; }                 // 63
+    virtual int32_t SetEffectEnvelope(int32_t, int32_t, int32_t, int32_t, int32_t) {  // 64: (effect, attack level,
+        return -1;                                                               //   attack time, fade level,
+    }                                                                            //   fade time)
+    virtual int32_t SetEffectDirection(int32_t, const int32_t*, const int32_t*, int32_t) {  // 65: (effect, axes,
+        return -1;                                                               //   directions, count)
+    }
+    // Getters of the parameters above (66 to 74; 75 to 77 are the device
+    // layer's own).
+    virtual int32_t GetEffectAxes(int32_t, int32_t*, int32_t) { return -1; }     // 66: (effect, axes, room)
+    virtual int32_t GetEffectDuration(int32_t) { return -1; }                    // 67
+    virtual int32_t GetEffectGain(int32_t) { return -1; }                        // 68
+    virtual int32_t GetEffectSamplePeriod(int32_t) { return -1; }                // 69
+    virtual int32_t GetEffectTriggerButton(int32_t) { return -1; }               // 70
+    virtual int32_t GetEffectTriggerDelay(int32_t) { return -1; }                // 71
+    virtual int32_t GetEffectTriggerInterval(int32_t) { return -1; }             // 72
+    virtual int32_t GetEffectEnvelope(int32_t, int32_t*, int32_t*, int32_t*, int32_t*) { return -1; }  // 73
+    virtual int32_t GetEffectDirection(int32_t, int32_t*, int32_t*, int32_t) { return -1; }  // 74
+    // The supported effect at a position: its name (answers 0 and sets
+    // *name) and its type code (1 common to 6 periodic).
+    virtual int32_t GetEffectName(int32_t, const char** name) {                  // 78: (position, &name)
+        *name = nullptr;
+        return -1;
+    }
+    virtual int32_t GetEffectType(int32_t) { return -1; }                        // 79: (position)
 
     uint32_t GetTableIndex() const { return m_tableIndex; }
 

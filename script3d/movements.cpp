@@ -3,6 +3,7 @@
 #include "engine3d/location.h"
 #include "engine3d/object.h"
 #include "runtime/base/angle.h"
+#include "runtime/classes/game_input_access.h"
 #include "runtime/classes/script_class.h"
 #include "script3d/location.h"
 #include "script3d/os_keys.h"
@@ -396,6 +397,7 @@ void CTDMMoveAround::Tick(uint32_t) {
 // ---- the first-person walk ----
 
 const int32_t CTDMDoom::kVirtualKeys[kKeyCount] = {38, 40, 37, 39, 34, 33, 16, 18};
+const char* const CTDMDoom::kActionNames[kKeyCount] = {"Up", "Down", "Left", "Right", "Bend", "Raise", "Run", "Strafe"};
 
 namespace {
 CTDMDoom::KeyReader g_keyReader = &OsIsKeyDown;
@@ -423,9 +425,18 @@ void CTDMDoom::Tick(uint32_t now) {
         return;
     m_last = now;
     bool down[kKeyCount] = {};
-    if (IsOwnWindowActive(m_interpretor))
+    // A started game input answers the keys by action name for the player;
+    // without one, the keys themselves while the program's window is active.
+    // The application's object is asked for at each tick, so a deleted one
+    // is never read.
+    CGameInputAccess* input = GameInputAccessOf(m_interpretor);
+    if (input != nullptr && input->IsInputStarted()) {
+        for (int k = 0; k < kKeyCount; ++k)
+            down[k] = input->GetInputActionValue(m_player, kActionNames[k]) != 0;
+    } else if (IsOwnWindowActive(m_interpretor)) {
         for (int k = 0; k < kKeyCount; ++k)
             down[k] = g_keyReader(kVirtualKeys[k]);
+    }
     m_check.Take(*m_location, CTDCheckPosition::kBoth);
     if (down[kRun])
         dt *= m_run;

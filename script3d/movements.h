@@ -185,8 +185,10 @@ private:
 class CTDMDoom : public CTDMovements {
 public:
     enum Key { kUp, kDown, kLeft, kRight, kBend, kRaise, kRun, kStrafe, kKeyCount };
-    // The Windows virtual key of each, in Key order.
+    // The Windows virtual key of each, in Key order, and the action name a
+    // started game input answers it by.
     static const int32_t kVirtualKeys[kKeyCount];
+    static const char* const kActionNames[kKeyCount];
     // Reads one key's state: non-zero while down (the platform's key state
     // while the program's window is active; tests install their own).
     using KeyReader = bool (*)(int32_t virtualKey);

@@ -26,7 +26,9 @@ bool AsyncDown(int key) { return GetAsyncKeyState(key) < 0; }
 
 int32_t CKeyboardDevice::IsToggleButton(int32_t key) { return IsToggleKey(key); }
 
-int32_t CKeyboardDevice::GetButtonState(int32_t key) {
+int32_t CKeyboardDevice::GetButtonState(int32_t key) { return ReadKeyboardKey(key); }
+
+int32_t ReadKeyboardKey(int32_t key) {
     if (key < 0 || key > 255) return 0;
     if (AsyncDown(key)) return 1;
     // 9x answers nothing for the sided keys.

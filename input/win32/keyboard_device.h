@@ -11,3 +11,7 @@ public:
     int32_t IsToggleButton(int32_t key) override;
     int32_t GetButtonState(int32_t key) override;
 };
+
+// The key's state as CKeyboardDevice reads it: 1 while down, 0 for a code
+// outside 0 to 255.
+int32_t ReadKeyboardKey(int32_t key);

@@ -278,6 +278,19 @@ void FreeTempBuffer(CInterpretor* interpretor, uint32_t handle);
 // boxes, then the visible static texts, each registered by its class.
 enum CRedrawPass : int32_t { kRedrawPassGroupBoxes, kRedrawPassStaticTexts };
 void SetRedrawAllHook(CRedrawPass pass, void (*hook)(CInterpretor* interpretor));
+// Two moments the game input hangs on, each a hook that the input module
+// registers from its registration function (null removes it). The run-start
+// hook runs at the end of every PrepareRun, once the globals exist (the
+// application's game-input object is made there from the package). The
+// activation hook runs when a script window becomes active (active or
+// click-active), from the window procedure, after the window became the
+// current window. Neither may throw: they keep their errors pending.
+using CRunStartHook = void (*)(CInterpretor* interpretor);
+using CWindowActivationHook = void (*)(CInterpretor* interpretor, CIBaseClassImpl* window, void* handle);
+void SetRunStartHook(CRunStartHook hook);
+void SetWindowActivationHook(CWindowActivationHook hook);
+void NotifyRunStart(CInterpretor* interpretor);
+void NotifyWindowActivated(CInterpretor* interpretor, CIBaseClassImpl* window, void* handle);
 // 1 when keyboard state belongs to this program: there is no current window,
 // or the active window belongs to the program's thread; else 0.
 int32_t IsOwnWindowActive(CInterpretor* interpretor);

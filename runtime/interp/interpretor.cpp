@@ -254,6 +254,7 @@ void CInterpretor::PrepareRun(CCompiledProgram* program) {
     m_pendingError = -1;
     m_eventLimit = 128;
     m_programState.eventsEnabled = 1;
+    NotifyRunStart(this);
 }
 
 // ---- statement strings and temporary buffers ----

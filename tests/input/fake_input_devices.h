@@ -18,9 +18,14 @@ public:
     std::map<int32_t, int32_t> buttons, povs;
     std::map<int32_t, FakeAxis> axes, rotations;
     int needsPoll = 0;
+    int forceFeedback = 0;
+    int32_t axisCount = 0, buttonCount = 0;
     int polls = 0;
     int rangeCalls = 0;
 
+    int32_t GetAxisCount() override { return axisCount; }
+    int32_t GetButtonCount() override { return buttonCount; }
+    int32_t HasForceFeedback() override { return forceFeedback; }
     int32_t GetButtonState(int32_t i) override { return Find(buttons, i); }
     int32_t GetPov(int32_t i) override { return Find(povs, i); }
     int32_t NeedsPoll() override { return needsPoll; }

@@ -2,6 +2,7 @@
 // engine object) and through a test wrapper of engine objects, with the
 // tickers' clock set by the test: placing, turning, moving, the movement
 // controllers, gravity and the collision callback.
+#include "runtime/classes/game_input_access.h"
 #include "engine3d/object.h"
 #include "engine3d/polygon.h"
 #include "engine3d/primitive_builders.h"
@@ -394,6 +395,38 @@ TEST_F(LocationTest, WalkMovesByTheTimeHeldAndRunTriplesIt) {
     TickAt(m_now + 100);
     EXPECT_NEAR(Angle(p, 1), kPi / 4, 1e-5);
     EXPECT_NEAR(Call(p, kPositionGetDistance, {0.0, 0.0, -100.0})->GetDouble(), 25.0, 1e-3);
+}
+
+// The application's game input, when started, answers the walk's keys by
+// action name for the player; stopped, the keys are read again.
+class FakeGameInput : public CIBaseClassImpl, public CGameInputAccess {
+public:
+    explicit FakeGameInput(CInterpretor* in) : CIBaseClassImpl(in, nullptr, 0, false) {}
+    int32_t IsInputStarted() override { return started; }
+    int32_t GetInputActionValue(int32_t player, const char* action) override {
+        asked = player;
+        return held == action ? 65535 : 0;
+    }
+    int32_t started = 1, asked = -1;
+    std::string held;
+};
+
+TEST_F(LocationTest, WalkReadsAStartedGameInputByActionName) {
+    FakeGameInput input(&m_interp);
+    ProgramState(&m_interp).gameInput = &input;
+    CIPosition* p = NewPosition();
+    Call(p, kPositionWalk, {2});
+    g_keys[38] = true;  // ignored while the game input runs
+    TickAt(m_now + 100);
+    ExpectAt(p, 0, 0, 0);
+    input.held = "Down";
+    TickAt(m_now + 100);
+    ExpectAt(p, 0, 0, 25);
+    EXPECT_EQ(input.asked, 1);  // player 2 is index 1
+    input.started = 0;
+    TickAt(m_now + 100);
+    ExpectAt(p, 0, 0, 0);
+    ProgramState(&m_interp).gameInput = nullptr;
 }
 
 // ---- wrappers of engine objects ----

@@ -203,8 +203,11 @@ LRESULT HandleMessage(CIWindow* window, HWND hwnd, UINT message, WPARAM wParam, 
         }
         break;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE)
+        if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) {
             SetCurrentWindow(in, window);
+            // The application's game input follows the active window.
+            NotifyWindowActivated(in, window, hwnd);
+        }
         break;
     case WM_SETFOCUS:
         if (window->HasHandler(CIWindow::kOnSetFocus)) {

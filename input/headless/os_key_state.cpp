@@ -1,0 +1,3 @@
+#include "input/os_key_state.h"
+
+bool OsAsyncKeyDown(int32_t) { return false; }
