@@ -1,9 +1,9 @@
 // New Sound of a package sound: a 60-second sound against a 1-second one in
 // the same run (44.1 kHz stereo 16-bit WAVE elements). A sound element stored
 // as it is streams from the package file: its construction opens the element
-// and reads the header only, and must cost about what a short one costs. An
-// element the packer compressed is inflated whole when first opened; that
-// cost is shown beside it. Each figure is the best time of one construction
+// and reads the header only, and must cost about what a short one costs. The
+// packer stores sound elements so; a compressed element (which other package
+// writers may make) is inflated whole when first opened, shown beside it. Each figure is the best time of one construction
 // and release, in milliseconds.
 #include "app/script_modules.h"
 #include "bench_timing.h"
