@@ -245,7 +245,9 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
     if (holder == nullptr)
         RaiseError(kErrorMemberOfPlainValue);
     if (m_textMembersOpen == 0 &&
-        AnswerTextMemberWithoutLoading(subject, holder, value != nullptr ? value->GetText() : text))
+        AnswerTextMemberWithoutLoading(subject, holder,
+                                       value != nullptr ? value->TextView()
+                                                        : (text != nullptr ? std::string_view(text) : std::string_view())))
         return;
     if (value != nullptr)
         holder->LoadValue(*value);  // shared, not copied
@@ -263,7 +265,7 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
 // nothing behind it, the handler's answer taken from the subject without
 // the text loaded.
 bool CInterpretor::AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITextSubject* holder,
-                                                  const char* text) {
+                                                  std::string_view text) {
     const uint16_t code = Code();
     const uint8_t* after = NextInstr(m_pc);
     if (code == kOpMemberCall) {
