@@ -73,7 +73,7 @@ void CIString::CallMember(int32_t memberId) {
     DispatchMember(this, kHandlers, memberId);
 }
 
-void CIString::ResultText(const std::string& text) { Result(m_interpretor)->SetString(text.c_str(), 0); }
+void CIString::ResultText(const std::string& text) { Result(m_interpretor)->SetTextOfLength(text.data(), text.size()); }
 
 void CIString::Wrap(const char* tag) { ResultText(tw::strings::WrapInTag(Text(), tag)); }
 
@@ -98,33 +98,38 @@ int32_t CIString::FontSize() {
 int32_t CIString::ToLowerCase() { ResultText(tw::strings::ToLowerCase(Text())); return 0; }
 int32_t CIString::ToUpperCase() { ResultText(tw::strings::ToUpperCase(Text())); return 0; }
 
-int32_t CIString::CharAt() { ResultText(tw::strings::CharAt(Text(), GetArgInt(m_interpretor, 0))); return 0; }
+int32_t CIString::CharAt() { ResultText(tw::strings::CharAt(View(), GetArgInt(m_interpretor, 0))); return 0; }
+
+std::string_view CIString::ArgView(int32_t i) const {
+    return tw::strings::View(ArgTextOrNull(m_interpretor, i));
+}
 
 int32_t CIString::IndexOf() {
     const int32_t start = IsArgDefault(m_interpretor, 1) ? 0 : GetArgInt(m_interpretor, 1);
-    Result(m_interpretor)->SetInt(tw::strings::IndexOf(Text(), ArgTextOrNull(m_interpretor, 0), start));
+    Result(m_interpretor)->SetInt(tw::strings::IndexOf(View(), ArgView(0), start));
     return 0;
 }
 
 int32_t CIString::LastIndexOf() {
-    Result(m_interpretor)->SetInt(tw::strings::LastIndexOf(Text(), ArgTextOrNull(m_interpretor, 0)));
+    Result(m_interpretor)->SetInt(tw::strings::LastIndexOf(View(), ArgView(0)));
     return 0;
 }
 
 int32_t CIString::SubString() {
     const int32_t start = IsArgDefault(m_interpretor, 0) ? 0 : GetArgInt(m_interpretor, 0);
-    const int32_t count = IsArgDefault(m_interpretor, 1) ? tw::strings::Length(Text())
+    const std::string_view text = View();
+    const int32_t count = IsArgDefault(m_interpretor, 1) ? static_cast<int32_t>(text.size())
                                                           : GetArgInt(m_interpretor, 1);
-    ResultText(tw::strings::SubString(Text(), start, count));
+    ResultText(tw::strings::SubString(text, start, count));
     return 0;
 }
 
-int32_t CIString::Length() { Result(m_interpretor)->SetInt(tw::strings::Length(Text())); return 0; }
+int32_t CIString::Length() { Result(m_interpretor)->SetInt(static_cast<int32_t>(View().size())); return 0; }
 
-bool CIString::AnswerWithoutLoading(int32_t memberId, const char* text, CValue* result) {
+bool CIString::AnswerWithoutLoading(int32_t memberId, std::string_view text, CValue* result) {
     if (memberId != kStringLength)
         return false;
-    result->SetInt(tw::strings::Length(text));  // null counts as the empty text
+    result->SetInt(static_cast<int32_t>(text.size()));  // a null text is the empty view
     return true;
 }
 
@@ -140,7 +145,7 @@ int32_t CIString::GetInt() {
 
 int32_t CIString::GetAscii() {
     const int32_t index = IsArgDefault(m_interpretor, 0) ? 0 : GetArgInt(m_interpretor, 0);
-    Result(m_interpretor)->SetInt(tw::strings::AsciiAt(Text(), index));
+    Result(m_interpretor)->SetInt(tw::strings::AsciiAt(View(), index));
     return 0;
 }
 

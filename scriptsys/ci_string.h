@@ -8,6 +8,7 @@
 #include "runtime/interp/script_value.h"
 
 #include <string>
+#include <string_view>
 
 class CIString : public CIBaseClassImpl, public CITextSubject {
 public:
@@ -29,7 +30,7 @@ public:
     const char* GetTextValue() override { return Text(); }
     void CopyLoadedValue(CValue* into) override { into->Assign(m_value); }
     // Length, the member most often asked of a text.
-    bool AnswerWithoutLoading(int32_t memberId, const char* text, CValue* result) override;
+    bool AnswerWithoutLoading(int32_t memberId, std::string_view text, CValue* result) override;
 
 private:
     int32_t Big();
@@ -58,6 +59,11 @@ private:
 
     bool HasText() const { return m_value.GetText() != nullptr; }
     const char* Text() const { return HasText() ? m_value.GetText() : ""; }
+    // The text by its stored length: a shared text keeps it in its block,
+    // so members that read a part of it never measure the whole.
+    std::string_view View() const { return m_value.TextView(); }
+    // Argument i as text (omitted: the empty text).
+    std::string_view ArgView(int32_t i) const;
 
     CValue m_value;  // the text, or integer 0 for none
 };

@@ -10,8 +10,6 @@ namespace {
 
 const char* Safe(const char* text) { return text ? text : ""; }
 
-int32_t Len(const char* text) { return static_cast<int32_t>(std::strlen(Safe(text))); }
-
 std::string Wrap(const char* open, const char* text, const char* close) {
     std::string out;
     out.reserve(std::strlen(open) + std::strlen(Safe(text)) + std::strlen(close));
@@ -53,38 +51,43 @@ std::string ToUpperCase(const char* text) {
     return out;
 }
 
-std::string CharAt(const char* text, int32_t index) {
-    if (index < 0 || index >= Len(text)) return std::string();
-    return std::string(1, text[index]);
+std::string_view View(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+namespace {
+
+int32_t LengthOf(std::string_view text) { return static_cast<int32_t>(text.size()); }
+
+}  // namespace
+
+std::string CharAt(std::string_view text, int32_t index) {
+    if (index < 0 || index >= LengthOf(text)) return std::string();
+    return std::string(1, text[static_cast<size_t>(index)]);
 }
 
-int32_t IndexOf(const char* text, const char* sub, int32_t start) {
-    if (start < 0 || start >= Len(text)) return -1;
-    const char* found = std::strstr(text + start, Safe(sub));
-    return found ? static_cast<int32_t>(found - text) : -1;
+int32_t IndexOf(std::string_view text, std::string_view sub, int32_t start) {
+    if (start < 0 || start >= LengthOf(text)) return -1;
+    const size_t found = text.find(sub, static_cast<size_t>(start));
+    return found == std::string_view::npos ? -1 : static_cast<int32_t>(found);
 }
 
-int32_t LastIndexOf(const char* text, const char* sub) {
-    if (Len(text) == 0 || Len(sub) == 0) return -1;
-    const size_t step = std::strlen(sub);
+int32_t LastIndexOf(std::string_view text, std::string_view sub) {
+    if (text.empty() || sub.empty()) return -1;
     int32_t last = -1;
-    for (const char* p = std::strstr(text, sub); p; p = std::strstr(p + step, sub))
-        last = static_cast<int32_t>(p - text);
+    for (size_t p = text.find(sub); p != std::string_view::npos; p = text.find(sub, p + sub.size()))
+        last = static_cast<int32_t>(p);
     return last;
 }
 
-std::string SubString(const char* text, int32_t start, int32_t count) {
-    const int32_t length = Len(text);
+std::string SubString(std::string_view text, int32_t start, int32_t count) {
+    const int32_t length = LengthOf(text);
     if (start < 0 || start >= length || count <= 0) return std::string();
     if (count > length - start) count = length - start;
-    return std::string(text + start, static_cast<size_t>(count));
+    return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(count)));
 }
 
-int32_t Length(const char* text) { return Len(text); }
-
-int32_t AsciiAt(const char* text, int32_t index) {
-    if (index < 0 || index >= Len(text)) return 0;
-    return static_cast<unsigned char>(text[index]);
+int32_t AsciiAt(std::string_view text, int32_t index) {
+    if (index < 0 || index >= LengthOf(text)) return 0;
+    return static_cast<unsigned char>(text[static_cast<size_t>(index)]);
 }
 
 int32_t CompareNoCase(const char* a, const char* b) {

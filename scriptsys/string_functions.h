@@ -5,6 +5,7 @@
 // empty texts, -1 or 0, never errors.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tw::strings {
 
@@ -20,20 +21,25 @@ std::string WrapFontSize(const char* text, int32_t size);
 std::string ToLowerCase(const char* text);
 std::string ToUpperCase(const char* text);
 
+// The functions below read a text by its length (a view over the stored
+// text, never measured again): one character costs the same in any text,
+// a search costs what it searches. View makes the view of a bare text
+// (null: the empty text).
+std::string_view View(const char* text);
+
 // The character at index as a one-character text; empty outside 0..length-1.
-std::string CharAt(const char* text, int32_t index);
+std::string CharAt(std::string_view text, int32_t index);
 // First occurrence of sub at or after start (0..length-1, else -1), as an
 // index from the beginning of the text; -1 when there is none.
-int32_t IndexOf(const char* text, const char* sub, int32_t start);
+int32_t IndexOf(std::string_view text, std::string_view sub, int32_t start);
 // Start of the last of the non-overlapping occurrences found from the left;
 // -1 when text or sub is empty or there is none.
-int32_t LastIndexOf(const char* text, const char* sub);
+int32_t LastIndexOf(std::string_view text, std::string_view sub);
 // count characters from start (cut to what is left); empty unless start is
 // within the text and count is positive.
-std::string SubString(const char* text, int32_t start, int32_t count);
-int32_t Length(const char* text);
+std::string SubString(std::string_view text, int32_t start, int32_t count);
 // Unsigned code of the character at index, 0 outside the text.
-int32_t AsciiAt(const char* text, int32_t index);
+int32_t AsciiAt(std::string_view text, int32_t index);
 // Case-insensitive comparison: negative, 0 or positive.
 int32_t CompareNoCase(const char* a, const char* b);
 

@@ -39,11 +39,16 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # members, methods, functions with local variables, recursion, Switch over
 # integers and texts, text building both ways and a mixed game frame; then
 # small whole programs of the kind users write (two sorts, a sieve, a
-# fractal, a search) whose loops nest and mix these forms.
+# fractal, a search) whose loops nest and mix these forms; then shapes of
+# their own: objects whose methods call others through This, recursion with
+# three arguments, a long text scanned with the String class, a report with
+# numbers written as text, a sort of records, matrices of doubles and a
+# state machine over Switch.
 PROGRAMS = ["fib", "hanoi", "functions", "loop", "count_and", "while_loop", "parens", "bitwise",
             "compare_logic", "muldiv", "doubles", "strings", "text_plus", "text_ops", "arrays",
             "array_fill", "array2d", "members", "methods", "locals", "switch", "switch_text", "game_frame",
-            "sort", "quicksort", "sieve", "mandel", "collatz"]
+            "sort", "quicksort", "sieve", "mandel", "collatz",
+            "object_frame", "tak", "text_scan", "report", "merge_sort", "matrix", "state_machine"]
 # Programs that build a text by 1,000,000 appends, for the linearity check.
 BUILDERS = ["strings", "text_plus"]
 LUA = os.environ.get("LUA", "lua5.4")

@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CInterpretor;
@@ -149,7 +150,7 @@ public:
     // The answer of a member that takes no arguments and reads nothing but
     // the text (null: the empty text), given without loading the text; false
     // when the member must run on the loaded text.
-    virtual bool AnswerWithoutLoading(int32_t memberId, const char* text, CValue* result) = 0;
+    virtual bool AnswerWithoutLoading(int32_t memberId, std::string_view text, CValue* result) = 0;
 
 protected:
     ~CITextSubject() = default;

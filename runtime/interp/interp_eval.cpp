@@ -242,7 +242,9 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
     if (holder == nullptr)
         RaiseError(kErrorMemberOfPlainValue);
     if (m_textMembersOpen == 0 &&
-        AnswerTextMemberWithoutLoading(subject, holder, value != nullptr ? value->GetText() : text))
+        AnswerTextMemberWithoutLoading(subject, holder,
+                                       value != nullptr ? value->TextView()
+                                                        : (text != nullptr ? std::string_view(text) : std::string_view())))
         return;
     // A text member inside the arguments of another (p.SubString(q.Length()))
     // loads its own text into the same String object: the outer text is
@@ -276,7 +278,7 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
 // nothing behind it, the handler's answer taken from the subject without
 // the text loaded.
 bool CInterpretor::AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITextSubject* holder,
-                                                  const char* text) {
+                                                  std::string_view text) {
     const uint16_t code = Code();
     const uint8_t* after = NextInstr(m_pc);
     if (code == kOpMemberCall) {

@@ -182,24 +182,41 @@ void CInterpretor::CollectGarbage() {
         if (m_valueStack[level] != nullptr && HoldsReference(*m_valueStack[level]))
             m_valueStack[level]->Clear();
 
-    // Deleting one object may delete others (its dependants): collect the
-    // candidates first and check each again before deleting it.
-    std::vector<CIBaseClassImpl*> candidates;
+    // Every unreferenced object, in class order; deleting one lets go of
+    // what it held, and each object that leaves unreferenced joins the
+    // queue (NoteUnreferenced), so that a dropped chain or tree of any size
+    // goes in this one pass. Each is checked again when its turn comes: an
+    // earlier deletion may have taken it (its dependants) or referenced it.
+    std::vector<CCollectionEntry> queue;
     for (uint32_t classId = 0; classId < kClassSlotCount; ++classId)
         for (uint32_t p = GetFirstInstance(classId); p != 0;) {
+            const uint32_t position = p;
             CIBaseClassImpl* object = NextInstance(classId, p);
             if (object != nullptr && !object->IsReferenced() && !IsCollectionExempt(object))
-                candidates.push_back(object);
+                queue.push_back({object, classId, position});
         }
-    for (CIBaseClassImpl* object : candidates) {
-        uint32_t classId = object->m_classId;
-        if (classId >= kClassSlotCount ||
-            m_classLists[classId].Find(reinterpret_cast<uintptr_t>(object)) == 0)
-            continue;  // gone with an earlier one
-        if (!object->IsReferenced())
-            DeleteObject(object);
+    struct CQueueOpen {
+        std::vector<CCollectionEntry>*& open;
+        CQueueOpen(std::vector<CCollectionEntry>*& slot, std::vector<CCollectionEntry>* queue) : open(slot) {
+            open = queue;
+        }
+        ~CQueueOpen() { open = nullptr; }
+    } open(m_collectionQueue, &queue);
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const CCollectionEntry entry = queue[i];
+        if (StillListed(entry) && !entry.object->IsReferenced() && !IsCollectionExempt(entry.object))
+            DeleteObject(entry.object);
     }
     m_collectionCounter = 0;
+}
+
+void CInterpretor::QueueForCollection(CIBaseClassImpl* object) {
+    if (object->m_classId < kClassSlotCount && object->m_listPosition != 0)
+        m_collectionQueue->push_back({object, object->m_classId, object->m_listPosition});
+}
+
+bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
+    return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
 }
 
 bool CInterpretor::IsCollectionExempt(const CIBaseClassImpl* object) const {

@@ -642,6 +642,13 @@ public:
     // collection) exceeds the threshold.
     void CollectGarbage();
     int32_t m_collectionCounter = 0;
+    // A value let go of the last counted reference to object: during a
+    // collection the object joins it, so that whatever a deleted object
+    // held goes in the same pass.
+    void NoteUnreferenced(CIBaseClassImpl* object) {
+        if (m_collectionQueue != nullptr)
+            QueueForCollection(object);
+    }
 
     // Redraw clients (CIRefresh) and the redraw pass. A pass asked for while
     // one runs (an error raised inside a redraw) does nothing.
@@ -660,6 +667,17 @@ public:
 
 private:
     bool IsCollectionExempt(const CIBaseClassImpl* object) const;
+    // An object to look at in the running collection, with the place in its
+    // class list it had then: when that place no longer holds it, it has
+    // gone with another object and is never touched.
+    struct CCollectionEntry {
+        CIBaseClassImpl* object;
+        uint32_t classId;
+        uint32_t position;
+    };
+    void QueueForCollection(CIBaseClassImpl* object);
+    bool StillListed(const CCollectionEntry& entry) const;
+    std::vector<CCollectionEntry>* m_collectionQueue = nullptr;  // while a collection runs
     uint32_t m_createdSeen = 0;  // m_createdObjects at the last tick period
     CFunctionRecord* m_scriptErrorHandler = nullptr;
     ScriptErrorLogger m_scriptErrorLogger = nullptr;
@@ -884,7 +902,7 @@ private:
     // The member at the code pointer answered by the String object without
     // the text loaded (see CITextSubject::AnswerWithoutLoading); false
     // when it cannot be, with nothing done but the member's resolution.
-    bool AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITextSubject* holder, const char* text);
+    bool AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITextSubject* holder, std::string_view text);
     void MemberOnValue(CValue* value);
     // Follows a member chain on the result a call left in the result slot.
     void MemberOnCallResult();

@@ -50,7 +50,11 @@ int32_t CIBaseClassImpl::IsReferenced() {
 }
 
 int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
-    int32_t capacity = m_referrerCapacity + 16;
+    // Most objects have one or two referrers at a time; an object that many
+    // values hold doubles its room, in time linear in the referrers.
+    if (m_referrerCapacity > INT32_MAX / 2)
+        return 0;
+    int32_t capacity = m_referrerCapacity == 0 ? 2 : m_referrerCapacity * 2;
     void* p = std::realloc(m_referrers, sizeof(CValue*) * static_cast<std::size_t>(capacity));
     if (p == nullptr)
         return 0;

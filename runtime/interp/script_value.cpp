@@ -84,8 +84,8 @@ void CValue::ReleaseContent() {
     case kObject:
         if (CIBaseClassImpl* object = m_payload.object) {
             object->RemoveReferrer(this);
-            if (!ReleasingAll())
-                --object->m_refCount;
+            if (!ReleasingAll() && --object->m_refCount == 0 && object->m_interpretor != nullptr)
+                object->m_interpretor->NoteUnreferenced(object);
         }
         break;
     case kArray:
@@ -209,8 +209,8 @@ void CValue::AssignObjectWithRoom(const CValue& source) {
         // same: the entry just added goes first.)
         if (CIBaseClassImpl* old = m_payload.object) {
             old->RemoveReferrer(this);
-            if (!ReleasingAll())
-                --old->m_refCount;
+            if (!ReleasingAll() && --old->m_refCount == 0 && old->m_interpretor != nullptr)
+                old->m_interpretor->NoteUnreferenced(old);
         }
     } else {
         DropHeld();

@@ -14,6 +14,7 @@
 // copied implicitly (their addresses matter): use Assign.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Windows headers map GetObject to GetObjectA; the member keeps its own name.
 #ifdef GetObject
@@ -204,6 +205,13 @@ public:
     void TakeValueFrom(CValue& source);
     // Bytes of the text (its header's count when it has one).
     std::size_t TextLength() const;
+    // The text with its length as TextLength gives it; empty for a
+    // non-text or a null text.
+    std::string_view TextView() const;
+    // An owned copy of length bytes of text (which hold no zero byte), in a
+    // counted block that records the length, so that the copies and
+    // members of the value never measure it again.
+    void SetTextOfLength(const char* text, std::size_t length);
     // Cuts an owned text back to length bytes (no longer than it is).
     void TruncateText(std::size_t length);
 

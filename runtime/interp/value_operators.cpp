@@ -168,6 +168,12 @@ void CValue::AppendTextOf(const CValue& right) {
         Concatenate(buffer, static_cast<std::size_t>(tw::FormatInt(buffer, kNumberTextSize, right.GetInt())));
         return;
     }
+    if (right.GetTag() == kText && right.GetText() != nullptr) {
+        // A text comes with its length too (a counted block keeps it).
+        const std::string_view text = right.TextView();
+        Concatenate(text.data(), text.size());
+        return;
+    }
     Concatenate(TextOfOperand(right, buffer));
 }
 
@@ -301,6 +307,18 @@ std::size_t CValue::TextLength() const {
     if (m_tag != kText || m_payload.text == nullptr)
         return 0;
     return (m_flags & kGrowable) && !(m_flags & kBorrowed) ? Header()->length : std::strlen(m_payload.text);
+}
+
+std::string_view CValue::TextView() const {
+    if (m_tag != kText || m_payload.text == nullptr)
+        return std::string_view();
+    return std::string_view(m_payload.text, TextLength());
+}
+
+void CValue::SetTextOfLength(const char* text, std::size_t length) {
+    char* copy = NewGrowableText(text, length, length + 1);
+    DropContent();
+    TakeGrowableText(copy);
 }
 
 void CValue::TruncateText(std::size_t length) {

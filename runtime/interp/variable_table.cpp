@@ -40,7 +40,7 @@ void CVariableTable::RemoveAll() {
 
 bool CVariableTable::Grow() {
     uint32_t oldCapacity = m_capacity;
-    uint32_t capacity = oldCapacity == 0 ? 16 : oldCapacity * 2;
+    uint32_t capacity = oldCapacity == 0 ? m_firstCapacity : oldCapacity * 2;
     if (capacity <= oldCapacity || capacity > SIZE_MAX / sizeof(Node))
         return false;
     void* p = Reallocate(m_pool, sizeof(Node) * capacity);

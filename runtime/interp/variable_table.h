@@ -254,6 +254,10 @@ public:
     }
     // Variables in use; vacant nodes are counted apart.
     int32_t GetCount() const { return m_count; }
+    // For a table that most often stays small (the members of a script
+    // object): its first pool has room for three variables, not fifteen;
+    // it grows as any other.
+    void StartSmall() { m_firstCapacity = 4; }
     int32_t GetVacantCount() const { return m_vacantCount; }
 
     // Highest block level a variable was added with since the table was last
@@ -290,6 +294,7 @@ private:
     uint32_t m_bucketBits = kFirstBucketBits;
     Node* m_pool = nullptr;
     uint32_t m_capacity = 0;
+    uint32_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
     int32_t m_freeCount = 0;
     uint32_t m_freeHead = 0;
     uint32_t m_freeTail = 0;

@@ -147,6 +147,40 @@ TEST(InterpreterTick, UnreferencedObjectsAreCollectedAfterTheThreshold) {
     EXPECT_GE(interpretor.CountInstances(kClassTimer), 2);
 }
 
+// Deleting an object lets go of what it held: whatever that leaves
+// unreferenced goes in the same collection, through members and through
+// cells of arrays, however long the chain.
+TEST(InterpreterTick, WhatADeletedObjectHeldGoesInTheSameCollection) {
+    CInterpretor interpretor;
+    std::string result = RunScriptText(interpretor, "chain",
+                                       "Function Link(v) {\n"
+                                       "    This.value = v;\n"
+                                       "    This.next = 0;\n"
+                                       "}\n"
+                                       "Function Tree(depth) {\n"
+                                       "    This.kids[0] = 0;\n"
+                                       "    If (depth > 0) {\n"
+                                       "        This.kids[0] = New Tree(depth - 1);\n"
+                                       "        This.kids[1] = New Tree(depth - 1);\n"
+                                       "    }\n"
+                                       "}\n"
+                                       "keep = New Link(-1);\n"
+                                       "keep.next = New Link(-2);\n"
+                                       "head = 0;\n"
+                                       "For (k = 0; k < 10000; k++) {\n"
+                                       "    n = New Link(k);\n"
+                                       "    n.next = head;\n"
+                                       "    head = n;\n"
+                                       "}\n"
+                                       "n = 0;\n"
+                                       "head = 0;\n"
+                                       "tree = New Tree(9);\n"
+                                       "tree = 0;\n");
+    EXPECT_EQ(result, "");
+    interpretor.CollectGarbage();
+    EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 2);  // keep and what it holds
+}
+
 // Redraw client whose first redraw raises an error.
 class FailingClient : public CIRefresh {
 public:

@@ -59,7 +59,7 @@ TEST(ScriptObject, ReferrerListGrowsBeyondItsFirstBlock) {
     std::vector<std::unique_ptr<CValue>> values;
     for (int i = 0; i < 40; ++i)
         values.push_back(std::make_unique<CValue>(object.get()));
-    EXPECT_EQ(object->m_referrerCapacity, 48);
+    EXPECT_GE(object->m_referrerCapacity, 40);
     for (int i = 0; i < 40; i += 3)
         values[i].reset();
     EXPECT_EQ(object->m_refCount, 26);

@@ -37,26 +37,26 @@ TEST(StringFunctions, IndexedAccessOutOfRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_EQ(CharAt(c.text, c.index), c.charAt);
-        EXPECT_EQ(AsciiAt(c.text, c.index), c.ascii);
+        EXPECT_EQ(CharAt(View(c.text), c.index), c.charAt);
+        EXPECT_EQ(AsciiAt(View(c.text), c.index), c.ascii);
     }
 }
 
 TEST(StringFunctions, IndexOfAndLastIndexOf) {
-    EXPECT_EQ(IndexOf("abcabc", "bc", 0), 1);
-    EXPECT_EQ(IndexOf("abcabc", "bc", 2), 4);  // index from the start of the text
-    EXPECT_EQ(IndexOf("abcabc", "bc", 5), -1);
-    EXPECT_EQ(IndexOf("abcabc", "bc", 6), -1);  // start must lie inside the text
-    EXPECT_EQ(IndexOf("abcabc", "bc", -1), -1);
-    EXPECT_EQ(IndexOf("", "", 0), -1);
-    EXPECT_EQ(IndexOf("abc", "zz", 0), -1);
+    EXPECT_EQ(IndexOf(View("abcabc"), View("bc"), 0), 1);
+    EXPECT_EQ(IndexOf(View("abcabc"), View("bc"), 2), 4);  // index from the start of the text
+    EXPECT_EQ(IndexOf(View("abcabc"), View("bc"), 5), -1);
+    EXPECT_EQ(IndexOf(View("abcabc"), View("bc"), 6), -1);  // start must lie inside the text
+    EXPECT_EQ(IndexOf(View("abcabc"), View("bc"), -1), -1);
+    EXPECT_EQ(IndexOf(View(""), View(""), 0), -1);
+    EXPECT_EQ(IndexOf(View("abc"), View("zz"), 0), -1);
 
-    EXPECT_EQ(LastIndexOf("aaaa", "aa"), 2);  // matches do not overlap
-    EXPECT_EQ(LastIndexOf("aaa", "aa"), 0);
-    EXPECT_EQ(LastIndexOf("xyxyx", "x"), 4);
-    EXPECT_EQ(LastIndexOf("abc", ""), -1);
-    EXPECT_EQ(LastIndexOf("", "a"), -1);
-    EXPECT_EQ(LastIndexOf("abc", "d"), -1);
+    EXPECT_EQ(LastIndexOf(View("aaaa"), View("aa")), 2);  // matches do not overlap
+    EXPECT_EQ(LastIndexOf(View("aaa"), View("aa")), 0);
+    EXPECT_EQ(LastIndexOf(View("xyxyx"), View("x")), 4);
+    EXPECT_EQ(LastIndexOf(View("abc"), View("")), -1);
+    EXPECT_EQ(LastIndexOf(View(""), View("a")), -1);
+    EXPECT_EQ(LastIndexOf(View("abc"), View("d")), -1);
 }
 
 TEST(StringFunctions, SubString) {
@@ -73,8 +73,21 @@ TEST(StringFunctions, SubString) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
-        EXPECT_EQ(SubString("abcde", c.start, c.count), c.expected);
+        EXPECT_EQ(SubString(View("abcde"), c.start, c.count), c.expected);
     }
-    EXPECT_EQ(Length("abcde"), 5);
-    EXPECT_EQ(Length(nullptr), 0);
+    EXPECT_EQ(View(nullptr).size(), 0u);
+}
+
+// Only the given length counts: a view may stop before the terminator, and
+// every member reads and searches inside it alone.
+TEST(StringFunctions, ReadOnlyTheViewedPart) {
+    const std::string_view text("abcabc", 4);  // "abca"
+    EXPECT_EQ(CharAt(text, 3), "a");
+    EXPECT_EQ(CharAt(text, 4), "");
+    EXPECT_EQ(AsciiAt(text, 4), 0);
+    EXPECT_EQ(IndexOf(text, "bc", 2), -1);
+    EXPECT_EQ(IndexOf(text, "ca", 0), 2);
+    EXPECT_EQ(LastIndexOf(text, "a"), 3);
+    EXPECT_EQ(LastIndexOf(text, "bc"), 1);
+    EXPECT_EQ(SubString(text, 2, 10), "ca");
 }
