@@ -8,11 +8,10 @@
 
 namespace {
 
-std::string Lower(const char* text) {
-    std::string out(text);
-    for (char& c : out)
+void Lower(const char* text, std::string* out) {
+    out->assign(text);
+    for (char& c : *out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 const char* WithoutDummyPrefix(const char* name) {
@@ -20,27 +19,42 @@ const char* WithoutDummyPrefix(const char* name) {
     return std::strncmp(name, L3DObject::kDummyPrefix, n) == 0 ? name + n : name;
 }
 
+// Keeps the first position of each exact name.
+void AddFirst(std::vector<CWorldNameIndex::Exact>* list, const char* name, int32_t position, L3DObject* child) {
+    for (const auto& e : *list)
+        if (e.name == name)
+            return;
+    list->push_back({name, position, child});
+}
+
 }  // namespace
 
 void CWorldNameIndex::Rebuild(L3DWorld* world) {
     m_tops.clear();
-    m_shown.clear();
-    m_stored.clear();
-    m_children.clear();
+    m_index.clear();
     char shown[260];  // as FindObject reads the name
+    std::string key;
     int32_t position = 0;
     for (LDataNode* n = world->GetObjects().GetHead(); n != nullptr; n = n->next, ++position) {
         auto* object = static_cast<L3DObject*>(n->value);
         m_tops.push_back(object);
         object->GetName(shown, sizeof shown);
-        m_shown.emplace(Lower(shown), position);
-        if (object->GetNameText() != nullptr)
-            m_stored.emplace(object->GetNameText(), position);
+        Lower(shown, &key);
+        Entry& entry = m_index[key];
+        if (entry.shown == INT32_MAX)
+            entry.shown = position;
+        if (const char* stored = object->GetNameText()) {
+            Lower(stored, &key);
+            AddFirst(&m_index[key].stored, stored, position, nullptr);
+        }
         if (LDataLink* children = object->GetChildren())
             for (LDataNode* c = children->GetHead(); c != nullptr; c = c->next) {
                 auto* child = static_cast<L3DObject*>(c->value);
-                if (child->GetNameText() != nullptr)
-                    m_children.emplace(WithoutDummyPrefix(child->GetNameText()), Child{position, child});
+                if (child->GetNameText() == nullptr)
+                    continue;
+                const char* name = WithoutDummyPrefix(child->GetNameText());
+                Lower(name, &key);
+                AddFirst(&m_index[key].children, name, position, child);
             }
     }
     m_generation = world->GetNameGeneration();
@@ -52,16 +66,18 @@ L3DObject* CWorldNameIndex::Find(L3DWorld* world, const char* name) {
         return nullptr;
     if (!m_built || m_generation != world->GetNameGeneration())
         Rebuild(world);
-    int32_t own = INT32_MAX;
-    auto shown = m_shown.find(Lower(name));
-    if (shown != m_shown.end())
-        own = shown->second;
-    auto stored = m_stored.find(name);
-    if (stored != m_stored.end() && stored->second < own)
-        own = stored->second;
-    auto child = m_children.find(name);
+    Lower(name, &m_key);
+    const auto found = m_index.find(m_key);
+    if (found == m_index.end())
+        return nullptr;
+    const Entry& entry = found->second;
+    int32_t own = entry.shown;
+    for (const Exact& e : entry.stored)
+        if (e.position < own && e.name == name)
+            own = e.position;
     // Within one object, the object itself is checked before its children.
-    if (child != m_children.end() && child->second.position < own)
-        return child->second.child;
+    for (const Exact& e : entry.children)
+        if (e.position < own && e.name == name)
+            return e.child;
     return own != INT32_MAX ? m_tops[static_cast<std::size_t>(own)] : nullptr;
 }

@@ -9,6 +9,7 @@
 // name equals the query exactly; a direct child's stored name, less the
 // dummy prefix, equals the query exactly (the first such child). The index
 // keeps, per rule, the first top-level position where each key matches.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,20 @@ class L3DWorld;
 
 class CWorldNameIndex {
 public:
+    // Everything a query can match, under its lower-case form: one hash
+    // look-up per query, then exact compares among the few names that share
+    // the key.
+    struct Exact {
+        std::string name;
+        int32_t position;       // first top-level position
+        L3DObject* child;       // the child that matched (children only)
+    };
+    struct Entry {
+        int32_t shown = INT32_MAX;   // first position whose shown name matches
+        std::vector<Exact> stored;   // stored names, first position of each
+        std::vector<Exact> children; // children's names, first match of each
+    };
+
     L3DObject* Find(L3DWorld* world, const char* name);
 
 private:
@@ -27,11 +42,6 @@ private:
     bool m_built = false;
     uint32_t m_generation = 0;
     std::vector<L3DObject*> m_tops;
-    std::unordered_map<std::string, int32_t> m_shown;   // lower-case shown name -> first position
-    std::unordered_map<std::string, int32_t> m_stored;  // stored name -> first position
-    struct Child {
-        int32_t position;
-        L3DObject* child;
-    };
-    std::unordered_map<std::string, Child> m_children;  // child's name -> first position and child
+    std::unordered_map<std::string, Entry> m_index;
+    std::string m_key;  // the query's lower-case form, reused between queries
 };
