@@ -10,9 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
+#include <set>
 #include <thread>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 using namespace audio_test;
 using namespace sound_test;
@@ -371,3 +378,50 @@ TEST(SoundSample, ServiceAgainstChangesOnAnotherThreadNeitherDeadlocksNorRaces) 
     done = true;
     watchdog.join();
 }
+
+#if defined(TW_AUDIO_FIXTURES) && defined(TW_SOX_PATH) && defined(TW_FFMPEG_PATH)
+// The export of a fixture sound of each layout (channels and sample size)
+// read back by sox and by ffmpeg: both take its header as written and give
+// back exactly its data.
+TEST(SoundSample, ExportsReadBackBySoxAndFfmpeg) {
+    const std::string folder = TW_AUDIO_FIXTURES;
+    std::istringstream manifest(Slurp(folder + "/manifest.txt"));
+    char dir[] = "/tmp/tw-export-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string wav = std::string(dir) + "/export.wav", raw = std::string(dir) + "/back.raw";
+    std::string line;
+    std::set<std::pair<uint32_t, uint32_t>> layouts;
+    while (std::getline(manifest, line)) {
+        std::istringstream fields(line);
+        std::string name, kind;
+        uint32_t channels = 0, rate = 0, bits = 0;
+        fields >> name >> kind >> channels >> rate >> bits;
+        if (name.empty() || kind == "refuse" || !layouts.insert({channels, bits}).second) continue;
+        SCOPED_TRACE(name);
+        Rig rig;
+        CSoundSample* s = rig.Load(Slurp(folder + "/" + name));
+        ASSERT_NE(s, nullptr);
+        CaptureStream out;
+        ASSERT_EQ(s->SaveAsWave(&out), 1);
+        ASSERT_GT(out.bytes.size(), 44u);
+        const std::string data = out.bytes.substr(44);
+        {
+            std::ofstream f(wav, std::ios::binary);
+            f.write(out.bytes.data(), std::streamsize(out.bytes.size()));
+        }
+        const std::string readers[] = {
+            std::string(TW_SOX_PATH) + " -q " + wav + " -t raw " + raw,
+            std::string(TW_FFMPEG_PATH) + " -v error -y -i " + wav + " -map 0:a -c copy -f data " + raw,
+        };
+        for (const std::string& command : readers) {
+            std::remove(raw.c_str());
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            EXPECT_TRUE(Slurp(raw) == data) << command;
+        }
+    }
+    std::remove(wav.c_str());
+    std::remove(raw.c_str());
+    rmdir(dir);
+    EXPECT_GE(layouts.size(), 4u);
+}
+#endif
