@@ -189,14 +189,28 @@ TEST(InputDevicesWin, DirectInputMouseMovesWheelAndButtons) {
     CDIMouseDevice* device = dynamic_cast<CDIMouseDevice*>(mouse.Get());
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetAxisCount(), 3);
-    device->GetAxisPosition(0);  // acquires; the first read starts the movement
-    PumpFor(150);
-    SendMouse(MOUSEEVENTF_MOVE, 40, -25, 0);
-    SendMouse(MOUSEEVENTF_WHEEL, 0, 0, WHEEL_DELTA);
-    SendMouse(MOUSEEVENTF_LEFTDOWN, 0, 0, 0);
-    PumpFor(150);
-    const uint32_t reads = device->GetReadCount();
-    const int32_t x = device->GetAxisPosition(0), y = device->GetAxisPosition(1), wheel = device->GetAxisPosition(2);
+    // Another test's process may take the foreground for a moment (every
+    // loaded interpreter shows its sound window), and the mouse reports only
+    // to the foreground: the movement is sent again until it is seen.
+    uint32_t reads = 0;
+    int32_t x = 0, y = 0, wheel = 0;
+    for (int attempt = 0; attempt < 5 && x <= 0; ++attempt) {
+        window.Focus();
+        device->GetAxisPosition(0);  // acquires; the first read starts the movement
+        PumpFor(150);
+        SendMouse(MOUSEEVENTF_MOVE, 40, -25, 0);
+        SendMouse(MOUSEEVENTF_WHEEL, 0, 0, WHEEL_DELTA);
+        SendMouse(MOUSEEVENTF_LEFTDOWN, 0, 0, 0);
+        PumpFor(150);
+        reads = device->GetReadCount();
+        x = device->GetAxisPosition(0);
+        y = device->GetAxisPosition(1);
+        wheel = device->GetAxisPosition(2);
+        if (x <= 0) {
+            SendMouse(MOUSEEVENTF_LEFTUP, 0, 0, 0);
+            PumpFor(150);
+        }
+    }
     std::printf("DirectInput mouse: x %d y %d wheel %d\n", x, y, wheel);
     EXPECT_GT(x, 0);
     EXPECT_LT(y, 0);
