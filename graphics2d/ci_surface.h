@@ -87,6 +87,10 @@ public:
     // The render API drawing the camera's world into this surface.
     ISurfaceRenderAPI* GetRenderAPI(CIBaseClassImpl* camera);
     void SetCamera(CIBaseClassImpl* camera);
+    // The texture that mirrors this surface (null: none): it takes the
+    // picture at each refresh. The texture sets and clears the link.
+    void SetTextureLink(CIBaseClassImpl* texture) { m_texture = texture; }
+    CIBaseClassImpl* GetTextureLink() const { return m_texture; }
     // Chosen render driver of this surface (-1: none chosen).
     void SetRenderDriver(int32_t driver) { m_driver = driver; }
 

@@ -75,6 +75,8 @@ public:
     void ReleaseReference() override {}
 
     L3DWorld* GetEngineWorld() const { return m_world; }
+    // The number of the next texture named "Texture %i" (from 1).
+    int32_t NextTextureNumber() { return ++m_textureCounter; }
     int32_t GetDriverId() const { return m_driverId; }
     LRenderAPICLBK* GetRenderTarget() const { return m_renderTarget; }
 
@@ -156,6 +158,7 @@ private:
     CWorldRenderBinding* m_binding = nullptr;
     // GetObject by name: FindObject's answer without its walk.
     CWorldNameIndex m_names;
+    int32_t m_textureCounter = 0;
 };
 
 void RegisterWorldClass();

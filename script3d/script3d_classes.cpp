@@ -1,6 +1,7 @@
 #include "script3d/script3d_classes.h"
 
 #include "script3d/ci_position.h"
+#include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
 #include "script3d/directx_level.h"
 #include "script3d/member_tables.h"
@@ -12,4 +13,5 @@ void RegisterScript3dClasses() {
     RegisterClassBinding(kClassPosition, {&MakeScriptObject<CIPosition>, nullptr});
     RegisterRenderChoiceService();
     RegisterWorldClass();
+    RegisterTextureClass();
 }
