@@ -142,17 +142,15 @@ void CRenderDriverList::CopyDescription(LDriverLink* backEnd) {
     auto* driver = dynamic_cast<LAPICLBK*>(backEnd);
     if (driver == nullptr)
         return;
+    // A name that cannot be copied reads as ""; the devices are still listed.
     char name[kNameBufferSize];
     driver->GetDisplayName(name, kNameBufferSize);
-    if (!AssignStringBuffer(&m_name, name))
-        return;
-    const int32_t count = CountList(driver->firstDevice);
-    if (!CallocRetry(sizeof(CRenderDeviceRecord) * static_cast<size_t>(count), &m_devices))
-        return;
+    AssignStringBuffer(&m_name, name);
     for (const LDeviceRecord* d = driver->firstDevice; d != nullptr; d = d->next) {
-        CRenderDeviceRecord& device = m_devices[m_deviceCount];
-        if (CopyDevice(device, *d))
-            ++m_deviceCount;
+        CRenderDeviceRecord device = {};
+        if (CopyDevice(device, *d) &&
+            ReallocRetry(sizeof(CRenderDeviceRecord) * (static_cast<size_t>(m_deviceCount) + 1), &m_devices))
+            m_devices[m_deviceCount++] = device;
         else
             FreeDevice(device);  // dropped with everything below it
     }
