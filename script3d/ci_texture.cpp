@@ -428,13 +428,16 @@ int32_t CITexture::Load() {
     LTexture* texture = Texture();
     const CValue* value = GetArg(in, 0);
     if (value->GetTag() == CValue::kObject) {
-        auto* surface = dynamic_cast<CISurface*>(GetArgObjectOfClass(in, 0, kClassSurface));
+        CIBaseClassImpl* object = value->GetObject();
+        auto* surface = object != nullptr && object->m_classId == kClassSurface ? dynamic_cast<CISurface*>(object)
+                                                                                : nullptr;
         if (surface == nullptr)
             RaiseError(in, kErrorBadArgument);
         FollowTextureDepth();
         LinkSource(surface);
         TakeSurfacePicture();
         m_name.clear();
+        texture->SetFileName("");
         NotifyViews();
         return 0;
     }
@@ -445,13 +448,16 @@ int32_t CITexture::Load() {
         RaiseError(in, kErrorInvalidReference);
     // The old source goes first: while one is linked the loader copies it.
     UnlinkSource();
+    // A failed load leaves the names as they were.
     const std::string previous = m_name;
+    char previousFile[kFileNameBuffer];
+    texture->GetFileName(previousFile, sizeof previousFile);
     m_name = file;
     if (!LoadThroughList(file)) {
         m_name = previous;
+        texture->SetFileName(previousFile);
         RaiseError(in, kErrorInvalidReference);
     }
-    (void)texture;
     NotifyViews();
     return 0;
 }
