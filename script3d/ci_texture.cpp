@@ -425,7 +425,7 @@ int32_t CITexture::Load() {
     CInterpretor* in = m_interpretor;
     if (GetArgCount(in) < 1 || IsArgDefault(in, 0))
         RaiseError(in, kErrorBadArgument);
-    LTexture* texture = Texture();
+    Texture();
     const CValue* value = GetArg(in, 0);
     if (value->GetTag() == CValue::kObject) {
         CIBaseClassImpl* object = value->GetObject();
@@ -433,33 +433,48 @@ int32_t CITexture::Load() {
                                                                                 : nullptr;
         if (surface == nullptr)
             RaiseError(in, kErrorBadArgument);
-        FollowTextureDepth();
-        LinkSource(surface);
-        TakeSurfacePicture();
-        m_name.clear();
-        texture->SetFileName("");
-        NotifyViews();
+        LoadSurface(surface);
         return 0;
     }
     const char* file = ArgTextOrNull(in, 0);
     if (value->GetTag() != CValue::kText || file == nullptr || *file == 0)
         RaiseError(in, kErrorEmptyImageName);
+    LoadFile(file);
+    return 0;
+}
+
+void CITexture::LoadSurface(CISurface* surface) {
+    LTexture* texture = Texture();
+    FollowTextureDepth();
+    LinkSource(surface);
+    TakeSurfacePicture();
+    m_name.clear();
+    texture->SetFileName("");
+    NotifyViews();
+}
+
+void CITexture::LoadFile(const char* file) {
+    CInterpretor* in = m_interpretor;
+    LTexture* texture = Texture();
     if (!m_buffer.Create(in, m_world->GetEngineWorld()->ResolveColourDepth()))
         RaiseError(in, kErrorInvalidReference);
-    // The old source goes first: while one is linked the loader copies it.
-    UnlinkSource();
-    // A failed load leaves the names as they were.
+    // A failed load leaves the names and the source as they were. While a
+    // source is linked the loader copies it: it is set aside for the load.
     const std::string previous = m_name;
     char previousFile[kFileNameBuffer];
     texture->GetFileName(previousFile, sizeof previousFile);
     m_name = file;
-    if (!LoadThroughList(file)) {
+    CISurface* source = m_source;
+    m_source = nullptr;
+    const bool loaded = LoadThroughList(file);
+    m_source = source;
+    if (!loaded) {
         m_name = previous;
         texture->SetFileName(previousFile);
         RaiseError(in, kErrorInvalidReference);
     }
+    UnlinkSource();
     NotifyViews();
-    return 0;
 }
 
 int32_t CITexture::SetPair(void (LTexture::*set)(float, float), void (LTexture::*get)(float*, float*) const) {

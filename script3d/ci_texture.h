@@ -53,6 +53,11 @@ public:
     void CreateEmpty(CIWorld* world, int32_t width, int32_t height, const char* name);
     void CreateFromImage(CIWorld* world, const char* file);
 
+    // "Load": a surface becomes the source (the file name is emptied); a
+    // file is loaded (runtime error 44 when it fails, the names then kept).
+    void LoadSurface(CISurface* surface);
+    void LoadFile(const char* file);
+
     // The wrapper of an engine texture (made when it has none).
     static CITexture* WrapTexture(CInterpretor* interpretor, CIWorld* world, LTexture* texture);
     // The wrapper as the call's result, 0 for no texture.

@@ -137,6 +137,8 @@ private:
     int32_t ObjectPositionArg(int32_t i);
     // The primitive members' common path.
     int32_t MakePrimitive(L3DObject* object);
+    // SetBackground of an image file or a Surface (argument i).
+    int32_t SetBackgroundImage(int32_t i);
     // The render target (window or surface) named by the arguments, else the
     // current window's surface; runtime error 98 without one.
     void ReadTarget();

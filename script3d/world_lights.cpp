@@ -94,7 +94,7 @@ int32_t CIWorld::GetLightVector() {
 
 // The number form: up to four fractions (1.0 each when omitted), red, green
 // and blue becoming the colour the frame is cleared with. The image forms
-// (a file name, a Surface) come with the texture class.
+// (a file name, a Surface) are in world_textures.cpp.
 int32_t CIWorld::SetBackground() {
     CInterpretor* in = m_interpretor;
     double parts[4] = {1.0, 1.0, 1.0, 1.0};
@@ -105,7 +105,7 @@ int32_t CIWorld::SetBackground() {
         if (value->GetTag() == CValue::kText ||
             (value->GetTag() == CValue::kObject && value->GetObject() != nullptr &&
              value->GetObject()->m_classId == kClassSurface))
-            RaiseError(in, kErrorObjectNotAlive);
+            return SetBackgroundImage(i);
         if (value->GetTag() != CValue::kInt && value->GetTag() != CValue::kDouble)
             RaiseError(in, kErrorBadArgument);
         if (i >= 4)

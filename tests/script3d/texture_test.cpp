@@ -2,6 +2,7 @@
 // creation arguments, the surface mirror and its refresh, image files, the
 // members, the world's lookup with one wrapper per engine texture, and the
 // links that go when the world, the surface or the engine texture goes.
+#include "engine3d/material.h"
 #include "engine3d/texture.h"
 #include "engine3d/world.h"
 #include "graphics2d/ci_surface.h"
@@ -317,4 +318,29 @@ TEST_F(TextureTest, DeletingATextureTakesItOutOfTheWorldAndUnlinksItsSurface) {
     EXPECT_EQ(Int(m_world, kWorldGetNTextures), 0);
     EXPECT_EQ(m_surface->GetTextureLink(), nullptr);
     m_surface->Refresh();  // reaches no texture
+}
+
+TEST_F(TextureTest, SetBackgroundOfAnImageMakesOneTextureAndThenReusesIt) {
+    EXPECT_EQ(Int(m_world, kWorldSetBackground, {m_file.c_str()}), 1);
+    L3DWorld* engine = m_world->GetEngineWorld();
+    LMaterial* material = engine->GetBackgroundMaterial();
+    ASSERT_NE(material, nullptr);
+    char name[64];
+    material->GetName(name, sizeof name);
+    EXPECT_STREQ(name, "Background Material");
+    LTexture* texture = material->GetTexture(0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(TexturePixel32(texture, 0, 0), 0x0000C8u);
+    EXPECT_EQ(CountInstances(&m_interp, kClassTexture), 1);
+
+    // A surface next: the same texture takes it.
+    PutPixel32(m_surface->GetPicture(), 0, 0, 0xABCDEF);
+    EXPECT_EQ(Int(m_world, kWorldSetBackground, {m_surface}), 1);
+    EXPECT_EQ(engine->GetBackgroundMaterial(), material);
+    EXPECT_EQ(material->GetTexture(0), texture);
+    EXPECT_EQ(TexturePixel32(texture, 0, 0), 0xABCDEFu);
+    EXPECT_EQ(CountInstances(&m_interp, kClassTexture), 1);
+
+    EXPECT_EQ(ErrorOf(m_world, kWorldSetBackground, {New(kClassPosition)}), 14);
+    EXPECT_EQ(ErrorOf(m_world, kWorldSetBackground, {"no_such_background.bmp"}), 44);
 }
