@@ -344,3 +344,16 @@ TEST_F(TextureTest, SetBackgroundOfAnImageMakesOneTextureAndThenReusesIt) {
     EXPECT_EQ(ErrorOf(m_world, kWorldSetBackground, {New(kClassPosition)}), 14);
     EXPECT_EQ(ErrorOf(m_world, kWorldSetBackground, {"no_such_background.bmp"}), 44);
 }
+
+TEST_F(TextureTest, TheEngineRefillsATextureThroughItsOwner) {
+    CITexture* file = NewTexture({m_world, m_file.c_str()});
+    CITexture* mirror = NewTexture({m_world, m_surface});
+    LTexture* fromFile = file->GetEngineTexture();
+    LTexture* fromSurface = mirror->GetEngineTexture();
+    fromFile->GetPixels()[0] ^= 0xFF;
+    PutPixel32(m_surface->GetPicture(), 2, 2, 0x00FF00);
+    fromFile->Reload();
+    fromSurface->Reload();
+    EXPECT_EQ(TexturePixel32(fromFile, 0, 0), 0x0000C8u);     // the file again
+    EXPECT_EQ(TexturePixel32(fromSurface, 2, 2), 0x00FF00u);  // the surface as it is now
+}
