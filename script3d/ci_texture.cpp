@@ -1,5 +1,6 @@
 #include "script3d/ci_texture.h"
 
+#include "engine3d/material.h"
 #include "engine3d/texture.h"
 #include "engine3d/texture_list.h"
 #include "engine3d/world.h"
@@ -301,7 +302,17 @@ void CITexture::NotifyViews() {
 
 void CITexture::TakeSurfacePicture() {
     if (m_source != nullptr && m_texture != nullptr)
-        CopyPictureToTexture(m_interpretor, m_source->GetPicture(), m_texture);
+        TakePicture(m_source->GetPicture());
+}
+
+bool CITexture::TakePicture(CSurface* picture) {
+    if (!CopyPictureToTexture(m_interpretor, picture, m_texture))
+        return false;
+    // As after any load: the device image is made again, materials hear of it.
+    m_texture->ReleaseDevice();
+    if (m_world != nullptr && m_world->GetEngineWorld() != nullptr)
+        m_world->GetEngineWorld()->GetMaterialList().TextureChanged(m_texture);
+    return true;
 }
 
 int32_t CITextureLoaderAccess::Load(CITexture* owner, LTexture* texture, const char* path) {
@@ -397,10 +408,8 @@ void CITexture::RefreshFrom(CSurface* picture) {
     const int32_t depth = m_world->GetEngineWorld()->GetColourDepth();
     if (GetImageColorDepth(m_interpretor) != depth)
         SetImageColorDepth(m_interpretor, depth);
-    if (CopyPictureToTexture(m_interpretor, picture, m_texture)) {
-        m_texture->ReleaseDevice();
+    if (TakePicture(picture))
         NotifyViews();
-    }
 }
 
 // ---- members ----

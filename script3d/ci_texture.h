@@ -102,6 +102,8 @@ private:
     bool LoadThroughList(const char* file);
     void NotifyViews();
     void TakeSurfacePicture();
+    // The picture into the texture; false when it cannot be copied.
+    bool TakePicture(CSurface* picture);
     // Tiling and offset members: a pair of floats of the texture.
     int32_t SetPair(void (LTexture::*set)(float, float), void (LTexture::*get)(float*, float*) const);
     int32_t AnswerPair(void (LTexture::*get)(float*, float*) const, int32_t which);

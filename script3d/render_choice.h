@@ -36,8 +36,7 @@ struct CRenderChoice {
     int32_t modeIndex = -1;
     CRenderDriverList lists[kListCount];
     CRenderDriverList* held = nullptr;  // the list of the selected kind
-    const CRenderDeviceRecord* defaultDriver = nullptr;
-    bool defaultAcquired = false;
+    bool defaultAcquired = false;  // the software list, taken once for its first device
     std::vector<const CCameraRenderEntry*> cameras;
 };
 

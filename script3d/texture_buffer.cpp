@@ -82,12 +82,12 @@ bool ConvertBankPicture(CTextureBuffer* buffer, CImageElement* element, std::uni
     CSurface* image = element->GetSurface();
     bool ok = false;
     if (image != nullptr) {
-        // 8-bit pictures keep their own palette; others take the buffer's format.
-        const CSurface* prototype = image->GetDepth() == buffer->GetDepth() || image->GetDepth() <= 8
-                                        ? MemoryPrototype(image->GetDepth())
-                                        : buffer->GetSurface();
+        // A picture of the buffer's depth keeps its format (at 8 bits its own
+        // palette); another is converted to the buffer's format.
+        const bool sameDepth = image->GetDepth() == buffer->GetDepth();
+        const CSurface* prototype = sameDepth ? MemoryPrototype(image->GetDepth()) : buffer->GetSurface();
         *out = MakeLike(buffer->GetInterpretor(), prototype, image->GetWidth(), image->GetHeight());
-        if (*out && (*out)->IsPaletted() && image->GetPalette() != nullptr)
+        if (*out && sameDepth && (*out)->IsPaletted() && image->GetPalette() != nullptr)
             (*out)->SetPalette(image->GetPalette(), 0);
         ok = *out && image->CopyTo(out->get());
         const size_t size = size_t(image->GetWidth()) * size_t(image->GetHeight());
