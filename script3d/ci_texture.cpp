@@ -25,18 +25,6 @@ constexpr int32_t kFullPathBuffer = 1024;
 constexpr int32_t kDefaultWidth = 640;
 constexpr int32_t kDefaultHeight = 480;
 
-// The texture list's loader while a texture of this class loads: the
-// argument is the loading CITexture.
-int32_t ListLoader(LTexture* texture, const char* path, void* argument);
-
-// The engine asks a texture of this class for its pixels again.
-int32_t RefillFromOwner(LTexture* texture) {
-    auto* owner = dynamic_cast<CITexture*>(texture->GetCallback());
-    if (owner == nullptr)
-        return 0;
-    return ListLoader(texture, owner->GetFileNameField().c_str(), owner);
-}
-
 // The file name without directory and extension.
 std::string BareName(const char* file) {
     std::string name(file);
@@ -54,18 +42,6 @@ int32_t AnswerText(CInterpretor* in, const char* text) {
     return 0;
 }
 
-}  // namespace
-
-// Defined here: it reaches the object's buffer and source.
-class CITextureLoaderAccess {
-public:
-    static int32_t Load(CITexture* owner, LTexture* texture, const char* path);
-};
-
-namespace {
-int32_t ListLoader(LTexture* texture, const char* path, void* argument) {
-    return CITextureLoaderAccess::Load(static_cast<CITexture*>(argument), texture, path);
-}
 }  // namespace
 
 CITexture::CITexture(CInterpretor* interpretor)
@@ -315,12 +291,20 @@ bool CITexture::TakePicture(CSurface* picture) {
     return true;
 }
 
-int32_t CITextureLoaderAccess::Load(CITexture* owner, LTexture* texture, const char* path) {
-    if (owner != nullptr && owner->m_source != nullptr)
-        return CopyPictureToTexture(owner->m_interpretor, owner->m_source->GetPicture(), texture) ? 1 : 0;
+int32_t CITexture::ListLoader(LTexture* texture, const char* path, void* argument) {
+    auto* owner = static_cast<CITexture*>(argument);
     if (owner == nullptr)
         return 0;
+    if (owner->m_source != nullptr)
+        return CopyPictureToTexture(owner->m_interpretor, owner->m_source->GetPicture(), texture) ? 1 : 0;
     return LoadTextureImageFile(&owner->m_buffer, texture, path) ? 1 : 0;
+}
+
+int32_t CITexture::RefillFromOwner(LTexture* texture) {
+    auto* owner = dynamic_cast<CITexture*>(texture->GetCallback());
+    if (owner == nullptr)
+        return 0;
+    return ListLoader(texture, owner->m_name.c_str(), owner);
 }
 
 // ---- life ----

@@ -66,10 +66,13 @@ public:
     LTexture* GetEngineTexture() const { return m_texture; }
     CIWorld* GetWorld() const { return m_world; }
     CISurface* GetSourceSurface() const { return m_source; }
-    const std::string& GetFileNameField() const { return m_name; }
 
 private:
-    friend class CITextureLoaderAccess;
+    // The texture list's loader while a texture of this class loads (the
+    // argument is the loading object), and the engine's refill of a texture
+    // of this class: the source surface's picture, else the file.
+    static int32_t ListLoader(LTexture* texture, const char* path, void* argument);
+    static int32_t RefillFromOwner(LTexture* texture);
     int32_t Load();
     int32_t SetTiling();
     int32_t SetOffset();
