@@ -10,8 +10,8 @@
 // A long run (natively, under the sanitizers), from the top of the tree:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_member_calls
 //   mkdir -p /tmp/mc && cp fuzz/corpus/member_calls/* /tmp/mc/
-//   build/fuzz/fuzz/fuzz_member_calls -fork=8 -ignore_crashes=1 -max_total_time=1800 \
-//       -timeout=60 -rss_limit_mb=4096 -artifact_prefix=/tmp/mc- /tmp/mc
+//   build/fuzz/fuzz/fuzz_member_calls -fork=8 -ignore_crashes=1 -max_total_time=1800
+//       -timeout=60 -rss_limit_mb=4096 -artifact_prefix=/tmp/mc- /tmp/mc   (one line)
 // TW_MEMBER_CALLS_PRINT=1 prints each program before it runs (to turn a
 // crashing input into a script: run the target on that one file).
 #include <cstddef>

@@ -28,9 +28,18 @@ arch=$(tw_wine_arch)
 wpreset=$(tw_windows_preset)
 
 for preset in native win32 $([ "$wpreset" = win64 ] && echo win64); do
-  step "build $preset"
+  # The 32-bit build is the product. Where only 64-bit Wine runs, its tests
+  # cannot run here: the product is built (every library and the shipped
+  # executable) and the tests are built and run in the win64 preset.
+  targets=()
+  if [ "$preset" = win32 ] && [ "$wpreset" != win32 ]; then
+    targets=(--target tarnwheel_shipped)
+    step "build $preset (the product; its tests run in $wpreset)"
+  else
+    step "build $preset"
+  fi
   cmake --preset "$preset" >/dev/null || exit 1
-  cmake --build --preset "$preset" || exit 1
+  cmake --build --preset "$preset" "${targets[@]}" || exit 1
 done
 
 # The benchmarks are built, not run: only the executables, optimised.
@@ -57,9 +66,9 @@ TW_SCREEN_DEPTH=16 "$HERE/with-display.sh" "$arch" bash -c '
   "$1/wine-test.sh" "build/$2/tests/graphics2d_platform_tests.exe" --gtest_filter="DDSurface*" "--gtest_output=xml:$3dd_surface.xml" || exit 1
   "$1/wine-test.sh" "build/$2/tests/render_platform_tests.exe" "--gtest_output=xml:$3render.xml"' _ "$HERE" "$wpreset" "$wine16" || fail=1
 
-step "fuzzing targets (clang): build, seeds replayed"
+step "fuzzing targets: seeds replayed in the native build"
 fuzz_failed=0
-"$HERE/fuzz-check.sh" || { fail=1; fuzz_failed=1; }
+"$HERE/fuzz-check.sh" native || { fail=1; fuzz_failed=1; }
 
 step "summary"
 # A test executable that crashed or timed out leaves no report of its own: count
