@@ -13,8 +13,20 @@
 
 namespace {
 
-HKEY g_placementRoot = HKEY_CURRENT_USER;
+// The application's own key, made on first use; a test may name another root.
+HKEY g_placementRoot = nullptr;
+bool g_placementRootSet = false;
 const char kPlacementKey[] = "CGameSetupDlg";
+
+HKEY PlacementRoot() {
+    if (!g_placementRootSet) {
+        g_placementRootSet = true;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tarnwheel", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                            &g_placementRoot, nullptr) != ERROR_SUCCESS)
+            g_placementRoot = nullptr;
+    }
+    return g_placementRoot;
+}
 
 // The setting each preferred-device row names, by its string.
 UINT DeviceTextId(uint32_t deviceType) {
@@ -28,7 +40,10 @@ UINT DeviceTextId(uint32_t deviceType) {
 
 }  // namespace
 
-void CGameSetupDlg::SetPlacementRoot(HKEY root) { g_placementRoot = root; }
+void CGameSetupDlg::SetPlacementRoot(HKEY root) {
+    g_placementRoot = root;
+    g_placementRootSet = true;
+}
 
 CGameSetupDlg::CGameSetupDlg(CGameInputManager& manager, HWND parent, const char* settingName)
     : m_manager(manager), m_parent(parent), m_firstSetting(settingName != nullptr ? settingName : "") {}
@@ -122,8 +137,8 @@ void CGameSetupDlg::Initialise() {
         }
     }
     FillSettings(first);
-    m_placement.SetRootKey(g_placementRoot);
-    m_placement.SetSaveEnabled(g_placementRoot != nullptr);
+    m_placement.SetRootKey(PlacementRoot());
+    m_placement.SetSaveEnabled(PlacementRoot() != nullptr);
     m_placement.Restore(kPlacementKey, m_dialog);
 }
 
@@ -313,9 +328,9 @@ void CGameSetupDlg::MovePreferred(int delta) {
 
 // ---- resizing ----
 
-// Each control keeps its template distance to the edge it faces: those right
-// of the tree to the right edge, those below it to the bottom edge; the tree
-// takes the rest.
+// Each control keeps its template distances to the edges it faces: those
+// right of the tree to the right edge, those below it (OK, Cancel) to the
+// right and bottom edges, those above it stay; the tree takes the rest.
 void CGameSetupDlg::NoteLayout() {
     GetClientRect(m_dialog, &m_client);
     GetWindowRect(m_dialog, &m_window);
@@ -340,8 +355,10 @@ void CGameSetupDlg::Layout() {
             r.right += dx;
             r.bottom += dy;
         } else {
-            if (r.left >= m_treeRect.right) OffsetRect(&r, dx, 0);
-            if (r.top >= m_treeRect.bottom) OffsetRect(&r, 0, dy);
+            if (r.top >= m_treeRect.bottom)
+                OffsetRect(&r, dx, dy);
+            else if (r.left >= m_treeRect.right)
+                OffsetRect(&r, dx, 0);
         }
         SetWindowPos(entry.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);

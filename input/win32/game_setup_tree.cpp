@@ -140,7 +140,8 @@ void CGameSetupDlg::ShowContextMenu() {
 void CGameSetupDlg::NewPlayer() {
     CInputSetting* setting = Selected();
     if (setting == nullptr) return;
-    InsertPlayer(setting->AddPlayer(), setting->GetPlayerCount());
+    CInputPlayer* player = setting->AddPlayer();
+    InsertPlayer(player, setting->GetPlayerCount());
 }
 
 void CGameSetupDlg::DeletePlayer() {
