@@ -12,34 +12,30 @@ struct TextRequest {
     std::string text;
 };
 
-INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        auto* request = reinterpret_cast<TextRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
-        switch (message) {
-        case WM_INITDIALOG:
-            request = reinterpret_cast<TextRequest*>(lParam);
-            SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-            SetWindowTextA(dialog, request->title);
-            SetDlgItemTextA(dialog, IDC_TEXT_LABEL, request->label);
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDC_TEXT_EDIT && HIWORD(wParam) == EN_CHANGE) {
-                EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(GetDlgItem(dialog, IDC_TEXT_EDIT)) > 0);
-            } else if (LOWORD(wParam) == IDOK) {
-                const int length = GetWindowTextLengthA(GetDlgItem(dialog, IDC_TEXT_EDIT));
-                if (length <= 0) return TRUE;  // OK stays off while the field is empty
-                std::string text(static_cast<size_t>(length) + 1, '\0');
-                GetDlgItemTextA(dialog, IDC_TEXT_EDIT, &text[0], length + 1);
-                text.resize(static_cast<size_t>(length));
-                request->text = text;
-                EndDialog(dialog, IDOK);
-            } else if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, IDCANCEL);
-            }
-            return TRUE;
+INT_PTR TextDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* request = reinterpret_cast<TextRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG:
+        request = reinterpret_cast<TextRequest*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SetWindowTextA(dialog, request->title);
+        SetDlgItemTextA(dialog, IDC_TEXT_LABEL, request->label);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_TEXT_EDIT && HIWORD(wParam) == EN_CHANGE) {
+            EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(GetDlgItem(dialog, IDC_TEXT_EDIT)) > 0);
+        } else if (LOWORD(wParam) == IDOK) {
+            const int length = GetWindowTextLengthA(GetDlgItem(dialog, IDC_TEXT_EDIT));
+            if (length <= 0) return TRUE;  // OK stays off while the field is empty
+            std::string text(static_cast<size_t>(length) + 1, '\0');
+            GetDlgItemTextA(dialog, IDC_TEXT_EDIT, &text[0], length + 1);
+            text.resize(static_cast<size_t>(length));
+            request->text = text;
+            EndDialog(dialog, IDOK);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
         }
-    } catch (...) {
-        EndDialog(dialog, IDCANCEL);
+        return TRUE;
     }
     return FALSE;
 }
@@ -51,7 +47,7 @@ struct ListRequest {
     int32_t row = -1;
 };
 
-INT_PTR CALLBACK ListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR ListDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* request = reinterpret_cast<ListRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG: {
@@ -116,7 +112,7 @@ int32_t KeyboardRow(WPARAM key) {
     return -1;
 }
 
-INT_PTR CALLBACK KeyboardDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR KeyboardDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* row = reinterpret_cast<int32_t*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG:
@@ -150,11 +146,22 @@ INT_PTR CALLBACK KeyboardDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     return FALSE;
 }
 
+// Nothing may leave a dialog procedure: an error cancels the dialog.
+template <INT_PTR (*Handle)(HWND, UINT, WPARAM, LPARAM)>
+INT_PTR CALLBACK Guarded(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return Handle(dialog, message, wParam, lParam);
+    } catch (...) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+}
+
 }  // namespace
 
 bool AskSetupText(HWND parent, const char* title, const char* label, std::string* text) {
     TextRequest request{title, label, std::string()};
-    if (DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TEXT_VALUE), parent, TextDialogProc,
+    if (DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TEXT_VALUE), parent, Guarded<TextDialogMessage>,
                         reinterpret_cast<LPARAM>(&request)) != IDOK)
         return false;
     *text = request.text;
@@ -165,7 +172,7 @@ int32_t AskSetupControl(HWND parent, uint32_t deviceType) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (deviceType == kGameDeviceKeyboard) {
         int32_t row = -1;
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_KEYBOARD_VALUE), parent, KeyboardDialogProc,
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_KEYBOARD_VALUE), parent, Guarded<KeyboardDialogMessage>,
                         reinterpret_cast<LPARAM>(&row));
         return row;
     }
@@ -174,7 +181,7 @@ int32_t AskSetupControl(HWND parent, uint32_t deviceType) {
     request.combo = deviceType == kGameDeviceJoystick ? IDC_JOYSTICK_COMBO : IDC_MOUSE_COMBO;
     const int dialogId = deviceType == kGameDeviceJoystick ? IDD_JOYSTICK_VALUE : IDD_MOUSE_VALUE;
     if (deviceType != kGameDeviceJoystick && deviceType != kGameDeviceMouse) return -1;
-    if (DialogBoxParamA(instance, MAKEINTRESOURCEA(dialogId), parent, ListDialogProc,
+    if (DialogBoxParamA(instance, MAKEINTRESOURCEA(dialogId), parent, Guarded<ListDialogMessage>,
                         reinterpret_cast<LPARAM>(&request)) != IDOK)
         return -1;
     return request.row;
