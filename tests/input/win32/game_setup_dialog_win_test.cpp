@@ -17,15 +17,15 @@ namespace {
 
 const char kScratchKey[] = "Software\\TarnwheelTests\\SetupDialog";
 
-// "Keys": two players, Fire on Control with A; "Stick": one player, Shoot on
-// joystick button 1.
+// "Keys": two players, the first jumps with Space; "Stick": one player,
+// Shoot on joystick button 1 with Shift.
 const char kSettings[] =
     "Keys\r\n"
     "\tPreferredDevices=Keyboard\r\n"
     "\tPlayer 1\r\n"
-    "\t\tFire\r\n"
+    "\t\tJump\r\n"
     "\t\t\tKeyboard\r\n"
-    "\t\t\t\tKEY_VK_CONTROL+KEY_VK_A\r\n"
+    "\t\t\t\tKEY_VK_SPACE\r\n"
     "\tPlayer 2\r\n"
     "Stick\r\n"
     "\tPreferredDevices=Joystick;Keyboard\r\n"
