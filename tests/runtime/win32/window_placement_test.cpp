@@ -203,7 +203,9 @@ TEST(WindowPlacementStore, RestoresOnlyOnTheSameScreenAndDefaultSize) {
         Window window(300, 200);
         CWindowPlacementStore store(HKEY_CURRENT_USER);
         WriteSavedPlacement(store, key.Path(), window.Client(), 500, 400);
-        if (c.changed) ASSERT_TRUE(store.WriteDword(key.Path(), c.changed, c.value));
+        if (c.changed) {
+            ASSERT_TRUE(store.WriteDword(key.Path(), c.changed, c.value));
+        }
         const RECT before = window.Placement().rcNormalPosition;
         store.Restore(key.Path(), window.Get());
         const RECT after = window.Placement().rcNormalPosition;
