@@ -2,12 +2,6 @@
 
 #include <strings.h>
 
-namespace {
-
-bool SameName(const std::string& a, const char* b) { return b != nullptr && strcasecmp(a.c_str(), b) == 0; }
-
-}  // namespace
-
 std::vector<std::string> IniLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -21,6 +15,8 @@ std::vector<std::string> IniLines(const std::string& text) {
     }
     return lines;
 }
+
+bool IniSameName(const std::string& a, const char* b) { return b != nullptr && strcasecmp(a.c_str(), b) == 0; }
 
 std::string IniTrim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
@@ -57,8 +53,8 @@ bool FindIniValue(const std::vector<std::string>& lines, const char* section, co
     for (const std::string& line : lines) {
         std::string name, k, v;
         if (IniSectionName(line, &name)) {
-            inSection = SameName(name, section);
-        } else if (inSection && IniKeyValue(line, &k, &v) && SameName(k, key)) {
+            inSection = IniSameName(name, section);
+        } else if (inSection && IniKeyValue(line, &k, &v) && IniSameName(k, key)) {
             *value = IniUnquote(v);
             return true;
         }

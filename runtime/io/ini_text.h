@@ -9,6 +9,8 @@
 // The lines of a text (LF ends a line; a CR before it is dropped).
 std::vector<std::string> IniLines(const std::string& text);
 std::string IniTrim(const std::string& s);
+// Section and key names compare without regard to case; a null name matches none.
+bool IniSameName(const std::string& a, const char* b);
 // "[name]" gives the trimmed name.
 bool IniSectionName(const std::string& line, std::string* name);
 // "key=value" gives both, trimmed.

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -21,8 +20,6 @@ std::string NativeName(const char* name) {
     std::replace(s.begin(), s.end(), '\\', '/');
     return s;
 }
-
-bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 std::vector<std::string> ReadLines(const char* file) {
     std::ifstream in(NativeName(file), std::ios::binary);
@@ -63,13 +60,13 @@ bool OsWriteProfileString(const char* file, const char* section, const char* key
         std::string name, k, v;
         if (IniSectionName(lines[i], &name)) {
             if (inSection) break;
-            inSection = SameName(name, section);
+            inSection = IniSameName(name, section);
             if (inSection) {
                 found = true;
                 sectionEnd = i + 1;
             }
         } else if (inSection) {
-            if (IniKeyValue(lines[i], &k, &v) && SameName(k, key)) {
+            if (IniKeyValue(lines[i], &k, &v) && IniSameName(k, key)) {
                 lines[i] = entry;
                 done = true;
             } else if (!IniTrim(lines[i]).empty()) {
