@@ -4,6 +4,7 @@
 #include "input/ci_game_input_members.h"
 #include "input/game_input_manager.h"
 #include "input/input_device.h"
+#include "input/os_setup_dialog.h"
 #include "input/script_input_devices.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/io/memory_stream.h"
@@ -16,6 +17,8 @@
 CIGameInput* CIGameInput::s_started = nullptr;
 
 namespace {
+
+CIGameInput::SetupDialogRunner g_setupDialog = &OsRunGameSetupDialog;
 
 // The package's current program, or null.
 CBankSet* CurrentProgram(CInterpretor* in) {
@@ -294,13 +297,31 @@ int32_t CIGameInput::LoadSettingsFrom(int32_t at) {
     return 0;
 }
 
+void CIGameInput::SetSetupDialogRunner(SetupDialogRunner runner) {
+    g_setupDialog = runner != nullptr ? runner : &OsRunGameSetupDialog;
+}
+
 int32_t CIGameInput::SetupDialog() {
-    // The setup dialog is not built yet: the setting is restarted as after
-    // a dialog that failed.
+    CInterpretor* in = m_interpretor;
+    Result(in)->SetInt(0);
+    if (!m_manager)
+        return 0;
+    CIBaseClassImpl* parent = GetCurrentWindow(in);
+    if (!IsArgDefault(in, 0)) {
+        if (!GetArg(in, 0)->IsObjectOfClass(kClassWindow))
+            RaiseError(in, kErrorBadArgument);
+        parent = GetArgObject(in, 0);
+    }
     const bool wasStarted = m_started != 0;
+    const CInputSetting* current = m_manager->GetCurrentSetting();
+    const std::string first = current != nullptr ? current->GetName().c_str() : "";
     StopManager();
+    const int32_t answer = g_setupDialog(*m_manager, WindowHandleOf(parent), first.c_str());
     Restart(wasStarted);
-    Result(m_interpretor)->SetInt(FindClassConstant(kClassGameInput, kGameInputSETUP_ERROR)->value);
+    const int32_t constant = answer == kSetupDialogOk       ? kGameInputSETUP_OK
+                             : answer == kSetupDialogCancel ? kGameInputSETUP_CANCEL
+                                                            : kGameInputSETUP_ERROR;
+    Result(in)->SetInt(FindClassConstant(kClassGameInput, constant)->value);
     return 0;
 }
 

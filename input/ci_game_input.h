@@ -56,6 +56,11 @@ public:
     // The started GameInput of the process, or null.
     static CIGameInput* StartedObject() { return s_started; }
 
+    // "SetupDialog" runs the platform's setup dialog unless a test installs
+    // its own runner (null restores it).
+    using SetupDialogRunner = int32_t (*)(CGameInputManager& manager, void* parentWindow, const char* settingName);
+    static void SetSetupDialogRunner(SetupDialogRunner runner);
+
 private:
     int32_t Start();
     int32_t Stop();

@@ -165,3 +165,9 @@ CInputSetting* CInputSettingList::Add(const char* name) {
     m_settings.push_back(std::make_unique<CInputSetting>(name));
     return m_settings.back().get();
 }
+
+int CInputSettingList::Remove(int32_t index) {
+    if (index < 0 || index >= GetCount()) return 0;
+    m_settings.erase(m_settings.begin() + index);
+    return 1;
+}

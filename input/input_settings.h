@@ -106,6 +106,7 @@ public:
     explicit CInputSetting(const char* name);
 
     const CRefString& GetName() const { return m_name; }
+    void SetName(const char* name) { m_name = name; }
     const uint32_t* GetPreferredTypes() const { return m_preferred; }
     // Copies at most three types; the rest keep their values.
     void SetPreferredTypes(const uint32_t* types, int32_t count);
@@ -133,6 +134,8 @@ public:
     // Index of the first setting of that name compared without regard to case, or -1.
     int32_t FindNoCase(const char* name) const;
     CInputSetting* Add(const char* name);
+    // Deletes the setting at that index; 0 when out of range.
+    int Remove(int32_t index);
     void Clear() { m_settings.clear(); }
 
 private:

@@ -1,7 +1,7 @@
 #include "scriptsys/ini_access.h"
 
 #include "runtime/interp/value_numbers.h"
-#include "scriptsys/os_profile.h"
+#include "runtime/io/os_profile.h"
 
 #include <vector>
 

@@ -46,9 +46,11 @@ CDIJoystickDevice::CDIJoystickDevice(uint32_t tableIndex, IDirectInputDeviceA* d
         m_device2 = static_cast<IDirectInputDevice2A*>(device2);
     }
     std::memset(&m_state, 0, sizeof m_state);
+    ListSupportedEffects();
 }
 
 CDIJoystickDevice::~CDIJoystickDevice() {
+    for (IDirectInputEffect* effect : m_effects) effect->Release();
     if (m_device2) m_device2->Release();
     m_device->Unacquire();
     m_device->Release();

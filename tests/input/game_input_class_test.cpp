@@ -115,13 +115,59 @@ TEST_F(GameInputClassTest, SavingStopsWritesAndRestartsByName) {
     EXPECT_EQ(Int(input, kGameInputIsStarted), 1);
     EXPECT_EQ(Int(input, kGameInputGetCurrentSettingIndex), 1);
     EXPECT_EQ(Int(input, kGameInputSaveSettings), 0);  // no name
-    EXPECT_EQ(Int(input, kGameInputSetupDialog), 0);    // SETUP_ERROR, restarted
     EXPECT_EQ(Int(input, kGameInputIsStarted), 1);
 
     auto* reread = dynamic_cast<CIGameInput*>(New(kClassGameInput, {window, saved.c_str()}));
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(WrittenSettings(*reread->Manager()), WrittenSettings(*dynamic_cast<CIGameInput*>(input)->Manager()));
     EXPECT_EQ(reread->Manager()->GetSettingCount(), 2);
+}
+
+// "SetupDialog" over a stand-in dialog that notes what it was given, renames
+// the settings and answers as told.
+struct SetupDialogStandIn {
+    static int32_t answer;
+    static int calls;
+    static int startedDuring;
+    static std::string first;
+    static void* parent;
+    static int32_t Run(CGameInputManager& manager, void* parentWindow, const char* settingName) {
+        ++calls;
+        startedDuring = manager.IsStarted();
+        first = settingName != nullptr ? settingName : "(null)";
+        parent = parentWindow;
+        manager.GetSetting(0)->SetName("Renamed");
+        return answer;
+    }
+};
+int32_t SetupDialogStandIn::answer = 0;
+int SetupDialogStandIn::calls = 0;
+int SetupDialogStandIn::startedDuring = -1;
+std::string SetupDialogStandIn::first;
+void* SetupDialogStandIn::parent = nullptr;
+
+TEST_F(GameInputClassTest, SetupDialogStopsRunsAndRestarts) {
+    CIGameInput::SetSetupDialogRunner(&SetupDialogStandIn::Run);
+    CIBaseClassImpl* input = NewInput();
+    ASSERT_EQ(Int(input, kGameInputStart, {"STICK"}), 1);
+    const std::pair<int32_t, int32_t> answers[] = {{1, 1}, {2, 2}, {0, 0}};  // OK, Cancel, no dialog
+    for (const auto& a : answers) {
+        SetupDialogStandIn::answer = a.first;
+        EXPECT_EQ(Int(input, kGameInputSetupDialog), a.second);
+        EXPECT_EQ(SetupDialogStandIn::startedDuring, 0);  // stopped while it runs
+        EXPECT_EQ(SetupDialogStandIn::first, "Stick");    // the current setting first
+        EXPECT_EQ(SetupDialogStandIn::parent, window->m_window);
+        EXPECT_EQ(Int(input, kGameInputIsStarted), 1);    // restarted by name
+        EXPECT_EQ(Int(input, kGameInputGetCurrentSettingIndex), 1);
+    }
+    EXPECT_EQ(Str(input, kGameInputGetSettingName, {0}), "Renamed");
+    // Not started before: not started after, and the first setting is none.
+    Call(input, kGameInputStop);
+    EXPECT_EQ(Int(input, kGameInputSetupDialog), 0);
+    EXPECT_EQ(SetupDialogStandIn::first, "");
+    EXPECT_EQ(Int(input, kGameInputIsStarted), 0);
+    EXPECT_EQ(SetupDialogStandIn::calls, 4);
+    CIGameInput::SetSetupDialogRunner(nullptr);
 }
 
 TEST_F(GameInputClassTest, SettingsFromBankElementsByNameAndNumber) {

@@ -1,11 +1,17 @@
 #pragma once
 // A DirectInput joystick of our own (none exists under Wine here): canned
 // capabilities, a 272-byte extended state and DIPROP_RANGE per object, with
-// counts of what the device under test asked.
+// counts of what the device under test asked. With force feedback it lists
+// the effects given to it and makes fake effect objects that log their calls,
+// as it logs the device commands.
 #include <cstring>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "input/win32/directinput_api.h"
+#include "tests/input/win32/fake_di_effect.h"
 
 class FakeDIJoystick : public IDirectInputDevice2A {
 public:
@@ -18,6 +24,21 @@ public:
     bool hasDevice2 = true;
     int polls = 0, stateReads = 0, acquires = 0;
     ULONG references = 1;
+    std::vector<DIEFFECTINFOA> effects;  // what EnumEffects lists
+    std::vector<std::unique_ptr<FakeDIEffect>> created;
+    std::vector<std::string> log;  // effect calls and device commands, in order
+    bool failCreate = false;
+
+    // Lists an effect: its GUID is made from its place in the list.
+    void AddEffect(const char* name, DWORD type) {
+        DIEFFECTINFOA info;
+        std::memset(&info, 0, sizeof info);
+        info.dwSize = sizeof info;
+        info.guid.Data1 = 0xFFEC0000u + static_cast<DWORD>(effects.size());
+        info.dwEffType = type;
+        std::strncpy(info.tszName, name, sizeof info.tszName - 1);
+        effects.push_back(info);
+    }
 
     FakeDIJoystick() {
         std::memset(&caps, 0, sizeof caps);
@@ -73,6 +94,7 @@ public:
     }
     STDMETHOD(Acquire)() override {
         ++acquires;
+        log.push_back("Acquire");
         return S_OK;
     }
     STDMETHOD(Unacquire)() override { return S_OK; }
@@ -90,11 +112,32 @@ public:
     STDMETHOD(GetDeviceInfo)(LPDIDEVICEINSTANCEA) override { return E_NOTIMPL; }
     STDMETHOD(RunControlPanel)(HWND, DWORD) override { return E_NOTIMPL; }
     STDMETHOD(Initialize)(HINSTANCE, DWORD, REFGUID) override { return E_NOTIMPL; }
-    STDMETHOD(CreateEffect)(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*, LPUNKNOWN) override { return E_NOTIMPL; }
-    STDMETHOD(EnumEffects)(LPDIENUMEFFECTSCALLBACKA, LPVOID, DWORD) override { return E_NOTIMPL; }
+    STDMETHOD(CreateEffect)(REFGUID guid, LPCDIEFFECT description, LPDIRECTINPUTEFFECT* out, LPUNKNOWN) override {
+        *out = nullptr;
+        if (failCreate) return DIERR_DEVICEFULL;
+        const int number = static_cast<int>(created.size());
+        const DWORD listed = guid.Data1 - 0xFFEC0000u;
+        if (listed >= effects.size()) return DIERR_DEVICENOTREG;
+        log.push_back("CreateEffect " + std::to_string(listed) + " as effect " + std::to_string(number));
+        const bool customForce = DIEFT_GETTYPE(effects[listed].dwEffType) == DIEFT_CUSTOMFORCE;
+        created.push_back(std::make_unique<FakeDIEffect>(number, *description, customForce, &log));
+        *out = created.back().get();
+        return DI_OK;
+    }
+    STDMETHOD(EnumEffects)(LPDIENUMEFFECTSCALLBACKA callback, LPVOID context, DWORD type) override {
+        if (type != DIEFT_ALL) return E_NOTIMPL;
+        for (const DIEFFECTINFOA& info : effects)
+            if (callback(&info, context) != DIENUM_CONTINUE) break;
+        return DI_OK;
+    }
     STDMETHOD(GetEffectInfo)(LPDIEFFECTINFOA, REFGUID) override { return E_NOTIMPL; }
     STDMETHOD(GetForceFeedbackState)(LPDWORD) override { return E_NOTIMPL; }
-    STDMETHOD(SendForceFeedbackCommand)(DWORD) override { return E_NOTIMPL; }
+    STDMETHOD(SendForceFeedbackCommand)(DWORD command) override {
+        char line[48];
+        std::snprintf(line, sizeof line, "Command 0x%02lX", static_cast<unsigned long>(command));
+        log.push_back(line);
+        return DI_OK;
+    }
     STDMETHOD(EnumCreatedEffectObjects)(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override {
         return E_NOTIMPL;
     }

@@ -8,6 +8,8 @@
 #include "tests/input/game_input_test_support.h"
 #include "tests/input/win32/fake_di_joystick.h"
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -31,7 +33,7 @@ FakeDIJoystick& ForceFeedbackJoystick(FakeDIJoystick& fake) {
     return fake;
 }
 
-TEST(DIJoystickForceFeedback, EverySlotAnswersMinusOneWithoutEffects) {
+TEST(DIJoystickForceFeedback, WithoutEffectsEveryEffectSlotAnswersMinusOne) {
     FakeDIJoystick fake;
     ForceFeedbackJoystick(fake);
     CDIJoystickDevice* device = CDIJoystickDevice::Adopt(0, &fake);
@@ -78,8 +80,14 @@ TEST(DIJoystickForceFeedback, EverySlotAnswersMinusOneWithoutEffects) {
         [&] { return device->GetEffectType(0); },
     };
     int slot = 0;
-    for (const auto& call : slots)
-        EXPECT_EQ(call(), -1) << "entry " << slot++;
+    for (const auto& call : slots) {
+        // The trigger delay does nothing and answers 0 with or without
+        // effects; the device commands (entries 16 to 20) answer DirectInput's
+        // result, DI_OK from the fake.
+        const bool answersZero = slot == 14 || (slot >= 16 && slot <= 20);
+        EXPECT_EQ(call(), answersZero ? 0 : -1) << "entry " << slot;
+        ++slot;
+    }
     EXPECT_EQ(name, nullptr);
     delete device;
     EXPECT_EQ(fake.references, 0u);  // the adopted reference and the Device2 one
@@ -127,6 +135,55 @@ TEST_F(FFDeviceWinTest, AnswersTheForceFeedbackJoystick) {
     DeleteScriptObject(&m_interp, input);
     EXPECT_EQ(CountInstances(&m_interp, kClassFFDevice), 0);
     EXPECT_EQ(source.joystick.references, 1u);
+}
+
+// The effect members reach the joystick's effects: a file makes effect 0,
+// the effect calls and device commands arrive in order, and the name and type
+// queries answer over the supported list.
+TEST_F(FFDeviceWinTest, EffectMembersReachTheJoystick) {
+    source.joystick.AddEffect("Constant Force", DIEFT_CONSTANTFORCE);
+    source.joystick.AddEffect("Sine", DIEFT_PERIODIC);
+    const std::string file = ::testing::TempDir() + "ff_device_effect.ini";
+    std::ofstream(file, std::ios::binary) << "[GeneralValues]\r\nEffectName=sine\r\n[CustomValues]\r\ndwMagnitude=5000\r\n";
+    auto* input = dynamic_cast<CIGameInput*>(New(kClassGameInput, {NewWindow({})}));
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(ReadSettingsText(*input->Manager(), GameInputSettingsText()), 1);
+    ASSERT_EQ(Int(input, kGameInputStart, {"Stick"}), 1);
+    CIBaseClassImpl* ff = Call(input, kGameInputGetFFDevice)->GetObject();
+    ASSERT_NE(ff, nullptr);
+    std::vector<std::string>& log = source.joystick.log;
+    log.clear();
+    EXPECT_EQ(Int(ff, kFFDeviceCreateEffectFromFile, {file.c_str()}), 0);
+    EXPECT_EQ(Int(ff, kFFDeviceCreateEffectFromFile, {"no_such_effect.ini"}), -1);
+    ASSERT_EQ(source.joystick.created.size(), 1u);
+    EXPECT_EQ(source.joystick.created[0]->created.block.size(), sizeof(DIPERIODIC));
+    log.clear();
+    Call(ff, kFFDeviceDownloadEffect, {0});
+    Call(ff, kFFDeviceStartEffect, {0});
+    Call(ff, kFFDeviceStopEffect, {0});
+    Call(ff, kFFDeviceUnloadEffect, {0});
+    Call(ff, kFFDeviceStartEffect, {5});  // no such effect: nothing happens
+    Call(ff, kFFDeviceContinueAllEffect);
+    Call(ff, kFFDevicePauseAllEffect);
+    Call(ff, kFFDeviceResetAllEffect);
+    Call(ff, kFFDeviceStopAllEffect);
+    const std::vector<std::string> expected = {
+        "Acquire", "effect 0: Download", "Acquire", "effect 0: SetParameters 0x20000000",
+        "Acquire", "effect 0: Stop",     "Acquire", "effect 0: Unload",
+        "Command 0x08", "Command 0x04", "Command 0x01", "Command 0x02",
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(Text(Call(ff, kFFDeviceGetEffectName, {1})), "Sine");
+    EXPECT_EQ(Int(ff, kFFDeviceGetEffectType, {1}), 6);
+    EXPECT_EQ(Int(ff, kFFDeviceGetEffectType, {0}), 3);
+    EXPECT_EQ(Text(Call(ff, kFFDeviceGetEffectName, {-1})), "");
+    EXPECT_EQ(Int(ff, kFFDeviceGetEffectType, {-1}), 0);
+    EXPECT_EQ(Text(Call(ff, kFFDeviceGetEffectName, {2})), "");
+    EXPECT_EQ(Int(ff, kFFDeviceGetEffectType, {2}), 0);
+    // Stopping the manager closes the joystick: its effects go with it.
+    DeleteScriptObject(&m_interp, input);
+    EXPECT_EQ(source.joystick.created[0]->references, 0u);
+    std::remove(file.c_str());
 }
 
 }  // namespace

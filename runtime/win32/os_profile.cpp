@@ -1,4 +1,4 @@
-#include "scriptsys/os_profile.h"
+#include "runtime/io/os_profile.h"
 
 #include <windows.h>
 
@@ -11,4 +11,8 @@ int32_t OsReadProfileString(const char* file, const char* section, const char* k
 
 bool OsWriteProfileString(const char* file, const char* section, const char* key, const char* value) {
     return WritePrivateProfileStringA(section, key, value, file) != 0;
+}
+
+int32_t OsReadProfileInt(const char* file, const char* section, const char* key, int32_t defaultValue) {
+    return static_cast<int32_t>(GetPrivateProfileIntA(section, key, defaultValue, file));
 }

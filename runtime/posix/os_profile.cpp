@@ -2,14 +2,15 @@
 // writer with the Windows rules that scripts notice (names without regard to
 // case, blanks around names and values dropped, one pair of quotes around a
 // value dropped, new sections appended, CR LF line ends).
-#include "scriptsys/os_profile.h"
+#include "runtime/io/os_profile.h"
+
+#include "runtime/io/ini_text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -20,42 +21,11 @@ std::string NativeName(const char* name) {
     return s;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return std::string();
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-
 std::vector<std::string> ReadLines(const char* file) {
-    std::vector<std::string> lines;
     std::ifstream in(NativeName(file), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// "[name]" gives the trimmed name.
-bool SectionName(const std::string& line, std::string* name) {
-    std::string t = Trim(line);
-    if (t.size() < 2 || t.front() != '[') return false;
-    size_t close = t.find(']');
-    if (close == std::string::npos) return false;
-    *name = Trim(t.substr(1, close - 1));
-    return true;
-}
-
-bool KeyOf(const std::string& line, std::string* key, std::string* value) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) return false;
-    *key = Trim(line.substr(0, eq));
-    *value = Trim(line.substr(eq + 1));
-    return true;
+    std::stringstream text;
+    text << in.rdbuf();
+    return IniLines(text.str());
 }
 
 }  // namespace
@@ -63,23 +33,19 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
 int32_t OsReadProfileString(const char* file, const char* section, const char* key,
                             const char* defaultText, char* buffer, int32_t size) {
     if (!buffer || size < 1) return 0;
-    std::string result = Trim(defaultText ? defaultText : "");
-    bool inSection = false;
-    for (const std::string& line : ReadLines(file)) {
-        std::string name, k, v;
-        if (SectionName(line, &name)) {
-            inSection = section && SameName(name, section);
-        } else if (inSection && key && KeyOf(line, &k, &v) && SameName(k, key)) {
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                v = v.substr(1, v.size() - 2);
-            result = v;
-            break;
-        }
-    }
+    std::string result;
+    if (!section || !key || !FindIniValue(ReadLines(file), section, key, &result))
+        result = IniTrim(defaultText ? defaultText : "");
     size_t n = std::min(result.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, result.data(), n);
     buffer[n] = 0;
     return static_cast<int32_t>(n);
+}
+
+int32_t OsReadProfileInt(const char* file, const char* section, const char* key, int32_t defaultValue) {
+    std::string value;
+    if (!section || !key || !FindIniValue(ReadLines(file), section, key, &value)) return defaultValue;
+    return IniIntOf(value);
 }
 
 bool OsWriteProfileString(const char* file, const char* section, const char* key, const char* value) {
@@ -92,18 +58,18 @@ bool OsWriteProfileString(const char* file, const char* section, const char* key
     bool found = false;
     for (size_t i = 0; i < lines.size() && !done; ++i) {
         std::string name, k, v;
-        if (SectionName(lines[i], &name)) {
+        if (IniSectionName(lines[i], &name)) {
             if (inSection) break;
-            inSection = SameName(name, section);
+            inSection = IniSameName(name, section);
             if (inSection) {
                 found = true;
                 sectionEnd = i + 1;
             }
         } else if (inSection) {
-            if (KeyOf(lines[i], &k, &v) && SameName(k, key)) {
+            if (IniKeyValue(lines[i], &k, &v) && IniSameName(k, key)) {
                 lines[i] = entry;
                 done = true;
-            } else if (!Trim(lines[i]).empty()) {
+            } else if (!IniTrim(lines[i]).empty()) {
                 sectionEnd = i + 1;
             }
         }

@@ -14,3 +14,7 @@ int32_t OsReadProfileString(const char* file, const char* section, const char* k
 // Writes key=value under section, replacing an earlier value and creating the
 // file and the section when needed. False when the file cannot be written.
 bool OsWriteProfileString(const char* file, const char* section, const char* key, const char* value);
+
+// The value of key in section read as a number (see IniIntOf), or the default
+// when the file, the section or the key is missing.
+int32_t OsReadProfileInt(const char* file, const char* section, const char* key, int32_t defaultValue);
