@@ -1,5 +1,6 @@
 #include "media/media_classes.h"
 
+#include "media/ci_music.h"
 #include "media/ci_sound.h"
 #include "media/interpreter_sound.h"
 #include "media/member_tables.h"
@@ -8,4 +9,5 @@ void RegisterMediaClasses() {
     RegisterMediaClassTables();
     RegisterSoundService();
     RegisterClassBinding(kClassSound, {&MakeScriptObject<CISound>, nullptr});
+    RegisterClassBinding(kClassMusic, {&MakeScriptObject<CIMusic>, nullptr});
 }
