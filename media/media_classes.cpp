@@ -2,6 +2,7 @@
 
 #include "media/ci_music.h"
 #include "media/ci_sound.h"
+#include "media/ci_video.h"
 #include "media/interpreter_sound.h"
 #include "media/member_tables.h"
 
@@ -10,4 +11,6 @@ void RegisterMediaClasses() {
     RegisterSoundService();
     RegisterClassBinding(kClassSound, {&MakeScriptObject<CISound>, nullptr});
     RegisterClassBinding(kClassMusic, {&MakeScriptObject<CIMusic>, nullptr});
+    RegisterClassBinding(kClassVideo, {&MakeScriptObject<CIVideo>, nullptr});
+    RegisterPumpPoll(kPumpPollVideo, &CIVideo::UpdateAllPlaying);
 }
