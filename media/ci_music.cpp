@@ -170,10 +170,11 @@ int32_t CIMusic::Play() {
     m_loop = m_loopSet;
     m_loopCount = m_loopCountSet;
     ReleaseAllSoundDevices();
+    void* window = mci->NotifyWindow();
     COsMci* os = OsMci();
     uint32_t device = kNoMciDevice;
     if (os->OpenSequencer(m_fileName.c_str(), &device) != 0 || device == kNoMciDevice) return 0;
-    if (os->Play(device, mci->NotifyWindow(), false) != 0) {
+    if (os->Play(device, window, false) != 0) {
         os->Close(device);
         return 0;
     }
