@@ -112,9 +112,10 @@ void ExpectFrame(CSurface* s, int32_t n, bool fiveBits) {
 }
 
 TEST_F(VideoPlayerTest, FramesReachTheSurfaceStraightOrThroughTheIntermediate) {
-    const struct { int32_t bits, depth; bool straight; } cases[] = {
-        {24, 24, true}, {24, 32, false}, {24, 16, false}, {32, 32, true},
-        {16, 15, true}, {16, 32, false}, {16, 16, false},
+    // Converted row by row (no intermediate) or through the intermediate.
+    const struct { int32_t bits, depth; bool direct; } cases[] = {
+        {24, 24, true}, {24, 32, true}, {24, 16, true}, {24, 15, false}, {32, 32, true}, {32, 24, false},
+        {16, 15, true}, {16, 32, true}, {16, 16, true}, {16, 24, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits into " + std::to_string(c.depth));
@@ -128,7 +129,7 @@ TEST_F(VideoPlayerTest, FramesReachTheSurfaceStraightOrThroughTheIntermediate) {
         p.SetFrame(7);
         EXPECT_TRUE(p.Step(0, s));
         ExpectFrame(s, 7, fiveBits);
-        EXPECT_EQ(p.Intermediate().IsValid(), !c.straight);
+        EXPECT_EQ(p.Intermediate().IsValid(), !c.direct);
     }
 }
 

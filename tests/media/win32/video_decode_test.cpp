@@ -150,9 +150,11 @@ TEST_F(VideoDecode, WinesDecompressorsGiveFfmpegsFrames) {
 using VideoSurfaceTest = VideoLibrary;
 
 TEST_F(VideoSurfaceTest, FramesInSurfacesOfTheMoviesDepthAndOfAnother) {
-    const struct { const char* movie; int32_t depth; bool straight; } cases[] = {
-        {"video1-10fps", 15, true}, {"video1-10fps", 32, false}, {"cinepak-25fps", 24, true},
-        {"cinepak-25fps", 32, false}, {"cinepak-25fps", 16, false},
+    // Straight, converted row by row, or through the intermediate surface.
+    const struct { const char* movie; int32_t depth; bool intermediate; } cases[] = {
+        {"video1-10fps", 15, false}, {"video1-10fps", 32, false}, {"video1-10fps", 24, true},
+        {"cinepak-25fps", 24, false}, {"cinepak-25fps", 32, false}, {"cinepak-25fps", 16, false},
+        {"cinepak-25fps", 15, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.movie) + " into " + std::to_string(c.depth));
@@ -171,7 +173,7 @@ TEST_F(VideoSurfaceTest, FramesInSurfacesOfTheMoviesDepthAndOfAnother) {
             EXPECT_LT(d.mean, fiveBits ? 4.0 : 1.5) << n;
             EXPECT_LE(d.max, 20) << n;
         }
-        EXPECT_EQ(p.Intermediate().IsValid(), !c.straight);
+        EXPECT_EQ(p.Intermediate().IsValid(), c.intermediate);
     }
 }
 
