@@ -2,11 +2,10 @@
 // files it takes, the temporary copy of a package song, the commands it gives
 // the device, loops, pause and resume, one song at a time, and which notices
 // reach the song.
+#include "run_script.h"
 #include "fake_mci.h"
 #include "media/ci_music.h"
 #include "media/ci_music_members.h"
-#include "runtime/base/error_text.h"
-#include "runtime/compiler/script_compiler.h"
 #include "runtime/io/buffer_stream.h"
 #include "runtime/io/os_file.h"
 #include "runtime/package/bank.h"
@@ -250,15 +249,8 @@ Program.OnError = 0;
 If (codes != " 21 21 14 14 14 33") FAIL();
 If (m.IsPlaying() != 1) FAIL();
 )";
-    CScriptCompiler compiler;
-    compiler.AddSourceText("music_errors", source.c_str(), uint32_t(source.size()), kModuleOwnsText);
-    ASSERT_TRUE(compiler.Compile());
-    CCompiledProgram program = compiler.TakeProgram();
-    m_interp.PrepareRun(&program);
-    char text[256] = "";
-    const bool ran = m_interp.Run(&program, 0);
-    if (!ran) FormatErrorMessage(*m_interp.GetLastError(), text, sizeof text, true);
-    EXPECT_TRUE(ran) << text;
+    std::string error;
+    EXPECT_TRUE(media_test::RunScript(m_interp, "music_errors", source, &error)) << error;
     m_interp.ReleaseAll();
     EXPECT_EQ(m_interp.CountInstances(kClassMusic), 0);
 }

@@ -2,14 +2,13 @@
 // the members over the player, the option integers among the creation
 // arguments, the pump's poll and the redraw pass that step it, a file that is
 // no AVI, and the AVI library started and ended by the same object only.
+#include "run_script.h"
 #include "fake_mci.h"
 #include "fake_video.h"
 #include "graphics2d/ci_surface.h"
 #include "graphics2d/surface.h"
 #include "media/ci_video.h"
 #include "media/ci_video_members.h"
-#include "runtime/base/error_text.h"
-#include "runtime/compiler/script_compiler.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 
 using namespace video_test;
@@ -144,15 +143,8 @@ Program.OnError = 0;
 If (codes != " 14 14 14") FAIL();
 If (v.IsPlaying() != 1 || v.GetNFrames() != 40) FAIL();
 )";
-    CScriptCompiler compiler;
-    compiler.AddSourceText("video_errors", source.c_str(), uint32_t(source.size()), kModuleOwnsText);
-    ASSERT_TRUE(compiler.Compile());
-    CCompiledProgram program = compiler.TakeProgram();
-    m_interp.PrepareRun(&program);
-    char text[256] = "";
-    const bool ran = m_interp.Run(&program, 0);
-    if (!ran) FormatErrorMessage(*m_interp.GetLastError(), text, sizeof text, true);
-    EXPECT_TRUE(ran) << text;
+    std::string error;
+    EXPECT_TRUE(media_test::RunScript(m_interp, "video_errors", source, &error)) << error;
     m_interp.ReleaseAll();
     EXPECT_EQ(m_interp.CountInstances(kClassVideo), 0);
     EXPECT_EQ(m_video.inits, m_video.exits);
