@@ -1,5 +1,6 @@
 #include "media/interpreter_sound.h"
 
+#include "media/interpreter_mci.h"
 #include "media/sound_manager.h"
 #include "runtime/classes/script_class.h"
 
@@ -8,12 +9,14 @@
 namespace {
 
 struct CInterpreterSound {
+    explicit CInterpreterSound(CInterpretor* interpretor) : mci(interpretor) {}
     CSoundManager manager{0, nullptr};
+    CInterpreterMci mci;
     // One try only: without a device each try costs the library's probe.
     bool openTried = false;
 };
 
-void* LoadSoundManager(CInterpretor*) { return new (std::nothrow) CInterpreterSound; }
+void* LoadSoundManager(CInterpretor* interpretor) { return new (std::nothrow) CInterpreterSound(interpretor); }
 
 void UnloadSoundManager(CInterpretor*, void* service) { delete static_cast<CInterpreterSound*>(service); }
 
@@ -35,4 +38,9 @@ CSoundManager* SoundManagerOf(CInterpretor* interpretor) {
         sound->manager.Open(nullptr);
     }
     return &sound->manager;
+}
+
+CInterpreterMci* MciStateOf(CInterpretor* interpretor) {
+    auto* sound = static_cast<CInterpreterSound*>(GetInterpreterService(interpretor, kServiceSound));
+    return sound != nullptr ? &sound->mci : nullptr;
 }

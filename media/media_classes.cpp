@@ -1,6 +1,8 @@
 #include "media/media_classes.h"
 
+#include "media/ci_music.h"
 #include "media/ci_sound.h"
+#include "media/ci_video.h"
 #include "media/interpreter_sound.h"
 #include "media/member_tables.h"
 
@@ -8,4 +10,7 @@ void RegisterMediaClasses() {
     RegisterMediaClassTables();
     RegisterSoundService();
     RegisterClassBinding(kClassSound, {&MakeScriptObject<CISound>, nullptr});
+    RegisterClassBinding(kClassMusic, {&MakeScriptObject<CIMusic>, nullptr});
+    RegisterClassBinding(kClassVideo, {&MakeScriptObject<CIVideo>, nullptr});
+    RegisterPumpPoll(kPumpPollVideo, &CIVideo::UpdateAllPlaying);
 }

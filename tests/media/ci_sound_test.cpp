@@ -2,13 +2,12 @@
 // device: construction from the sound bank, a disk file and memory, what the
 // device is given to play, the members over the sample, the objects without
 // a sample, and a machine without sound.
+#include "run_script.h"
 #include "audio_bytes.h"
 #include "fake_sound.h"
 #include "media/ci_sound.h"
 #include "media/ci_sound_members.h"
 #include "media/sound_sample.h"
-#include "runtime/compiler/script_compiler.h"
-#include "runtime/base/error_text.h"
 #include "runtime/io/buffer_stream.h"
 #include "runtime/package/bank.h"
 #include "runtime/package/bank_writer.h"
@@ -382,15 +381,8 @@ Program.OnError = 0;
 If (codes != " 21 21 14 14 33 33 14 14 21") FAIL();
 If (t.GetDuration() != 500 || t.GetVolume() != 1000) FAIL();
 )";
-    CScriptCompiler compiler;
-    compiler.AddSourceText("sound_errors", source.c_str(), uint32_t(source.size()), kModuleOwnsText);
-    ASSERT_TRUE(compiler.Compile());
-    CCompiledProgram program = compiler.TakeProgram();
-    m_interp.PrepareRun(&program);
-    char text[256] = "";
-    const bool ran = m_interp.Run(&program, 0);
-    if (!ran) FormatErrorMessage(*m_interp.GetLastError(), text, sizeof text, true);
-    EXPECT_TRUE(ran) << text;
+    std::string error;
+    EXPECT_TRUE(media_test::RunScript(m_interp, "sound_errors", source, &error)) << error;
     m_interp.ReleaseAll();
     EXPECT_EQ(m_interp.CountInstances(kClassSound), 0);
 }
