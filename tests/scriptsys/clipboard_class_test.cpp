@@ -1,0 +1,86 @@
+// The Clipboard class through the platform clipboard of the build (the
+// native stand-in, or Windows' under Wine): text and a Surface put and taken
+// back, the argument rules, and hostile blocks of other programs read as
+// empty results.
+#include "graphics2d/ci_surface.h"
+#include "graphics2d/dib_format.h"
+#include "scriptsys/ci_clipboard.h"
+#include "scriptsys/ci_clipboard_members.h"
+#include "scriptsys/os_clipboard.h"
+#include "tests/graphics2d/loaded_interpreter.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class ClipboardClassTest : public LoadedInterpreterTest {
+protected:
+    void TearDown() override {
+        m_interp.ReleaseAll();
+        LoadedInterpreterTest::TearDown();
+    }
+};
+
+TEST_F(ClipboardClassTest, TextPutAndReadBack) {
+    CIBaseClassImpl* clipboard = New(kClassClipboard);
+    Call(clipboard, kClipboardPutData, {"clip text"});
+    EXPECT_EQ(Int(clipboard, kClipboardHasText), 1);
+    EXPECT_EQ(Int(clipboard, kClipboardHasSound), 0);
+    EXPECT_EQ(Text(Call(clipboard, kClipboardGetText)), "clip text");
+    EXPECT_EQ(Int(clipboard, kClipboardGetSound), 0);  // no wave data: no object
+    EXPECT_EQ(ErrorOf(clipboard, kClipboardPutData, {5}), 14);
+    EXPECT_EQ(ErrorOf(clipboard, kClipboardPutData), 21);
+    EXPECT_EQ(ErrorOf(clipboard, kClipboardPutData, {"a", "b"}), 21);
+}
+
+TEST_F(ClipboardClassTest, ASurfaceComesBackPixelForPixel) {
+    CIBaseClassImpl* clipboard = New(kClassClipboard);
+    CISurface* surface = static_cast<CISurface*>(New(kClassSurface));
+    surface->CreateBuffer(7, 5, 32, 0);
+    CSurface* picture = surface->GetPicture();
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x) picture->FillRect(x, y, 1, 1, uint32_t(x * 30) | uint32_t(y * 40) << 8 | 0x550000u);
+    Call(clipboard, kClipboardPutData, {surface});
+    EXPECT_EQ(Int(clipboard, kClipboardHasImage), 1);
+    CIBaseClassImpl* back = Call(clipboard, kClipboardGetImage)->GetObject();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_classId, static_cast<uint32_t>(kClassSurface));
+    CSurface* copy = static_cast<CISurface*>(back)->GetPicture();
+    ASSERT_EQ(copy->GetWidth(), 7);
+    ASSERT_EQ(copy->GetHeight(), 5);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x) {
+            uint32_t a = 0, b = 0;
+            picture->PixelAt(x, y, &a);
+            copy->PixelAt(x, y, &b);
+            EXPECT_EQ(a & 0xFFFFFF, b & 0xFFFFFF) << x << "," << y;
+        }
+}
+
+TEST_F(ClipboardClassTest, HostileBlocksGiveEmptyResults) {
+    CIBaseClassImpl* clipboard = New(kClassClipboard);
+    const char noNul[3] = {'a', 'b', 'c'};
+    ASSERT_TRUE(OsClipboardPut(OsClipFormat::kText, noNul, sizeof noNul));
+    const std::string text = Text(Call(clipboard, kClipboardGetText));
+    EXPECT_EQ(text.substr(0, 3), "abc");  // Windows may round the block up with zeros
+    EXPECT_LE(text.size(), 16u);
+
+    BitmapInfoHeader header = {};
+    header.biSize = 40;
+    header.biWidth = 4;
+    header.biHeight = 0x7FFFFFF0;  // far more rows than the block holds
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    std::vector<uint8_t> dib(sizeof header + 64);
+    std::memcpy(dib.data(), &header, sizeof header);
+    ASSERT_TRUE(OsClipboardPut(OsClipFormat::kDib, dib.data(), dib.size()));
+    EXPECT_EQ(Int(clipboard, kClipboardGetImage), 0);
+
+    const char garbage[] = "RIFF\x10\0\0\0WAVEnot a wave at all";
+    ASSERT_TRUE(OsClipboardPut(OsClipFormat::kWave, garbage, sizeof garbage));
+    EXPECT_EQ(Int(clipboard, kClipboardHasSound), 1);
+    EXPECT_EQ(Int(clipboard, kClipboardGetSound), 0);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The Display class's cursor and polygon-change members, and the Editor
+// stub: neutral answers, its own constants, handlers stored and never fired.
+#include "runtime/interp/event_queue.h"
+#include "scriptsys/ci_display.h"
+#include "scriptsys/ci_display_members.h"
+#include "scriptsys/ci_editor.h"
+#include "scriptsys/ci_editor_members.h"
+#include "scriptsys/os_screen_cursor.h"
+#include "tests/support/member_call_run.h"
+#include "tests/support/script_call_harness.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DisplayClassTest : public ScriptCallTest {
+protected:
+    CIBaseClassImpl* Display() { return m_interp.GetGlobalObject(CInterpretor::kGlobalDisplay); }
+};
+
+TEST_F(DisplayClassTest, SetScreenMousePosKeepsAnOmittedCoordinate) {
+    CIBaseClassImpl* display = Display();
+    Call(display, kDisplaySetScreenMousePos, {40, 30});
+    Call(display, kDisplaySetScreenMousePos, {100});
+    EXPECT_EQ(Call(display, kDisplayGetScreenXMouse)->GetInt(), 100);
+    EXPECT_EQ(Call(display, kDisplayGetScreenYMouse)->GetInt(), 30);
+    Call(display, kDisplaySetScreenMousePos, {CallArg::Omitted(), 60});
+    EXPECT_EQ(Call(display, kDisplayGetScreenXMouse)->GetInt(), 100);
+    EXPECT_EQ(Call(display, kDisplayGetScreenYMouse)->GetInt(), 60);
+}
+
+TEST_F(DisplayClassTest, HideAndShowMoveTheCountAcrossZero) {
+    CIBaseClassImpl* display = Display();
+    Call(display, kDisplayHideMouseCursor);
+    EXPECT_LT(OsChangeCursorCount(true), 1);  // hidden: below 0 before this step
+    OsChangeCursorCount(false);
+    Call(display, kDisplayShowMouseCursor);
+    const int32_t shown = OsChangeCursorCount(false);
+    EXPECT_GE(shown + 1, 0);
+    OsChangeCursorCount(true);
+}
+
+struct Recorder : CIUpdatable {
+    explicit Recorder(std::vector<std::string>* l, const char* n) : log(l), name(n) {}
+    void ApplyUpdate(int32_t normals, int32_t rebuild) override {
+        log->push_back(name + std::to_string(normals) + std::to_string(rebuild));
+    }
+    std::vector<std::string>* log;
+    std::string name;
+};
+
+TEST_F(DisplayClassTest, PolygonChangesApplyOnceAtTheOutermostEndWithItsFlag) {
+    CIBaseClassImpl* display = Display();
+    std::vector<std::string> log;
+    Recorder a(&log, "a"), b(&log, "b");
+    for (int32_t flag : {-1, 0, 1}) {  // -1: omitted, rebuilt with 1
+        log.clear();
+        Call(display, kDisplayBeginPolygonChange);
+        Call(display, kDisplayBeginPolygonChange);
+        DeferObjectUpdate(&m_interp, &a, 1, 1);
+        DeferObjectUpdate(&m_interp, &b, 0, 0);
+        DeferObjectUpdate(&m_interp, &a, 0, 0);
+        Call(display, kDisplayEndPolygonChange);
+        EXPECT_TRUE(log.empty());
+        if (flag < 0)
+            Call(display, kDisplayEndPolygonChange);
+        else
+            Call(display, kDisplayEndPolygonChange, {flag});
+        const std::string r = flag == 0 ? "0" : "1";
+        EXPECT_EQ(log, (std::vector<std::string>{"a1" + r, "b0" + r})) << flag;
+        EXPECT_FALSE(AreUpdatesLocked(&m_interp));
+    }
+    EXPECT_EQ(ErrorOf(display, kDisplayEndPolygonChange, {2}), 14);
+    EXPECT_EQ(ErrorOf(display, kDisplayEndPolygonChange, {"1"}), 14);
+}
+
+class EditorClassTest : public ScriptCallTest {};
+
+// Scripts reach no Editor object (its global slot stays empty), so the
+// object is made here.
+TEST_F(EditorClassTest, NeutralAnswersAndItsOwnConstants) {
+    CIEditor* editor = new CIEditor(&m_interp);
+    editor->AssignInstanceNumber();
+    EXPECT_EQ(Text(Call(editor, kEditorGetFileName)), "");
+    for (int32_t member : {kEditorSetModified, kEditorIsModified, kEditorGetDocumentTitle, kEditorSetDocumentTitle,
+                           kEditorEnableMainMenuItem, kEditorDisableMainMenuItem}) {
+        const CValue* result = Call(editor, member, {"x", 1});
+        EXPECT_EQ(result->GetTag(), static_cast<uint32_t>(CValue::kInt)) << member;
+        EXPECT_EQ(result->GetInt(), 0) << member;
+    }
+    EXPECT_EQ(Call(editor, kEditorED_FIND)->GetInt(), 12);
+    EXPECT_EQ(m_interp.CountEvents(), 0);
+    editor->Destroy(0);
+}
+
+TEST(EditorScript, MenuCommandConstants) {
+    std::string program;
+    const char* names[] = {"ED_CLOSE", "ED_SAVE",  "ED_PRINT",  "ED_PRINTPREVIEW", "ED_PRINTSETUP", "ED_UNDO",
+                           "ED_REDO",  "ED_CUT",   "ED_COPY",   "ED_PASTE",        "ED_DELETE",     "ED_SELECTALL",
+                           "ED_FIND",  "ED_FINDNEXT", "ED_REPLACE", "ED_HELP"};
+    for (int i = 0; i < 16; ++i)
+        program += "If (Editor." + std::string(names[i]) + " != " + std::to_string(i) + ") FAIL();\n";
+    const membercalls::COutcome ok = membercalls::RunProgram(program);
+    ASSERT_TRUE(ok.compiled) << ok.message;
+    EXPECT_EQ(ok.errorCode, -1) << ok.message;
+}
+
+}  // namespace
