@@ -4,6 +4,9 @@
 // empty results.
 #include "graphics2d/ci_surface.h"
 #include "graphics2d/dib_format.h"
+#include "media/ci_sound.h"
+#include "media/sound_sample.h"
+#include "runtime/io/buffer_stream.h"
 #include "scriptsys/ci_clipboard.h"
 #include "scriptsys/ci_clipboard_members.h"
 #include "scriptsys/os_clipboard.h"
@@ -56,6 +59,42 @@ TEST_F(ClipboardClassTest, ASurfaceComesBackPixelForPixel) {
             copy->PixelAt(x, y, &b);
             EXPECT_EQ(a & 0xFFFFFF, b & 0xFFFFFF) << x << "," << y;
         }
+}
+
+// A 16-bit mono PCM WAVE file of the samples.
+std::vector<uint8_t> Wave(const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> file;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) file.push_back(uint8_t(v >> (8 * i))); };
+    auto put16 = [&](uint32_t v) { for (int i = 0; i < 2; ++i) file.push_back(uint8_t(v >> (8 * i))); };
+    auto tag = [&](const char* t) { file.insert(file.end(), t, t + 4); };
+    const uint32_t data = uint32_t(samples.size() * 2);
+    tag("RIFF"), put32(36 + data), tag("WAVE"), tag("fmt "), put32(16), put16(1), put16(1), put32(22050);
+    put32(44100), put16(2), put16(16), tag("data"), put32(data);
+    for (int16_t s : samples) put16(uint16_t(s));
+    return file;
+}
+
+std::vector<uint8_t> SavedWave(CIBaseClassImpl* sound) {
+    CBufferStream out;
+    static_cast<CISound*>(sound)->Sample()->SaveAsWave(&out);
+    return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
+}
+
+TEST_F(ClipboardClassTest, ASoundComesBackWithTheSameSamples) {
+    CIBaseClassImpl* clipboard = New(kClassClipboard);
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 300; ++i) samples.push_back(int16_t((i * 977) % 20000 - 10000));
+    const std::vector<uint8_t> wave = Wave(samples);
+    CISound* sound = new CISound(&m_interp);
+    sound->LoadFromMemory(wave.data(), int32_t(wave.size()));
+    Call(clipboard, kClipboardPutData, {sound});
+    EXPECT_EQ(Int(clipboard, kClipboardHasSound), 1);
+    EXPECT_EQ(Int(clipboard, kClipboardHasText), 0);
+    CIBaseClassImpl* back = Call(clipboard, kClipboardGetSound)->GetObject();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_classId, static_cast<uint32_t>(kClassSound));
+    EXPECT_EQ(SavedWave(back), wave);
+    EXPECT_EQ(SavedWave(sound), wave);
 }
 
 TEST_F(ClipboardClassTest, HostileBlocksGiveEmptyResults) {
