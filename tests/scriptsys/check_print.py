@@ -11,11 +11,15 @@ LEFT, TOP = 25, 50
 
 
 def read_pgm(path):
+    """A binary PGM: "P5", width, height, maximum (comments skipped), pixels."""
     data = open(path, "rb").read()
     fields, at = [], 0
     while len(fields) < 4:
         while data[at:at + 1].isspace():
             at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
         end = at
         while not data[end:end + 1].isspace():
             end += 1

@@ -102,8 +102,9 @@ TEST_F(ClipboardClassTest, HostileBlocksGiveEmptyResults) {
     const char noNul[3] = {'a', 'b', 'c'};
     ASSERT_TRUE(OsClipboardPut(OsClipFormat::kText, noNul, sizeof noNul));
     const std::string text = Text(Call(clipboard, kClipboardGetText));
-    EXPECT_EQ(text.substr(0, 3), "abc");  // Windows may round the block up with zeros
-    EXPECT_LE(text.size(), 16u);
+    // The stand-in keeps the block as it is; Wine's text conversion takes its
+    // last byte for the terminator. Nothing past the block is read.
+    EXPECT_TRUE(text == "abc" || text == "ab") << text;
 
     BitmapInfoHeader header = {};
     header.biSize = 40;

@@ -14,12 +14,12 @@ command -v xclip >/dev/null || { echo "clipboard_peer: xclip is missing"; exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'put by xclip' | xclip -selection clipboard -loops 1 &
-export TW_CLIPBOARD_PEER="Z:$(echo "$work/done" | tr / '\\')"
+export TW_CLIPBOARD_PEER="Z:$(echo "$work" | tr / '\\')"
 "$ROOT/scripts/wine-test.sh" "$1" --gtest_filter='ClipboardWinTest.PeerTextBothWays' >"$work/log" 2>&1 &
 test_pid=$!
 got=
 for _ in $(seq 200); do
-  if grep -q 'clipboard-peer: put' "$work/log" 2>/dev/null; then
+  if [ -f "$work/put" ]; then
     got=$(timeout 10 xclip -selection clipboard -o 2>/dev/null)
     break
   fi

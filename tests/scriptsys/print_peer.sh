@@ -14,7 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 TW_PRINT_OUT=$work/out.ps "$ROOT/scripts/wine-test.sh" "$1" --gtest_filter='PrinterWinTest.PostScriptPages' || exit 1
 [ -s "$work/out.ps" ] || { echo "print_peer: nothing was printed"; exit 1; }
-text=$(ps2ascii "$work/out.ps")
+# ps2ascii may break a line where the driver placed the words separately.
+text=$(ps2ascii "$work/out.ps" | tr -cs "A-Za-z" " ")
 for want in "Hello from Print"; do
   grep -q "$want" <<<"$text" || { echo "print_peer: '$want' is not in the text: $text"; exit 1; }
 done

@@ -83,19 +83,23 @@ TEST_F(ClipboardWinTest, ADeviceDependentBitmapIsConverted) {
     EXPECT_EQ(b & 0xFFFFFF, 0xFF0000u);  // COLORREF blue
 }
 
-// The peer put "put by xclip" before this runs; afterwards it reads what the
-// script put, while this process still owns the clipboard, and writes the
-// file named by TW_CLIPBOARD_PEER when it is done.
+// The peer put "put by xclip" before this runs. Once the script has put its
+// text this writes "put" into the folder TW_CLIPBOARD_PEER names; the peer
+// then reads the clipboard, while this process still owns it, and writes
+// "done" there.
 TEST_F(ClipboardWinTest, PeerTextBothWays) {
-    const char* done = std::getenv("TW_CLIPBOARD_PEER");
-    if (!done) GTEST_SKIP() << "run by clipboard_peer.sh";
+    const char* folder = std::getenv("TW_CLIPBOARD_PEER");
+    if (!folder) GTEST_SKIP() << "run by clipboard_peer.sh";
     CIBaseClassImpl* clipboard = New(kClassClipboard);
     EXPECT_EQ(Int(clipboard, kClipboardHasText), 1);
     EXPECT_EQ(Text(Call(clipboard, kClipboardGetText)), "put by xclip");
     Call(clipboard, kClipboardPutData, {"x"});
-    std::printf("clipboard-peer: put\n");
-    std::fflush(stdout);
-    EXPECT_FALSE(WaitForFileText(done, 20000).empty()) << "the peer did not read the clipboard";
+    const std::string put = std::string(folder) + "\\put";
+    HANDLE marker = CreateFileA(put.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(marker, "put", 3, &written, nullptr);
+    CloseHandle(marker);
+    EXPECT_FALSE(WaitForFileText(std::string(folder) + "\\done", 20000).empty()) << "the peer did not read";
 }
 
 }  // namespace
