@@ -8,6 +8,7 @@
 #include "scriptsys/os_screen_cursor.h"
 #include "tests/support/member_call_run.h"
 #include "tests/support/script_call_harness.h"
+#include "tests/support/update_recorder.h"
 
 #include <string>
 #include <vector>
@@ -41,19 +42,10 @@ TEST_F(DisplayClassTest, HideAndShowMoveTheCountAcrossZero) {
     OsChangeCursorCount(true);
 }
 
-struct Recorder : CIUpdatable {
-    explicit Recorder(std::vector<std::string>* l, const char* n) : log(l), name(n) {}
-    void ApplyUpdate(int32_t normals, int32_t rebuild) override {
-        log->push_back(name + std::to_string(normals) + std::to_string(rebuild));
-    }
-    std::vector<std::string>* log;
-    std::string name;
-};
-
 TEST_F(DisplayClassTest, PolygonChangesApplyOnceAtTheOutermostEndWithItsFlag) {
     CIBaseClassImpl* display = Display();
     std::vector<std::string> log;
-    Recorder a(&log, "a"), b(&log, "b");
+    UpdateRecorder a(&log, "a"), b(&log, "b");
     for (int32_t flag : {-1, 0, 1}) {  // -1: omitted, rebuilt with 1
         log.clear();
         Call(display, kDisplayBeginPolygonChange);
