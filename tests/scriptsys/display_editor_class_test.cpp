@@ -69,11 +69,9 @@ TEST_F(DisplayClassTest, PolygonChangesApplyOnceAtTheOutermostEndWithItsFlag) {
 
 class EditorClassTest : public ScriptCallTest {};
 
-// Scripts reach no Editor object (its global slot stays empty), so the
-// object is made here.
 TEST_F(EditorClassTest, NeutralAnswersAndItsOwnConstants) {
-    CIEditor* editor = new CIEditor(&m_interp);
-    editor->AssignInstanceNumber();
+    CIBaseClassImpl* editor = m_interp.GetGlobalObject(CInterpretor::kGlobalEditor);
+    ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Text(Call(editor, kEditorGetFileName)), "");
     for (int32_t member : {kEditorSetModified, kEditorIsModified, kEditorGetDocumentTitle, kEditorSetDocumentTitle,
                            kEditorEnableMainMenuItem, kEditorDisableMainMenuItem}) {
@@ -82,20 +80,31 @@ TEST_F(EditorClassTest, NeutralAnswersAndItsOwnConstants) {
         EXPECT_EQ(result->GetInt(), 0) << member;
     }
     EXPECT_EQ(Call(editor, kEditorED_FIND)->GetInt(), 12);
-    EXPECT_EQ(m_interp.CountEvents(), 0);
-    editor->Destroy(0);
 }
 
-TEST(EditorScript, MenuCommandConstants) {
+TEST(EditorScript, ConstantsHandlersAndBadOperands) {
     std::string program;
     const char* names[] = {"ED_CLOSE", "ED_SAVE",  "ED_PRINT",  "ED_PRINTPREVIEW", "ED_PRINTSETUP", "ED_UNDO",
                            "ED_REDO",  "ED_CUT",   "ED_COPY",   "ED_PASTE",        "ED_DELETE",     "ED_SELECTALL",
                            "ED_FIND",  "ED_FINDNEXT", "ED_REPLACE", "ED_HELP"};
     for (int i = 0; i < 16; ++i)
         program += "If (Editor." + std::string(names[i]) + " != " + std::to_string(i) + ") FAIL();\n";
+    program += "Var fired = 0;\n"
+               "Function H() { fired = fired + 1; }\n"
+               "Editor.OnMainMenu = H;\nEditor.OnActivate = H;\nEditor.OnDeactivate = H;\n"
+               "Editor.SetModified(1);\nEditor.EnableMainMenuItem(Editor.ED_SAVE);\n"
+               "Program.Wait(30);\n"
+               "If (fired != 0) FAIL();\n"
+               "If (Editor.GetFileName() != \"\") FAIL();\n";
     const membercalls::COutcome ok = membercalls::RunProgram(program);
     ASSERT_TRUE(ok.compiled) << ok.message;
     EXPECT_EQ(ok.errorCode, -1) << ok.message;
+    EXPECT_EQ(ok.broken, "");
+
+    // An event member read as a value is no assignment.
+    const membercalls::COutcome bad = membercalls::RunProgram("Var x = Editor.OnActivate + 1;\n");
+    ASSERT_TRUE(bad.compiled) << bad.message;
+    EXPECT_EQ(bad.errorCode, 40) << bad.message;
 }
 
 }  // namespace
