@@ -2,6 +2,11 @@
 
 #include "runtime/classes/script_class.h"
 #include "scriptsys/ci_binary.h"
+#include "scriptsys/ci_clipboard.h"
+#include "scriptsys/ci_display.h"
+#include "scriptsys/ci_editor.h"
+#include "scriptsys/ci_printer.h"
+#include "scriptsys/ci_selector.h"
 #include "scriptsys/ci_disk.h"
 #include "scriptsys/ci_file.h"
 #include "scriptsys/ci_ini.h"
@@ -35,4 +40,9 @@ void RegisterScriptsysClasses() {
     RegisterClassBinding(kClassTrayIcon, {&MakeScriptObject<CITrayIcon>, nullptr});
     RegisterClassBinding(kClassSharedLibrary, {&MakeScriptObject<CISharedLibrary>, nullptr});
     RegisterClassBinding(kClassSerial, {&MakeScriptObject<CISerial>, nullptr});
+    RegisterClassBinding(kClassSelector, {&MakeScriptObject<CISelector>, nullptr});
+    RegisterClassBinding(kClassPrinter, {&MakeScriptObject<CIPrinter>, nullptr});
+    RegisterClassBinding(kClassDisplay, {&MakeScriptObject<CIDisplay>, nullptr});
+    RegisterClassBinding(kClassClipboard, {&MakeScriptObject<CIClipboard>, nullptr});
+    RegisterClassBinding(kClassEditor, {&MakeScriptObject<CIEditor>, &CIEditor::AnswerConstant});
 }

@@ -310,8 +310,9 @@ protected:
 // DeferObjectUpdate records the update once per object (flags given non-zero
 // are added to the record); closing the outermost level applies every record
 // once. Outside a batch the update applies at once. An object that goes away
-// cancels its record.
-void LockUpdates(CInterpretor* interpretor, int32_t on);
+// cancels its record. A rebuild of 0 or 1 given to the closing call replaces
+// every record's rebuild flag; -1 keeps each record's.
+void LockUpdates(CInterpretor* interpretor, int32_t on, int32_t rebuild = -1);
 void DeferObjectUpdate(CInterpretor* interpretor, CIUpdatable* object, int32_t recomputeNormals, int32_t rebuild);
 void CancelObjectUpdate(CInterpretor* interpretor, const CIUpdatable* object);
 bool AreUpdatesLocked(CInterpretor* interpretor);

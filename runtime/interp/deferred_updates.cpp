@@ -2,7 +2,7 @@
 
 #include "runtime/classes/script_class.h"
 
-void CDeferredUpdates::Lock(int32_t on) {
+void CDeferredUpdates::Lock(int32_t on, int32_t rebuild) {
     if (on) {
         ++m_locks;
         return;
@@ -14,7 +14,7 @@ void CDeferredUpdates::Lock(int32_t on) {
     while (!m_records.empty()) {
         const Record record = m_records.front();
         m_records.erase(m_records.begin());
-        record.object->ApplyUpdate(record.recomputeNormals, record.rebuild);
+        record.object->ApplyUpdate(record.recomputeNormals, rebuild < 0 ? record.rebuild : rebuild);
     }
 }
 

@@ -12,8 +12,10 @@ class CDeferredUpdates {
 public:
     // on != 0 opens a level; 0 closes one (nothing when none is open).
     // Closing the last level applies every record once, in the order the
-    // objects were first recorded, then drops them.
-    void Lock(int32_t on);
+    // objects were first recorded, then drops them. A rebuild of 0 or 1
+    // replaces every record's rebuild flag (the Display class closes a batch
+    // with its own); -1 keeps each record's.
+    void Lock(int32_t on, int32_t rebuild = -1);
     bool IsLocked() const { return m_locks > 0; }
     bool IsOutermost() const { return m_locks == 1; }
     // While suspended (nested: a level per call with on) Defer does nothing:

@@ -190,6 +190,9 @@ void CInterpretor::CreateGlobalObjects() {
         {kGlobalMath, kClassMath},       {kGlobalString, kClassString}, {kGlobalKeyboard, kClassKeyboard},
         {kGlobalDisk, kClassDisk},       {kGlobalProgram, kClassProgram}, {kGlobalSystem, kClassSystem},
         {kGlobalDisplay, kClassDisplay},
+        // The Editor's members answer neutral values so that scripts written
+        // for an editing host run; without its object they could not.
+        {kGlobalEditor, kClassEditor},
     };
     for (const auto& entry : kOrder) {
         const CClassBinding* binding = GetClassBinding(static_cast<int>(entry.classId));

@@ -95,7 +95,7 @@ int32_t IsOwnWindowActive(CInterpretor* in) {
     return in->m_currentWindow == nullptr || OsActiveWindowIsThreads() ? 1 : 0;
 }
 
-void LockUpdates(CInterpretor* in, int32_t on) { in->m_deferredUpdates.Lock(on); }
+void LockUpdates(CInterpretor* in, int32_t on, int32_t rebuild) { in->m_deferredUpdates.Lock(on, rebuild); }
 void DeferObjectUpdate(CInterpretor* in, CIUpdatable* object, int32_t recomputeNormals, int32_t rebuild) {
     in->m_deferredUpdates.Defer(object, recomputeNormals, rebuild);
 }

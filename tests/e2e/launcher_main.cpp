@@ -10,7 +10,8 @@
 // When the working folder holds steps.txt, its lines are acted out one by one
 // while the program runs (a step that cannot be done prints "step failed:"):
 //   wait TITLE          wait until a window of the program has this title; it
-//                       becomes the target of the steps below
+//                       becomes the target of the steps below (a dialog so
+//                       named or targeted is the steps', not a box)
 //   report              print "window: CLASS WIDTHxHEIGHT style=S exstyle=E" of
 //                       the target (client size, GWL_STYLE, GWL_EXSTYLE in hex)
 //   key VK...           press and release each virtual key (hex 0x.. or decimal;
@@ -548,7 +549,13 @@ int main(int argc, char** argv) {
         Search s = {pi.dwProcessId, nullptr};
         EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&s));
         const bool pressNext = nextStep < steps.size() && !closedBox && steps[nextStep].compare(0, 6, "press ") == 0;
-        if (!s.found || reported.count(s.found) || pressNext) {
+        // A dialog the steps wait for by its title, or act on after the
+        // wait, is theirs: not a box to report and close.
+        char title[256] = {0};
+        if (s.found) GetWindowTextA(s.found, title, sizeof title);
+        const bool stepDialog = s.found && !closedBox &&
+                                (s.found == target || (nextStep < steps.size() && steps[nextStep] == "wait " + std::string(title)));
+        if (!s.found || reported.count(s.found) || pressNext || stepDialog) {
             // No box waits: the next step, if any (a box closed by the
             // launcher itself stops the steps).
             if (nextStep < steps.size() && !closedBox) {

@@ -106,9 +106,10 @@ if [ -x "$case/peer" ]; then
     echo "run-case: the peer did not start"; kill "$peer" 2>/dev/null; exit 1
   fi
 fi
-# Without a sound device ALSA reports, on stderr, each device it did not find.
+# Without a sound device ALSA reports, on stderr, each device it did not find;
+# Wine's file dialogs report that the Unix drive has no volume label.
 out=$(cd "$work" && "$HERE/wine-test.sh" "$launcher" "${TW_E2E_TIMEOUT_MS:-30000}" "$app" "${args[@]}" | tr -d '\r' |
-  grep -v '^ALSA lib ')
+  grep -v -e '^ALSA lib ' -e '^wine: Read access denied for device')
 if [ -n "$peer" ]; then
   kill "$peer" 2>/dev/null
   wait "$peer" 2>/dev/null

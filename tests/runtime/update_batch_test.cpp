@@ -2,6 +2,7 @@
 // script-class API.
 #include "runtime/classes/script_class.h"
 #include "runtime/interp/interpretor.h"
+#include "tests/support/update_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,10 @@
 
 namespace {
 
-struct Recorder : CIUpdatable {
-    explicit Recorder(std::vector<std::string>* l, const char* n) : log(l), name(n) {}
-    void ApplyUpdate(int32_t normals, int32_t rebuild) override {
-        log->push_back(name + std::to_string(normals) + std::to_string(rebuild));
-    }
-    std::vector<std::string>* log;
-    std::string name;
-};
-
 TEST(UpdateBatch, OutsideABatchAppliesAtOnceInsideOncePerObjectAtTheOutermostClose) {
     CInterpretor in;
     std::vector<std::string> log;
-    Recorder a(&log, "a"), b(&log, "b"), c(&log, "c");
+    UpdateRecorder a(&log, "a"), b(&log, "b"), c(&log, "c");
     DeferObjectUpdate(&in, &a, 1, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"a10"}));
     log.clear();
@@ -50,7 +42,7 @@ TEST(UpdateBatch, OutsideABatchAppliesAtOnceInsideOncePerObjectAtTheOutermostClo
 TEST(UpdateBatch, SuspendedUpdatesDoNothingAtEveryLevel) {
     CInterpretor in;
     std::vector<std::string> log;
-    Recorder a(&log, "a");
+    UpdateRecorder a(&log, "a");
     Suspend3DUpdates(&in, 1);
     Suspend3DUpdates(&in, 1);
     EXPECT_TRUE(Are3DUpdatesSuspended(&in));

@@ -1,4 +1,5 @@
-// Bad input to the System, SharedLibrary, Timer, TrayIcon and Serial classes
+// Bad input to the System, SharedLibrary, Timer, TrayIcon, Serial, Display,
+// Clipboard and Printer classes
 // as a script meets it: one program runs every row with the error handler
 // set (each error reaches the handler and the program goes on), and each row
 // also runs alone so that a wrong code names its row.
@@ -41,6 +42,12 @@ const std::vector<Row>& Rows() {
         {"sp.SetMode(3);", 14},
         {"sp.OpenPort(2.5);", 14},
         {"sp.Send();", 21},
+        {"Display.EndPolygonChange(2);", 14},
+        {"cb.PutData(5);", 14},
+        {"cb.PutData();", 21},
+        {"pr.InitDocument(sel, sel);", 14},
+        {"pr.InitDocument(\"a\", sel, \"b\");", 14},
+        {"pr.Print(5);", 14},
     };
     return rows;
 }
@@ -50,7 +57,10 @@ const char kPrologue[] =
     "Var tm = New Timer(10);\n"
     "Var sp = New Serial();\n"
     "Var t = 0;\n"
-    "Var ti = 0;\n";
+    "Var ti = 0;\n"
+    "Var cb = New Clipboard();\n"
+    "Var pr = New Printer();\n"
+    "Var sel = New Selector();\n";
 
 TEST(SystemClassesBadInput, EachRowGivesItsCode) {
     for (const Row& row : Rows()) {
