@@ -122,6 +122,7 @@ private:
     LTrackRecord* FindDefinition(int32_t layer, const char* name) const;
     LTrackRecord* SelectedDefinition(int32_t layer) const;
     int32_t SelectDefinition(int32_t layer, const char* name);
+    int32_t StepFrame(bool forward);
     int32_t PlayLayer(int32_t layer, int32_t index);
     void StopLayer(int32_t layer);
     void StopLayers();

@@ -111,9 +111,10 @@ int32_t CIObject::GetCurrentFrame(uint32_t layer) {
 void CIObject::SetFrame(int32_t frame, uint32_t layer) {
     if (m_object == nullptr)
         return;
-    if (layer == kLayerMesh)
+    if (layer == kLayerMesh) {
         m_object->SetFrame(frame);
-    else if (LAnimationIK* table = KinematicTable())
+        m_object->RefreshBox(1);  // the box of the frame on show
+    } else if (LAnimationIK* table = KinematicTable())
         table->SetFrame(frame);
     LocationChanged();
 }
@@ -248,20 +249,17 @@ int32_t CIObject::SetFrameMember() {
 
 int32_t CIObject::GetFrame() { return Answer(GetCurrentFrame(static_cast<uint32_t>(ActiveLayer()))); }
 
-int32_t CIObject::NextFrame() {
-    if (ActiveLayer() == kLayerMesh)
-        m_object->NextFrame();
-    else
-        KinematicTable()->NextFrame();
-    LocationChanged();
-    return 0;
-}
+int32_t CIObject::NextFrame() { return StepFrame(true); }
+int32_t CIObject::PreviousFrame() { return StepFrame(false); }
 
-int32_t CIObject::PreviousFrame() {
-    if (ActiveLayer() == kLayerMesh)
-        m_object->PrevFrame();
-    else
-        KinematicTable()->PrevFrame();
+// One frame on or back within the selected definition, wrapping at its ends.
+int32_t CIObject::StepFrame(bool forward) {
+    if (ActiveLayer() == kLayerMesh) {
+        forward ? m_object->NextFrame() : m_object->PrevFrame();
+        m_object->RefreshBox(1);
+    } else {
+        forward ? KinematicTable()->NextFrame() : KinematicTable()->PrevFrame();
+    }
     LocationChanged();
     return 0;
 }

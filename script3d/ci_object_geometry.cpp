@@ -245,9 +245,10 @@ int32_t CIObject::AddPoint() {
         const double d = GetArgDouble(in, first + i);
         v[i] = d == kArgDefaultDouble ? 0.0f : ToStoredFloat(d);
     }
-    if (m_object->GetPoints() == nullptr && m_object->AddBase() < 0)
-        RaiseError(in, kErrorOutOfMemory);
+    // A definition may show a frame past the object's frames: no vertices.
     LBasePoint* points = m_object->GetPoints();
+    if (points == nullptr)
+        return Answer(-1);
     L3DPoint* vertex = nullptr;
     {
         SharingOff off(points);
