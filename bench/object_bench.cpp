@@ -4,13 +4,12 @@
 // refresh). One run; the times and ratios are printed (not a timed test):
 // the script path must stay linear, so the ratio must not grow with the
 // count.
-#include "app/script_modules.h"
 #include "bench_timing.h"
+#include "bench_world.h"
 #include "engine3d/object.h"
 #include "engine3d/point.h"
 #include "engine3d/polygon.h"
 #include "engine3d/world.h"
-#include "graphics2d/surface_registry.h"
 #include "runtime/classes/script_class.h"
 #include "runtime/interp/interpretor.h"
 #include "script3d/ci_object_members.h"
@@ -66,19 +65,8 @@ double EnginePath(L3DWorld* world, int count) {
 }  // namespace
 
 int main() {
-    RegisterScriptModules();
-    RegisterSurfaceClient();
     CInterpretor in;
-    if (in.Load(nullptr, nullptr) != 1)
-        return 1;
-    in.PrepareRun(nullptr);
-    in.SetArgCount(2);
-    in.GetArg(0)->SetInt(64);
-    in.GetArg(1)->SetInt(48);
-    CIBaseClassImpl* surface = in.CreateObject(kClassSurface);
-    in.SetArgCount(1);
-    in.GetArg(0)->SetObject(surface, 1);
-    auto* world = static_cast<CIWorld*>(in.CreateObject(kClassWorld));
+    CIWorld* world = bench::LoadWorld(in);
     if (world == nullptr)
         return 1;
     std::printf("Object.AddPolygon (nine numbers) on one object, against the engine directly\n");

@@ -96,6 +96,7 @@ private:
     // ---- mesh frames, clones, saving (ci_object_frames.cpp) ----
     int32_t AppendObjectAsMeshFrame(); int32_t GetNMeshFrames(); int32_t RemoveMeshFrame();
     int32_t Clone(); int32_t Duplicate(); int32_t Save();
+    int32_t CopyAt(bool clone);
     // ---- animation (ci_object_animation.cpp) ----
     int32_t AddAnimDefinition(); int32_t SetAnimDefinition(); int32_t DelAnimDefinition(); int32_t SetAnim();
     int32_t GetAnim(); int32_t GetNFrames(); int32_t SetFrameMember(); int32_t GetFrame(); int32_t NextFrame();

@@ -71,24 +71,17 @@ const L3DLocation* TargetArgs(CInterpretor* in, L3DLocation& scratch) {
 }
 }  // namespace
 
-int32_t CIObject::Clone() {
-    L3DLocation scratch(0, 0, 0, 0, 0, 0);
-    const L3DLocation* target = TargetArgs(m_interpretor, scratch);
-    L3DObject* clone = m_object->Clone(target);
-    if (clone == nullptr)
-        return 0;
-    ResultFromEngineObject(m_interpretor, m_world, clone);
-    LocationChanged();
-    return 0;
-}
+int32_t CIObject::Clone() { return CopyAt(true); }
+int32_t CIObject::Duplicate() { return CopyAt(false); }
 
-int32_t CIObject::Duplicate() {
+// A clone (sharing the mesh) or a full copy, at the target when one is given.
+int32_t CIObject::CopyAt(bool clone) {
     L3DLocation scratch(0, 0, 0, 0, 0, 0);
     const L3DLocation* target = TargetArgs(m_interpretor, scratch);
-    L3DObject* copy = m_object->Duplicate(target);
-    if (copy == nullptr)
+    L3DObject* made = clone ? m_object->Clone(target) : m_object->Duplicate(target);
+    if (made == nullptr)
         return 0;
-    ResultFromEngineObject(m_interpretor, m_world, copy);
+    ResultFromEngineObject(m_interpretor, m_world, made);
     LocationChanged();
     return 0;
 }
