@@ -1,16 +1,20 @@
 #pragma once
-// The set-up of the 3D script benchmarks: the script modules registered, the
-// interpreter loaded without a package and ready to run, and a World on a
-// small surface. Null when any step fails.
+// The set-up of the 3D script benchmarks: the script modules registered
+// (before any interpreter is made), then the interpreter loaded without a
+// package and ready to run, and a World on a small surface (null when any
+// step fails).
 #include "app/script_modules.h"
 #include "graphics2d/surface_registry.h"
 #include "runtime/interp/interpretor.h"
 #include "script3d/ci_world.h"
 
 namespace bench {
-inline CIWorld* LoadWorld(CInterpretor& in) {
+inline void RegisterModules() {
     RegisterScriptModules();
     RegisterSurfaceClient();
+}
+
+inline CIWorld* LoadWorld(CInterpretor& in) {
     if (in.Load(nullptr, nullptr) != 1)
         return nullptr;
     in.PrepareRun(nullptr);

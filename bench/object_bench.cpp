@@ -65,6 +65,7 @@ double EnginePath(L3DWorld* world, int count) {
 }  // namespace
 
 int main() {
+    bench::RegisterModules();
     CInterpretor in;
     CIWorld* world = bench::LoadWorld(in);
     if (world == nullptr)

@@ -34,6 +34,7 @@ CValue* Call(CInterpretor& in, CIBaseClassImpl* object, int32_t member, const ch
 }  // namespace
 
 int main() {
+    bench::RegisterModules();
     CInterpretor in;
     CIWorld* world = bench::LoadWorld(in);
     if (world == nullptr)
