@@ -63,7 +63,6 @@ public:
     CIWorld* GetScriptWorld() const;
     bool IsLayerPlaying(int32_t layer) const { return m_layers[layer].ticker != 0; }
     int32_t GetLayerTiming(int32_t layer) const { return m_layers[layer].timing; }
-    const CFrameCursor& GetCursor(int32_t layer) const { return m_layers[layer].cursor; }
 
     // CAnimatedObject: the argument word is the layer.
     int32_t GetCurrentFrame(uint32_t layer) override;

@@ -9,7 +9,6 @@
 #include "engine3d/object.h"
 #include "script3d/ci_object.h"
 
-#include <cstring>
 
 namespace {
 // The cursor's fixed-rate mode; the rate itself comes from GetFrameDelay.
