@@ -2,9 +2,8 @@
 // through the script class, beside a std::unordered_map lookup of the same
 // names in the same run. One run; the times and ratios are printed (not a
 // timed test).
-#include "app/script_modules.h"
 #include "bench_timing.h"
-#include "graphics2d/surface_registry.h"
+#include "bench_world.h"
 #include "runtime/interp/interpretor.h"
 #include "script3d/ci_world.h"
 #include "script3d/ci_world_members.h"
@@ -35,19 +34,9 @@ CValue* Call(CInterpretor& in, CIBaseClassImpl* object, int32_t member, const ch
 }  // namespace
 
 int main() {
-    RegisterScriptModules();
-    RegisterSurfaceClient();
+    bench::RegisterModules();
     CInterpretor in;
-    if (in.Load(nullptr, nullptr) != 1)
-        return 1;
-    in.PrepareRun(nullptr);
-    in.SetArgCount(2);
-    in.GetArg(0)->SetInt(64);
-    in.GetArg(1)->SetInt(48);
-    CIBaseClassImpl* surface = in.CreateObject(kClassSurface);
-    in.SetArgCount(1);
-    in.GetArg(0)->SetObject(surface, 1);
-    auto* world = static_cast<CIWorld*>(in.CreateObject(kClassWorld));
+    CIWorld* world = bench::LoadWorld(in);
     if (world == nullptr)
         return 1;
 

@@ -229,7 +229,10 @@ LPolygon* LMultiBasePoly::GetPolygon(int32_t id) const {
 void LMultiBasePoly::ClearFrame(LDataLink* list, int32_t n) {
     if (!list || n < 0 || n >= m_frameCount || m_polygons[n] != list) return;
     while (LDataNode* node = list->GetHead()) {
-        static_cast<LPolygon*>(node->value)->useCount = 0;
+        // Only this list's uses go: a polygon also listed in another frame
+        // keeps those, so a use count of 0 means "in no list".
+        auto* polygon = static_cast<LPolygon*>(node->value);
+        polygon->useCount = polygon->useCount > node->referenceCount ? polygon->useCount - node->referenceCount : 0;
         list->RemoveNode(node, 1);
     }
     // Every cache goes, also one still listing a polygon under the material
@@ -265,7 +268,8 @@ int32_t LMultiBasePoly::CountPolygonsInFrame() const {
 
 int32_t LMultiBasePoly::AddPolygonToList(LDataLink* list, LPolygon* polygon) {
     if (!GetPolygonList() || !list || !polygon) return kNoFrame;
-    LDataNode* node = list->FindNode(polygon);
+    // A polygon in no list (use count 0) needs no search.
+    LDataNode* node = polygon->useCount > 0 ? list->FindNode(polygon) : nullptr;
     if (!node) {
         node = list->InsertAfter(polygon, nullptr);
         if (!node) return kNoFrame;

@@ -244,6 +244,11 @@ public:
     LCallbackContext GetCollisionContext() const { return m_collisionContext; }
 
     // Geometry.
+    // Adds a polygon that is in no frame list of this object yet (just
+    // made): appended without a search, its planes, the normals of its
+    // vertices and the box brought up to date by what it changes alone.
+    // kBadPolygon unless it is a triangle or quad.
+    int32_t AddNewPolygon(LPolygon* polygon);
     void Scale(float factor);
     void MultiplyScale(float x, float y, float z);
     void ScaleGeometry(float factor);

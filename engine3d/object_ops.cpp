@@ -93,6 +93,40 @@ int32_t L3DObject::AddPolygon(LPolygon* polygon, int32_t refresh) {
     return 0;
 }
 
+int32_t L3DObject::AddNewPolygon(LPolygon* polygon) {
+    if (!polygon || (polygon->count != 3 && polygon->count != 4)) return kBadPolygon;
+    if (AppendNewPolygon(polygon) != 0) return kBadPolygon;
+    polygon->ComputePlanes(0);
+    for (int i = 0; i < polygon->count; ++i) {
+        L3DPoint* p = polygon->points[i];
+        // A vertex of this polygon alone takes its face normal; a shared one
+        // sums the faces around it.
+        if (p->useByte <= 1)
+            Vec3Normalize(polygon->planes, p->normal);
+        else
+            ComputeVertexNormals(nullptr, p);
+    }
+    if (CountPolygonsInFrame() == 1) {
+        RefreshBox(1);
+    } else if (m_box && (objectFlags & kFlagHasBox)) {
+        L3DPoint* a = m_box->GetPoints() ? m_box->GetPoints()->GetPoint(3) : nullptr;
+        L3DPoint* b = m_box->GetPoints() ? m_box->GetPoints()->GetPoint(5) : nullptr;
+        if (a && b) {
+            float low[3], high[3];
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::fmin(a->local[axis], b->local[axis]);
+                high[axis] = std::fmax(a->local[axis], b->local[axis]);
+                for (int i = 0; i < polygon->count; ++i) {
+                    low[axis] = std::fmin(low[axis], polygon->points[i]->local[axis]);
+                    high[axis] = std::fmax(high[axis], polygon->points[i]->local[axis]);
+                }
+            }
+            PlaceBoxCorners(m_box, low, high);
+        }
+    }
+    return 0;
+}
+
 // ---- material switches ----------------------------------------------------
 
 void L3DObject::SetWireFrame(int32_t on) {

@@ -226,7 +226,9 @@ void LBasePoint::RemoveUnused() {
 }
 
 int32_t LBasePoint::Append(L3DPoint* point, int32_t use) {
-    if (m_count == m_capacity) Resize(m_capacity + 8);
+    // By 8 while small, then by half the capacity (a multiple of 8): n
+    // appends copy O(n) entries, not O(n^2 / 8).
+    if (m_count == m_capacity) Resize(m_capacity + (m_capacity < 16 ? 8 : (m_capacity / 2 + 7) / 8 * 8));
     m_points[m_count] = point;
     m_uses[m_count] = use;
     return m_count++;

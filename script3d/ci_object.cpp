@@ -2,17 +2,80 @@
 
 #include "engine3d/object.h"
 #include "engine3d/world.h"
+#include "script3d/ci_object_members.h"
 #include "script3d/ci_world.h"
 
 #include <new>
 
-CIObject::CIObject(CInterpretor* interpretor) : CILocation(interpretor, kClassObject) {}
+namespace {
+// Members that change the geometry, the materials or the shadow, copy the
+// object or save it: a clone shares its source's mesh and is refused them.
+constexpr uint16_t kRefusedOnClones[] = {
+    kObjectAddPolygon,    kObjectRemovePolygon,           kObjectSetPolygon,   kObjectSetMapped,
+    kObjectReplacePolygonMaterial, kObjectReplaceMaterial, kObjectApplyMaterial, kObjectRemovePoint,
+    kObjectAddPoint,      kObjectSetShadowTexture,        kObjectSetShadowTextureSize,
+    kObjectAppendObjectAsMeshFrame, kObjectGetNMeshFrames, kObjectRemoveMeshFrame, kObjectClone,
+    kObjectDuplicate,     kObjectSave};
+
+bool IsCloneKind(uint32_t kind) { return kind == L3DObject::kKindClone || kind == L3DObject::kKindAnimationClone; }
+
+bool RefusedOnClones(int32_t memberId) {
+    for (uint16_t id : kRefusedOnClones)
+        if (id == memberId)
+            return true;
+    return false;
+}
+}  // namespace
+
+CIObject::CIObject(CInterpretor* interpretor) : CILocation(interpretor, kClassObject) {
+    for (int32_t layer = 0; layer < kLayerCount; ++layer) {
+        m_layers[layer].cursor.m_target = this;
+        m_layers[layer].cursor.m_argument = static_cast<uint32_t>(layer);
+    }
+}
 
 CIWorld* CIObject::GetScriptWorld() const { return static_cast<CIWorld*>(m_world); }
 
 void CIObject::CallMember(int32_t memberId) {
-    if (!CallLocationMember(memberId))
-        RaiseError(m_interpretor, kErrorUnknownMember);
+    static const CDispatchEntry<CIObject> kHandlers[] = {
+        TW_MEMBER(Object, Scale), TW_MEMBER(Object, GetNPolygons), TW_MEMBER(Object, AddPolygon),
+        TW_MEMBER(Object, RemovePolygon), TW_MEMBER(Object, SetPolygon), TW_MEMBER(Object, SetGouraud),
+        TW_MEMBER(Object, IsGouraud), TW_MEMBER(Object, SetLambert), TW_MEMBER(Object, IsLambert),
+        TW_MEMBER(Object, GetWidth), TW_MEMBER(Object, GetHeight), TW_MEMBER(Object, GetDepth),
+        TW_MEMBER(Object, HideBox), TW_MEMBER(Object, ShowBox), TW_MEMBER(Object, IsBoxVisible),
+        TW_MEMBER(Object, ReplacePolygonMaterial), TW_MEMBER(Object, ReplaceMaterial),
+        TW_MEMBER(Object, ApplyMaterial), TW_MEMBER(Object, AddAnimDefinition),
+        TW_MEMBER(Object, SetAnimDefinition), TW_MEMBER(Object, DelAnimDefinition), TW_MEMBER(Object, SetAnim),
+        TW_MEMBER(Object, GetAnim), TW_MEMBER(Object, GetNFrames), {kObjectSetFrame, &CIObject::SetFrameMember},
+        TW_MEMBER(Object, GetFrame), TW_MEMBER(Object, NextFrame), TW_MEMBER(Object, PreviousFrame),
+        TW_MEMBER(Object, PlayAnim), TW_MEMBER(Object, StopAnim), TW_MEMBER(Object, SetAnimSpeed),
+        TW_MEMBER(Object, SetStatic), TW_MEMBER(Object, SetWireFrame), TW_MEMBER(Object, SetFlat),
+        TW_MEMBER(Object, SetMapped), TW_MEMBER(Object, IsWireFrame), TW_MEMBER(Object, IsFlat),
+        TW_MEMBER(Object, IsMapped), TW_MEMBER(Object, GetPolygon), TW_MEMBER(Object, GetNPoints),
+        TW_MEMBER(Object, RemovePoint), TW_MEMBER(Object, GetPoint), TW_MEMBER(Object, AddPoint),
+        TW_MEMBER(Object, SetShadowMode), TW_MEMBER(Object, GetShadowMode), TW_MEMBER(Object, EnableShadow),
+        TW_MEMBER(Object, SetShadowTexture), TW_MEMBER(Object, SetShadowTextureSize),
+        TW_MEMBER(Object, GetShadowTexture), TW_MEMBER(Object, GetShadowTextureWidth),
+        TW_MEMBER(Object, GetShadowTextureHeight), TW_MEMBER(Object, AppendObjectAsMeshFrame),
+        TW_MEMBER(Object, GetNMeshFrames), TW_MEMBER(Object, RemoveMeshFrame), TW_MEMBER(Object, Clone),
+        TW_MEMBER(Object, Duplicate), TW_MEMBER(Object, SetAnimMode), TW_MEMBER(Object, GetAnimMode),
+        TW_MEMBER(Object, Save),
+    };
+    if (CallLocationMember(memberId))
+        return;
+    // Without an engine object (its world went, or the engine deleted it)
+    // the members do nothing and answer 0, as a Position's do.
+    if (m_object == nullptr && memberId != kObjectGetAnimMode && memberId != kObjectGetShadowMode &&
+        memberId <= kObjectSave)
+        return;
+    if (m_object != nullptr && IsCloneKind(m_object->GetKind()) && RefusedOnClones(memberId))
+        RaiseError(m_interpretor, kErrorNotOnClone);
+    DispatchMember(this, kHandlers, memberId);
+}
+
+int32_t CIObject::Answer(int32_t value) {
+    Result(m_interpretor)->SetInt(value);
+    return 0;
 }
 
 void CIObject::ConstructFromArgs() {
@@ -68,15 +131,25 @@ void CIObject::LocationChanged() {
 }
 
 void CIObject::ForgetWorld() {
-    // An object that never joined the world's lists is still this object's:
-    // it goes while the engine world it was made in lives.
+    // No cursor may step the engine object once it is gone. An object that
+    // never joined the world's lists is still this object's: it goes while
+    // the engine world it was made in lives.
+    StopLayers();
     L3DObject* owned = !m_registered ? m_object : nullptr;
     CILocation::ForgetWorld();
     delete owned;
     m_registered = false;
 }
 
+void CIObject::EngineObjectDestroyed(void* object) {
+    if (m_object != nullptr && object == static_cast<LManageCLBKObject*>(m_object))
+        StopLayers();
+    CILocation::EngineObjectDestroyed(object);
+}
+
 void CIObject::Destroy(int32_t releaseAll) {
+    // Both cursors leave the tick list before the engine object goes.
+    StopLayers();
     L3DObject* object = m_object;
     CIWorld* world = GetScriptWorld();
     UnlinkEngineObject();

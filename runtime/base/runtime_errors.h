@@ -122,7 +122,11 @@
     X(kErrorMaterialOtherWorld, 117, "the material belongs to another world")                                     \
     X(kErrorTextureOtherWorld, 118, "the texture belongs to another world")                                       \
     X(kErrorLayerTextureOtherWorld, 119, "the layer's texture belongs to another world")                          \
-    X(kErrorPointOtherWorld, 120, "the point belongs to another world")
+    X(kErrorPointOtherWorld, 120, "the point belongs to another world")                                         \
+    X(kErrorShadowTextureOtherWorld, 121, "the shadow texture belongs to another world")                          \
+    X(kErrorObjectOtherWorld, 122, "the object belongs to another world")                                         \
+    X(kErrorNotMaterialOfWorld, 125, "not a Material of the object's world")                                      \
+    X(kErrorNotOnClone, 126, "the member is not allowed on a clone")
 
 enum ERuntimeError : int32_t {
 #define TW_RUNTIME_ERROR_ENUM(name, code, text) name = code,

@@ -6,7 +6,9 @@
 #include "engine3d/vec3.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -142,6 +144,52 @@ TEST_F(ObjectOps, PolygonIdsAndMaterials) {
     EXPECT_EQ(a->inCache, 0);
     world.DeletePolygon(a);
     world.DeletePolygon(b);
+    world.DeletePolygon(line);
+}
+
+// A polygon's use count counts its uses in every frame list, so that a
+// polygon in no list (use count 0) is appended without a search.
+TEST_F(ObjectOps, ClearingAFrameKeepsTheUsesOfOtherFramesAndNewPolygonsNeedNoSearch) {
+    auto o = Plain("frames", &world);
+    o->AddBase();
+    LPolygon* a = Triangle(o.get(), {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}});  // in frame 0
+    LDataLink* second = o->GetPolygonListAt(1);
+    EXPECT_EQ(o->AddPolygonToList(second, a), 0);
+    EXPECT_EQ(a->useCount, 2);
+    o->ClearFrame(o->GetPolygonListAt(0), 0);
+    EXPECT_EQ(a->useCount, 1);  // still listed in frame 1
+    EXPECT_EQ(o->AddPolygonToList(second, a), 0);
+    EXPECT_EQ(second->GetCount(), 1);  // found, not listed twice
+    EXPECT_EQ(a->useCount, 2);
+
+    // AddNewPolygon leaves the normals and the box as a full refresh does.
+    auto m = Plain("mesh", &world);
+    const float corners[4][3][3] = {{{0, 0, 0}, {4, 0, 0}, {0, 3, 0}},
+                                    {{0, 0, 0}, {0, 0, 5}, {4, 0, 0}},
+                                    {{-2, 1, 1}, {-1, 7, 1}, {-2, 1, 2}},
+                                    {{4, 0, 0}, {0, 3, 0}, {1, 1, -6}}};
+    std::vector<L3DPoint*> made;
+    for (const auto& c : corners) {
+        LPolygon* p = world.CreatePolygon(m.get(), 4, nullptr);
+        for (const auto& v : c) p->AddNewPoint(v[0], v[1], v[2], 1, 1);  // sharing joins equal corners
+        ASSERT_EQ(m->AddNewPolygon(p), 0);
+        for (int i = 0; i < 3; ++i) made.push_back(p->points[i]);
+    }
+    std::vector<std::array<float, 3>> incremental;
+    for (L3DPoint* p : made) incremental.push_back({p->normal[0], p->normal[1], p->normal[2]});
+    const int32_t box[3] = {m->GetBoxSizeX(), m->GetBoxSizeY(), m->GetBoxSizeZ()};
+    EXPECT_EQ(box[0], 6);
+    EXPECT_EQ(box[1], 7);
+    EXPECT_EQ(box[2], 11);
+    m->ComputeVertexNormals(nullptr, nullptr);
+    m->RefreshBox(1);
+    for (size_t i = 0; i < made.size(); ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(made[i]->normal[k], incremental[i][k], 1e-6f) << i;
+    EXPECT_EQ(m->GetBoxSizeX(), box[0]);
+    EXPECT_EQ(m->GetBoxSizeY(), box[1]);
+    EXPECT_EQ(m->GetBoxSizeZ(), box[2]);
+    LPolygon* line = world.CreatePolygon(m.get(), 4, nullptr);
+    EXPECT_EQ(m->AddNewPolygon(line), L3DObject::kBadPolygon);
     world.DeletePolygon(line);
 }
 
