@@ -75,6 +75,7 @@ void ExpectClose(const Bytes& ours, const Bytes& reference, const std::string& w
     const Comparison c = Compare(ours, reference);
     std::printf("  %-34s SNR %6.1f dB, worst %d LSB, %zu samples\n", what.c_str(), c.snr, c.worst, c.samples);
     EXPECT_GE(c.snr, 80.0) << what;
+    if (getenv("SEGDUMP")) { FILE* f = fopen((std::string("/tmp/w512/") + what.substr(0, what.find(' ')) + what.substr(what.rfind(' ') + 1) + ".ours").c_str(), "wb"); fwrite(ours.data(), 1, ours.size(), f); fclose(f); }
     EXPECT_LE(c.worst, 3) << what;
 }
 
@@ -104,7 +105,7 @@ protected:
         folder = FixtureFolder();
         if (folder.empty()) GTEST_SKIP() << "an encoder or mpg123 was not found when the tests were configured";
         entries = Manifest(folder);
-        ASSERT_EQ(entries.size(), 14u) << "the fixture matrix is incomplete";
+        ASSERT_EQ(entries.size(), 26u) << "the fixture matrix is incomplete";
     }
     std::string folder;
     std::vector<Entry> entries;
@@ -124,7 +125,12 @@ TEST_F(MpegFixtures, EveryFileDecodesAsMpg123Does) {
         EXPECT_EQ(f->blockAlign, e.channels * 2);
         const Bytes reference = Slurp(folder + "/" + e.name + ".pcm");
         EXPECT_EQ(file.slot.GetLength() % (1152 * 2 * e.channels), 0u);
-        EXPECT_EQ(file.slot.GetLength(), reference.size()) << "the length model against mpg123's sample count";
+        // MPEG-2/2.5 Layer III blocks hold two frames: an odd frame count ends
+        // in a block completed with silence.
+        const size_t block = 1152 * 2 * e.channels;
+        const bool twoFrames = e.layer == 3 && e.rate < 32000;
+        const size_t expected = twoFrames ? (reference.size() + block - 1) / block * block : reference.size();
+        EXPECT_EQ(file.slot.GetLength(), expected) << "the length model against mpg123's sample count";
         const Bytes ours = ReadAll(&file.slot, 4093);
         EXPECT_EQ(ours.size(), file.slot.GetLength());
         ExpectClose(ours, reference, e.name + " / mpg123");
@@ -158,7 +164,7 @@ TEST_F(MpegFixtures, DownSamplingAndMonoMixMatchMpg123sOptions) {
             ExpectClose(d.ReadAll(), Slurp(folder + "/" + e.name + "." + o.extra + ".pcm"), e.name + " " + o.extra);
             ++checked;
         }
-    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(checked, 8);
 }
 
 TEST_F(MpegFixtures, SeeksLandOnTheReferenceWithAndWithoutExactSeek) {
