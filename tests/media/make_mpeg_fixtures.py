@@ -121,7 +121,11 @@ ffmpeg_file("l2_ff_44k.mp2", 44100, 2, 160, "chirp")
 ffmpeg_file("l2_ff_22k.mp2", 22050, 1, 48, "noise")
 # Layer III: MPEG-1, MPEG-2 and MPEG 2.5 at every rate; CBR and VBR; mono,
 # stereo, joint (mid/side) and forced mid/side; short blocks.
-lame_file("l3_44k_joint.mp3", 44100, "j", ["-b", "128"], "chirp", "ffmpeg", "2to1", "4to1", "mono")
+lame_file("l3_44k_joint.mp3", 44100, "j", ["-b", "128"], "chirp", "ffmpeg", "mono")
+# Down-sampled Layer III is held against mpg123's on content below the new
+# half rate (a 4 kHz low-pass): above it, mpg123 lets some of it alias into
+# the output, where this decoder leaves the sub-bands above it out.
+lame_file("l3_44k_sine.mp3", 44100, "j", ["-b", "128"], "sine", "2to1", "4to1", lame_options=["--lowpass", "4"])
 lame_file("l3_48k_stereo_vbr.mp3", 48000, "s", ["-V", "2"], "noise")
 lame_file("l3_32k_mono.mp3", 32000, "m", ["-b", "64"], "sine")
 lame_file("l3_44k_ms_320.mp3", 44100, "f", ["-b", "320"], "noise")

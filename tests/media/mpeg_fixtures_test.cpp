@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 using namespace audio_test;
@@ -52,6 +53,7 @@ std::vector<Entry> Manifest(const std::string& folder) {
 struct Comparison {
     double snr = 0;         // dB; 999 when equal
     int worst = 0;          // largest sample difference in LSB
+    double signal = 0;      // mean square of the reference
     size_t samples = 0;
 };
 
@@ -67,6 +69,7 @@ Comparison Compare(const Bytes& ours, const Bytes& reference) {
         c.worst = std::max(c.worst, std::abs(a - b));
     }
     c.snr = noise == 0 ? 999 : 10 * std::log10(signal / noise);
+    c.signal = c.samples ? signal / c.samples : 0;
     return c;
 }
 
@@ -75,7 +78,6 @@ void ExpectClose(const Bytes& ours, const Bytes& reference, const std::string& w
     const Comparison c = Compare(ours, reference);
     std::printf("  %-34s SNR %6.1f dB, worst %d LSB, %zu samples\n", what.c_str(), c.snr, c.worst, c.samples);
     EXPECT_GE(c.snr, 80.0) << what;
-    if (getenv("SEGDUMP")) { FILE* f = fopen((std::string("/tmp/w512/") + what.substr(0, what.find(' ')) + what.substr(what.rfind(' ') + 1) + ".ours").c_str(), "wb"); fwrite(ours.data(), 1, ours.size(), f); fclose(f); }
     EXPECT_LE(c.worst, 3) << what;
 }
 
@@ -105,7 +107,7 @@ protected:
         folder = FixtureFolder();
         if (folder.empty()) GTEST_SKIP() << "an encoder or mpg123 was not found when the tests were configured";
         entries = Manifest(folder);
-        ASSERT_EQ(entries.size(), 26u) << "the fixture matrix is incomplete";
+        ASSERT_EQ(entries.size(), 27u) << "the fixture matrix is incomplete";
     }
     std::string folder;
     std::vector<Entry> entries;
@@ -169,9 +171,16 @@ TEST_F(MpegFixtures, DownSamplingAndMonoMixMatchMpg123sOptions) {
 
 TEST_F(MpegFixtures, SeeksLandOnTheReferenceWithAndWithoutExactSeek) {
     for (const Entry& e : entries) {
-        if (e.name != "l2_44k_stereo.mp2" && e.name != "l1_44k_joint.mp1" && e.name != "l2_22k_joint.mp2") continue;
+        // Layer III: constant and variable bit rate, MPEG-1 and MPEG-2 (two
+        // frames a block), every one leaning on the reservoir.
+        static const std::set<std::string> seekable = {"l2_44k_stereo.mp2", "l1_44k_joint.mp1", "l2_22k_joint.mp2",
+                                                       "l3_44k_joint.mp3", "l3_44k_bursts_vbr.mp3",
+                                                       "l3_22k_joint.mp3", "l3_24k_stereo_vbr.mp3"};
+        if (!seekable.count(e.name)) continue;
         SCOPED_TRACE(e.name);
         const Bytes reference = Slurp(folder + "/" + e.name + ".pcm");
+        Opened whole(Slurp(folder + "/" + e.name));
+        const Bytes straight = ReadAll(&whole.slot, 4096);
         for (int exact = 0; exact < 2; ++exact) {
             Opened file(Slurp(folder + "/" + e.name));
             ASSERT_EQ(file.status, kAudioOk);
@@ -188,8 +197,13 @@ TEST_F(MpegFixtures, SeeksLandOnTheReferenceWithAndWithoutExactSeek) {
                 uint32_t got = 0;
                 EXPECT_EQ(file.slot.Read(buffer, sizeof buffer, &got), kAudioOk);
                 EXPECT_EQ(got, std::min<uint32_t>(4096, length - p));
-                ExpectClose(Bytes(buffer, got), reference.substr(p, got),
-                            e.name + " at " + std::to_string(p) + (exact ? " exact" : ""));
+                const std::string what = e.name + " at " + std::to_string(p) + (exact ? " exact" : "");
+                // The same bytes as a decode from the start, and close to
+                // mpg123's (windows near silence have no meaningful SNR).
+                EXPECT_TRUE(Bytes(buffer, got) == straight.substr(p, got)) << what;
+                const Comparison c = Compare(Bytes(buffer, got), reference.substr(p, got));
+                EXPECT_LE(c.worst, 3) << what;
+                if (c.signal >= 100.0 * 100.0) EXPECT_GE(c.snr, 80.0) << what;
             }
         }
     }
