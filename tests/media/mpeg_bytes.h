@@ -77,6 +77,51 @@ inline Bytes ToneLayer1Frame(uint32_t code = 30000, HeaderFields f = HeaderField
     return w.ToBytes(FrameSize(header));
 }
 
+// A mono MPEG-1 Layer III frame (48 kHz, 128 kbit/s: 384 bytes, 363 of main
+// data) whose main data starts mainDataBegin bytes back. Both granules use
+// side: big_values, part2_3_length and so on, the rest zero.
+struct Layer3Side {
+    int part23 = 3, bigValues = 1, globalGain = 190, table = 1;
+    bool windowSwitching = false;
+    int blockType = 0;
+};
+inline Bytes Layer3Frame(int mainDataBegin, const Bytes& mainData, const Layer3Side& side = Layer3Side()) {
+    HeaderFields f;
+    f.layerBits = 1;
+    f.bitRateIndex = 9;
+    BitWriter w;
+    PutHeader(&w, f);
+    w.Put(mainDataBegin, 9);
+    w.Put(0, 5);  // private bits
+    w.Put(0, 4);  // scfsi
+    for (int gr = 0; gr < 2; ++gr) {
+        w.Put(side.part23, 12);
+        w.Put(side.bigValues, 9);
+        w.Put(side.globalGain, 8);
+        w.Put(0, 4);  // scalefac_compress: no scale factor bits
+        w.Put(side.windowSwitching, 1);
+        if (side.windowSwitching) {
+            w.Put(side.blockType, 2);
+            w.Put(0, 1);
+            w.Put(side.table, 5);
+            w.Put(side.table, 5);
+            w.Put(0, 9);
+        } else {
+            w.Put(side.table, 5);
+            w.Put(side.table, 5);
+            w.Put(side.table, 5);
+            w.Put(15, 4);
+            w.Put(7, 3);
+        }
+        w.Put(0, 3);  // preflag, scalefac_scale, count1 table
+    }
+    for (char c : mainData) w.Put(uint8_t(c), 8);
+    return w.ToBytes(384);
+}
+// Main data of both granules of a tone in line 0: book 1's pair (1, 0) is
+// 01 and a plus sign, twice.
+inline Bytes Layer3ToneData() { return Bytes(1, '\x48'); }
+
 inline Bytes Repeat(const Bytes& b, int n) {
     Bytes out;
     for (int i = 0; i < n; ++i) out += b;
