@@ -122,6 +122,44 @@ inline Bytes Layer3Frame(int mainDataBegin, const Bytes& mainData, const Layer3S
 // 01 and a plus sign, twice.
 inline Bytes Layer3ToneData() { return Bytes(1, '\x48'); }
 
+// A joint-stereo MPEG-1 Layer III frame (48 kHz, 128 kbit/s) with mode
+// extension ext (1 intensity, 2 mid/side). The left channel holds the tone
+// of Layer3ToneData in line 0; the right channel holds no lines, only scale
+// factors of 3 bits for bands 0..10 (scalefac_compress 4), all equal to
+// rightScale: intensity positions from band 0 up.
+inline Bytes Layer3IntensityFrame(int ext, int rightScale) {
+    HeaderFields f;
+    f.layerBits = 1;
+    f.bitRateIndex = 9;
+    f.mode = mpeg::kModeJoint;
+    BitWriter w;
+    PutHeader(&w, f);
+    w.bits[26] = (ext >> 1) & 1;  // the mode extension bits
+    w.bits[27] = ext & 1;
+    w.Put(0, 9);  // main_data_begin
+    w.Put(0, 3);
+    w.Put(0, 8);  // scfsi of both channels
+    for (int gr = 0; gr < 2; ++gr)
+        for (int ch = 0; ch < 2; ++ch) {
+            w.Put(ch == 0 ? 3 : 33, 12);  // part2_3_length
+            w.Put(ch == 0 ? 1 : 0, 9);    // big_values
+            w.Put(190, 8);
+            w.Put(ch == 0 ? 0 : 4, 4);    // scalefac_compress
+            w.Put(0, 1);
+            w.Put(ch == 0 ? 1 : 0, 5);
+            w.Put(ch == 0 ? 1 : 0, 5);
+            w.Put(ch == 0 ? 1 : 0, 5);
+            w.Put(15, 4);
+            w.Put(7, 3);
+            w.Put(0, 3);
+        }
+    for (int gr = 0; gr < 2; ++gr) {
+        w.Put(2, 3);  // the left tone: 01 and a plus sign
+        for (int band = 0; band < 11; ++band) w.Put(rightScale, 3);
+    }
+    return w.ToBytes(384);
+}
+
 inline Bytes Repeat(const Bytes& b, int n) {
     Bytes out;
     for (int i = 0; i < n; ++i) out += b;

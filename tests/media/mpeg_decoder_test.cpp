@@ -129,6 +129,37 @@ TEST(MpegLayer3, MainDataComesFromTheReservoirOrTheFrameIsDropped) {
     }
 }
 
+TEST(MpegLayer3, IntensityStereoSharesTheLeftSignalByPosition) {
+    // Without stereo processing the right channel, which has no lines, is
+    // silent and the left one carries the tone.
+    auto decode = [](int ext, int position) { return Decode(Repeat(Layer3IntensityFrame(ext, position), 4)); };
+    const Bytes plain = decode(0, 3);
+    ASSERT_EQ(plain.size(), 4u * 4608);
+    auto channel = [](const Bytes& pcm, int c) {
+        std::vector<int> v;
+        for (size_t i = c; i < pcm.size() / 2; i += 2) v.push_back(Sample(pcm, i));
+        return v;
+    };
+    const std::vector<int> tone = channel(plain, 0), silence(tone.size(), 0);
+    ASSERT_TRUE(AnySound(plain));
+    ASSERT_EQ(channel(plain, 1), silence);
+    // Position 0 puts it all right, 6 all left, 3 half in each; 7 is not a
+    // position (the channels stay as they are).
+    EXPECT_EQ(channel(decode(1, 0), 0), silence);
+    EXPECT_EQ(channel(decode(1, 0), 1), tone);
+    EXPECT_EQ(channel(decode(1, 6), 0), tone);
+    EXPECT_EQ(channel(decode(1, 6), 1), silence);
+    EXPECT_TRUE(decode(1, 7) == plain);
+    const Bytes half = decode(1, 3);
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<int> shared = channel(half, c);
+        for (size_t i = 0; i < tone.size(); i += 3) EXPECT_NEAR(shared[i], tone[i] / 2.0, 1.0);
+    }
+    // With mid/side as well, lines outside the intensity bands are mid/side:
+    // here none are, so the result is the same.
+    EXPECT_TRUE(decode(3, 3) == half);
+}
+
 TEST(MpegReader, FindsTheFirstFrameAfterLeadingBytesAndTags) {
     const Bytes frames = Tone(6);
     const Bytes plain = Decode(frames);
