@@ -143,25 +143,26 @@ void CMpegAudioDecoder::Synthesize(uint8_t* dest) {
             m_synthesis[c].Run(filterIn[c], m_downsample, pcm[c], 1);
         }
         if (m_outChannels == 2 && same) std::memcpy(pcm[1], pcm[0], sizeof pcm[0]);
+        // Interleaved, scaled by the gain (and full scale for integers).
+        const int n = perSlot * m_outChannels;
+        float frame[64];
+        for (int i = 0; i < perSlot; ++i)
+            for (int c = 0; c < m_outChannels; ++c) frame[i * m_outChannels + c] = pcm[c][i] * scale;
         if (m_sixteenBit) {
-            for (int i = 0; i < perSlot; ++i)
-                for (int c = 0; c < m_outChannels; ++c) {
-                    // Rounded to the nearest integer, halves away from zero.
-                    const float v = pcm[c][i] * scale;
-                    const int16_t s = v >= 32767.0f    ? 32767
-                                      : v <= -32768.0f ? -32768
-                                                       : static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
-                    dest[0] = static_cast<uint8_t>(s);
-                    dest[1] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
-                    dest += 2;
-                }
+            int16_t samples[64];
+            for (int i = 0; i < n; ++i) {
+                // Clamped, then rounded to the nearest integer, halves away from zero.
+                const float v = std::min(32767.0f, std::max(-32768.0f, frame[i]));
+                samples[i] = static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
+            }
+            for (int i = 0; i < n; ++i) {
+                dest[2 * i] = static_cast<uint8_t>(samples[i]);
+                dest[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(samples[i]) >> 8);
+            }
+            dest += 2 * n;
         } else {
-            for (int i = 0; i < perSlot; ++i)
-                for (int c = 0; c < m_outChannels; ++c) {
-                    const float v = pcm[c][i] * scale;
-                    std::memcpy(dest, &v, 4);
-                    dest += 4;
-                }
+            std::memcpy(dest, frame, 4 * n);
+            dest += 4 * n;
         }
     }
 }
