@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace audio_test;
@@ -158,6 +159,26 @@ TEST(MpegLayer3, IntensityStereoSharesTheLeftSignalByPosition) {
     // With mid/side as well, lines outside the intensity bands are mid/side:
     // here none are, so the result is the same.
     EXPECT_TRUE(decode(3, 3) == half);
+
+    // MPEG-2: odd positions scale the left channel, even ones the right, by
+    // 2^(-1/4) per step; the largest value of the width is no position.
+    auto decodeLsf = [](int ext, int position) { return Decode(Repeat(Layer3IntensityFrame(ext, position, true), 4)); };
+    const Bytes plainLsf = decodeLsf(0, 2);
+    const std::vector<int> toneLsf = channel(plainLsf, 0);
+    ASSERT_TRUE(AnySound(plainLsf));
+    ASSERT_EQ(channel(plainLsf, 1), std::vector<int>(toneLsf.size(), 0));
+    EXPECT_EQ(channel(decodeLsf(1, 0), 0), toneLsf);
+    EXPECT_EQ(channel(decodeLsf(1, 0), 1), toneLsf);
+    EXPECT_TRUE(decodeLsf(1, 7) == plainLsf);
+    const double step = std::pow(2.0, -0.25);
+    for (int position : {1, 2}) {
+        const Bytes pcm = decodeLsf(1, position);
+        const std::vector<int> left = channel(pcm, 0), right = channel(pcm, 1);
+        for (size_t i = 0; i < toneLsf.size(); i += 3) {
+            EXPECT_NEAR(left[i], toneLsf[i] * (position == 1 ? step : 1.0), 1.0) << position;
+            EXPECT_NEAR(right[i], toneLsf[i] * (position == 2 ? step : 1.0), 1.0) << position;
+        }
+    }
 }
 
 TEST(MpegReader, FindsTheFirstFrameAfterLeadingBytesAndTags) {
