@@ -16,9 +16,11 @@ const double kPi = 3.14159265358979323846;
 
 struct HybridTables {
     float aliasCs[8], aliasCa[8];
-    // Long IMDCT: the outputs 0..8 and 18..26 (the rest follow by symmetry).
+    // Long IMDCT: [input k][output j] for the outputs 0..8 and 18..26 (the
+    // rest follow by symmetry); kept input-major so that each input scales a
+    // row of outputs, which vectorises.
     float longCos[18][18];
-    float shortCos[12][6];
+    float shortCos[6][12];
     float windows[4][36];  // block types 0..3 (2: the short window in 0..11)
     HybridTables() {
         static const double c[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
@@ -29,10 +31,10 @@ struct HybridTables {
         }
         for (int j = 0; j < 18; ++j) {
             const int i = j < 9 ? j : j + 9;
-            for (int k = 0; k < 18; ++k) longCos[j][k] = static_cast<float>(std::cos(kPi / 72 * (2 * i + 19) * (2 * k + 1)));
+            for (int k = 0; k < 18; ++k) longCos[k][j] = static_cast<float>(std::cos(kPi / 72 * (2 * i + 19) * (2 * k + 1)));
         }
         for (int i = 0; i < 12; ++i)
-            for (int k = 0; k < 6; ++k) shortCos[i][k] = static_cast<float>(std::cos(kPi / 24 * (2 * i + 7) * (2 * k + 1)));
+            for (int k = 0; k < 6; ++k) shortCos[k][i] = static_cast<float>(std::cos(kPi / 24 * (2 * i + 7) * (2 * k + 1)));
         for (int i = 0; i < 36; ++i) {
             const float longWin = static_cast<float>(std::sin(kPi / 36 * (i + 0.5)));
             windows[0][i] = longWin;
@@ -48,10 +50,12 @@ const HybridTables& Tables() {
 }
 
 void LongImdct(const HybridTables& t, const float* in, const float* window, float* overlap, float* out) {
+    float sums[18] = {};
+    for (int k = 0; k < 18; ++k)
+        for (int j = 0; j < 18; ++j) sums[j] += in[k] * t.longCos[k][j];
     float y[36];
     for (int j = 0; j < 18; ++j) {
-        float sum = 0;
-        for (int k = 0; k < 18; ++k) sum += in[k] * t.longCos[j][k];
+        const float sum = sums[j];
         if (j < 9) {
             y[j] = sum;
             y[17 - j] = -sum;
@@ -68,12 +72,12 @@ void LongImdct(const HybridTables& t, const float* in, const float* window, floa
 
 void ShortImdct(const HybridTables& t, const float* in, float* overlap, float* out) {
     float z[36] = {};
-    for (int w = 0; w < 3; ++w)
-        for (int i = 0; i < 12; ++i) {
-            float sum = 0;
-            for (int k = 0; k < 6; ++k) sum += in[3 * k + w] * t.shortCos[i][k];
-            z[6 + 6 * w + i] += sum * t.windows[2][i];
-        }
+    for (int w = 0; w < 3; ++w) {
+        float sums[12] = {};
+        for (int k = 0; k < 6; ++k)
+            for (int i = 0; i < 12; ++i) sums[i] += in[3 * k + w] * t.shortCos[k][i];
+        for (int i = 0; i < 12; ++i) z[6 + 6 * w + i] += sums[i] * t.windows[2][i];
+    }
     for (int i = 0; i < 18; ++i) {
         out[i] = z[i] + overlap[i];
         overlap[i] = z[i + 18];
