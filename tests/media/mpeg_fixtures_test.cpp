@@ -149,6 +149,31 @@ TEST_F(MpegFixtures, EveryFileDecodesAsMpg123Does) {
     }
 }
 
+TEST_F(MpegFixtures, DamagedLayer3FilesDecodeToTheirEnd) {
+    // Truncated copies keep what they hold; copies with flipped bits (in
+    // headers, side information and main data alike) are read to their end
+    // within the length they promise.
+    for (const char* name : {"l3_44k_joint.mp3", "l3_24k_stereo_vbr.mp3"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = Slurp(folder + "/" + name);
+        Opened whole(file);
+        ASSERT_EQ(whole.status, kAudioOk);
+        const Bytes all = ReadAll(&whole.slot, 4096);
+        Opened cut(file.substr(0, file.size() / 2 + 11));
+        ASSERT_EQ(cut.status, kAudioOk);
+        const Bytes half = ReadAll(&cut.slot, 4096);
+        EXPECT_GE(half.size(), all.size() / 2 - 2 * 4608);
+        EXPECT_TRUE(half.substr(0, all.size() / 4) == all.substr(0, all.size() / 4));
+        for (size_t i = 1; i < file.size(); i += file.size() / 23) {
+            Bytes flipped = file;
+            for (size_t j = i; j < std::min(file.size(), i + 400); j += 37) flipped[j] = char(flipped[j] ^ (1 << (j % 8)));
+            Opened o(flipped);
+            if (o.status != kAudioOk) continue;
+            EXPECT_LE(ReadAll(&o.slot, 3001).size(), o.slot.GetLength()) << i;
+        }
+    }
+}
+
 TEST_F(MpegFixtures, DownSamplingAndMonoMixMatchMpg123sOptions) {
     const struct {
         const char* extra;
