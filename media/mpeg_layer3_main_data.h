@@ -18,7 +18,6 @@ public:
         m_pos = 0;
         std::memset(m_data, 0, sizeof m_data);
     }
-    int32_t Fill() const { return m_fill; }
     // Appends a frame's main data (at most kSize bytes are kept in all) and
     // sets the reading position back bytes before it. False, with the data
     // still appended, when fewer than back bytes came before it.
