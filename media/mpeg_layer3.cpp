@@ -54,13 +54,23 @@ int CMpegLayer3::DecodeSpectrum(const FrameHeader& h, const Layer3Granule& g, co
         const CHuffmanDecoder& decoder = decoders[g.tableSelect[region]];
         for (; i < limit; i += 2) {
             int length = 0;
-            const int entry = decoder.Decode(m_mainData.Peek32(), &length);
-            m_mainData.Skip(length);
+            const uint32_t bits = m_mainData.Peek32();
+            const int entry = decoder.Decode(bits, &length);
             int x = entry / book.size, y = entry % book.size;
-            if (book.linbits && x == 15) x += static_cast<int>(m_mainData.Get(book.linbits));
-            if (x && m_mainData.Get(1)) x = -x;
-            if (book.linbits && y == 15) y += static_cast<int>(m_mainData.Get(book.linbits));
-            if (y && m_mainData.Get(1)) y = -y;
+            if (!book.linbits) {
+                // A code (at most 19 bits) and its two signs lie in one peek.
+                if (x && (bits << length) >> 31) x = -x;
+                length += x != 0;
+                if (y && (bits << length) >> 31) y = -y;
+                length += y != 0;
+                m_mainData.Skip(length);
+            } else {
+                m_mainData.Skip(length);
+                if (x == 15) x += static_cast<int>(m_mainData.Get(book.linbits));
+                if (x && m_mainData.Get(1)) x = -x;
+                if (y == 15) y += static_cast<int>(m_mainData.Get(book.linbits));
+                if (y && m_mainData.Get(1)) y = -y;
+            }
             values[i] = x;
             values[i + 1] = y;
         }
@@ -70,19 +80,22 @@ int CMpegLayer3::DecodeSpectrum(const FrameHeader& h, const Layer3Granule& g, co
     // that runs past them is dropped.
     const CHuffmanDecoder& quadA = QuadDecoderA();
     while (i + 4 <= 576 && m_mainData.Position() < end) {
-        int vwxy;
-        if (g.count1Table) {
-            vwxy = 15 - static_cast<int>(m_mainData.Get(4));
-        } else {
-            int length = 0;
-            vwxy = quadA.Decode(m_mainData.Peek32(), &length);
-            m_mainData.Skip(length);
-        }
+        // The code (at most 6 bits) and up to four signs lie in one peek.
+        const uint32_t bits = m_mainData.Peek32();
+        int vwxy, length = 4;
+        if (g.count1Table)
+            vwxy = 15 - static_cast<int>(bits >> 28);
+        else
+            vwxy = quadA.Decode(bits, &length);
         int q[4];
         for (int k = 0; k < 4; ++k) {
             q[k] = (vwxy >> (3 - k)) & 1;
-            if (q[k] && m_mainData.Get(1)) q[k] = -1;
+            if (q[k]) {
+                if ((bits << length) >> 31) q[k] = -1;
+                ++length;
+            }
         }
+        m_mainData.Skip(length);
         if (m_mainData.Position() > end) break;
         for (int k = 0; k < 4; ++k) values[i + k] = q[k];
         i += 4;
