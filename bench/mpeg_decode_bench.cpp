@@ -1,5 +1,6 @@
-// Decoding a 5-minute 44.1 kHz joint-stereo Layer II file (twolame, 192
-// kbit/s, from sox's noise and sines) to 16-bit PCM in memory, on one core:
+// Decoding 5-minute 44.1 kHz joint-stereo files (from sox's noise and sines),
+// Layer III (lame, 128 kbit/s) and Layer II (twolame, 192 kbit/s), to 16-bit
+// PCM in memory, on one core:
 // our decoder against libmpg123 in the same run, once with libmpg123's
 // default (hand-tuned assembly) decoder and once with its generic C decoder.
 // Figures are seconds, best of three; the ratio is ours over libmpg123's.
@@ -60,18 +61,8 @@ uint64_t Mpg123Once(const std::string& file, const char* decoderName) {
 
 }  // namespace
 
-int main() {
-    char folder[] = "/tmp/twmpegbenchXXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    const std::string dir = folder;
-    Run("sox -V1 -R -n -r 44100 -c 2 -b 16 " + dir + "/src.wav synth 300 pinknoise sine 440 sine 3000 vol 0.6");
-    Run("twolame --quiet -m j -b 192 " + dir + "/src.wav " + dir + "/bench.mp2");
-    const std::string file = ReadFile(dir + "/bench.mp2");
-    Run("rm -rf " + dir);
-    mpg123_init();
-    const char* fast = mpg123_current_decoder(mpg123_new(nullptr, nullptr));
-    std::printf("Layer II, 5 min 44.1 kHz joint stereo at 192 kbit/s (%zu bytes), one core, 16-bit PCM in memory\n",
-                file.size());
+void Row(const char* what, const std::string& file, const char* fast) {
+    std::printf("%s (%zu bytes), one core, 16-bit PCM in memory\n", what, file.size());
     uint64_t ours = 0, theirs = 0;
     const double ourTime = bench::Best([&] { ours = OursOnce(file); });
     for (const char* name : {fast, "generic"}) {
@@ -80,6 +71,21 @@ int main() {
                     static_cast<unsigned long long>(ours), name, theirTime,
                     static_cast<unsigned long long>(theirs), ourTime / theirTime);
     }
-    std::printf("Layer III: not measured (this decoder does not decode Layer III yet)\n");
+}
+
+int main() {
+    char folder[] = "/tmp/twmpegbenchXXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::string dir = folder;
+    Run("sox -V1 -R -n -r 44100 -c 2 -b 16 " + dir + "/src.wav synth 300 pinknoise sine 440 sine 3000 vol 0.6");
+    Run("lame --quiet -t -m j -b 128 " + dir + "/src.wav " + dir + "/bench.mp3");
+    Run("twolame --quiet -m j -b 192 " + dir + "/src.wav " + dir + "/bench.mp2");
+    const std::string layer3 = ReadFile(dir + "/bench.mp3");
+    const std::string layer2 = ReadFile(dir + "/bench.mp2");
+    Run("rm -rf " + dir);
+    mpg123_init();
+    const char* fast = mpg123_current_decoder(mpg123_new(nullptr, nullptr));
+    Row("Layer III, 5 min 44.1 kHz joint stereo at 128 kbit/s", layer3, fast);
+    Row("Layer II, 5 min 44.1 kHz joint stereo at 192 kbit/s", layer2, fast);
     return 0;
 }

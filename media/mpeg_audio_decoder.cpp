@@ -10,7 +10,7 @@ const float kNeutralMix[9] = {1, 0, 1, 0, 1, 1, 0.5f, 0.5f, 1};
 CMpegAudioDecoder::CMpegAudioDecoder()
     : m_input(nullptr), m_sub{}, m_bytesPerBlock(0), m_blockPos(0), m_blockFill(0), m_blockIndex(-1),
       m_nextBlock(0), m_ended(false), m_sixteenBit(true), m_downsample(0), m_channelSetting(0), m_outChannels(1),
-      m_bytesPerSample(2), m_gain(1), m_mixOn(false), m_equaliserOn(false), m_exactSeek(false) {
+      m_bytesPerSample(2), m_gain(1), m_mixOn(false), m_equaliserOn(false), m_exactSeek(false), m_lineGainsOn(false) {
     std::memcpy(m_mix, kNeutralMix, sizeof m_mix);
     std::fill(m_equaliser, m_equaliser + 32, 1.0f);
 }
@@ -35,7 +35,7 @@ int32_t CMpegAudioDecoder::Init(CMpegStream* input, int32_t* rate, int32_t* ster
     m_downsample = std::max(0, std::min(downsample, 2));
     m_channelSetting = (channels == 1 || channels == 2 || channels == -2) ? channels : 0;
     m_ended = false;
-    if (!ReadMpegStreamInfo(input, &m_info) || m_info.first.layer == mpeg::kLayer3) {
+    if (!ReadMpegStreamInfo(input, &m_info)) {
         m_input = nullptr;
         return -1;
     }
@@ -61,10 +61,12 @@ int32_t CMpegAudioDecoder::Init(CMpegStream* input, int32_t* rate, int32_t* ster
 void CMpegAudioDecoder::ResetSynthesis() {
     m_synthesis[0].Reset();
     m_synthesis[1].Reset();
+    m_layer3.Reset();
 }
 
 bool CMpegAudioDecoder::DecodeSubbands() {
     const int frames = m_info.first.FramesPerBlock();
+    const int slotsPerFrame = 36 / frames;
     for (int f = 0; f < frames; ++f) {
         mpeg::FrameHeader h;
         int32_t start = 0;
@@ -73,11 +75,13 @@ bool CMpegAudioDecoder::DecodeSubbands() {
             if (f == 0) return false;
             // The block in progress is completed with silence.
             for (auto& channel : m_sub)
-                for (int slot = f * 12; slot < 36; ++slot) std::fill(channel[slot], channel[slot] + 32, 0.0f);
+                for (int slot = f * slotsPerFrame; slot < 36; ++slot) std::fill(channel[slot], channel[slot] + 32, 0.0f);
             return true;
         }
         if (h.layer == mpeg::kLayer1) {
             mpeg::DecodeLayer1(&m_bits, h, &m_sub, f * 12);
+        } else if (h.layer == mpeg::kLayer3) {
+            m_layer3.DecodeFrame(&m_bits, h, start, &m_sub, f * slotsPerFrame, m_lineGainsOn ? m_lineGains : nullptr);
         } else {
             mpeg::DecodeLayer2(&m_bits, h, &m_sub);
         }
@@ -132,32 +136,33 @@ void CMpegAudioDecoder::Synthesize(uint8_t* dest) {
             if (!plain) {
                 // Down-sampled output: the sub-bands above its half rate are left out.
                 std::fill(in[c] + perSlot, in[c] + 32, 0.0f);
-                if (m_equaliserOn)
+                if (m_equaliserOn && !(m_lineGainsOn && m_info.first.layer == mpeg::kLayer3))
                     for (int k = 0; k < 32; ++k) in[c][k] *= m_equaliser[k];
                 filterIn[c] = in[c];
             }
             m_synthesis[c].Run(filterIn[c], m_downsample, pcm[c], 1);
         }
         if (m_outChannels == 2 && same) std::memcpy(pcm[1], pcm[0], sizeof pcm[0]);
+        // Interleaved, scaled by the gain (and full scale for integers).
+        const int n = perSlot * m_outChannels;
+        float frame[64];
+        for (int i = 0; i < perSlot; ++i)
+            for (int c = 0; c < m_outChannels; ++c) frame[i * m_outChannels + c] = pcm[c][i] * scale;
         if (m_sixteenBit) {
-            for (int i = 0; i < perSlot; ++i)
-                for (int c = 0; c < m_outChannels; ++c) {
-                    // Rounded to the nearest integer, halves away from zero.
-                    const float v = pcm[c][i] * scale;
-                    const int16_t s = v >= 32767.0f    ? 32767
-                                      : v <= -32768.0f ? -32768
-                                                       : static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
-                    dest[0] = static_cast<uint8_t>(s);
-                    dest[1] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
-                    dest += 2;
-                }
+            int16_t samples[64];
+            for (int i = 0; i < n; ++i) {
+                // Clamped, then rounded to the nearest integer, halves away from zero.
+                const float v = std::min(32767.0f, std::max(-32768.0f, frame[i]));
+                samples[i] = static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
+            }
+            for (int i = 0; i < n; ++i) {
+                dest[2 * i] = static_cast<uint8_t>(samples[i]);
+                dest[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(samples[i]) >> 8);
+            }
+            dest += 2 * n;
         } else {
-            for (int i = 0; i < perSlot; ++i)
-                for (int c = 0; c < m_outChannels; ++c) {
-                    const float v = pcm[c][i] * scale;
-                    std::memcpy(dest, &v, 4);
-                    dest += 4;
-                }
+            std::memcpy(dest, frame, 4 * n);
+            dest += 4 * n;
         }
     }
 }
@@ -232,13 +237,21 @@ int64_t CMpegAudioDecoder::Control(int32_t code, int64_t a, const void* b) {
         std::memcpy(m_mix, b ? b : kNeutralMix, sizeof m_mix);
         m_mixOn = std::memcmp(m_mix, kNeutralMix, sizeof m_mix) != 0;
         return 0;
-    case 4098: SetEqualiser(static_cast<const float*>(b)); return 0;
+    case 4098:
+        m_lineGainsOn = false;
+        SetEqualiser(static_cast<const float*>(b));
+        return 0;
     case 4099: {
+        m_lineGainsOn = false;
         if (!b) {
             SetEqualiser(nullptr);
             return 0;
         }
         const float* lines = static_cast<const float*>(b);
+        // Layer III applies them line by line; other layers per sub-band.
+        std::memcpy(m_lineGains, lines, sizeof m_lineGains);
+        for (int k = 0; k < 576; ++k)
+            if (lines[k] != 1.0f) m_lineGainsOn = true;
         float bands[32];
         for (int k = 0; k < 32; ++k) {
             float sum = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // CMpegAudioDecoder: a CMpegStream whose bytes are the PCM of the MPEG audio
 // read from its input stream, block by block: a block is 1152 samples per
-// channel (three Layer I frames or one Layer II frame) before down-sampling.
+// channel before down-sampling: three Layer I frames, one Layer II frame,
+// one MPEG-1 Layer III frame or two MPEG-2/2.5 Layer III frames.
 //
 // Control codes beyond the stream's own (b points at the values):
 //   49    1 when the last block is used up and no block is left (the
@@ -13,10 +14,12 @@
 //         [6] L + [7] R; mono to mono [8] M
 //   4098  equaliser, 32 sub-band gains (null or all 1.0: off); down-sampled
 //         output averages adjacent pairs or fours
-//   4099  equaliser from 576 line gains (runs of 18 averaged per sub-band)
+//   4099  equaliser from 576 line gains: Layer III applies them per line,
+//         other layers average runs of 18 per sub-band
 //   4100  set the exact-seek flag (answers the old one)   4101 get it
 #include "media/mpeg_bit_buffer.h"
 #include "media/mpeg_layer12.h"
+#include "media/mpeg_layer3.h"
 #include "media/mpeg_stream.h"
 #include "media/mpeg_stream_info.h"
 #include "media/mpeg_synthesis.h"
@@ -70,4 +73,8 @@ private:
     float m_equaliser[32];
     bool m_equaliserOn;
     bool m_exactSeek;
+    // Layer III equaliser gains per frequency line (control 4099).
+    float m_lineGains[576];
+    bool m_lineGainsOn;
+    mpeg::CMpegLayer3 m_layer3;
 };

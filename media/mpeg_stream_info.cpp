@@ -1,5 +1,7 @@
 #include "media/mpeg_stream_info.h"
 
+#include "media/mpeg_layer3_side_info.h"
+
 #include <cstring>
 
 namespace {
@@ -37,6 +39,17 @@ int64_t FrameOffset(const CMpegStreamInfo& info, int64_t i) {
     if (f.layer == mpeg::kLayer1) return info.dataStart + 4 * (i * 12 * f.bitRate / f.sampleRate);
     const int64_t perFrame = 144 / f.FramesPerBlock();
     return info.dataStart + i * perFrame * f.bitRate / f.sampleRate;
+}
+
+// True when the Layer III frame at offset carries a "Xing" or "Info" tag
+// after its side information, or a "VBRI" tag 32 bytes after its header.
+bool HasRateTableFrame(CMpegStream* input, int64_t offset, const mpeg::FrameHeader& h) {
+    uint8_t b[64] = {};
+    input->SetPosition(offset);
+    if (input->Read(b, sizeof b) != static_cast<int32_t>(sizeof b)) return false;
+    const int at = 4 + (h.crc ? 2 : 0) + mpeg::Layer3SideInfoBytes(h);
+    return std::memcmp(b + at, "Xing", 4) == 0 || std::memcmp(b + at, "Info", 4) == 0 ||
+           std::memcmp(b + 36, "VBRI", 4) == 0;
 }
 
 // Counts the frames from the first on and keeps where each block starts.
@@ -137,6 +150,9 @@ bool ReadMpegStreamInfo(CMpegStream* input, CMpegStreamInfo* info) {
     }
     // Something other than the next frame follows a frame.
     if (found < 8 && at + 4 <= input->Control(4)) walk = true;
+    // A variable-rate encoder's table frame: the frames after the first ones
+    // may change their rate.
+    if (info->first.layer == mpeg::kLayer3 && HasRateTableFrame(input, info->dataStart, info->first)) walk = true;
     if (walk) {
         WalkHeaders(input, info);
     } else {

@@ -7,8 +7,9 @@
 // Constant bit rate: block size = 144 x bit rate / rate bytes (Layer I in
 // four-byte slots of 36 x bit rate / rate), block count = (input bytes from
 // the first frame + size unit) / block size + 0.5, rounded down. When the
-// first frames of a random-access input differ in bit rate, the headers are
-// walked once instead and every block's offset is kept.
+// first frames of a random-access input differ in bit rate, or its first
+// Layer III frame carries a Xing, Info or VBRI table, the headers are walked
+// once instead and every block's offset is kept.
 #include "media/mpeg_frame_header.h"
 #include "media/mpeg_stream.h"
 

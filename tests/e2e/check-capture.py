@@ -9,8 +9,10 @@ the working or application folder, optionally followed by how many times it
 plays back to back ("loop.wav 2"); "#" starts a comment. Each sound is decoded
 by sox to 16-bit mono 48 kHz and must appear in the capture whole and sample
 for sample, after the one before it. Sounds for this check are 48 kHz mono
-16-bit files, so no resampling stands between the two.
+16-bit files, so no resampling stands between the two. An MP3 file is decoded
+by mpg123 instead and must appear within a few LSB (at least 80 dB SNR).
 """
+import math
 import array
 import os
 import subprocess
@@ -21,6 +23,29 @@ def decode(path):
     raw = subprocess.run(["sox", "-V1", path, "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-r", "48000", "-"],
                          check=True, capture_output=True).stdout
     return raw
+
+
+def decode_mp3(path):
+    raw = subprocess.run(["mpg123", "-q", "--no-gapless", "-s", path], check=True, capture_output=True).stdout
+    return array.array("h", raw)
+
+
+def find_close(left, wanted, start):
+    """The first sample index >= start where wanted lies in left within 3 LSB
+    and at 80 dB SNR or better, with that SNR; (-1, 0) when there is none."""
+    k = max(range(len(wanted) - 16), key=lambda i: abs(wanted[i]))
+    pattern = wanted[k:k + 16]
+    signal = sum(v * v for v in wanted)
+    for p in range(start + k, len(left) - (len(wanted) - k) + 1):
+        if abs(left[p] - pattern[0]) > 3 or any(abs(left[p + i] - pattern[i]) > 3 for i in range(1, 16)):
+            continue
+        at = p - k
+        diffs = [a - b for a, b in zip(left[at:at + len(wanted)], wanted)]
+        noise = sum(d * d for d in diffs)
+        snr = 10 * math.log10(signal / noise) if noise else 999.0
+        if max(abs(d) for d in diffs) <= 3 and snr >= 80:
+            return at, snr
+    return -1, 0
 
 
 def captured(path):
@@ -62,6 +87,18 @@ def main():
         if path is None:
             print(f"check-capture: {name} is in neither folder")
             return 1
+        if name.endswith(".mp3"):
+            wanted = decode_mp3(path) * times
+            found, snr = find_close(left, wanted, at // 2)
+            if found < 0:
+                print(f"check-capture: {name} x{times} ({len(wanted)} samples) not found within 3 LSB after "
+                      f"sample {at // 2} of {len(left)}")
+                ok = False
+                continue
+            print(f"check-capture: {name} x{times} found at sample {found}, {len(wanted)} samples within 3 LSB "
+                  f"of mpg123's, SNR {snr:.1f} dB")
+            at = 2 * (found + len(wanted))
+            continue
         wanted = decode(path) * times
         found = find(heard, wanted, at)
         samples = len(wanted) // 2

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """MPEG audio files for the decoder tests, with mpg123's decodes as references.
 
-Sources are sox's sines, chirps and noise; twolame and ffmpeg write Layer II,
-tests/media/mpeg_layer1_writer.py writes Layer I. Every NAME gets NAME.pcm:
+Sources are sox's sines, chirps and noise (and noise bursts, whose attacks
+ask for short blocks); lame writes Layer III (with -t: no Xing/LAME frame),
+twolame and ffmpeg write Layer II, tests/media/mpeg_layer1_writer.py writes
+Layer I. Every NAME gets NAME.pcm:
 `mpg123 --no-gapless -s` of the file (16-bit, the file's own channels), and
 some also NAME.ffmpeg.pcm (ffmpeg's decode, a second reference) or the
 references of output options: NAME.2to1.pcm and NAME.4to1.pcm (mpg123's
 --2to1 and --4to1), NAME.mono.pcm ((L + R) / 2 of mpg123's decode).
 OUTDIR/manifest.txt lists one file a line:
   NAME CHANNELS RATE LAYER EXTRA...     EXTRA: ffmpeg 2to1 4to1 mono
-Usage: make_mpeg_fixtures.py SOX FFMPEG TWOLAME MPG123 OUTDIR
+Usage: make_mpeg_fixtures.py SOX FFMPEG TWOLAME MPG123 OUTDIR LAME
 """
 import os
 import struct
@@ -19,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mpeg_layer1_writer  # noqa: E402
 
-sox, ffmpeg, twolame, mpg123, out = sys.argv[1:6]
+sox, ffmpeg, twolame, mpg123, out, lame = sys.argv[1:7]
 os.makedirs(out, exist_ok=True)
 manifest = []
 
@@ -33,12 +35,17 @@ def run(*args, **kw):
 
 
 def source(name, rate, channels, kind):
+    wav = path(name + ".src.wav")
+    if kind == "bursts":
+        # Noise switched on and off 7 times a second: sharp attacks.
+        run(sox, "-R", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", wav, "synth", "2.5", "whitenoise",
+            "synth", "2.5", "square", "amod", "7", "vol", "0.6")
+        return wav
     effects = {
         "sine": ["sine", "440", "sine", "1234"],
         "chirp": ["sine", "100-%d" % (rate // 2 - 500)],
         "noise": ["pinknoise", "sine", "3000"],
     }[kind]
-    wav = path(name + ".src.wav")
     run(sox, "-R", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", wav, "synth", "2.5", *effects, "vol", "0.7")
     return wav
 
@@ -83,6 +90,14 @@ def ffmpeg_file(name, rate, channels, kbps, kind, *extras):
     references(name, 2, extras)
 
 
+def lame_file(name, rate, mode, rate_options, kind, *extras, lame_options=()):
+    channels = 1 if mode == "m" else 2
+    wav = source(name, rate, channels, kind)
+    run(lame, "--quiet", "-t", "-m", mode, "--resample", "%g" % (rate / 1000.0), *rate_options, *lame_options, wav,
+        path(name))
+    references(name, 3, extras)
+
+
 def layer1_file(name, rate, kbps, mode, seed, *extras):
     channels = 1 if mode == "mono" else 2
     source(name, rate, channels, "sine")  # for the manifest's rate and channels
@@ -104,6 +119,24 @@ twolame_file("l2_22k_joint.mp2", 22050, "j", 64, "chirp", "mono")
 twolame_file("l2_16k_mono.mp2", 16000, "m", 32, "sine")
 ffmpeg_file("l2_ff_44k.mp2", 44100, 2, 160, "chirp")
 ffmpeg_file("l2_ff_22k.mp2", 22050, 1, 48, "noise")
+# Layer III: MPEG-1, MPEG-2 and MPEG 2.5 at every rate; CBR and VBR; mono,
+# stereo, joint (mid/side) and forced mid/side; short blocks.
+lame_file("l3_44k_joint.mp3", 44100, "j", ["-b", "128"], "chirp", "ffmpeg", "mono")
+# Down-sampled Layer III is held against mpg123's on content below the new
+# half rate (a 4 kHz low-pass): above it, mpg123 lets some of it alias into
+# the output, where this decoder leaves the sub-bands above it out.
+lame_file("l3_44k_sine.mp3", 44100, "j", ["-b", "128"], "sine", "2to1", "4to1", lame_options=["--lowpass", "4"])
+lame_file("l3_48k_stereo_vbr.mp3", 48000, "s", ["-V", "2"], "noise")
+lame_file("l3_32k_mono.mp3", 32000, "m", ["-b", "64"], "sine")
+lame_file("l3_44k_ms_320.mp3", 44100, "f", ["-b", "320"], "noise")
+lame_file("l3_44k_short.mp3", 44100, "j", ["-b", "160"], "bursts", lame_options=["--allshort"])
+lame_file("l3_44k_bursts_vbr.mp3", 44100, "j", ["-V", "4"], "bursts")
+lame_file("l3_22k_joint.mp3", 22050, "j", ["-b", "64"], "chirp", "ffmpeg")
+lame_file("l3_24k_stereo_vbr.mp3", 24000, "s", ["-V", "3"], "bursts")
+lame_file("l3_16k_mono.mp3", 16000, "m", ["-b", "32"], "noise")
+lame_file("l3_11k_mono.mp3", 11025, "m", ["-b", "24"], "chirp")
+lame_file("l3_12k_joint_vbr.mp3", 12000, "j", ["-V", "5"], "noise")
+lame_file("l3_8k_mono.mp3", 8000, "m", ["-b", "16"], "bursts")
 # Layer I from the test writer.
 layer1_file("l1_48k_stereo.mp1", 48000, 384, "stereo", 1, "ffmpeg")
 layer1_file("l1_44k_joint.mp1", 44100, 256, "joint", 2)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace audio_test;
@@ -72,6 +73,9 @@ TEST(MpegReader, BlocksHold1152SamplesPerChannel) {
         {Fields(2, 2, 8, 0, mpeg::kModeJoint), 22050, 2, 1},    // MPEG-2 at 22.05 kHz
         {Fields(3, 3, 12, 1, mpeg::kModeMono), 48000, 1, 3},    // Layer I: three frames
         {Fields(2, 3, 8, 2, mpeg::kModeMono), 16000, 1, 3},
+        {Fields(3, 1, 9, 0, mpeg::kModeStereo), 44100, 2, 1},  // Layer III, 44.1 kHz stereo: 4608 bytes
+        {Fields(2, 1, 8, 0, mpeg::kModeJoint), 22050, 2, 2},   // MPEG-2 Layer III: two frames
+        {Fields(0, 1, 4, 2, mpeg::kModeMono), 8000, 1, 2},     // MPEG 2.5
     };
     for (const auto& c : cases) {
         const Bytes file = Repeat(SilentFrame(c.f), 6);
@@ -82,6 +86,98 @@ TEST(MpegReader, BlocksHold1152SamplesPerChannel) {
         EXPECT_EQ(d.decoder.BytesPerBlock(), int32_t(1152 * 2 * c.channels)) << c.rate;
         EXPECT_EQ(d.decoder.Control(4), 6 / c.framesPerBlock * 1152 * 2 * c.channels) << c.rate;
         EXPECT_EQ(d.All().size(), 6 / c.framesPerBlock * 1152 * 2 * c.channels) << c.rate;
+    }
+}
+
+TEST(MpegLayer3, MainDataComesFromTheReservoirOrTheFrameIsDropped) {
+    // Each frame's granules in its own main data, or in the last bytes of
+    // the frame before (main_data_begin 20): the same sound.
+    const Bytes tone = Layer3ToneData();
+    const Bytes own = Repeat(Layer3Frame(0, tone), 6);
+    const Bytes pcm = Decode(own);
+    ASSERT_TRUE(AnySound(pcm));
+    Bytes shared;
+    for (int i = 0; i < 6; ++i) {
+        Bytes data = i == 0 ? tone : Bytes();
+        data.resize(363, '\0');
+        if (i < 5) data.replace(363 - 20, 1, tone);
+        shared += Layer3Frame(i == 0 ? 0 : 20, data);
+    }
+    EXPECT_TRUE(Decode(shared) == pcm);
+    // A frame that reaches further back than the reservoir holds is dropped:
+    // the first one of a stream, and one past the frame before.
+    Bytes firstBad = own;
+    firstBad.replace(0, 384, Layer3Frame(1, tone));
+    const Bytes dropped = Decode(firstBad);
+    ASSERT_EQ(dropped.size(), pcm.size());
+    EXPECT_FALSE(AnySound(dropped.substr(0, 2 * 576)));
+    EXPECT_TRUE(dropped.substr(3 * 2304) == pcm.substr(3 * 2304));
+    Bytes farBack = own;
+    farBack.replace(2 * 384, 384, Layer3Frame(511, tone));
+    EXPECT_TRUE(Decode(farBack).substr(4 * 2304) == pcm.substr(4 * 2304));
+    // Side information past the standard's ranges or into unused books:
+    // every frame decodes within its buffers (ASan checks) to its end.
+    Layer3Side hostile[4];
+    hostile[0].bigValues = 511;
+    hostile[0].part23 = 4095;
+    hostile[0].table = 24;
+    hostile[1].table = 4;
+    hostile[2].table = 14;
+    hostile[3].windowSwitching = true;  // with block type 0: forbidden
+    for (const Layer3Side& side : hostile) {
+        const Bytes noise = Bytes(200, '\xA7');
+        EXPECT_EQ(Decode(Repeat(Layer3Frame(0, noise, side), 4)).size(), 4u * 2304);
+    }
+}
+
+TEST(MpegLayer3, IntensityStereoSharesTheLeftSignalByPosition) {
+    // Without stereo processing the right channel, which has no lines, is
+    // silent and the left one carries the tone.
+    auto decode = [](int ext, int position) { return Decode(Repeat(Layer3IntensityFrame(ext, position), 4)); };
+    const Bytes plain = decode(0, 3);
+    ASSERT_EQ(plain.size(), 4u * 4608);
+    auto channel = [](const Bytes& pcm, int c) {
+        std::vector<int> v;
+        for (size_t i = c; i < pcm.size() / 2; i += 2) v.push_back(Sample(pcm, i));
+        return v;
+    };
+    const std::vector<int> tone = channel(plain, 0), silence(tone.size(), 0);
+    ASSERT_TRUE(AnySound(plain));
+    ASSERT_EQ(channel(plain, 1), silence);
+    // Position 0 puts it all right, 6 all left, 3 half in each; 7 is not a
+    // position (the channels stay as they are).
+    EXPECT_EQ(channel(decode(1, 0), 0), silence);
+    EXPECT_EQ(channel(decode(1, 0), 1), tone);
+    EXPECT_EQ(channel(decode(1, 6), 0), tone);
+    EXPECT_EQ(channel(decode(1, 6), 1), silence);
+    EXPECT_TRUE(decode(1, 7) == plain);
+    const Bytes half = decode(1, 3);
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<int> shared = channel(half, c);
+        for (size_t i = 0; i < tone.size(); i += 3) EXPECT_NEAR(shared[i], tone[i] / 2.0, 1.0);
+    }
+    // With mid/side as well, lines outside the intensity bands are mid/side:
+    // here none are, so the result is the same.
+    EXPECT_TRUE(decode(3, 3) == half);
+
+    // MPEG-2: odd positions scale the left channel, even ones the right, by
+    // 2^(-1/4) per step; the largest value of the width is no position.
+    auto decodeLsf = [](int ext, int position) { return Decode(Repeat(Layer3IntensityFrame(ext, position, true), 4)); };
+    const Bytes plainLsf = decodeLsf(0, 2);
+    const std::vector<int> toneLsf = channel(plainLsf, 0);
+    ASSERT_TRUE(AnySound(plainLsf));
+    ASSERT_EQ(channel(plainLsf, 1), std::vector<int>(toneLsf.size(), 0));
+    EXPECT_EQ(channel(decodeLsf(1, 0), 0), toneLsf);
+    EXPECT_EQ(channel(decodeLsf(1, 0), 1), toneLsf);
+    EXPECT_TRUE(decodeLsf(1, 7) == plainLsf);
+    const double step = std::pow(2.0, -0.25);
+    for (int position : {1, 2}) {
+        const Bytes pcm = decodeLsf(1, position);
+        const std::vector<int> left = channel(pcm, 0), right = channel(pcm, 1);
+        for (size_t i = 0; i < toneLsf.size(); i += 3) {
+            EXPECT_NEAR(left[i], toneLsf[i] * (position == 1 ? step : 1.0), 1.0) << position;
+            EXPECT_NEAR(right[i], toneLsf[i] * (position == 2 ? step : 1.0), 1.0) << position;
+        }
     }
 }
 
@@ -165,6 +261,20 @@ TEST(MpegReader, VariableBitRateLengthComesFromTheHeaders) {
     ASSERT_EQ(o.status, kAudioOk);
     EXPECT_EQ(o.slot.GetLength(), 25u * 2304);
     EXPECT_EQ(ReadAll(&o.slot, 5000).size(), 25u * 2304);
+    // A Layer III file whose first eight frames keep one rate but whose
+    // first frame is a Xing table: counted, and the table frame is silence.
+    HeaderFields loud = Fields(3, 1, 14, 1, mpeg::kModeMono);
+    Bytes xing = SilentFrame(Fields(3, 1, 9, 1, mpeg::kModeMono));
+    xing.replace(4 + 17, 4, "Xing");
+    Bytes vbr = xing;
+    for (int i = 0; i < 10; ++i) vbr += Layer3Frame(0, Layer3ToneData());
+    for (int i = 0; i < 20; ++i) vbr += SilentFrame(loud);
+    EXPECT_EQ(Decode(vbr).size(), 31u * 2304);
+    vbr.replace(4 + 17, 4, "Info");
+    EXPECT_EQ(Decode(vbr).size(), 31u * 2304);
+    vbr.replace(4 + 17, 4, "None");
+    Opened estimated(vbr);
+    EXPECT_NE(estimated.slot.GetLength(), 31u * 2304) << "without the table the first frames' rate is taken";
     // Frames of one rate where the model expects padding: counted too.
     EXPECT_EQ(Decode(Repeat(SilentFrame(Fields(3, 2, 10, 0, mpeg::kModeMono)), 200)).size(), 200u * 2304);
 }
@@ -214,6 +324,17 @@ TEST(MpegDecoder, GainMixAndEqualiser) {
         EXPECT_EQ(Sample(both, 2 * i), Sample(plain, i));
         EXPECT_EQ(Sample(both, 2 * i + 1), Sample(plain, i));
     }
+    // Layer III takes the 576 gains line by line: its tone lies in line 0.
+    const Bytes layer3 = Repeat(Layer3Frame(0, Layer3ToneData()), 4);
+    std::vector<float> lineOff(576, 1.0f);
+    lineOff[1] = 0;
+    Decoder withoutLine1(layer3);
+    withoutLine1.decoder.Control(4099, 0, lineOff.data());
+    EXPECT_TRUE(withoutLine1.All() == Decoder(layer3).All());
+    lineOff[0] = 0;
+    Decoder withoutLine0(layer3);
+    withoutLine0.decoder.Control(4099, 0, lineOff.data());
+    EXPECT_FALSE(AnySound(withoutLine0.All()));
     const float leftOnly[9] = {1, 0, 1, 0, 1, 0, 0.5f, 0.5f, 1};
     const Bytes left = with(4097, leftOnly, 2);
     for (size_t i = 0; i < plain.size() / 2; i += 5) EXPECT_EQ(Sample(left, 2 * i + 1), 0);

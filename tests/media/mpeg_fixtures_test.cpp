@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 using namespace audio_test;
@@ -52,6 +53,7 @@ std::vector<Entry> Manifest(const std::string& folder) {
 struct Comparison {
     double snr = 0;         // dB; 999 when equal
     int worst = 0;          // largest sample difference in LSB
+    double signal = 0;      // mean square of the reference
     size_t samples = 0;
 };
 
@@ -67,6 +69,7 @@ Comparison Compare(const Bytes& ours, const Bytes& reference) {
         c.worst = std::max(c.worst, std::abs(a - b));
     }
     c.snr = noise == 0 ? 999 : 10 * std::log10(signal / noise);
+    c.signal = c.samples ? signal / c.samples : 0;
     return c;
 }
 
@@ -104,7 +107,7 @@ protected:
         folder = FixtureFolder();
         if (folder.empty()) GTEST_SKIP() << "an encoder or mpg123 was not found when the tests were configured";
         entries = Manifest(folder);
-        ASSERT_EQ(entries.size(), 14u) << "the fixture matrix is incomplete";
+        ASSERT_EQ(entries.size(), 27u) << "the fixture matrix is incomplete";
     }
     std::string folder;
     std::vector<Entry> entries;
@@ -124,7 +127,12 @@ TEST_F(MpegFixtures, EveryFileDecodesAsMpg123Does) {
         EXPECT_EQ(f->blockAlign, e.channels * 2);
         const Bytes reference = Slurp(folder + "/" + e.name + ".pcm");
         EXPECT_EQ(file.slot.GetLength() % (1152 * 2 * e.channels), 0u);
-        EXPECT_EQ(file.slot.GetLength(), reference.size()) << "the length model against mpg123's sample count";
+        // MPEG-2/2.5 Layer III blocks hold two frames: an odd frame count ends
+        // in a block completed with silence.
+        const size_t block = 1152 * 2 * e.channels;
+        const bool twoFrames = e.layer == 3 && e.rate < 32000;
+        const size_t expected = twoFrames ? (reference.size() + block - 1) / block * block : reference.size();
+        EXPECT_EQ(file.slot.GetLength(), expected) << "the length model against mpg123's sample count";
         const Bytes ours = ReadAll(&file.slot, 4093);
         EXPECT_EQ(ours.size(), file.slot.GetLength());
         ExpectClose(ours, reference, e.name + " / mpg123");
@@ -137,6 +145,31 @@ TEST_F(MpegFixtures, EveryFileDecodesAsMpg123Does) {
             const size_t skipped = ours.size() - second.size();
             const size_t settle = skipped ? 2304 * e.channels : 0;
             ExpectClose(ours.substr(skipped + settle), second.substr(settle), e.name + " / ffmpeg");
+        }
+    }
+}
+
+TEST_F(MpegFixtures, DamagedLayer3FilesDecodeToTheirEnd) {
+    // Truncated copies keep what they hold; copies with flipped bits (in
+    // headers, side information and main data alike) are read to their end
+    // within the length they promise.
+    for (const char* name : {"l3_44k_joint.mp3", "l3_24k_stereo_vbr.mp3"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = Slurp(folder + "/" + name);
+        Opened whole(file);
+        ASSERT_EQ(whole.status, kAudioOk);
+        const Bytes all = ReadAll(&whole.slot, 4096);
+        Opened cut(file.substr(0, file.size() / 2 + 11));
+        ASSERT_EQ(cut.status, kAudioOk);
+        const Bytes half = ReadAll(&cut.slot, 4096);
+        EXPECT_GE(half.size(), all.size() / 2 - 2 * 4608);
+        EXPECT_TRUE(half.substr(0, all.size() / 4) == all.substr(0, all.size() / 4));
+        for (size_t i = 1; i < file.size(); i += file.size() / 23) {
+            Bytes flipped = file;
+            for (size_t j = i; j < std::min(file.size(), i + 400); j += 37) flipped[j] = char(flipped[j] ^ (1 << (j % 8)));
+            Opened o(flipped);
+            if (o.status != kAudioOk) continue;
+            EXPECT_LE(ReadAll(&o.slot, 3001).size(), o.slot.GetLength()) << i;
         }
     }
 }
@@ -158,14 +191,21 @@ TEST_F(MpegFixtures, DownSamplingAndMonoMixMatchMpg123sOptions) {
             ExpectClose(d.ReadAll(), Slurp(folder + "/" + e.name + "." + o.extra + ".pcm"), e.name + " " + o.extra);
             ++checked;
         }
-    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(checked, 8);
 }
 
 TEST_F(MpegFixtures, SeeksLandOnTheReferenceWithAndWithoutExactSeek) {
     for (const Entry& e : entries) {
-        if (e.name != "l2_44k_stereo.mp2" && e.name != "l1_44k_joint.mp1" && e.name != "l2_22k_joint.mp2") continue;
+        // Layer III: constant and variable bit rate, MPEG-1 and MPEG-2 (two
+        // frames a block), every one leaning on the reservoir.
+        static const std::set<std::string> seekable = {"l2_44k_stereo.mp2", "l1_44k_joint.mp1", "l2_22k_joint.mp2",
+                                                       "l3_44k_joint.mp3", "l3_44k_bursts_vbr.mp3",
+                                                       "l3_22k_joint.mp3", "l3_24k_stereo_vbr.mp3"};
+        if (!seekable.count(e.name)) continue;
         SCOPED_TRACE(e.name);
         const Bytes reference = Slurp(folder + "/" + e.name + ".pcm");
+        Opened whole(Slurp(folder + "/" + e.name));
+        const Bytes straight = ReadAll(&whole.slot, 4096);
         for (int exact = 0; exact < 2; ++exact) {
             Opened file(Slurp(folder + "/" + e.name));
             ASSERT_EQ(file.status, kAudioOk);
@@ -182,8 +222,13 @@ TEST_F(MpegFixtures, SeeksLandOnTheReferenceWithAndWithoutExactSeek) {
                 uint32_t got = 0;
                 EXPECT_EQ(file.slot.Read(buffer, sizeof buffer, &got), kAudioOk);
                 EXPECT_EQ(got, std::min<uint32_t>(4096, length - p));
-                ExpectClose(Bytes(buffer, got), reference.substr(p, got),
-                            e.name + " at " + std::to_string(p) + (exact ? " exact" : ""));
+                const std::string what = e.name + " at " + std::to_string(p) + (exact ? " exact" : "");
+                // The same bytes as a decode from the start, and close to
+                // mpg123's (windows near silence have no meaningful SNR).
+                EXPECT_TRUE(Bytes(buffer, got) == straight.substr(p, got)) << what;
+                const Comparison c = Compare(Bytes(buffer, got), reference.substr(p, got));
+                EXPECT_LE(c.worst, 3) << what;
+                if (c.signal >= 100.0 * 100.0) EXPECT_GE(c.snr, 80.0) << what;
             }
         }
     }

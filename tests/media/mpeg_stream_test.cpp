@@ -2,11 +2,15 @@
 // byte (no caller uses them yet), and the file input's range and seeks.
 #include "audio_bytes.h"
 #include "media/mpeg_file_input.h"
+#include "media/mpeg_layer3_huffman.h"
+#include "media/mpeg_layer3_tables.h"
 #include "media/mpeg_tables.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,52 @@ TEST(MpegTables, WindowScaleFactorsAndAllocationTables) {
     EXPECT_EQ(mpeg::FindQuantClass(9)->bits, 10);
     EXPECT_EQ(mpeg::kBitRates[0][1][14], 384);
     EXPECT_EQ(mpeg::kBitRates[1][2][1], 8);
+}
+
+// Every Layer III code book is a complete prefix code (its code lengths fill
+// the code space exactly, no code starts another), and each decodes its own
+// codes back to their entries.
+TEST(MpegTables, Layer3CodeBooksAndBands) {
+    struct Book {
+        const mpeg::HuffmanCode* codes;
+        int count;
+        const mpeg::CHuffmanDecoder* decoder;
+    };
+    std::vector<Book> books;
+    const int kLinbits[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              1, 2, 3, 4, 6, 8, 10, 13, 4, 5, 6, 7, 8, 9, 11, 13};
+    for (int i = 0; i < mpeg::kPairBookCount; ++i) {
+        const mpeg::HuffmanBook& b = mpeg::kPairBooks[i];
+        EXPECT_EQ(b.codes == nullptr, i == 0 || i == 4 || i == 14) << i;
+        if (b.codes) books.push_back({b.codes, b.size * b.size, &mpeg::PairDecoders()[i]});
+        EXPECT_EQ(b.linbits, kLinbits[i]) << i;
+    }
+    books.push_back({mpeg::QuadBookA(), 16, &mpeg::QuadDecoderA()});
+    for (const Book& book : books) {
+        double space = 0;
+        for (int e = 0; e < book.count; ++e) {
+            const mpeg::HuffmanCode& c = book.codes[e];
+            ASSERT_TRUE(c.length >= 1 && c.length <= 19);
+            space += std::ldexp(1.0, -c.length);
+            for (int o = 0; o < book.count; ++o) {
+                const mpeg::HuffmanCode& d = book.codes[o];
+                if (o != e && d.length >= c.length) EXPECT_NE(d.code >> (d.length - c.length), c.code) << e << " " << o;
+            }
+            int length = 0;
+            EXPECT_EQ(book.decoder->Decode(c.code << (32 - c.length), &length), e);
+            EXPECT_EQ(length, c.length);
+        }
+        EXPECT_DOUBLE_EQ(space, 1.0);
+    }
+    // Band boundaries rise to 576 lines (long) and 192 (short) at every rate.
+    for (int version = 0; version < 3; ++version)
+        for (int rate = 0; rate < 3; ++rate) {
+            const mpeg::ScaleFactorBands& b = mpeg::BandsFor(version, rate);
+            EXPECT_EQ(b.longBands[22], 576);
+            EXPECT_EQ(b.shortBands[13], 192);
+            for (int i = 0; i < 22; ++i) EXPECT_LT(b.longBands[i], b.longBands[i + 1]);
+            for (int i = 0; i < 13; ++i) EXPECT_LT(b.shortBands[i], b.shortBands[i + 1]);
+        }
 }
 
 }  // namespace
