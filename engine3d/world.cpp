@@ -443,7 +443,9 @@ L3DObject* L3DWorld::FindNearestHit(L3DCamera* camera, const float* point, uint3
         if (!(flags & bit)) continue;
         m_hitWalk[m_hitWalkCount++] = bit;
         switch (bit) {
-        case kHitCluster: m_cluster->FindNearestInCluster(camera, point, &best, &result); break;
+        // Objects are hit inside their projected box; the distance form
+        // (below) would take every object within the bound.
+        case kHitCluster: m_cluster->FindNearestInCluster(camera, point, nullptr, &result); break;
         case kHitLights: m_lights.HitTestLights(camera, point, &best, &result); break;
         case kHitZones: m_zones.HitTestZones(camera, point, &best, &result); break;
         case kHitCameras: m_cameras.HitTestCameras(camera, point, &best, &result); break;

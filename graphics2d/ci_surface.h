@@ -86,7 +86,13 @@ public:
 
     // The render API drawing the camera's world into this surface.
     ISurfaceRenderAPI* GetRenderAPI(CIBaseClassImpl* camera);
+    // Binds the camera that renders into this surface (null: none); while
+    // one is bound the sprites are mirrored by the render API when it is a
+    // mirror target.
     void SetCamera(CIBaseClassImpl* camera);
+    CIBaseClassImpl* GetCamera() const { return m_camera; }
+    // The owner window's handle (null: none).
+    void* GetOwnerWindowHandle() const { return m_window; }
     // Chosen render driver of this surface (-1: none chosen).
     void SetRenderDriver(int32_t driver) { m_driver = driver; }
 

@@ -4,6 +4,7 @@
 #include "render/driver.h"
 #include "runtime/classes/script_class.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -52,4 +53,21 @@ int32_t GetRenderDriverId(CInterpretor* in) {
 void SetRenderDriverId(CInterpretor* in, int32_t driverId) {
     if (CRenderChoice* choice = RenderChoiceOf(in))
         choice->driverId = driverId;
+}
+
+void AddRenderCamera(CInterpretor* in, const CRenderCameraWords* camera) {
+    if (CRenderChoice* choice = RenderChoiceOf(in))
+        choice->cameras.push_back(camera);
+}
+
+void RemoveRenderCamera(CInterpretor* in, const CRenderCameraWords* camera) {
+    if (CRenderChoice* choice = RenderChoiceOf(in))
+        choice->cameras.erase(std::remove(choice->cameras.begin(), choice->cameras.end(), camera),
+                              choice->cameras.end());
+}
+
+bool AnyCameraRendering(CInterpretor* in) {
+    CRenderChoice* choice = RenderChoiceOf(in);
+    return choice != nullptr && std::any_of(choice->cameras.begin(), choice->cameras.end(),
+                                            [](const CRenderCameraWords* c) { return c->active && c->bound; });
 }

@@ -10,14 +10,24 @@
 // registry's probe answers non-zero: a driver whose probe succeeds but which
 // cannot make a render target would fail every camera.
 #include <cstdint>
+#include <vector>
 
 class CInterpretor;
+
+// A camera's entry in the render camera list: "active" (the camera its
+// target draws) and "rendering" (bound to a target).
+struct CRenderCameraWords {
+    int32_t active = 0;
+    int32_t bound = 0;
+};
 
 struct CRenderChoice {
     int32_t kind = -1;      // -1 until chosen
     int32_t driverId = -1;  // -1: the chosen kind's driver
     int32_t deviceIndex = 0;
     int32_t modeIndex = 0;
+    // The cameras of the interpreter, from construction to release.
+    std::vector<const CRenderCameraWords*> cameras;
 };
 
 // Registers the service; `available` answers whether a kind may be chosen
@@ -31,3 +41,10 @@ int32_t GetRenderApiKind(CInterpretor* interpretor);
 // The driver id new worlds take; the chosen kind's until SetRenderDriverId.
 int32_t GetRenderDriverId(CInterpretor* interpretor);
 void SetRenderDriverId(CInterpretor* interpretor, int32_t driverId);
+
+// The render camera list: a camera enters at construction and leaves at
+// release; a render API change is refused while any entry is both active and
+// rendering.
+void AddRenderCamera(CInterpretor* interpretor, const CRenderCameraWords* camera);
+void RemoveRenderCamera(CInterpretor* interpretor, const CRenderCameraWords* camera);
+bool AnyCameraRendering(CInterpretor* interpretor);

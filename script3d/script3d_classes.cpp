@@ -1,5 +1,6 @@
 #include "script3d/script3d_classes.h"
 
+#include "script3d/ci_camera.h"
 #include "script3d/ci_position.h"
 #include "script3d/ci_world.h"
 #include "script3d/directx_level.h"
@@ -12,4 +13,5 @@ void RegisterScript3dClasses() {
     RegisterClassBinding(kClassPosition, {&MakeScriptObject<CIPosition>, nullptr});
     RegisterRenderChoiceService();
     RegisterWorldClass();
+    RegisterCameraClass();
 }
