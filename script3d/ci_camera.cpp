@@ -56,23 +56,31 @@ void CICamera::Bind(CIBaseClassImpl* targetObject, CISurface* surface) {
     CInterpretor* in = m_interpretor;
     if (surface == nullptr)
         RaiseError(in, kErrorNoRenderTarget);
+    // The target makes (or has) its render target for the world; a refusal
+    // leaves the camera as it was.
+    CRenderTarget* renderTarget =
+        ScriptWorld() != nullptr ? dynamic_cast<CRenderTarget*>(surface->GetRenderAPI(this)) : nullptr;
+    if (renderTarget == nullptr)
+        RaiseError(in, kErrorOutOfMemory);
     m_targetObject = targetObject;
     m_target = surface;
     ++m_target->m_refCount;  // held while bound: its going is told to us
     m_words.bound = 1;
-    ISurfaceRenderAPI* api = surface->GetRenderAPI(this);
-    m_renderTarget = dynamic_cast<CRenderTarget*>(api);
-    if (m_renderTarget == nullptr)
-        RaiseError(in, kErrorOutOfMemory);  // the target refuses the world
+    m_renderTarget = renderTarget;
     m_renderTarget->SetWindow(surface->GetOwnerWindowHandle());
     TellTarget();
-    if (CIWorld* world = ScriptWorld())
-        world->AttachCamera(this);  // makes it the active one
+    ScriptWorld()->AttachCamera(this);  // makes it the active one
     Redraw();
 }
 
+CISurface* CICamera::LiveTarget() const {
+    // Releasing everything destroys objects in no order and tells no one:
+    // the target may be gone already.
+    return IsReleasingAll(m_interpretor) ? nullptr : m_target;
+}
+
 void CICamera::Unbind() {
-    if (m_target != nullptr) {
+    if (LiveTarget() != nullptr) {
         if (m_target->GetCamera() == this)
             m_target->SetCamera(nullptr);
         if (m_renderTarget != nullptr && m_renderTarget->GetBoundCamera() == m_camera)
@@ -87,7 +95,7 @@ void CICamera::Unbind() {
 }
 
 void CICamera::TellTarget() {
-    if (m_target == nullptr)
+    if (LiveTarget() == nullptr)
         return;
     m_target->SetCamera(this);
     if (m_renderTarget != nullptr && m_camera != nullptr)
@@ -109,7 +117,7 @@ void CICamera::SetActive(bool active) {
 }
 
 void CICamera::Redraw() {
-    if (m_target != nullptr && m_words.active)
+    if (LiveTarget() != nullptr && m_words.active)
         m_target->SetDirty();
 }
 
@@ -145,8 +153,11 @@ void CICamera::DrawFrame() {
 }
 
 void CICamera::CountFrame(uint32_t now) {
+    // The time from construction to the first frame is no frame interval.
+    const bool first = !m_framed;
+    m_framed = true;
     const uint32_t elapsed = now - m_lastFrameTime;
-    if (elapsed == 0)
+    if (first || elapsed == 0)
         return;
     m_rates[m_nextRate] = int32_t(1000u / elapsed);
     m_nextRate = (m_nextRate + 1) % kRateSamples;
@@ -199,10 +210,6 @@ int32_t CICamera::OnObjectDeleted(CIBaseClassImpl* object) {
 }
 
 void CICamera::Destroy(int32_t releaseAll) {
-    // Releasing everything destroys objects in no order and tells no one:
-    // the target may be gone already.
-    if (IsReleasingAll(m_interpretor))
-        m_target = nullptr, m_renderTarget = nullptr;
     Unbind();
     CIWorld* world = ScriptWorld();
     L3DCamera* camera = m_camera;

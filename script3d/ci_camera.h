@@ -78,6 +78,8 @@ private:
     // refreshes; the engine camera must exist.
     void Bind(CIBaseClassImpl* targetObject, CISurface* surface);
     void Unbind();
+    // The target surface, null while the interpreter releases every object.
+    CISurface* LiveTarget() const;
     // The surface draws this camera's frames from now on.
     void TellTarget();
     // The frame-rate sample of a frame drawn at now.
@@ -94,6 +96,7 @@ private:
     int32_t m_rates[kRateSamples] = {};
     int32_t m_nextRate = 0;
     bool m_drawing = false;
+    bool m_framed = false;  // a frame was drawn
 };
 
 void RegisterCameraClass();

@@ -118,7 +118,7 @@ int32_t CICamera::GetSpeed() {
 }
 
 int32_t CICamera::Render() {
-    if (m_words.active && m_target != nullptr)
+    if (m_words.active && LiveTarget() != nullptr)
         m_target->Refresh();
     return 0;
 }
