@@ -223,4 +223,21 @@ void CICamera::Destroy(int32_t releaseAll) {
     delete this;
 }
 
-void RegisterCameraClass() { RegisterClassBinding(kClassCamera, {&MakeScriptObject<CICamera>, nullptr}); }
+CILocation* CICamera::Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object) {
+    auto* engineCamera = dynamic_cast<L3DCamera*>(object);
+    if (engineCamera == nullptr)
+        return nullptr;
+    auto* wrapper = new (std::nothrow) CICamera(interpretor);
+    if (wrapper == nullptr)
+        return nullptr;
+    // No render target yet: "SetRender" binds it, and the world lists it then.
+    wrapper->m_camera = engineCamera;
+    wrapper->SetWorld(world);
+    wrapper->BindEngineObject(engineCamera, engineCamera, nullptr);
+    return wrapper;
+}
+
+void RegisterCameraClass() {
+    RegisterClassBinding(kClassCamera, {&MakeScriptObject<CICamera>, nullptr});
+    CILocation::RegisterWrapperFactory(L3DObject::kKindCamera, &CICamera::Wrap);
+}

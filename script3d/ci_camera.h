@@ -53,6 +53,9 @@ public:
     ISurfaceWorld* GetWorld() override { return ScriptWorld(); }
     void RenderFrame() override;
 
+    // The script camera of an engine camera that has none (a scene's).
+    static CILocation* Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object);
+
     CIWorld* ScriptWorld() const { return static_cast<CIWorld*>(m_world); }
     CISurface* GetTargetSurface() const { return m_target; }
     CRenderTarget* GetRenderTarget() const { return m_renderTarget; }

@@ -51,7 +51,8 @@ class CameraTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
         LoadedInterpreterTest::SetUp();
-        CIObject::RegisterWrappers();
+        CIObject::RegisterWrappers();  // other tests put their own wrappers in
+        RegisterCameraClass();
         SetTickerClock(&m_interp, [](void* now) { return *static_cast<uint32_t*>(now); }, &m_now);
         m_surface = NewSurface();
         m_world = dynamic_cast<CIWorld*>(New(kClassWorld, {m_surface}));
@@ -299,6 +300,28 @@ TEST_F(CameraTest, FindObjectAtAnswersTheObjectUnderThePoint) {
     EXPECT_EQ(Int(camera, kCameraFindObjectAt, {160, 20}), 0);
     EXPECT_EQ(Int(camera, kCameraFindObjectAt, {255, 84, 64}), 0);  // lights only
     EXPECT_EQ(Int(camera, kCameraFindPolygonAt, {56, 135}), 0);
+}
+
+// ---- cameras the world answers ----
+
+TEST_F(CameraTest, TheWorldAnswersItsCamerasAndWrapsAnEngineCameraOnDemand) {
+    BuildScene();
+    CICamera* camera = NewCamera(m_surface);
+    EXPECT_EQ(ObjectOf(Call(m_world, kWorldGetCamera, {0})), camera);
+    // An engine camera without a script camera (as a scene brings them).
+    L3DCamera* loaded = m_world->GetEngineWorld()->CreateCamera(nullptr);
+    auto* wrapped = dynamic_cast<CICamera*>(ObjectOf(Call(m_world, kWorldGetCamera, {1})));
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->GetEngineCamera(), loaded);
+    EXPECT_FALSE(wrapped->HasRenderTarget());
+    EXPECT_TRUE(camera->IsActive());  // not listed until it has a target
+    CISurface* other = NewSurface();
+    Call(wrapped, kCameraSetRender, {other});
+    EXPECT_TRUE(wrapped->IsActive());
+    EXPECT_FALSE(camera->IsActive());
+    Call(wrapped, kCameraRender);
+    EXPECT_GT(Int(wrapped, kCameraGetNPolygons), 0);
+    EXPECT_EQ(Differing(Pixels(other), std::vector<uint32_t>(size_t(kWidth) * kHeight, 0)) > 0, true);
 }
 
 // ---- bad input ----
