@@ -3,7 +3,6 @@
 #include "engine3d/camera.h"
 #include "engine3d/world.h"
 #include "graphics2d/ci_surface.h"
-#include "graphics2d/surface_window.h"
 #include "script3d/render_target.h"
 
 #include <new>
@@ -16,17 +15,6 @@ CICamera::CICamera(CInterpretor* interpretor) : CILocation(interpretor, kClassCa
 CICamera::~CICamera() { RemoveRenderCamera(m_interpretor, &m_words); }
 
 // ---- construction ----
-
-CISurface* CICamera::TargetSurfaceOf(CIBaseClassImpl* object) {
-    if (object == nullptr)
-        return nullptr;
-    if (object->m_classId == kClassSurface)
-        return dynamic_cast<CISurface*>(object);
-    if (object->m_classId == kClassWindow)
-        if (auto* window = dynamic_cast<ISurfaceWindow*>(object))
-            return window->GetAttachedSurface();
-    return nullptr;
-}
 
 void CICamera::ConstructFromArgs() {
     CInterpretor* in = m_interpretor;
@@ -41,7 +29,7 @@ void CICamera::ConstructFromArgs() {
         targetObject = GetCurrentWindow(in);
     if (world->GetEngineWorld() == nullptr)
         RaiseError(in, kErrorNoEngineWorld);
-    CISurface* surface = TargetSurfaceOf(targetObject);
+    CISurface* surface = SurfaceOfRenderTarget(targetObject);
     if (surface == nullptr)
         RaiseError(in, kErrorNoRenderTarget);
     m_camera = world->GetEngineWorld()->CreateCamera(this);

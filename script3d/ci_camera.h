@@ -74,9 +74,6 @@ private:
     int32_t ShowGrid(); int32_t HideGrid();
     int32_t Grid(bool show);
 
-    // The surface an object names as a render target: a Window's surface, a
-    // Surface itself; null for anything else.
-    static CISurface* TargetSurfaceOf(CIBaseClassImpl* object);
     // Binds to the target surface (runtime errors 10, 15 and 59) and
     // refreshes; the engine camera must exist.
     void Bind(CIBaseClassImpl* targetObject, CISurface* surface);

@@ -132,7 +132,7 @@ int32_t CICamera::SetRender() {
     CIBaseClassImpl* object = ObjectArgumentOrNull(in, 0);
     if (object == nullptr)
         RaiseError(in, kErrorNoRenderTarget);
-    Bind(object, TargetSurfaceOf(object));
+    Bind(object, SurfaceOfRenderTarget(object));
     return 0;
 }
 

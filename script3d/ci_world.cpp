@@ -1,7 +1,6 @@
 #include "script3d/ci_world.h"
 
 #include "graphics2d/ci_surface.h"
-#include "graphics2d/surface_window.h"
 #include "render/driver.h"
 #include "render/render_api.h"
 #include "runtime/package/program_container.h"
@@ -27,15 +26,6 @@ public:
 private:
     LDriverLink* m_driver;
 };
-
-CISurface* SurfaceOfTarget(CIBaseClassImpl* object) {
-    if (object->m_classId == kClassSurface)
-        return dynamic_cast<CISurface*>(object);
-    if (object->m_classId == kClassWindow)
-        if (auto* window = dynamic_cast<ISurfaceWindow*>(object))
-            return window->GetAttachedSurface();
-    return nullptr;
-}
 
 }  // namespace
 
@@ -68,7 +58,7 @@ void CIWorld::ConstructFromArgs() {
     }
     if (target == nullptr)
         target = GetCurrentWindow(in);
-    if (target == nullptr || SurfaceOfTarget(target) == nullptr)
+    if (target == nullptr || SurfaceOfRenderTarget(target) == nullptr)
         RaiseError(in, kErrorNoRenderDriver);
     MakeEngineWorld();
     if (hasElement)

@@ -1,7 +1,9 @@
 #include "script3d/render_target.h"
 
 #include "engine3d/camera.h"
+#include "graphics2d/ci_surface.h"
 #include "graphics2d/surface.h"
+#include "graphics2d/surface_window.h"
 #include "render/driver.h"
 #include "render/render_api.h"
 #include "render/software/gdi_presenter.h"
@@ -135,4 +137,15 @@ void CRenderTarget::ShowGrid(uint32_t axes, bool show) {
         m_target->ShowGridAxes(axes);
     else
         m_target->HideGridAxes(axes);
+}
+
+CISurface* SurfaceOfRenderTarget(CIBaseClassImpl* object) {
+    if (object == nullptr)
+        return nullptr;
+    if (object->m_classId == kClassSurface)
+        return dynamic_cast<CISurface*>(object);
+    if (object->m_classId == kClassWindow)
+        if (auto* window = dynamic_cast<ISurfaceWindow*>(object))
+            return window->GetAttachedSurface();
+    return nullptr;
 }

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+class CIBaseClassImpl;
+class CISurface;
 class CIWorld;
 class CSurface;
 class L3DCamera;
@@ -82,3 +84,7 @@ private:
     CSurface* m_picture = nullptr;
     Mirror* m_firstMirror = nullptr;
 };
+
+// The surface an object names as a render target: a Window's surface, a
+// Surface itself; null for anything else.
+CISurface* SurfaceOfRenderTarget(CIBaseClassImpl* object);
