@@ -8,7 +8,7 @@
 #include <new>
 
 CICamera::CICamera(CInterpretor* interpretor) : CILocation(interpretor, kClassCamera) {
-    m_createTime = m_lastFrameTime = TickerTime(interpretor);
+    m_lastFrameTime = TickerTime(interpretor);
     AddRenderCamera(interpretor, &m_words);
 }
 

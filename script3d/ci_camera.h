@@ -92,7 +92,6 @@ private:
     CRenderTarget* m_renderTarget = nullptr;
     CRenderCameraWords m_words;  // active, and bound (rendering)
     uint32_t m_lastFrameTime = 0;
-    uint32_t m_createTime = 0;
     int32_t m_rates[kRateSamples] = {};
     int32_t m_nextRate = 0;
     bool m_drawing = false;
