@@ -23,9 +23,14 @@ struct CRenderTarget::Mirror : ISpriteMirror {
         if (sprite == nullptr)
             return;
         const bool textured = (look.flags & kMirrorTextured) && texture != nullptr;
+        // A transparent sprite leaves its pixels of value 0 out, as its 2D
+        // blit does.
+        const bool keyed = textured && (look.flags & kMirrorTransparentColour);
+        if (textured)
+            texture->SetTransparentColor(keyed ? 1 : 0, 0);
         sprite->SetTexture(textured ? texture : nullptr);
         sprite->SetFlags((textured ? uint32_t(LSprite::kTextured) : uint32_t(LSprite::kUntextured)) |
-                         (sprite->GetFlags() & LSprite::kHidden));
+                         (keyed ? uint32_t(LSprite::kKeyed) : 0u) | (sprite->GetFlags() & LSprite::kHidden));
         const int32_t position[2] = {look.left, look.top};
         const int32_t size[2] = {look.right - look.left, look.bottom - look.top};
         sprite->SetAngle(look.angle);

@@ -446,11 +446,13 @@ TEST_F(CameraTest, SpritesAreMirroredInTheirOrderAndFollowTheirSprites) {
     CISurface* green = dynamic_cast<CISurface*>(New(kClassSurface, {16, 16, 32}));
     red->GetPicture()->Clear(0x0000FF);
     green->GetPicture()->Clear(0x00FF00);
+    green->GetPicture()->GetImpl()->FillRect(6, 6, 4, 4, 0);  // a hole: transparent sprites leave value 0 out
     auto* under = dynamic_cast<CISprite*>(New(kClassSprite, {m_surface, 40, 40, red}));
     auto* over = dynamic_cast<CISprite*>(New(kClassSprite, {m_surface, 48, 48, red}));
     ASSERT_NE(under, nullptr);
     ASSERT_NE(over, nullptr);
     CICamera* camera = NewCamera(m_surface);
+    Call(camera, kCameraSetBackgroundColor, {0x204060});
     LBaseSprite& sprites = m_world->GetEngineWorld()->GetSpriteList();
     ASSERT_EQ(sprites.GetCount(), 2);
     Call(camera, kCameraRender);
@@ -461,15 +463,16 @@ TEST_F(CameraTest, SpritesAreMirroredInTheirOrderAndFollowTheirSprites) {
     };
     EXPECT_EQ(at(44, 44), 0x0000FFu);
     EXPECT_EQ(at(60, 60), 0x0000FFu);
-    EXPECT_EQ(at(20, 20), 0u);
+    EXPECT_EQ(at(20, 20), 0x604020u);  // the background, red low
 
     // The one drawn last changes its image, the other hides: the next frame
     // shows both changes.
     Call(over, kSpriteSet, {48, 48, green});
     Call(under, kSpriteHide);
     Call(camera, kCameraRender);
-    EXPECT_EQ(at(44, 44), 0u);
+    EXPECT_EQ(at(44, 44), 0x604020u);
     EXPECT_EQ(at(50, 50), 0x00FF00u);
+    EXPECT_EQ(at(55, 55), 0x604020u);  // through the hole
     // The surface lets the camera go: the mirrors go with it.
     DeleteScriptObject(&m_interp, camera);
     EXPECT_EQ(sprites.GetCount(), 0);
