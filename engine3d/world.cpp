@@ -437,18 +437,19 @@ L3DObject* L3DWorld::FindNearestHit(L3DCamera* camera, const float* point, uint3
     m_hitWalkCount = 0;
     if (!camera || !camera->GetRenderTarget()) return nullptr;
     L3DObject* result = nullptr;
-    const float best = 999999.0f;
+    // Every item is hit inside its projected box; the distance form of the
+    // hit tests would take every item within the bound given.
     const uint32_t order[] = {kHitCluster, kHitLights, kHitZones, kHitCameras, kHitBlobs, kHitSounds};
     for (uint32_t bit : order) {
         if (!(flags & bit)) continue;
         m_hitWalk[m_hitWalkCount++] = bit;
         switch (bit) {
-        case kHitCluster: m_cluster->FindNearestInCluster(camera, point, &best, &result); break;
-        case kHitLights: m_lights.HitTestLights(camera, point, &best, &result); break;
-        case kHitZones: m_zones.HitTestZones(camera, point, &best, &result); break;
-        case kHitCameras: m_cameras.HitTestCameras(camera, point, &best, &result); break;
-        case kHitBlobs: m_blobs.HitTestBlobs(camera, point, &best, &result); break;
-        default: m_sounds.HitTestSounds(camera, point, &best, &result); break;
+        case kHitCluster: m_cluster->FindNearestInCluster(camera, point, nullptr, &result); break;
+        case kHitLights: m_lights.HitTestLights(camera, point, nullptr, &result); break;
+        case kHitZones: m_zones.HitTestZones(camera, point, nullptr, &result); break;
+        case kHitCameras: m_cameras.HitTestCameras(camera, point, nullptr, &result); break;
+        case kHitBlobs: m_blobs.HitTestBlobs(camera, point, nullptr, &result); break;
+        default: m_sounds.HitTestSounds(camera, point, nullptr, &result); break;
         }
     }
     return result;

@@ -569,6 +569,9 @@ int32_t CISurface::IsLate() { return m_window != nullptr; }
 void CISurface::Refresh() {
     m_dirty = 0;
     if (ISurfaceCamera* camera = dynamic_cast<ISurfaceCamera*>(m_camera)) {
+        if (m_sprites)
+            m_sprites->Update();  // the mirrors follow the sprites
+        m_spritesChanged = 0;
         camera->RenderFrame();
         m_dirtyRects.Clear();
     } else {
@@ -670,7 +673,12 @@ ISurfaceRenderAPI* CISurface::GetRenderAPI(CIBaseClassImpl* cameraObject) {
     return api;
 }
 
-void CISurface::SetCamera(CIBaseClassImpl* camera) { m_camera = camera; }
+void CISurface::SetCamera(CIBaseClassImpl* camera) {
+    m_camera = camera;
+    ISpriteMirrorTarget* mirrors = camera != nullptr ? dynamic_cast<ISpriteMirrorTarget*>(m_renderAPI) : nullptr;
+    if (mirrors != nullptr || m_sprites)
+        Sprites()->SetMirrorTarget(mirrors);
+}
 
 void CISurface::ReleaseRenderAPI() {
     if (m_renderAPI == nullptr)
@@ -678,6 +686,8 @@ void CISurface::ReleaseRenderAPI() {
     int32_t w, h;
     if (m_fullScreen && m_renderAPI->GetFixedSize(&w, &h))
         SetWindowedMode(0);
+    if (m_sprites)
+        m_sprites->SetMirrorTarget(nullptr);
     m_renderAPI->Release();
     m_renderAPI = nullptr;
     m_renderAPICamera = nullptr;
@@ -697,7 +707,7 @@ int32_t CISurface::OnObjectDeleted(CIBaseClassImpl* object) {
     } else if (object == m_camera) {
         if (m_renderAPI != nullptr)
             m_renderAPI->DropCamera();
-        m_camera = nullptr;
+        SetCamera(nullptr);
     } else if (object == m_renderAPICamera) {
         ReleaseRenderAPI();
     } else if (auto* user = dynamic_cast<CIPictureUser*>(object)) {

@@ -86,11 +86,17 @@ public:
 
     // The render API drawing the camera's world into this surface.
     ISurfaceRenderAPI* GetRenderAPI(CIBaseClassImpl* camera);
+    // Binds the camera that renders into this surface (null: none); while
+    // one is bound the sprites are mirrored by the render API when it is a
+    // mirror target.
     void SetCamera(CIBaseClassImpl* camera);
     // The texture that mirrors this surface (null: none): it takes the
     // picture at each refresh. The texture sets and clears the link.
     void SetTextureLink(CIBaseClassImpl* texture) { m_texture = texture; }
     CIBaseClassImpl* GetTextureLink() const { return m_texture; }
+    CIBaseClassImpl* GetCamera() const { return m_camera; }
+    // The owner window's handle (null: none).
+    void* GetOwnerWindowHandle() const { return m_window; }
     // Chosen render driver of this surface (-1: none chosen).
     void SetRenderDriver(int32_t driver) { m_driver = driver; }
 

@@ -1,14 +1,13 @@
 #include "script3d/ci_world.h"
 
 #include "graphics2d/ci_surface.h"
-#include "graphics2d/surface_window.h"
 #include "render/driver.h"
 #include "render/render_api.h"
 #include "runtime/package/program_container.h"
 #include "script3d/ci_object.h"
 #include "script3d/render_choice.h"
+#include "script3d/render_target.h"
 #include "script3d/texture_export.h"
-#include "script3d/world_render_binding.h"
 #include "script3d/world_scene.h"
 
 #include <algorithm>
@@ -27,15 +26,6 @@ public:
 private:
     LDriverLink* m_driver;
 };
-
-CISurface* SurfaceOfTarget(CIBaseClassImpl* object) {
-    if (object->m_classId == kClassSurface)
-        return dynamic_cast<CISurface*>(object);
-    if (object->m_classId == kClassWindow)
-        if (auto* window = dynamic_cast<ISurfaceWindow*>(object))
-            return window->GetAttachedSurface();
-    return nullptr;
-}
 
 }  // namespace
 
@@ -68,7 +58,7 @@ void CIWorld::ConstructFromArgs() {
     }
     if (target == nullptr)
         target = GetCurrentWindow(in);
-    if (target == nullptr || SurfaceOfTarget(target) == nullptr)
+    if (target == nullptr || SurfaceOfRenderTarget(target) == nullptr)
         RaiseError(in, kErrorNoRenderDriver);
     MakeEngineWorld();
     if (hasElement)
@@ -112,10 +102,9 @@ void CIWorld::ReleaseEngineWorld() {
     // lives; the ones that own an engine object free it now.
     while (!m_locations.empty())
         m_locations.back()->ForgetWorld();
-    if (m_binding != nullptr) {
-        m_binding->WorldGone();
-        m_binding = nullptr;
-    }
+    for (CRenderTarget* target : m_targets)
+        target->WorldGone();
+    m_targets.clear();
     if (m_world != nullptr) {
         Suspend3DUpdates(m_interpretor, 1);
         L3DWorld* world = m_world;
@@ -149,20 +138,21 @@ void CIWorld::LocationLeft(CILocation* location) {
 
 // ---- the surface's binding ----
 
-ISurfaceRenderAPI* CIWorld::GetRenderAPI() { return m_binding; }
+ISurfaceRenderAPI* CIWorld::GetRenderAPI() { return m_targets.empty() ? nullptr : m_targets.front(); }
 
 ISurfaceRenderAPI* CIWorld::CreateRenderAPI(int32_t driver) {
-    if (m_binding != nullptr)
-        return m_binding;
-    if (driver != m_driverId || m_renderTarget == nullptr)
+    if (driver != m_driverId || m_renderTarget == nullptr || m_world == nullptr)
         return nullptr;
-    m_binding = new (std::nothrow) CWorldRenderBinding(this, m_renderTarget, m_driverId);
-    return m_binding;
+    CRenderTarget* target = CRenderTarget::Make(this, dynamic_cast<LAPICLBK*>(m_driver), m_driverId);
+    if (target == nullptr)
+        return nullptr;
+    target->SetClearColor(m_renderTarget->clearColor);
+    m_targets.push_back(target);
+    return target;
 }
 
-void CIWorld::BindingReleased(CWorldRenderBinding* binding) {
-    if (binding == m_binding)
-        m_binding = nullptr;
+void CIWorld::TargetReleased(CRenderTarget* target) {
+    m_targets.erase(std::remove(m_targets.begin(), m_targets.end(), target), m_targets.end());
 }
 
 // ---- the camera list ----

@@ -27,7 +27,7 @@
 class L3DCamera;
 class LAPICLBK;
 class LRenderAPICLBK;
-class CWorldRenderBinding;
+class CRenderTarget;
 
 // What the world needs of a script camera that shows it.
 class CIWorldCamera {
@@ -63,12 +63,13 @@ public:
     void LocationJoined(CILocation* location) override;
     void LocationLeft(CILocation* location) override;
 
-    // ISurfaceWorld: the binding handed to a surface, made on first use for
-    // the world's own driver (null for another driver).
+    // ISurfaceWorld: each surface that shows the world gets a render target
+    // of its own, made by the world's driver (null for another driver);
+    // GetRenderAPI answers the first one made that is still held.
     ISurfaceRenderAPI* GetRenderAPI() override;
     ISurfaceRenderAPI* CreateRenderAPI(int32_t driver) override;
     int32_t GetDriver() override { return m_driverId; }
-    void BindingReleased(CWorldRenderBinding* binding);
+    void TargetReleased(CRenderTarget* target);
 
     // LWorldOwner: the world never outlives this object, which owns it.
     void TakeReference() override {}
@@ -157,7 +158,7 @@ private:
     // Stands in as the target while the engine world is built (the render
     // target needs the world): only its driver is asked for.
     std::unique_ptr<LRenderTargetLink> m_driverOnly;
-    CWorldRenderBinding* m_binding = nullptr;
+    std::vector<CRenderTarget*> m_targets;
     // GetObject by name: FindObject's answer without its walk.
     CWorldNameIndex m_names;
     int32_t m_textureCounter = 0;

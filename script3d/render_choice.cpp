@@ -83,28 +83,23 @@ void SetRenderDriverId(CInterpretor* in, int32_t driverId) {
         choice->driverId = driverId;
 }
 
-// ---- the cameras that render ----
+// ---- the cameras ----
 
-void AddRenderingCamera(CInterpretor* in, const CCameraRenderEntry* entry) {
-    CRenderChoice* choice = RenderChoiceOf(in);
-    if (choice == nullptr || entry == nullptr)
-        return;
-    if (std::find(choice->cameras.begin(), choice->cameras.end(), entry) == choice->cameras.end())
-        choice->cameras.push_back(entry);
+void AddRenderCamera(CInterpretor* in, const CRenderCameraWords* camera) {
+    if (CRenderChoice* choice = RenderChoiceOf(in))
+        choice->cameras.push_back(camera);
 }
 
-void RemoveRenderingCamera(CInterpretor* in, const CCameraRenderEntry* entry) {
+void RemoveRenderCamera(CInterpretor* in, const CRenderCameraWords* camera) {
     if (CRenderChoice* choice = RenderChoiceOf(in))
-        choice->cameras.erase(std::remove(choice->cameras.begin(), choice->cameras.end(), entry),
+        choice->cameras.erase(std::remove(choice->cameras.begin(), choice->cameras.end(), camera),
                               choice->cameras.end());
 }
 
-bool IsAnyCameraRendering(CInterpretor* in) {
+bool AnyCameraRendering(CInterpretor* in) {
     CRenderChoice* choice = RenderChoiceOf(in);
-    if (choice == nullptr)
-        return false;
-    return std::any_of(choice->cameras.begin(), choice->cameras.end(),
-                       [](const CCameraRenderEntry* e) { return e->active != 0 && e->rendering != 0; });
+    return choice != nullptr && std::any_of(choice->cameras.begin(), choice->cameras.end(),
+                                            [](const CRenderCameraWords* c) { return c->active && c->bound; });
 }
 
 // ---- the selection ----
@@ -113,7 +108,7 @@ void SelectRenderApi(CInterpretor* in, int32_t kind, int32_t device, int32_t mod
     CRenderChoice* choice = RenderChoiceOf(in);
     if (choice == nullptr)
         return;
-    if (IsAnyCameraRendering(in))
+    if (AnyCameraRendering(in))
         RaiseError(in, kErrorRenderApiBusy);
     if (kind == choice->kind && choice->held != nullptr) {
         choice->deviceIndex = device;

@@ -18,12 +18,11 @@
 class CInterpretor;
 class L3DRenderAPIRegistry;
 
-// A camera's entry in the interpreter's render list: the camera keeps both
-// words up to date; while any listed entry has both set, the render
-// interface cannot change.
-struct CCameraRenderEntry {
+// A camera's entry in the render camera list: "active" (the camera its
+// target draws) and "rendering" (bound to a target).
+struct CRenderCameraWords {
     int32_t active = 0;
-    int32_t rendering = 0;
+    int32_t bound = 0;
 };
 
 struct CRenderChoice {
@@ -37,7 +36,8 @@ struct CRenderChoice {
     CRenderDriverList lists[kListCount];
     CRenderDriverList* held = nullptr;  // the list of the selected kind
     bool defaultAcquired = false;  // the software list, taken once for its first device
-    std::vector<const CCameraRenderEntry*> cameras;
+    // The cameras of the interpreter, from construction to release.
+    std::vector<const CRenderCameraWords*> cameras;
 };
 
 // Registers the service; `available` answers whether a kind may be chosen
@@ -54,11 +54,12 @@ int32_t GetRenderApiKind(CInterpretor* interpretor);
 int32_t GetRenderDriverId(CInterpretor* interpretor);
 void SetRenderDriverId(CInterpretor* interpretor, int32_t driverId);
 
-// The render list of cameras (a camera adds its entry when it starts to
-// render into a target and removes it when it stops or goes).
-void AddRenderingCamera(CInterpretor* interpretor, const CCameraRenderEntry* entry);
-void RemoveRenderingCamera(CInterpretor* interpretor, const CCameraRenderEntry* entry);
-bool IsAnyCameraRendering(CInterpretor* interpretor);
+// The render camera list: a camera enters at construction and leaves at
+// release; a render API change is refused while any entry is both active and
+// rendering.
+void AddRenderCamera(CInterpretor* interpretor, const CRenderCameraWords* camera);
+void RemoveRenderCamera(CInterpretor* interpretor, const CRenderCameraWords* camera);
+bool AnyCameraRendering(CInterpretor* interpretor);
 
 // Selects a render interface kind with a device and a mode index. Runtime
 // error 116 while a listed camera is active and rendering. The same kind

@@ -1,5 +1,6 @@
 #include "script3d/script3d_classes.h"
 
+#include "script3d/ci_camera.h"
 #include "script3d/ci_position.h"
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
@@ -14,4 +15,5 @@ void RegisterScript3dClasses() {
     RegisterRenderChoiceService();
     RegisterWorldClass();
     RegisterTextureClass();
+    RegisterCameraClass();
 }

@@ -5,6 +5,7 @@
 #include "graphics2d/ci_surface.h"  // SwapRedBlue: script colours 0xRRGGBB, the engine's 0x00BBGGRR
 #include "render/render_api.h"
 #include "script3d/ci_world.h"
+#include "script3d/render_target.h"
 
 #include <cmath>
 
@@ -112,9 +113,12 @@ int32_t CIWorld::SetBackground() {
             RaiseError(in, kErrorBadArgument);
         parts[i] = GetArgDouble(in, i);
     }
-    if (m_renderTarget != nullptr)
+    if (m_renderTarget != nullptr) {
         m_renderTarget->clearColor =
             FractionByte(parts[0]) | FractionByte(parts[1]) << 8 | FractionByte(parts[2]) << 16;
+        for (CRenderTarget* target : m_targets)  // the surfaces that show the world
+            target->SetClearColor(m_renderTarget->clearColor);
+    }
     RefreshViews();
     return Answer(in, m_renderTarget != nullptr ? 1 : 0);
 }

@@ -210,6 +210,10 @@ struct CProgramState {
     int32_t collectionThreshold = 1000;  // objects made between two collections
     std::string commandLine;
     int32_t noWait = 0;  // Program.Wait is refused (runtime error 84) while set
+    // The display flags: the vertical-blank option and the wait request that
+    // a presented 3D frame clears; a frame waits only when both are set.
+    int32_t vbSync = 0;
+    int32_t frameWait = 0;
 #ifdef NDEBUG
     int32_t releaseBuild = 1;
 #else

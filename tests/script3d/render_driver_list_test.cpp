@@ -313,18 +313,18 @@ TEST_F(RenderSelectionTest, FallsBackToThePreviousKindThenZeroThenTwoThenThree) 
 
 TEST_F(RenderSelectionTest, RefusedWith116WhileACameraIsActiveAndRendering) {
     SelectRenderApi(&m_in, 2, 0, 0);
-    CCameraRenderEntry camera;
-    AddRenderingCamera(&m_in, &camera);
+    CRenderCameraWords camera;
+    AddRenderCamera(&m_in, &camera);
     const int32_t words[][2] = {{0, 0}, {1, 0}, {0, 1}};
     for (const auto& w : words) {
         camera.active = w[0];
-        camera.rendering = w[1];
+        camera.bound = w[1];
         EXPECT_EQ(SelectError(0, -1, -1), -1);
     }
-    camera.active = camera.rendering = 1;
+    camera.active = camera.bound = 1;
     EXPECT_EQ(SelectError(2, 0, 0), 116);
     EXPECT_EQ(Choice().kind, 0);  // unchanged by the refusal
-    RemoveRenderingCamera(&m_in, &camera);
+    RemoveRenderCamera(&m_in, &camera);
     EXPECT_EQ(SelectError(2, 0, 0), -1);
     EXPECT_EQ(Choice().kind, 2);
 }

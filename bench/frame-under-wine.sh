@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Frame benchmark, run by hand: a packed script renders a brick and a sphere
+# through a Camera into its window ("SW32", 32 bits) N times at 320 x 240 and
+# at 640 x 480 and writes its time; beside it, in the same Wine session, the
+# in-process frame rates of the same scene and of the raster benchmark's
+# fixture scene (bench/wine/frame_bench.cpp). The ratio packed / in-process
+# on the same scene is the cost of script, refresh and presentation.
+# Usage: bench/frame-under-wine.sh [FRAMES]   (after a Windows build: the
+# win64 preset where 32-bit Wine cannot run, else win32; and a native build
+# for the packer)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+HERE=$PWD/scripts
+. "$HERE/wine-env.sh"
+frames=${1:-300}
+build=${TW_BENCH_WINDOWS_BUILD:-build/$(tw_windows_preset)}
+packer=${TW_BENCH_PACKER:-build/native/tools/twpack}
+work=$PWD/build/bench-frame
+rm -rf "$work"; mkdir -p "$work/app"
+
+printf 'title = Frames\n[sources Main]\nmain.src\n' >"$work/app/manifest.txt"
+cat >"$work/app/main.src" <<EOF
+Var out = New File("frames.txt");
+Function Frames(width, height) {
+    Var w = New Window(width, height, "frames");
+    Var scene = New World(w);
+    Var brick = scene.CreateBrick(80, 60, 40);
+    Var ball = scene.CreateSphere(40, 40, 40, 16, 12);
+    brick.SetPosition(-70, -10, 400);
+    ball.SetPosition(80, 30, 500);
+    Var cam = New Camera(scene, w);
+    cam.Render();
+    Var start = System.GetElapsedTime();
+    Var i = 0;
+    While (i < $frames) {
+        cam.Render();
+        i = i + 1;
+    }
+    out.WriteLn("packed ", width, " ", height, " ", $frames, " ", System.GetElapsedTime() - start);
+}
+Frames(320, 240);
+Frames(640, 480);
+out.Close();
+EOF
+"$packer" "$build/app/win32/shipped/tarnwheel.exe" "$work/app" "$work/frames.exe" >/dev/null
+
+# One display and wineserver for both programs.
+"$HERE/with-display.sh" "$(tw_wine_arch)" bash -c \
+  "cd '$work' && '$HERE/wine-test.sh' frames.exe >/dev/null && '$HERE/wine-test.sh' '$PWD/$build/bench/wine/frame_bench.exe'" |
+  tr -d '\r' >"$work/inprocess.txt"
+
+python3 - "$work/frames.txt" "$work/inprocess.txt" <<'PY'
+import sys
+packed = {}
+for line in open(sys.argv[1]):
+    _, w, h, n, ms = line.split()
+    packed[(int(w), int(h))] = int(n) * 1000.0 / max(int(ms), 1)
+print("%-10s %12s %14s %12s %16s" % ("size", "packed fps", "in-process fps", "ratio", "fixture fps"))
+for line in open(sys.argv[2]):
+    words = line.split()
+    if not words or words[0] != "inprocess":
+        continue
+    w, h, same, fixture = int(words[1]), int(words[2]), float(words[3]), float(words[4])
+    fps = packed.get((w, h), 0.0)
+    print("%-10s %12.1f %14.1f %12.2f %16.1f" % ("%dx%d" % (w, h), fps, same, fps / same, fixture))
+PY
