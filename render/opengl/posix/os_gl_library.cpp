@@ -121,8 +121,7 @@ void* OsGLLibrarySymbol(void* module, const char* name) {
     return dlsym(module, name);
 }
 
-int32_t OsFreeGLLibrary(void* module) {
-    if (module == &g_gluMarker) return 1;
-    if (!module) return 0;
-    return dlclose(module) == 0 ? 1 : 0;
-}
+// The library stays mapped for the process (a second dlopen only counts):
+// Mesa keeps blocks of its contexts to the end, and the leak checker names
+// them by their library only while it is mapped.
+int32_t OsFreeGLLibrary(void* module) { return module ? 1 : 0; }
