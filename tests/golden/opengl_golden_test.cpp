@@ -6,8 +6,7 @@
 // the same shading and depth: interior pixels within 1 (unshaded, flat) and
 // 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
 #include "render/frame_compare.h"
-#include "render/software_fixture.h"
-#include "render/software_scene.h"
+#include "render/software_reference.h"
 
 #include "render/driver.h"
 #include "render/opengl/gl_loader.h"
@@ -24,36 +23,8 @@
 namespace {
 
 constexpr int kW = 640, kH = 480;
-constexpr uint32_t kModulate = LRenderAPICLBK::kStateModulate;
 
-// A scene's hook after Build: extra objects or camera settings.
-using Adjust = void (*)(SoftwareScene& scene);
-
-std::vector<uint32_t> SoftwareFrame(SceneShading shading, Adjust adjust) {
-    LAPI_Surface_Win32 driver;
-    SoftwareScene scene;
-    std::unique_ptr<MemoryPresenter> target(new MemoryPresenter(nullptr, &driver));
-    scene.Open(target.get());
-    target->world = scene.world.get();
-    target->Setup(kW, kH, 32, 0);
-    target->states = kModulate;
-    target->flags = LRenderAPICLBK::kDepthBuffer;
-    scene.world->SetColourDepth(32);
-    target->SetCamera(scene.MakeCamera());
-    scene.Build(shading);
-    if (adjust) adjust(scene);
-    target->RenderFrame();
-    std::fill(target->pixels.begin(), target->pixels.end(), 0);
-    target->RenderFrame();
-    std::vector<uint32_t> out(size_t(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) out[size_t(y) * kW + size_t(x)] = target->Pixel(x, y) & 0xFFFFFF;
-    target->DetachCamera();
-    scene.Close();
-    return out;
-}
-
-std::vector<uint32_t> OpenGLFrame(SceneShading shading, Adjust adjust) {
+std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust) {
     std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
     LMemoryGLWindow window;
     window.width = kW, window.height = kH, window.pixels = pixels.data();
@@ -113,7 +84,7 @@ void DoubleSided(SoftwareScene& scene) { scene.world->SetDoubleSided(1); }
 struct Case {
     const char* name;
     SceneShading shading;
-    Adjust adjust;
+    SceneAdjust adjust;
     int tolerance;
 };
 
@@ -127,7 +98,7 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
         {"double sided", SceneShading::Flat, &DoubleSided, 1},
     };
     for (const Case& c : cases) {
-        const std::vector<uint32_t> reference = SoftwareFrame(c.shading, c.adjust);
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust);
         const std::vector<uint32_t> drawn = OpenGLFrame(c.shading, c.adjust);
         ASSERT_EQ(drawn.size(), reference.size()) << c.name;
         const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);

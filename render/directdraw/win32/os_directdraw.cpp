@@ -122,7 +122,8 @@ void SetGammaRamp(void* gamma, const uint16_t* ramps) {
     std::memcpy(ramp.red, ramps, sizeof ramp.red);
     std::memcpy(ramp.green, ramps + 256, sizeof ramp.green);
     std::memcpy(ramp.blue, ramps + 512, sizeof ramp.blue);
-    static_cast<IDirectDrawGammaControl*>(gamma)->SetGammaRamp(DDSGR_CALIBRATE, &ramp);
+    constexpr DWORD kCalibrate = 1;  // DDSGR_CALIBRATE, which the headers here lack
+    static_cast<IDirectDrawGammaControl*>(gamma)->SetGammaRamp(kCalibrate, &ramp);
 }
 
 }  // namespace
