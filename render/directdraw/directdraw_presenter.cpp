@@ -58,10 +58,6 @@ void LRenderAPI_DirectX::ReleaseSurfaces() {
     ReleaseInto(primary);
 }
 
-void LRenderAPI_DirectX::ReloadTextures() {
-    SetTextureDepth(depth);
-    if (world) world->GetTextureList().ReloadAll();
-}
 
 int32_t LRenderAPI_DirectX::CreateSurfaces() {
     void* dd = DirectDraw();
@@ -124,11 +120,7 @@ int32_t LRenderAPI_DirectX::SetMode(int32_t newFlags, int32_t newWidth, int32_t 
     if (newFlags != kKeep) flags = uint32_t(newFlags);
     const int32_t d = newDepth == kKeep ? int32_t(depth) : newDepth;
     const int32_t result = SetupMode(width, height, flags, d, clearColor, window);
-    if (camera) {
-        camera->SetViewSize(width, height);
-        camera->SetHalfSize(float(width) / 2.0f, float(height) / 2.0f);
-    }
-    ReloadTextures();
+    RefreshAfterModeChange();
     return result;
 }
 

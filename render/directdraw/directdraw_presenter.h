@@ -66,7 +66,6 @@ public:
 private:
     void* DirectDraw() const;
     void ReleaseSurfaces();
-    void ReloadTextures();
 };
 
 // The depth a surface of these masks runs at: 15 for 5-5-5, 16 for 5-6-5,

@@ -85,14 +85,19 @@ void LPolygon_OpenGL::DrawWire() {
     }
 }
 
-void LPolygon_OpenGL::DrawColourUnlit() {
+void LPolygon_OpenGL::DrawInOneColour(int32_t shading, int red, int green, int blue) {
     LRenderAPI_OpenGL* r = ActiveOpenGL();
     if (!r || !material) return;
     const LMaterial& m = *material;
-    r->SetColourState(DrawCount(), m.GetColor(), LRenderAPI_OpenGL::kShadeUnlit, Additive(&m), m.transparency);
-    glColor4ub(GLubyte(m.GetRed()), GLubyte(m.GetGreen()), GLubyte(m.GetBlue()), m.transparency);
+    r->SetColourState(DrawCount(), m.GetColor(), shading, Additive(&m), m.transparency);
+    glColor4ub(GLubyte(red), GLubyte(green), GLubyte(blue), m.transparency);
     SendAll();
     if (m.flags & LMaterial::kWireFrame) DrawWire();
+}
+
+void LPolygon_OpenGL::DrawColourUnlit() {
+    if (!material) return;
+    DrawInOneColour(LRenderAPI_OpenGL::kShadeUnlit, material->GetRed(), material->GetGreen(), material->GetBlue());
 }
 
 void LPolygon_OpenGL::DrawColourGouraud() {
@@ -110,15 +115,11 @@ void LPolygon_OpenGL::DrawColourGouraud() {
     if (m.flags & LMaterial::kWireFrame) DrawWire();
 }
 
+// The polygon's lit colour times the material's.
 void LPolygon_OpenGL::DrawColourLambert() {
-    LRenderAPI_OpenGL* r = ActiveOpenGL();
-    if (!r || !material) return;
-    const LMaterial& m = *material;
-    r->SetColourState(DrawCount(), m.GetColor(), LRenderAPI_OpenGL::kShadeLambert, Additive(&m), m.transparency);
-    glColor4ub(GLubyte(litColour[0] * m.GetRed() >> 8), GLubyte(litColour[1] * m.GetGreen() >> 8),
-               GLubyte(litColour[2] * m.GetBlue() >> 8), m.transparency);
-    SendAll();
-    if (m.flags & LMaterial::kWireFrame) DrawWire();
+    if (!material) return;
+    DrawInOneColour(LRenderAPI_OpenGL::kShadeLambert, litColour[0] * material->GetRed() >> 8,
+                    litColour[1] * material->GetGreen() >> 8, litColour[2] * material->GetBlue() >> 8);
 }
 
 int32_t LPolygon_OpenGL::ClipAndDraw(LCameraView* camera, bool shaded) {

@@ -37,6 +37,8 @@ public:
 
 private:
     void SendAll() const;
+    // The set-up of the shading, then every vertex in the one colour given.
+    void DrawInOneColour(int32_t shading, int red, int green, int blue);
     L3DPoint* const* m_drawPoints = nullptr;
     int32_t m_drawCount = 0;
 };
