@@ -1,9 +1,10 @@
 // The OpenGL renderer under Wine's opengl32 (llvmpipe through GLX): the
 // untextured fixture scenes in a real window, captured and held against the
 // software frame with the tolerance of the native comparison (interior
-// pixels within 1 flat, 10 Gouraud; edge pixels beyond it under 1.1 %);
-// and the switch to full screen at the display's size (a popup of the mode
-// size, the menu bar above the screen) and back, restoring style and place.
+// pixels within 1 flat, 10 Gouraud; edge pixels beyond it under 1.1 %), the
+// statistics text, and the switch to full screen at the display's size (a
+// popup of the mode size, the menu bar above the screen) and back, restoring
+// style and place.
 #include "../frame_compare.h"
 #include "../software_reference.h"
 #include "window_capture.h"
@@ -50,6 +51,14 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
             target->RenderFrame();
             target->RenderFrame();
             drawn = CaptureClient(window, kW, kH);
+            // Flag 8: the statistics text in white from raster position (1, 11).
+            target->flags |= LRenderAPICLBK::kStatistics;
+            target->RenderFrame();
+            const std::vector<uint32_t> text = CaptureClient(window, kW, kH);
+            int white = 0;
+            for (int y = 0; y < 14; ++y)
+                for (int x = 0; x < 120; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+            EXPECT_GT(white, 10) << c.name;
             target->DetachCamera();
             driver.DetachAll();
             scene.Close();
