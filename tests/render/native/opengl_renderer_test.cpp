@@ -210,6 +210,14 @@ TEST_F(OpenGLRenderer, FullScreenIsAPopupOfTheModeSizeAndWindowedRestoresTheWind
     g_displayAnswer = 0;
     LDriverRecord* record = driver->currentDevice ? driver->currentDevice->currentDriver : nullptr;
     ASSERT_NE(record, nullptr);
+    Window bare;
+    LRenderAPI_OpenGL* alone = Make(&bare);
+    ASSERT_EQ(alone->SetMode(kWindowed, kW, kH, 32), 0);
+    // No mode at all: refused without a display change or a missing record read.
+    EXPECT_EQ(alone->SetMode(int32_t(LRenderAPICLBK::kFullScreen), kKeep, kKeep, kKeep), 33);
+    EXPECT_TRUE(g_displayChanges.empty());
+    EXPECT_EQ(bare.style, 0x10CF0000);
+    driver->DeleteRenderAPI(alone);
     driver->AddMode(record, {80, 60}, 32, std::calloc(1, 148));
     driver->AddMode(record, {96, 72}, 32, std::calloc(1, 148));
     Window window;
