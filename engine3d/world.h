@@ -69,6 +69,11 @@ public:
     L3DWorld& operator=(const L3DWorld&) = delete;
     virtual ~L3DWorld();
 
+    // The one OpenGL rendering context of the world's OpenGL renderers, and
+    // how many of them use it (render/opengl/opengl_renderer.h).
+    void* glContext = nullptr;
+    int32_t glContextUsers = 0;
+
     LRenderTargetLink* GetRenderTarget() const { return m_renderTarget; }
     void SetRenderTarget(LRenderTargetLink* target) { m_renderTarget = target; }
     // 1: polygons are drawn whatever their facing.

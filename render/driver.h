@@ -167,7 +167,9 @@ class LAPI_DirectX : public LAPICLBK {
 public:
     LAPI_DirectX();  // takes IDirectDraw2 (null when the system has none)
     ~LAPI_DirectX() override;
+    // The DirectDraw presenter (render/directdraw/directdraw_presenter.h).
     LRenderAPICLBK* CreateRenderAPI(L3DWorld* world) override;
+    LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) override;
     uint32_t GetId() override;
     const char* GetDisplayNameText() override { return "DirectDraw 3"; }
     void Enumerate() override;
@@ -180,13 +182,21 @@ public:
 // The OpenGL 1.1 driver ("GL11"). Mode handles are 148-byte DEVMODE copies.
 class LAPI_OpenGL : public LAPICLBK {
 public:
-    ~LAPI_OpenGL() override { DeleteAllDevices(); }
+    LAPI_OpenGL();  // loads the OpenGL libraries (render/opengl/gl_loader.h)
+    ~LAPI_OpenGL() override;
+    // The OpenGL renderer (render/opengl/opengl_renderer.h).
     LRenderAPICLBK* CreateRenderAPI(L3DWorld* world) override;
+    LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) override;
+    // Each renderer leaves the world's shared context first (the last one
+    // deletes it), then the base detaches as usual.
+    void DetachAll() override;
     uint32_t GetId() override;
     int32_t IsHardware() override { return 1; }
     const char* GetDisplayNameText() override { return "OpenGL 1.1"; }
     void Enumerate() override;
     void FreeModeHandle(void* handle) override;
+
+    int32_t loaded = 0;  // LoadOpenGL's answer, matched by the destructor
 };
 
 // The Direct3D 6 driver ("DX3D"). Device and driver handles are the

@@ -1,12 +1,16 @@
 // The four drivers' portable parts and the driver table over them.
 //
-// The back ends of "DX30", "GL11" and "DX3D" come with their own issues:
-// until then their CreateRenderAPI answers null, and the "GL11" probe, which
-// needs the OpenGL library loader, answers 0. "SW32" makes the GDI
-// presenter's target.
+// The back end of "DX3D" comes with its own issue: until then its
+// CreateRenderAPI answers null. "SW32" makes the GDI presenter's target,
+// "DX30" the DirectDraw presenter's, "GL11" the OpenGL renderer's; "GL11"
+// is offered when both OpenGL libraries load.
 #include "graphics2d/surface.h"
 #include "render/driver.h"
+#include "render/directdraw/directdraw_presenter.h"
 #include "render/dx_version.h"
+#include "render/opengl/gl_loader.h"
+#include "render/opengl/opengl_polygon.h"
+#include "render/opengl/opengl_renderer.h"
 #include "render/os_drivers.h"
 #include "render/render_api.h"
 #include "render/software/gdi_presenter.h"
@@ -67,8 +71,7 @@ uint32_t DirectXLevel() {
 
 int32_t ProbeDirect3D() { return DirectXLevel() >= 0x600 && GetDesktopBitsPerPixel() >= 15 ? 1 : 0; }
 int32_t ProbeDirectDraw() { return DirectXLevel() >= 0x300 ? 1 : 0; }
-// Needs the OpenGL library loader, which comes with the OpenGL back end.
-int32_t ProbeOpenGL() { return 0; }
+int32_t ProbeOpenGL() { return OpenGLLibrariesPresent(); }
 int32_t ProbeSoftware() { return 1; }
 
 }  // namespace
@@ -124,7 +127,11 @@ LAPI_DirectX::~LAPI_DirectX() {
     OsReleaseInterface(directDraw2);
 }
 
-LRenderAPICLBK* LAPI_DirectX::CreateRenderAPI(L3DWorld*) { return nullptr; }
+LRenderAPICLBK* LAPI_DirectX::CreateRenderAPI(L3DWorld* world) { return Adopt(new LRenderAPI_DirectX(world, this)); }
+
+LPolygon* LAPI_DirectX::CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) {
+    return new LPolygon_Software(owner, reserved, callback);
+}
 
 uint32_t LAPI_DirectX::GetId() { return kTagDirectDraw; }
 
@@ -139,7 +146,28 @@ int32_t LAPI_DirectX::WaitVerticalBlank() {
 
 // OpenGL.
 
-LRenderAPICLBK* LAPI_OpenGL::CreateRenderAPI(L3DWorld*) { return nullptr; }
+// The driver exists even when the libraries did not load; its renderers
+// then refuse to start (Init answers 29).
+LAPI_OpenGL::LAPI_OpenGL() : loaded(LoadOpenGL()) {}
+
+LAPI_OpenGL::~LAPI_OpenGL() {
+    DeleteAllDevices();
+    DeleteAllRenderTargets();
+    if (loaded) UnloadOpenGL();
+}
+
+LRenderAPICLBK* LAPI_OpenGL::CreateRenderAPI(L3DWorld* world) { return Adopt(new LRenderAPI_OpenGL(world, this)); }
+
+LPolygon* LAPI_OpenGL::CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) {
+    return new LPolygon_OpenGL(owner, reserved, callback);
+}
+
+void LAPI_OpenGL::DetachAll() {
+    for (LDataNode* node = GetHead(); node; node = node->next)
+        if (auto* target = dynamic_cast<LRenderAPI_OpenGL*>(static_cast<LRenderAPICLBK*>(node->value)))
+            target->LeaveWorld();
+    LAPICLBK::DetachAll();
+}
 
 uint32_t LAPI_OpenGL::GetId() { return kTagOpenGL; }
 

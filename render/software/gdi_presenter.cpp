@@ -56,10 +56,6 @@ void LRenderAPI_Surface_Win32::DeleteOwnedSurface() {
     ownsSurface = 1;
 }
 
-void LRenderAPI_Surface_Win32::ReloadTextures() {
-    SetTextureDepth(depth);
-    if (world) world->GetTextureList().ReloadAll();
-}
 
 int32_t LRenderAPI_Surface_Win32::Init() {
     SetCurrentSoftwareRenderer(this);
@@ -104,11 +100,7 @@ int32_t LRenderAPI_Surface_Win32::SetMode(int32_t newFlags, int32_t newWidth, in
     if (newHeight != kKeep) height = newHeight;
     if (newFlags != kKeep) flags = wanted;
     const int32_t result = SetupMode(width, height, flags, d, clearColor, window);
-    if (camera) {
-        camera->SetViewSize(width, height);
-        camera->SetHalfSize(float(width) / 2.0f, float(height) / 2.0f);
-    }
-    ReloadTextures();
+    RefreshAfterModeChange();
     return result;
 }
 

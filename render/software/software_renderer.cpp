@@ -4,6 +4,7 @@
 #include "engine3d/material.h"
 #include "engine3d/os_lock.h"
 #include "engine3d/sprite.h"
+#include "engine3d/texture_list.h"
 #include "engine3d/world.h"
 #include "render/driver.h"
 #include "render/software/software_polygon.h"
@@ -155,6 +156,19 @@ void LRenderAPI_Software::EnableState(uint32_t bit) {
 void LRenderAPI_Software::DisableState(uint32_t bit) {
     states &= ~bit;
     if (bit == 4 && world) world->GetMaterialList().Refresh();
+}
+
+void LRenderAPI_Software::ReloadTextures() {
+    SetTextureDepth(depth);
+    if (world) world->GetTextureList().ReloadAll();
+}
+
+void LRenderAPI_Software::RefreshAfterModeChange() {
+    if (camera) {
+        camera->SetViewSize(width, height);
+        camera->SetHalfSize(float(width) / 2.0f, float(height) / 2.0f);
+    }
+    ReloadTextures();
 }
 
 void LRenderAPI_Software::SetRowStepAndView(int32_t step) {

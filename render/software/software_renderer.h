@@ -84,6 +84,10 @@ public:
     LMaterial* spriteMaterial = nullptr;
 
 protected:
+    // After a presenter's mode change: the bound camera takes the target's
+    // size, and the world's textures are reloaded at the target depth.
+    void RefreshAfterModeChange();
+    void ReloadTextures();
     // Grows the four row tables to the target's height (when a camera is bound).
     void SizeRowTables();
     void FreeRowTables();

@@ -1,6 +1,7 @@
 // The driver table, the process's registry over it and the four drivers'
 // portable parts.
 #include "render/driver.h"
+#include "render/opengl/gl_loader.h"
 #include "render/render_api.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,11 @@ TEST(DriverTable, RegistryQueryAndCreate) {
     EXPECT_EQ(registry.Query(3), 1);
     EXPECT_EQ(registry.Query(4), 0);
     EXPECT_EQ(registry.Query(-1), 0);
-    EXPECT_EQ(registry.Query(2), 0);  // no OpenGL loader yet
+    // "GL11" is offered when both OpenGL libraries load.
+    EXPECT_EQ(registry.Query(2), 1);
+    glLibrarySystem.load = [](const char*) -> void* { return nullptr; };
+    EXPECT_EQ(registry.Query(2), 0);
+    glLibrarySystem = kDefaultGLLibrarySystem;
 
     const auto saved = LAPI_Surface_Win32::modeSource;
     LAPI_Surface_Win32::modeSource = &ScriptedModes;

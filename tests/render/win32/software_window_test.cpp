@@ -5,6 +5,7 @@
 // at 32 bits and after reduction to 5-6-5 at 16 bits. Each capture is saved
 // as a PNG beside the test (or in TW_ARTEFACT_DIR).
 #include "../software_scene.h"
+#include "window_capture.h"
 
 #include "graphics2d/surface.h"
 #include "graphics2d/surface_registry.h"
@@ -25,47 +26,9 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_ERASEBKGND) return 1;
-    return DefWindowProcA(window, message, w, l);
-}
+HWND MakeWindow() { return MakeFrameWindow(WS_POPUP, 40, 40, kWidth, kHeight); }
 
-HWND MakeWindow() {
-    WNDCLASSA c = {};
-    c.lpfnWndProc = &WindowProc;
-    c.hInstance = GetModuleHandleA(nullptr);
-    c.lpszClassName = "SoftwareFrameTest";
-    RegisterClassA(&c);
-    HWND w = CreateWindowExA(WS_EX_TOPMOST, c.lpszClassName, "frame", WS_POPUP | WS_VISIBLE, 40, 40, kWidth,
-                             kHeight, nullptr, nullptr, c.hInstance, nullptr);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    return w;
-}
-
-// The window's client area as 32-bit pixels, top row first.
-std::vector<uint32_t> Capture(HWND window) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    std::vector<uint32_t> out(size_t(kWidth) * kHeight);
-    GetDIBits(memory, dib, 0, kHeight, out.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(window, screen);
-    return out;
-}
+std::vector<uint32_t> Capture(HWND window) { return CaptureClient(window, kWidth, kHeight); }
 
 void SavePng(const std::vector<uint32_t>& pixels, const std::string& name) {
     // Captures are kept only where a directory for them is named, so a test

@@ -1,0 +1,44 @@
+#pragma once
+// LPolygon_OpenGL: the polygon of the OpenGL driver. It chooses, for its
+// material, the routine that sends its vertices to OpenGL through the
+// active renderer's state set-ups (draw slot, unclipped polygons) and the
+// clip routine that clips against the camera first and then runs the draw
+// routine on the clipped vertices. Untextured materials draw in their
+// colour: unlit, per vertex (Gouraud) or in the polygon's lit colour
+// (Lambert); wireframe materials as outlines; hidden ones nothing.
+#include "engine3d/polygon.h"
+
+#include <cstdint>
+
+class LCameraView;
+
+class LPolygon_OpenGL : public LPolygon {
+public:
+    enum : uint32_t { kOwnerGouraud = 0x10, kOwnerLambert = 0x20 };
+
+    LPolygon_OpenGL(LPolygonOwner* owner, int32_t reserved, void* callback);
+
+    void TextureHook2() override { ChooseDrawRoutines(); }
+    // Installs this polygon's routines in its material.
+    void ChooseDrawRoutines();
+    // The clip routines; the result is the polygon's vertex count.
+    int32_t ClipAndDraw(LCameraView* camera, bool shaded);
+
+    void DrawWire();
+    void DrawColourUnlit();
+    void DrawColourGouraud();
+    void DrawColourLambert();
+
+    bool IsGouraud() const { return owner && (owner->objectFlags & kOwnerGouraud); }
+    bool IsLambert() const { return owner && (owner->objectFlags & kOwnerLambert); }
+    // The vertices being drawn: the clipped ones during a clip routine.
+    L3DPoint* const* DrawList() const { return m_drawPoints ? m_drawPoints : points; }
+    int32_t DrawCount() const { return m_drawPoints ? m_drawCount : count; }
+
+private:
+    void SendAll() const;
+    // The set-up of the shading, then every vertex in the one colour given.
+    void DrawInOneColour(int32_t shading, int red, int green, int blue);
+    L3DPoint* const* m_drawPoints = nullptr;
+    int32_t m_drawCount = 0;
+};

@@ -1,0 +1,88 @@
+#pragma once
+// LRenderAPI_OpenGL: the render target of the OpenGL 1.1 driver. The engine
+// transforms, lights, clips and projects every vertex itself; OpenGL gets
+// them in window pixels through an orthographic projection (y down, the
+// depth fraction as z) and only rasterises, blends, fogs and depth-tests.
+// Every OpenGL, WGL and GLU call goes through the loader (gl_loader.h); none
+// is made while the library is not loaded (Init then answers 29).
+//
+// All OpenGL renderers of one world share its rendering context
+// (L3DWorld::glContext): each renderer counts itself in glContextUsers once,
+// from construction to destruction, and the context is deleted when the
+// last one goes; a SetMode makes a new context only for its sole user.
+//
+// Inside a frame one primitive batch is open; the polygons' state set-ups
+// end it with glEnd before a change and open the next (drawKind,
+// currentColour, batchSize are the cache that lets runs of triangles of one
+// colour share a GL_TRIANGLES batch).
+//
+// Return codes besides the render interface's: 27 SetPixelFormat failed
+// (a window keeps its first format), 28 no pixel format, 29 no context.
+#include "render/opengl/os_gl_window.h"
+#include "render/render_api.h"
+
+#include <cstdint>
+
+class L3DPoint;
+class LTexture;
+
+class LRenderAPI_OpenGL : public LRenderAPICLBK {
+public:
+    enum : int32_t { kFontListBase = 1000 };
+    enum : int32_t { kDrawNothing = 0, kDrawOutline = 2, kDrawColour = 4, kDrawTexture = 8 };
+    enum : int32_t { kShadeUnlit = -1, kShadeGouraud = 0x10, kShadeLambert = 0x20 };
+
+    static LOpenGLSystem system;
+
+    LRenderAPI_OpenGL(L3DWorld* world, LAPICLBK* driver);
+    ~LRenderAPI_OpenGL() override;
+
+    int32_t SetMode(int32_t flags, int32_t width, int32_t height, int32_t depth) override;
+    void RenderFrame() override;
+    void BeginFrame() override;
+    int32_t QueryCapability(uint32_t bit) override;
+    void EnableState(uint32_t bit) override;
+    void DisableState(uint32_t bit) override;
+    int32_t Init() override;
+    virtual LRenderAPI_OpenGL* GetActiveRenderer();
+    // Finishes the frame, draws the statistics text (flag 8), swaps.
+    virtual void PresentFrame(void* dc);
+
+    // The untextured set-ups the polygons call on the active renderer.
+    void SetOutlineState(uint32_t colour);
+    void SetColourState(int32_t count, uint32_t colour, int32_t shading, int32_t additive, int32_t opacity);
+    void ResetStateCache();
+    // Releases the world's textures, the context when this is its sole
+    // user, and a held device context.
+    void ReleaseContext();
+    // Before the world goes: releases the context as the destructor would
+    // and forgets the world.
+    void LeaveWorld();
+    // The vertex as OpenGL gets it: (x w, y w, z, w) with w = 1 - r, which
+    // after the division by w lands on the projected pixel (x, y).
+    static void SendVertex(const L3DPoint* p);
+
+    void* deviceContext = nullptr;
+    int32_t drawKind = kDrawNothing;
+    LTexture* boundTexture = nullptr;
+    uint32_t currentColour = 0xFFFFFFFFu;
+    int32_t batchSize = 3;
+    int32_t initResult = 29;
+    int32_t inPasses = 0;
+    int32_t savedStyle = -1;
+    int32_t savedRect[4] = {0, 0, 0, 0};
+
+private:
+    void Project();
+    void ApplyCulling();
+    void ApplyDepthTest();
+    void ApplyFilter(uint32_t bit, bool on);
+    // The full-screen switch of SetMode; 0 or 33.
+    int32_t ChangeToFullScreen(bool fromWindow);
+    void RestoreWindow();
+    void ReloadTextures();
+    bool m_counted = false;
+};
+
+// The renderer that last ran Init or RenderFrame; null after it is gone.
+LRenderAPI_OpenGL* ActiveOpenGL();

@@ -1,0 +1,126 @@
+// The OpenGL renderer against the software frame: the untextured fixture
+// scenes drawn by the engine through LRenderAPI_OpenGL into an off-screen
+// window (the loader resolves the OpenGL names from Mesa's off-screen
+// library natively) and through the software renderer into memory, at 32
+// bits. Tolerance, as the Mesa comparison of the software frame found for
+// the same shading and depth: interior pixels within 1 (unshaded, flat) and
+// 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
+#include "render/frame_compare.h"
+#include "render/software_reference.h"
+
+#include "render/driver.h"
+#include "render/opengl/gl_loader.h"
+#include "render/opengl/opengl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust) {
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
+    LMemoryGLWindow window;
+    window.width = kW, window.height = kH, window.pixels = pixels.data();
+    std::vector<uint32_t> out;
+    {
+        LAPI_OpenGL driver;
+        EXPECT_EQ(driver.loaded, 1);
+        SoftwareScene scene;
+        scene.Open(nullptr);
+        auto* target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
+        scene.world->SetRenderTarget(target);
+        target->window = &window;
+        const int32_t flags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth |
+                                      LRenderAPICLBK::kDepthBuffer | LRenderAPICLBK::kClearEachFrame);
+        EXPECT_EQ(target->SetMode(flags, kW, kH, 32), 0);
+        scene.world->SetColourDepth(32);
+        target->SetCamera(scene.MakeCamera());
+        scene.Build(shading);
+        if (adjust) adjust(scene);
+        target->RenderFrame();
+        target->RenderFrame();
+        EXPECT_EQ(window.swaps, 2);
+        out.resize(size_t(kW) * kH);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
+        target->DetachCamera();
+        driver.DetachAll();
+        scene.Close();
+    }
+    return out;
+}
+
+// A large flat quad close to the camera (depth 25 to 40): the vertex
+// convention matters most here, where 1 - r is furthest from 1.
+void NearQuad(SoftwareScene& scene) {
+    L3DWorld* world = scene.world.get();
+    LMaterial* m = world->GetMaterialList().CreateMaterial("near", nullptr, 0x30C0F0, 0, nullptr);
+    m->SetFlatMode(1);
+    auto* o = new L3DObject("near", world, nullptr);
+    LPolygon* p = world->CreatePolygon(o, 4, nullptr);
+    const float corners[4][3] = {{-6, 5, 5}, {7, 4, -3}, {6, -5, -3}, {-5, -4, 5}};
+    for (const auto& c : corners) p->AddNewPoint(c[0], c[1], c[2], 0, 0);
+    p->SetMaterial(m);
+    o->AddPolygon(p, 1);
+    o->RefreshBox(1);
+    o->SetPositionZ(32);
+    world->AddObject(o);
+}
+
+void Fogged(SoftwareScene& scene) {
+    // Fog off: state 0 must switch it off even after an earlier frame had it.
+    scene.camera->SetFog(0, 0x808080, 0.1f, 0.5f, 1.0f);
+}
+
+void DoubleSided(SoftwareScene& scene) { scene.world->SetDoubleSided(1); }
+
+struct Case {
+    const char* name;
+    SceneShading shading;
+    SceneAdjust adjust;
+    int tolerance;
+};
+
+TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
+    const Case cases[] = {
+        {"unshaded", SceneShading::Unshaded, nullptr, 1},
+        {"flat", SceneShading::Flat, nullptr, 1},
+        {"gouraud", SceneShading::Gouraud, nullptr, 10},
+        {"near quad", SceneShading::Unshaded, &NearQuad, 1},
+        {"fog state 0", SceneShading::Gouraud, &Fogged, 10},
+        {"double sided", SceneShading::Flat, &DoubleSided, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust);
+        const std::vector<uint32_t> drawn = OpenGLFrame(c.shading, c.adjust);
+        ASSERT_EQ(drawn.size(), reference.size()) << c.name;
+        const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
+        if (const char* dir = std::getenv("TW_ARTEFACT_DIR")) {
+            for (int k = 0; k < 2; ++k) {
+                const std::string path = std::string(dir) + "/opengl_" + std::to_string(&c - cases) + (k ? "_gl" : "_sw") + ".ppm";
+                if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                    std::fprintf(f, "P6 %d %d 255\n", kW, kH);
+                    for (uint32_t p : k ? drawn : reference) {
+                        const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+                        std::fwrite(rgb, 1, 3, f);
+                    }
+                    std::fclose(f);
+                }
+            }
+        }
+        std::printf("%-13s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
+                    d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * d.edgeShare);
+        EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
+        EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
+        EXPECT_LT(d.edgeShare, 0.011) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Two pictures of one scene from different back ends, compared with a
+// tolerance: a pixel is interior when its eight neighbours in the reference
+// lie within the tolerance of it (no polygon edge passes there), and there
+// every channel must agree within the tolerance; elsewhere (edges, where the
+// back ends place their boundary pixels differently) only the share of
+// pixels beyond the tolerance is counted.
+//
+// Pixels are 0x00RRGGBB, rows top down, the same size on both sides.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+struct FrameDifference {
+    int worstInterior = 0;      // largest channel difference on an interior pixel
+    double edgeShare = 0.0;     // pixels off the interior beyond the tolerance, of the frame
+    int64_t interiorPixels = 0;
+};
+
+inline int ChannelDistance(uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+    return worst;
+}
+
+inline FrameDifference CompareFrames(const std::vector<uint32_t>& reference, const std::vector<uint32_t>& other,
+                                     int width, int height, int tolerance) {
+    FrameDifference d;
+    int64_t edgeBeyond = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = size_t(y) * size_t(width) + size_t(x);
+            bool interior = x > 0 && y > 0 && x + 1 < width && y + 1 < height;
+            for (int dy = -1; interior && dy <= 1; ++dy)
+                for (int dx = -1; interior && dx <= 1; ++dx)
+                    interior = ChannelDistance(reference[i], reference[size_t(y + dy) * size_t(width) + size_t(x + dx)]) <=
+                               tolerance;
+            const int distance = ChannelDistance(reference[i], other[i]);
+            if (interior) {
+                ++d.interiorPixels;
+                d.worstInterior = std::max(d.worstInterior, distance);
+            } else if (distance > tolerance) {
+                ++edgeBeyond;
+            }
+        }
+    d.edgeShare = double(edgeBeyond) / (double(width) * double(height));
+    return d;
+}

@@ -1,0 +1,132 @@
+// The OpenGL renderer under Wine's opengl32 (llvmpipe through GLX): the
+// untextured fixture scenes in a real window, captured and held against the
+// software frame with the tolerance of the native comparison (interior
+// pixels within 1 flat, 10 Gouraud; edge pixels beyond it under 1.1 %), the
+// statistics text, and the switch to full screen at the display's size (a
+// popup of the mode size, the menu bar above the screen) and back, restoring
+// style and place.
+#include "../frame_compare.h"
+#include "../software_reference.h"
+#include "window_capture.h"
+
+#include "render/driver.h"
+#include "render/opengl/gl_loader.h"
+#include "render/opengl/opengl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+constexpr int32_t kWindowedFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth |
+                                           LRenderAPICLBK::kDepthBuffer | LRenderAPICLBK::kClearEachFrame);
+
+TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
+    const struct {
+        const char* name;
+        SceneShading shading;
+        int tolerance;
+    } cases[] = {{"flat", SceneShading::Flat, 1}, {"gouraud", SceneShading::Gouraud, 10}};
+    HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+    ASSERT_NE(window, nullptr);
+    for (const auto& c : cases) {
+        std::vector<uint32_t> drawn;
+        {
+            LAPI_OpenGL driver;
+            driver.EnsureEnumerated();
+            ASSERT_EQ(driver.loaded, 1) << "Wine's opengl32 and glu32";
+            SoftwareScene scene;
+            scene.Open(nullptr);
+            auto* target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
+            scene.world->SetRenderTarget(target);
+            target->window = window;
+            ASSERT_EQ(target->SetMode(kWindowedFlags, kW, kH, 32), 0) << c.name;
+            scene.world->SetColourDepth(32);
+            target->SetCamera(scene.MakeCamera());
+            scene.Build(c.shading);
+            target->RenderFrame();
+            target->RenderFrame();
+            drawn = CaptureClient(window, kW, kH);
+            // Flag 8: the statistics text in white from raster position (1, 11).
+            target->flags |= LRenderAPICLBK::kStatistics;
+            target->RenderFrame();
+            const std::vector<uint32_t> text = CaptureClient(window, kW, kH);
+            int white = 0;
+            for (int y = 0; y < 14; ++y)
+                for (int x = 0; x < 120; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+            EXPECT_GT(white, 10) << c.name;
+            target->DetachCamera();
+            driver.DetachAll();
+            scene.Close();
+        }
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, nullptr);
+        const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
+        std::printf("%-8s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
+                    d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * d.edgeShare);
+        EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
+        EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
+        EXPECT_LT(d.edgeShare, 0.011) << c.name;
+    }
+    DestroyWindow(window);
+}
+
+TEST(OpenGLWindow, FullScreenAndBackRestoresStyleAndPlace) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING, 1, "File");
+    HWND window = MakeFrameWindow(WS_OVERLAPPED | WS_CAPTION, 30, 40, kW, kH, menu);
+    ASSERT_NE(window, nullptr);
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    RECT before{};
+    GetWindowRect(window, &before);
+    {
+        LAPI_OpenGL driver;
+        driver.EnsureEnumerated();
+        ASSERT_EQ(driver.loaded, 1);
+        SoftwareScene scene;
+        scene.Open(nullptr);
+        auto* target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
+        scene.world->SetRenderTarget(target);
+        target->window = window;
+        ASSERT_EQ(target->SetMode(kWindowedFlags, w, h, 32), 0);
+        // The closest mode to the window's size is the display's own.
+        ASSERT_EQ(target->SetMode(int32_t(LRenderAPICLBK::kFullScreen | LRenderAPICLBK::kFixedDepth |
+                                          LRenderAPICLBK::kDepthBuffer),
+                                  LRenderAPICLBK::kKeep, LRenderAPICLBK::kKeep, LRenderAPICLBK::kKeep),
+                  0);
+        PumpMessages();
+        EXPECT_EQ(target->width, w);
+        EXPECT_EQ(target->height, h);
+        EXPECT_EQ(DWORD(GetWindowLongA(window, GWL_STYLE)) & ~DWORD(WS_VISIBLE), 0x86000000u);
+        RECT full{};
+        GetWindowRect(window, &full);
+        const int menuHeight = GetSystemMetrics(SM_CYMENU);
+        EXPECT_EQ(full.left, 0);
+        EXPECT_EQ(full.top, -menuHeight);
+        EXPECT_EQ(full.right, w);
+        EXPECT_EQ(full.bottom, h);
+        scene.world->SetColourDepth(32);
+        target->SetCamera(scene.MakeCamera());
+        scene.Build(SceneShading::Flat);
+        target->RenderFrame();
+        ASSERT_EQ(target->SetMode(kWindowedFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+        PumpMessages();
+        EXPECT_EQ(GetWindowLongA(window, GWL_STYLE), style);
+        RECT after{};
+        GetWindowRect(window, &after);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_EQ(after.right, before.right);
+        EXPECT_EQ(after.bottom, before.bottom);
+        target->DetachCamera();
+        driver.DetachAll();
+        scene.Close();
+    }
+    DestroyWindow(window);
+}
+
+}  // namespace
