@@ -54,6 +54,9 @@ int32_t GetRenderApiKind(CInterpretor* interpretor);
 int32_t GetRenderDriverId(CInterpretor* interpretor);
 void SetRenderDriverId(CInterpretor* interpretor, int32_t driverId);
 
+// Gives the Display class its reader of these lists.
+void InstallDisplayRenderLists();
+
 // The render list of cameras (a camera adds its entry when it starts to
 // render into a target and removes it when it stops or goes).
 void AddRenderingCamera(CInterpretor* interpretor, const CCameraRenderEntry* entry);

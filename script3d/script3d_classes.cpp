@@ -14,4 +14,5 @@ void RegisterScript3dClasses() {
     RegisterRenderChoiceService();
     RegisterWorldClass();
     RegisterTextureClass();
+    InstallDisplayRenderLists();
 }
