@@ -5,6 +5,7 @@
 // its runtime error.
 #include <cstdint>
 
+class CISurface;
 class CSurface;
 class ISurfaceRenderAPI;
 
@@ -70,4 +71,6 @@ public:
     virtual bool CopyInto(CSurface* picture) = 0;
     // The picture changed: the texture takes it again.
     virtual void RefreshFrom(CSurface* picture) = 0;
+    // The script surface the texture mirrors, or null.
+    virtual CISurface* MirroredSurface() = 0;
 };

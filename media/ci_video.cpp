@@ -2,6 +2,7 @@
 #include "media/ci_video_members.h"
 
 #include "graphics2d/ci_surface.h"
+#include "graphics2d/surface_render.h"
 #include "media/interpreter_mci.h"
 #include "media/os_video.h"
 #include "media/sound_manager.h"
@@ -95,11 +96,18 @@ void CIVideo::ReadArguments() {
     }
     parseRun(count);
     for (const CValue* extra : extras) {
-        // A texture target needs the Texture class, which this runtime does
-        // not have yet: only a surface names a target.
-        if (extra->GetTag() != CValue::kObject || !extra->IsObjectOfClass(kClassSurface) || m_targetSurface != nullptr)
+        // A Surface, or a Texture that mirrors a surface, names the target.
+        if (extra->GetTag() != CValue::kObject || m_targetSurface != nullptr)
             RaiseError(in, kErrorBadArgument);
-        m_targetSurface = static_cast<CISurface*>(extra->GetObject());
+        if (extra->IsObjectOfClass(kClassSurface)) {
+            m_targetSurface = static_cast<CISurface*>(extra->GetObject());
+            continue;
+        }
+        auto* texture = extra->IsObjectOfClass(kClassTexture) ? dynamic_cast<ISurfaceTexture*>(extra->GetObject()) : nullptr;
+        if (texture == nullptr || texture->MirroredSurface() == nullptr)
+            RaiseError(in, kErrorBadArgument);
+        m_targetTexture = extra->GetObject();
+        m_targetSurface = texture->MirroredSurface();
     }
     if (m_text != nullptr) m_fileName = m_text;
 }
@@ -199,13 +207,15 @@ void CIVideo::Destroy(int32_t releaseAll) {
     if (m_filesInitialised) OsVideo()->ExitFiles();
     m_filesInitialised = false;
     m_targetSurface = nullptr;
+    m_targetTexture = nullptr;
     CIChildWindow::Destroy(releaseAll);
     delete this;
 }
 
 int32_t CIVideo::OnObjectDeleted(CIBaseClassImpl* object) {
-    if (object != nullptr && object == m_targetSurface) {
+    if (object != nullptr && (object == m_targetSurface || object == m_targetTexture)) {
         m_targetSurface = nullptr;
+        m_targetTexture = nullptr;
         if (m_player) m_player->Close();
         SetBusyOnce();
         return 1;
@@ -229,8 +239,12 @@ void CIVideo::Refresh() {
     // The redraw pass may run inside a window procedure: nothing may escape.
     try {
         CSurface* picture = m_targetSurface != nullptr ? m_targetSurface->GetPicture() : nullptr;
-        if (m_player && picture != nullptr && m_player->Step(TickerTime(m_interpretor), picture))
-            m_targetSurface->InvalidateAll();
+        if (m_player && picture != nullptr && m_player->Step(TickerTime(m_interpretor), picture)) {
+            if (auto* texture = dynamic_cast<ISurfaceTexture*>(m_targetTexture))
+                texture->RefreshFrom(picture);
+            else
+                m_targetSurface->InvalidateAll();
+        }
     } catch (const CIError& error) {
         KeepPendingError(m_interpretor, error);
     }

@@ -84,6 +84,9 @@ private:
     int32_t IsError();
 
     CISurface* m_targetSurface = nullptr;
+    // A Texture target: frames go into the surface it mirrors, and the
+    // texture takes each new frame from there.
+    CIBaseClassImpl* m_targetTexture = nullptr;
     std::unique_ptr<CVideoSurfacePlayer> m_player;
     bool m_filesInitialised = false;
     bool m_listed = false;

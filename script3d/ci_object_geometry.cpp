@@ -8,6 +8,7 @@
 #include "engine3d/vec3.h"
 #include "engine3d/world.h"
 #include "script3d/ci_object.h"
+#include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
 #include "script3d/object_links.h"
 
@@ -380,16 +381,27 @@ int32_t CIObject::GetShadowTextureHeight() {
     return Answer(height);
 }
 
-// The texture members need the Texture class: a Texture argument is
-// checked (93) and its world (121) once that class can say it.
+// The shadow quad's texture: a Texture of this object's world.
 int32_t CIObject::SetShadowTexture() {
-    CIBaseClassImpl* texture = ObjectArgumentOrNull(m_interpretor, 0);
+    auto* texture = dynamic_cast<CITexture*>(ObjectArgumentOrNull(m_interpretor, 0));
     if (texture == nullptr || texture->m_classId != kClassTexture)
         RaiseError(m_interpretor, kErrorNotTexture);
-    RaiseError(m_interpretor, kErrorObjectNotAlive);
+    if (texture->GetWorld() == nullptr || static_cast<CILocationWorld*>(texture->GetWorld()) != m_world ||
+        texture->GetEngineTexture() == nullptr)
+        RaiseError(m_interpretor, kErrorShadowTextureOtherWorld);
+    m_object->SetShadowTexture(texture->GetEngineTexture());
+    LocationChanged();
+    return 0;
 }
 
-int32_t CIObject::GetShadowTexture() { return 0; }
+int32_t CIObject::GetShadowTexture() {
+    CIWorld* world = dynamic_cast<CIWorld*>(m_world);
+    LTexture* texture = m_object->GetShadowTexture();
+    if (world == nullptr || texture == nullptr)
+        return Answer(0);
+    CITexture::ReturnWrapped(m_interpretor, world, texture);
+    return 0;
+}
 
 // ---- materials ----
 

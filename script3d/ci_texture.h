@@ -47,6 +47,7 @@ public:
     int32_t GetDepth() override;
     bool CopyInto(CSurface* picture) override;
     void RefreshFrom(CSurface* picture) override;
+    CISurface* MirroredSurface() override { return m_source; }
 
     // Creation; each raises the runtime error of its failure.
     void CreateNamed(CIWorld* world, CISurface* surface);

@@ -61,6 +61,9 @@ void AddRenderCamera(CInterpretor* interpretor, const CRenderCameraWords* camera
 void RemoveRenderCamera(CInterpretor* interpretor, const CRenderCameraWords* camera);
 bool AnyCameraRendering(CInterpretor* interpretor);
 
+// Gives the Display class its reader of these lists.
+void InstallDisplayRenderLists();
+
 // Selects a render interface kind with a device and a mode index. Runtime
 // error 116 while a listed camera is active and rendering. The same kind
 // with a list held only stores the indexes; otherwise the held lists of

@@ -16,4 +16,5 @@ void RegisterScript3dClasses() {
     RegisterWorldClass();
     RegisterTextureClass();
     RegisterCameraClass();
+    InstallDisplayRenderLists();
 }

@@ -25,6 +25,14 @@ void CIDisplay::CallMember(int32_t memberId) {
         TW_MEMBER(Display, ShowMouseCursor),    TW_MEMBER(Display, HideMouseCursor),
         TW_MEMBER(Display, BeginPolygonChange), TW_MEMBER(Display, EndPolygonChange),
         TW_MEMBER(Display, SetScreenMousePos),
+        TW_MEMBER(Display, GetDisplayInterface),         TW_MEMBER(Display, SetDisplayInterface),
+        TW_MEMBER(Display, IsDisplayInterfaceAvailable), TW_MEMBER(Display, GetDisplayInterfaceName),
+        TW_MEMBER(Display, GetDisplayDeviceCount),       TW_MEMBER(Display, GetDisplayDeviceName),
+        TW_MEMBER(Display, GetDisplayDriverCount),       TW_MEMBER(Display, GetDisplayDriverName),
+        TW_MEMBER(Display, IsWindowedModeSupported),     TW_MEMBER(Display, GetScreenModeCount),
+        TW_MEMBER(Display, GetScreenModeWidth),          TW_MEMBER(Display, GetScreenModeHeight),
+        TW_MEMBER(Display, GetScreenModeDepth),          TW_MEMBER(Display, GetDisplayDevice),
+        TW_MEMBER(Display, GetDisplayDriver),
     };
     DispatchMember(this, kHandlers, memberId);
 }

@@ -7,6 +7,7 @@
 #include "fake_video.h"
 #include "graphics2d/ci_surface.h"
 #include "graphics2d/surface.h"
+#include "graphics2d/surface_render.h"
 #include "media/ci_video.h"
 #include "media/ci_video_members.h"
 #include "tests/graphics2d/loaded_interpreter.h"
@@ -16,6 +17,29 @@ using namespace video_test;
 namespace {
 
 uint32_t TestClock(void* context) { return *static_cast<uint32_t*>(context); }
+
+// A Texture as the Video class sees one: it mirrors a surface and counts
+// the frames it is told to take, keeping the blue of pixel (3, 2).
+class StandInTexture : public CIBaseClassImpl, public ISurfaceTexture {
+public:
+    StandInTexture(CInterpretor* in, CISurface* mirrored)
+        : CIBaseClassImpl(in, ClassRecordOf(in, kClassTexture), kClassTexture, false), m_mirrored(mirrored) {}
+    void Destroy(int32_t) override {}
+    int32_t GetWidth() override { return 16; }
+    int32_t GetHeight() override { return 8; }
+    int32_t GetDepth() override { return 24; }
+    bool CopyInto(CSurface*) override { return false; }
+    void RefreshFrom(CSurface* picture) override {
+        uint32_t colour = 0;
+        picture->PixelAt(3, 2, &colour);
+        m_blue = uint8_t(colour >> 16);
+        ++m_refreshes;
+    }
+    CISurface* MirroredSurface() override { return m_mirrored; }
+    CISurface* m_mirrored;
+    int32_t m_refreshes = 0;
+    uint8_t m_blue = 0;
+};
 
 class VideoClassTest : public LoadedInterpreterTest {
 protected:
@@ -94,6 +118,34 @@ TEST_F(VideoClassTest, SurfaceModeMembers) {
     EXPECT_EQ(Int(v, kVideoGetFrame), 2);
     Call(v, kVideoStop);
     EXPECT_EQ(Int(v, kVideoIsStopped), 1);
+}
+
+TEST_F(VideoClassTest, ATextureTargetTakesEachFrameFromTheSurfaceItMirrors) {
+    StandInTexture texture(&m_interp, m_surface);
+    CIVideo* v = NewVideo({&texture, "movie.avi"});
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(Int(v, kVideoIsPlaying), 1);
+    Call(v, kVideoSetFrame, {5});
+    Pump(v, 1000);
+    EXPECT_EQ(texture.m_refreshes, 1);
+    EXPECT_EQ(Blue(3, 2), FramePixel(5, 3, 2));
+    EXPECT_EQ(texture.m_blue, FramePixel(5, 3, 2));
+    // The surface itself is not marked: the texture alone takes the frame.
+    EXPECT_EQ(m_surface->GetDirtyRects().GetCount(), 0);
+    for (uint32_t t = 1000; t <= 2020; t += 51) Pump(v, t);
+    EXPECT_EQ(Int(v, kVideoGetFrame), 15);
+    EXPECT_EQ(texture.m_blue, FramePixel(15, 3, 2));
+
+    // The texture going stops the player; later polls draw nothing.
+    const int32_t refreshes = texture.m_refreshes;
+    v->OnObjectDeleted(&texture);
+    Pump(v, 3000);
+    EXPECT_EQ(texture.m_refreshes, refreshes);
+    EXPECT_EQ(Int(v, kVideoIsPlaying), 0);
+
+    // A texture that mirrors no surface names no target.
+    StandInTexture bare(&m_interp, nullptr);
+    EXPECT_EQ(NewError(kClassVideo, {&bare, "movie.avi"}), 14);
 }
 
 TEST_F(VideoClassTest, OptionIntegersAreNotPositions) {

@@ -12,6 +12,7 @@
 #include "graphics2d/ci_surface.h"
 #include "script3d/ci_object.h"
 #include "script3d/ci_object_members.h"
+#include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
 #include "script3d/object_links.h"
 #include "tests/graphics2d/loaded_interpreter.h"
@@ -242,8 +243,36 @@ TEST_F(ObjectTest, ShadowModesSwitchBetweenTheRealAndTheTexturedShadow) {
     Call(o, kObjectSetShadowTextureSize, {CallArg::Omitted(), 4});
     EXPECT_EQ(Int(o, kObjectGetShadowTextureWidth), 20);
     EXPECT_EQ(Int(o, kObjectGetShadowTextureHeight), 4);
-    EXPECT_EQ(ErrorOf(o, kObjectSetShadowTexture, {m_surface}), 93);
+}
+
+TEST_F(ObjectTest, TheShadowTextureIsATextureOfTheObjectsWorld) {
+    CIObject* o = NewObject();
+    Call(o, kObjectAddPolygon, {0, 0, 0, 2, 0, 0, 0, 2, 0});
+    L3DObject* e = o->GetEngineObject();
     EXPECT_EQ(Int(o, kObjectGetShadowTexture), 0);
+
+    auto* texture = dynamic_cast<CITexture*>(New(kClassTexture, {m_world, 8, 8, "Spot"}));
+    ASSERT_NE(texture, nullptr);
+    auto* stranger = dynamic_cast<CITexture*>(New(kClassTexture, {NewWorld(), 8, 8, "Far"}));
+    ASSERT_NE(stranger, nullptr);
+    EXPECT_EQ(ErrorOf(o, kObjectSetShadowTexture, {m_surface}), 93);
+    EXPECT_EQ(ErrorOf(o, kObjectSetShadowTexture), 93);
+    EXPECT_EQ(ErrorOf(o, kObjectSetShadowTexture, {stranger}), 121);
+    EXPECT_EQ(e->GetShadowTexture(), nullptr);
+
+    Call(o, kObjectSetShadowTexture, {texture});
+    ASSERT_EQ(e->GetShadowTexture(), texture->GetEngineTexture());
+    CValue* answer = Call(o, kObjectGetShadowTexture);
+    ASSERT_EQ(answer->GetTag(), CValue::kObject);
+    EXPECT_EQ(answer->GetObject(), texture);
+    // A second texture replaces the first on the same shadow material.
+    auto* other = dynamic_cast<CITexture*>(New(kClassTexture, {m_world, 4, 4, "Other"}));
+    Call(o, kObjectSetShadowTexture, {other});
+    EXPECT_EQ(Call(o, kObjectGetShadowTexture)->GetObject(), other);
+
+    CIObject* clone = dynamic_cast<CIObject*>(Call(o, kObjectClone)->GetObject());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(ErrorOf(clone, kObjectSetShadowTexture, {texture}), 126);
 }
 
 TEST_F(ObjectTest, MaterialsMustBeMaterialsOfTheObjectsWorld) {

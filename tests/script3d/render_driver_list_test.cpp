@@ -7,6 +7,7 @@
 #include "runtime/base/alloc_fault_injection.h"
 #include "runtime/base/ci_error.h"
 #include "runtime/interp/interpretor.h"
+#include "runtime/classes/display_render_lists.h"
 #include "script3d/render_choice.h"
 #include "script3d/render_driver_list.h"
 
@@ -343,3 +344,37 @@ TEST_F(RenderSelectionTest, TheDeviceListAndTheDefaultDriverAreTakenOnce) {
     EXPECT_EQ(GetDefaultRenderDriver(&m_in), device);
     EXPECT_EQ(g_fake.created[3], 1);
 }
+
+namespace {
+
+// The reader the Display class gets walks the same lists: device 1's display
+// 1 holds modes (100, 10, 8) and (101, 11, 16); selecting goes through the
+// render selection.
+TEST_F(RenderSelectionTest, TheDisplayReaderWalksTheInterpretersLists) {
+    InstallDisplayRenderLists();
+    IDisplayRenderLists* lists = GetDisplayRenderLists();
+    ASSERT_NE(lists, nullptr);
+    g_fake.available[1] = false;
+    EXPECT_EQ(lists->IsAvailable(&m_in, 1), 0);
+    EXPECT_NE(lists->IsAvailable(&m_in, 2), 0);
+    EXPECT_STREQ(lists->Name(&m_in, 2), "Fake");
+    EXPECT_EQ(lists->DeviceCount(&m_in, 2), 2);
+    EXPECT_STREQ(lists->DeviceName(&m_in, 2, 1), "Device 1");
+    EXPECT_EQ(lists->DriverCount(&m_in, 2, 1), 2);
+    EXPECT_STREQ(lists->DriverName(&m_in, 2, 1, 1), "Display 1.1");
+    EXPECT_EQ(lists->IsWindowed(&m_in, 2, 1, 0), 1);
+    EXPECT_EQ(lists->IsWindowed(&m_in, 2, 1, 1), 0);
+    EXPECT_EQ(lists->ModeCount(&m_in, 2, 1, 1), 2);
+    const CDisplayMode mode = lists->Mode(&m_in, 2, 1, 1, 1);
+    EXPECT_EQ(mode.width, 101);
+    EXPECT_EQ(mode.height, 11);
+    EXPECT_EQ(mode.depth, 16);
+
+    lists->Select(&m_in, 2, 1, 1);
+    EXPECT_EQ(lists->CurrentKind(&m_in), 2);
+    EXPECT_EQ(lists->CurrentDevice(&m_in), 1);
+    EXPECT_EQ(lists->CurrentMode(&m_in), 1);
+    SetDisplayRenderLists(nullptr);
+}
+
+}  // namespace

@@ -43,6 +43,8 @@ const std::vector<Row>& Rows() {
         {"sp.OpenPort(2.5);", 14},
         {"sp.Send();", 21},
         {"Display.EndPolygonChange(2);", 14},
+        {"Display.IsDisplayInterfaceAvailable(5);", 108},
+        {"Display.SetDisplayInterface(Display.OPENGL + 1);", 108},
         {"cb.PutData(5);", 14},
         {"cb.PutData();", 21},
         {"pr.InitDocument(sel, sel);", 14},
