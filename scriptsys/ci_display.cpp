@@ -32,7 +32,7 @@ void CIDisplay::CallMember(int32_t memberId) {
         TW_MEMBER(Display, IsWindowedModeSupported),     TW_MEMBER(Display, GetScreenModeCount),
         TW_MEMBER(Display, GetScreenModeWidth),          TW_MEMBER(Display, GetScreenModeHeight),
         TW_MEMBER(Display, GetScreenModeDepth),          TW_MEMBER(Display, GetDisplayDevice),
-        TW_MEMBER(Display, GetDisplayDriver),
+        TW_MEMBER(Display, GetDisplayDriver),            TW_MEMBER(Display, EnableVBSync),
     };
     DispatchMember(this, kHandlers, memberId);
 }
@@ -90,5 +90,13 @@ int32_t CIDisplay::SetScreenMousePos() {
     if (GetArgCount(in) > 0 && !IsArgDefault(in, 0)) x = GetArgInt(in, 0);
     if (GetArgCount(in) > 1 && !IsArgDefault(in, 1)) y = GetArgInt(in, 1);
     OsSetScreenCursorPos(x, y);
+    return 0;
+}
+
+// The option a camera's frame reads: with it, a presented frame waits for the
+// vertical blank once per refresh pass.
+int32_t CIDisplay::EnableVBSync() {
+    CInterpretor* in = m_interpretor;
+    ProgramState(in).vbSync = GetArgInt(in, 0) != 0 ? 1 : 0;
     return 0;
 }

@@ -45,6 +45,7 @@ private:
     int32_t GetScreenModeDepth();
     int32_t GetDisplayDevice();
     int32_t GetDisplayDriver();
+    int32_t EnableVBSync();
     IDisplayRenderLists* Lists();
     int32_t KindArg(int32_t i);
     int32_t IndexArg(int32_t i, int32_t count);

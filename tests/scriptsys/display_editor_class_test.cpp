@@ -69,6 +69,21 @@ TEST_F(DisplayClassTest, PolygonChangesApplyOnceAtTheOutermostEndWithItsFlag) {
 
 class EditorClassTest : public ScriptCallTest {};
 
+TEST_F(DisplayClassTest, EnableVBSyncStoresTheOption) {
+    CIBaseClassImpl* display = Display();
+    const struct {
+        CallArg flag;
+        int32_t stored;
+    } cases[] = {{5, 1}, {0, 0}, {-1, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        Call(display, kDisplayEnableVBSync, {c.flag});
+        EXPECT_EQ(ProgramState(&m_interp).vbSync, c.stored);
+    }
+    // An omitted flag is the runtime's non-zero default: "EnableVBSync"() enables.
+    EXPECT_EQ(ErrorOf(display, kDisplayEnableVBSync, {}), -1);
+    EXPECT_EQ(ProgramState(&m_interp).vbSync, 1);
+}
+
 TEST_F(EditorClassTest, NeutralAnswersAndItsOwnConstants) {
     CIBaseClassImpl* editor = m_interp.GetGlobalObject(CInterpretor::kGlobalEditor);
     ASSERT_NE(editor, nullptr);
