@@ -251,6 +251,9 @@ void CInterpretor::RefreshAll() {
     if (m_refreshing)
         return;
     RefreshingFlag flag(m_refreshing);
+    // Each pass asks for one wait for the vertical blank; the first 3D frame
+    // presented with the option on takes it (Display.EnableVBSync).
+    m_programState.frameWait = 1;
     RunRefreshPasses<CIRefresh>(m_redrawList, m_refreshRequested, IsScriptSurface);
     for (PollHook hook : s_redrawHooks)
         if (hook != nullptr)

@@ -163,6 +163,21 @@ TEST_F(CameraTest, RenderDrawsOnlyAnActiveCamerasFrame) {
     EXPECT_EQ(ErrorOf(first, kCameraActivateRender, {2}), 115);
 }
 
+// With the vertical-blank option on, a refresh pass makes one frame wait:
+// the first one drawn takes the pass's request; without it none waits.
+TEST_F(CameraTest, OneFrameARefreshPassWaitsForTheVerticalBlank) {
+    BuildScene();
+    CICamera* camera = NewCamera(m_surface);
+    CProgramState& program = ProgramState(&m_interp);
+    program.vbSync = 0;
+    m_interp.RefreshAll();
+    Call(camera, kCameraRender);
+    EXPECT_EQ(program.frameWait, 1);
+    program.vbSync = 1;
+    Call(camera, kCameraRender);
+    EXPECT_EQ(program.frameWait, 0);
+}
+
 // The picture changes with each member as the member says.
 TEST_F(CameraTest, MembersChangeThePicture) {
     BuildScene();
