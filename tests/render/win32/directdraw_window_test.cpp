@@ -134,10 +134,16 @@ TEST_F(DirectDrawWindow, FramesLandAtTheClientOriginAndEqualTheGdiFrame) {
     // Flag 8: the statistics text in white at the top left.
     target->flags |= LRenderAPICLBK::kStatistics;
     target->RenderFrame();
-    const std::vector<uint32_t> text = CaptureAfterBlits(window, target);
+    // The text reaches the screen through GDI on the primary surface, which a
+    // busy Wine may show a little later than the blit: look again for a while.
     int white = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 80; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+    for (int attempt = 0; attempt < 40 && white <= 10; ++attempt) {
+        if (attempt > 0) Sleep(50);
+        const std::vector<uint32_t> text = CaptureAfterBlits(window, target);
+        white = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 80; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+    }
     EXPECT_GT(white, 10);
     p.Close(driver);
 }
