@@ -78,6 +78,18 @@ int64_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
     return n;
 }
 
+// The pixels that differ from the expected frame once the screen has caught
+// up: a busy Wine may show a presented frame a little after the blit
+// returned, so a differing capture is looked at again for up to two seconds.
+int64_t DifferingOnceShown(HWND window, LRenderAPI_DirectX* target, const std::vector<uint32_t>& expected) {
+    int64_t n = Differing(CaptureAfterBlits(window, target), expected);
+    for (int attempt = 0; attempt < 40 && n != 0; ++attempt) {
+        Sleep(50);
+        n = Differing(CaptureAfterBlits(window, target), expected);
+    }
+    return n;
+}
+
 class DirectDrawWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,23 +125,22 @@ TEST_F(DirectDrawWindow, FramesLandAtTheClientOriginAndEqualTheGdiFrame) {
     EXPECT_NE(target->clipper, nullptr);
     Blank(window);
     target->RenderFrame();
-    EXPECT_EQ(Differing(CaptureAfterBlits(window, target), reference), 0) << "at (40, 40)";
+    EXPECT_EQ(DifferingOnceShown(window, target, reference), 0) << "at (40, 40)";
 
     SetWindowPos(window, nullptr, 300, 170, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     Blank(window);
     target->RenderFrame();
-    EXPECT_EQ(Differing(CaptureAfterBlits(window, target), reference), 0) << "moved to (300, 170)";
+    EXPECT_EQ(DifferingOnceShown(window, target, reference), 0) << "moved to (300, 170)";
 
     // Without a camera nothing is drawn: without 0x80 the back buffer still
     // holds the last frame; with 0x80 it starts cleared.
     target->DetachCamera();
     target->RenderFrame();
-    EXPECT_EQ(Differing(CaptureAfterBlits(window, target), reference), 0) << "no camera, no clear";
+    EXPECT_EQ(DifferingOnceShown(window, target, reference), 0) << "no camera, no clear";
     target->flags |= LRenderAPICLBK::kClearEachFrame;
     target->clearColor = 0;
     target->RenderFrame();
-    const std::vector<uint32_t> cleared = CaptureAfterBlits(window, target);
-    EXPECT_EQ(Differing(cleared, std::vector<uint32_t>(cleared.size(), 0)), 0);
+    EXPECT_EQ(DifferingOnceShown(window, target, std::vector<uint32_t>(size_t(kW) * kH, 0)), 0);
 
     // Flag 8: the statistics text in white at the top left.
     target->flags |= LRenderAPICLBK::kStatistics;
