@@ -24,6 +24,13 @@ jobs=$(nproc)
 step "set-up"
 bash "$HERE/setup.sh" || exit 1
 
+# What the step times depend on: the cores and how warm the compiler cache is.
+cache_counts() {
+  ccache --print-stats 2>/dev/null | awk '$1 ~ /_cache_hit$/ { h += $2 } $1 == "cache_miss" { m += $2 } END { print h + 0, m + 0 }'
+}
+read -r hits_before misses_before < <(cache_counts)
+echo "== machine: $jobs cores"
+
 arch=$(tw_wine_arch)
 wpreset=$(tw_windows_preset)
 
@@ -73,6 +80,7 @@ fuzz_failed=0
 "$HERE/fuzz-check.sh" native || { fail=1; fuzz_failed=1; }
 
 step "summary"
+read -r hits_after misses_after < <(cache_counts)
 # A test executable that crashed or timed out leaves no report of its own: count
 # each failed ctest entry too.
 failed_runs=$fuzz_failed
@@ -83,4 +91,5 @@ python3 "$HERE/summarize-tests.py" "$results" "$failed_runs"
 step_end
 echo "== time of each step (min:s)"
 printf '%s\n' "${steps[@]}"
+echo "on $jobs cores; compiler cache this run: $((hits_after - hits_before)) hits, $((misses_after - misses_before)) misses"
 exit $fail
