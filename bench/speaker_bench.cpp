@@ -9,7 +9,6 @@
 #include "bench_timing.h"
 #include "bench_world.h"
 #include "graphics2d/ci_surface.h"
-#include "graphics2d/surface_window.h"
 #include "runtime/classes/script_class.h"
 #include "runtime/interp/interpretor.h"
 #include "script3d/ci_camera.h"
@@ -40,19 +39,6 @@ bool WriteWave(const std::string& path) {
     return std::fclose(f) == 0;
 }
 
-// A script window as the camera sees one (class 57 with a surface).
-class BenchWindow : public CIBaseClassImpl, public ISurfaceWindow {
-public:
-    BenchWindow(CInterpretor* in, CISurface* surface)
-        : CIBaseClassImpl(in, ClassRecordOf(in, kClassWindow), kClassWindow, true), m_surface(surface) {}
-    CISurface* GetAttachedSurface() override { return m_surface; }
-    void* GetWindowHandle() override { return nullptr; }
-    void Destroy(int32_t) override { delete this; }
-
-private:
-    CISurface* m_surface;
-};
-
 void Member(CInterpretor& in, CIBaseClassImpl* object, int32_t member) {
     in.SetArgCount(0);
     in.Result()->Clear();
@@ -75,7 +61,8 @@ int main() {
     const std::string wave = "speaker_bench.wav";
     if (world == nullptr || !WriteWave(wave))
         return 1;
-    // The camera draws into a window's surface: the listener hears through it.
+    // The camera draws into a surface that has a window handle, as a
+    // window's has: the listener hears through it.
     static int windowHandle = 0;
     in.SetArgCount(3);
     in.GetArg(0)->SetInt(320);
@@ -85,7 +72,7 @@ int main() {
     surface->SetOwnerWindow(nullptr, &windowHandle);
     in.SetArgCount(2);
     in.GetArg(0)->SetObject(world, 1);
-    in.GetArg(1)->SetObject(new BenchWindow(&in, surface), 1);
+    in.GetArg(1)->SetObject(surface, 1);
     CIBaseClassImpl* camera = in.CreateObject(kClassCamera);
     // A brick and a sphere in the world.
     in.SetArgCount(3);

@@ -6,7 +6,6 @@
 #include "engine3d/sound_objects.h"
 #include "engine3d/world.h"
 #include "graphics2d/ci_surface.h"
-#include "graphics2d/surface_window.h"
 #include "media/sound_sample.h"
 #include "runtime/io/buffer_stream.h"
 #include "runtime/package/bank.h"
@@ -45,19 +44,6 @@ std::string Pcm(uint32_t bytes) {
 std::string Wave(uint32_t channels) { return Riff(RiffChunk("fmt ", PcmFormat(channels, 8000, 16)) + RiffChunk("data", Pcm(8000))); }
 
 uint32_t Level6() { return 0x600; }
-
-// A script window as the camera sees one: class 57 with a surface.
-class StandInWindow : public CIBaseClassImpl, public ISurfaceWindow {
-public:
-    StandInWindow(CInterpretor* in, CISurface* surface)
-        : CIBaseClassImpl(in, ClassRecordOf(in, kClassWindow), kClassWindow, true), m_surface(surface) {}
-    CISurface* GetAttachedSurface() override { return m_surface; }
-    void* GetWindowHandle() override { return nullptr; }
-    void Destroy(int32_t) override { delete this; }
-
-private:
-    CISurface* m_surface;
-};
 
 // The numbers of the newest device call that starts with what (Fake3D's log).
 std::vector<float> Last(const FakeCalls& calls, const std::string& what) {
@@ -108,7 +94,7 @@ protected:
         LoadedInterpreterTest::TearDown();
         RegisterDirectXLevelService();
     }
-    // A world and a camera drawing into a window's surface (the listener
+    // A world and a camera drawing into a surface with a window handle (the listener
     // hears through the window). Sound3D: whether the program asks for it.
     void MakeScene(int32_t sound3D = 1) {
         ProgramState(&m_interp).SetSound3DRequested(sound3D);
@@ -123,10 +109,8 @@ protected:
         surface->SetOwnerWindow(nullptr, &m_windowHandle);
         return surface;
     }
-    CICamera* NewCamera() {
-        auto* window = new StandInWindow(&m_interp, NewSurface());
-        return dynamic_cast<CICamera*>(New(kClassCamera, {m_world, window}));
-    }
+    // A surface that stands for a window's: it has a window handle.
+    CICamera* NewCamera() { return dynamic_cast<CICamera*>(New(kClassCamera, {m_world, NewSurface()})); }
     void Advance(uint32_t ms) { m_now += ms; }
     CISpeaker* NewSpeaker(std::initializer_list<CallArg> args) {
         return dynamic_cast<CISpeaker*>(New(kClassSpeaker, args));
