@@ -24,8 +24,8 @@ int32_t CProgramState::Sound3DUsed() {
 }
 
 void CProgramState::SetSound3DRequested(int32_t requested) {
-    // The Load sets it from the package without probing: a pending probe
-    // settles the switch in use when it runs.
+    // Each run's start sets it from the package without probing: a pending
+    // probe settles the switch in use when it runs.
     m_sound3DRequested = requested ? 1 : 0;
     if (m_directXProbe == nullptr)
         m_sound3DUsed = m_sound3DRequested && m_directXVersion >= 0x600 ? 1 : 0;
