@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kFrames = 300;
+constexpr int kFrames = 2000;
 constexpr int kSpeakers = 32;
 
 // 0.1 s of silence, mono, 16 bits at 8000 Hz.
