@@ -409,9 +409,11 @@ TEST_F(SpeakerTest, ACameraOrWorldThatGoesLeavesASilentSpeaker) {
 
 TEST_F(SpeakerTest, TheEngineSoundAndTheWorldsLookupsLeadToTheSameObject) {
     MakeScene();
-    CISpeaker* speaker = NewSpeaker({"tone", m_camera});
+    CISpeaker* speaker = NewSpeaker({"tone", m_camera, 0, 0, 100});
     CValue held(speaker);
     EXPECT_EQ(Call(m_world, kWorldGetSpeaker, {0})->GetObject(), speaker);
+    Call(m_camera, kCameraRender);  // picking works on the drawn frame
+    EXPECT_EQ(Call(m_camera, kCameraFindObjectAt, {kWidth / 2, kHeight / 2, 32})->GetObject(), speaker);
     EXPECT_EQ(Call(m_world, kWorldGetSpeaker, {"tone"})->GetObject(), speaker);
 
     // An engine sound without a speaker gets one, loading its sample by name.
