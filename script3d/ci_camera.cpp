@@ -3,6 +3,7 @@
 #include "engine3d/camera.h"
 #include "engine3d/world.h"
 #include "graphics2d/ci_surface.h"
+#include "script3d/ci_speaker.h"
 #include "script3d/render_target.h"
 
 #include <new>
@@ -38,6 +39,7 @@ void CICamera::ConstructFromArgs() {
     SetWorld(world);
     BindEngineObject(m_camera, m_camera, nullptr);
     Bind(targetObject, surface);
+    RecordSampleMotion();
 }
 
 void CICamera::Bind(CIBaseClassImpl* targetObject, CISurface* surface) {
@@ -137,6 +139,7 @@ void CICamera::DrawFrame() {
     }
     const uint32_t now = TickerTime(m_interpretor);
     CountFrame(now);
+    CISpeaker::UpdateSpeakers(this, now, nullptr);
     m_lastFrameTime = now;
 }
 
@@ -198,6 +201,7 @@ int32_t CICamera::OnObjectDeleted(CIBaseClassImpl* object) {
 }
 
 void CICamera::Destroy(int32_t releaseAll) {
+    DropFollowersAndListener();
     Unbind();
     CIWorld* world = ScriptWorld();
     L3DCamera* camera = m_camera;
@@ -222,6 +226,7 @@ CILocation* CICamera::Wrap(CInterpretor* interpretor, CILocationWorld* world, L3
     wrapper->m_camera = engineCamera;
     wrapper->SetWorld(world);
     wrapper->BindEngineObject(engineCamera, engineCamera, nullptr);
+    wrapper->RecordSampleMotion();
     return wrapper;
 }
 

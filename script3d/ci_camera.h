@@ -19,8 +19,11 @@
 #include "script3d/render_choice.h"
 
 #include <cstdint>
+#include <vector>
 
+class CISpeaker;
 class CISurface;
+class CSoundManager;
 class CRenderTarget;
 class L3DCamera;
 
@@ -63,6 +66,27 @@ public:
     // The mean of the non-zero frame-rate samples (0 without any).
     int32_t MeanFrameRate() const;
 
+    // ---- the sound listener of the speakers that follow this camera
+    // (camera_listener.cpp) ----
+    // One more user of the listener, which is made on the target's window
+    // at its first use; false, and nothing counted, without a window to
+    // hear through.
+    bool AcquireListener();
+    // One user fewer; the last one deletes the listener.
+    void ReleaseListener();
+    CSoundManager* GetListener() const { return m_listener; }
+    // True when the listener plays 3D buffers (an open device with a 3D
+    // listener); otherwise speakers get the engine's volume and pan.
+    bool HasListener3D() const;
+    void AddFollower(CISpeaker* speaker);
+    void RemoveFollower(CISpeaker* speaker);
+    const std::vector<CISpeaker*>& GetFollowers() const { return m_followers; }
+    // The time and camera position of the last listener update, which
+    // speakers read and rewrite for the listener's velocity.
+    uint32_t m_sampleTime = 0;
+    float m_samplePosition[3] = {};
+    void RecordSampleMotion();
+
 private:
     // Members from 52 on (ci_camera_members.cpp).
     int32_t SetFocus(); int32_t GetFocus(); int32_t GetNPolygons(); int32_t SetBackgroundColor();
@@ -96,6 +120,11 @@ private:
     int32_t m_nextRate = 0;
     bool m_drawing = false;
     bool m_framed = false;  // a frame was drawn
+    CSoundManager* m_listener = nullptr;
+    int32_t m_listenerUsers = 0;
+    std::vector<CISpeaker*> m_followers;
+    // Every follower is told that the camera goes, then the listener goes.
+    void DropFollowersAndListener();
 };
 
 void RegisterCameraClass();

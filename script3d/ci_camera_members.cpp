@@ -1,5 +1,6 @@
 // The Camera members of its own (ids 52 on): focus, frames, render binding,
-// fog, visible distance, picking, the sound listener and the grid.
+// fog, visible distance, picking and the grid; the sound listener's are in
+// camera_listener.cpp.
 #include "engine3d/camera.h"
 #include "engine3d/world.h"
 #include "graphics2d/ci_surface.h"  // SwapRedBlue: script colours 0xRRGGBB, the engine's 0x00BBGGRR
@@ -281,15 +282,6 @@ int32_t CICamera::SetMaxVisibleDistance() {
     // Truncated with saturation (NaN gives 0); the engine keeps it in its range.
     m_camera->SetViewDepth(SaturatedInt(distance));
     Redraw();
-    return 0;
-}
-
-// ---- the sound listener: none until speakers exist ----
-
-int32_t CICamera::SetListenerFactor() { return 0; }
-
-int32_t CICamera::GetListenerFactor() {
-    AnswerNumber(m_interpretor, 0.0);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "script3d/ci_camera.h"
 #include "script3d/ci_position.h"
+#include "script3d/ci_speaker.h"
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
 #include "script3d/directx_level.h"
@@ -16,5 +17,6 @@ void RegisterScript3dClasses() {
     RegisterWorldClass();
     RegisterTextureClass();
     RegisterCameraClass();
+    RegisterSpeakerClass();
     InstallDisplayRenderLists();
 }

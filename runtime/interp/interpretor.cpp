@@ -230,6 +230,7 @@ void CInterpretor::PrepareRun(CCompiledProgram* program) {
         m_packageSettings[1] = package->GetBackgroundColor();
         m_packageSettings[2] = package->GetReleaseFlag();
         m_packageSettings[3] = package->GetSound3DFlag();
+        m_programState.SetSound3DRequested(package->GetSound3DFlag() != 0 ? 1 : 0);
         m_packageSettings[4] = package->GetExtraWord();
         m_packageSettings[5] = package->GetSettingF();
         m_packageSettings[6] = package->GetSettingG();

@@ -9,8 +9,7 @@ void CProgramState::SettleDirectXVersion() {
         return;
     m_directXVersion = m_directXProbe();
     m_directXProbe = nullptr;
-    // What the Load would have set: the request has not changed since, as
-    // every change of it settles first.
+    // What the Load would have set, with the request as it stands now.
     m_sound3DUsed = m_sound3DRequested && m_directXVersion >= 0x600 ? 1 : 0;
 }
 
@@ -25,7 +24,9 @@ int32_t CProgramState::Sound3DUsed() {
 }
 
 void CProgramState::SetSound3DRequested(int32_t requested) {
-    SettleDirectXVersion();
+    // Each run's start sets it from the package without probing: a pending
+    // probe settles the switch in use when it runs.
     m_sound3DRequested = requested ? 1 : 0;
-    m_sound3DUsed = m_sound3DRequested && m_directXVersion >= 0x600 ? 1 : 0;
+    if (m_directXProbe == nullptr)
+        m_sound3DUsed = m_sound3DRequested && m_directXVersion >= 0x600 ? 1 : 0;
 }

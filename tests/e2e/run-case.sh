@@ -26,7 +26,8 @@
 #             into either folder;
 #   capture   present: the program runs with a HOME whose ALSA output goes to
 #             a file, and check-capture.py finds in it, in order, the sounds
-#             the marker lists (see there);
+#             the marker lists (see there); a case's own check-capture.py,
+#             given the same arguments, takes its place;
 #   peer      an executable started before the program with the work folder
 #             as its argument, to stand on the other end of the program's
 #             connections (on 127.0.0.1 only); the program starts once the
@@ -134,7 +135,9 @@ if [ -d "$case/written" ]; then
     fi
   done
 fi
-if [ -f "$case/capture" ] && ! python3 "$(dirname "$0")/check-capture.py" "$case/capture" "$work" "$source"; then
+checker=$(dirname "$0")/check-capture.py
+[ -f "$case/check-capture.py" ] && checker=$case/check-capture.py
+if [ -f "$case/capture" ] && ! python3 "$checker" "$case/capture" "$work" "$source"; then
   fail=1
 fi
 [ $fail -eq 0 ] && echo "run-case: $(basename "$case") ok"

@@ -29,7 +29,8 @@ if [[ "$runner" == *.exe && -z "$output" && -n "$expected" ]]; then
   echo "check-program: the first run printed nothing (exit status $status); running again" >&2
   run_once
 fi
-output=$(printf '%s' "$output" | tr -d '\r')
+# Without a sound device ALSA reports, on stderr, each device it did not find.
+output=$(printf '%s' "$output" | tr -d '\r' | grep -v '^ALSA lib ')
 
 if [ -n "$expected" ]; then
   # twrun names the module by the path it was given: compare the line's end.

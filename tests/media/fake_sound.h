@@ -43,11 +43,12 @@ private:
 
 class FakeListener : public COsSoundListener {
 public:
-    int32_t SetPosition(float, float, float) override { return 0; }
-    int32_t SetVelocity(float, float, float) override { return 0; }
-    int32_t SetOrientation(float, float, float, float, float ty, float) override {
+    int32_t SetPosition(float x, float y, float z) override { return Keep(position, x, y, z); }
+    int32_t SetVelocity(float x, float y, float z) override { return ++velocities, Keep(velocity, x, y, z); }
+    int32_t SetOrientation(float fx, float fy, float fz, float tx, float ty, float tz) override {
         lastTopY = ty;
-        return 0;
+        Keep(front, fx, fy, fz);
+        return Keep(top, tx, ty, tz);
     }
     int32_t SetRolloffFactor(float v) override { return rolloff = v, 0; }
     int32_t SetDopplerFactor(float v) override { return doppler = v, 0; }
@@ -56,6 +57,12 @@ public:
     int32_t GetDopplerFactor(float* v) override { return *v = doppler, 0; }
     int32_t GetDistanceFactor(float* v) override { return *v = distance, 0; }
     float rolloff = 0, doppler = 0, distance = 1, lastTopY = 0;
+    // The last place, velocity and orientation given, and how many velocities.
+    float position[3] = {}, velocity[3] = {}, front[3] = {}, top[3] = {};
+    int velocities = 0;
+
+private:
+    static int32_t Keep(float* v, float x, float y, float z) { return v[0] = x, v[1] = y, v[2] = z, 0; }
 };
 
 class FakeSound;

@@ -2,7 +2,10 @@
 #include "render/dx_version.h"
 #include "runtime/classes/script_class.h"
 #include "runtime/interp/interpretor.h"
+#include "runtime/package/package_writer.h"
 #include "script3d/directx_level.h"
+
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,32 @@ TEST_F(DirectXLevelProbe, ThreeDSoundIsInUseOnlyWhenAskedForOnDirectXSix) {
             ProgramState(&in).SetSound3DRequested(requested);
         EXPECT_EQ(ProgramState(&in).Sound3DUsed(), c.used) << std::hex << c.level << " " << c.atLoad;
         EXPECT_EQ(g_probes, 1);
+        in.Unload();
+    }
+}
+
+// The package's 3D-sound word is the request of the run, without a probe: a
+// package that asks for none keeps 3D sound off on any level.
+TEST_F(DirectXLevelProbe, ThePackagesThreeDSoundWordIsTheRequestOfTheRun) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    for (uint16_t word : {0, 1}) {
+        Probe(0x600);
+        PackageDescription d;
+        d.programs.emplace_back();
+        d.programs.back().title = "Sound words";
+        d.programs.back().sound3DFlag = word;
+        std::vector<uint8_t> package;
+        ASSERT_EQ(WritePackage(d, &package), 0u);
+        const std::string path = folder.File(word ? "on.pkg" : "off.pkg");
+        ASSERT_TRUE(WriteWholeFile(path, package));
+        CInterpretor in;
+        ProgramState(&in).SetSound3DRequested(1 - word);
+        ASSERT_EQ(in.Load(nullptr, path.c_str()), 1);
+        in.PrepareRun(nullptr);  // where the package's words are read
+        EXPECT_EQ(g_probes, 0);
+        EXPECT_EQ(ProgramState(&in).Sound3DRequested(), word);
+        EXPECT_EQ(ProgramState(&in).Sound3DUsed(), word);
         in.Unload();
     }
 }
