@@ -114,7 +114,8 @@ int32_t CIZone::SetSize() {
     for (int32_t i = 0; i < GetArgCount(in); ++i)
         if (!IsArgDefault(in, i))
             sizes[i] = ClampedSize(GetArgDouble(in, i));
-    Zone()->BuildBox(nullptr, sizes[0], sizes[1], sizes[2], Zone()->IsVisible());
+    // The marker (the box) keeps whether it is shown.
+    Zone()->BuildBox(nullptr, sizes[0], sizes[1], sizes[2], Zone()->IsBoxVisible());
     LocationChanged();
     return 0;
 }

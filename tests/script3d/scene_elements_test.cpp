@@ -166,6 +166,11 @@ TEST_F(SceneElementsTest, ZonesAreSizedAndAnswerWhetherPointsLieInside) {
     EXPECT_EQ(Int(zone, kZoneGetHeight), 65535);
     EXPECT_EQ(Int(zone, kZoneGetDepth), 20);
     EXPECT_EQ(ErrorOf(zone, kZoneSetSize, {1, 2, 3, 4}), kErrorTooManyArguments);
+    // A hidden marker stays hidden through a new size.
+    Call(m_world, kWorldHideZones);
+    EXPECT_EQ(zone->GetEngineObject()->IsBoxVisible(), 0);
+    Call(zone, kZoneSetSize, {40, 50});
+    EXPECT_EQ(zone->GetEngineObject()->IsBoxVisible(), 0);
     EXPECT_EQ(Int(zone, kZoneGetWidth), 40);
 
     // Placed and sized at creation; a fourth size is 13, no world 54.
