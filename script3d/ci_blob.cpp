@@ -11,7 +11,6 @@
 #include "script3d/clamped_numbers.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 // The engine's "keep this size" value: its default size when none is given.
@@ -51,7 +50,7 @@ T* Made(T* object, F create) {
 }
 }  // namespace
 
-CIBlob::CIBlob(CInterpretor* interpretor) : CILocation(interpretor, kClassBlob) {}
+CIBlob::CIBlob(CInterpretor* interpretor) : CIWorldElement(interpretor, kClassBlob) {}
 
 L3DBlob* CIBlob::Blob() const { return static_cast<L3DBlob*>(m_object); }
 
@@ -144,19 +143,10 @@ CILocation* CIBlob::Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DO
     if (engineMaterial == nullptr)
         RaiseError(interpretor, kErrorBlobWithoutMaterial);
     CIMaterial* material = CIMaterial::Wrap(interpretor, scriptWorld, engineMaterial);
-    auto* wrapper = new (std::nothrow) CIBlob(interpretor);
-    if (wrapper == nullptr)
-        return nullptr;
-    wrapper->HoldMaterial(material);
-    wrapper->SetWorld(world);
-    object->SetCallback(wrapper);
-    wrapper->BindEngineObject(object, object, nullptr);
+    CIBlob* wrapper = WrapElement<CIBlob>(interpretor, world, object);
+    if (wrapper != nullptr)
+        wrapper->HoldMaterial(material);
     return wrapper;
-}
-
-void CIBlob::LocationChanged() {
-    if (m_world != nullptr)
-        static_cast<CIWorld*>(m_world)->RefreshViews();
 }
 
 void CIBlob::ForgetWorld() {
@@ -175,18 +165,13 @@ int32_t CIBlob::OnObjectDeleted(CIBaseClassImpl* object) {
     return CILocation::OnObjectDeleted(object);
 }
 
+void CIBlob::RemoveFromWorld(L3DWorld* world, L3DObject* element) {
+    world->GetBlobList().DeleteBlob(static_cast<L3DBlob*>(element));
+}
+
 void CIBlob::Destroy(int32_t releaseAll) {
-    L3DBlob* blob = Blob();
-    auto* world = static_cast<CIWorld*>(m_world);
-    UnlinkEngineObject();
-    if (blob != nullptr && world != nullptr && world->GetEngineWorld() != nullptr && !IsReleasingAll(m_interpretor)) {
-        m_object = nullptr;
-        m_location = nullptr;
-        world->GetEngineWorld()->GetBlobList().DeleteBlob(blob);
-        world->RefreshViews();
-    }
     HoldMaterial(nullptr);
-    CILocation::Destroy(releaseAll);
+    CIWorldElement::Destroy(releaseAll);
     delete this;
 }
 
@@ -199,20 +184,8 @@ void CIBlob::CallMember(int32_t memberId) {
         TW_MEMBER(Blob, IsAxisMovingY),  TW_MEMBER(Blob, IsAxisMovingZ),  TW_MEMBER(Blob, SetAxisMovingX),
         TW_MEMBER(Blob, SetAxisMovingY), TW_MEMBER(Blob, SetAxisMovingZ),
     };
-    if (CallLocationMember(memberId))
-        return;
-    // Without an engine blob (its world or its material went) the members
-    // answer 0.
-    if (m_object == nullptr) {
-        Result(m_interpretor)->SetInt(0);
-        return;
-    }
-    DispatchMember(this, kHandlers, memberId);
-}
-
-int32_t CIBlob::Answer(int32_t value) {
-    Result(m_interpretor)->SetInt(value);
-    return 0;
+    if (!CallElementMember(memberId))
+        DispatchMember(this, kHandlers, memberId);
 }
 
 int32_t CIBlob::SetSize(int32_t which) {

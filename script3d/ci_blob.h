@@ -7,7 +7,7 @@
 // Texture, or wrapped on demand around a blob of a loaded scene. The
 // world's list owns the engine blob; Delete takes it out of the list. The
 // blob holds its material by a value, so that collection leaves it.
-#include "script3d/location.h"
+#include "script3d/world_element.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ class CITexture;
 class CIWorld;
 class L3DBlob;
 
-class CIBlob : public CILocation {
+class CIBlob : public CIWorldElement {
 public:
     explicit CIBlob(CInterpretor* interpretor);
 
@@ -25,7 +25,6 @@ public:
     void Destroy(int32_t releaseAll) override;
     void ForgetWorld() override;
     int32_t OnObjectDeleted(CIBaseClassImpl* object) override;
-    void LocationChanged() override;
 
     static CILocation* Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object);
 
@@ -37,7 +36,7 @@ private:
     int32_t SetAxisMovingX(); int32_t SetAxisMovingY(); int32_t SetAxisMovingZ();
 
     L3DBlob* Blob() const;
-    int32_t Answer(int32_t value);
+    void RemoveFromWorld(L3DWorld* world, L3DObject* element) override;
     // The material of the image argument at i (a file name, a Material, a
     // Surface or a Texture), made when needed.
     CIMaterial* MaterialOfImage(CIWorld* world, int32_t i);

@@ -7,14 +7,13 @@
 #include "script3d/ci_world.h"
 #include "script3d/clamped_numbers.h"
 
-#include <new>
 
 namespace {
 // The engine's "keep it" value for a radius, an intensity or a colour.
 constexpr int32_t kKeep = -99999;
 }  // namespace
 
-CILight::CILight(CInterpretor* interpretor) : CILocation(interpretor, kClassLight) {}
+CILight::CILight(CInterpretor* interpretor) : CIWorldElement(interpretor, kClassLight) {}
 
 L3DLight* CILight::Light() const { return static_cast<L3DLight*>(m_object); }
 
@@ -62,32 +61,18 @@ void CILight::ConstructFromArgs() {
 }
 
 CILocation* CILight::Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object) {
-    auto* wrapper = new (std::nothrow) CILight(interpretor);
-    if (wrapper == nullptr)
-        return nullptr;
-    wrapper->m_type = kTypeStatic;
-    wrapper->SetWorld(world);
-    object->SetCallback(wrapper);
-    wrapper->BindEngineObject(object, object, nullptr);
+    CILight* wrapper = WrapElement<CILight>(interpretor, world, object);
+    if (wrapper != nullptr)
+        wrapper->m_type = kTypeStatic;
     return wrapper;
 }
 
-void CILight::LocationChanged() {
-    if (m_world != nullptr)
-        static_cast<CIWorld*>(m_world)->RefreshViews();
+void CILight::RemoveFromWorld(L3DWorld* world, L3DObject* element) {
+    world->GetLightList().DeleteLight(static_cast<L3DLight*>(element));
 }
 
 void CILight::Destroy(int32_t releaseAll) {
-    L3DLight* light = Light();
-    auto* world = static_cast<CIWorld*>(m_world);
-    UnlinkEngineObject();
-    if (light != nullptr && world != nullptr && world->GetEngineWorld() != nullptr && !IsReleasingAll(m_interpretor)) {
-        m_object = nullptr;
-        m_location = nullptr;
-        world->GetEngineWorld()->GetLightList().DeleteLight(light);
-        world->RefreshViews();
-    }
-    CILocation::Destroy(releaseAll);
+    CIWorldElement::Destroy(releaseAll);
     delete this;
 }
 
@@ -100,19 +85,8 @@ void CILight::CallMember(int32_t memberId) {
         TW_MEMBER(Light, SetColor),     TW_MEMBER(Light, HideBox),   TW_MEMBER(Light, ShowBox),
         TW_MEMBER(Light, IsBoxVisible),
     };
-    if (CallLocationMember(memberId))
-        return;
-    // Without an engine light (its world went) the members answer 0.
-    if (m_object == nullptr) {
-        Result(m_interpretor)->SetInt(0);
-        return;
-    }
-    DispatchMember(this, kHandlers, memberId);
-}
-
-int32_t CILight::Answer(int32_t value) {
-    Result(m_interpretor)->SetInt(value);
-    return 0;
+    if (!CallElementMember(memberId))
+        DispatchMember(this, kHandlers, memberId);
 }
 
 int32_t CILight::SetIntensity() {

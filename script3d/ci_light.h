@@ -4,14 +4,14 @@
 // "New Light(world [, place], colour, radius, intensity, type)", or wrapped
 // on demand around a light of a loaded scene (wrappers are fixed lights).
 // The world's list owns the engine light; Delete takes it out of the list.
-#include "script3d/location.h"
+#include "script3d/world_element.h"
 
 #include <cstdint>
 
 class CIWorld;
 class L3DLight;
 
-class CILight : public CILocation {
+class CILight : public CIWorldElement {
 public:
     // The light types the engine keeps (STATIC gives fixed, else movable).
     enum : uint32_t { kTypeDynamic = 2, kTypeStatic = 4 };
@@ -28,7 +28,6 @@ public:
     void CallMember(int32_t memberId) override;
     void ConstructFromArgs() override;
     void Destroy(int32_t releaseAll) override;
-    void LocationChanged() override;
 
     static CILocation* Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object);
 
@@ -39,7 +38,7 @@ private:
     int32_t SetColor(); int32_t HideBox(); int32_t ShowBox(); int32_t IsBoxVisible();
 
     L3DLight* Light() const;
-    int32_t Answer(int32_t value);
+    void RemoveFromWorld(L3DWorld* world, L3DObject* element) override;
 
     uint32_t m_type = kTypeDynamic;
 };

@@ -6,7 +6,6 @@
 #include "script3d/ci_zone_members.h"
 #include "script3d/clamped_numbers.h"
 
-#include <new>
 
 namespace {
 // The engine's "keep this length" value.
@@ -14,7 +13,7 @@ constexpr int32_t kKeepLength = -99999;
 constexpr int32_t kSizeCount = 3;
 }  // namespace
 
-CIZone::CIZone(CInterpretor* interpretor) : CILocation(interpretor, kClassZone) {}
+CIZone::CIZone(CInterpretor* interpretor) : CIWorldElement(interpretor, kClassZone) {}
 
 L3DZone* CIZone::Zone() const { return static_cast<L3DZone*>(m_object); }
 
@@ -49,31 +48,15 @@ void CIZone::ConstructFromArgs() {
 }
 
 CILocation* CIZone::Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object) {
-    auto* wrapper = new (std::nothrow) CIZone(interpretor);
-    if (wrapper == nullptr)
-        return nullptr;
-    wrapper->SetWorld(world);
-    object->SetCallback(wrapper);
-    wrapper->BindEngineObject(object, object, nullptr);
-    return wrapper;
+    return WrapElement<CIZone>(interpretor, world, object);
 }
 
-void CIZone::LocationChanged() {
-    if (m_world != nullptr)
-        static_cast<CIWorld*>(m_world)->RefreshViews();
+void CIZone::RemoveFromWorld(L3DWorld* world, L3DObject* element) {
+    world->GetZoneList().DeleteZone(static_cast<L3DZone*>(element));
 }
 
 void CIZone::Destroy(int32_t releaseAll) {
-    L3DZone* zone = Zone();
-    auto* world = static_cast<CIWorld*>(m_world);
-    UnlinkEngineObject();
-    if (zone != nullptr && world != nullptr && world->GetEngineWorld() != nullptr && !IsReleasingAll(m_interpretor)) {
-        m_object = nullptr;
-        m_location = nullptr;
-        world->GetEngineWorld()->GetZoneList().DeleteZone(zone);
-        world->RefreshViews();
-    }
-    CILocation::Destroy(releaseAll);
+    CIWorldElement::Destroy(releaseAll);
     delete this;
 }
 
@@ -84,19 +67,8 @@ void CIZone::CallMember(int32_t memberId) {
         TW_MEMBER(Zone, IsIn), TW_MEMBER(Zone, SetSize), TW_MEMBER(Zone, GetWidth), TW_MEMBER(Zone, GetHeight),
         TW_MEMBER(Zone, GetDepth),
     };
-    if (CallLocationMember(memberId))
-        return;
-    // Without an engine zone (its world went) the members answer 0.
-    if (m_object == nullptr) {
-        Result(m_interpretor)->SetInt(0);
-        return;
-    }
-    DispatchMember(this, kHandlers, memberId);
-}
-
-int32_t CIZone::Answer(int32_t value) {
-    Result(m_interpretor)->SetInt(value);
-    return 0;
+    if (!CallElementMember(memberId))
+        DispatchMember(this, kHandlers, memberId);
 }
 
 int32_t CIZone::IsIn() {

@@ -5,13 +5,13 @@
 // "New Zone(world [, place] [, width, height, depth])", or wrapped on
 // demand around a zone of a loaded scene. The world's list owns the engine
 // zone; Delete takes it out of the list.
-#include "script3d/location.h"
+#include "script3d/world_element.h"
 
 #include <cstdint>
 
 class L3DZone;
 
-class CIZone : public CILocation {
+class CIZone : public CIWorldElement {
 public:
     static constexpr int32_t kDefaultSize = 100;
 
@@ -20,7 +20,6 @@ public:
     void CallMember(int32_t memberId) override;
     void ConstructFromArgs() override;
     void Destroy(int32_t releaseAll) override;
-    void LocationChanged() override;
 
     static CILocation* Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object);
 
@@ -28,7 +27,7 @@ private:
     int32_t IsIn(); int32_t SetSize(); int32_t GetWidth(); int32_t GetHeight(); int32_t GetDepth();
 
     L3DZone* Zone() const;
-    int32_t Answer(int32_t value);
+    void RemoveFromWorld(L3DWorld* world, L3DObject* element) override;
 };
 
 void RegisterZoneClass();
