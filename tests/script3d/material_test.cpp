@@ -19,11 +19,27 @@
 #include "tests/graphics2d/loaded_interpreter.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A camera as the world sees one: counts the redraws the world asks for.
+class CountingCamera : public CIWorldCamera {
+public:
+    CIBaseClassImpl* CameraObject() override { return nullptr; }
+    bool HasRenderTarget() override { return true; }
+    int32_t GetRenderDriver() override { return driver; }
+    void SetActive(bool) override {}
+    bool IsActive() override { return true; }
+    void Redraw() override { ++redraws; }
+    L3DCamera* GetEngineCamera() override { return nullptr; }
+    int32_t driver = 0;
+    int redraws = 0;
+};
 
 class MaterialTest : public LoadedInterpreterTest {
 protected:
@@ -243,6 +259,40 @@ TEST_F(MaterialTest, ModesSwitchesAndNames) {
     const std::string longName(400, 'n');
     Call(m, kMaterialSetName, {longName.c_str()});
     EXPECT_EQ(Text(Call(m, kMaterialGetName)), std::string(255, 'n'));
+}
+
+TEST_F(MaterialTest, EverySetterRefreshesTheWorldsViews) {
+    CIMaterial* m = NewMaterial({m_world});
+    CITexture* texture = NewTexture(m_world);
+    CountingCamera camera;
+    camera.driver = m_world->GetDriverId();
+    m_world->AttachCamera(&camera);
+    const std::function<void()> setters[] = {
+        [&] { Call(m, kMaterialSetColor, {0x123456}); },
+        [&] { Call(m, kMaterialSetTexture, {texture}); },
+        [&] { Call(m, kMaterialSetNormal); },
+        [&] { Call(m, kMaterialSetMat); },
+        [&] { Call(m, kMaterialSetMetal); },
+        [&] { Call(m, kMaterialSetPlastic); },
+        [&] { Call(m, kMaterialSetTransparentColor, {1}); },
+        [&] { Call(m, kMaterialSetSemiTransparency, {30}); },
+        [&] { Call(m, kMaterialHide); },
+        [&] { Call(m, kMaterialShow); },
+        [&] { Call(m, kMaterialSetWireFrame, {1}); },
+        [&] { Call(m, kMaterialSetFlat, {1}); },
+        [&] { Call(m, kMaterialSetMapped, {1}); },
+        [&] { Call(m, kMaterialShiftUV, {0.1, 0.1}); },
+        [&] { Call(m, kMaterialSetEnvironmentMapping, {1}); },
+        [&] { Call(m, kMaterialEnableCollision, {0}); },
+        [&] { Call(m, kMaterialSetAdditiveBlendingMode, {1}); },
+        [&] { Call(m, kMaterialSetName, {"x"}); },
+    };
+    for (size_t i = 0; i < std::size(setters); ++i) {
+        const int before = camera.redraws;
+        setters[i]();
+        EXPECT_GT(camera.redraws, before) << "setter " << i;
+    }
+    m_world->ForgetCamera(&camera);
 }
 
 TEST_F(MaterialTest, CollisionSwitchKeepsThePolygonsOutOfTheQueries) {
