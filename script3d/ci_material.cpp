@@ -146,7 +146,6 @@ void CIMaterial::ForgetWorld() {
 }
 
 void CIMaterial::Destroy(int32_t releaseAll) {
-    StopScroll();
     LMaterial* material = m_material;
     CIWorld* world = m_world;
     ForgetWorld();
@@ -193,9 +192,9 @@ void CIMaterial::Tick(uint32_t now) {
         StopScroll();
         return;
     }
-    const double elapsed = static_cast<double>(now - m_lastTick) * kScrollPerMs;
     if (m_speedU == 0.0f && m_speedV == 0.0f)
         return;
+    const double elapsed = static_cast<double>(now - m_lastTick) * kScrollPerMs;
     m_material->OffsetTextureCoords(static_cast<float>(m_speedU * elapsed), static_cast<float>(m_speedV * elapsed));
     m_world->RefreshViews();
 }

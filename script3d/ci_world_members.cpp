@@ -132,7 +132,6 @@ int32_t CIWorld::GetSpeaker() { return Lookup(kClassSpeaker, kSpeakers); }
 int32_t CIWorld::GetBlob() { return Lookup(kClassBlob, kBlobs); }
 int32_t CIWorld::GetZone() { return Lookup(kClassZone, kZones); }
 
-
 // ---- counts ----
 
 namespace {
