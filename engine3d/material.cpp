@@ -255,6 +255,23 @@ void LMaterial::SetTextureMode(int32_t layer, int32_t mode) {
     RewritePairs();
 }
 
+void LMaterial::OffsetTextureCoords(float du, float dv) {
+    ForEachPolygon(*this, [&](LPolygon* p) {
+        for (int i = 0; i < p->GetCount(); ++i) p->SetUV(i, p->uv[i][0] + du, p->uv[i][1] + dv);
+    });
+    RewritePairs();
+}
+
+void LMaterial::EnableCollision() {
+    m_collision = true;
+    ForEachPolygon(*this, [](LPolygon* p) { p->facingMask = p->ComputeFacingMask(); });
+}
+
+void LMaterial::DisableCollision() {
+    m_collision = false;
+    ForEachPolygon(*this, [](LPolygon* p) { p->facingMask = 0; });
+}
+
 LDataNode* LMaterial::AddPolygon(LPolygon* polygon) {
     if (!polygon || polygon->GetCount() < 3) return nullptr;
     LDataNode* node = InsertAfter(polygon, nullptr);

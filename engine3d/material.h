@@ -94,6 +94,13 @@ public:
     int32_t IsDeferred() const { return NeedsBlending() && !(flags & kFlagPlanarMirror) ? 1 : 0; }
     void SetTextureMode(int32_t layer, int32_t mode);
     int32_t GetLayerCount() const { return m_layerCount; }
+    // Adds (du, dv) to every texture coordinate of the material's polygons.
+    void OffsetTextureCoords(float du, float dv);
+    // The collision switch: off clears the polygons' facing masks, which the
+    // collision and floor queries test; on computes them again.
+    void EnableCollision();
+    void DisableCollision();
+    int32_t IsCollisionEnabled() const { return m_collision ? 1 : 0; }
 
     LDataNode* AddPolygon(LPolygon* polygon);
     void RemovePolygon(LDataNode* node);
@@ -129,6 +136,7 @@ private:
     int32_t m_reflectionType = -1;
     L3DWorld* m_world;
     int32_t m_mirror = 0;
+    bool m_collision = true;
 };
 
 class LBaseMaterial : public LDataLink {

@@ -383,7 +383,9 @@ void LPolygon::ComputePlanes(int32_t average) {
             Vec3Add(points[i]->normal, n, points[i]->normal);
             Vec3Scale(points[i]->normal, 0.5f, points[i]->normal);
         }
-    facingMask = FacingMaskOf(n);
+    // A material with its collision switch off keeps its polygons out of
+    // the collision queries.
+    facingMask = material && !material->IsCollisionEnabled() ? 0 : FacingMaskOf(n);
 }
 
 uint8_t LPolygon::ComputeFacingMask() const {

@@ -132,11 +132,6 @@ int32_t CIWorld::GetSpeaker() { return Lookup(kClassSpeaker, kSpeakers); }
 int32_t CIWorld::GetBlob() { return Lookup(kClassBlob, kBlobs); }
 int32_t CIWorld::GetZone() { return Lookup(kClassZone, kZones); }
 
-// Materials have no script class in this runtime yet: their lookup answers
-// 0, their count is the engine's.
-int32_t CIWorld::GetMaterial() { return 0; }
-
-
 // ---- counts ----
 
 namespace {

@@ -1,10 +1,14 @@
 #include "script3d/script3d_classes.h"
 
+#include "script3d/ci_blob.h"
 #include "script3d/ci_camera.h"
+#include "script3d/ci_light.h"
+#include "script3d/ci_material.h"
 #include "script3d/ci_position.h"
 #include "script3d/ci_speaker.h"
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
+#include "script3d/ci_zone.h"
 #include "script3d/directx_level.h"
 #include "script3d/member_tables.h"
 #include "script3d/render_choice.h"
@@ -19,4 +23,8 @@ void RegisterScript3dClasses() {
     RegisterCameraClass();
     RegisterSpeakerClass();
     InstallDisplayRenderLists();
+    RegisterMaterialClass();
+    RegisterLightClass();
+    RegisterZoneClass();
+    RegisterBlobClass();
 }

@@ -69,6 +69,7 @@
     X(kErrorWrongPointKind, 57, "the point array's points are of another kind")                                   \
     X(kErrorEmptyTextureName, 58, "an empty texture name")                                                        \
     X(kErrorCameraOtherDriver, 59, "the camera's render binding uses another driver than the world")              \
+    X(kErrorNoEngineTexture, 60, "the Texture object has no engine texture")                                      \
     X(kErrorEventQueueFull, 61, "an event is posted while more than 128 wait")                                    \
     X(kErrorUnknownFileKind, 62, "the file is of none of the kinds that can be read")                             \
     X(kErrorBadOnlyConstant, 63, "an integer that is not one of the \"ONLY\" constants")                          \

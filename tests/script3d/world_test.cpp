@@ -11,8 +11,10 @@
 #include "graphics2d/surface_window.h"
 #include "script3d/ci_object.h"
 #include "script3d/ci_object_members.h"
+#include "script3d/ci_light.h"
 #include "script3d/ci_world.h"
 #include "script3d/ci_world_members.h"
+#include "script3d/ci_zone.h"
 #include "script3d/render_choice.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 
@@ -210,7 +212,9 @@ TEST_F(WorldTest, TheNameIndexAnswersAsTheEnginesWalk) {
     delete childOfA;
 }
 
-TEST_F(WorldTest, KindsWithoutAScriptClassAnswerZeroButAreCounted) {
+TEST_F(WorldTest, ListsAreCountedAndTheirElementsAnsweredAsScriptObjects) {
+    RegisterLightClass();  // other tests put their own wrappers in
+    RegisterZoneClass();
     CIWorld* w = NewWorld();
     L3DWorld* engine = w->GetEngineWorld();
     L3DLocation at(0, 0, 0, 0, 0, 0);
@@ -220,8 +224,17 @@ TEST_F(WorldTest, KindsWithoutAScriptClassAnswerZeroButAreCounted) {
     EXPECT_EQ(Int(w, kWorldGetNZones), 1);
     EXPECT_EQ(Int(w, kWorldGetNMaterials), engine->GetMaterialList().GetMaterialCount());
     EXPECT_GE(Int(w, kWorldGetNMaterials), 2);  // the two default materials at least
-    for (int32_t member : {kWorldGetLight, kWorldGetZone, kWorldGetBlob, kWorldGetSpeaker, kWorldGetCamera,
-                           kWorldGetMaterial, kWorldGetTexture})
+    // Lists with elements answer them wrapped; empty lists answer 0.
+    const struct {
+        int32_t member;
+        uint32_t classId;
+    } listed[] = {{kWorldGetLight, kClassLight}, {kWorldGetZone, kClassZone}, {kWorldGetMaterial, kClassMaterial}};
+    for (const auto& row : listed) {
+        CIBaseClassImpl* answer = ObjectOf(Call(w, row.member));
+        ASSERT_NE(answer, nullptr) << row.member;
+        EXPECT_EQ(answer->m_classId, row.classId);
+    }
+    for (int32_t member : {kWorldGetBlob, kWorldGetSpeaker, kWorldGetCamera, kWorldGetTexture})
         EXPECT_EQ(ObjectOf(Call(w, member)), nullptr) << member;
 }
 
