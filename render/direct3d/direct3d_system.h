@@ -105,11 +105,9 @@ struct LDirect3DSystem {
 };
 
 // Results the renderer tells apart.
-enum : int32_t {
-    kD3DOk = 0,
-    kD3DFail = int32_t(0x80004005u),                    // E_FAIL
-    kD3DSurfaceLost = int32_t(0x887601C2u),             // DDERR_SURFACELOST
-    kD3DUnsupportedColorOperation = int32_t(0x88760819u),  // D3DERR_UNSUPPORTEDCOLOROPERATION
-};
+constexpr int32_t kD3DOk = 0;
+constexpr int32_t kD3DFail = int32_t(0x80004005u);                     // E_FAIL
+constexpr int32_t kD3DSurfaceLost = int32_t(0x887601C2u);              // DDERR_SURFACELOST
+constexpr int32_t kD3DUnsupportedColorOperation = int32_t(0x88760819u);  // D3DERR_UNSUPPORTEDCOLOROPERATION
 
 extern const LDirect3DSystem kOsDirect3DSystem;
