@@ -1,0 +1,247 @@
+// The Direct3D renderer under Wine's ddraw (wined3d on llvmpipe): the device
+// made from the catalogue's current driver record, the RGB device when the
+// record's GUID makes none, the depth-buffer format, viewport and light
+// material, the texture formats it lists for the screen, the Init codes
+// (for real where Wine can be led there, through the system table
+// otherwise), and the untextured fixture scenes against the software frame.
+#include "../frame_compare.h"
+#include "../software_reference.h"
+#include "window_capture.h"
+
+#include <ddraw.h>
+
+#include "render/direct3d/direct3d_renderer.h"
+#include "render/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+constexpr int32_t kFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kDepthBuffer |
+                                   LRenderAPICLBK::kClearEachFrame);
+
+int ScreenBits() {
+    HDC screen = GetDC(nullptr);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    return bits;
+}
+
+// Replaces single entries of the renderer's system table for one scope.
+struct SystemPatch {
+    LDirect3DSystem saved = LRenderAPI_Direct3D::system;
+    ~SystemPatch() { LRenderAPI_Direct3D::system = saved; }
+};
+
+// Counts and rewrites CreateDevice ids: a record's GUID becomes one no
+// device has, so the record cannot make a device.
+// Wine makes a device whatever the GUID: one it makes for the bogus GUID is
+// released again and the call reported failed, as a system that knows no
+// such device would.
+struct DeviceIds {
+    static std::vector<bool> calls;  // true: a record's id, false: RGB
+    static bool wineAcceptedBogus;
+    static int32_t Create(void* d3d, const void* id, void* surface, void** device) {
+        static const GUID bogus = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+        calls.push_back(id != nullptr);
+        const int32_t result = kOsDirect3DSystem.createDevice(d3d, id ? &bogus : nullptr, surface, device);
+        if (!id || result < 0) return result;
+        wineAcceptedBogus = true;
+        kOsDirect3DSystem.release(*device);
+        *device = nullptr;
+        return kD3DFail;
+    }
+};
+std::vector<bool> DeviceIds::calls;
+bool DeviceIds::wineAcceptedBogus = false;
+
+// Frames are written as PPM files where a directory for them is named.
+void SaveFrame(const std::vector<uint32_t>& pixels, const std::string& name) {
+    const char* dir = std::getenv("TW_ARTEFACT_DIR");
+    if (!dir || !*dir) return;
+    FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 %d %d 255\n", kW, kH);
+    for (uint32_t c : pixels) {
+        const unsigned char rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+struct Fixture {
+    LAPI_Direct3D driver;
+    HWND window = nullptr;
+    LRenderAPI_Direct3D* target = nullptr;
+    Fixture() {
+        driver.EnsureEnumerated();
+        window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+        target = static_cast<LRenderAPI_Direct3D*>(driver.CreateRenderAPI(nullptr));
+        target->window = window;
+    }
+    ~Fixture() {
+        driver.DeleteRenderAPI(target);
+        DestroyWindow(window);
+    }
+    LDriverRecord* Record() const { return driver.currentDevice ? driver.currentDevice->currentDriver : nullptr; }
+};
+
+std::string FormatList(const LRenderAPI_Direct3D& r) {
+    std::string s;
+    char one[64];
+    for (int32_t i = 0; i < r.textureFormatCount; ++i) {
+        const LD3DTextureFormat& f = *r.textureFormats[i];
+        std::snprintf(one, sizeof one, "%skind %d: %u bits alpha %04X", i ? ", " : "", f.kind, f.bits,
+                      unsigned(f.pixelFormat.alphaMask >> (f.bits == 32 ? 16 : 0)));
+        s += one;
+    }
+    return s;
+}
+
+TEST(Direct3DDevice, DeviceFromTheCurrentRecordWithDepthBufferViewportAndMaterial) {
+    Fixture f;
+    ASSERT_NE(f.driver.direct3D3, nullptr) << "Wine's ddraw offers IDirect3D3";
+    ASSERT_NE(f.Record(), nullptr);
+    std::printf("record \"%s\", screen %d bits\n", f.Record()->name, ScreenBits());
+    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    EXPECT_NE(f.target->device3D, nullptr);
+    EXPECT_NE(f.target->viewport, nullptr);
+    EXPECT_NE(f.target->lightMaterial, nullptr);
+    EXPECT_NE(f.target->zBuffer, nullptr);
+    EXPECT_EQ(f.target->zBufferFormat.bits, 16u) << "Wine offers a 16-bit depth format";
+    EXPECT_EQ(f.target->zBufferFormat.flags, 0x400u);
+    EXPECT_EQ(f.target->depth, ScreenBits());
+
+    // The formats for the screen in the candidate order: the first opaque
+    // candidate Wine offers is the screen's own depth.
+    std::printf("texture formats at %d bits: %s\n", int(f.target->depth), FormatList(*f.target).c_str());
+    ASSERT_GE(f.target->textureFormatCount, 1);
+    EXPECT_EQ(f.target->textureFormats[0]->kind, 0);
+    EXPECT_EQ(int(f.target->textureFormats[0]->bits), ScreenBits() == 24 ? 24 : ScreenBits());
+    for (int32_t i = 1; i < f.target->textureFormatCount; ++i) EXPECT_NE(f.target->textureFormats[i]->kind, 0);
+    // An 8-bit screen's list never asks for palettised textures.
+    f.target->SetTextureDepth(8);
+    std::printf("texture formats for an 8-bit screen: %s\n", FormatList(*f.target).c_str());
+    ASSERT_GE(f.target->textureFormatCount, 1);
+    for (int32_t i = 0; i < f.target->textureFormatCount; ++i) EXPECT_GE(f.target->textureFormats[i]->bits, 15u);
+}
+
+TEST(Direct3DDevice, BogusRecordGuidFallsBackToTheRGBDevice) {
+    Fixture f;
+    SystemPatch patch;
+    DeviceIds::calls.clear();
+    LRenderAPI_Direct3D::system.createDevice = &DeviceIds::Create;
+    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    EXPECT_EQ(DeviceIds::calls, (std::vector<bool>{true, false}));
+    std::printf("Wine %s a device for the bogus GUID\n", DeviceIds::wineAcceptedBogus ? "made" : "refused");
+    EXPECT_NE(f.target->device3D, nullptr);
+}
+
+// 18, 20 and 21 for real; 19 for real where Wine refuses the window; 22,
+// 23 and 24 through the system table.
+TEST(Direct3DDevice, InitCodes) {
+    Fixture f;
+    LDriverRecord* record = f.Record();
+    ASSERT_NE(record, nullptr);
+    f.target->window = nullptr;
+    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 18);
+    f.target->window = f.window;
+
+    // A record whose GUID names no device has no description.
+    GUID saved;
+    std::memcpy(&saved, record->handle, sizeof saved);
+    std::memset(record->handle, 0x5A, sizeof saved);
+    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 20);
+    std::memcpy(record->handle, &saved, sizeof saved);
+
+    // Without a record (and told to keep it) the set-up has no device to make.
+    f.driver.currentDevice->currentDriver = nullptr;
+    f.target->keepDriver = 1;
+    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 21);
+    f.target->keepDriver = 0;
+    f.driver.currentDevice->currentDriver = record;
+
+    {
+        SystemPatch patch;
+        LRenderAPI_Direct3D::system.setCooperativeLevel = [](void*, void*, uint32_t) { return kD3DFail; };
+        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 19);
+    }
+    {
+        SystemPatch patch;
+        LRenderAPI_Direct3D::system.createSurface = [](void* dd, const LD3DSurfaceRequest& r, void** s) {
+            return (r.caps & 0x20000) ? kD3DFail : kOsDirect3DSystem.createSurface(dd, r, s);
+        };
+        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 22);
+    }
+    {
+        SystemPatch patch;
+        LRenderAPI_Direct3D::system.displayDepth = [](void*) { return 8; };
+        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 23);
+    }
+    {
+        SystemPatch patch;
+        LRenderAPI_Direct3D::system.createViewport = [](void*, void*, int32_t, int32_t, void**) { return kD3DFail; };
+        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 24);
+    }
+    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+}
+
+// The client area once the blits queued so far are done (a lock of the
+// primary waits for them).
+std::vector<uint32_t> CaptureAfterBlits(HWND window, LAPI_Direct3D& driver) {
+    auto* primary = static_cast<IDirectDrawSurface4*>(driver.sharedObject);
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    if (primary && SUCCEEDED(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) primary->Unlock(nullptr);
+    PumpMessages();
+    return CaptureClient(window, kW, kH);
+}
+
+TEST(Direct3DDevice, UntexturedScenesMatchTheSoftwareFrame) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
+    const struct {
+        const char* name;
+        SceneShading shading;
+        int tolerance;
+    } cases[] = {{"flat", SceneShading::Flat, 1}, {"gouraud", SceneShading::Gouraud, 10}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> drawn;
+        {
+            Fixture f;
+            SoftwareScene scene;
+            scene.Open(nullptr);
+            f.driver.DeleteRenderAPI(f.target);
+            f.target = static_cast<LRenderAPI_Direct3D*>(f.driver.CreateRenderAPI(scene.world.get()));
+            f.target->window = f.window;
+            scene.world->SetRenderTarget(f.target);
+            ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0) << c.name;
+            scene.world->SetColourDepth(f.target->depth);
+            f.target->SetCamera(scene.MakeCamera());
+            scene.Build(c.shading);
+            f.target->RenderFrame();
+            f.target->RenderFrame();
+            drawn = CaptureAfterBlits(f.window, f.driver);
+            f.target->DetachCamera();
+            f.driver.DetachAll();
+            scene.Close();
+        }
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, nullptr);
+        SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
+        SaveFrame(reference, std::string("software_") + c.name + ".ppm");
+        const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
+        std::printf("%-8s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
+                    d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * d.edgeShare);
+        EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
+        EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
+        EXPECT_LT(d.edgeShare, 0.011) << c.name;
+    }
+}
+
+}  // namespace
