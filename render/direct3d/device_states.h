@@ -26,7 +26,7 @@ enum : uint32_t {
     kFilterPoint = 1, kFilterLinear = 2, kFilterAnisotropicMin = 3, kFilterAnisotropicMag = 5,
     kMipNone = 1, kMipPoint = 2, kMipLinear = 3,
     kZUseW = 2, kCmpLess = 2, kCmpGreaterEqual = 7,
-    kCullNone = 1, kCullCW = 2, kFillSolid = 3, kShadeGouraud = 2, kBlendZero = 1, kBlendOne = 2,
+    kCullNone = 1, kCullCW = 2, kCullCCW = 3, kFillSolid = 3, kShadeGouraud = 2, kBlendZero = 1, kBlendOne = 2,
     kAntialiasSortIndependent = 2, kAddressWrap = 1,
 };
 

@@ -78,7 +78,7 @@ void LRenderAPI_Direct3D::RenderFrame() {
     }
     ResetSceneState();
     if (bound) {
-        RenderState(kCullMode, world && world->GetDoubleSided() ? kCullNone : kCullCW);
+        RenderState(kCullMode, world && world->GetDoubleSided() ? kCullNone : kCullCCW);
         ChooseEmptiedDirect3DRoutines(world);
         bound->RenderWith(this);
     }

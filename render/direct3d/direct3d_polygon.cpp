@@ -28,6 +28,11 @@ void Install(LDrawRoutine& slot, void (*routine)(void*, LPolygon*, LCameraView*)
 
 uint32_t Argb(uint8_t a, int r, int g, int b) { return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
+// The device samples a pixel at its integer corner, the engine's spans at
+// its centre: every vertex moves up and left by half a pixel so that both
+// cover the same pixels.
+constexpr float kPixelCentre = -0.5f;
+
 // The shared vertex array: valid during one routine call.
 LD3DVertex g_vertices[LPolygon_Direct3D::kMaxVertices];
 
@@ -77,7 +82,7 @@ bool LPolygon_Direct3D::FillVertices(LD3DVertex* v) const {
     L3DPoint* const* list = DrawList();
     for (int32_t i = 0; i < n; ++i) {
         const L3DPoint* p = list[i];
-        v[i] = LD3DVertex{p->screenX, p->screenY, p->depthFraction, p->inverseDepth, 0, uint32_t(p->fog) << 24,
+        v[i] = LD3DVertex{p->screenX + kPixelCentre, p->screenY + kPixelCentre, p->depthFraction, p->inverseDepth, 0, uint32_t(p->fog) << 24,
                           0.0f, 0.0f, 0.0f, 0.0f};
     }
     return true;

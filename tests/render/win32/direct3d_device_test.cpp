@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
+constexpr int kW = 640, kH = 480;  // the frame size the tolerance rule was set for
 constexpr int32_t kFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kDepthBuffer |
                                    LRenderAPICLBK::kClearEachFrame);
 
@@ -204,6 +204,27 @@ std::vector<uint32_t> CaptureAfterBlits(HWND window, LAPI_Direct3D& driver) {
     return CaptureClient(window, kW, kH);
 }
 
+// The primary surface's pixels under the window's client area: what the
+// frame's blit wrote there (0x00RRGGBB; a 32-bit primary).
+std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
+    std::vector<uint32_t> pixels;
+    auto* primary = static_cast<IDirectDrawSurface4*>(driver.sharedObject);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    if (!primary || FAILED(primary->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return pixels;
+    if (desc.ddpfPixelFormat.dwRGBBitCount == 32) {
+        for (int y = 0; y < kH; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
+                                                                (origin.y + y) * desc.lPitch);
+            for (int x = 0; x < kW; ++x) pixels.push_back(row[origin.x + x] & 0xFFFFFF);
+        }
+    }
+    primary->Unlock(nullptr);
+    return pixels;
+}
+
 TEST(Direct3DDevice, UntexturedScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const struct {
@@ -227,7 +248,16 @@ TEST(Direct3DDevice, UntexturedScenesMatchTheSoftwareFrame) {
             scene.Build(c.shading);
             f.target->RenderFrame();
             f.target->RenderFrame();
-            drawn = CaptureAfterBlits(f.window, f.driver);
+            const std::vector<uint32_t> primary = PrimaryUnderClient(f.window, f.driver);
+            SaveFrame(primary, std::string("primary_") + c.name + ".ppm");
+            // A busy Wine may show the frame late: the window is looked at
+            // again until it shows the primary's picture.
+            for (int attempt = 0; attempt < 40; ++attempt) {
+                drawn = CaptureAfterBlits(f.window, f.driver);
+                if (drawn == primary) break;
+                Sleep(50);
+            }
+            EXPECT_TRUE(drawn == primary) << c.name << ": the window shows what the primary surface holds";
             f.target->DetachCamera();
             f.driver.DetachAll();
             scene.Close();
