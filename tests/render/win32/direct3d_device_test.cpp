@@ -119,18 +119,17 @@ TEST(Direct3DDevice, DeviceFromTheCurrentRecordWithDepthBufferViewportAndMateria
     EXPECT_EQ(f.target->zBufferFormat.flags, 0x400u);
     EXPECT_EQ(f.target->depth, ScreenBits());
 
-    // The formats for the screen in the candidate order: the first opaque
-    // candidate Wine offers is the screen's own depth.
+    // The formats for the screen in the candidate order, from what Wine 8
+    // offers (5-6-5, x-1-5-5-5, 4-4-4-4, x-8-8-8 and 8-8-8-8 among them): the
+    // screen's own depth opaque, then alpha, then one-bit alpha.
     std::printf("texture formats at %d bits: %s\n", int(f.target->depth), FormatList(*f.target).c_str());
-    ASSERT_GE(f.target->textureFormatCount, 1);
-    EXPECT_EQ(f.target->textureFormats[0]->kind, 0);
-    EXPECT_EQ(int(f.target->textureFormats[0]->bits), ScreenBits() == 24 ? 24 : ScreenBits());
-    for (int32_t i = 1; i < f.target->textureFormatCount; ++i) EXPECT_NE(f.target->textureFormats[i]->kind, 0);
+    if (ScreenBits() == 32)
+        EXPECT_EQ(FormatList(*f.target), "kind 0: 32 bits alpha 0000, kind 4: 32 bits alpha FF00, kind 2: 15 bits alpha 8000");
+    if (ScreenBits() == 16)
+        EXPECT_EQ(FormatList(*f.target), "kind 0: 16 bits alpha 0000, kind 4: 16 bits alpha F000, kind 2: 15 bits alpha 8000");
     // An 8-bit screen's list never asks for palettised textures.
     f.target->SetTextureDepth(8);
-    std::printf("texture formats for an 8-bit screen: %s\n", FormatList(*f.target).c_str());
-    ASSERT_GE(f.target->textureFormatCount, 1);
-    for (int32_t i = 0; i < f.target->textureFormatCount; ++i) EXPECT_GE(f.target->textureFormats[i]->bits, 15u);
+    EXPECT_EQ(FormatList(*f.target), "kind 0: 32 bits alpha 0000, kind 4: 32 bits alpha FF00, kind 2: 15 bits alpha 8000");
 }
 
 TEST(Direct3DDevice, BogusRecordGuidFallsBackToTheRGBDevice) {
