@@ -7,6 +7,7 @@
 #include "render/driver.h"
 #include "render/direct3d/direct3d_polygon.h"
 #include "render/direct3d/direct3d_renderer.h"
+#include "render/direct3d/direct3d_texture.h"
 #include "render/directdraw/directdraw_presenter.h"
 #include "render/dx_version.h"
 #include "render/opengl/gl_loader.h"
@@ -197,6 +198,10 @@ LRenderAPICLBK* LAPI_Direct3D::CreateRenderAPI(L3DWorld* world) {
 
 LPolygon* LAPI_Direct3D::CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) {
     return new LPolygon_Direct3D(owner, reserved, callback);
+}
+
+LTexture* LAPI_Direct3D::CreateTexture(L3DWorld* world, const char* name, LCLBKObject* callback) {
+    return new LTexture_Direct3D(world, name, callback);
 }
 
 uint32_t LAPI_Direct3D::GetId() { return kTagDirect3D; }

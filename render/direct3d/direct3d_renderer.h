@@ -79,6 +79,8 @@ public:
     void SelectColorPass(int32_t shading);
     void SelectBlendedColorPass(uint8_t transparency, int32_t shading);
     void* Device() const { return device3D; }
+    // The driver's IDirectDraw4, or null.
+    void* DirectDraw() const;
     bool IsExternal() const { return (flags & kExternalSurface) != 0; }
 
     LD3DTextureFormat** textureFormats = nullptr;
@@ -113,7 +115,6 @@ public:
 
 private:
     LAPI_Direct3D* Driver() const;
-    void* DirectDraw() const;
     void* Direct3D() const;
     int32_t CreateSurfaces(uint32_t surfaceFlags);
     int32_t ChooseDeviceDescription(const LDriverRecord* record);

@@ -51,7 +51,13 @@ FakeDirect3D::FakeDirect3D() {
         [](void*, void*) { return Result("addAttachedSurface"); },
         [](void*, LD3DSurfaceInfo*) { return 0; },
         [](void*, void*) { return 0; },
-        [](void*, LD3DSurfaceInfo*) { return Result("lock"); },
+        [](void*, LD3DSurfaceInfo* info) {
+            ++F().locks;
+            if (F().Fails("lock")) return kD3DFail;
+            info->pixels = F().lockMemory.data();
+            info->pitch = F().lockPitch;
+            return 0;
+        },
         [](void*) { return 0; },
         [](void*) { return 0; },
         [](void*, void** t) { return F().Out("textureInterface", t); },

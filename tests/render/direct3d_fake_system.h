@@ -29,6 +29,9 @@ struct FakeDirect3D {
     std::vector<uint32_t> clears;
     int blits = 0, flips = 0, draws = 0, scenes = 0, restores = 0;
     int32_t displayBits = 16;
+    std::vector<uint8_t> lockMemory = std::vector<uint8_t>(64 * 64 * 4);
+    int32_t lockPitch = 256;
+    int locks = 0;
     int32_t beginSceneResult = 0, blitResult = 0;
     int32_t validateResult = 0;
     LD3DDeviceCaps hardware, software;
