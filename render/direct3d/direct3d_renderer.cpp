@@ -100,8 +100,23 @@ void LRenderAPI_Direct3D::ReleaseDeviceObjects() {
     ReleaseInto(device3D);
     ReleaseInto(zBuffer);
     ReleaseInto(backBuffer);
-    if (m_holdsPrimary && Driver()) Driver()->HoldSharedObject(nullptr);
+    if (m_holdsPrimary) ReleasePrimaryUse();
     m_holdsPrimary = false;
+}
+
+// One user of the driver's primary less; the last one releases it through
+// the same calls that made it.
+void LRenderAPI_Direct3D::ReleasePrimaryUse() {
+    LAPI_Direct3D* d = Driver();
+    if (!d || !d->sharedObject) return;
+    if (d->sharedCount > 1) {
+        d->HoldSharedObject(nullptr);
+        return;
+    }
+    void* primary = d->sharedObject;
+    d->sharedObject = nullptr;
+    d->sharedCount = 0;
+    system.release(primary);
 }
 
 void LRenderAPI_Direct3D::ReloadWorldTextures() {

@@ -128,6 +128,7 @@ private:
     void ResetSceneState();
     void ApplyFilter(uint32_t bit);
     void ReloadWorldTextures();
+    void ReleasePrimaryUse();
     void AppendFormat(const LD3DTextureFormat& format);
     void ClearFormats();
     void RenderState(uint32_t state, uint32_t value);

@@ -57,9 +57,11 @@ struct FakeDirect3D {
     std::vector<std::unique_ptr<char>> owned;
 };
 
-// A "DX3D" driver whose interfaces are the stand-in's.
+// A "DX3D" driver whose interfaces are the stand-in's (the system's own,
+// where there are any, are put back for the driver to release).
 struct FakeDirect3DDriver : LAPI_Direct3D {
     LDriverRecord* record = nullptr;
+    void* systemInterfaces[2] = {directDraw4, direct3D3};
     explicit FakeDirect3DDriver(FakeDirect3D& fake) {
         directDraw4 = &fake.dd;
         direct3D3 = &fake.d3d;
@@ -70,7 +72,8 @@ struct FakeDirect3DDriver : LAPI_Direct3D {
     }
     ~FakeDirect3DDriver() override {
         DeleteAllRenderTargets();
-        directDraw4 = direct3D3 = nullptr;
+        directDraw4 = systemInterfaces[0];
+        direct3D3 = systemInterfaces[1];
         sharedObject = nullptr;
     }
 };

@@ -213,8 +213,8 @@ TEST(Direct3DRenderer, ClipperIsReplacedAndReleased) {
     EXPECT_EQ(fake.live.count(first), 0u);
     EXPECT_EQ(fake.live.count(r->clipper), 1u);
     driver.DeleteRenderAPI(r);
-    // Only primary surfaces are left: the driver releases those.
-    for (void* object : fake.live) EXPECT_EQ(fake.primaries.count(object), 1u);
+    // Nothing is left, the primary surface included.
+    EXPECT_TRUE(fake.live.empty());
     EXPECT_EQ(driver.sharedCount, 0);
     EXPECT_EQ(driver.sharedObject, nullptr);
 }

@@ -123,10 +123,11 @@ TEST(Direct3DDevice, DeviceFromTheCurrentRecordWithDepthBufferViewportAndMateria
     // offers (5-6-5, x-1-5-5-5, 4-4-4-4, x-8-8-8 and 8-8-8-8 among them): the
     // screen's own depth opaque, then alpha, then one-bit alpha.
     std::printf("texture formats at %d bits: %s\n", int(f.target->depth), FormatList(*f.target).c_str());
-    if (ScreenBits() == 32)
+    if (ScreenBits() == 32) {
         EXPECT_EQ(FormatList(*f.target), "kind 0: 32 bits alpha 0000, kind 4: 32 bits alpha FF00, kind 2: 15 bits alpha 8000");
-    if (ScreenBits() == 16)
+    } else if (ScreenBits() == 16) {
         EXPECT_EQ(FormatList(*f.target), "kind 0: 16 bits alpha 0000, kind 4: 16 bits alpha F000, kind 2: 15 bits alpha 8000");
+    }
     // An 8-bit screen's list never asks for palettised textures.
     f.target->SetTextureDepth(8);
     EXPECT_EQ(FormatList(*f.target), "kind 0: 32 bits alpha 0000, kind 4: 32 bits alpha FF00, kind 2: 15 bits alpha 8000");
