@@ -114,11 +114,17 @@ int main() {
     LAPI_OpenGL openGL;
     const double gl = FramesPerSecond(openGL, window);
     std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "GL11", gl, reference > 0 ? gl / reference : 0.0);
+    // Direct3D draws into windows of its own: a window that OpenGL has
+    // given a pixel format sends wined3d down a slower path.
     LAPI_Direct3D direct3D;
-    const double hal = FramesPerSecond(direct3D, window);
+    HWND halWindow = MakeWindow();
+    const double hal = FramesPerSecond(direct3D, halWindow);
+    DestroyWindow(halWindow);
     std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "DX3D (HAL)", hal, reference > 0 ? hal / reference : 0.0);
     LRenderAPI_Direct3D::system.createDevice = &CreateRGBDevice;
-    const double rgb = FramesPerSecond(direct3D, window);
+    HWND rgbWindow = MakeWindow();
+    const double rgb = FramesPerSecond(direct3D, rgbWindow);
+    DestroyWindow(rgbWindow);
     LRenderAPI_Direct3D::system.createDevice = kOsDirect3DSystem.createDevice;
     std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "DX3D (RGB)", rgb, reference > 0 ? rgb / reference : 0.0);
     DestroyWindow(window);
