@@ -193,6 +193,30 @@ TEST(Direct3DDevice, InitCodes) {
     EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
 }
 
+// Full screen at the display's size: a 15-bit request where the catalogue
+// has no 15-bit mode comes up at 16 bits, and back to windowed.
+TEST(Direct3DDevice, FullScreen15BitRequestComesUpAs16) {
+    Fixture f;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    bool has15 = false, has16 = false;
+    for (const LModeRecord* m = f.Record()->firstMode; m; m = m->next) {
+        has15 |= m->depth == 15;
+        has16 |= m->depth == 16 && m->width == w && m->height == h;
+    }
+    if (has15 || !has16) GTEST_SKIP() << "the catalogue has a 15-bit mode, or no 16-bit mode of the display's size";
+    ASSERT_EQ(f.target->SetMode(int32_t(LRenderAPICLBK::kFullScreen | LRenderAPICLBK::kFixedDepth |
+                                        LRenderAPICLBK::kDepthBuffer),
+                                w, h, 15),
+              0);
+    EXPECT_EQ(f.target->depth, 16);
+    EXPECT_EQ(f.target->width, w);
+    EXPECT_NE(f.target->device3D, nullptr);
+    f.target->RenderFrame();
+    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    PumpMessages();
+    EXPECT_EQ(f.target->depth, ScreenBits());
+}
+
 // The client area once the blits queued so far are done (a lock of the
 // primary waits for them).
 std::vector<uint32_t> CaptureAfterBlits(HWND window, LAPI_Direct3D& driver) {
