@@ -28,18 +28,11 @@ uint32_t FloatBits(float f) {
 
 void LRenderAPI_Direct3D::FrameFilters() {
     if (states & kStateAnisotropic) {
-        StageState(kMinFilter, kFilterAnisotropicMin);
-        StageState(kMagFilter, kFilterAnisotropicMag);
-        StageState(kMaxAnisotropy, 8);
-        StageState(kMipFilter, kMipNone);
+        AnisotropicFilters();
     } else if (states & (kStateBilinear | kStateTrilinear)) {
-        StageState(kMinFilter, kFilterLinear);
-        StageState(kMagFilter, kFilterLinear);
-        StageState(kMipFilter, (states & kStateMipmap) ? kMipLinear : kMipNone);
+        Filters(kFilterLinear, kFilterLinear, (states & kStateMipmap) ? kMipLinear : kMipNone);
     } else if (states & kStatePoint) {
-        StageState(kMinFilter, kFilterPoint);
-        StageState(kMagFilter, kFilterPoint);
-        StageState(kMipFilter, (states & kStateMipmap) ? kMipPoint : kMipNone);
+        Filters(kFilterPoint, kFilterPoint, (states & kStateMipmap) ? kMipPoint : kMipNone);
     }
 }
 

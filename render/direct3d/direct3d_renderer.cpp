@@ -93,6 +93,19 @@ void LRenderAPI_Direct3D::StageState(uint32_t state, uint32_t value) {
     if (device3D) system.setTextureStageState(device3D, 0, state, value);
 }
 
+void LRenderAPI_Direct3D::Filters(uint32_t min, uint32_t mag, uint32_t mip) {
+    StageState(kMinFilter, min);
+    StageState(kMagFilter, mag);
+    StageState(kMipFilter, mip);
+}
+
+void LRenderAPI_Direct3D::AnisotropicFilters() {
+    StageState(kMinFilter, kFilterAnisotropicMin);
+    StageState(kMagFilter, kFilterAnisotropicMag);
+    StageState(kMaxAnisotropy, 8);
+    StageState(kMipFilter, kMipNone);
+}
+
 void LRenderAPI_Direct3D::ReleaseDeviceObjects() {
     if (world) world->GetTextureList().ReleaseAll();
     ReleaseInto(viewport);

@@ -133,6 +133,9 @@ private:
     void ClearFormats();
     void RenderState(uint32_t state, uint32_t value);
     void StageState(uint32_t state, uint32_t value);
+    // Stage 0's minification, magnification and mip filters.
+    void Filters(uint32_t min, uint32_t mag, uint32_t mip);
+    void AnisotropicFilters();
     bool m_holdsPrimary = false;
 };
 

@@ -25,25 +25,16 @@ void LRenderAPI_Direct3D::ApplyFilter(uint32_t bit) {
         if (other != bit) DisableState(other);
     switch (bit) {
         case kStateAnisotropic:
-            StageState(kMinFilter, kFilterAnisotropicMin);
-            StageState(kMagFilter, kFilterAnisotropicMag);
-            StageState(kMaxAnisotropy, 8);
-            StageState(kMipFilter, kMipNone);
+            AnisotropicFilters();
             break;
         case kStateBilinear:
-            StageState(kMinFilter, kFilterLinear);
-            StageState(kMagFilter, kFilterLinear);
-            StageState(kMipFilter, kMipNone);
+            Filters(kFilterLinear, kFilterLinear, kMipNone);
             break;
         case kStateTrilinear:
-            StageState(kMinFilter, kFilterLinear);
-            StageState(kMagFilter, kFilterLinear);
-            StageState(kMipFilter, kMipLinear);
+            Filters(kFilterLinear, kFilterLinear, kMipLinear);
             break;
         default:
-            StageState(kMinFilter, kFilterPoint);
-            StageState(kMagFilter, kFilterPoint);
-            StageState(kMipFilter, kMipPoint);
+            Filters(kFilterPoint, kFilterPoint, kMipPoint);
             break;
     }
 }
@@ -93,16 +84,12 @@ void LRenderAPI_Direct3D::DisableState(uint32_t bit) {
             if (flags & kDepthBuffer) EnableState(kStateDepth);
             break;
         case kStateAnisotropic:
-            StageState(kMinFilter, kFilterPoint);
-            StageState(kMagFilter, kFilterPoint);
-            StageState(kMipFilter, kMipNone);
+            Filters(kFilterPoint, kFilterPoint, kMipNone);
             break;
         case kStateMipmap: ReloadWorldTextures(); break;
         case kStateBilinear:
         case kStateTrilinear:
-            StageState(kMinFilter, kFilterPoint);
-            StageState(kMagFilter, kFilterPoint);
-            StageState(kMipFilter, kMipPoint);
+            Filters(kFilterPoint, kFilterPoint, kMipPoint);
             break;
         default: break;
     }

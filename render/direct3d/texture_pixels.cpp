@@ -38,6 +38,15 @@ void EachPixel32(const LPixelArea& area, F alphaOf) {
     }
 }
 
+// 4-4-4-4 from 16-bit words: the colour nibbles, and the alpha nibble
+// unless the word is the key (when there is one).
+template <uint16_t (*Nibbles)(uint16_t)>
+void ToNibbles(const LPixelArea& area, const LAlphaSource& alpha, const uint16_t* key) {
+    EachWord(area, [&](uint16_t p, int32_t x, int32_t y) {
+        return uint16_t(key && p == *key ? Nibbles(p) : Nibbles(p) | AlphaNibble(alpha.At(x, y)));
+    });
+}
+
 void CopyRows(const LPixelArea& area, int32_t bytesPerPixel) {
     const size_t rowBytes = size_t(area.width) * size_t(bytesPerPixel);
     for (int32_t y = 0; y < area.height; ++y)
@@ -66,26 +75,18 @@ void Convert555To1555(const LPixelArea& area) {
     EachWord(area, [](uint16_t p, int32_t, int32_t) { return uint16_t(p | 0x8000); });
 }
 
-void Convert555To4444(const LPixelArea& area, const LAlphaSource& alpha) {
-    EachWord(area, [&](uint16_t p, int32_t x, int32_t y) { return uint16_t(Nibbles555(p) | AlphaNibble(alpha.At(x, y))); });
-}
+void Convert555To4444(const LPixelArea& area, const LAlphaSource& alpha) { ToNibbles<Nibbles555>(area, alpha, nullptr); }
 
 void Convert555To4444Keyed(const LPixelArea& area, const LAlphaSource& alpha, uint32_t key) {
     const uint16_t k = KeyWord555(key);
-    EachWord(area, [&](uint16_t p, int32_t x, int32_t y) {
-        return uint16_t(p == k ? Nibbles555(p) : Nibbles555(p) | AlphaNibble(alpha.At(x, y)));
-    });
+    ToNibbles<Nibbles555>(area, alpha, &k);
 }
 
-void Convert565To4444(const LPixelArea& area, const LAlphaSource& alpha) {
-    EachWord(area, [&](uint16_t p, int32_t x, int32_t y) { return uint16_t(Nibbles565(p) | AlphaNibble(alpha.At(x, y))); });
-}
+void Convert565To4444(const LPixelArea& area, const LAlphaSource& alpha) { ToNibbles<Nibbles565>(area, alpha, nullptr); }
 
 void Convert565To4444Keyed(const LPixelArea& area, const LAlphaSource& alpha, uint32_t key) {
     const uint16_t k = KeyWord565(key);
-    EachWord(area, [&](uint16_t p, int32_t x, int32_t y) {
-        return uint16_t(p == k ? Nibbles565(p) : Nibbles565(p) | AlphaNibble(alpha.At(x, y)));
-    });
+    ToNibbles<Nibbles565>(area, alpha, &k);
 }
 
 void SetAlpha8888(const LPixelArea& area, const LAlphaSource& alpha) {
