@@ -43,14 +43,17 @@ void LRenderAPI_Direct3D::ResetSceneState() {
         RenderState(kColorKeyEnable, 0);
         colorKeyOn = 0;
     }
-    if (blendOn) {
-        RenderState(kAlphaBlendEnable, 0);
-        StageState(kAlphaArg1, kArgTexture);
-        RenderState(kSrcBlend, kBlendOne);
-        RenderState(kDestBlend, kBlendZero);
-        blendOn = 0;
-        ++blendKey;
-    }
+    BlendOff();
+}
+
+void LRenderAPI_Direct3D::BlendOff() {
+    if (!blendOn) return;
+    RenderState(kAlphaBlendEnable, 0);
+    StageState(kAlphaArg1, kArgTexture);
+    RenderState(kSrcBlend, kBlendOne);
+    RenderState(kDestBlend, kBlendZero);
+    blendOn = 0;
+    ++blendKey;
 }
 
 void LRenderAPI_Direct3D::RenderFrame() {
@@ -145,29 +148,27 @@ void LRenderAPI_Direct3D::EndFrame() {
 // Pass set-ups of the untextured polygons: the device states change only
 // when the pass or shading differs from the last one set.
 
-void LRenderAPI_Direct3D::SelectWireframePass(int32_t shading) {
-    if (currentPass == kPassWire && currentShading == shading) return;
-    if (blendOn) ResetSceneState();
+void LRenderAPI_Direct3D::SelectPass(int32_t pass, int32_t shading) {
+    if (currentPass == pass && currentShading == shading) return;
     system.setTexture(device3D, 0, nullptr);
     currentTexture = nullptr;
-    RenderState(kFillMode, kFillSolid);
     RenderState(kShadeMode, shading == kShadeGouraud ? uint32_t(d3d::kShadeGouraud) : 1u);
-    currentPass = kPassWire;
+    currentPass = pass;
     currentShading = shading;
+}
+
+void LRenderAPI_Direct3D::SelectWireframePass(int32_t shading) {
+    BlendOff();
+    SelectPass(kPassWire, shading);
 }
 
 void LRenderAPI_Direct3D::SelectColorPass(int32_t shading) {
-    if (currentPass == kPassColour && currentShading == shading && !blendOn) return;
-    if (blendOn) ResetSceneState();
-    system.setTexture(device3D, 0, nullptr);
-    currentTexture = nullptr;
-    RenderState(kShadeMode, shading == kShadeGouraud ? uint32_t(d3d::kShadeGouraud) : 1u);
-    currentPass = kPassColour;
-    currentShading = shading;
+    BlendOff();
+    SelectPass(kPassColour, shading);
 }
 
 void LRenderAPI_Direct3D::SelectBlendedColorPass(uint8_t transparency, int32_t shading) {
-    SelectColorPass(shading);
+    SelectPass(kPassColour, shading);
     if (blendOn && blendKey == transparency) return;
     RenderState(kAlphaBlendEnable, 1);
     RenderState(kSrcBlend, 5);   // SRCALPHA

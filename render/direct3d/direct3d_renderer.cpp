@@ -1,6 +1,7 @@
 #include "render/direct3d/direct3d_renderer.h"
 
 #include "engine3d/camera.h"
+#include "engine3d/texture.h"
 #include "engine3d/texture_list.h"
 #include "engine3d/world.h"
 #include "render/direct3d/device_states.h"
@@ -20,17 +21,6 @@ LRenderAPI_Direct3D* g_active = nullptr;
 void ReleaseInto(void*& object) {
     if (object) LRenderAPI_Direct3D::system.release(object);
     object = nullptr;
-}
-
-int32_t RowStepOf(int32_t width, int32_t depth) {
-    switch (depth) {
-        case 8: return width;
-        case 15:
-        case 16: return width * 2;
-        case 24: return width * 3;
-        case 32: return width * 4;
-        default: return 0;
-    }
 }
 
 struct FormatSearch {
@@ -212,9 +202,7 @@ int32_t LRenderAPI_Direct3D::CreateSurfaces(uint32_t surfaceFlags) {
         target.caps = kCapsOffscreenPlain | kCaps3DDevice;
         if (system.createSurface(dd, target, &backBuffer) < 0 || !backBuffer) return 0;
     }
-    LD3DSurfaceInfo info;
-    system.describeSurface(backBuffer, &info);
-    if (const int32_t step = RowStepOf(width, depth)) SetRowStep(step);
+    if (const int32_t bytes = BytesPerPixel(depth)) SetRowStep(width * bytes);
     if (!(surfaceFlags & 1)) {
         LDriverRecord* record = device ? device->currentDriver : nullptr;
         mode = LAPICLBK::FindClosestMode({width, height}, device, record, mode, depth);

@@ -126,6 +126,9 @@ private:
     void StandardDepthStates();
     void FrameFilters();
     void ResetSceneState();
+    void BlendOff();
+    // The untextured pass and shading, set only when they change.
+    void SelectPass(int32_t pass, int32_t shading);
     void ApplyFilter(uint32_t bit);
     void ReloadWorldTextures();
     void ReleasePrimaryUse();

@@ -34,7 +34,7 @@ struct LD3DSurfaceRequest {
     LD3DPixelFormat pixelFormat{};
 };
 
-// A locked or described surface.
+// A locked surface.
 struct LD3DSurfaceInfo {
     void* pixels = nullptr;
     int32_t width = 0, height = 0, pitch = 0;
@@ -58,7 +58,6 @@ struct LDirect3DSystem {
     // Surfaces.
     int32_t (*attachedSurface)(void* surface, uint32_t caps, void** attached);
     int32_t (*addAttachedSurface)(void* surface, void* attached);
-    int32_t (*describeSurface)(void* surface, LD3DSurfaceInfo* info);
     int32_t (*setClipper)(void* surface, void* clipper);
     int32_t (*lock)(void* surface, LD3DSurfaceInfo* info);
     int32_t (*unlock)(void* surface);

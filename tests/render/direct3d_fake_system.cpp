@@ -49,7 +49,6 @@ FakeDirect3D::FakeDirect3D() {
         [](void* object) { F().live.erase(object); },
         [](void*, uint32_t, void** a) { return F().Out("attachedSurface", a); },
         [](void*, void*) { return Result("addAttachedSurface"); },
-        [](void*, LD3DSurfaceInfo*) { return 0; },
         [](void*, void*) { return 0; },
         [](void*, LD3DSurfaceInfo* info) {
             ++F().locks;

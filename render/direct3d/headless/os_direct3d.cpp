@@ -18,7 +18,6 @@ const LDirect3DSystem kOsDirect3DSystem = {
     [](void*) {},
     [](void*, uint32_t, void**) { return kNo; },
     [](void*, void*) { return kNo; },
-    [](void*, LD3DSurfaceInfo*) { return kNo; },
     [](void*, void*) { return kNo; },
     [](void*, LD3DSurfaceInfo*) { return kNo; },
     [](void*) { return kNo; },

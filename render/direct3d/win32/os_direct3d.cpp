@@ -112,15 +112,6 @@ const LDirect3DSystem kOsDirect3DSystem = {
         return hr;
     },
     [](void* surface, void* attached) -> int32_t { return Surface(surface)->AddAttachedSurface(Surface(attached)); },
-    [](void* surface, LD3DSurfaceInfo* info) -> int32_t {
-        DDSURFACEDESC2 d{};
-        d.dwSize = sizeof d;
-        const HRESULT hr = Surface(surface)->GetSurfaceDesc(&d);
-        if (FAILED(hr)) return hr;
-        info->width = int32_t(d.dwWidth), info->height = int32_t(d.dwHeight), info->pitch = int32_t(d.lPitch);
-        info->pixelFormat = Portable(d.ddpfPixelFormat);
-        return hr;
-    },
     [](void* surface, void* clipper) -> int32_t {
         return Surface(surface)->SetClipper(static_cast<IDirectDrawClipper*>(clipper));
     },
