@@ -11,6 +11,7 @@
 #include <ddraw.h>
 
 #include "render/direct3d/direct3d_renderer.h"
+#include "render/direct3d/direct3d_texture.h"
 #include "render/driver.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,31 @@ TEST(Direct3DDevice, InitCodes) {
         EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 24);
     }
     EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+}
+
+// A texture of the screen's depth in a real texture surface: every row of
+// the image at the top of the locked surface, at the surface's own pitch.
+TEST(Direct3DDevice, TextureUploadLandsRowByRow) {
+    Fixture f;
+    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    const int32_t bits = f.target->depth, bytes = bits / 8, w = 64, h = 16, pitch = w * bytes;
+    auto* pixels = static_cast<uint8_t*>(std::malloc(size_t(pitch * h)));
+    for (int32_t i = 0; i < pitch * h; ++i) pixels[i] = uint8_t(i * 7 + i / pitch);
+    std::vector<uint8_t> image(pixels, pixels + pitch * h);
+    LTexture_Direct3D texture(nullptr, "t", nullptr);
+    ASSERT_EQ(texture.SetPixels(pixels, pitch, nullptr, 0, w, h, 1, bits, nullptr), 0);
+    ASSERT_EQ(texture.Upload(), 1);
+    ASSERT_NE(texture.d3dTexture, nullptr);
+    LD3DSurfaceInfo locked;
+    ASSERT_GE(kOsDirect3DSystem.lock(texture.surface, &locked), 0);
+    std::printf("texture surface %dx%d, pitch %d for an image pitch of %d\n", locked.width, locked.height,
+                locked.pitch, pitch);
+    int wrongRows = 0;
+    for (int32_t y = 0; y < h; ++y)
+        wrongRows += std::memcmp(static_cast<const uint8_t*>(locked.pixels) + y * locked.pitch, &image[size_t(y * pitch)],
+                                 size_t(pitch)) != 0;
+    kOsDirect3DSystem.unlock(texture.surface);
+    EXPECT_EQ(wrongRows, 0);
 }
 
 // Full screen at the display's size: a 15-bit request where the catalogue
