@@ -308,6 +308,14 @@ TEST(Direct3DDevice, UntexturedScenesMatchTheSoftwareFrame) {
                 Sleep(50);
             }
             EXPECT_TRUE(drawn == primary) << c.name << ": the window shows what the primary surface holds";
+            // Flag 8: the statistics text in white at the top-left corner.
+            f.target->flags |= LRenderAPICLBK::kStatistics;
+            f.target->RenderFrame();
+            const std::vector<uint32_t> text = PrimaryUnderClient(f.window, f.driver);
+            int white = 0;
+            for (int y = 0; y < 16 && !text.empty(); ++y)
+                for (int x = 0; x < 160; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+            EXPECT_GT(white, 10) << c.name;
             f.target->DetachCamera();
             f.driver.DetachAll();
             scene.Close();
