@@ -205,7 +205,10 @@ class LAPI_Direct3D : public LAPICLBK {
 public:
     LAPI_Direct3D();  // takes IDirectDraw4 and IDirect3D3 (null where missing)
     ~LAPI_Direct3D() override;
+    // The Direct3D renderer (render/direct3d/direct3d_renderer.h).
     LRenderAPICLBK* CreateRenderAPI(L3DWorld* world) override;
+    LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) override;
+    LTexture* CreateTexture(L3DWorld* world, const char* name, LCLBKObject* callback) override;
     uint32_t GetId() override;
     int32_t IsHardware() override { return 1; }
     const char* GetDisplayNameText() override { return "Direct3D 6.x"; }

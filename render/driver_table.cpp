@@ -1,11 +1,13 @@
 // The four drivers' portable parts and the driver table over them.
 //
-// The back end of "DX3D" comes with its own issue: until then its
-// CreateRenderAPI answers null. "SW32" makes the GDI presenter's target,
-// "DX30" the DirectDraw presenter's, "GL11" the OpenGL renderer's; "GL11"
-// is offered when both OpenGL libraries load.
+// "SW32" makes the GDI presenter's target, "DX30" the DirectDraw
+// presenter's, "GL11" the OpenGL renderer's, "DX3D" the Direct3D
+// renderer's; "GL11" is offered when both OpenGL libraries load.
 #include "graphics2d/surface.h"
 #include "render/driver.h"
+#include "render/direct3d/direct3d_polygon.h"
+#include "render/direct3d/direct3d_renderer.h"
+#include "render/direct3d/direct3d_texture.h"
 #include "render/directdraw/directdraw_presenter.h"
 #include "render/dx_version.h"
 #include "render/opengl/gl_loader.h"
@@ -190,7 +192,17 @@ LAPI_Direct3D::~LAPI_Direct3D() {
     OsReleaseInterface(directDraw4);
 }
 
-LRenderAPICLBK* LAPI_Direct3D::CreateRenderAPI(L3DWorld*) { return nullptr; }
+LRenderAPICLBK* LAPI_Direct3D::CreateRenderAPI(L3DWorld* world) {
+    return Adopt(new LRenderAPI_Direct3D(world, this));
+}
+
+LPolygon* LAPI_Direct3D::CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) {
+    return new LPolygon_Direct3D(owner, reserved, callback);
+}
+
+LTexture* LAPI_Direct3D::CreateTexture(L3DWorld* world, const char* name, LCLBKObject* callback) {
+    return new LTexture_Direct3D(world, name, callback);
+}
 
 uint32_t LAPI_Direct3D::GetId() { return kTagDirect3D; }
 

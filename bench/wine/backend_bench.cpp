@@ -1,13 +1,15 @@
 // Frame benchmark (Windows, run under Wine by bench/backends-under-wine.sh):
 // the untextured fixture scene (Gouraud) at 640×480 drawn 200 times into a
-// window through the "SW32" GDI presenter, the "DX30" DirectDraw presenter
-// and the "GL11" OpenGL renderer, in one run. Prints frames per second and
+// window through the "SW32" GDI presenter, the "DX30" DirectDraw presenter,
+// the "GL11" OpenGL renderer and the "DX3D" Direct3D renderer (its HAL
+// device, then the RGB software device), in one run. Prints frames per second and
 // each back end's ratio to "SW32". Under Wine OpenGL is llvmpipe, which
 // rasterises on the processor with LP_NUM_THREADS threads (printed): the
 // ratio is the cost of the back end here, not of a graphics card.
 // The engine's headers first: <windows.h> defines near and far.
 #include "tests/render/software_scene.h"
 #include "graphics2d/surface_registry.h"
+#include "render/direct3d/direct3d_renderer.h"
 #include "render/directdraw/directdraw_presenter.h"
 #include "render/driver.h"
 #include "render/opengl/opengl_renderer.h"
@@ -50,6 +52,17 @@ void Finish(LRenderAPICLBK* target) {
         desc.dwSize = sizeof desc;
         if (primary && SUCCEEDED(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) primary->Unlock(nullptr);
     }
+    if (auto* d3d = dynamic_cast<LAPI_Direct3D*>(target->driver)) {
+        auto* primary = static_cast<IDirectDrawSurface4*>(d3d->sharedObject);
+        DDSURFACEDESC2 desc = {};
+        desc.dwSize = sizeof desc;
+        if (primary && SUCCEEDED(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) primary->Unlock(nullptr);
+    }
+}
+
+// Every device the Direct3D renderer makes is the RGB software rasteriser.
+int32_t CreateRGBDevice(void* d3d, const void*, void* surface, void** device) {
+    return kOsDirect3DSystem.createDevice(d3d, nullptr, surface, device);
 }
 
 // Frames per second of the scene through the driver's target; 0 when the
@@ -101,6 +114,19 @@ int main() {
     LAPI_OpenGL openGL;
     const double gl = FramesPerSecond(openGL, window);
     std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "GL11", gl, reference > 0 ? gl / reference : 0.0);
+    // Direct3D draws into windows of its own: a window that OpenGL has
+    // given a pixel format sends wined3d down a slower path.
+    LAPI_Direct3D direct3D;
+    HWND halWindow = MakeWindow();
+    const double hal = FramesPerSecond(direct3D, halWindow);
+    DestroyWindow(halWindow);
+    std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "DX3D (HAL)", hal, reference > 0 ? hal / reference : 0.0);
+    LRenderAPI_Direct3D::system.createDevice = &CreateRGBDevice;
+    HWND rgbWindow = MakeWindow();
+    const double rgb = FramesPerSecond(direct3D, rgbWindow);
+    DestroyWindow(rgbWindow);
+    LRenderAPI_Direct3D::system.createDevice = kOsDirect3DSystem.createDevice;
+    std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "DX3D (RGB)", rgb, reference > 0 ? rgb / reference : 0.0);
     DestroyWindow(window);
     UnregisterSurfaceClient();
     return 0;

@@ -1,0 +1,178 @@
+// The Direct3D renderer's frame: begin (clear, fog), the scene through the
+// camera, end (statistics text, flip or blit into the window), and the
+// untextured pass set-ups the polygons ask for.
+#include "engine3d/camera.h"
+#include "engine3d/os_lock.h"
+#include "engine3d/world.h"
+#include "render/direct3d/device_states.h"
+#include "render/direct3d/direct3d_polygon.h"
+#include "render/direct3d/direct3d_renderer.h"
+#include "render/driver.h"
+#include "render/software/software_renderer.h"
+
+#include <cstring>
+
+using namespace d3d;
+
+namespace {
+
+uint32_t DeviceColour(uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+
+uint32_t FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+}  // namespace
+
+void LRenderAPI_Direct3D::FrameFilters() {
+    if (states & kStateAnisotropic) {
+        AnisotropicFilters();
+    } else if (states & (kStateBilinear | kStateTrilinear)) {
+        Filters(kFilterLinear, kFilterLinear, (states & kStateMipmap) ? kMipLinear : kMipNone);
+    } else if (states & kStatePoint) {
+        Filters(kFilterPoint, kFilterPoint, (states & kStateMipmap) ? kMipPoint : kMipNone);
+    }
+}
+
+// At each scene start: no sprite drawn yet, keying and blending off.
+void LRenderAPI_Direct3D::ResetSceneState() {
+    backgroundScenes = 0;
+    if (colorKeyOn) {
+        RenderState(kColorKeyEnable, 0);
+        colorKeyOn = 0;
+    }
+    BlendOff();
+}
+
+void LRenderAPI_Direct3D::BlendOff() {
+    if (!blendOn) return;
+    RenderState(kAlphaBlendEnable, 0);
+    StageState(kAlphaArg1, kArgTexture);
+    RenderState(kSrcBlend, kBlendOne);
+    RenderState(kDestBlend, kBlendZero);
+    blendOn = 0;
+    ++blendKey;
+}
+
+void LRenderAPI_Direct3D::RenderFrame() {
+    LLockScope scope(RenderLock());
+    auto* bound = dynamic_cast<L3DCamera*>(camera);
+    // An external surface draws nothing yet: its frames come with
+    // render-to-texture.
+    if (IsExternal() || !device3D) return;
+    MakeActiveDirect3D(this);
+    BeginFrame();
+    if ((flags & kDepthBuffer) && !depthOverride) StandardDepthStates();
+    FrameFilters();
+    // A lost surface or a scene that will not begin skips the drawing; the
+    // next SetMode makes the surfaces again.
+    if (system.beginScene(device3D) < 0) {
+        ++skippedFrames;
+        return;
+    }
+    ResetSceneState();
+    if (bound) {
+        RenderState(kCullMode, world && world->GetDoubleSided() ? kCullNone : kCullCCW);
+        ChooseEmptiedDirect3DRoutines(world);
+        bound->RenderWith(this);
+    }
+    RenderState(kFlushBatch, 0);
+    system.endScene(device3D);
+    EndFrame();
+}
+
+void LRenderAPI_Direct3D::BeginFrame() {
+    ++blendKey;
+    currentPass = kPassNone;
+    currentShading = kShadeReapply;
+    currentTexture = nullptr;
+    if (!viewport) return;
+    uint32_t colour = DeviceColour(clearColor);
+    auto* bound = dynamic_cast<L3DCamera*>(camera);
+    if (bound && bound->GetFogState()) {
+        colour = DeviceColour(bound->GetFogColor() & 0xFFFFFF);
+        RenderState(kFogEnable, 1);
+        system.setLightState(device3D, kLightFogMode, 0);
+        RenderState(kFogTableMode, 0);
+        RenderState(kRangeFogEnable, 0);
+        float start = 0.0f, end = 1.0f;
+        bound->GetFogRange(&start, &end);
+        system.setLightState(device3D, kLightFogDensity, FloatBits(bound->GetFogDensity()));
+        system.setLightState(device3D, kLightFogStart, FloatBits(start));
+        system.setLightState(device3D, kLightFogEnd, FloatBits(end));
+        RenderState(kFogColor, colour);
+    } else {
+        RenderState(kFogEnable, 0);
+    }
+    uint32_t clear = 0;
+    if (flags & kClearEachFrame) clear |= d3d::kClearTarget;
+    if (flags & kClearStencil) clear |= d3d::kClearStencil;
+    if (flags & kDepthBuffer) clear |= d3d::kClearZBuffer;
+    if (clear) system.clear(viewport, width, height, clear, colour, (flags & kDepthBuffer) ? 1.0f : 0.0f);
+}
+
+void LRenderAPI_Direct3D::ClearDepthBuffer() {
+    if (IsExternal() || !viewport || !zBuffer) return;
+    system.clear(viewport, width, height, d3d::kClearZBuffer, 0, 1.0f);
+}
+
+void LRenderAPI_Direct3D::EndFrame() {
+    if (IsExternal()) return;
+    LAPI_Direct3D* d = dynamic_cast<LAPI_Direct3D*>(driver);
+    if ((flags & kStatistics) && backBuffer) {
+        char text[256];
+        FrameStatistics(text, sizeof text, 1);
+        system.text(backBuffer, text, int32_t(std::strlen(text)));
+    }
+    const int32_t source[4] = {0, 0, width, height};
+    int32_t destination[4] = {0, 0, width, height};
+    if (flags & kWindowed) {
+        int32_t x = 0, y = 0;
+        system.clientOrigin(window, &x, &y);
+        destination[0] += x, destination[2] += x;
+        destination[1] += y, destination[3] += y;
+    }
+    if (!d || !d->sharedObject) return;
+    if (flags & kFullScreen) {
+        system.flip(d->sharedObject);
+        return;
+    }
+    // Renderers sharing the primary each put their own clipper on it.
+    if (d->sharedCount > 1) system.setClipper(d->sharedObject, clipper);
+    d->WaitVerticalBlank();
+    if (backBuffer) system.blit(d->sharedObject, destination, backBuffer, source);
+}
+
+// Pass set-ups of the untextured polygons: the device states change only
+// when the pass or shading differs from the last one set.
+
+void LRenderAPI_Direct3D::SelectPass(int32_t pass, int32_t shading) {
+    if (currentPass == pass && currentShading == shading) return;
+    system.setTexture(device3D, 0, nullptr);
+    currentTexture = nullptr;
+    RenderState(kShadeMode, shading == kShadeGouraud ? uint32_t(d3d::kShadeGouraud) : 1u);
+    currentPass = pass;
+    currentShading = shading;
+}
+
+void LRenderAPI_Direct3D::SelectWireframePass(int32_t shading) {
+    BlendOff();
+    SelectPass(kPassWire, shading);
+}
+
+void LRenderAPI_Direct3D::SelectColorPass(int32_t shading) {
+    BlendOff();
+    SelectPass(kPassColour, shading);
+}
+
+void LRenderAPI_Direct3D::SelectBlendedColorPass(uint8_t transparency, int32_t shading) {
+    SelectPass(kPassColour, shading);
+    if (blendOn && blendKey == transparency) return;
+    RenderState(kAlphaBlendEnable, 1);
+    RenderState(kSrcBlend, 5);   // SRCALPHA
+    RenderState(kDestBlend, 6);  // INVSRCALPHA
+    blendOn = 1;
+    blendKey = transparency;
+}

@@ -1,0 +1,335 @@
+// The Direct3D renderer under Wine's ddraw (wined3d on llvmpipe): the device
+// made from the catalogue's current driver record, the RGB device when the
+// record's GUID makes none, the depth-buffer format, viewport and light
+// material, the texture formats it lists for the screen, the Init codes
+// (for real where Wine can be led there, through the system table
+// otherwise), and the untextured fixture scenes against the software frame.
+#include "../frame_compare.h"
+#include "../software_reference.h"
+#include "window_capture.h"
+
+#include <ddraw.h>
+
+#include "render/direct3d/direct3d_renderer.h"
+#include "render/direct3d/direct3d_texture.h"
+#include "render/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 640, kH = 480;  // the frame size the tolerance rule was set for
+constexpr int32_t kFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kDepthBuffer |
+                                   LRenderAPICLBK::kClearEachFrame);
+
+int ScreenBits() {
+    HDC screen = GetDC(nullptr);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    return bits;
+}
+
+// Replaces single entries of the renderer's system table for one scope.
+struct SystemPatch {
+    LDirect3DSystem saved = LRenderAPI_Direct3D::system;
+    ~SystemPatch() { LRenderAPI_Direct3D::system = saved; }
+};
+
+// Counts and rewrites CreateDevice ids: a record's GUID becomes one no
+// device has, so the record cannot make a device.
+// Wine makes a device whatever the GUID: one it makes for the bogus GUID is
+// released again and the call reported failed, as a system that knows no
+// such device would.
+struct DeviceIds {
+    static std::vector<bool> calls;  // true: a record's id, false: RGB
+    static bool wineAcceptedBogus;
+    static int32_t Create(void* d3d, const void* id, void* surface, void** device) {
+        static const GUID bogus = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+        calls.push_back(id != nullptr);
+        const int32_t result = kOsDirect3DSystem.createDevice(d3d, id ? &bogus : nullptr, surface, device);
+        if (!id || result < 0) return result;
+        wineAcceptedBogus = true;
+        kOsDirect3DSystem.release(*device);
+        *device = nullptr;
+        return kD3DFail;
+    }
+};
+std::vector<bool> DeviceIds::calls;
+bool DeviceIds::wineAcceptedBogus = false;
+
+// Frames are written as PPM files where a directory for them is named.
+void SaveFrame(const std::vector<uint32_t>& pixels, const std::string& name) {
+    const char* dir = std::getenv("TW_ARTEFACT_DIR");
+    if (!dir || !*dir) return;
+    FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 %d %d 255\n", kW, kH);
+    for (uint32_t c : pixels) {
+        const unsigned char rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+struct Fixture {
+    LAPI_Direct3D driver;
+    HWND window = nullptr;
+    LRenderAPI_Direct3D* target = nullptr;
+    Fixture() {
+        driver.EnsureEnumerated();
+        window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+        target = static_cast<LRenderAPI_Direct3D*>(driver.CreateRenderAPI(nullptr));
+        target->window = window;
+    }
+    ~Fixture() {
+        driver.DeleteRenderAPI(target);
+        DestroyWindow(window);
+    }
+    LDriverRecord* Record() const { return driver.currentDevice ? driver.currentDevice->currentDriver : nullptr; }
+};
+
+std::string FormatList(const LRenderAPI_Direct3D& r) {
+    std::string s;
+    char one[64];
+    for (int32_t i = 0; i < r.textureFormatCount; ++i) {
+        const LD3DTextureFormat& f = *r.textureFormats[i];
+        std::snprintf(one, sizeof one, "%skind %d: %u bits alpha %04X", i ? ", " : "", f.kind, f.bits,
+                      unsigned(f.pixelFormat.alphaMask >> (f.bits == 32 ? 16 : 0)));
+        s += one;
+    }
+    return s;
+}
+
+TEST(Direct3DDevice, DeviceFromTheCurrentRecordWithDepthBufferViewportAndMaterial) {
+    Fixture f;
+    ASSERT_NE(f.driver.direct3D3, nullptr) << "Wine's ddraw offers IDirect3D3";
+    ASSERT_NE(f.Record(), nullptr);
+    std::printf("record \"%s\", screen %d bits\n", f.Record()->name, ScreenBits());
+    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    EXPECT_NE(f.target->device3D, nullptr);
+    EXPECT_NE(f.target->viewport, nullptr);
+    EXPECT_NE(f.target->lightMaterial, nullptr);
+    EXPECT_NE(f.target->zBuffer, nullptr);
+    EXPECT_EQ(f.target->zBufferFormat.bits, 16u) << "Wine offers a 16-bit depth format";
+    EXPECT_EQ(f.target->zBufferFormat.flags, 0x400u);
+    EXPECT_EQ(f.target->depth, ScreenBits());
+
+    // The formats for the screen in the candidate order, from what Wine 8
+    // offers (5-6-5, x-1-5-5-5, 4-4-4-4, x-8-8-8 and 8-8-8-8 among them): the
+    // screen's own depth opaque, then alpha, then one-bit alpha.
+    std::printf("texture formats at %d bits: %s\n", int(f.target->depth), FormatList(*f.target).c_str());
+    if (ScreenBits() == 32) {
+        EXPECT_EQ(FormatList(*f.target), "kind 0: 32 bits alpha 0000, kind 4: 32 bits alpha FF00, kind 2: 15 bits alpha 8000");
+    } else if (ScreenBits() == 16) {
+        EXPECT_EQ(FormatList(*f.target), "kind 0: 16 bits alpha 0000, kind 4: 16 bits alpha F000, kind 2: 15 bits alpha 8000");
+    }
+    // An 8-bit screen's list never asks for palettised textures.
+    f.target->SetTextureDepth(8);
+    EXPECT_EQ(FormatList(*f.target), "kind 0: 32 bits alpha 0000, kind 4: 32 bits alpha FF00, kind 2: 15 bits alpha 8000");
+}
+
+TEST(Direct3DDevice, BogusRecordGuidFallsBackToTheRGBDevice) {
+    Fixture f;
+    SystemPatch patch;
+    DeviceIds::calls.clear();
+    LRenderAPI_Direct3D::system.createDevice = &DeviceIds::Create;
+    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    EXPECT_EQ(DeviceIds::calls, (std::vector<bool>{true, false}));
+    std::printf("Wine %s a device for the bogus GUID\n", DeviceIds::wineAcceptedBogus ? "made" : "refused");
+    EXPECT_NE(f.target->device3D, nullptr);
+}
+
+// 18, 20 and 21 for real; 19 for real where Wine refuses the window; 22,
+// 23 and 24 through the system table.
+TEST(Direct3DDevice, InitCodes) {
+    Fixture f;
+    LDriverRecord* record = f.Record();
+    ASSERT_NE(record, nullptr);
+    f.target->window = nullptr;
+    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 18);
+    f.target->window = f.window;
+
+    // A record whose GUID names no device has no description.
+    GUID saved;
+    std::memcpy(&saved, record->handle, sizeof saved);
+    std::memset(record->handle, 0x5A, sizeof saved);
+    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 20);
+    std::memcpy(record->handle, &saved, sizeof saved);
+
+    // Without a record (and told to keep it) the set-up has no device to make.
+    f.driver.currentDevice->currentDriver = nullptr;
+    f.target->keepDriver = 1;
+    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 21);
+    f.target->keepDriver = 0;
+    f.driver.currentDevice->currentDriver = record;
+
+    {
+        SystemPatch patch;
+        LRenderAPI_Direct3D::system.setCooperativeLevel = [](void*, void*, uint32_t) { return kD3DFail; };
+        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 19);
+    }
+    {
+        SystemPatch patch;
+        LRenderAPI_Direct3D::system.createSurface = [](void* dd, const LD3DSurfaceRequest& r, void** s) {
+            return (r.caps & 0x20000) ? kD3DFail : kOsDirect3DSystem.createSurface(dd, r, s);
+        };
+        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 22);
+    }
+    {
+        SystemPatch patch;
+        LRenderAPI_Direct3D::system.displayDepth = [](void*) { return 8; };
+        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 23);
+    }
+    {
+        SystemPatch patch;
+        LRenderAPI_Direct3D::system.createViewport = [](void*, void*, int32_t, int32_t, void**) { return kD3DFail; };
+        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 24);
+    }
+    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+}
+
+// A texture of the screen's depth in a real texture surface: every row of
+// the image at the top of the locked surface, at the surface's own pitch.
+TEST(Direct3DDevice, TextureUploadLandsRowByRow) {
+    Fixture f;
+    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    const int32_t bits = f.target->depth, bytes = bits / 8, w = 64, h = 16, pitch = w * bytes;
+    auto* pixels = static_cast<uint8_t*>(std::malloc(size_t(pitch * h)));
+    for (int32_t i = 0; i < pitch * h; ++i) pixels[i] = uint8_t(i * 7 + i / pitch);
+    std::vector<uint8_t> image(pixels, pixels + pitch * h);
+    LTexture_Direct3D texture(nullptr, "t", nullptr);
+    ASSERT_EQ(texture.SetPixels(pixels, pitch, nullptr, 0, w, h, 1, bits, nullptr), 0);
+    ASSERT_EQ(texture.Upload(), 1);
+    ASSERT_NE(texture.d3dTexture, nullptr);
+    LD3DSurfaceInfo locked;
+    ASSERT_GE(kOsDirect3DSystem.lock(texture.surface, &locked), 0);
+    std::printf("texture surface %dx%d, pitch %d for an image pitch of %d\n", locked.width, locked.height,
+                locked.pitch, pitch);
+    int wrongRows = 0;
+    for (int32_t y = 0; y < h; ++y)
+        wrongRows += std::memcmp(static_cast<const uint8_t*>(locked.pixels) + y * locked.pitch, &image[size_t(y * pitch)],
+                                 size_t(pitch)) != 0;
+    kOsDirect3DSystem.unlock(texture.surface);
+    EXPECT_EQ(wrongRows, 0);
+}
+
+// Full screen at the display's size: a 15-bit request where the catalogue
+// has no 15-bit mode comes up at 16 bits, and back to windowed.
+TEST(Direct3DDevice, FullScreen15BitRequestComesUpAs16) {
+    Fixture f;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    bool has15 = false, has16 = false;
+    for (const LModeRecord* m = f.Record()->firstMode; m; m = m->next) {
+        has15 |= m->depth == 15;
+        has16 |= m->depth == 16 && m->width == w && m->height == h;
+    }
+    if (has15 || !has16) GTEST_SKIP() << "the catalogue has a 15-bit mode, or no 16-bit mode of the display's size";
+    ASSERT_EQ(f.target->SetMode(int32_t(LRenderAPICLBK::kFullScreen | LRenderAPICLBK::kFixedDepth |
+                                        LRenderAPICLBK::kDepthBuffer),
+                                w, h, 15),
+              0);
+    EXPECT_EQ(f.target->depth, 16);
+    EXPECT_EQ(f.target->width, w);
+    EXPECT_NE(f.target->device3D, nullptr);
+    f.target->RenderFrame();
+    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    PumpMessages();
+    EXPECT_EQ(f.target->depth, ScreenBits());
+}
+
+// The client area once the blits queued so far are done (a lock of the
+// primary waits for them).
+std::vector<uint32_t> CaptureAfterBlits(HWND window, LAPI_Direct3D& driver) {
+    auto* primary = static_cast<IDirectDrawSurface4*>(driver.sharedObject);
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    if (primary && SUCCEEDED(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) primary->Unlock(nullptr);
+    PumpMessages();
+    return CaptureClient(window, kW, kH);
+}
+
+// The primary surface's pixels under the window's client area: what the
+// frame's blit wrote there (0x00RRGGBB; a 32-bit primary).
+std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
+    std::vector<uint32_t> pixels;
+    auto* primary = static_cast<IDirectDrawSurface4*>(driver.sharedObject);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    if (!primary || FAILED(primary->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return pixels;
+    if (desc.ddpfPixelFormat.dwRGBBitCount == 32) {
+        for (int y = 0; y < kH; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
+                                                                (origin.y + y) * desc.lPitch);
+            for (int x = 0; x < kW; ++x) pixels.push_back(row[origin.x + x] & 0xFFFFFF);
+        }
+    }
+    primary->Unlock(nullptr);
+    return pixels;
+}
+
+TEST(Direct3DDevice, UntexturedScenesMatchTheSoftwareFrame) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
+    const struct {
+        const char* name;
+        SceneShading shading;
+        int tolerance;
+    } cases[] = {{"flat", SceneShading::Flat, 1}, {"gouraud", SceneShading::Gouraud, 10}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> drawn;
+        {
+            Fixture f;
+            SoftwareScene scene;
+            scene.Open(nullptr);
+            f.driver.DeleteRenderAPI(f.target);
+            f.target = static_cast<LRenderAPI_Direct3D*>(f.driver.CreateRenderAPI(scene.world.get()));
+            f.target->window = f.window;
+            scene.world->SetRenderTarget(f.target);
+            ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0) << c.name;
+            scene.world->SetColourDepth(f.target->depth);
+            f.target->SetCamera(scene.MakeCamera());
+            scene.Build(c.shading);
+            f.target->RenderFrame();
+            f.target->RenderFrame();
+            const std::vector<uint32_t> primary = PrimaryUnderClient(f.window, f.driver);
+            SaveFrame(primary, std::string("primary_") + c.name + ".ppm");
+            // A busy Wine may show the frame late: the window is looked at
+            // again until it shows the primary's picture.
+            for (int attempt = 0; attempt < 40; ++attempt) {
+                drawn = CaptureAfterBlits(f.window, f.driver);
+                if (drawn == primary) break;
+                Sleep(50);
+            }
+            EXPECT_TRUE(drawn == primary) << c.name << ": the window shows what the primary surface holds";
+            // Flag 8: the statistics text in white at the top-left corner.
+            f.target->flags |= LRenderAPICLBK::kStatistics;
+            f.target->RenderFrame();
+            const std::vector<uint32_t> text = PrimaryUnderClient(f.window, f.driver);
+            int white = 0;
+            for (int y = 0; y < 16 && !text.empty(); ++y)
+                for (int x = 0; x < 160; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+            EXPECT_GT(white, 10) << c.name;
+            f.target->DetachCamera();
+            f.driver.DetachAll();
+            scene.Close();
+        }
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, nullptr);
+        SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
+        SaveFrame(reference, std::string("software_") + c.name + ".ppm");
+        const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
+        std::printf("%-8s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
+                    d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * d.edgeShare);
+        EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
+        EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
+        EXPECT_LT(d.edgeShare, 0.011) << c.name;
+    }
+}
+
+}  // namespace
