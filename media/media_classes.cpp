@@ -3,6 +3,7 @@
 #include "media/ci_cd_audio.h"
 #include "media/ci_mod_player.h"
 #include "media/ci_music.h"
+#include "media/ci_qtime.h"
 #include "media/ci_sound.h"
 #include "media/ci_video.h"
 #include "media/ci_voice.h"
@@ -19,4 +20,5 @@ void RegisterMediaClasses() {
     RegisterClassBinding(kClassCDAudio, {&MakeScriptObject<CICDAudio>, nullptr});
     RegisterClassBinding(kClassMODPlayer, {&MakeScriptObject<CIMODPlayer>, nullptr});
     RegisterClassBinding(kClassVoice, {&MakeScriptObject<CIVoice>, nullptr});
+    RegisterClassBinding(kClassQTime, {&MakeScriptObject<CIQTime>, nullptr});
 }
