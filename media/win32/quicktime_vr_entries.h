@@ -25,7 +25,7 @@
     X(QTVRGetImagingProperty) X(QTVRUpdate) X(QTVRBeginUpdateStream) X(QTVREndUpdateStream)                          \
     X(QTVRGetBackBufferMemInfo) X(QTVRGetBackBufferSettings) X(QTVRSetBackBufferPrefs) X(QTVRSetAnimationSetting)    \
     X(QTVRGetAnimationSetting) X(QTVRSetControlSetting) X(QTVRGetControlSetting) X(QTVREnableFrameAnimation)         \
-    X(QTVRGetFrameAnimation) X(QTVRGetCacheMemInfo) X(QTVRInteractionNudge)
+    X(QTVRGetFrameAnimation) X(QTVRInteractionNudge)
 
 #define TW_QTVR_COUNT_ONE(name) +1
 constexpr int kQtvrEntryCount = 0 TW_QTVR_ENTRIES(TW_QTVR_COUNT_ONE);
