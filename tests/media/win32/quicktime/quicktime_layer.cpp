@@ -1,0 +1,195 @@
+// A QuickTime media layer of our own, named as the outside one, for the QTime
+// tests under Wine. It shows nothing: each entry the binding resolves logs
+// its call to the file named by TW_TEST_QT_LOG, movies are 10 s at time
+// scale 600 and a 320 x 240 box, and the controller passes every action
+// through the installed filter first, as the real one does.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+#pragma pack(push, 2)
+struct QtRect {
+    short top, left, bottom, right;
+};
+struct QtFileSpec {
+    short volume;
+    long parent;
+    unsigned char name[64];
+    unsigned char spare[448];
+};
+#pragma pack(pop)
+struct QtTimeRecord {
+    int64_t value;
+    long scale;
+    void* base;
+};
+
+using ActionFilter = unsigned char(__cdecl*)(void* controller, short action, void* params, LONG_PTR refCon);
+
+struct Movie {
+    std::string path;
+    long time = 0;
+    long rate = 0;
+};
+struct Controller {
+    Movie* movie;
+    ActionFilter filter = nullptr;
+    LONG_PTR refCon = 0;
+    long looping = 0;
+    long volume = 256;
+};
+
+void Log(const std::string& text) {
+    char path[MAX_PATH];
+    if (GetEnvironmentVariableA("TW_TEST_QT_LOG", path, sizeof path) == 0) return;
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s\n", text.c_str());
+        std::fclose(f);
+    }
+}
+
+std::string PathOf(const QtFileSpec* spec) { return reinterpret_cast<const char*>(spec->name); }
+
+}  // namespace
+
+#define EXPORT extern "C" __declspec(dllexport)
+
+EXPORT short __cdecl InitializeQTML(long flags) {
+    Log("init " + std::to_string(flags));
+    return 0;
+}
+EXPORT void __cdecl TerminateQTML() { Log("terminate"); }
+EXPORT short __cdecl EnterMovies() {
+    Log("enter");
+    return 0;
+}
+EXPORT void __cdecl ExitMovies() { Log("exit"); }
+EXPORT void* __cdecl CreatePortAssociation(void* window, void*, long flags) {
+    Log(std::string(IsWindow(static_cast<HWND>(window)) ? "port " : "port without window ") + std::to_string(flags));
+    return new int(0);
+}
+EXPORT void __cdecl DestroyPortAssociation(void* port) {
+    Log("no port");
+    delete static_cast<int*>(port);
+}
+EXPORT void __cdecl MacSetPort(void*) {}
+EXPORT short __cdecl NativePathNameToFSSpec(char* path, QtFileSpec* spec, long) {
+    std::memset(spec, 0, sizeof *spec);
+    std::snprintf(reinterpret_cast<char*>(spec->name), sizeof spec->name + sizeof spec->spare, "%s", path);
+    return 0;
+}
+EXPORT short __cdecl OpenMovieFile(const QtFileSpec* spec, short* file, signed char permission) {
+    const std::string path = PathOf(spec);
+    Log("open " + path + " (" + std::to_string(path.size()) + ") " + std::to_string(permission));
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return -43;
+    *file = 1;
+    return 0;
+}
+EXPORT short __cdecl NewMovieFromFile(void** movie, short, short*, unsigned char*, short flags, unsigned char*) {
+    Log("movie " + std::to_string(flags));
+    *movie = new Movie;
+    return 0;
+}
+EXPORT short __cdecl CloseMovieFile(short) {
+    Log("close file");
+    return 0;
+}
+EXPORT void __cdecl DisposeMovie(void* movie) {
+    Log("dispose movie");
+    delete static_cast<Movie*>(movie);
+}
+EXPORT void* __cdecl NewMovie(long flags) {
+    Log("new movie " + std::to_string(flags));
+    return new Movie;
+}
+// Writes the movie file and, as the layer does on this system, its
+// resource companion.
+EXPORT void* __cdecl FlattenMovieData(void*, long flags, const QtFileSpec* spec, unsigned long creator, short script,
+                                       long fileFlags) {
+    char line[128];
+    std::snprintf(line, sizeof line, "flatten %ld %08lX %d %08lX", flags, creator, script, (unsigned long)fileFlags);
+    Log(line);
+    for (const std::string& path : {PathOf(spec), PathOf(spec) + ".#res"})
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fputs("moov", f);
+            std::fclose(f);
+        }
+    return new Movie;
+}
+EXPORT long __cdecl GetMovieTimeScale(void*) { return 600; }
+EXPORT long __cdecl GetMovieDuration(void*) { return 6000; }
+EXPORT long __cdecl GetMovieTime(void* movie, void*) { return static_cast<Movie*>(movie)->time; }
+EXPORT long __cdecl GetMoviePreferredRate(void*) { return 0x10000; }
+EXPORT short __cdecl GetMoviesError() { return 0; }
+EXPORT void __cdecl GetMovieBox(void*, QtRect* box) { *box = QtRect{0, 0, 240, 320}; }
+EXPORT void* __cdecl GetMovieIndTrackType(void*, long, unsigned long, long) { return nullptr; }
+EXPORT void __cdecl MoviesTask(void*, long ms) { Log("task " + std::to_string(ms)); }
+EXPORT void* __cdecl NewMovieController(void* movie, const QtRect*, long flags) {
+    Log("controller " + std::to_string(flags));
+    return new Controller{static_cast<Movie*>(movie)};
+}
+EXPORT void __cdecl DisposeMovieController(void* controller) {
+    Log("dispose controller");
+    delete static_cast<Controller*>(controller);
+}
+EXPORT long __cdecl MCDoAction(void* handle, short action, void* params) {
+    auto* c = static_cast<Controller*>(handle);
+    if (c->filter != nullptr && c->filter(handle, action, params, c->refCon)) {
+        Log("action " + std::to_string(action) + " swallowed");
+        return 0;
+    }
+    const LONG_PTR value = reinterpret_cast<LONG_PTR>(params);
+    switch (action) {
+    case 12:  // go to time (a time record)
+    case 29:
+    case 30: {
+        const auto* record = static_cast<const QtTimeRecord*>(params);
+        if (action == 12) c->movie->time = long(record->value);
+        Log("action " + std::to_string(action) + " " + std::to_string(long(record->value)) + "/" +
+            std::to_string(record->scale));
+        return 0;
+    }
+    case 15: *static_cast<short*>(params) = short(c->volume); return 0;
+    case 22: *static_cast<unsigned char*>(params) = (unsigned char)c->looping; return 0;
+    case 35: *static_cast<unsigned char*>(params) = 0; return 0;
+    case 39: *static_cast<long*>(params) = 0; return 0;
+    case 8: c->movie->rate = long(value); break;
+    case 14: c->volume = long(value); break;
+    case 21: c->looping = long(value); break;
+    default: break;
+    }
+    Log("action " + std::to_string(action) + " " + std::to_string(long(value)));
+    return 0;
+}
+EXPORT long __cdecl MCSetActionFilterWithRefCon(void* handle, ActionFilter filter, LONG_PTR refCon) {
+    Log("filter");
+    static_cast<Controller*>(handle)->filter = filter;
+    static_cast<Controller*>(handle)->refCon = refCon;
+    return 0;
+}
+EXPORT long __cdecl MCGetVisible(void*) { return 1; }
+EXPORT long __cdecl MCSetVisible(void*, unsigned char visible) {
+    Log("visible " + std::to_string(visible));
+    return 0;
+}
+EXPORT long __cdecl MCSetControllerBoundsRect(void*, const QtRect* r) {
+    char line[96];
+    std::snprintf(line, sizeof line, "bounds %d %d %d %d", r->left, r->top, r->right, r->bottom);
+    Log(line);
+    return 0;
+}
+EXPORT long __cdecl MCIsPlayerEvent(void*, const void*) { return 0; }
+EXPORT long __cdecl WinEventToMacEvent(const MSG*, void*) { return 0; }
+EXPORT short __cdecl QTSetDDObject(void*) {
+    Log("direct draw");
+    return 0;
+}
+EXPORT short __cdecl QTSetDDPrimarySurface(void*, unsigned long) {
+    Log("primary surface");
+    return 0;
+}
