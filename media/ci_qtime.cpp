@@ -1,6 +1,9 @@
 #include "media/ci_qtime.h"
 #include "media/ci_qtime_members.h"
 
+#include "graphics2d/ci_surface.h"
+#include "graphics2d/surface.h"
+#include "graphics2d/surface_render.h"
 #include "media/quicktime_session.h"
 #include "media/sound_manager.h"
 #include "runtime/io/file_helpers.h"
@@ -8,8 +11,10 @@
 #include "runtime/io/os_file.h"
 #include "ui/os_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +49,20 @@ constexpr uint32_t kSoundMedia = 0x736F756E;   // "soun"
 constexpr uint32_t kVisualCharacteristic = 0x76736E64;  // "vsnd"
 constexpr int32_t kByMediaType = 5, kByCharacteristic = 6;
 constexpr int32_t kHotSpotById = 0, kAllHotSpots = 2;
+constexpr int32_t kTaskSliceMs = 150;
+
+// World pixel formats by the target's depth.
+constexpr uint32_t kFormat555 = 0x4C353535;   // "L555"
+constexpr uint32_t kFormat565 = 0x4C353635;   // "L565"
+constexpr uint32_t kFormat24 = 0x32344247;    // "24BG"
+constexpr uint32_t kFormatArgb = 0x41524742;  // "ARGB"
+constexpr uint32_t kFormatIndexed = 8;
+
+// The objects shown off screen, for the pump's task slices.
+std::vector<CIQTime*>& OffscreenMovies() {
+    static std::vector<CIQTime*> movies;
+    return movies;
+}
 
 }  // namespace
 
@@ -116,18 +135,156 @@ void CIQTime::ConstructFromArgs() {
     CInterpretor* in = m_interpretor;
     const CValue* extras[kMaxExtras + 1];
     ParseCreateArguments(kCreateMask, extras, 0, 100);
-    // Rendering into a Surface or Texture is not built here: such a target
-    // is refused rather than shown nowhere.
-    for (int32_t i = 0; extras[i] != nullptr; ++i) RaiseError(in, kErrorBadArgument);
+    ReadTarget(extras);
     if (!QuickTimeAddRef()) RaiseError(in, kErrorQuickTimeStart);
     m_started = true;
+    if (m_targetSurface != nullptr) {
+        PrepareOffscreen();
+        AssignInstanceNumber();
+        return;
+    }
     if (CreateControlWindow(kMovieWindowClass, nullptr, nullptr, 3) == nullptr) return;
     m_port = OsQuickTime()->AssociatePort(m_window);
     AssignInstanceNumber();
 }
 
+// The first Surface, or Texture mirroring a surface, names the target; any
+// other extra argument is refused.
+void CIQTime::ReadTarget(const CValue* const* extras) {
+    for (int32_t i = 0; extras[i] != nullptr; ++i) {
+        const CValue* extra = extras[i];
+        if (extra->GetTag() == CValue::kObject && m_targetSurface == nullptr) {
+            if (extra->IsObjectOfClass(kClassSurface)) {
+                m_targetSurface = static_cast<CISurface*>(extra->GetObject());
+                continue;
+            }
+            auto* texture =
+                extra->IsObjectOfClass(kClassTexture) ? dynamic_cast<ISurfaceTexture*>(extra->GetObject()) : nullptr;
+            if (texture != nullptr && texture->MirroredSurface() != nullptr) {
+                m_targetTexture = extra->GetObject();
+                m_targetSurface = texture->MirroredSurface();
+                continue;
+            }
+        }
+        RaiseError(m_interpretor, kErrorBadArgument);
+    }
+}
+
+// A world of the target's size in the format of its depth; 8 bits or less
+// take an indexed world coloured by the surface's palette.
+void CIQTime::PrepareOffscreen() {
+    CSurface* picture = m_targetSurface->GetPicture();
+    if (picture == nullptr) RaiseError(m_interpretor, kErrorOffscreenWorld);
+    const int32_t depth = picture->GetDepth();
+    uint32_t colours[256] = {};
+    const uint32_t* table = nullptr;
+    if (depth <= 8) {
+        m_worldFormat = kFormatIndexed;
+        PaletteEntry entries[256] = {};
+        picture->GetPaletteEntries(entries, 0, 256);
+        for (int i = 0; i < 256; ++i)
+            colours[i] = uint32_t(entries[i].red) << 16 | uint32_t(entries[i].green) << 8 | entries[i].blue;
+        table = colours;
+    } else {
+        m_worldFormat = depth == 15 ? kFormat555 : depth == 16 ? kFormat565 : depth == 24 ? kFormat24 : kFormatArgb;
+    }
+    COsQuickTime* qt = OsQuickTime();
+    m_world = qt->NewWorld(m_worldFormat, picture->GetWidth(), picture->GetHeight(), table);
+    if (m_world == nullptr) RaiseError(m_interpretor, kErrorOffscreenWorld);
+    m_port = m_world;
+    if (m_movie != nullptr) qt->SetMovieWorld(m_movie, m_world);
+    if (m_controller != nullptr) AttachController();
+    OffscreenMovies().push_back(this);
+}
+
+void CIQTime::EndOffscreen() {
+    auto& list = OffscreenMovies();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (m_world != nullptr) {
+        if (m_movie != nullptr) OsQuickTime()->SetMovieWorld(m_movie, nullptr);
+        OsQuickTime()->DisposeWorld(m_world);
+        if (m_port == m_world) m_port = nullptr;
+    }
+    m_world = nullptr;
+    m_targetSurface = nullptr;
+    m_targetTexture = nullptr;
+}
+
+int32_t CIQTime::OnObjectDeleted(CIBaseClassImpl* object) {
+    if (object != nullptr && (object == m_targetSurface || object == m_targetTexture)) {
+        EndOffscreen();
+        SetBusyOnce();
+        return 1;
+    }
+    return CIChildWindow::OnObjectDeleted(object);
+}
+
+void CIQTime::TaskAllMovies(CInterpretor* interpretor) {
+    if (QuickTimeHolders() == 0) return;
+    // Copied: a refresh request never changes the list, but a task slice
+    // calls into the layer, which may call back.
+    const std::vector<CIQTime*> movies = OffscreenMovies();
+    for (CIQTime* movie : movies) {
+        if (movie->m_interpretor != interpretor || movie->m_movie == nullptr || movie->m_world == nullptr) continue;
+        OsQuickTime()->Task(movie->m_movie, kTaskSliceMs);
+        movie->SetDirty();
+    }
+}
+
+void CIQTime::Refresh() {
+    if (m_world == nullptr) {
+        CIChildWindow::Refresh();
+        return;
+    }
+    m_dirty = 0;
+    // The redraw pass may run inside a window procedure: nothing may escape.
+    try {
+        CSurface* picture = m_targetSurface != nullptr ? m_targetSurface->GetPicture() : nullptr;
+        if (picture == nullptr) return;
+        CopyWorldInto(picture);
+        if (auto* texture = dynamic_cast<ISurfaceTexture*>(m_targetTexture))
+            texture->RefreshFrom(picture);
+        else
+            m_targetSurface->InvalidateAll();
+    } catch (const CIError& error) {
+        KeepPendingError(m_interpretor, error);
+    }
+}
+
+// Row by row; the world has the surface's size and depth, and only the
+// 32-bit world's byte order (A, R, G, B) differs from the surface's.
+void CIQTime::CopyWorldInto(CSurface* picture) {
+    COsQuickTime* qt = OsQuickTime();
+    int32_t rowBytes = 0;
+    const uint8_t* from = qt->LockWorld(m_world, &rowBytes);
+    if (from == nullptr) return;
+    if (picture->Lock() != nullptr) {
+        const CSurfaceImpl* to = picture->GetImpl();
+        const int32_t depth = picture->GetDepth();
+        const int32_t bytes = depth <= 8 ? 1 : depth <= 16 ? 2 : depth == 24 ? 3 : 4;
+        const int32_t used = std::min(rowBytes, picture->GetWidth() * bytes);
+        for (int32_t y = 0; y < picture->GetHeight(); ++y) {
+            const uint8_t* source = from + intptr_t(y) * rowBytes;
+            uint8_t* target = to->rowBase + intptr_t(y) * to->rowStep;
+            if (m_worldFormat != kFormatArgb) {
+                std::memcpy(target, source, size_t(used));
+                continue;
+            }
+            for (int32_t x = 0; x + 4 <= used; x += 4) {
+                target[x] = source[x + 3];
+                target[x + 1] = source[x + 2];
+                target[x + 2] = source[x + 1];
+                target[x + 3] = source[x];
+            }
+        }
+        picture->Unlock();
+    }
+    qt->UnlockWorld(m_world);
+}
+
 void CIQTime::Destroy(int32_t releaseAll) {
     if (m_started) {
+        EndOffscreen();
         CloseMovie();
         if (m_port != nullptr) OsQuickTime()->DissociatePort(m_port);
         m_port = nullptr;
@@ -148,6 +305,7 @@ bool CIQTime::OpenMovie(const char* name) {
     COsQuickTime* qt = OsQuickTime();
     m_movie = qt->OpenMovie(path.c_str(), m_port);
     if (m_movie == nullptr) return false;
+    if (m_world != nullptr) qt->SetMovieWorld(m_movie, m_world);
     AttachController();
     if (IsQuickTimeVrAvailable() && m_controller != nullptr)
         m_vrInstance = qt->VrInstance(m_movie, m_controller, this);
@@ -191,7 +349,10 @@ void CIQTime::AttachController() {
     COsQuickTime* qt = OsQuickTime();
     CQtBox box;
     CRect client{};
-    if (m_window != nullptr && OsGetWindowClientRect(m_window, &client)) box = {client.left, client.top, client.right, client.bottom};
+    if (m_window != nullptr && OsGetWindowClientRect(m_window, &client))
+        box = {client.left, client.top, client.right, client.bottom};
+    else if (CSurface* picture = m_world != nullptr ? m_targetSurface->GetPicture() : nullptr)
+        box = {0, 0, picture->GetWidth(), picture->GetHeight()};
     m_controller = qt->NewController(m_movie, box, kControllerFlags, this);
     if (m_controller == nullptr) return;
     m_controllerVisible = qt->IsControllerVisible(m_controller);

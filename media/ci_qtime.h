@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+class CISurface;
+class CSurface;
 struct CFunctionRecord;
 
 class CIQTime : public CIChildWindow, public CIQTimeVrEvents {
@@ -24,6 +26,15 @@ public:
     void ConstructFromArgs() override;
     // Closes the movie, ends the port association, then lets go of QuickTime.
     void Destroy(int32_t releaseAll) override;
+    // The target surface or texture going: the object is marked busy.
+    int32_t OnObjectDeleted(CIBaseClassImpl* object) override;
+    // Off screen: the world's pixels into the target; else the window's.
+    void Refresh() override;
+    int32_t IsLate() override { return m_window != nullptr; }
+
+    // The pump's QuickTime poll: while QuickTime is started, every movie
+    // shown off screen gets a task slice of at most 150 ms and a refresh.
+    static void TaskAllMovies(CInterpretor* interpretor);
 
     // The controller's action filter (the layer calls it; nothing escapes):
     // true swallows the action.
@@ -43,10 +54,15 @@ public:
 
     const std::string& FileName() const { return m_fileName; }
     const std::string& TempFile() const { return m_tempFile; }
+    void* World() const { return m_world; }
 
     static constexpr int32_t kBarHeight = 16;
 
 private:
+    void ReadTarget(const CValue* const* extras);
+    void PrepareOffscreen();
+    void EndOffscreen();
+    void CopyWorldInto(CSurface* picture);
     bool OpenMovie(const char* name);
     void CloseMovie();
     void AttachController();
@@ -131,4 +147,8 @@ private:
     int32_t m_rate = 0x10000;
     std::string m_tempFile;
     bool m_started = false;  // this object holds a QuickTime start
+    CISurface* m_targetSurface = nullptr;
+    CIBaseClassImpl* m_targetTexture = nullptr;
+    void* m_world = nullptr;
+    uint32_t m_worldFormat = 0;
 };

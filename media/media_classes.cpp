@@ -21,4 +21,5 @@ void RegisterMediaClasses() {
     RegisterClassBinding(kClassMODPlayer, {&MakeScriptObject<CIMODPlayer>, nullptr});
     RegisterClassBinding(kClassVoice, {&MakeScriptObject<CIVoice>, nullptr});
     RegisterClassBinding(kClassQTime, {&MakeScriptObject<CIQTime>, nullptr});
+    RegisterPumpPoll(kPumpPollQuickTime, &CIQTime::TaskAllMovies);
 }

@@ -69,6 +69,19 @@ public:
     // One task slice of at most ms.
     virtual void Task(void* movie, int32_t ms) = 0;
 
+    // ---- off-screen rendering ----
+    // An off-screen world of the size in the pixel format (a four-character
+    // code, or 8 for an indexed world with the 256 colours 0xRRGGBB given);
+    // null on failure.
+    virtual void* NewWorld(uint32_t pixelFormat, int32_t width, int32_t height, const uint32_t* colours) = 0;
+    virtual void DisposeWorld(void* world) = 0;
+    // The world's pixels (top row first) and its row bytes, locked until
+    // UnlockWorld; null on failure.
+    virtual uint8_t* LockWorld(void* world, int32_t* rowBytes) = 0;
+    virtual void UnlockWorld(void* world) = 0;
+    // Redirects the movie's drawing into the world.
+    virtual void SetMovieWorld(void* movie, void* world) = 0;
+
     // ---- the controller ----
     // A controller over box with flags; its action filter reports to owner
     // (null on failure).

@@ -6,7 +6,6 @@ namespace {
 
 int32_t g_holders = 0;
 bool g_vrAvailable = false;
-bool g_firstTaskDone = false;
 
 }  // namespace
 
@@ -15,7 +14,6 @@ bool QuickTimeAddRef() {
         COsQuickTime* qt = OsQuickTime();
         if (!qt->RegisterMovieWindowClass() || !qt->StartLayer()) return false;
         g_vrAvailable = qt->LoadVr();
-        g_firstTaskDone = false;
     }
     ++g_holders;
     return true;
@@ -32,7 +30,6 @@ void QuickTimeRelease() {
 
 int32_t QuickTimeHolders() { return g_holders; }
 bool IsQuickTimeVrAvailable() { return g_holders != 0 && g_vrAvailable; }
-bool& QuickTimeFirstTaskDone() { return g_firstTaskDone; }
 
 int32_t IsQuickTimeInstalled() {
     if (!QuickTimeAddRef()) return 0;

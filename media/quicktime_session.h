@@ -10,8 +10,6 @@ bool QuickTimeAddRef();
 void QuickTimeRelease();
 int32_t QuickTimeHolders();
 bool IsQuickTimeVrAvailable();
-// True once TaskAllMovies has run since the last start.
-bool& QuickTimeFirstTaskDone();
 
 // The Program probes: 1 when QuickTime can be started (it is started and
 // released again), and when QuickTime VR loads with all its entries.

@@ -88,6 +88,17 @@ using HotSpotProc = short(__cdecl*)(Handle vr, unsigned long hotSpot, unsigned l
     X(MCSetControllerBoundsRect, long, (Handle controller, const QtRect* box))                                      \
     X(MCIsPlayerEvent, long, (Handle controller, const QtEvent* event))                                             \
     X(WinEventToMacEvent, long, (const MSG* message, QtEvent* event))                                               \
+    X(QTNewGWorld, short, (Handle* world, unsigned long format, const QtRect* box, Handle colours, Handle device,   \
+                           long flags))                                                                             \
+    X(DisposeGWorld, void, (Handle world))                                                                          \
+    X(GetGWorldPixMap, Handle, (Handle world))                                                                      \
+    X(LockPixels, unsigned char, (Handle pixMap))                                                                   \
+    X(UnlockPixels, void, (Handle pixMap))                                                                          \
+    X(GetPixBaseAddr, char*, (Handle pixMap))                                                                       \
+    X(QTGetPixMapHandleRowBytes, long, (Handle pixMap))                                                             \
+    X(SetMovieGWorld, void, (Handle movie, Handle world, Handle device))                                            \
+    X(NewHandle, Handle, (long size))                                                                               \
+    X(DisposeHandle, void, (Handle handle))                                                                         \
     X(QTSetDDObject, short, (void* directDraw))                                                                     \
     X(QTSetDDPrimarySurface, short, (void* primary, unsigned long flags))
 
@@ -280,6 +291,48 @@ public:
     }
     void Task(void* movie, int32_t ms) override {
         if (m_layer != nullptr) m_qt.MoviesTask(movie, ms);
+    }
+
+    void* NewWorld(uint32_t format, int32_t width, int32_t height, const uint32_t* colours) override {
+        if (m_layer == nullptr) return nullptr;
+        const QtRect box{0, 0, short(height), short(width)};
+        Handle table = nullptr;
+        if (colours != nullptr) {
+            // A colour table: seed, flags, size − 1, then value and 16-bit
+            // red, green and blue per entry.
+            table = m_qt.NewHandle(8 + 256 * 8);
+            if (table == nullptr) return nullptr;
+            auto* t = *static_cast<uint8_t**>(table);
+            std::memset(t, 0, 8 + 256 * 8);
+            t[6] = 0;
+            t[7] = 255;
+            for (int i = 0; i < 256; ++i) {
+                uint8_t* e = t + 8 + i * 8;
+                e[1] = uint8_t(i);
+                const uint8_t rgb[3] = {uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8), uint8_t(colours[i])};
+                for (int c = 0; c < 3; ++c) e[2 + c * 2] = e[3 + c * 2] = rgb[c];
+            }
+        }
+        Handle world = nullptr;
+        const short error = m_qt.QTNewGWorld(&world, format, &box, table, nullptr, 0);
+        if (table != nullptr) m_qt.DisposeHandle(table);
+        return error == 0 ? world : nullptr;
+    }
+    void DisposeWorld(void* world) override {
+        if (m_layer != nullptr) m_qt.DisposeGWorld(world);
+    }
+    uint8_t* LockWorld(void* world, int32_t* rowBytes) override {
+        if (m_layer == nullptr) return nullptr;
+        Handle pixMap = m_qt.GetGWorldPixMap(world);
+        if (pixMap == nullptr || !m_qt.LockPixels(pixMap)) return nullptr;
+        *rowBytes = m_qt.QTGetPixMapHandleRowBytes(pixMap);
+        return reinterpret_cast<uint8_t*>(m_qt.GetPixBaseAddr(pixMap));
+    }
+    void UnlockWorld(void* world) override {
+        if (m_layer != nullptr) m_qt.UnlockPixels(m_qt.GetGWorldPixMap(world));
+    }
+    void SetMovieWorld(void* movie, void* world) override {
+        if (m_layer != nullptr) m_qt.SetMovieGWorld(movie, world, nullptr);
     }
 
     void* NewController(void* movie, const CQtBox& box, int32_t flags, CIQTime* owner) override {

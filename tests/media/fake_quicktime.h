@@ -42,6 +42,11 @@ public:
     CQtBox MovieBox(void*) override { return CQtBox(); }
     bool HasTrack(void*, uint32_t, int32_t) override { return false; }
     void Task(void*, int32_t) override {}
+    void* NewWorld(uint32_t, int32_t, int32_t, const uint32_t*) override { return nullptr; }
+    void DisposeWorld(void*) override {}
+    uint8_t* LockWorld(void*, int32_t*) override { return nullptr; }
+    void UnlockWorld(void*) override {}
+    void SetMovieWorld(void*, void*) override {}
     void* NewController(void*, const CQtBox&, int32_t, CIQTime*) override { return nullptr; }
     void DisposeController(void*) override {}
     int32_t Action(void*, int32_t, intptr_t) override { return 0; }

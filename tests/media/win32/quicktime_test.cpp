@@ -7,6 +7,8 @@
 #include "../run_script.h"
 #include "media/ci_qtime.h"
 #include "media/ci_qtime_members.h"
+#include "graphics2d/ci_surface.h"
+#include "graphics2d/surface.h"
 #include "media/quicktime_session.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "tests/support/test_files.h"
@@ -130,6 +132,55 @@ TEST_F(QTimeTest, MoviesOpenPlayAndCloseThroughTheController) {
     const std::string longName(600, 'n');
     EXPECT_EQ(Int(q, kQTimeOpenFile, {longName.c_str()}), 0);
     EXPECT_EQ(TakeLog(), "open " + longName.substr(0, 255) + " (255) 1");
+}
+
+TEST_F(QTimeTest, AnOffScreenTargetGetsAWorldOfItsDepthAndASlicePerPump) {
+    UseLayer();
+    const struct {
+        int depth;
+        const char* world;
+    } kCases[] = {{15, "world L555 64x48"}, {16, "world L565 64x48"}, {24, "world 24BG 64x48"},
+                  {32, "world ARGB 64x48"}, {8, "world 8 64x48 table 1:"}};
+    for (const auto& c : kCases) {
+        auto* surface = static_cast<CISurface*>(New(kClassSurface, {64, 48, c.depth}));
+        ASSERT_NE(surface, nullptr);
+        CIQTime* q = static_cast<CIQTime*>(New(kClassQTime, {m_window, surface}));
+        ASSERT_NE(q, nullptr) << c.depth;
+        EXPECT_EQ(q->m_window, nullptr);  // no window off screen
+        std::string log = TakeLog();
+        EXPECT_NE(log.find(c.world), std::string::npos) << log;
+        if (c.depth == 8) {
+            PaletteEntry entry{};
+            surface->GetPicture()->GetPaletteEntries(&entry, 1, 1);
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "%02X%02X%02X", entry.red, entry.green, entry.blue);
+            EXPECT_NE(log.find(std::string("table 1:") + colour), std::string::npos) << log;
+        }
+        // Nothing to task before a movie is open.
+        CIQTime::TaskAllMovies(&m_interp);
+        EXPECT_EQ(TakeLog().find("task"), std::string::npos);
+        ASSERT_EQ(Int(q, kQTimeOpenFile, {m_movie.c_str()}), 1);
+        EXPECT_NE(TakeLog().find("movie into world"), std::string::npos);
+        CIQTime::TaskAllMovies(&m_interp);
+        CIQTime::TaskAllMovies(&m_interp);
+        EXPECT_EQ(TakeLog(), "task 150; task 150");
+        m_interp.RefreshAll();
+        // The layer drew 0x42 into every byte; the surface shows it.
+        CSurface* picture = surface->GetPicture();
+        ASSERT_NE(picture->Lock(), nullptr);
+        const CSurfaceImpl* impl = picture->GetImpl();
+        const int bytes = c.depth == 8 ? 1 : c.depth <= 16 ? 2 : c.depth / 8;
+        int differing = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64 * bytes; ++x)
+                differing += impl->rowBase[intptr_t(y) * impl->rowStep + x] != 0x42;
+        picture->Unlock();
+        EXPECT_EQ(differing, 0) << c.depth;
+        // The target going takes the world and the object with it.
+        DeleteScriptObject(&m_interp, surface);
+        EXPECT_EQ(CountInstances(&m_interp, kClassQTime), 0);
+        EXPECT_NE(TakeLog().find("dispose world"), std::string::npos);
+    }
 }
 
 TEST_F(QTimeTest, AnEmptyMovieFileAndItsCompanionGoWithTheMovie) {

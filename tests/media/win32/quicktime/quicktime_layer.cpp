@@ -31,10 +31,17 @@ struct QtTimeRecord {
 
 using ActionFilter = unsigned char(__cdecl*)(void* controller, short action, void* params, LONG_PTR refCon);
 
+struct World {
+    int width, height;
+    long rowBytes;
+    std::string pixels;
+};
 struct Movie {
     std::string path;
     long time = 0;
     long rate = 0;
+    World* world = nullptr;
+    int tasks = 0;
 };
 struct Controller {
     Movie* movie;
@@ -128,7 +135,55 @@ EXPORT long __cdecl GetMoviePreferredRate(void*) { return 0x10000; }
 EXPORT short __cdecl GetMoviesError() { return 0; }
 EXPORT void __cdecl GetMovieBox(void*, QtRect* box) { *box = QtRect{0, 0, 240, 320}; }
 EXPORT void* __cdecl GetMovieIndTrackType(void*, long, unsigned long, long) { return nullptr; }
-EXPORT void __cdecl MoviesTask(void*, long ms) { Log("task " + std::to_string(ms)); }
+// A task slice "draws" the movie: every byte of its world becomes 0x40 plus
+// the number of slices so far.
+EXPORT void __cdecl MoviesTask(void* handle, long ms) {
+    auto* movie = static_cast<Movie*>(handle);
+    Log("task " + std::to_string(ms));
+    ++movie->tasks;
+    if (movie->world != nullptr) movie->world->pixels.assign(movie->world->pixels.size(), char(0x40 + movie->tasks));
+}
+EXPORT short __cdecl QTNewGWorld(void** world, unsigned long format, const QtRect* box, char** colours, void*, long) {
+    char code[5] = {char(format >> 24), char(format >> 16), char(format >> 8), char(format), 0};
+    const int bytes = format == 8 ? 1 : format == 0x32344247 ? 3 : format == 0x41524742 ? 4 : 2;
+    std::string line = "world " + std::string(format == 8 ? "8" : code) + " " + std::to_string(box->right - box->left) +
+                       "x" + std::to_string(box->bottom - box->top);
+    if (colours != nullptr) {
+        // Entry 1 of the table: its value and 8-bit red, green, blue.
+        const auto* e = reinterpret_cast<const unsigned char*>(*colours) + 8 + 8;
+        char entry[48];
+        std::snprintf(entry, sizeof entry, " table %d:%02X%02X%02X", e[1], e[2], e[4], e[6]);
+        line += entry;
+    }
+    Log(line);
+    auto* w = new World{box->right - box->left, box->bottom - box->top, 0, {}};
+    w->rowBytes = (w->width * bytes + 3) & ~3L;
+    w->pixels.assign(size_t(w->rowBytes) * w->height, '\0');
+    *world = w;
+    return 0;
+}
+EXPORT void __cdecl DisposeGWorld(void* world) {
+    Log("dispose world");
+    delete static_cast<World*>(world);
+}
+EXPORT void* __cdecl GetGWorldPixMap(void* world) { return world; }
+EXPORT unsigned char __cdecl LockPixels(void*) { return 1; }
+EXPORT void __cdecl UnlockPixels(void*) {}
+EXPORT char* __cdecl GetPixBaseAddr(void* world) { return &static_cast<World*>(world)->pixels[0]; }
+EXPORT long __cdecl QTGetPixMapHandleRowBytes(void* world) { return static_cast<World*>(world)->rowBytes; }
+EXPORT void __cdecl SetMovieGWorld(void* movie, void* world, void*) {
+    Log(world != nullptr ? "movie into world" : "movie out of world");
+    static_cast<Movie*>(movie)->world = static_cast<World*>(world);
+}
+EXPORT char** __cdecl NewHandle(long size) {
+    auto** handle = new char*;
+    *handle = new char[size_t(size)];
+    return handle;
+}
+EXPORT void __cdecl DisposeHandle(char** handle) {
+    delete[] *handle;
+    delete handle;
+}
 EXPORT void* __cdecl NewMovieController(void* movie, const QtRect*, long flags) {
     Log("controller " + std::to_string(flags));
     return new Controller{static_cast<Movie*>(movie)};
