@@ -104,6 +104,8 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, GetCurrentVRNode),
         TW_MEMBER(QTime, VRPointToHotSpotID),
         TW_MEMBER(QTime, VREnableHotSpot),
+        TW_MEMBER(QTime, VRGetVisibleHotSpots),
+        TW_MEMBER(QTime, VRGetNVisibleHotSpots),
         TW_MEMBER(QTime, VRSetMouseOverTracking),
         TW_MEMBER(QTime, VRGetMouseOverTracking),
         TW_MEMBER(QTime, VRSetMouseDownTracking),
@@ -619,6 +621,23 @@ int32_t CIQTime::VRPointToHotSpotID() {
 int32_t CIQTime::VREnableHotSpot() {
     if (VrReady()) OsQuickTime()->VrEnableHotSpot(m_vrInstance, kHotSpotById, ArgOr(0, 0), 1);
     return 0;
+}
+
+int32_t CIQTime::VRGetVisibleHotSpots() {
+    if (!VrReady()) return Answer(0);
+    const std::vector<int32_t> ids = OsQuickTime()->VrVisibleHotSpots(m_vrInstance);
+    CValue* result = Result(m_interpretor);
+    result->MakeArray();
+    CValue id(m_interpretor);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        id.SetInt(ids[i]);
+        result->SetArrayItem(int32_t(i), id);
+    }
+    return 0;
+}
+
+int32_t CIQTime::VRGetNVisibleHotSpots() {
+    return Answer(VrReady() ? int32_t(OsQuickTime()->VrVisibleHotSpots(m_vrInstance).size()) : 0);
 }
 
 int32_t CIQTime::VRDisableHotSpot() {

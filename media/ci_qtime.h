@@ -114,6 +114,8 @@ private:
     int32_t GetCurrentVRNode();
     int32_t VRPointToHotSpotID();
     int32_t VREnableHotSpot();
+    int32_t VRGetVisibleHotSpots();
+    int32_t VRGetNVisibleHotSpots();
     int32_t VRSetMouseOverTracking();
     int32_t VRGetMouseOverTracking();
     int32_t VRSetMouseDownTracking();

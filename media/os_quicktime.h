@@ -6,6 +6,7 @@
 // loaded before the first QTime object (or a Program probe) asks. Tests
 // install a layer of their own with SetOsQuickTime.
 #include <cstdint>
+#include <vector>
 
 class CIQTime;
 
@@ -103,6 +104,8 @@ public:
     virtual int32_t VrCurrentNode(void* instance) = 0;
     virtual int32_t VrHotSpotAt(void* instance, int32_t x, int32_t y) = 0;
     virtual int32_t VrEnableHotSpot(void* instance, int32_t kind, int32_t id, int32_t enable) = 0;
+    // The ids of the hot spots in view.
+    virtual std::vector<int32_t> VrVisibleHotSpots(void* instance) = 0;
     virtual int32_t VrSetMouseOverTracking(void* instance, int32_t on) = 0;
     virtual int32_t VrMouseOverTracking(void* instance) = 0;
     virtual int32_t VrSetMouseDownTracking(void* instance, int32_t on) = 0;

@@ -41,6 +41,7 @@ public:
     int32_t VrCurrentNode(void*) override { return 0; }
     int32_t VrHotSpotAt(void*, int32_t, int32_t) override { return 0; }
     int32_t VrEnableHotSpot(void*, int32_t, int32_t, int32_t) override { return 0; }
+    std::vector<int32_t> VrVisibleHotSpots(void*) override { return {}; }
     int32_t VrSetMouseOverTracking(void*, int32_t) override { return 0; }
     int32_t VrMouseOverTracking(void*) override { return 0; }
     int32_t VrSetMouseDownTracking(void*, int32_t) override { return 0; }

@@ -99,6 +99,9 @@ using HotSpotProc = short(__cdecl*)(Handle vr, unsigned long hotSpot, unsigned l
     X(SetMovieGWorld, void, (Handle movie, Handle world, Handle device))                                            \
     X(NewHandle, Handle, (long size))                                                                               \
     X(DisposeHandle, void, (Handle handle))                                                                         \
+    X(GetHandleSize, long, (Handle handle))                                                                         \
+    X(HLock, void, (Handle handle))                                                                                 \
+    X(HUnlock, void, (Handle handle))                                                                               \
     X(QTSetDDObject, short, (void* directDraw))                                                                     \
     X(QTSetDDPrimarySurface, short, (void* primary, unsigned long flags))
 
@@ -118,6 +121,7 @@ struct VrEntries {
     unsigned long(__cdecl* QTVRGetCurrentNodeID)(Handle vr) = nullptr;
     short(__cdecl* QTVRPtToHotSpotID)(Handle vr, long point, unsigned long* hotSpot) = nullptr;
     short(__cdecl* QTVREnableHotSpot)(Handle vr, unsigned long kind, unsigned long id, unsigned char enable) = nullptr;
+    unsigned long(__cdecl* QTVRGetVisibleHotSpots)(Handle vr, Handle ids) = nullptr;
     short(__cdecl* QTVRSetMouseOverTracking)(Handle vr, unsigned char on) = nullptr;
     unsigned char(__cdecl* QTVRGetMouseOverTracking)(Handle vr) = nullptr;
     short(__cdecl* QTVRSetMouseDownTracking)(Handle vr, unsigned char on) = nullptr;
@@ -200,6 +204,7 @@ public:
         TW_QTVR_KEEP(QTVRGetQTVRTrack) TW_QTVR_KEEP(QTVRGetQTVRInstance) TW_QTVR_KEEP(QTVRSetLeavingNodeProc)
         TW_QTVR_KEEP(QTVRSetEnteringNodeProc) TW_QTVR_KEEP(QTVRSetMouseOverHotSpotProc) TW_QTVR_KEEP(QTVRGoToNodeID)
         TW_QTVR_KEEP(QTVRGetCurrentNodeID) TW_QTVR_KEEP(QTVRPtToHotSpotID) TW_QTVR_KEEP(QTVREnableHotSpot)
+        TW_QTVR_KEEP(QTVRGetVisibleHotSpots)
         TW_QTVR_KEEP(QTVRSetMouseOverTracking) TW_QTVR_KEEP(QTVRGetMouseOverTracking)
         TW_QTVR_KEEP(QTVRSetMouseDownTracking) TW_QTVR_KEEP(QTVRGetMouseDownTracking)
 #undef TW_QTVR_KEEP
@@ -388,6 +393,20 @@ public:
     }
     int32_t VrEnableHotSpot(void* vr, int32_t kind, int32_t id, int32_t enable) override {
         return m_vr.QTVREnableHotSpot(vr, kind, id, enable ? 1 : 0);
+    }
+    std::vector<int32_t> VrVisibleHotSpots(void* vr) override {
+        std::vector<int32_t> ids;
+        Handle list = m_qt.NewHandle(0);
+        if (list == nullptr) return ids;
+        const unsigned long count = m_vr.QTVRGetVisibleHotSpots(vr, list);
+        // No more ids than the handle holds, whatever the count says.
+        const unsigned long held = static_cast<unsigned long>(m_qt.GetHandleSize(list)) / 4;
+        m_qt.HLock(list);
+        const auto* values = *static_cast<const uint32_t* const*>(list);
+        for (unsigned long i = 0; i < count && i < held; ++i) ids.push_back(int32_t(values[i]));
+        m_qt.HUnlock(list);
+        m_qt.DisposeHandle(list);
+        return ids;
     }
     int32_t VrSetMouseOverTracking(void* vr, int32_t on) override { return m_vr.QTVRSetMouseOverTracking(vr, on ? 1 : 0); }
     int32_t VrMouseOverTracking(void* vr) override { return m_vr.QTVRGetMouseOverTracking(vr); }

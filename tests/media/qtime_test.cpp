@@ -55,7 +55,7 @@ TEST_F(QTimeSessionTest, QuickTimeVrFollowsTheLayer) {
     for (int32_t member : {kQTimeGotToVRNode, kQTimeGetCurrentVRNode, kQTimeVRPointToHotSpotID, kQTimeVREnableHotSpot,
                            kQTimeVRSetMouseOverTracking, kQTimeVRGetMouseOverTracking, kQTimeVRSetMouseDownTracking,
                            kQTimeVRGetMouseDownTracking, kQTimeVRDisableHotSpot, kQTimeVREnableAllHotSpot,
-                           kQTimeVRDisableAllHotSpot})
+                           kQTimeVRDisableAllHotSpot, kQTimeVRGetVisibleHotSpots, kQTimeVRGetNVisibleHotSpots})
         EXPECT_EQ(ErrorOf(q, member, {1}), kErrorNoQuickTimeVr) << member;
     EXPECT_EQ(Int(q, kQTimeIsVRMovie), 0);
     DeleteScriptObject(&m_interp, q);

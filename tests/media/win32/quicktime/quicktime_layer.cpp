@@ -5,6 +5,7 @@
 // through the installed filter first, as the real one does.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -175,15 +176,27 @@ EXPORT void __cdecl SetMovieGWorld(void* movie, void* world, void*) {
     Log(world != nullptr ? "movie into world" : "movie out of world");
     static_cast<Movie*>(movie)->world = static_cast<World*>(world);
 }
+// Handles: a pointer to the block, its size kept just before the block.
 EXPORT char** __cdecl NewHandle(long size) {
     auto** handle = new char*;
-    *handle = new char[size_t(size)];
+    char* block = new char[sizeof(long) + size_t(size)];
+    *reinterpret_cast<long*>(block) = size;
+    *handle = block + sizeof(long);
     return handle;
 }
 EXPORT void __cdecl DisposeHandle(char** handle) {
-    delete[] *handle;
+    delete[] (*handle - sizeof(long));
     delete handle;
 }
+EXPORT long __cdecl GetHandleSize(char** handle) { return *reinterpret_cast<long*>(*handle - sizeof(long)); }
+EXPORT void __cdecl SetHandleSize(char** handle, long size) {
+    char** grown = NewHandle(size);
+    std::memcpy(*grown, *handle, size_t(std::min(size, GetHandleSize(handle))));
+    std::swap(*handle, *grown);
+    DisposeHandle(grown);
+}
+EXPORT void __cdecl HLock(char**) {}
+EXPORT void __cdecl HUnlock(char**) {}
 EXPORT void* __cdecl NewMovieController(void* movie, const QtRect*, long flags) {
     Log("controller " + std::to_string(flags));
     return new Controller{static_cast<Movie*>(movie)};

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -85,6 +86,17 @@ EXPORT short __cdecl QTVREnableHotSpot(void*, unsigned long kind, unsigned long 
     Log("hot spot " + std::to_string(kind) + " " + std::to_string(id) + " " + std::to_string(enable));
     return 0;
 }
+// Three hot spots in view, 11, 12 and 13, put into the handle with the
+// layer's own memory calls, as QuickTime VR does.
+EXPORT unsigned long __cdecl QTVRGetVisibleHotSpots(void*, char** ids) {
+    using SetSize = void(__cdecl*)(char**, long);
+    auto setSize = reinterpret_cast<SetSize>(GetProcAddress(GetModuleHandleA(TW_QUICKTIME_LIBRARY), "SetHandleSize"));
+    if (setSize == nullptr) return 0;
+    setSize(ids, 12);
+    const unsigned long values[3] = {11, 12, 13};
+    for (int i = 0; i < 3; ++i) reinterpret_cast<uint32_t*>(*ids)[i] = uint32_t(values[i]);
+    return 3;
+}
 EXPORT short __cdecl QTVRSetMouseOverTracking(void* vr, unsigned char on) {
     Of(vr)->overTracking = on;
     return 0;
@@ -111,6 +123,7 @@ EXPORT unsigned char __cdecl QTVRGetMouseDownTracking(void* vr) { return Of(vr)-
 #define TW_DEFINED_QTVRGetCurrentNodeID ~, 1,
 #define TW_DEFINED_QTVRPtToHotSpotID ~, 1,
 #define TW_DEFINED_QTVREnableHotSpot ~, 1,
+#define TW_DEFINED_QTVRGetVisibleHotSpots ~, 1,
 #define TW_DEFINED_QTVRSetMouseOverTracking ~, 1,
 #define TW_DEFINED_QTVRGetMouseOverTracking ~, 1,
 #define TW_DEFINED_QTVRSetMouseDownTracking ~, 1,
