@@ -47,7 +47,7 @@ struct IVoiceTextAttributes : IUnknown {
 
 // The COM face of a Voice's sink: it holds one reference to the sink and
 // passes the two speaking notices on; nothing unwinds into the engine.
-class CComVoiceSink : public IVoiceTextSink {
+class CComVoiceSink final : public IVoiceTextSink {
 public:
     explicit CComVoiceSink(CVoiceSink* sink) : m_sink(sink) { m_sink->AddRef(); }
 

@@ -28,7 +28,9 @@ public:
     }
     void UnloadVr() override { ++vrUnloads; }
     void HandDirectDraw(void*, void*) override {}
-    bool RegisterMovieWindowClass() override { return true; }
+    // The movie windows are the platform's (its window procedure passes
+    // everything on while its own layer is not started).
+    bool RegisterMovieWindowClass() override { return PlatformQuickTime()->RegisterMovieWindowClass(); }
     void* AssociatePort(void*) override { return &m_port; }
     void DissociatePort(void*) override {}
     void* OpenMovie(const char*, void*) override { return nullptr; }

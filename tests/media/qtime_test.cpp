@@ -7,6 +7,7 @@
 #include "media/ci_qtime_members.h"
 #include "media/quicktime_session.h"
 #include "tests/graphics2d/loaded_interpreter.h"
+#include "ui/ci_window.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ class QTimeSessionTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
         LoadedInterpreterTest::SetUp();
+        ASSERT_EQ(RegisterMainWindowClass(), 1);
         m_window = New(kClassWindow, {400, 300, "movies"});
         ASSERT_NE(m_window, nullptr);
     }

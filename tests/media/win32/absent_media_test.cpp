@@ -169,23 +169,23 @@ TEST_F(ModPlayerLibraryTest, ALibraryMissingAnEntryPointIsRefusedAndFreed) {
 
 // ---- speech ----
 
-// True when COM is not initialised on this thread (the first
-// initialisation answers S_OK, a further one S_FALSE).
-bool ComIsUninitialised() {
+// How COM stands on this thread: an initialisation answers S_OK when none
+// is in force, S_FALSE when one is (an earlier test may have left one).
+HRESULT ComState() {
     const HRESULT result = CoInitialize(nullptr);
     if (SUCCEEDED(result)) CoUninitialize();
-    return result == S_OK;
+    return result;
 }
 
 using VoiceWithoutEngineTest = LoadedInterpreterTest;
 
 TEST_F(VoiceWithoutEngineTest, NewVoiceRaises64AndLeavesComAsItWas) {
-    ASSERT_TRUE(ComIsUninitialised());
+    const HRESULT before = ComState();
     EXPECT_EQ(NewError(kClassVoice), kErrorSoundEngine);
     EXPECT_EQ(NewError(kClassVoice), kErrorSoundEngine);
-    EXPECT_TRUE(ComIsUninitialised());
+    EXPECT_EQ(ComState(), before);
     EXPECT_EQ(IsSpeechEngineAvailable(), 0);
-    EXPECT_TRUE(ComIsUninitialised());
+    EXPECT_EQ(ComState(), before);
 }
 
 }  // namespace
