@@ -7,6 +7,7 @@
 #include "media/os_quicktime.h"
 
 #include "media/ci_qtime.h"
+#include "media/win32/quicktime_records.h"
 #include "media/win32/quicktime_vr_entries.h"
 #include "ui/os_window.h"
 
@@ -20,31 +21,6 @@
 #endif
 
 namespace {
-
-#pragma pack(push, 2)
-struct QtRect {
-    short top, left, bottom, right;
-};
-struct QtFileSpec {
-    short volume;
-    long parent;
-    unsigned char name[64];
-    unsigned char spare[448];  // room for a layer that keeps more
-};
-struct QtEvent {
-    unsigned short what;
-    unsigned long message;
-    unsigned long when;
-    short v, h;
-    unsigned short modifiers;
-    unsigned char spare[32];
-};
-#pragma pack(pop)
-struct QtTimeRecord {
-    int64_t value;
-    long scale;
-    void* base;
-};
 
 using Handle = void*;
 using ActionFilter = unsigned char(__cdecl*)(Handle controller, short action, void* params, LONG_PTR refCon);

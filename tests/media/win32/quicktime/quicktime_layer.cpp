@@ -3,6 +3,9 @@
 // its call to the file named by TW_TEST_QT_LOG, movies are 10 s at time
 // scale 600 and a 320 x 240 box, and the controller passes every action
 // through the installed filter first, as the real one does.
+#include "media/win32/quicktime_records.h"
+#include "standin_log.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -12,23 +15,6 @@
 #include <string>
 
 namespace {
-
-#pragma pack(push, 2)
-struct QtRect {
-    short top, left, bottom, right;
-};
-struct QtFileSpec {
-    short volume;
-    long parent;
-    unsigned char name[64];
-    unsigned char spare[448];
-};
-#pragma pack(pop)
-struct QtTimeRecord {
-    int64_t value;
-    long scale;
-    void* base;
-};
 
 using ActionFilter = unsigned char(__cdecl*)(void* controller, short action, void* params, LONG_PTR refCon);
 
@@ -51,15 +37,6 @@ struct Controller {
     long looping = 0;
     long volume = 256;
 };
-
-void Log(const std::string& text) {
-    char path[MAX_PATH];
-    if (GetEnvironmentVariableA("TW_TEST_QT_LOG", path, sizeof path) == 0) return;
-    if (FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "%s\n", text.c_str());
-        std::fclose(f);
-    }
-}
 
 std::string PathOf(const QtFileSpec* spec) { return reinterpret_cast<const char*>(spec->name); }
 

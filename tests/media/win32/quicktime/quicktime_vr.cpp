@@ -5,6 +5,7 @@
 // procedures, asking for a hot spot calls the mouse-over procedure (entering),
 // as a panorama would while the user moves over it.
 #include "media/win32/quicktime_vr_entries.h"
+#include "standin_log.h"
 
 #include <windows.h>
 
@@ -27,15 +28,6 @@ struct Instance {
     HotSpotProc hotSpot = nullptr;
     LONG_PTR leavingRef = 0, enteringRef = 0, hotSpotRef = 0;
 };
-
-void Log(const std::string& text) {
-    char path[MAX_PATH];
-    if (GetEnvironmentVariableA("TW_TEST_QT_LOG", path, sizeof path) == 0) return;
-    if (FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "%s\n", text.c_str());
-        std::fclose(f);
-    }
-}
 
 Instance* Of(void* vr) { return static_cast<Instance*>(vr); }
 
