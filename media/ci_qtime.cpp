@@ -79,6 +79,12 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, OpenFile),
         TW_MEMBER(QTime, Close),
         TW_MEMBER(QTime, GetTime),
+        TW_MEMBER(QTime, ClearSelection),
+        TW_MEMBER(QTime, SaveAsFile),
+        TW_MEMBER(QTime, Undo),
+        TW_MEMBER(QTime, Cut),
+        TW_MEMBER(QTime, Copy),
+        TW_MEMBER(QTime, Paste),
         TW_MEMBER(QTime, SelectAll),
         TW_MEMBER(QTime, PlayReverse),
         TW_MEMBER(QTime, GotoBegin),
@@ -100,6 +106,8 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, DetachMovieController),
         TW_MEMBER(QTime, CreateEmptyMovie),
         TW_MEMBER(QTime, BeginVideoEdit),
+        TW_MEMBER(QTime, InsertMovieSegment),
+        TW_MEMBER(QTime, DeleteMovieSegment),
         TW_MEMBER(QTime, GotToVRNode),
         TW_MEMBER(QTime, GetCurrentVRNode),
         TW_MEMBER(QTime, VRPointToHotSpotID),
@@ -118,6 +126,7 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, VRDisableAllHotSpot),
         TW_MEMBER(QTime, SetPlaySelection),
         TW_MEMBER(QTime, GetPlaySelection),
+        TW_MEMBER(QTime, SetSelection),
         TW_MEMBER(QTime, OnLeavingNode),
         TW_MEMBER(QTime, OnEnteringNode),
         TW_MEMBER(QTime, OnEnteringHotSpot),
@@ -577,6 +586,70 @@ int32_t CIQTime::CreateEmptyMovie() {
     // resource companion.
     OpenMovie(path);
     m_tempFile = path;
+    return 0;
+}
+
+// ---- members: editing ----
+
+void CIQTime::EditWith(int32_t operation) {
+    if (m_controller != nullptr) OsQuickTime()->Edit(m_controller, COsQuickTime::EditOperation(operation));
+}
+
+int32_t CIQTime::ClearSelection() {
+    EditWith(COsQuickTime::kEditClear);
+    return 0;
+}
+int32_t CIQTime::Undo() {
+    EditWith(COsQuickTime::kEditUndo);
+    return 0;
+}
+int32_t CIQTime::Cut() {
+    EditWith(COsQuickTime::kEditCut);
+    return 0;
+}
+int32_t CIQTime::Copy() {
+    EditWith(COsQuickTime::kEditCopy);
+    return 0;
+}
+
+int32_t CIQTime::Paste() {
+    if (m_controller == nullptr) return 0;
+    EditWith(COsQuickTime::kEditPaste);
+    OsQuickTime()->SetControllerBox(m_controller, ControllerBoxForClient());
+    return 0;
+}
+
+int32_t CIQTime::SaveAsFile() {
+    const char* name = Given(0) ? GetArgString(m_interpretor, 0) : nullptr;
+    if (m_movie != nullptr && name != nullptr) OsQuickTime()->SaveMovie(m_movie, name);
+    return 0;
+}
+
+int32_t CIQTime::SetSelection() {
+    if (!Given(1)) return 0;
+    ActAtTime(kActionSetSelectionBegin, ToMovieTime(ArgOr(0, 0)));
+    ActAtTime(kActionSetSelectionDuration, ToMovieTime(GetArgInt(m_interpretor, 1)));
+    return 0;
+}
+
+int32_t CIQTime::DeleteMovieSegment() {
+    if (!Given(1) || m_movie == nullptr) return 0;
+    OsQuickTime()->DeleteSegment(m_movie, ToMovieTime(ArgOr(0, 0)), ToMovieTime(GetArgInt(m_interpretor, 1)));
+    return 0;
+}
+
+// Times default to the source's start, the rest of the source and the end
+// of this movie; each is converted by its own movie's scale.
+int32_t CIQTime::InsertMovieSegment() {
+    if (GetArgCount(m_interpretor) < 1 || !GetArg(m_interpretor, 0)->IsObjectOfClass(kClassQTime))
+        RaiseError(m_interpretor, kErrorBadArgument);
+    auto* source = static_cast<CIQTime*>(static_cast<CIChildWindow*>(GetArg(m_interpretor, 0)->GetObject()));
+    if (source == this || source->m_movie == nullptr || m_movie == nullptr) return 0;
+    COsQuickTime* qt = OsQuickTime();
+    const int32_t start = source->ToMovieTime(ArgOr(1, 0));
+    const int32_t duration = Given(2) ? source->ToMovieTime(GetArgInt(m_interpretor, 2)) : qt->Duration(source->m_movie) - start;
+    const int32_t at = Given(3) ? ToMovieTime(GetArgInt(m_interpretor, 3)) : qt->Duration(m_movie);
+    qt->InsertSegment(source->m_movie, m_movie, start, duration, at);
     return 0;
 }
 

@@ -89,6 +89,16 @@ private:
     int32_t OpenFile();
     int32_t Close();
     int32_t GetTime();
+    void EditWith(int32_t operation);
+    int32_t ClearSelection();
+    int32_t SaveAsFile();
+    int32_t Undo();
+    int32_t Cut();
+    int32_t Copy();
+    int32_t Paste();
+    int32_t SetSelection();
+    int32_t InsertMovieSegment();
+    int32_t DeleteMovieSegment();
     int32_t SelectAll();
     int32_t PlayReverse();
     int32_t GotoBegin();

@@ -25,6 +25,10 @@ public:
     CQtBox MovieBox(void*) override { return CQtBox(); }
     bool HasTrack(void*, uint32_t, int32_t) override { return false; }
     void Task(void*, int32_t) override {}
+    void Edit(void*, EditOperation) override {}
+    bool SaveMovie(void*, const char*) override { return false; }
+    void DeleteSegment(void*, int32_t, int32_t) override {}
+    void InsertSegment(void*, void*, int32_t, int32_t, int32_t) override {}
     void* NewWorld(uint32_t, int32_t, int32_t, const uint32_t*) override { return nullptr; }
     void DisposeWorld(void*) override {}
     uint8_t* LockWorld(void*, int32_t*) override { return nullptr; }

@@ -70,6 +70,16 @@ public:
     // One task slice of at most ms.
     virtual void Task(void* movie, int32_t ms) = 0;
 
+    // ---- editing ----
+    // A controller edit; cut and copy put the piece on the clipboard scrap.
+    enum EditOperation { kEditClear, kEditUndo, kEditCut, kEditCopy, kEditPaste };
+    virtual void Edit(void* controller, EditOperation operation) = 0;
+    // The movie flattened into a new file at path; false on failure.
+    virtual bool SaveMovie(void* movie, const char* path) = 0;
+    // Segments in each movie's own time.
+    virtual void DeleteSegment(void* movie, int32_t start, int32_t duration) = 0;
+    virtual void InsertSegment(void* from, void* into, int32_t start, int32_t duration, int32_t at) = 0;
+
     // ---- off-screen rendering ----
     // An off-screen world of the size in the pixel format (a four-character
     // code, or 8 for an indexed world with the 256 colours 0xRRGGBB given);

@@ -78,6 +78,14 @@ using HotSpotProc = short(__cdecl*)(Handle vr, unsigned long hotSpot, unsigned l
     X(GetHandleSize, long, (Handle handle))                                                                         \
     X(HLock, void, (Handle handle))                                                                                 \
     X(HUnlock, void, (Handle handle))                                                                               \
+    X(MCClear, long, (Handle controller))                                                                           \
+    X(MCUndo, long, (Handle controller))                                                                            \
+    X(MCCut, Handle, (Handle controller))                                                                           \
+    X(MCCopy, Handle, (Handle controller))                                                                          \
+    X(MCPaste, long, (Handle controller, Handle movie))                                                             \
+    X(PutMovieOnScrap, short, (Handle movie, long flags))                                                           \
+    X(DeleteMovieSegment, short, (Handle movie, long start, long duration))                                         \
+    X(InsertMovieSegment, short, (Handle from, Handle into, long start, long duration, long at))                    \
     X(QTSetDDObject, short, (void* directDraw))                                                                     \
     X(QTSetDDPrimarySurface, short, (void* primary, unsigned long flags))
 
@@ -274,6 +282,38 @@ public:
         if (m_layer != nullptr) m_qt.MoviesTask(movie, ms);
     }
 
+    void Edit(void* controller, EditOperation operation) override {
+        if (m_layer == nullptr) return;
+        switch (operation) {
+        case kEditClear: m_qt.MCClear(controller); return;
+        case kEditUndo: m_qt.MCUndo(controller); return;
+        case kEditPaste: m_qt.MCPaste(controller, nullptr); return;
+        case kEditCut:
+        case kEditCopy:
+            if (Handle piece = operation == kEditCut ? m_qt.MCCut(controller) : m_qt.MCCopy(controller)) {
+                m_qt.PutMovieOnScrap(piece, 0);
+                m_qt.DisposeMovie(piece);
+            }
+            return;
+        }
+    }
+    bool SaveMovie(void* movie, const char* path) override {
+        if (m_layer == nullptr) return false;
+        QtFileSpec spec{};
+        char name[1024];
+        std::snprintf(name, sizeof name, "%s", path);
+        if (m_qt.NativePathNameToFSSpec(name, &spec, 0) != 0) return false;
+        Handle flat = m_qt.FlattenMovieData(movie, 1, &spec, 0x54564F44 /* "TVOD" */, -1, long(0x80000000u));
+        if (flat == nullptr) return false;
+        m_qt.DisposeMovie(flat);
+        return true;
+    }
+    void DeleteSegment(void* movie, int32_t start, int32_t duration) override {
+        if (m_layer != nullptr) m_qt.DeleteMovieSegment(movie, start, duration);
+    }
+    void InsertSegment(void* from, void* into, int32_t start, int32_t duration, int32_t at) override {
+        if (m_layer != nullptr) m_qt.InsertMovieSegment(from, into, start, duration, at);
+    }
     void* NewWorld(uint32_t format, int32_t width, int32_t height, const uint32_t* colours) override {
         if (m_layer == nullptr) return nullptr;
         const QtRect box{0, 0, short(height), short(width)};

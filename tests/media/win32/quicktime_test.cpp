@@ -121,6 +121,27 @@ TEST_F(QTimeTest, MoviesOpenPlayAndCloseThroughTheController) {
     Call(q, kQTimeSetLooping, {1});
     EXPECT_EQ(Int(q, kQTimeIsLooping), 1);
     EXPECT_EQ(ErrorOf(q, kQTimeSetLooping, {2}), kErrorArgumentKind);
+    // Editing through the controller; the cut and copied pieces go to the
+    // scrap and are let go of.
+    TakeLog();
+    for (int32_t member : {kQTimeCut, kQTimeCopy, kQTimePaste, kQTimeUndo, kQTimeClearSelection}) Call(q, member);
+    Call(q, kQTimeSetSelection, {1000});  // no duration: nothing
+    Call(q, kQTimeSetSelection, {1000, 500});
+    Call(q, kQTimeDeleteMovieSegment, {2000});
+    Call(q, kQTimeDeleteMovieSegment, {2000, 1000});
+    EXPECT_EQ(TakeLog(), "cut; scrap 0; dispose movie; copy; scrap 0; dispose movie; paste scrap; bounds 0 0 " +
+                             std::to_string(Int(q, kQTimeGetWidth)) + " " + std::to_string(Int(q, kQTimeGetHeight)) +
+                             "; undo; clear; action 29 600/600; action 30 300/600; delete 1200 600");
+    // A segment of another movie: defaults are its rest and this movie's end.
+    CIQTime* other = NewQTime();
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(Int(other, kQTimeOpenFile, {m_movie.c_str()}), 1);
+    TakeLog();
+    Call(q, kQTimeInsertMovieSegment, {other, 1000});
+    Call(q, kQTimeInsertMovieSegment, {q});  // itself: nothing
+    EXPECT_EQ(TakeLog(), "insert 600 5400 at 6000");
+    EXPECT_EQ(ErrorOf(q, kQTimeInsertMovieSegment, {m_window}), kErrorBadArgument);
+    EXPECT_EQ(ErrorOf(q, kQTimeInsertMovieSegment, {5}), kErrorBadArgument);
     // The VR members need QuickTime VR, movie or not.
     EXPECT_EQ(ErrorOf(q, kQTimeGetCurrentVRNode), kErrorNoQuickTimeVr);
     TakeLog();

@@ -217,6 +217,39 @@ EXPORT long __cdecl MCSetActionFilterWithRefCon(void* handle, ActionFilter filte
     static_cast<Controller*>(handle)->refCon = refCon;
     return 0;
 }
+EXPORT long __cdecl MCClear(void*) {
+    Log("clear");
+    return 0;
+}
+EXPORT long __cdecl MCUndo(void*) {
+    Log("undo");
+    return 0;
+}
+EXPORT void* __cdecl MCCut(void*) {
+    Log("cut");
+    return new Movie;
+}
+EXPORT void* __cdecl MCCopy(void*) {
+    Log("copy");
+    return new Movie;
+}
+EXPORT long __cdecl MCPaste(void*, void* movie) {
+    Log(movie == nullptr ? "paste scrap" : "paste movie");
+    return 0;
+}
+EXPORT short __cdecl PutMovieOnScrap(void*, long flags) {
+    Log("scrap " + std::to_string(flags));
+    return 0;
+}
+EXPORT short __cdecl DeleteMovieSegment(void*, long start, long duration) {
+    Log("delete " + std::to_string(start) + " " + std::to_string(duration));
+    return 0;
+}
+EXPORT short __cdecl InsertMovieSegment(void* from, void* into, long start, long duration, long at) {
+    Log(std::string(from != into ? "insert " : "insert self ") + std::to_string(start) + " " + std::to_string(duration) +
+        " at " + std::to_string(at));
+    return 0;
+}
 EXPORT long __cdecl MCGetVisible(void*) { return 1; }
 EXPORT long __cdecl MCSetVisible(void*, unsigned char visible) {
     Log("visible " + std::to_string(visible));
