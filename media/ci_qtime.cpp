@@ -232,6 +232,7 @@ int32_t CIQTime::OnObjectDeleted(CIBaseClassImpl* object) {
 
 void CIQTime::TaskAllMovies(CInterpretor* interpretor) {
     if (QuickTimeHolders() == 0) return;
+    if (IsFirstTaskSinceStart()) OsQuickTime()->HandDirectDraw();
     // Copied: a refresh request never changes the list, but a task slice
     // calls into the layer, which may call back.
     const std::vector<CIQTime*> movies = OffscreenMovies();

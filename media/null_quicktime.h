@@ -10,7 +10,7 @@ public:
     void StopLayer() override {}
     bool LoadVr() override { return false; }
     void UnloadVr() override {}
-    void HandDirectDraw(void*, void*) override {}
+    void HandDirectDraw() override {}
     bool RegisterMovieWindowClass() override { return true; }
     void* AssociatePort(void*) override { return nullptr; }
     void DissociatePort(void*) override {}

@@ -40,8 +40,9 @@ public:
     // (reference-counted); false, with nothing kept, when any is missing.
     virtual bool LoadVr() = 0;
     virtual void UnloadVr() = 0;
-    // Hands the layer the 2D library's DirectDraw object and primary surface.
-    virtual void HandDirectDraw(void* directDraw, void* primary) = 0;
+    // Hands the layer the 2D library's DirectDraw object and primary
+    // surface, each when it exists.
+    virtual void HandDirectDraw() = 0;
 
     // ---- the movie window ----
     // Registers the window class of movie windows once; false on failure.

@@ -6,6 +6,7 @@ namespace {
 
 int32_t g_holders = 0;
 bool g_vrAvailable = false;
+bool g_tasked = false;
 
 }  // namespace
 
@@ -14,6 +15,7 @@ bool QuickTimeAddRef() {
         COsQuickTime* qt = OsQuickTime();
         if (!qt->RegisterMovieWindowClass() || !qt->StartLayer()) return false;
         g_vrAvailable = qt->LoadVr();
+        g_tasked = false;
     }
     ++g_holders;
     return true;
@@ -29,6 +31,12 @@ void QuickTimeRelease() {
 }
 
 int32_t QuickTimeHolders() { return g_holders; }
+
+bool IsFirstTaskSinceStart() {
+    const bool first = !g_tasked;
+    g_tasked = true;
+    return first;
+}
 bool IsQuickTimeVrAvailable() { return g_holders != 0 && g_vrAvailable; }
 
 int32_t IsQuickTimeInstalled() {

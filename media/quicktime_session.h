@@ -10,6 +10,8 @@ bool QuickTimeAddRef();
 void QuickTimeRelease();
 int32_t QuickTimeHolders();
 bool IsQuickTimeVrAvailable();
+// True the first time it is asked after each start.
+bool IsFirstTaskSinceStart();
 
 // The Program probes: 1 when QuickTime can be started (it is started and
 // released again), and when QuickTime VR loads with all its entries.

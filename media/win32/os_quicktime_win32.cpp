@@ -6,6 +6,7 @@
 // missing one is never called.
 #include "media/os_quicktime.h"
 
+#include "graphics2d/win32/dd_surface.h"
 #include "media/ci_qtime.h"
 #include "media/win32/quicktime_records.h"
 #include "media/win32/quicktime_vr_entries.h"
@@ -202,10 +203,10 @@ public:
         m_vr = VrEntries();
     }
 
-    void HandDirectDraw(void* directDraw, void* primary) override {
+    void HandDirectDraw() override {
         if (m_layer == nullptr) return;
-        if (directDraw != nullptr) m_qt.QTSetDDObject(directDraw);
-        if (primary != nullptr) m_qt.QTSetDDPrimarySurface(primary, 0);
+        if (void* directDraw = GetDirectDrawObject()) m_qt.QTSetDDObject(directDraw);
+        if (void* primary = GetDirectDrawPrimary()) m_qt.QTSetDDPrimarySurface(primary, 0);
     }
 
     bool RegisterMovieWindowClass() override {

@@ -9,6 +9,7 @@
 #include "media/ci_qtime_members.h"
 #include "graphics2d/ci_surface.h"
 #include "graphics2d/surface.h"
+#include "graphics2d/win32/dd_surface.h"
 #include "media/quicktime_session.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "tests/support/test_files.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -202,6 +204,29 @@ TEST_F(QTimeTest, AnOffScreenTargetGetsAWorldOfItsDepthAndASlicePerPump) {
         EXPECT_EQ(CountInstances(&m_interp, kClassQTime), 0);
         EXPECT_NE(TakeLog().find("dispose world"), std::string::npos);
     }
+}
+
+TEST_F(QTimeTest, TheFirstTaskAfterAStartHandsOverDirectDraw) {
+    UseLayer();
+    // A DirectDraw surface makes the 2D library's shared object and primary.
+    std::unique_ptr<CSurfaceImpl> prototype(MakeDirectDrawPrototype(true));
+    std::unique_ptr<CSurfaceImpl> surface(prototype ? prototype->MakeInstance(16, 16) : nullptr);
+    if (GetDirectDrawObject() == nullptr) GTEST_SKIP() << "no DirectDraw here";
+    const std::string expected =
+        GetDirectDrawPrimary() != nullptr ? "direct draw; primary surface" : "direct draw";
+    CIQTime* q = NewQTime();
+    ASSERT_NE(q, nullptr);
+    TakeLog();
+    CIQTime::TaskAllMovies(&m_interp);
+    CIQTime::TaskAllMovies(&m_interp);
+    EXPECT_EQ(TakeLog(), expected);
+    // Stopped and started again: handed over again.
+    DeleteScriptObject(&m_interp, q);
+    q = NewQTime();
+    ASSERT_NE(q, nullptr);
+    TakeLog();
+    CIQTime::TaskAllMovies(&m_interp);
+    EXPECT_EQ(TakeLog(), expected);
 }
 
 TEST_F(QTimeTest, AnEmptyMovieFileAndItsCompanionGoWithTheMovie) {
