@@ -6,6 +6,7 @@
 #include "graphics2d/surface_render.h"
 #include "media/quicktime_session.h"
 #include "media/sound_manager.h"
+#include "media/surface_target.h"
 #include "runtime/io/file_helpers.h"
 #include "runtime/interp/os_display.h"
 #include "runtime/io/os_file.h"
@@ -162,23 +163,9 @@ void CIQTime::ConstructFromArgs() {
 // The first Surface, or Texture mirroring a surface, names the target; any
 // other extra argument is refused.
 void CIQTime::ReadTarget(const CValue* const* extras) {
-    for (int32_t i = 0; extras[i] != nullptr; ++i) {
-        const CValue* extra = extras[i];
-        if (extra->GetTag() == CValue::kObject && m_targetSurface == nullptr) {
-            if (extra->IsObjectOfClass(kClassSurface)) {
-                m_targetSurface = static_cast<CISurface*>(extra->GetObject());
-                continue;
-            }
-            auto* texture =
-                extra->IsObjectOfClass(kClassTexture) ? dynamic_cast<ISurfaceTexture*>(extra->GetObject()) : nullptr;
-            if (texture != nullptr && texture->MirroredSurface() != nullptr) {
-                m_targetTexture = extra->GetObject();
-                m_targetSurface = texture->MirroredSurface();
-                continue;
-            }
-        }
-        RaiseError(m_interpretor, kErrorBadArgument);
-    }
+    for (int32_t i = 0; extras[i] != nullptr; ++i)
+        if (m_targetSurface != nullptr || !ReadSurfaceTarget(extras[i], &m_targetSurface, &m_targetTexture))
+            RaiseError(m_interpretor, kErrorBadArgument);
 }
 
 // A world of the target's size in the format of its depth; 8 bits or less
