@@ -15,7 +15,7 @@ public:
 
     bool starts = true;
     bool vrLoads = false;
-    int starting = 0, stops = 0, vrLoadsDone = 0, vrUnloads = 0;
+    int starting = 0, stops = 0, vrLoadsDone = 0, vrUnloads = 0, handOvers = 0;
 
     bool StartLayer() override {
         ++starting;
@@ -27,6 +27,7 @@ public:
         return vrLoads;
     }
     void UnloadVr() override { ++vrUnloads; }
+    void HandDirectDraw() override { ++handOvers; }
     // The movie windows are the platform's (its window procedure passes
     // everything on while its own layer is not started).
     bool RegisterMovieWindowClass() override { return PlatformQuickTime()->RegisterMovieWindowClass(); }

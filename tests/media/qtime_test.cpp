@@ -34,6 +34,9 @@ TEST_F(QTimeSessionTest, AFailedStartIsNeverLetGoOf) {
     EXPECT_EQ(NewError(kClassQTime, {m_window}), kErrorQuickTimeStart);
     EXPECT_EQ(QuickTimeHolders(), 0);
     EXPECT_EQ(m_qt.stops, 0);
+    // Not started: the pump's poll does nothing.
+    CIQTime::TaskAllMovies(&m_interp);
+    EXPECT_EQ(m_qt.handOvers, 0);
     // The next object starts the layer itself instead of riding on a count
     // that went below zero.
     m_qt.starts = true;
@@ -44,6 +47,9 @@ TEST_F(QTimeSessionTest, AFailedStartIsNeverLetGoOf) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(m_qt.starting, 1);
     EXPECT_EQ(QuickTimeHolders(), 2);
+    CIQTime::TaskAllMovies(&m_interp);
+    CIQTime::TaskAllMovies(&m_interp);
+    EXPECT_EQ(m_qt.handOvers, 1);  // once per start
     DeleteScriptObject(&m_interp, a);
     EXPECT_EQ(m_qt.stops, 0);
     DeleteScriptObject(&m_interp, b);
