@@ -120,6 +120,7 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, VRSetMouseDownTracking),
         TW_MEMBER(QTime, VRGetMouseDownTracking),
         {kQTimeImportMovie, &CIQTime::OpenFile},  // ImportMovie opens as OpenFile does
+        TW_MEMBER(QTime, ExportMovieToDV),
         TW_MEMBER(QTime, HasSoundTrack),
         TW_MEMBER(QTime, HasVideoTrack),
         TW_MEMBER(QTime, VRDisableHotSpot),
@@ -610,6 +611,13 @@ int32_t CIQTime::Paste() {
 int32_t CIQTime::SaveAsFile() {
     const char* name = Given(0) ? GetArgString(m_interpretor, 0) : nullptr;
     if (m_movie != nullptr && name != nullptr) OsQuickTime()->SaveMovie(m_movie, name);
+    return 0;
+}
+
+int32_t CIQTime::ExportMovieToDV() {
+    const char* name = Given(0) ? GetArgString(m_interpretor, 0) : nullptr;
+    if (m_movie != nullptr && name != nullptr)
+        OsQuickTime()->ExportMovie(m_movie, name, 0x64766321 /* "dvc!" */, 0x51554F52 /* "QUOR" */, -2);
     return 0;
 }
 

@@ -97,6 +97,7 @@ private:
     int32_t Copy();
     int32_t Paste();
     int32_t SetSelection();
+    int32_t ExportMovieToDV();
     int32_t InsertMovieSegment();
     int32_t DeleteMovieSegment();
     int32_t SelectAll();

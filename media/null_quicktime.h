@@ -27,6 +27,7 @@ public:
     void Task(void*, int32_t) override {}
     void Edit(void*, EditOperation) override {}
     bool SaveMovie(void*, const char*) override { return false; }
+    bool ExportMovie(void*, const char*, uint32_t, uint32_t, int32_t) override { return false; }
     void DeleteSegment(void*, int32_t, int32_t) override {}
     void InsertSegment(void*, void*, int32_t, int32_t, int32_t) override {}
     void* NewWorld(uint32_t, int32_t, int32_t, const uint32_t*) override { return nullptr; }

@@ -77,6 +77,9 @@ public:
     virtual void Edit(void* controller, EditOperation operation) = 0;
     // The movie flattened into a new file at path; false on failure.
     virtual bool SaveMovie(void* movie, const char* path) = 0;
+    // The movie converted into a new file of the type, creator and script
+    // (four-character codes); false on failure.
+    virtual bool ExportMovie(void* movie, const char* path, uint32_t fileType, uint32_t creator, int32_t script) = 0;
     // Segments in each movie's own time.
     virtual void DeleteSegment(void* movie, int32_t start, int32_t duration) = 0;
     virtual void InsertSegment(void* from, void* into, int32_t start, int32_t duration, int32_t at) = 0;

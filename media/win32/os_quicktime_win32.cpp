@@ -86,6 +86,8 @@ using HotSpotProc = short(__cdecl*)(Handle vr, unsigned long hotSpot, unsigned l
     X(MCPaste, long, (Handle controller, Handle movie))                                                             \
     X(PutMovieOnScrap, short, (Handle movie, long flags))                                                           \
     X(DeleteMovieSegment, short, (Handle movie, long start, long duration))                                         \
+    X(ConvertMovieToFile, short, (Handle movie, Handle onlyTrack, QtFileSpec* spec, unsigned long fileType,          \
+                                  unsigned long creator, short script, short* resId, long flags, Handle exporter))  \
     X(InsertMovieSegment, short, (Handle from, Handle into, long start, long duration, long at))                    \
     X(QTSetDDObject, short, (void* directDraw))                                                                     \
     X(QTSetDDPrimarySurface, short, (void* primary, unsigned long flags))
@@ -308,6 +310,14 @@ public:
         if (flat == nullptr) return false;
         m_qt.DisposeMovie(flat);
         return true;
+    }
+    bool ExportMovie(void* movie, const char* path, uint32_t fileType, uint32_t creator, int32_t script) override {
+        if (m_layer == nullptr) return false;
+        QtFileSpec spec{};
+        char name[1024];
+        std::snprintf(name, sizeof name, "%s", path);
+        if (m_qt.NativePathNameToFSSpec(name, &spec, 0) != 0) return false;
+        return m_qt.ConvertMovieToFile(movie, nullptr, &spec, fileType, creator, short(script), nullptr, 0, nullptr) == 0;
     }
     void DeleteSegment(void* movie, int32_t start, int32_t duration) override {
         if (m_layer != nullptr) m_qt.DeleteMovieSegment(movie, start, duration);

@@ -131,9 +131,12 @@ TEST_F(QTimeTest, MoviesOpenPlayAndCloseThroughTheController) {
     Call(q, kQTimeSetSelection, {1000, 500});
     Call(q, kQTimeDeleteMovieSegment, {2000});
     Call(q, kQTimeDeleteMovieSegment, {2000, 1000});
+    Call(q, kQTimeSaveAsFile, {m_folder.File("saved.mov").c_str()});
+    Call(q, kQTimeExportMovieToDV, {m_folder.File("movie.dv").c_str()});
     EXPECT_EQ(TakeLog(), "cut; scrap 0; dispose movie; copy; scrap 0; dispose movie; paste scrap; bounds 0 0 " +
                              std::to_string(Int(q, kQTimeGetWidth)) + " " + std::to_string(Int(q, kQTimeGetHeight)) +
-                             "; undo; clear; action 29 600/600; action 30 300/600; delete 1200 600");
+                             "; undo; clear; action 29 600/600; action 30 300/600; delete 1200 600; flatten 1 54564F44 -1 80000000; "
+                             "dispose movie; convert " + m_folder.File("movie.dv") + " 64766321 51554F52 -2");
     // A segment of another movie: defaults are its rest and this movie's end.
     CIQTime* other = NewQTime();
     ASSERT_NE(other, nullptr);

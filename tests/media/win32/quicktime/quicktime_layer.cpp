@@ -241,6 +241,13 @@ EXPORT short __cdecl PutMovieOnScrap(void*, long flags) {
     Log("scrap " + std::to_string(flags));
     return 0;
 }
+EXPORT short __cdecl ConvertMovieToFile(void*, void*, const QtFileSpec* spec, unsigned long type, unsigned long creator,
+                                        short script, short*, long, void*) {
+    char line[96];
+    std::snprintf(line, sizeof line, " %08lX %08lX %d", type, creator, script);
+    Log("convert " + PathOf(spec) + line);
+    return 0;
+}
 EXPORT short __cdecl DeleteMovieSegment(void*, long start, long duration) {
     Log("delete " + std::to_string(start) + " " + std::to_string(duration));
     return 0;
