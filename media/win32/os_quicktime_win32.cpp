@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -233,9 +234,7 @@ public:
     void* OpenMovie(const char* path, void* port) override {
         if (m_layer == nullptr) return nullptr;
         QtFileSpec spec{};
-        char name[256];
-        std::snprintf(name, sizeof name, "%s", path);
-        if (m_qt.NativePathNameToFSSpec(name, &spec, 0) != 0) return nullptr;
+        if (!SpecOf(path, &spec)) return nullptr;
         if (port != nullptr) m_qt.MacSetPort(port);
         short file = 0;
         if (m_qt.OpenMovieFile(&spec, &file, 1) != 0) return nullptr;
@@ -250,17 +249,11 @@ public:
     }
     bool CreateEmptyMovieFile(const char* path) override {
         if (m_layer == nullptr) return false;
-        QtFileSpec spec{};
-        char name[1024];
-        std::snprintf(name, sizeof name, "%s", path);
-        if (m_qt.NativePathNameToFSSpec(name, &spec, 0) != 0) return false;
         Handle movie = m_qt.NewMovie(1);
         if (movie == nullptr) return false;
-        Handle flat = m_qt.FlattenMovieData(movie, 1, &spec, 0x54564F44 /* "TVOD" */, -1, long(0x80000000u));
+        const bool saved = SaveMovie(movie, path);
         m_qt.DisposeMovie(movie);
-        if (flat == nullptr) return false;
-        m_qt.DisposeMovie(flat);
-        return true;
+        return saved;
     }
     int32_t TimeScale(void* movie) override { return m_layer != nullptr ? m_qt.GetMovieTimeScale(movie) : 0; }
     int32_t Duration(void* movie) override { return m_layer != nullptr ? m_qt.GetMovieDuration(movie) : 0; }
@@ -301,22 +294,16 @@ public:
         }
     }
     bool SaveMovie(void* movie, const char* path) override {
-        if (m_layer == nullptr) return false;
         QtFileSpec spec{};
-        char name[1024];
-        std::snprintf(name, sizeof name, "%s", path);
-        if (m_qt.NativePathNameToFSSpec(name, &spec, 0) != 0) return false;
+        if (m_layer == nullptr || !SpecOf(path, &spec)) return false;
         Handle flat = m_qt.FlattenMovieData(movie, 1, &spec, 0x54564F44 /* "TVOD" */, -1, long(0x80000000u));
         if (flat == nullptr) return false;
         m_qt.DisposeMovie(flat);
         return true;
     }
     bool ExportMovie(void* movie, const char* path, uint32_t fileType, uint32_t creator, int32_t script) override {
-        if (m_layer == nullptr) return false;
         QtFileSpec spec{};
-        char name[1024];
-        std::snprintf(name, sizeof name, "%s", path);
-        if (m_qt.NativePathNameToFSSpec(name, &spec, 0) != 0) return false;
+        if (m_layer == nullptr || !SpecOf(path, &spec)) return false;
         return m_qt.ConvertMovieToFile(movie, nullptr, &spec, fileType, creator, short(script), nullptr, 0, nullptr) == 0;
     }
     void DeleteSegment(void* movie, int32_t start, int32_t duration) override {
@@ -445,6 +432,13 @@ public:
     static LRESULT CALLBACK MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // The layer's file specification of a native path (which it may not
+    // keep const, hence the copy).
+    bool SpecOf(const char* path, QtFileSpec* spec) {
+        char name[1024];
+        std::snprintf(name, sizeof name, "%s", path);
+        return m_qt.NativePathNameToFSSpec(name, spec, 0) == 0;
+    }
     bool Forget() {
         if (m_layer != nullptr) FreeLibrary(m_layer);
         m_layer = nullptr;
