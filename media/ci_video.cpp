@@ -6,6 +6,7 @@
 #include "media/interpreter_mci.h"
 #include "media/os_video.h"
 #include "media/sound_manager.h"
+#include "media/surface_target.h"
 #include "ui/ci_window.h"
 #include "ui/os_window.h"
 
@@ -95,20 +96,9 @@ void CIVideo::ReadArguments() {
         m_options = (m_options == kOptNone ? 0 : m_options) | static_cast<uint32_t>(bits);
     }
     parseRun(count);
-    for (const CValue* extra : extras) {
-        // A Surface, or a Texture that mirrors a surface, names the target.
-        if (extra->GetTag() != CValue::kObject || m_targetSurface != nullptr)
+    for (const CValue* extra : extras)
+        if (m_targetSurface != nullptr || !ReadSurfaceTarget(extra, &m_targetSurface, &m_targetTexture))
             RaiseError(in, kErrorBadArgument);
-        if (extra->IsObjectOfClass(kClassSurface)) {
-            m_targetSurface = static_cast<CISurface*>(extra->GetObject());
-            continue;
-        }
-        auto* texture = extra->IsObjectOfClass(kClassTexture) ? dynamic_cast<ISurfaceTexture*>(extra->GetObject()) : nullptr;
-        if (texture == nullptr || texture->MirroredSurface() == nullptr)
-            RaiseError(in, kErrorBadArgument);
-        m_targetTexture = extra->GetObject();
-        m_targetSurface = texture->MirroredSurface();
-    }
     if (m_text != nullptr) m_fileName = m_text;
 }
 

@@ -1,8 +1,12 @@
 #include "media/media_classes.h"
 
+#include "media/ci_cd_audio.h"
+#include "media/ci_mod_player.h"
 #include "media/ci_music.h"
+#include "media/ci_qtime.h"
 #include "media/ci_sound.h"
 #include "media/ci_video.h"
+#include "media/ci_voice.h"
 #include "media/interpreter_sound.h"
 #include "media/member_tables.h"
 
@@ -13,4 +17,9 @@ void RegisterMediaClasses() {
     RegisterClassBinding(kClassMusic, {&MakeScriptObject<CIMusic>, nullptr});
     RegisterClassBinding(kClassVideo, {&MakeScriptObject<CIVideo>, nullptr});
     RegisterPumpPoll(kPumpPollVideo, &CIVideo::UpdateAllPlaying);
+    RegisterClassBinding(kClassCDAudio, {&MakeScriptObject<CICDAudio>, nullptr});
+    RegisterClassBinding(kClassMODPlayer, {&MakeScriptObject<CIMODPlayer>, nullptr});
+    RegisterClassBinding(kClassVoice, {&MakeScriptObject<CIVoice>, nullptr});
+    RegisterClassBinding(kClassQTime, {&MakeScriptObject<CIQTime>, nullptr});
+    RegisterPumpPoll(kPumpPollQuickTime, &CIQTime::TaskAllMovies);
 }

@@ -1,4 +1,6 @@
 #include "scriptsys/ci_program.h"
+#include "media/os_speech.h"
+#include "media/quicktime_session.h"
 #include "runtime/base/runtime_errors.h"
 #include "scriptsys/ci_program_members.h"
 
@@ -77,11 +79,10 @@ void CIProgram::CallMember(int32_t memberId) {
         TW_MEMBER(Program, OnError),
         TW_MEMBER(Program, GetLastError),
         TW_MEMBER(Program, GetErrorMessage),
-        // This runtime carries no QuickTime, QuickTime VR or speech engine.
-        {kProgramIsQuickTimeInstalled, &CIProgram::AnswerZero},  // IsQuickTimeInstalled
+        TW_MEMBER(Program, IsQuickTimeInstalled),
         TW_MEMBER(Program, IsModPlugInstalled),
-        {kProgramIsSpeechInstalled, &CIProgram::AnswerZero},  // IsSpeechInstalled
-        {kProgramIsQuickTimeVRInstalled, &CIProgram::AnswerZero},  // IsQuickTimeVRInstalled
+        TW_MEMBER(Program, IsSpeechInstalled),
+        TW_MEMBER(Program, IsQuickTimeVRInstalled),
         TW_MEMBER(Program, GetAscii),
         TW_MEMBER(Program, GetApplicationDirectory),
     };
@@ -312,6 +313,12 @@ int32_t CIProgram::IsScreenSaverControlPanel() {
     return 0;
 }
 
+// The outside media pieces are asked through their bindings: QuickTime is
+// started and released, the speech engine created after the sound devices
+// are released.
+int32_t CIProgram::IsQuickTimeInstalled() { ResultInt(::IsQuickTimeInstalled()); return 0; }
+int32_t CIProgram::IsQuickTimeVRInstalled() { ResultInt(::IsQuickTimeVrInstalled()); return 0; }
+int32_t CIProgram::IsSpeechInstalled() { ResultInt(IsSpeechEngineAvailable()); return 0; }
 int32_t CIProgram::IsModPlugInstalled() { ResultInt(OsCanLoadLibrary("npmod32.dll") ? 1 : 0); return 0; }
 
 int32_t CIProgram::IsDirectSound3DUsed() { ResultInt(ProgramState(m_interpretor).Sound3DUsed()); return 0; }

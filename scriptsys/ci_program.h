@@ -67,6 +67,9 @@ private:
     int32_t OnError();
     int32_t GetLastError();
     int32_t GetErrorMessage();
+    int32_t IsQuickTimeInstalled();
+    int32_t IsQuickTimeVRInstalled();
+    int32_t IsSpeechInstalled();
     int32_t IsModPlugInstalled();
     int32_t GetAscii();
     int32_t GetApplicationDirectory();

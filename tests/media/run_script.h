@@ -14,7 +14,9 @@ inline bool RunScript(CInterpretor& in, const char* name, const std::string& sou
     CScriptCompiler compiler;
     compiler.AddSourceText(name, source.c_str(), uint32_t(source.size()), kModuleOwnsText);
     if (!compiler.Compile()) {
-        *error = "does not compile";
+        char text[256] = "";
+        if (compiler.GetLastError() != nullptr) FormatErrorMessage(*compiler.GetLastError(), text, sizeof text, true);
+        *error = std::string("does not compile: ") + text;
         return false;
     }
     CCompiledProgram program = compiler.TakeProgram();

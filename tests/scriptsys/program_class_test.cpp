@@ -4,6 +4,9 @@
 #include "runtime/interp/script_array.h"
 #include "scriptsys/error_info.h"
 #include "tests/support/script_call_harness.h"
+#include "tests/media/fake_quicktime.h"
+#include "media/os_speech.h"
+#include "media/voice_sink.h"
 
 #include <cstring>
 
@@ -172,6 +175,32 @@ TEST_F(ProgramClassTest, ApplicationDirectoryEndsWithASeparator) {
     const std::string dir = Text(Call(Program(), kGetApplicationDirectory));
     ASSERT_FALSE(dir.empty());
     EXPECT_TRUE(dir.back() == '\\' || dir.back() == '/');
+}
+
+// The outside media pieces are asked through their bindings: none here,
+// then a QuickTime layer (with VR) and a speech engine put in their place.
+TEST_F(ProgramClassTest, OutsideMediaPiecesAreAskedForThroughTheirBindings) {
+    for (int32_t member : {kIsQuickTimeInstalled, kIsQuickTimeVRInstalled, kIsSpeechInstalled})
+        EXPECT_EQ(Int(member), 0) << member;
+    struct Engine : CVoiceEngine {
+        int32_t Register(const char*, CVoiceSink*) override { return 0; }
+        int32_t Speak(const char*) override { return 0; }
+        int32_t IsSpeaking() override { return 0; }
+        void Release() override {}
+    };
+    struct Speech : COsSpeech {
+        bool Initialize() override { return false; }
+        void Uninitialize() override {}
+        CVoiceEngine* NewEngine() override { return new Engine; }
+        void Pause(uint32_t) override {}
+    } speech;
+    COsSpeech* previous = SetOsSpeech(&speech);
+    qt_test::FakeQuickTime quickTime;
+    quickTime.vrLoads = true;
+    for (int32_t member : {kIsQuickTimeInstalled, kIsQuickTimeVRInstalled, kIsSpeechInstalled})
+        EXPECT_EQ(Int(member), 1) << member;
+    EXPECT_EQ(quickTime.stops, 1);  // started and let go again
+    SetOsSpeech(previous);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "media/ci_music_members.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "tests/support/test_files.h"
+#include "registered_mci_driver.h"
 
 #include <windows.h>
 
@@ -21,43 +22,9 @@
 
 namespace {
 
-// Windows reads MCI drivers from MCI32, Wine from MCI: the device goes into both.
-const char* const kMciKeys[] = {"Software\\Microsoft\\Windows NT\\CurrentVersion\\MCI32",
-                                "Software\\Microsoft\\Windows NT\\CurrentVersion\\MCI"};
+using mci_test::kMciKeys;
+using mci_test::RegisteredDriver;
 
-// A registry value set for a test and restored afterwards.
-class RegisteredDriver {
-public:
-    RegisteredDriver(const char* key, const std::string& driver) {
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr) !=
-            ERROR_SUCCESS) {
-            m_key = nullptr;
-            return;
-        }
-        DWORD size = sizeof m_old;
-        m_hadOld = RegQueryValueExA(m_key, "Sequencer", nullptr, nullptr, reinterpret_cast<BYTE*>(m_old), &size) ==
-                   ERROR_SUCCESS;
-        // Left behind by a run that died before restoring: there was none.
-        if (m_hadOld && driver == m_old) m_hadOld = false;
-        m_set = RegSetValueExA(m_key, "Sequencer", 0, REG_SZ, reinterpret_cast<const BYTE*>(driver.c_str()),
-                               DWORD(driver.size() + 1)) == ERROR_SUCCESS;
-    }
-    ~RegisteredDriver() {
-        if (m_key == nullptr) return;
-        if (m_hadOld)
-            RegSetValueExA(m_key, "Sequencer", 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old), DWORD(strlen(m_old) + 1));
-        else
-            RegDeleteValueA(m_key, "Sequencer");
-        RegCloseKey(m_key);
-    }
-    bool IsSet() const { return m_set; }
-
-private:
-    HKEY m_key = nullptr;
-    char m_old[MAX_PATH] = "";
-    bool m_hadOld = false;
-    bool m_set = false;
-};
 const std::string kSong = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + "MTrk\0\0\0\4\0\xFF\x2F\0";
 
 class MusicDriverTest : public LoadedInterpreterTest {
@@ -66,7 +33,7 @@ protected:
         LoadedInterpreterTest::SetUp();
         ASSERT_TRUE(m_folder.Ok());
         for (const char* key : kMciKeys) {
-            m_drivers.emplace_back(new RegisteredDriver(key, TW_TEST_MCI));
+            m_drivers.emplace_back(new RegisteredDriver(key, "Sequencer", TW_TEST_MCI));
             ASSERT_TRUE(m_drivers.back()->IsSet()) << key;
         }
         m_log = m_folder.File("mci.log");
@@ -81,22 +48,7 @@ protected:
         SetEnvironmentVariableA("TW_TEST_MCI_LOG", nullptr);
     }
     // The device's log since the last call, one "; " between commands.
-    std::string TakeLog() {
-        std::vector<uint8_t> bytes = ReadWholeFile(m_log);
-        DeleteFileA(m_log.c_str());
-        std::string all;
-        std::string line;
-        for (uint8_t b : bytes) {
-            if (b == '\r') continue;
-            if (b != '\n') {
-                line += char(b);
-                continue;
-            }
-            all += (all.empty() ? "" : "; ") + line;
-            line.clear();
-        }
-        return all;
-    }
+    std::string TakeLog() { return mci_test::TakeDriverLog(m_log); }
     // Dispatches window messages until done() or ms have passed.
     template <class Done>
     bool PumpUntil(Done done, DWORD ms) {
