@@ -3,6 +3,7 @@
 #include "engine3d/camera_view.h"
 #include "engine3d/material.h"
 #include "engine3d/point.h"
+#include "engine3d/texture.h"
 #include "render/opengl/gl_loader.h"
 #include "render/opengl/opengl_renderer.h"
 
@@ -44,12 +45,28 @@ void LPolygon_OpenGL::ChooseDrawRoutines() {
     if (m.flags & LMaterial::kHidden) {
         Install(m.draw, &RunNothing);
     } else {
-        Install(m.clippedDraw, IsGouraud() ? &RunClipped<true> : &RunClipped<false>);
-        if (m.flags & LMaterial::kFlat) {
-            Install(m.draw, IsGouraud()   ? &Run<&LPolygon_OpenGL::DrawColourGouraud>
-                            : IsLambert() ? &Run<&LPolygon_OpenGL::DrawColourLambert>
-                                          : &Run<&LPolygon_OpenGL::DrawColourUnlit>);
-        } else if (!(m.flags & (LMaterial::kMapped | LMaterial::kWireFrame)) && !IsGouraud() && !IsLambert()) {
+        const bool gouraud = IsGouraud(), lambert = !gouraud && IsLambert();
+        Install(m.clippedDraw, gouraud ? &RunClipped<true> : &RunClipped<false>);
+        const LTexture* first = m.GetTexture(0);
+        const bool env = first && (first->GetFlags() & LTexture::kEnvMapped);
+        if (m.flags & LMaterial::kMapped) {
+            if (m.GetTexture(1))
+                Install(m.draw, gouraud   ? &Run<&LPolygon_OpenGL::DrawTwoLayerGouraud>
+                                : lambert ? &Run<&LPolygon_OpenGL::DrawTwoLayerLambert>
+                                          : &Run<&LPolygon_OpenGL::DrawTwoLayerUnlit>);
+            else if (env)
+                Install(m.draw, gouraud   ? &Run<&LPolygon_OpenGL::DrawEnvTextureGouraud>
+                                : lambert ? &Run<&LPolygon_OpenGL::DrawEnvTextureLambert>
+                                          : &Run<&LPolygon_OpenGL::DrawEnvTextureUnlit>);
+            else
+                Install(m.draw, gouraud   ? &Run<&LPolygon_OpenGL::DrawTextureGouraud>
+                                : lambert ? &Run<&LPolygon_OpenGL::DrawTextureLambert>
+                                          : &Run<&LPolygon_OpenGL::DrawTextureUnlit>);
+        } else if (m.flags & LMaterial::kFlat) {
+            Install(m.draw, gouraud   ? &Run<&LPolygon_OpenGL::DrawColourGouraud>
+                            : lambert ? &Run<&LPolygon_OpenGL::DrawColourLambert>
+                                      : &Run<&LPolygon_OpenGL::DrawColourUnlit>);
+        } else if (!(m.flags & LMaterial::kWireFrame) && !gouraud && !lambert) {
             Install(m.draw, &RunNothing);
         }
     }

@@ -67,9 +67,19 @@ public:
     // texture that is not the driver's or has no name) and gives it the
     // filters the render states ask for when it has others.
     void BindTexture(LTexture* texture);
-    // A textured vertex: the pair (s, t) with the vertex convention, so that
-    // OpenGL's own division by w leaves the engine's perspective.
-    static void SendTextured(float x, float y, float z, float r, float s, float t);
+    // Textured vertices of one planar polygon: screen x, y, depth z, the w
+    // sent, and s, t, q that are affine over the screen (s r, t r, r for a
+    // projected vertex; u, v, 1 for a screen quad), with the colour that
+    // precedes each vertex when `coloured`. OpenGL samples a pixel at its
+    // centre, the engine at its corner: the pairs move back by half a pixel
+    // along their screen gradient so that both read the same texel.
+    struct TexturedVertex {
+        float x, y, z, w, s, t, q;
+        uint8_t rgba[4];
+    };
+    static void SendTexturedPolygon(const TexturedVertex* v, int32_t n, bool coloured);
+    // A projected vertex with its OpenGL pair (s, t).
+    static TexturedVertex Projected(float x, float y, float z, float r, float s, float t);
     // Releases the world's textures, the context when this is its sole
     // user, and a held device context.
     void ReleaseContext();

@@ -18,6 +18,7 @@
 #include "render/opengl/opengl_texture.h"
 #include "render/opengl/texture_pairs.h"
 
+#include <cmath>
 #include <vector>
 
 using namespace tw_gl;
@@ -34,16 +35,37 @@ public:
 constexpr float kSecondLayerLift = 0.00004f;  // the second layer passes GL_LESS over the first
 constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 
-uint8_t Channel(uint32_t argb, int shift) { return uint8_t(argb >> shift); }
-
 }  // namespace
 
-void LRenderAPI_OpenGL::SendTextured(float x, float y, float z, float r, float s, float t) {
-    // Both the pair and q carry w: OpenGL divides each by w before it
-    // interpolates, so s/q stays the engine's (u r)/r interpolation.
-    const float w = 1.0f - r, q = r * w;
-    glTexCoord4f(s * q, t * q, 0.0f, q);
-    glVertex4f(x * w, y * w, z, w);
+LRenderAPI_OpenGL::TexturedVertex LRenderAPI_OpenGL::Projected(float x, float y, float z, float r, float s,
+                                                               float t) {
+    return TexturedVertex{x, y, z, 1.0f - r, s * r, t * r, r, {255, 255, 255, 255}};
+}
+
+void LRenderAPI_OpenGL::SendTexturedPolygon(const TexturedVertex* v, int32_t n, bool coloured) {
+    // The screen gradient of s, t and q from the first three vertices that
+    // span an area (all of a planar polygon's give the same).
+    float shift[3] = {0.0f, 0.0f, 0.0f};
+    for (int32_t k = 2; k < n; ++k) {
+        const float ax = v[1].x - v[0].x, ay = v[1].y - v[0].y, bx = v[k].x - v[0].x, by = v[k].y - v[0].y;
+        const float det = ax * by - bx * ay;
+        if (std::fabs(det) < 1e-3f) continue;
+        const float f0[3] = {v[0].s, v[0].t, v[0].q}, f1[3] = {v[1].s, v[1].t, v[1].q}, f2[3] = {v[k].s, v[k].t, v[k].q};
+        for (int c = 0; c < 3; ++c) {
+            const float d1 = f1[c] - f0[c], d2 = f2[c] - f0[c];
+            const float gx = (d1 * by - d2 * ay) / det, gy = (ax * d2 - bx * d1) / det;
+            shift[c] = 0.5f * (gx + gy);
+        }
+        break;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const TexturedVertex& p = v[i];
+        if (coloured) glColor4ub(p.rgba[0], p.rgba[1], p.rgba[2], p.rgba[3]);
+        // OpenGL divides each by w before it interpolates: multiplied by w
+        // here, s/q is the engine's interpolation.
+        glTexCoord4f((p.s - shift[0]) * p.w, (p.t - shift[1]) * p.w, 0.0f, (p.q - shift[2]) * p.w);
+        glVertex4f(p.x * p.w, p.y * p.w, p.z, p.w);
+    }
 }
 
 void LRenderAPI_OpenGL::BindTexture(LTexture* texture) {
@@ -140,16 +162,12 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
     const auto scaled = [colourScale](int value, int channel) {
         return GLubyte(colourScale ? (value * int(colourScale[channel]) >> 8) : value);
     };
-    const auto vertex = [&](const L3DPoint* p) {
-        if (layer < 0) {
-            SendVertex(p);
-            return;
-        }
+    const auto textured = [&](const L3DPoint* p) {
         float u = p->u, v = p->v;
         if (envSecond && p->device) u = p->device->u1, v = p->device->v1;
         float s = u, t = v;
         if (!(envSecond && p->device)) map.Apply(u, v, &s, &t);
-        SendTextured(p->screenX, p->screenY, p->depthFraction - lift, p->inverseDepth, s, t);
+        return Projected(p->screenX, p->screenY, p->depthFraction - lift, p->inverseDepth, s, t);
     };
     glShadeModel(gouraud ? GL_SMOOTH : GL_FLAT);
     glBegin(GL_TRIANGLES);
@@ -169,14 +187,21 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
             for (int c = 0; c < 3; ++c) mean[c] = (tri[0]->colour[c] + tri[1]->colour[c] + tri[2]->colour[c]) / 3;
             glColor4ub(scaled(mean[0], 0), scaled(mean[1], 1), scaled(mean[2], 2), GLubyte(opacity));
         }
-        for (const L3DPoint* p : tri) {
-            if (gouraud) {
-                // Untextured Gouraud batches are opaque whatever the material says.
-                const GLubyte a = colourScale ? 255 : GLubyte(opacity);
-                glColor4ub(scaled(p->colour[0], 0), scaled(p->colour[1], 1), scaled(p->colour[2], 2), a);
+        TexturedVertex sent[3];
+        for (int k = 0; k < 3; ++k) {
+            const L3DPoint* p = tri[k];
+            // Untextured Gouraud batches are opaque whatever the material says.
+            const GLubyte a = colourScale ? 255 : GLubyte(opacity);
+            const GLubyte rgba[4] = {scaled(p->colour[0], 0), scaled(p->colour[1], 1), scaled(p->colour[2], 2), a};
+            if (layer < 0) {
+                if (gouraud) glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
+                SendVertex(p);
+                continue;
             }
-            vertex(p);
+            sent[k] = textured(p);
+            for (int c = 0; c < 4; ++c) sent[k].rgba[c] = rgba[c];
         }
+        if (layer >= 0) SendTexturedPolygon(sent, 3, gouraud);
     }
     glEnd();
 }
@@ -265,13 +290,17 @@ void LRenderAPI_OpenGL::SetUpSpriteTexture(LTexture* texture, int32_t opacity, b
 
 void LRenderAPI_OpenGL::DrawSpriteCorners(LSprite* sprite, bool textured) {
     const float* c = sprite->GetCorners();
+    if (!textured) {
+        for (int i = 0; i < 4; ++i) glVertex4f(c[4 * i], c[4 * i + 1], 0.0f, 1.0f);
+        return;
+    }
     const LTexture* t = sprite->GetTexture();
     const float w = t && t->GetWidth() > 0 ? float(t->GetWidth()) : 1.0f;
     const float h = t && t->GetHeight() > 0 ? float(t->GetHeight()) : 1.0f;
-    for (int i = 0; i < 4; ++i) {
-        if (textured) glTexCoord4f(c[4 * i + 2] / w, c[4 * i + 3] / h, 0.0f, 1.0f);
-        glVertex4f(c[4 * i], c[4 * i + 1], 0.0f, 1.0f);
-    }
+    TexturedVertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = TexturedVertex{c[4 * i], c[4 * i + 1], 0.0f, 1.0f, c[4 * i + 2] / w, c[4 * i + 3] / h, 1.0f, {}};
+    SendTexturedPolygon(v, 4, false);
 }
 
 void LRenderAPI_OpenGL::DrawBackground(L3DCamera*, LSprite* sprite) {

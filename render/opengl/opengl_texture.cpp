@@ -5,6 +5,8 @@
 #include "render/opengl/opengl_renderer.h"
 #include "render/opengl/texture_conversion.h"
 
+#include <cstddef>
+
 using namespace tw_gl;
 
 LTexture_OpenGL::LTexture_OpenGL(L3DWorld* world, const char* name, LCLBKObject* callback)
@@ -61,7 +63,7 @@ int32_t LTexture_OpenGL::Upload() {
     view.translucency = GetTranslucency();
     const int32_t components = ConvertedComponents(view);
     if (!components) return 1;
-    rgbaImage = new uint8_t[size_t(view.width) * size_t(view.height) * size_t(components)];
+    rgbaImage = new uint8_t[std::size_t(view.width) * std::size_t(view.height) * std::size_t(components)];
     ConvertTextureImage(view, rgbaImage);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gluBuild2DMipmaps(GL_TEXTURE_2D, components, view.width, view.height, components == 4 ? GL_RGBA : GL_RGB,

@@ -4,7 +4,9 @@
 // flipped vertically to match the software renderer's rows:
 // ((u - ox) tx - cx, cy - (v - oy) ty) with cx = 1 + frac((tx - 1) / 2)
 // (likewise cy), a whole-number shift that GL_REPEAT does not see. Without a
-// texture: (-u, -|v|).
+// texture: (-u, -|v|). Half a texel is added to each: the engine samples the
+// texel nearest to the value (texel centres at whole numbers), OpenGL's
+// nearest filter the one the value falls in (centres at halves).
 #include "engine3d/texture.h"
 
 #include <cmath>
@@ -17,6 +19,8 @@ struct LGLPairMap {
         const float ax = (tx - 1.0f) * 0.5f, ay = (ty - 1.0f) * 0.5f;
         cx = 1.0f + (ax - std::trunc(ax));
         cy = 1.0f + (ay - std::trunc(ay));
+        if (texture->GetWidth() > 0) halfS = 0.5f / float(texture->GetWidth());
+        if (texture->GetHeight() > 0) halfT = 0.5f / float(texture->GetHeight());
     }
     void Apply(float u, float v, float* s, float* t) const {
         if (!textured) {
@@ -24,9 +28,10 @@ struct LGLPairMap {
             *t = -std::fabs(v);
             return;
         }
-        *s = (u - ox) * tx - cx;
-        *t = cy - (v - oy) * ty;
+        *s = (u - ox) * tx - cx + halfS;
+        *t = cy - (v - oy) * ty + halfT;
     }
     bool textured;
     float tx = 1.0f, ty = 1.0f, ox = 0.0f, oy = 0.0f, cx = 1.0f, cy = 1.0f;
+    float halfS = 0.0f, halfT = 0.0f;
 };

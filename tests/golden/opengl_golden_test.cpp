@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <memory>
 #include <vector>
@@ -40,6 +41,9 @@ std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust) {
         const int32_t flags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth |
                                       LRenderAPICLBK::kDepthBuffer | LRenderAPICLBK::kClearEachFrame);
         EXPECT_EQ(target->SetMode(flags, kW, kH, 32), 0);
+        // Point filtering: nearest texels, as the software renderer samples.
+        target->EnableState(0x8000);
+        target->states |= LRenderAPICLBK::kStateModulate;
         scene.world->SetColourDepth(32);
         target->SetCamera(scene.MakeCamera());
         scene.Build(shading);
@@ -47,6 +51,7 @@ std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust) {
         target->RenderFrame();
         target->RenderFrame();
         EXPECT_EQ(window.swaps, 2);
+        for (auto& t : scene.textures) t->ReleaseDevice();
         out.resize(size_t(kW) * kH);
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
@@ -88,23 +93,16 @@ struct Case {
     int tolerance;
 };
 
-TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
-    const Case cases[] = {
-        {"unshaded", SceneShading::Unshaded, nullptr, 1},
-        {"flat", SceneShading::Flat, nullptr, 1},
-        {"gouraud", SceneShading::Gouraud, nullptr, 10},
-        {"near quad", SceneShading::Unshaded, &NearQuad, 1},
-        {"fog state 0", SceneShading::Gouraud, &Fogged, 10},
-        {"double sided", SceneShading::Flat, &DoubleSided, 1},
-    };
-    for (const Case& c : cases) {
+void CompareCases(const Case* cases, size_t count, const char* prefix, double edgeLimit) {
+    for (const Case* it = cases; it != cases + count; ++it) {
+        const Case& c = *it;
         const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust);
         const std::vector<uint32_t> drawn = OpenGLFrame(c.shading, c.adjust);
         ASSERT_EQ(drawn.size(), reference.size()) << c.name;
         const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
         if (const char* dir = std::getenv("TW_ARTEFACT_DIR")) {
             for (int k = 0; k < 2; ++k) {
-                const std::string path = std::string(dir) + "/opengl_" + std::to_string(&c - cases) + (k ? "_gl" : "_sw") + ".ppm";
+                const std::string path = std::string(dir) + "/" + prefix + std::to_string(it - cases) + (k ? "_gl" : "_sw") + ".ppm";
                 if (FILE* f = std::fopen(path.c_str(), "wb")) {
                     std::fprintf(f, "P6 %d %d 255\n", kW, kH);
                     for (uint32_t p : k ? drawn : reference) {
@@ -115,12 +113,72 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
                 }
             }
         }
-        std::printf("%-13s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
+        std::printf("%-22s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
                     d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * d.edgeShare);
         EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
         EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
-        EXPECT_LT(d.edgeShare, 0.011) << c.name;
+        EXPECT_LT(d.edgeShare, edgeLimit) << c.name;
     }
+}
+
+TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
+    const Case cases[] = {
+        {"unshaded", SceneShading::Unshaded, nullptr, 1},
+        {"flat", SceneShading::Flat, nullptr, 1},
+        {"gouraud", SceneShading::Gouraud, nullptr, 10},
+        {"near quad", SceneShading::Unshaded, &NearQuad, 1},
+        {"fog state 0", SceneShading::Gouraud, &Fogged, 10},
+        {"double sided", SceneShading::Flat, &DoubleSided, 1},
+    };
+    CompareCases(cases, std::size(cases), "opengl_", 0.011);
+}
+
+// The built objects have every texture pair at (0, 0), an exact texel
+// corner: which of four texels a pixel shows there is a tie that each
+// rasteriser breaks its own way. Their pairs move inside one texel.
+void PairsOffTheCorner(SoftwareScene& scene) {
+    for (L3DObject* o : scene.built)
+        if (LDataLink* polygons = o->GetPolygonList())
+            for (LDataNode* n = polygons->GetHead(); n; n = n->next) {
+                auto* polygon = static_cast<LPolygon*>(n->value);
+                for (int i = 0; i < polygon->GetCount(); ++i) polygon->SetUV(i, 0.3f, 0.6f);
+                polygon->CopyUVToPoints();
+            }
+}
+
+// The brick Gouraud-lit, the sphere Lambert-lit (their routines chosen
+// again at the next frame).
+void LitTextures(SoftwareScene& scene) {
+    PairsOffTheCorner(scene);
+    if (scene.built.size() < 2) return;
+    LPolygonOwner* brick = scene.built[0];
+    LPolygonOwner* sphere = scene.built[1];
+    brick->objectFlags |= L3DObject::kFlagGouraud;
+    sphere->objectFlags |= 0x20;
+    for (const char* name : {"red", "blue"})
+        if (LMaterial* m = scene.world->GetMaterialList().FindByName(name)) m->Refresh();
+}
+
+// The blue material half see-through; the backdrop with a second, black
+// layer (added on top, it must change nothing).
+void TranslucentAndTwoLayers(SoftwareScene& scene) {
+    PairsOffTheCorner(scene);
+    LBaseMaterial& materials = scene.world->GetMaterialList();
+    if (LMaterial* blue = materials.FindByName("blue")) blue->transparency = 160, blue->Refresh();
+    LDriverLink* driver = scene.world->GetRenderTarget()->GetDriverLink();
+    scene.textures.emplace_back(driver->CreateTexture(nullptr, "black", nullptr));
+    LTexture* black = scene.textures.back().get();
+    black->BindCamera(nullptr, 8, 8, 32);
+    if (LMaterial* grey = materials.FindByName("grey")) grey->SetTexture(1, black), grey->Refresh();
+}
+
+TEST(OpenGLGolden, TexturedScenesMatchTheSoftwareFrame) {
+    const Case cases[] = {
+        {"textured", SceneShading::Textured, &PairsOffTheCorner, 1},
+        {"textured lit", SceneShading::Textured, &LitTextures, 10},
+        {"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2},
+    };
+    CompareCases(cases, std::size(cases), "opengl_textured_", 0.011);
 }
 
 }  // namespace
