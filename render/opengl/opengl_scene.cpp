@@ -43,6 +43,9 @@ LRenderAPI_OpenGL::TexturedVertex LRenderAPI_OpenGL::Projected(float x, float y,
 }
 
 void LRenderAPI_OpenGL::SendTexturedPolygon(const TexturedVertex* v, int32_t n, bool coloured) {
+    // A screen quad's 16.16 steps are cut toward zero, so its columns lag
+    // the exact value a little: it is read a fiftieth of a pixel further back.
+    const float back[2] = {n == 4 && v[0].w == 1.0f ? 0.52f : 0.5f, 0.5f};
     // The screen gradient of s, t and q from the first three vertices that
     // span an area (all of a planar polygon's give the same).
     float shift[3] = {0.0f, 0.0f, 0.0f};
@@ -54,7 +57,7 @@ void LRenderAPI_OpenGL::SendTexturedPolygon(const TexturedVertex* v, int32_t n, 
         for (int c = 0; c < 3; ++c) {
             const float d1 = f1[c] - f0[c], d2 = f2[c] - f0[c];
             const float gx = (d1 * by - d2 * ay) / det, gy = (ax * d2 - bx * d1) / det;
-            shift[c] = 0.5f * (gx + gy);
+            shift[c] = back[0] * gx + back[1] * gy;
         }
         break;
     }
