@@ -140,18 +140,7 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
     CompareCases(cases, std::size(cases), "opengl_", 0.011);
 }
 
-// The built objects have every texture pair at (0, 0), an exact texel
-// corner: which of four texels a pixel shows there is a tie that each
-// rasteriser breaks its own way. Their pairs move inside one texel.
-void PairsOffTheCorner(SoftwareScene& scene) {
-    for (L3DObject* o : scene.built)
-        if (LDataLink* polygons = o->GetPolygonList())
-            for (LDataNode* n = polygons->GetHead(); n; n = n->next) {
-                auto* polygon = static_cast<LPolygon*>(n->value);
-                for (int i = 0; i < polygon->GetCount(); ++i) polygon->SetUV(i, 0.3f, 0.6f);
-                polygon->CopyUVToPoints();
-            }
-}
+void PairsOffTheCorner(SoftwareScene& scene) { scene.MovePairsOffTheCorner(); }
 
 // The brick Gouraud-lit, the sphere Lambert-lit (their routines chosen
 // again at the next frame).

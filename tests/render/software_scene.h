@@ -66,6 +66,18 @@ public:
     }
     std::vector<std::unique_ptr<LTexture>> textures;
     std::vector<L3DObject*> built;  // the brick, then the sphere
+    // The built objects have every texture pair at (0, 0), an exact texel
+    // corner: which of four texels a pixel shows there is a tie that each
+    // rasteriser breaks its own way. This moves their pairs inside a texel.
+    void MovePairsOffTheCorner() {
+        for (L3DObject* o : built)
+            if (LDataLink* polygons = o->GetPolygonList())
+                for (LDataNode* n = polygons->GetHead(); n; n = n->next) {
+                    auto* polygon = static_cast<LPolygon*>(n->value);
+                    for (int i = 0; i < polygon->GetCount(); ++i) polygon->SetUV(i, 0.3f, 0.6f);
+                    polygon->CopyUVToPoints();
+                }
+    }
 
     std::unique_ptr<L3DWorld> world;
     L3DCamera* camera = nullptr;

@@ -74,6 +74,49 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
     DestroyWindow(window);
 }
 
+// The textured fixture scene (textures, a key, the background and a keyed
+// sprite) with point filtering: not yet within the untextured rule, held to
+// the shares the native comparison reaches.
+TEST(OpenGLWindow, TexturedSceneStaysNearTheSoftwareFrame) {
+    HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+    ASSERT_NE(window, nullptr);
+    const SceneAdjust adjust = [](SoftwareScene& scene) { scene.MovePairsOffTheCorner(); };
+    std::vector<uint32_t> drawn;
+    {
+        LAPI_OpenGL driver;
+        driver.EnsureEnumerated();
+        ASSERT_EQ(driver.loaded, 1);
+        SoftwareScene scene;
+        scene.Open(nullptr);
+        auto* target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
+        scene.world->SetRenderTarget(target);
+        target->window = window;
+        ASSERT_EQ(target->SetMode(kWindowedFlags, kW, kH, 32), 0);
+        target->EnableState(0x8000);
+        target->states |= LRenderAPICLBK::kStateModulate;
+        scene.world->SetColourDepth(32);
+        target->SetCamera(scene.MakeCamera());
+        scene.Build(SceneShading::Textured);
+        adjust(scene);
+        target->RenderFrame();
+        target->RenderFrame();
+        drawn = CaptureClient(window, kW, kH);
+        for (auto& t : scene.textures) t->ReleaseDevice();
+        target->DetachCamera();
+        driver.DetachAll();
+        scene.Close();
+    }
+    const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, SceneShading::Textured, adjust);
+    const FrameDifference d = CompareFrames(reference, drawn, kW, kH, 1);
+    const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
+    std::printf("textured worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
+                d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare, 100.0 * d.edgeShare);
+    EXPECT_GT(d.interiorPixels, kW * kH / 2);
+    EXPECT_LT(interiorShare, 0.015);
+    EXPECT_LT(d.edgeShare, 0.05);
+    DestroyWindow(window);
+}
+
 TEST(OpenGLWindow, FullScreenAndBackRestoresStyleAndPlace) {
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     HMENU menu = CreateMenu();
