@@ -37,13 +37,24 @@ void LTexture_OpenGL::Release() {
     minFilter = magFilter = 0;
     delete[] rgbaImage;
     rgbaImage = nullptr;
+    rgbaSize = 0;
 }
 
 int32_t LTexture_OpenGL::Upload() {
+    // The converted bytes of a texture uploaded again are written over
+    // when the size is the same: fresh memory for every upload costs more
+    // than the conversion itself.
+    uint8_t* previous = rgbaImage;
+    const size_t previousSize = rgbaSize;
+    rgbaImage = nullptr;
     Release();
+    const auto dropPrevious = [&]() { delete[] previous; };
     // OpenGL adds no size limits of its own.
     FitToDevice(nullptr);
-    if (GetWidth() <= 0 || GetHeight() <= 0 || !ActiveOpenGL() || !OpenGLModule()) return 1;
+    if (GetWidth() <= 0 || GetHeight() <= 0 || !ActiveOpenGL() || !OpenGLModule()) {
+        dropPrevious();
+        return 1;
+    }
     GLuint name = 0;
     glGenTextures(1, &name);
     glName = name;
@@ -62,8 +73,18 @@ int32_t LTexture_OpenGL::Upload() {
     view.keyColour = GetTransparentColor();
     view.translucency = GetTranslucency();
     const int32_t components = ConvertedComponents(view);
-    if (!components) return 1;
-    rgbaImage = new uint8_t[std::size_t(view.width) * std::size_t(view.height) * std::size_t(components)];
+    if (!components) {
+        dropPrevious();
+        return 1;
+    }
+    const size_t size = std::size_t(view.width) * std::size_t(view.height) * std::size_t(components);
+    if (previous && previousSize == size) {
+        rgbaImage = previous;
+    } else {
+        dropPrevious();
+        rgbaImage = new uint8_t[size];
+    }
+    rgbaSize = size;
     ConvertTextureImage(view, rgbaImage);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gluBuild2DMipmaps(GL_TEXTURE_2D, components, view.width, view.height, components == 4 ? GL_RGBA : GL_RGB,

@@ -7,6 +7,7 @@
 // next bind uploads again.
 #include "engine3d/texture.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class LTexture_OpenGL : public LTexture {
@@ -30,6 +31,7 @@ public:
 
     uint32_t glName = kNoName;
     uint8_t* rgbaImage = nullptr;
+    std::size_t rgbaSize = 0;
     // The filters last set on this texture object (0: OpenGL's defaults).
     int32_t minFilter = 0, magFilter = 0;
 };
