@@ -409,6 +409,7 @@ void LRenderAPI_OpenGL::BeginPass1() {
     glBegin(GL_TRIANGLES);
 }
 
+// Pass 2: only what lies in front of pass 1's depth survives.
 void LRenderAPI_OpenGL::BeginPass2() {
     if (!OpenGLModule()) return;
     glEnd();
@@ -419,9 +420,8 @@ void LRenderAPI_OpenGL::BeginPass2() {
 
 void LRenderAPI_OpenGL::EndPasses() {
     if (!OpenGLModule()) return;
+    BeginPass2();
     glEnd();
-    glDepthFunc(GL_LESS);
-    ApplyCulling();
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
     ResetStateCache();

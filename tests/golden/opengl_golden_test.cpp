@@ -6,7 +6,7 @@
 // the same shading and depth: interior pixels within 1 (unshaded, flat) and
 // 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
 #include "render/frame_compare.h"
-#include "render/software_reference.h"
+#include "render/opengl_scene_setup.h"
 
 #include "render/driver.h"
 #include "render/opengl/gl_loader.h"
@@ -31,33 +31,15 @@ std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust) {
     window.width = kW, window.height = kH, window.pixels = pixels.data();
     std::vector<uint32_t> out;
     {
-        LAPI_OpenGL driver;
-        EXPECT_EQ(driver.loaded, 1);
-        SoftwareScene scene;
-        scene.Open(nullptr);
-        auto* target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
-        scene.world->SetRenderTarget(target);
-        target->window = &window;
-        const int32_t flags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth |
-                                      LRenderAPICLBK::kDepthBuffer | LRenderAPICLBK::kClearEachFrame);
-        EXPECT_EQ(target->SetMode(flags, kW, kH, 32), 0);
-        // Point filtering: nearest texels, as the software renderer samples.
-        target->EnableState(0x8000);
-        target->states |= LRenderAPICLBK::kStateModulate;
-        scene.world->SetColourDepth(32);
-        target->SetCamera(scene.MakeCamera());
-        scene.Build(shading);
-        if (adjust) adjust(scene);
-        target->RenderFrame();
-        target->RenderFrame();
+        OpenGLSceneSetup w;
+        EXPECT_TRUE(w.Open(&window, kW, kH, shading, adjust, true));
+        w.target->RenderFrame();
+        w.target->RenderFrame();
         EXPECT_EQ(window.swaps, 2);
-        for (auto& t : scene.textures) t->ReleaseDevice();
         out.resize(size_t(kW) * kH);
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
-        target->DetachCamera();
-        driver.DetachAll();
-        scene.Close();
+        w.Close();
     }
     return out;
 }
