@@ -110,6 +110,9 @@ private:
     void DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner* object, int32_t layer, int32_t opacity,
                             const float* colourScale);
     void DrawSpriteCorners(LSprite* sprite, bool textured);
+    // A sprite's untextured batch (colour or outline): a new fan, filled or
+    // as lines.
+    void OpenUntexturedFan(int32_t kind, uint32_t polygonMode);
     void SetUpSpriteTexture(LTexture* texture, int32_t opacity, bool keyTest);
     void ApplyDepthTest();
     void ApplyFilter(uint32_t bit, bool on);

@@ -291,6 +291,15 @@ void LRenderAPI_OpenGL::SetUpSpriteTexture(LTexture* texture, int32_t opacity, b
     boundTexture = texture;
 }
 
+void LRenderAPI_OpenGL::OpenUntexturedFan(int32_t kind, uint32_t polygonMode) {
+    drawKind = kind;
+    boundTexture = nullptr;
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    glBegin(GL_TRIANGLE_FAN);
+}
+
 void LRenderAPI_OpenGL::DrawSpriteCorners(LSprite* sprite, bool textured) {
     const float* c = sprite->GetCorners();
     if (!textured) {
@@ -347,14 +356,7 @@ void LRenderAPI_OpenGL::DrawSprite(L3DCamera*, LSprite* sprite) {
         }
         DrawSpriteCorners(sprite, true);
     } else if (spriteFlags & LSprite::kUntextured) {
-        if (drawKind != kDrawColour) {
-            drawKind = kDrawColour;
-            boundTexture = nullptr;
-            glEnd();
-            glDisable(GL_TEXTURE_2D);
-            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-            glBegin(GL_TRIANGLE_FAN);
-        }
+        if (drawKind != kDrawColour) OpenUntexturedFan(kDrawColour, GL_FILL);
         glEnd();
         if (t < 255) {
             glColor4ub(red, green, blue, t);
@@ -369,12 +371,7 @@ void LRenderAPI_OpenGL::DrawSprite(L3DCamera*, LSprite* sprite) {
         DrawSpriteCorners(sprite, false);
     }
     if (spriteFlags & LSprite::kExtra) {
-        drawKind = kDrawOutline;
-        boundTexture = nullptr;
-        glEnd();
-        glDisable(GL_TEXTURE_2D);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        glBegin(GL_TRIANGLE_FAN);
+        OpenUntexturedFan(kDrawOutline, GL_LINE);
         glColor4ub(red, green, blue, t);
         DrawSpriteCorners(sprite, false);
     }
