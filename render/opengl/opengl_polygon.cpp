@@ -31,6 +31,16 @@ void Install(LDrawRoutine& slot, void (*routine)(void*, LPolygon*, LCameraView*)
 
 int32_t Additive(const LMaterial* m) { return (m->flags & LMaterial::kAdditive) ? 1 : 0; }
 
+// The draw routines by kind of material, each unlit, Gouraud, Lambert.
+enum { kTwoLayer, kEnvTexture, kTexture, kColour };
+using P = LPolygon_OpenGL;
+void (*const kRoutines[4][3])(void*, LPolygon*, LCameraView*) = {
+    {&Run<&P::DrawTwoLayerUnlit>, &Run<&P::DrawTwoLayerGouraud>, &Run<&P::DrawTwoLayerLambert>},
+    {&Run<&P::DrawEnvTextureUnlit>, &Run<&P::DrawEnvTextureGouraud>, &Run<&P::DrawEnvTextureLambert>},
+    {&Run<&P::DrawTextureUnlit>, &Run<&P::DrawTextureGouraud>, &Run<&P::DrawTextureLambert>},
+    {&Run<&P::DrawColourUnlit>, &Run<&P::DrawColourGouraud>, &Run<&P::DrawColourLambert>},
+};
+
 }  // namespace
 
 LPolygon_OpenGL::LPolygon_OpenGL(LPolygonOwner* ownerObject, int32_t reserved, void* callbackObject)
@@ -49,23 +59,11 @@ void LPolygon_OpenGL::ChooseDrawRoutines() {
         Install(m.clippedDraw, gouraud ? &RunClipped<true> : &RunClipped<false>);
         const LTexture* first = m.GetTexture(0);
         const bool env = first && (first->GetFlags() & LTexture::kEnvMapped);
+        const int shade = gouraud ? 1 : lambert ? 2 : 0;
         if (m.flags & LMaterial::kMapped) {
-            if (m.GetTexture(1))
-                Install(m.draw, gouraud   ? &Run<&LPolygon_OpenGL::DrawTwoLayerGouraud>
-                                : lambert ? &Run<&LPolygon_OpenGL::DrawTwoLayerLambert>
-                                          : &Run<&LPolygon_OpenGL::DrawTwoLayerUnlit>);
-            else if (env)
-                Install(m.draw, gouraud   ? &Run<&LPolygon_OpenGL::DrawEnvTextureGouraud>
-                                : lambert ? &Run<&LPolygon_OpenGL::DrawEnvTextureLambert>
-                                          : &Run<&LPolygon_OpenGL::DrawEnvTextureUnlit>);
-            else
-                Install(m.draw, gouraud   ? &Run<&LPolygon_OpenGL::DrawTextureGouraud>
-                                : lambert ? &Run<&LPolygon_OpenGL::DrawTextureLambert>
-                                          : &Run<&LPolygon_OpenGL::DrawTextureUnlit>);
+            Install(m.draw, kRoutines[m.GetTexture(1) ? kTwoLayer : env ? kEnvTexture : kTexture][shade]);
         } else if (m.flags & LMaterial::kFlat) {
-            Install(m.draw, gouraud   ? &Run<&LPolygon_OpenGL::DrawColourGouraud>
-                            : lambert ? &Run<&LPolygon_OpenGL::DrawColourLambert>
-                                      : &Run<&LPolygon_OpenGL::DrawColourUnlit>);
+            Install(m.draw, kRoutines[kColour][shade]);
         } else if (!(m.flags & LMaterial::kWireFrame) && !gouraud && !lambert) {
             Install(m.draw, &RunNothing);
         }
