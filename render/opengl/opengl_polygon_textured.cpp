@@ -36,22 +36,25 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
     const LMaterial& m = *material;
     LTexture* texture = m.GetTexture(0);
     const uint8_t a = m.transparency;
+    L3DPoint* const* list = DrawList();
+    const int32_t n = DrawCount() < kMaxClipPoints ? DrawCount() : kMaxClipPoints;
+    float pairs[kMaxClipPoints][2];
+    for (int32_t i = 0; i < n; ++i) TexturePair(i, texture, &pairs[i][0], &pairs[i][1]);
+    // Texels read as the engine reads them: clamped at the edges unless tiled.
+    float shift[2] = {0.0f, 0.0f};
+    r->polygonClamp = LGLPairMap(texture).Clamped(pairs, n, shift);
     r->SetTextureState(DrawCount(), texture, shading, Additive(&m), a);
     if (shading == LRenderAPI_OpenGL::kShadeLambert)
         glColor4ub(litColour[0], litColour[1], litColour[2], a == 255 ? litColour[3] : a);
-    L3DPoint* const* list = DrawList();
-    const int32_t n = DrawCount();
     LRenderAPI_OpenGL::TexturedVertex sent[kMaxClipPoints];
-    for (int32_t i = 0; i < n && i < kMaxClipPoints; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         const L3DPoint* p = list[i];
-        float s, t;
-        TexturePair(i, texture, &s, &t);
-        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, s, t);
+        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth,
+                                               pairs[i][0] + shift[0], pairs[i][1] + shift[1]);
         const uint8_t rgba[4] = {p->colour[0], p->colour[1], p->colour[2], a == 255 ? p->colour[3] : a};
         for (int c = 0; c < 4; ++c) sent[i].rgba[c] = rgba[c];
     }
-    LRenderAPI_OpenGL::SendTexturedPolygon(sent, n < kMaxClipPoints ? n : kMaxClipPoints,
-                                           shading == LRenderAPI_OpenGL::kShadeGouraud);
+    LRenderAPI_OpenGL::SendTexturedPolygon(sent, n, shading == LRenderAPI_OpenGL::kShadeGouraud);
     if (m.flags & LMaterial::kWireFrame) DrawWire();
 }
 

@@ -66,7 +66,9 @@ public:
     // Uploads the texture when it has no image yet, binds it (name 0 for a
     // texture that is not the driver's or has no name) and gives it the
     // filters the render states ask for when it has others.
-    void BindTexture(LTexture* texture);
+    // Wrapped, or clamped at the edges for a polygon whose texels the
+    // engine reads clamped.
+    void BindTexture(LTexture* texture, bool clamp = false);
     // Textured vertices of one planar polygon: screen x, y, depth z, the w
     // sent, and s, t, q that are affine over the screen (s r, t r, r for a
     // projected vertex; u, v, 1 for a screen quad), with the colour that
@@ -102,6 +104,8 @@ public:
     // The filters the render states ask for (0: OpenGL's defaults). OpenGL
     // keeps filters per texture object, so each bind applies them.
     int32_t wantedMinFilter = 0, wantedMagFilter = 0;
+    // Set by a polygon for its next SetTextureState: its texels clamped.
+    bool polygonClamp = false;
 
 private:
     void Project();

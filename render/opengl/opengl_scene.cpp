@@ -71,12 +71,19 @@ void LRenderAPI_OpenGL::SendTexturedPolygon(const TexturedVertex* v, int32_t n, 
     }
 }
 
-void LRenderAPI_OpenGL::BindTexture(LTexture* texture) {
+void LRenderAPI_OpenGL::BindTexture(LTexture* texture, bool clamp) {
     auto* gl = dynamic_cast<LTexture_OpenGL*>(texture);
     if (gl && !gl->IsUploaded()) gl->Upload();
     const bool named = gl && gl->glName != LTexture_OpenGL::kNoName;
     glBindTexture(GL_TEXTURE_2D, named ? gl->glName : 0);
-    if (!named || !wantedMinFilter) return;
+    if (!named) return;
+    if (gl->clamped != clamp) {
+        const GLint wrap = GLint(clamp ? GL_CLAMP : GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        gl->clamped = clamp;
+    }
+    if (!wantedMinFilter) return;
     if (gl->minFilter != wantedMinFilter || gl->magFilter != wantedMagFilter) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, wantedMinFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, wantedMagFilter);
@@ -88,7 +95,10 @@ void LRenderAPI_OpenGL::BindTexture(LTexture* texture) {
 void LRenderAPI_OpenGL::SetTextureState(int32_t count, LTexture* texture, int32_t shading, int32_t additive,
                                         int32_t opacity) {
     const GLenum primitive = count == 3 ? GL_TRIANGLES : GL_TRIANGLE_FAN;
-    if (boundTexture == texture && drawKind == kDrawTexture) {
+    const bool clamp = polygonClamp;
+    polygonClamp = false;
+    const auto* gl = dynamic_cast<const LTexture_OpenGL*>(texture);
+    if (boundTexture == texture && drawKind == kDrawTexture && (!gl || gl->clamped == clamp)) {
         // A fan holds one polygon: only runs of triangles share a batch.
         if (count == 3 && batchSize == 3) return;
         glEnd();
@@ -101,7 +111,7 @@ void LRenderAPI_OpenGL::SetTextureState(int32_t count, LTexture* texture, int32_
     drawKind = kDrawTexture;
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_TEXTURE_2D);
-    BindTexture(texture);
+    BindTexture(texture, clamp);
     glColor4ub(255, 255, 255, 255);
     glEnable(GL_DEPTH_TEST);
     if (additive) {

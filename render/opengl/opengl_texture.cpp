@@ -35,6 +35,7 @@ void LTexture_OpenGL::Release() {
     }
     glName = kNoName;
     minFilter = magFilter = 0;
+    clamped = false;
     delete[] rgbaImage;
     rgbaImage = nullptr;
     rgbaSize = 0;

@@ -34,4 +34,5 @@ public:
     std::size_t rgbaSize = 0;
     // The filters last set on this texture object (0: OpenGL's defaults).
     int32_t minFilter = 0, magFilter = 0;
+    bool clamped = false;  // the wrap modes are GL_CLAMP (an upload sets GL_REPEAT)
 };

@@ -158,11 +158,11 @@ void TranslucentAndTwoLayers(SoftwareScene& scene) {
 // and of edge pixels beyond it.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1}};
-    CompareCases(plain, 1, "opengl_textured_0_", 0.05, 0.015);
+    CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
     const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10}};
-    CompareCases(lit, 1, "opengl_textured_1_", 0.025, 0.095);
+    CompareCases(lit, 1, "opengl_textured_1_", 0.02, 0.09);
     const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2}};
-    CompareCases(layered, 1, "opengl_textured_2_", 0.085, 0.055);
+    CompareCases(layered, 1, "opengl_textured_2_", 0.08, 0.05);
 }
 
 }  // namespace

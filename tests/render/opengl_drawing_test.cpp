@@ -172,6 +172,30 @@ TEST_F(OpenGLDrawing, TrianglesOfOneTextureShareABatchAndAQuadOpensItsOwnFan) {
     EXPECT_EQ(camera.polygonsDrawn, 4);
 }
 
+TEST_F(OpenGLDrawing, UntiledPolygonsReadTexelsClampedTiledOnesWrapped) {
+    // The engine clamps texels at the texture's edges unless it tiles:
+    // wrapping would show the opposite edge's texels in the last half texel.
+    LTexture_OpenGL* t = Texture();
+    t->Upload();
+    LMaterial* m = Material("m", t);
+    LPolygon_OpenGL* p = Polygon(m, 4);
+    Calls().clear();
+    p->Submit(&camera);
+    EXPECT_EQ(Count(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_CLAMP)), 1);
+    EXPECT_EQ(Count(C2("glTexParameteri", GL_TEXTURE_WRAP_T, GL_CLAMP)), 1);
+    // Set once: the next polygon of the texture keeps it.
+    const size_t again = Calls().size();
+    p->Submit(&camera);
+    EXPECT_EQ(CountPrefix("glTexParameteri", again), 0);
+    t->SetTiling(3.0f, 3.0f);
+    p->ChooseDrawRoutines();
+    const size_t tiled = Calls().size();
+    p->Submit(&camera);
+    EXPECT_EQ(Count(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_REPEAT), tiled), 1);
+    const long reopened = Find(C("glBegin", GL_TRIANGLE_FAN), tiled);
+    EXPECT_GT(reopened, Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_REPEAT), tiled));
+}
+
 TEST_F(OpenGLDrawing, AHiddenMaterialDrawsNothingButIsCounted) {
     LMaterial* m = Material("m", Texture());
     m->Hide();

@@ -85,8 +85,8 @@ TEST(OpenGLWindow, TexturedSceneStaysNearTheSoftwareFrame) {
     std::printf("textured worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
                 d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare, 100.0 * d.edgeShare);
     EXPECT_GT(d.interiorPixels, kW * kH / 2);
-    EXPECT_LT(interiorShare, 0.015);
-    EXPECT_LT(d.edgeShare, 0.05);
+    EXPECT_LT(interiorShare, 0.01);
+    EXPECT_LT(d.edgeShare, 0.045);
     DestroyWindow(window);
 }
 
