@@ -150,12 +150,14 @@ void TranslucentAndTwoLayers(SoftwareScene& scene) {
     if (LMaterial* grey = materials.FindByName("grey")) grey->SetTexture(1, black), grey->Refresh();
 }
 
-// Not yet within the untextured rule: texel rows and columns near texel
-// boundaries still fall one texel apart in places (the background's rows,
-// perspective quads of the smooth texture, the keyed brick's mortar, the
-// lit shadings' products). The limits hold what is reached so that it does
-// not get worse: each case's share of interior pixels beyond the tolerance
-// and of edge pixels beyond it.
+// Not yet within the untextured rule: the engine starts each row at the
+// edge's own values (a sub-pixel lag that varies per edge), so on magnified
+// texels of perspective polygons (the smooth texture's quads, the keyed
+// brick's mortar) rows fall one texel apart in places; lit batches take the
+// mean of their vertices' colours where the engine takes the polygon's lit
+// colour. The limits hold what is reached so that it does not get worse:
+// each case's share of interior pixels beyond the tolerance and of edge
+// pixels beyond it.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
