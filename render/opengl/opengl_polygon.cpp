@@ -19,9 +19,10 @@ void Run(void*, LPolygon* polygon, LCameraView*) {
     if (auto* p = dynamic_cast<LPolygon_OpenGL*>(polygon)) (p->*routine)();
 }
 void RunNothing(void*, LPolygon*, LCameraView*) {}
-template <bool shaded>
+// Colours are carried through the clip for a Gouraud polygon, whichever
+// polygon chose the routine.
 void RunClipped(void*, LPolygon* polygon, LCameraView* camera) {
-    if (auto* p = dynamic_cast<LPolygon_OpenGL*>(polygon)) p->ClipAndDraw(camera, shaded);
+    if (auto* p = dynamic_cast<LPolygon_OpenGL*>(polygon)) p->ClipAndDraw(camera, p->IsGouraud());
 }
 
 void Install(LDrawRoutine& slot, void (*routine)(void*, LPolygon*, LCameraView*)) {
@@ -34,12 +35,20 @@ int32_t Additive(const LMaterial* m) { return (m->flags & LMaterial::kAdditive) 
 // The draw routines by kind of material, each unlit, Gouraud, Lambert.
 enum { kTwoLayer, kEnvTexture, kTexture, kColour };
 using P = LPolygon_OpenGL;
-void (*const kRoutines[4][3])(void*, LPolygon*, LCameraView*) = {
-    {&Run<&P::DrawTwoLayerUnlit>, &Run<&P::DrawTwoLayerGouraud>, &Run<&P::DrawTwoLayerLambert>},
-    {&Run<&P::DrawEnvTextureUnlit>, &Run<&P::DrawEnvTextureGouraud>, &Run<&P::DrawEnvTextureLambert>},
-    {&Run<&P::DrawTextureUnlit>, &Run<&P::DrawTextureGouraud>, &Run<&P::DrawTextureLambert>},
-    {&Run<&P::DrawColourUnlit>, &Run<&P::DrawColourGouraud>, &Run<&P::DrawColourLambert>},
+const Member kRoutines[4][3] = {
+    {&P::DrawTwoLayerUnlit, &P::DrawTwoLayerGouraud, &P::DrawTwoLayerLambert},
+    {&P::DrawEnvTextureUnlit, &P::DrawEnvTextureGouraud, &P::DrawEnvTextureLambert},
+    {&P::DrawTextureUnlit, &P::DrawTextureGouraud, &P::DrawTextureLambert},
+    {&P::DrawColourUnlit, &P::DrawColourGouraud, &P::DrawColourLambert},
 };
+
+// A material's routines serve every polygon of it, whichever chose them:
+// each polygon is drawn in its own object's shading.
+template <int kind>
+void RunKind(void*, LPolygon* polygon, LCameraView*) {
+    if (auto* p = dynamic_cast<LPolygon_OpenGL*>(polygon))
+        (p->*kRoutines[kind][p->IsGouraud() ? 1 : p->IsLambert() ? 2 : 0])();
+}
 
 }  // namespace
 
@@ -56,20 +65,19 @@ void LPolygon_OpenGL::ChooseDrawRoutines() {
         Install(m.draw, &RunNothing);
     } else {
         const bool gouraud = IsGouraud(), lambert = !gouraud && IsLambert();
-        Install(m.clippedDraw, gouraud ? &RunClipped<true> : &RunClipped<false>);
+        Install(m.clippedDraw, &RunClipped);
         const LTexture* first = m.GetTexture(0);
         const bool env = first && (first->GetFlags() & LTexture::kEnvMapped);
-        const int shade = gouraud ? 1 : lambert ? 2 : 0;
         if (m.flags & LMaterial::kMapped) {
-            Install(m.draw, kRoutines[m.GetTexture(1) ? kTwoLayer : env ? kEnvTexture : kTexture][shade]);
+            Install(m.draw, m.GetTexture(1) ? &RunKind<kTwoLayer> : env ? &RunKind<kEnvTexture> : &RunKind<kTexture>);
         } else if (m.flags & LMaterial::kFlat) {
-            Install(m.draw, kRoutines[kColour][shade]);
+            Install(m.draw, &RunKind<kColour>);
         } else if (!(m.flags & LMaterial::kWireFrame) && !gouraud && !lambert) {
             Install(m.draw, &RunNothing);
         }
     }
     if (m.draw.IsEmpty()) {
-        Install(m.clippedDraw, &RunClipped<false>);
+        Install(m.clippedDraw, &RunClipped);
         Install(m.draw, &RunNothing);
     }
 }

@@ -196,6 +196,24 @@ TEST_F(OpenGLDrawing, UntiledPolygonsReadTexelsClampedTiledOnesWrapped) {
     EXPECT_GT(reopened, Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_REPEAT), tiled));
 }
 
+TEST_F(OpenGLDrawing, EachPolygonOfASharedMaterialIsDrawnInItsOwnObjectsShading) {
+    LTexture_OpenGL* t = Texture();
+    t->Upload();
+    LMaterial* m = Material("m", t);
+    LPolygon_OpenGL* plain = Polygon(m, 3);
+    LPolygon_OpenGL* gouraud = Polygon(m, 3, LRenderAPI_OpenGL::kShadeGouraud);
+    gouraud->ChooseDrawRoutines();  // the Gouraud polygon chose last
+    for (L3DPoint* p : plain->points)
+        if (p) p->colour[0] = 10, p->colour[1] = 20, p->colour[2] = 30, p->colour[3] = 255;
+    Calls().clear();
+    plain->Submit(&camera);
+    EXPECT_EQ(Count("glColor4ub(10,20,30,255)"), 0) << "an unlit polygon takes no vertex colours";
+    EXPECT_EQ(Count(C("glShadeModel", GL_FLAT)), 1);
+    Calls().clear();
+    gouraud->Submit(&camera);
+    EXPECT_EQ(CountPrefix("glColor4ub") - Count("glColor4ub(255,255,255,255)"), 3) << "one colour per vertex";
+}
+
 TEST_F(OpenGLDrawing, AHiddenMaterialDrawsNothingButIsCounted) {
     LMaterial* m = Material("m", Texture());
     m->Hide();
