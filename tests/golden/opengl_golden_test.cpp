@@ -153,18 +153,16 @@ void TranslucentAndTwoLayers(SoftwareScene& scene) {
 // Not yet within the untextured rule: the engine starts each row at the
 // edge's own values (a sub-pixel lag that varies per edge), so on magnified
 // texels of perspective polygons (the smooth texture's quads, the keyed
-// brick's mortar) rows fall one texel apart in places. The translucent case
-// differs more, for a cause not yet found. The limits hold what is reached
-// so that it does not get worse:
-// each case's share of interior pixels beyond the tolerance and of edge
-// pixels beyond it.
+// brick's mortar) rows fall one texel apart in places. The limits hold what
+// is reached so that it does not get worse: each case's share of interior
+// pixels beyond the tolerance and of edge pixels beyond it.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
     const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10}};
     CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.01);
     const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2}};
-    CompareCases(layered, 1, "opengl_textured_2_", 0.08, 0.05);
+    CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.01);
 }
 
 }  // namespace

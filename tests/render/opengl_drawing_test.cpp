@@ -214,6 +214,19 @@ TEST_F(OpenGLDrawing, EachPolygonOfASharedMaterialIsDrawnInItsOwnObjectsShading)
     EXPECT_EQ(CountPrefix("glColor4ub") - Count("glColor4ub(255,255,255,255)"), 3) << "one colour per vertex";
 }
 
+TEST_F(OpenGLDrawing, ATranslucentUnlitTextureBlendsAtTheMaterialsOpacity) {
+    LMaterial* m = Material("m", Texture());
+    m->transparency = 160;
+    LPolygon_OpenGL* p = Polygon(m, 3);
+    Calls().clear();
+    p->Submit(&camera);
+    const long blend = Find(C2("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    const long colour = Find("glColor4ub(255,255,255,160)");
+    ASSERT_GE(blend, 0);
+    EXPECT_GT(colour, blend);
+    EXPECT_LT(colour, Find("glTexCoord4f"));
+}
+
 TEST_F(OpenGLDrawing, AHiddenMaterialDrawsNothingButIsCounted) {
     LMaterial* m = Material("m", Texture());
     m->Hide();
