@@ -17,6 +17,7 @@
 
 class LCameraView;
 class LTexture;
+struct LGLPairMap;
 
 class LPolygon_OpenGL : public LPolygon {
 public:
@@ -47,7 +48,7 @@ public:
     void DrawShadow(L3DPoint* const* shadowPoints, int32_t shadowCount, int32_t opacity);
     // The OpenGL pair of drawn vertex i: from the polygon's own pair, or
     // from the clipped vertex's interpolated one.
-    void TexturePair(int32_t i, const LTexture* texture, float* s, float* t) const;
+    void TexturePair(int32_t i, const LGLPairMap& map, float* s, float* t) const;
 
     bool IsGouraud() const { return owner && (owner->objectFlags & kOwnerGouraud); }
     bool IsLambert() const { return owner && (owner->objectFlags & kOwnerLambert); }

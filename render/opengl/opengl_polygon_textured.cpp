@@ -22,8 +22,7 @@ int32_t Additive(const LMaterial* m) { return (m->flags & LMaterial::kAdditive) 
 
 }  // namespace
 
-void LPolygon_OpenGL::TexturePair(int32_t i, const LTexture* texture, float* s, float* t) const {
-    const LGLPairMap map(texture);
+void LPolygon_OpenGL::TexturePair(int32_t i, const LGLPairMap& map, float* s, float* t) const {
     if (m_drawPoints)
         map.Apply(m_drawPoints[i]->drawU, m_drawPoints[i]->drawV, s, t);
     else
@@ -38,11 +37,12 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
     const uint8_t a = m.transparency;
     L3DPoint* const* list = DrawList();
     const int32_t n = DrawCount() < kMaxClipPoints ? DrawCount() : kMaxClipPoints;
+    const LGLPairMap map(texture);
     float pairs[kMaxClipPoints][2];
-    for (int32_t i = 0; i < n; ++i) TexturePair(i, texture, &pairs[i][0], &pairs[i][1]);
+    for (int32_t i = 0; i < n; ++i) TexturePair(i, map, &pairs[i][0], &pairs[i][1]);
     // Texels read as the engine reads them: clamped at the edges unless tiled.
     float shift[2] = {0.0f, 0.0f};
-    r->polygonClamp = LGLPairMap(texture).Clamped(pairs, n, shift);
+    r->polygonClamp = map.Clamped(pairs, n, shift);
     r->SetTextureState(DrawCount(), texture, shading, Additive(&m), a);
     if (shading == LRenderAPI_OpenGL::kShadeLambert)
         glColor4ub(litColour[0], litColour[1], litColour[2], a == 255 ? litColour[3] : a);
@@ -80,6 +80,7 @@ void LPolygon_OpenGL::DrawTwoLayer(int32_t shading) {
     glEnable(GL_DEPTH_TEST);
     glBegin(n == 3 ? GL_TRIANGLES : GL_TRIANGLE_FAN);
     const bool env = second && (second->GetFlags() & LTexture::kEnvMapped);
+    const LGLPairMap secondMap(second);
     const LCameraView* camera = GetCurrentCamera();
     L3DPoint* const* list = DrawList();
     LRenderAPI_OpenGL::TexturedVertex sent[kMaxClipPoints];
@@ -100,7 +101,7 @@ void LPolygon_OpenGL::DrawTwoLayer(int32_t shading) {
         } else if (env && p->device) {
             s = p->device->u1, t = p->device->v1;
         } else {
-            TexturePair(i, second, &s, &t);
+            TexturePair(i, secondMap, &s, &t);
         }
         sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction - kSecondLayerLift,
                                                p->inverseDepth, s, t);
