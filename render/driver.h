@@ -85,7 +85,7 @@ public:
     // for a size below 1.
     virtual void GetDisplayName(char* text, int32_t size);
     virtual uint32_t GetId() { return kDefaultId; }
-    virtual int32_t IsHardware() { return 0; }
+    int32_t IsHardware() const override { return 0; }
     // Every render target: camera detached, grid axes hidden, world forgotten.
     virtual void DetachAll();
     // Appends a device (the first becomes current); null when memory fails.
@@ -187,11 +187,13 @@ public:
     // The OpenGL renderer (render/opengl/opengl_renderer.h).
     LRenderAPICLBK* CreateRenderAPI(L3DWorld* world) override;
     LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) override;
+    // The OpenGL texture (render/opengl/opengl_texture.h).
+    LTexture* CreateTexture(L3DWorld* world, const char* name, LCLBKObject* callback) override;
     // Each renderer leaves the world's shared context first (the last one
     // deletes it), then the base detaches as usual.
     void DetachAll() override;
     uint32_t GetId() override;
-    int32_t IsHardware() override { return 1; }
+    int32_t IsHardware() const override { return 1; }
     const char* GetDisplayNameText() override { return "OpenGL 1.1"; }
     void Enumerate() override;
     void FreeModeHandle(void* handle) override;
@@ -210,7 +212,7 @@ public:
     LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) override;
     LTexture* CreateTexture(L3DWorld* world, const char* name, LCLBKObject* callback) override;
     uint32_t GetId() override;
-    int32_t IsHardware() override { return 1; }
+    int32_t IsHardware() const override { return 1; }
     const char* GetDisplayNameText() override { return "Direct3D 6.x"; }
     void Enumerate() override;
     int32_t WaitVerticalBlank() override;

@@ -13,6 +13,7 @@
 #include "render/opengl/gl_loader.h"
 #include "render/opengl/opengl_polygon.h"
 #include "render/opengl/opengl_renderer.h"
+#include "render/opengl/opengl_texture.h"
 #include "render/os_drivers.h"
 #include "render/render_api.h"
 #include "render/software/gdi_presenter.h"
@@ -162,6 +163,10 @@ LRenderAPICLBK* LAPI_OpenGL::CreateRenderAPI(L3DWorld* world) { return Adopt(new
 
 LPolygon* LAPI_OpenGL::CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) {
     return new LPolygon_OpenGL(owner, reserved, callback);
+}
+
+LTexture* LAPI_OpenGL::CreateTexture(L3DWorld* world, const char* name, LCLBKObject* callback) {
+    return new LTexture_OpenGL(world, name, callback);
 }
 
 void LAPI_OpenGL::DetachAll() {

@@ -5,14 +5,22 @@
 // device, then the RGB software device), in one run. Prints frames per second and
 // each back end's ratio to "SW32". Under Wine OpenGL is llvmpipe, which
 // rasterises on the processor with LP_NUM_THREADS threads (printed): the
-// ratio is the cost of the back end here, not of a graphics card.
+// ratio is the cost of the back end here, not of a graphics card. Then the
+// textured fixture scene through "SW32" and "GL11", and the time to upload
+// 100 textures of 256 x 256 through the OpenGL texture beside the same
+// uploads made directly with gluBuild2DMipmaps on converted bytes (the
+// ratio is the conversion's cost).
 // The engine's headers first: <windows.h> defines near and far.
 #include "tests/render/software_scene.h"
 #include "graphics2d/surface_registry.h"
 #include "render/direct3d/direct3d_renderer.h"
 #include "render/directdraw/directdraw_presenter.h"
 #include "render/driver.h"
+#include "render/opengl/gl_enums.h"
+#include "render/opengl/gl_loader.h"
 #include "render/opengl/opengl_renderer.h"
+#include "render/opengl/opengl_texture.h"
+#include "render/opengl/texture_conversion.h"
 
 #include <windows.h>
 #include <ddraw.h>
@@ -20,6 +28,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,9 +76,67 @@ int32_t CreateRGBDevice(void* d3d, const void*, void* surface, void** device) {
     return kOsDirect3DSystem.createDevice(d3d, nullptr, surface, device);
 }
 
+constexpr int kUploads = 100, kUploadSize = 256;
+double g_convert = 0.0;  // milliseconds of the conversions alone
+
+// Milliseconds of kUploads uploads through LTexture_OpenGL, and of the same
+// uploads made directly (a name, a bind, the wrap modes, gluBuild2DMipmaps)
+// on bytes converted once. The world's context must be current.
+void UploadTimes(double* engine, double* direct) {
+    using namespace tw_gl;
+    std::vector<std::unique_ptr<LTexture_OpenGL>> textures;
+    for (int k = 0; k < kUploads; ++k) {
+        textures.emplace_back(new LTexture_OpenGL(nullptr, "u", nullptr));
+        LTexture_OpenGL& t = *textures.back();
+        t.BindCamera(nullptr, kUploadSize, kUploadSize, 32);
+        for (int i = 0; i < kUploadSize * kUploadSize; ++i) {
+            const uint32_t c = uint32_t((i + k) * 2654435761u);
+            std::memcpy(t.GetPixels() + 4 * i, &c, 4);
+        }
+    }
+    // The same images converted before the clock starts, one per texture.
+    std::vector<std::vector<uint8_t>> converted;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto& t : textures) {
+        LTextureImageView view;
+        view.pixels = t->GetPixels();
+        view.pitch = t->GetPitch();
+        view.width = view.height = kUploadSize;
+        view.bitsPerPixel = 32;
+        converted.emplace_back(size_t(kUploadSize) * kUploadSize * 3);
+        ConvertTextureImage(view, converted.back().data());
+    }
+    g_convert = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // One upload first: the library's first mipmap build sets things up.
+    textures[0]->Upload();
+    textures[0]->Release();
+    glFinish();
+    std::vector<GLuint> names(kUploads);
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kUploads; ++i) {
+        glGenTextures(1, &names[size_t(i)]);
+        glBindTexture(GL_TEXTURE_2D, names[size_t(i)]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GL_REPEAT));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GL_REPEAT));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, kUploadSize, kUploadSize, GL_RGB, GL_UNSIGNED_BYTE,
+                          converted[size_t(i)].data());
+    }
+    glFinish();
+    *direct = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    glDeleteTextures(kUploads, names.data());
+    t0 = std::chrono::steady_clock::now();
+    for (auto& t : textures) t->Upload();
+    glFinish();
+    *engine = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (auto& t : textures) t->Release();
+}
+
+double g_engineUpload = 0.0, g_directUpload = 0.0;
+
 // Frames per second of the scene through the driver's target; 0 when the
-// target cannot be set up.
-double FramesPerSecond(LAPICLBK& driver, HWND window) {
+// target cannot be set up. The OpenGL target also times the uploads.
+double FramesPerSecond(LAPICLBK& driver, HWND window, SceneShading shading = SceneShading::Gouraud) {
     driver.EnsureEnumerated();
     SoftwareScene scene;
     scene.Open(nullptr);
@@ -81,13 +150,22 @@ double FramesPerSecond(LAPICLBK& driver, HWND window) {
         if (target->SetMode(flags, kWidth, kHeight, LRenderAPICLBK::kKeep) == 0) {
             scene.world->SetColourDepth(target->depth);
             target->SetCamera(scene.MakeCamera());
-            scene.Build(SceneShading::Gouraud);
+            scene.Build(shading);
+            // Point filtering: the texels the software renderer shows.
+            target->EnableState(0x8000);
             target->RenderFrame();
             Finish(target);
             const auto t0 = std::chrono::steady_clock::now();
             for (int i = 0; i < kFrames; ++i) target->RenderFrame();
             Finish(target);
             fps = kFrames / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (auto* gl = dynamic_cast<LRenderAPI_OpenGL*>(target); gl && shading == SceneShading::Textured) {
+                HDC dc = GetDC(window);
+                tw_gl::wglMakeCurrent(dc, scene.world->glContext);
+                UploadTimes(&g_engineUpload, &g_directUpload);
+                ReleaseDC(window, dc);
+            }
+            for (auto& t : scene.textures) t->ReleaseDevice();
             target->DetachCamera();
         }
     }
@@ -127,6 +205,16 @@ int main() {
     DestroyWindow(rgbWindow);
     LRenderAPI_Direct3D::system.createDevice = kOsDirect3DSystem.createDevice;
     std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "DX3D (RGB)", rgb, reference > 0 ? rgb / reference : 0.0);
+    std::printf("textured fixture scene, point filtering\n");
+    const double texturedReference = FramesPerSecond(gdi, window, SceneShading::Textured);
+    std::printf("%-14s %8.1f frames/s  ratio 1.00\n", "SW32 (GDI)", texturedReference);
+    const double texturedGL = FramesPerSecond(openGL, window, SceneShading::Textured);
+    std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "GL11", texturedGL,
+                texturedReference > 0 ? texturedGL / texturedReference : 0.0);
+    std::printf("%d uploads of %dx%d: LTexture_OpenGL %.1f ms, gluBuild2DMipmaps alone %.1f ms, ratio %.2f\n", kUploads,
+                kUploadSize, kUploadSize, g_engineUpload, g_directUpload,
+                g_directUpload > 0 ? g_engineUpload / g_directUpload : 0.0);
+    std::printf("the %d conversions alone (into fresh buffers): %.1f ms\n", kUploads, g_convert);
     DestroyWindow(window);
     UnregisterSurfaceClient();
     return 0;

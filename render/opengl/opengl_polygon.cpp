@@ -3,6 +3,7 @@
 #include "engine3d/camera_view.h"
 #include "engine3d/material.h"
 #include "engine3d/point.h"
+#include "engine3d/texture.h"
 #include "render/opengl/gl_loader.h"
 #include "render/opengl/opengl_renderer.h"
 
@@ -18,9 +19,10 @@ void Run(void*, LPolygon* polygon, LCameraView*) {
     if (auto* p = dynamic_cast<LPolygon_OpenGL*>(polygon)) (p->*routine)();
 }
 void RunNothing(void*, LPolygon*, LCameraView*) {}
-template <bool shaded>
+// Colours are carried through the clip for a Gouraud polygon, whichever
+// polygon chose the routine.
 void RunClipped(void*, LPolygon* polygon, LCameraView* camera) {
-    if (auto* p = dynamic_cast<LPolygon_OpenGL*>(polygon)) p->ClipAndDraw(camera, shaded);
+    if (auto* p = dynamic_cast<LPolygon_OpenGL*>(polygon)) p->ClipAndDraw(camera, p->IsGouraud());
 }
 
 void Install(LDrawRoutine& slot, void (*routine)(void*, LPolygon*, LCameraView*)) {
@@ -29,6 +31,24 @@ void Install(LDrawRoutine& slot, void (*routine)(void*, LPolygon*, LCameraView*)
 }
 
 int32_t Additive(const LMaterial* m) { return (m->flags & LMaterial::kAdditive) ? 1 : 0; }
+
+// The draw routines by kind of material, each unlit, Gouraud, Lambert.
+enum { kTwoLayer, kEnvTexture, kTexture, kColour };
+using P = LPolygon_OpenGL;
+const Member kRoutines[4][3] = {
+    {&P::DrawTwoLayerUnlit, &P::DrawTwoLayerGouraud, &P::DrawTwoLayerLambert},
+    {&P::DrawEnvTextureUnlit, &P::DrawEnvTextureGouraud, &P::DrawEnvTextureLambert},
+    {&P::DrawTextureUnlit, &P::DrawTextureGouraud, &P::DrawTextureLambert},
+    {&P::DrawColourUnlit, &P::DrawColourGouraud, &P::DrawColourLambert},
+};
+
+// A material's routines serve every polygon of it, whichever chose them:
+// each polygon is drawn in its own object's shading.
+template <int kind>
+void RunKind(void*, LPolygon* polygon, LCameraView*) {
+    if (auto* p = dynamic_cast<LPolygon_OpenGL*>(polygon))
+        (p->*kRoutines[kind][p->IsGouraud() ? 1 : p->IsLambert() ? 2 : 0])();
+}
 
 }  // namespace
 
@@ -44,17 +64,20 @@ void LPolygon_OpenGL::ChooseDrawRoutines() {
     if (m.flags & LMaterial::kHidden) {
         Install(m.draw, &RunNothing);
     } else {
-        Install(m.clippedDraw, IsGouraud() ? &RunClipped<true> : &RunClipped<false>);
-        if (m.flags & LMaterial::kFlat) {
-            Install(m.draw, IsGouraud()   ? &Run<&LPolygon_OpenGL::DrawColourGouraud>
-                            : IsLambert() ? &Run<&LPolygon_OpenGL::DrawColourLambert>
-                                          : &Run<&LPolygon_OpenGL::DrawColourUnlit>);
-        } else if (!(m.flags & (LMaterial::kMapped | LMaterial::kWireFrame)) && !IsGouraud() && !IsLambert()) {
+        const bool gouraud = IsGouraud(), lambert = !gouraud && IsLambert();
+        Install(m.clippedDraw, &RunClipped);
+        const LTexture* first = m.GetTexture(0);
+        const bool env = first && (first->GetFlags() & LTexture::kEnvMapped);
+        if (m.flags & LMaterial::kMapped) {
+            Install(m.draw, m.GetTexture(1) ? &RunKind<kTwoLayer> : env ? &RunKind<kEnvTexture> : &RunKind<kTexture>);
+        } else if (m.flags & LMaterial::kFlat) {
+            Install(m.draw, &RunKind<kColour>);
+        } else if (!(m.flags & LMaterial::kWireFrame) && !gouraud && !lambert) {
             Install(m.draw, &RunNothing);
         }
     }
     if (m.draw.IsEmpty()) {
-        Install(m.clippedDraw, &RunClipped<false>);
+        Install(m.clippedDraw, &RunClipped);
         Install(m.draw, &RunNothing);
     }
 }

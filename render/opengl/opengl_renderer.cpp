@@ -315,16 +315,17 @@ int32_t LRenderAPI_OpenGL::QueryCapability(uint32_t bit) {
     }
 }
 
+// OpenGL keeps filters per texture object: the wanted pair is kept here and
+// given to each texture as it is bound (BindTexture).
 void LRenderAPI_OpenGL::ApplyFilter(uint32_t bit, bool on) {
-    if (!OpenGLModule() || !world || !world->glContext) return;
     GLint mag = GLint(GL_NEAREST), min = GLint(GL_NEAREST);
     if (on && bit == kStateBilinear) mag = min = GLint(GL_LINEAR);
     if (on && (bit == kStateMipmap || bit == kStateMipmapAlias)) {
         mag = GLint(GL_LINEAR);
         min = GLint(GL_LINEAR_MIPMAP_LINEAR);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    wantedMinFilter = min;
+    wantedMagFilter = mag;
 }
 
 void LRenderAPI_OpenGL::EnableState(uint32_t bit) {

@@ -25,6 +25,7 @@
 
 class L3DPoint;
 class LTexture;
+class LTexture_OpenGL;
 
 class LRenderAPI_OpenGL : public LRenderAPICLBK {
 public:
@@ -48,10 +49,39 @@ public:
     // Finishes the frame, draws the statistics text (flag 8), swaps.
     virtual void PresentFrame(void* dc);
 
-    // The untextured set-ups the polygons call on the active renderer.
+    // The scene drawing inside a frame (opengl_scene.cpp).
+    void DrawScene(LCacheMaterial* cache, LCameraView* camera, LPolygonOwner* object) override;
+    LCacheVertexArray* BuildCacheVertexArray(LCacheMaterial* cache) override;
+    void DrawBackground(L3DCamera* camera, LSprite* sprite) override;
+    void DrawSprite(L3DCamera* camera, LSprite* sprite) override;
+    void BeginPass1() override;
+    void BeginPass2() override;
+    void EndPasses() override;
+
+    // The set-ups the polygons call on the active renderer.
     void SetOutlineState(uint32_t colour);
     void SetColourState(int32_t count, uint32_t colour, int32_t shading, int32_t additive, int32_t opacity);
+    void SetTextureState(int32_t count, LTexture* texture, int32_t shading, int32_t additive, int32_t opacity);
     void ResetStateCache();
+    // Uploads the texture when it has no image yet, binds it (name 0 for a
+    // texture that is not the driver's or has no name) and gives it the
+    // filters the render states ask for when it has others.
+    // Wrapped, or clamped at the edges for a polygon whose texels the
+    // engine reads clamped.
+    void BindTexture(LTexture* texture, bool clamp = false);
+    // Textured vertices of one planar polygon: screen x, y, depth z, the w
+    // sent, and s, t, q that are affine over the screen (s r, t r, r for a
+    // projected vertex; u, v, 1 for a screen quad), with the colour that
+    // precedes each vertex when `coloured`. OpenGL samples a pixel at its
+    // centre, the engine at its corner: the pairs move back by half a pixel
+    // along their screen gradient so that both read the same texel.
+    struct TexturedVertex {
+        float x, y, z, w, s, t, q;
+        uint8_t rgba[4];
+    };
+    static void SendTexturedPolygon(const TexturedVertex* v, int32_t n, bool coloured);
+    // A projected vertex with its OpenGL pair (s, t).
+    static TexturedVertex Projected(float x, float y, float z, float r, float s, float t);
     // Releases the world's textures, the context when this is its sole
     // user, and a held device context.
     void ReleaseContext();
@@ -71,10 +101,23 @@ public:
     int32_t inPasses = 0;
     int32_t savedStyle = -1;
     int32_t savedRect[4] = {0, 0, 0, 0};
+    // The filters the render states ask for (0: OpenGL's defaults). OpenGL
+    // keeps filters per texture object, so each bind applies them.
+    int32_t wantedMinFilter = 0, wantedMagFilter = 0;
+    // Set by a polygon for its next SetTextureState: its texels clamped.
+    bool polygonClamp = false;
 
 private:
     void Project();
     void ApplyCulling();
+    // The batch of one material's triangles in one of three shadings.
+    void DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner* object, int32_t layer, int32_t opacity,
+                            const float* colourScale);
+    void DrawSpriteCorners(LSprite* sprite, bool textured);
+    // A sprite's untextured batch (colour or outline): a new fan, filled or
+    // as lines.
+    void OpenUntexturedFan(int32_t kind, uint32_t polygonMode);
+    void SetUpSpriteTexture(LTexture* texture, int32_t opacity, bool keyTest);
     void ApplyDepthTest();
     void ApplyFilter(uint32_t bit, bool on);
     // The full-screen switch of SetMode; 0 or 33.

@@ -6,7 +6,7 @@
 // the same shading and depth: interior pixels within 1 (unshaded, flat) and
 // 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
 #include "render/frame_compare.h"
-#include "render/software_reference.h"
+#include "render/opengl_scene_setup.h"
 
 #include "render/driver.h"
 #include "render/opengl/gl_loader.h"
@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <memory>
 #include <vector>
@@ -30,29 +31,15 @@ std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust) {
     window.width = kW, window.height = kH, window.pixels = pixels.data();
     std::vector<uint32_t> out;
     {
-        LAPI_OpenGL driver;
-        EXPECT_EQ(driver.loaded, 1);
-        SoftwareScene scene;
-        scene.Open(nullptr);
-        auto* target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
-        scene.world->SetRenderTarget(target);
-        target->window = &window;
-        const int32_t flags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth |
-                                      LRenderAPICLBK::kDepthBuffer | LRenderAPICLBK::kClearEachFrame);
-        EXPECT_EQ(target->SetMode(flags, kW, kH, 32), 0);
-        scene.world->SetColourDepth(32);
-        target->SetCamera(scene.MakeCamera());
-        scene.Build(shading);
-        if (adjust) adjust(scene);
-        target->RenderFrame();
-        target->RenderFrame();
+        OpenGLSceneSetup w;
+        EXPECT_TRUE(w.Open(&window, kW, kH, shading, adjust, true));
+        w.target->RenderFrame();
+        w.target->RenderFrame();
         EXPECT_EQ(window.swaps, 2);
         out.resize(size_t(kW) * kH);
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
-        target->DetachCamera();
-        driver.DetachAll();
-        scene.Close();
+        w.Close();
     }
     return out;
 }
@@ -88,23 +75,18 @@ struct Case {
     int tolerance;
 };
 
-TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
-    const Case cases[] = {
-        {"unshaded", SceneShading::Unshaded, nullptr, 1},
-        {"flat", SceneShading::Flat, nullptr, 1},
-        {"gouraud", SceneShading::Gouraud, nullptr, 10},
-        {"near quad", SceneShading::Unshaded, &NearQuad, 1},
-        {"fog state 0", SceneShading::Gouraud, &Fogged, 10},
-        {"double sided", SceneShading::Flat, &DoubleSided, 1},
-    };
-    for (const Case& c : cases) {
+// interiorLimit: the share of interior pixels allowed beyond the tolerance
+// (0 for the rule itself).
+void CompareCases(const Case* cases, size_t count, const char* prefix, double edgeLimit, double interiorLimit = 0.0) {
+    for (const Case* it = cases; it != cases + count; ++it) {
+        const Case& c = *it;
         const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust);
         const std::vector<uint32_t> drawn = OpenGLFrame(c.shading, c.adjust);
         ASSERT_EQ(drawn.size(), reference.size()) << c.name;
         const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
         if (const char* dir = std::getenv("TW_ARTEFACT_DIR")) {
             for (int k = 0; k < 2; ++k) {
-                const std::string path = std::string(dir) + "/opengl_" + std::to_string(&c - cases) + (k ? "_gl" : "_sw") + ".ppm";
+                const std::string path = std::string(dir) + "/" + prefix + std::to_string(it - cases) + (k ? "_gl" : "_sw") + ".ppm";
                 if (FILE* f = std::fopen(path.c_str(), "wb")) {
                     std::fprintf(f, "P6 %d %d 255\n", kW, kH);
                     for (uint32_t p : k ? drawn : reference) {
@@ -115,12 +97,72 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
                 }
             }
         }
-        std::printf("%-13s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
-                    d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * d.edgeShare);
+        const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
+        std::printf("%-22s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
+                    c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
+                    100.0 * d.edgeShare);
         EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
-        EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
-        EXPECT_LT(d.edgeShare, 0.011) << c.name;
+        if (interiorLimit == 0.0)
+            EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
+        else
+            EXPECT_LT(interiorShare, interiorLimit) << c.name;
+        EXPECT_LT(d.edgeShare, edgeLimit) << c.name;
     }
+}
+
+TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
+    const Case cases[] = {
+        {"unshaded", SceneShading::Unshaded, nullptr, 1},
+        {"flat", SceneShading::Flat, nullptr, 1},
+        {"gouraud", SceneShading::Gouraud, nullptr, 10},
+        {"near quad", SceneShading::Unshaded, &NearQuad, 1},
+        {"fog state 0", SceneShading::Gouraud, &Fogged, 10},
+        {"double sided", SceneShading::Flat, &DoubleSided, 1},
+    };
+    CompareCases(cases, std::size(cases), "opengl_", 0.011);
+}
+
+void PairsOffTheCorner(SoftwareScene& scene) { scene.MovePairsOffTheCorner(); }
+
+// The brick Gouraud-lit, the sphere Lambert-lit (their routines chosen
+// again at the next frame).
+void LitTextures(SoftwareScene& scene) {
+    PairsOffTheCorner(scene);
+    if (scene.built.size() < 2) return;
+    LPolygonOwner* brick = scene.built[0];
+    LPolygonOwner* sphere = scene.built[1];
+    brick->objectFlags |= L3DObject::kFlagGouraud;
+    sphere->objectFlags |= 0x20;
+    for (const char* name : {"red", "blue"})
+        if (LMaterial* m = scene.world->GetMaterialList().FindByName(name)) m->Refresh();
+}
+
+// The blue material half see-through; the backdrop with a second, black
+// layer (added on top, it must change nothing).
+void TranslucentAndTwoLayers(SoftwareScene& scene) {
+    PairsOffTheCorner(scene);
+    LBaseMaterial& materials = scene.world->GetMaterialList();
+    if (LMaterial* blue = materials.FindByName("blue")) blue->transparency = 160, blue->Refresh();
+    LDriverLink* driver = scene.world->GetRenderTarget()->GetDriverLink();
+    scene.textures.emplace_back(driver->CreateTexture(nullptr, "black", nullptr));
+    LTexture* black = scene.textures.back().get();
+    black->BindCamera(nullptr, 8, 8, 32);
+    if (LMaterial* grey = materials.FindByName("grey")) grey->SetTexture(1, black), grey->Refresh();
+}
+
+// Not yet within the untextured rule: the engine starts each row at the
+// edge's own values (a sub-pixel lag that varies per edge), so on magnified
+// texels of perspective polygons (the smooth texture's quads, the keyed
+// brick's mortar) rows fall one texel apart in places. The limits hold what
+// is reached so that it does not get worse: each case's share of interior
+// pixels beyond the tolerance and of edge pixels beyond it.
+TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
+    const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1}};
+    CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
+    const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10}};
+    CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.01);
+    const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2}};
+    CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.01);
 }
 
 }  // namespace

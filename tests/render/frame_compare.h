@@ -16,6 +16,7 @@ struct FrameDifference {
     int worstInterior = 0;      // largest channel difference on an interior pixel
     double edgeShare = 0.0;     // pixels off the interior beyond the tolerance, of the frame
     int64_t interiorPixels = 0;
+    int64_t interiorBeyond = 0;  // interior pixels beyond the tolerance
 };
 
 inline int ChannelDistance(uint32_t a, uint32_t b) {
@@ -41,6 +42,7 @@ inline FrameDifference CompareFrames(const std::vector<uint32_t>& reference, con
             if (interior) {
                 ++d.interiorPixels;
                 d.worstInterior = std::max(d.worstInterior, distance);
+                if (distance > tolerance) ++d.interiorBeyond;
             } else if (distance > tolerance) {
                 ++edgeBeyond;
             }

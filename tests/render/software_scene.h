@@ -62,8 +62,22 @@ public:
     void Close() {
         world.reset();
         textures.clear();
+        built.clear();
     }
     std::vector<std::unique_ptr<LTexture>> textures;
+    std::vector<L3DObject*> built;  // the brick, then the sphere
+    // The built objects have every texture pair at (0, 0), an exact texel
+    // corner: which of four texels a pixel shows there is a tie that each
+    // rasteriser breaks its own way. This moves their pairs inside a texel.
+    void MovePairsOffTheCorner() {
+        for (L3DObject* o : built)
+            if (LDataLink* polygons = o->GetPolygonList())
+                for (LDataNode* n = polygons->GetHead(); n; n = n->next) {
+                    auto* polygon = static_cast<LPolygon*>(n->value);
+                    for (int i = 0; i < polygon->GetCount(); ++i) polygon->SetUV(i, 0.3f, 0.6f);
+                    polygon->CopyUVToPoints();
+                }
+    }
 
     std::unique_ptr<L3DWorld> world;
     L3DCamera* camera = nullptr;
@@ -79,7 +93,10 @@ private:
     template <class F>
     LTexture* MakeTexture(int32_t w, int32_t h, F colour) {
         const int32_t depth = world->GetColourDepth();
-        textures.emplace_back(new LTexture(nullptr, "t", nullptr));
+        // The target's own kind of texture (a hardware back end uploads it).
+        LRenderTargetLink* target = world->GetRenderTarget();
+        LDriverLink* driver = target ? target->GetDriverLink() : nullptr;
+        textures.emplace_back(driver ? driver->CreateTexture(nullptr, "t", nullptr) : new LTexture(nullptr, "t", nullptr));
         LTexture* t = textures.back().get();
         if (t->BindCamera(nullptr, w, h, depth) != 0) return t;
         for (int32_t y = 0; y < h; ++y)
@@ -199,6 +216,7 @@ private:
                 polygon->litColour[3] = 90;
             }
         Shade(o);
+        built.push_back(o);
         o->SetPositionAndAngles(ax, ay, 0, x, y, z);
         world->AddObject(o);
     }

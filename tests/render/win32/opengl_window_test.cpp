@@ -6,7 +6,7 @@
 // popup of the mode size, the menu bar above the screen) and back, restoring
 // style and place.
 #include "../frame_compare.h"
-#include "../software_reference.h"
+#include "../opengl_scene_setup.h"
 #include "window_capture.h"
 
 #include "render/driver.h"
@@ -36,18 +36,9 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {
-            LAPI_OpenGL driver;
-            driver.EnsureEnumerated();
-            ASSERT_EQ(driver.loaded, 1) << "Wine's opengl32 and glu32";
-            SoftwareScene scene;
-            scene.Open(nullptr);
-            auto* target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
-            scene.world->SetRenderTarget(target);
-            target->window = window;
-            ASSERT_EQ(target->SetMode(kWindowedFlags, kW, kH, 32), 0) << c.name;
-            scene.world->SetColourDepth(32);
-            target->SetCamera(scene.MakeCamera());
-            scene.Build(c.shading);
+            OpenGLSceneSetup w;
+            ASSERT_TRUE(w.Open(window, kW, kH, c.shading, nullptr, false)) << c.name;
+            LRenderAPI_OpenGL* target = w.target;
             target->RenderFrame();
             target->RenderFrame();
             drawn = CaptureClient(window, kW, kH);
@@ -59,9 +50,7 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
             for (int y = 0; y < 14; ++y)
                 for (int x = 0; x < 120; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
             EXPECT_GT(white, 10) << c.name;
-            target->DetachCamera();
-            driver.DetachAll();
-            scene.Close();
+            w.Close();
         }
         const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, nullptr);
         const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
@@ -71,6 +60,33 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
         EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
         EXPECT_LT(d.edgeShare, 0.011) << c.name;
     }
+    DestroyWindow(window);
+}
+
+// The textured fixture scene (textures, a key, the background and a keyed
+// sprite) with point filtering: not yet within the untextured rule, held to
+// the shares the native comparison reaches.
+TEST(OpenGLWindow, TexturedSceneStaysNearTheSoftwareFrame) {
+    HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+    ASSERT_NE(window, nullptr);
+    const SceneAdjust adjust = [](SoftwareScene& scene) { scene.MovePairsOffTheCorner(); };
+    std::vector<uint32_t> drawn;
+    {
+        OpenGLSceneSetup w;
+        ASSERT_TRUE(w.Open(window, kW, kH, SceneShading::Textured, adjust, true));
+        w.target->RenderFrame();
+        w.target->RenderFrame();
+        drawn = CaptureClient(window, kW, kH);
+        w.Close();
+    }
+    const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, SceneShading::Textured, adjust);
+    const FrameDifference d = CompareFrames(reference, drawn, kW, kH, 1);
+    const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
+    std::printf("textured worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
+                d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare, 100.0 * d.edgeShare);
+    EXPECT_GT(d.interiorPixels, kW * kH / 2);
+    EXPECT_LT(interiorShare, 0.01);
+    EXPECT_LT(d.edgeShare, 0.045);
     DestroyWindow(window);
 }
 
