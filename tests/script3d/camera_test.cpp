@@ -494,3 +494,41 @@ TEST_F(CameraTest, SpritesAreMirroredInTheirOrderAndFollowTheirSprites) {
 }
 
 }  // namespace
+
+// A background picture fills the frame where nothing else is drawn, its
+// left half on the left: set before the first camera (the texture is made
+// before the world knows its target's depth) and after it.
+TEST_F(CameraTest, ABackgroundPictureFillsTheFrame) {
+    for (const bool backgroundFirst : {true, false}) {
+        SCOPED_TRACE(backgroundFirst ? "background first" : "camera first");
+        CISurface* target = NewSurface();
+        auto* world = dynamic_cast<CIWorld*>(New(kClassWorld, {target}));
+        ASSERT_NE(world, nullptr);
+        auto* picture = dynamic_cast<CISurface*>(New(kClassSurface, {32, 32, 32}));
+        ASSERT_NE(picture, nullptr);
+        CSurface* pixels = picture->GetPicture();
+        pixels->Clear(0x30C050);
+        pixels->FillRect(16, 0, 16, 32, 0xC03050);
+        uint32_t left = 0, right = 0;
+        pixels->PixelAt(0, 0, &left);
+        pixels->PixelAt(31, 0, &right);
+        const auto setBackground = [&] { ASSERT_EQ(Int(world, kWorldSetBackground, {picture}), 1); };
+        if (backgroundFirst) setBackground();
+        auto* camera = dynamic_cast<CICamera*>(New(kClassCamera, {world, target}));
+        ASSERT_NE(camera, nullptr);
+        if (!backgroundFirst) setBackground();
+        Call(camera, kCameraSetBackgroundColor, {0x204060});
+        Call(camera, kCameraRender);
+        const std::vector<uint32_t> frame = Pixels(target);
+        // Ten pixels a texel: the column where the halves meet may go either way.
+        int64_t misplaced = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const uint32_t p = frame[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF;
+                const bool isLeft = p == (left & 0xFFFFFF), isRight = p == (right & 0xFFFFFF);
+                misplaced += !(isLeft || isRight) || (x < kWidth / 2 - 5 && !isLeft) || (x >= kWidth / 2 + 5 && !isRight);
+            }
+        }
+        EXPECT_EQ(misplaced, 0);
+    }
+}
