@@ -150,6 +150,10 @@ TEST(TextureList, ADepthChangeRefillsTexturesStoredAtAnotherDepth) {
     LocatorTree tree;
     TestWorld w;
     w.world.SetFileSearch(&tree);
+    struct Restore {  // the installed image layer comes back however the test ends
+        LImageSourceFactory installed = L3DWorld::GetImageSourceFactory();
+        ~Restore() { L3DWorld::SetImageSourceFactory(installed); }
+    } restore;
     L3DWorld::SetImageSourceFactory(&FakeImageSource::Make);
     FakeImageSource::Images()["C:\\c\\only.bmp"] = {2, 2, {0x0000FF, 0x00FF00, 0xFF0000, 1}, {}};
     LTextureList& list = w.world.GetTextureList();
