@@ -12,7 +12,9 @@
 #include "graphics2d/ci_sprite_members.h"
 #include "graphics2d/ci_surface.h"
 #include "graphics2d/ci_surface_members.h"
+#include "graphics2d/color_depths.h"
 #include "graphics2d/surface_window.h"
+#include "render/driver.h"
 #include "render/render_api.h"
 #include "script3d/ci_camera.h"
 #include "script3d/ci_camera_members.h"
@@ -531,4 +533,51 @@ TEST_F(CameraTest, ABackgroundPictureFillsTheFrame) {
         }
         EXPECT_EQ(misplaced, 0);
     }
+}
+
+// A picture shown in a window takes the depth the render target draws at,
+// which is the screen's, and so do the program's colour and image depths;
+// its target's display mode is the device's mode closest to the picture. A
+// picture of no window keeps the depth its script gave it.
+TEST_F(CameraTest, AWindowsPictureTakesTheScreensDepthAndClosestMode) {
+    struct ScreenAt16 {
+        LRenderAPICLBK::DepthProbe kept = LRenderAPICLBK::desktopDepthProbe;
+        ScreenAt16() { LRenderAPICLBK::desktopDepthProbe = [] { return int32_t(16); }; }
+        ~ScreenAt16() { LRenderAPICLBK::desktopDepthProbe = kept; }
+    } screen;
+    BuildScene();
+    auto* driver = dynamic_cast<LAPICLBK*>(m_world->GetEngineWorld()->GetRenderTarget()->GetDriverLink());
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(driver->firstDevice, nullptr);
+    LDriverRecord* record = driver->firstDevice->currentDriver;
+    if (record == nullptr)
+        record = driver->AddDriver(driver->firstDevice, "Default", 1, nullptr);
+    ASSERT_NE(record, nullptr);
+    for (const LModeSize size : {LModeSize{640, 480}, LModeSize{320, 240}, LModeSize{1024, 768}})
+        for (const int32_t depth : {32, 16})
+            driver->AddMode(record, size, depth, nullptr);
+    SetColorDepth(&m_interp, 32);
+    SetImageColorDepth(&m_interp, 32);
+    CISurface* plain = NewSurface();
+    NewCamera(plain);
+    EXPECT_EQ(plain->GetPicture()->GetDepth(), 32);
+    EXPECT_EQ(GetColorDepth(&m_interp), 32);
+
+    CISurface* shown = NewSurface();
+    int handle = 0;
+    shown->SetOwnerWindow(nullptr, &handle);
+    CICamera* camera = NewCamera(shown);
+    EXPECT_EQ(shown->GetPicture()->GetDepth(), 16);
+    EXPECT_EQ(GetColorDepth(&m_interp), 16);
+    EXPECT_EQ(GetImageColorDepth(&m_interp), 16);
+    LRenderAPICLBK* target = camera->GetRenderTarget()->GetEngineTarget();
+    EXPECT_EQ(target->depth, 16);
+    ASSERT_NE(target->mode, nullptr);
+    EXPECT_EQ(target->mode->width, kWidth);
+    EXPECT_EQ(target->mode->height, kHeight);
+    EXPECT_EQ(int32_t(target->mode->depth), 16);
+    Call(camera, kCameraRender);
+    const std::vector<uint32_t> frame = Pixels(shown);
+    EXPECT_GT(Differing(frame, std::vector<uint32_t>(frame.size(), 0)), 100);  // the scene is there
+    shown->SetOwnerWindow(nullptr, nullptr);
 }
