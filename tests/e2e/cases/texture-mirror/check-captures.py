@@ -11,25 +11,16 @@ the camera looking straight ahead, the texture's width spans the window once:
 - refreshed.bmp: green on the left half, blue on the right.
 The few columns where the halves meet may take either colour.
 """
-import struct
+import os
 import sys
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from capture_bmp import read_bmp  # noqa: E402
+
 RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
 SEAM = 4  # columns each side of the middle left unchecked
-
-
-def read_bmp(path):
-    """RGB rows, top row first, of an uncompressed 24- or 32-bit BMP."""
-    data = open(path, "rb").read()
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height, _, bits, compression = struct.unpack_from("<iiHHI", data, 18)
-    assert bits in (24, 32) and compression in (0, 3), (path, bits, compression)
-    step = (width * bits // 8 + 3) & ~3
-    rows = np.frombuffer(data, np.uint8, step * abs(height), offset).reshape(abs(height), step)
-    pixels = rows[:, :width * bits // 8].reshape(abs(height), width, bits // 8)[:, :, 2::-1]
-    return pixels[::-1] if height > 0 else pixels
 
 
 def halves_wrong(pixels, left, right):
