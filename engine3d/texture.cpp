@@ -203,6 +203,13 @@ void LTexture::Reload() {
         NotifyMaterials();
 }
 
+void LTexture::ReloadAtWorldDepth() {
+    const int32_t kept = m_bitsPerPixel;
+    m_bitsPerPixel = 0;  // CheckColourDepth then answers the world's depth
+    Reload();
+    if (m_bitsPerPixel == 0) m_bitsPerPixel = kept;
+}
+
 void LTexture::SetTiling(float u, float v) {
     m_tiling[0] = u;
     m_tiling[1] = v;

@@ -93,6 +93,10 @@ public:
     const char* GetNameText() const { return m_name; }
     const char* GetFileNameText() const { return m_fileName; }
     void Reload();
+    // Reload at the depth the world now renders at, not the texture's own:
+    // for pixels stored before the render target told the world its depth.
+    // A reload that fills nothing keeps the old pixels and their depth.
+    void ReloadAtWorldDepth();
 
     // 1 when drawing must blend: a colour key, a translucency below 255 or
     // an alpha mask.

@@ -215,3 +215,12 @@ void LTextureList::ReleaseAll() {
 void LTextureList::ReloadAll() {
     for (LDataNode* node = m_list.GetHead(); node; node = node->next) static_cast<LTexture*>(node->value)->Reload();
 }
+
+void LTextureList::ReloadOtherDepths(int32_t depth) {
+    for (LDataNode* node = m_list.GetHead(); node; node = node->next) {
+        auto* texture = static_cast<LTexture*>(node->value);
+        if (texture->GetPixels() && texture->GetBitsPerPixel() != depth && !texture->GetDeviceImage() &&
+            !texture->GetCamera())
+            texture->ReloadAtWorldDepth();
+    }
+}

@@ -46,6 +46,9 @@ public:
     const char* GetSearchPath() const { return m_searchDirectory; }
     void ReleaseAll();
     void ReloadAll();
+    // Reloads at the world's depth every texture whose pixels are stored at
+    // another depth than `depth`, except those a device or a camera holds.
+    void ReloadOtherDepths(int32_t depth);
 
     void SetUserLoadCallback(UserLoadCallback callback, void* argument) {
         m_userLoad = callback;

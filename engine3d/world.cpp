@@ -364,6 +364,10 @@ void L3DWorld::SetColourDepth(int32_t depth) {
     m_requestedColourDepth = m_colourDepth = depth;
     m_materials.Refresh();
     ++m_materialRefreshes;
+    // Textures filled before the render target told its depth (a background
+    // set before the first camera) would be skipped by a renderer that reads
+    // texels of its own size only.
+    m_textures.ReloadOtherDepths(depth);
 }
 
 int32_t L3DWorld::SetShowClusters(int32_t on) {
@@ -503,7 +507,12 @@ int32_t L3DWorld::SetBackground(LMaterial* material) {
         return 2;
     }
     if (!m_materials.FindNode(material)) m_materials.AddMaterial(material);
-    if (!m_background && !(m_background = CreateSprite())) return 3;
+    if (!m_background) {
+        if (!(m_background = CreateSprite())) return 3;
+        // The frame stretches the corners that lie off the origin over the
+        // view: a sprite of no extent would draw nothing until a scale is set.
+        ApplyBackgroundExtent();
+    }
     m_backgroundMaterial = material;
     m_background->SetTexture(texture);
     m_background->SetFlags(LSprite::kTextured);
@@ -520,12 +529,17 @@ int32_t L3DWorld::SetBackgroundScale(float screenX, float screenY, float texture
     if (!(textureY > 0.0f)) textureY = 1.0f;
     if (!m_background && !(m_background = CreateSprite())) return 3;
     m_background->SetScale(textureX, textureY);
-    const int32_t origin[2] = {0, 0};
-    const int32_t size[2] = {int32_t(screenX * 640.0f), int32_t(screenY * 480.0f)};
-    m_background->SetExtent(origin, size);
     m_backgroundScale[0] = screenX;
     m_backgroundScale[1] = screenY;
+    ApplyBackgroundExtent();
     return 0;
+}
+
+// The extent covers the kept fractions of a 640 x 480 screen.
+void L3DWorld::ApplyBackgroundExtent() {
+    const int32_t origin[2] = {0, 0};
+    const int32_t size[2] = {int32_t(m_backgroundScale[0] * 640.0f), int32_t(m_backgroundScale[1] * 480.0f)};
+    m_background->SetExtent(origin, size);
 }
 
 void L3DWorld::RefreshBackground() {

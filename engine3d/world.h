@@ -313,6 +313,7 @@ private:
     // hands it to the base cluster; false when the list cannot take it.
     bool LinkTopLevel(L3DObject* object, bool clonesFirst, int32_t refresh);
     void DestroyBackground();
+    void ApplyBackgroundExtent();
     void ReleaseGlobalTriangle();
 
     LRenderTargetLink* m_renderTarget;

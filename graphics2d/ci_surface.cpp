@@ -26,6 +26,10 @@ constexpr int32_t kDefaultHeight = 480;
 constexpr int32_t kUnchangedDepth = -99999;
 constexpr int32_t kRenderSwitchDisplay = 146;
 constexpr int32_t kRenderSize = 148;
+// The render output's set-up flags: a cleared depth buffer, plus full screen
+// or windowed; feature 2 is anti-aliasing.
+constexpr int32_t kRenderOutputFlags = 0x90, kRenderFullScreen = 2, kRenderWindowed = 4;
+constexpr int32_t kRenderFeatureAntiAlias = 2;
 
 bool IsSurfaceDepth(int32_t depth) {
     return depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
@@ -668,7 +672,21 @@ ISurfaceRenderAPI* CISurface::GetRenderAPI(CIBaseClassImpl* cameraObject) {
         return nullptr;
     m_renderAPI = api;
     m_renderAPICamera = cameraObject;
-    if (m_picture)
+    if (!m_picture)
+        return api;
+    // The output is set up for this picture; a window's picture then takes
+    // the depth the API renders at (the screen's), and so do the program's
+    // colour and image depths.
+    const int32_t flags = kRenderOutputFlags | (m_fullScreen ? kRenderFullScreen : kRenderWindowed);
+    const int32_t depth = api->DetectColorMasks(m_width, m_height, flags, m_depth, m_window);
+    if (api->HasFeature(kRenderFeatureAntiAlias))
+        api->EnableFeature(kRenderFeatureAntiAlias, 1);
+    if (m_window != nullptr && depth > 0) {
+        SetColorDepth(m_interpretor, depth);
+        SetImageColorDepth(m_interpretor, depth);
+    }
+    // A new picture is attached as it is made.
+    if (depth <= 0 || depth == m_depth || !ReallocateBuffer(m_width, m_height, depth))
         api->AttachSurface(m_picture.get());
     return api;
 }

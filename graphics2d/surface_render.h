@@ -20,6 +20,11 @@ public:
     // Render messages: 146 switch display (width, height, depth or -99999),
     // 148 size (width, height, -99999). Non-zero on success.
     virtual int32_t Message(int32_t message, int32_t a, int32_t b, int32_t c) = 0;
+    // Sets the output up for a picture of this size and depth shown in
+    // `window` (null: none); `flags` are the render flags (0x90, plus 2 full
+    // screen or 4 windowed). Answers the depth the API renders at, which the
+    // picture then takes; 0 when the set-up failed.
+    virtual int32_t DetectColorMasks(int32_t, int32_t, int32_t, int32_t depth, void*) { return depth; }
     // A software API presents into this surface.
     virtual void AttachSurface(CSurface* surface) = 0;
     virtual void DropCamera() = 0;

@@ -69,6 +69,35 @@ int32_t CRenderTarget::Message(int32_t message, int32_t a, int32_t b, int32_t c)
     }
 }
 
+int32_t CRenderTarget::DetectColorMasks(int32_t width, int32_t height, int32_t flags, int32_t depth, void* window) {
+    if (m_target == nullptr)
+        return 0;
+    m_target->window = window;
+    const uint32_t fixed = window != nullptr ? 0 : LRenderAPICLBK::kFixedDepth;
+    if (m_target->SetMode(int32_t(uint32_t(flags) | fixed), width, height, depth) != 0)
+        return 0;
+    // The mode is matched at the depth the target settled on.
+    LDeviceRecord* device = m_target->device;
+    if (window != nullptr && device != nullptr)
+        if (LModeRecord* mode = LAPICLBK::FindClosestMode({width, height}, device, device->currentDriver,
+                                                          m_target->mode, m_target->depth))
+            m_target->mode = mode;
+    return m_target->depth;
+}
+
+int CRenderTarget::HasFeature(int32_t feature) {
+    return m_target != nullptr && m_target->QueryCapability(uint32_t(feature)) ? 1 : 0;
+}
+
+void CRenderTarget::EnableFeature(int32_t feature, int on) {
+    if (m_target == nullptr)
+        return;
+    if (on)
+        m_target->EnableState(uint32_t(feature));
+    else
+        m_target->DisableState(uint32_t(feature));
+}
+
 void CRenderTarget::AttachSurface(CSurface* picture) {
     m_picture = picture;
     auto* presenter = dynamic_cast<LRenderAPI_Surface_Win32*>(m_target);

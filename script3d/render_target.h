@@ -37,9 +37,16 @@ public:
     int32_t GetDriver() override { return m_driverId; }
     int GetFixedSize(int32_t* width, int32_t* height) override;
     int32_t Message(int32_t message, int32_t a, int32_t b, int32_t c) override;
+    // The engine target's mode set-up for the picture. With a window the
+    // closest display mode of the target's device becomes its mode and the
+    // depth is the screen's; without one the picture keeps its own depth.
+    int32_t DetectColorMasks(int32_t width, int32_t height, int32_t flags, int32_t depth, void* window) override;
     // Sizes the engine target to the picture and presents into it (null
     // detaches it).
     void AttachSurface(CSurface* picture) override;
+    // Features are the engine target's render states.
+    int HasFeature(int32_t feature) override;
+    void EnableFeature(int32_t feature, int on) override;
     void DropCamera() override;
     // Detaches, tells the world (while it lives) and deletes the target.
     void Release() override;

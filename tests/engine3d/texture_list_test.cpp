@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -141,4 +142,35 @@ TEST(TextureList, LoadFindDeleteAndReload) {
     EXPECT_EQ(list.DeleteTextureAt(-1), 0);
     EXPECT_EQ(list.GetCount(), 0);
     L3DWorld::SetImageSourceFactory(installed);
+}
+
+// A texture stored before the world learnt its render depth is read again at
+// the new depth; one with nothing to read it from keeps its pixels.
+TEST(TextureList, ADepthChangeRefillsTexturesStoredAtAnotherDepth) {
+    LocatorTree tree;
+    TestWorld w;
+    w.world.SetFileSearch(&tree);
+    struct Restore {  // the installed image layer comes back however the test ends
+        LImageSourceFactory installed = L3DWorld::GetImageSourceFactory();
+        ~Restore() { L3DWorld::SetImageSourceFactory(installed); }
+    } restore;
+    L3DWorld::SetImageSourceFactory(&FakeImageSource::Make);
+    FakeImageSource::Images()["C:\\c\\only.bmp"] = {2, 2, {0x0000FF, 0x00FF00, 0xFF0000, 1}, {}};
+    LTextureList& list = w.world.GetTextureList();
+    w.world.SetColourDepth(16);
+    LTexture* file = list.LoadTexture("file", "only.bmp");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->GetBitsPerPixel(), 16);
+    LTexture* made = w.world.CreateTexture("made", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* pixels = static_cast<uint8_t*>(std::calloc(8, 1));
+    ASSERT_EQ(made->SetPixels(pixels, 4, nullptr, 0, 2, 2, 1, 16, nullptr), 0);
+    ASSERT_EQ(list.AddTexture(made), 0);
+
+    w.world.SetColourDepth(32);
+    EXPECT_EQ(file->GetBitsPerPixel(), 32);
+    ASSERT_NE(file->GetPixels(), nullptr);
+    EXPECT_EQ(file->GetPixels()[2], 0xFF);  // red of 0x0000FF, at its 32-bit place
+    EXPECT_EQ(made->GetBitsPerPixel(), 16);
+    EXPECT_NE(made->GetPixels(), nullptr);
 }

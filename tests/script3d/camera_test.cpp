@@ -12,7 +12,9 @@
 #include "graphics2d/ci_sprite_members.h"
 #include "graphics2d/ci_surface.h"
 #include "graphics2d/ci_surface_members.h"
+#include "graphics2d/color_depths.h"
 #include "graphics2d/surface_window.h"
+#include "render/driver.h"
 #include "render/render_api.h"
 #include "script3d/ci_camera.h"
 #include "script3d/ci_camera_members.h"
@@ -494,3 +496,88 @@ TEST_F(CameraTest, SpritesAreMirroredInTheirOrderAndFollowTheirSprites) {
 }
 
 }  // namespace
+
+// A background picture fills the frame where nothing else is drawn, its
+// left half on the left: set before the first camera (the texture is made
+// before the world knows its target's depth) and after it.
+TEST_F(CameraTest, ABackgroundPictureFillsTheFrame) {
+    for (const bool backgroundFirst : {true, false}) {
+        SCOPED_TRACE(backgroundFirst ? "background first" : "camera first");
+        CISurface* target = NewSurface();
+        auto* world = dynamic_cast<CIWorld*>(New(kClassWorld, {target}));
+        ASSERT_NE(world, nullptr);
+        auto* picture = dynamic_cast<CISurface*>(New(kClassSurface, {32, 32, 32}));
+        ASSERT_NE(picture, nullptr);
+        CSurface* pixels = picture->GetPicture();
+        pixels->Clear(0x30C050);
+        pixels->FillRect(16, 0, 16, 32, 0xC03050);
+        uint32_t left = 0, right = 0;
+        pixels->PixelAt(0, 0, &left);
+        pixels->PixelAt(31, 0, &right);
+        const auto setBackground = [&] { ASSERT_EQ(Int(world, kWorldSetBackground, {picture}), 1); };
+        if (backgroundFirst) setBackground();
+        auto* camera = dynamic_cast<CICamera*>(New(kClassCamera, {world, target}));
+        ASSERT_NE(camera, nullptr);
+        if (!backgroundFirst) setBackground();
+        Call(camera, kCameraSetBackgroundColor, {0x204060});
+        Call(camera, kCameraRender);
+        const std::vector<uint32_t> frame = Pixels(target);
+        // Ten pixels a texel: the column where the halves meet may go either way.
+        int64_t misplaced = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const uint32_t p = frame[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF;
+                const bool isLeft = p == (left & 0xFFFFFF), isRight = p == (right & 0xFFFFFF);
+                misplaced += !(isLeft || isRight) || (x < kWidth / 2 - 5 && !isLeft) || (x >= kWidth / 2 + 5 && !isRight);
+            }
+        }
+        EXPECT_EQ(misplaced, 0);
+    }
+}
+
+// A picture shown in a window takes the depth the render target draws at,
+// which is the screen's, and so do the program's colour and image depths;
+// its target's display mode is the device's mode closest to the picture. A
+// picture of no window keeps the depth its script gave it.
+TEST_F(CameraTest, AWindowsPictureTakesTheScreensDepthAndClosestMode) {
+    struct ScreenAt16 {
+        LRenderAPICLBK::DepthProbe kept = LRenderAPICLBK::desktopDepthProbe;
+        ScreenAt16() { LRenderAPICLBK::desktopDepthProbe = [] { return int32_t(16); }; }
+        ~ScreenAt16() { LRenderAPICLBK::desktopDepthProbe = kept; }
+    } screen;
+    BuildScene();
+    auto* driver = dynamic_cast<LAPICLBK*>(m_world->GetEngineWorld()->GetRenderTarget()->GetDriverLink());
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(driver->firstDevice, nullptr);
+    LDriverRecord* record = driver->firstDevice->currentDriver;
+    if (record == nullptr)
+        record = driver->AddDriver(driver->firstDevice, "Default", 1, nullptr);
+    ASSERT_NE(record, nullptr);
+    for (const LModeSize size : {LModeSize{640, 480}, LModeSize{320, 240}, LModeSize{1024, 768}})
+        for (const int32_t depth : {32, 16})
+            driver->AddMode(record, size, depth, nullptr);
+    SetColorDepth(&m_interp, 32);
+    SetImageColorDepth(&m_interp, 32);
+    CISurface* plain = NewSurface();
+    NewCamera(plain);
+    EXPECT_EQ(plain->GetPicture()->GetDepth(), 32);
+    EXPECT_EQ(GetColorDepth(&m_interp), 32);
+
+    CISurface* shown = NewSurface();
+    int handle = 0;
+    shown->SetOwnerWindow(nullptr, &handle);
+    CICamera* camera = NewCamera(shown);
+    EXPECT_EQ(shown->GetPicture()->GetDepth(), 16);
+    EXPECT_EQ(GetColorDepth(&m_interp), 16);
+    EXPECT_EQ(GetImageColorDepth(&m_interp), 16);
+    LRenderAPICLBK* target = camera->GetRenderTarget()->GetEngineTarget();
+    EXPECT_EQ(target->depth, 16);
+    ASSERT_NE(target->mode, nullptr);
+    EXPECT_EQ(target->mode->width, kWidth);
+    EXPECT_EQ(target->mode->height, kHeight);
+    EXPECT_EQ(int32_t(target->mode->depth), 16);
+    Call(camera, kCameraRender);
+    const std::vector<uint32_t> frame = Pixels(shown);
+    EXPECT_GT(Differing(frame, std::vector<uint32_t>(frame.size(), 0)), 100);  // the scene is there
+    shown->SetOwnerWindow(nullptr, nullptr);
+}

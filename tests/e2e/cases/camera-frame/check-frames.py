@@ -13,26 +13,17 @@ usage: check-frames.py WRITTEN_DIR
 - the sprites: red under green in their order, then only the upper one, red.
 """
 import math
-import struct
+import os
 import sys
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from capture_bmp import read_bmp  # noqa: E402
+
 FOCUS_DEGREES = 30.0
 BRICK = ((-70.0, -10.0, 400.0), (40.0, 30.0, 20.0))   # centre, half sizes
 SPHERE = ((80.0, 30.0, 500.0), (40.0, 40.0, 40.0))
-
-
-def read_bmp(path):
-    """RGB rows, top row first, of an uncompressed 24- or 32-bit BMP."""
-    data = open(path, "rb").read()
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height, _, bits, compression = struct.unpack_from("<iiHHI", data, 18)
-    assert bits in (24, 32) and compression in (0, 3), (path, bits, compression)
-    step = (width * bits // 8 + 3) & ~3
-    rows = np.frombuffer(data, np.uint8, step * abs(height), offset).reshape(abs(height), step)
-    pixels = rows[:, :width * bits // 8].reshape(abs(height), width, bits // 8)[:, :, 2::-1]
-    return pixels[::-1] if height > 0 else pixels
 
 
 def projected_box(width, height, centre, half):
