@@ -1,6 +1,9 @@
 #include "script3d/script3d_classes.h"
 
 #include "script3d/ci_camera.h"
+#include "script3d/ci_matrix.h"
+#include "script3d/ci_point_array.h"
+#include "script3d/ci_quaternion.h"
 #include "script3d/ci_position.h"
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
@@ -17,4 +20,7 @@ void RegisterScript3dClasses() {
     RegisterTextureClass();
     RegisterCameraClass();
     InstallDisplayRenderLists();
+    RegisterClassBinding(kClassMatrix, {&MakeScriptObject<CIMatrix>, nullptr});
+    RegisterClassBinding(kClassQuaternion, {&MakeScriptObject<CIQuaternion>, nullptr});
+    RegisterClassBinding(kClassPointArray, {&MakeScriptObject<CIPointArray>, nullptr});
 }
