@@ -43,11 +43,15 @@ void CIPoint3D::Unbind() {
         return;
     if (vertex->callback == this)
         vertex->callback = nullptr;
-    CIWorld* world = GetWorld();
-    // No polygon took it, so it is in no point list either.
-    if (m_ownsVertex && vertex->useByte == 0 && world != nullptr &&
-        world->GetEngineWorld() != nullptr)
-        world->GetEngineWorld()->DeletePoint(vertex);
+    // No polygon took it, so it is in no point list either: it is this
+    // object's to free (through its world's driver while there is one).
+    if (m_ownsVertex && vertex->useByte == 0) {
+        CIWorld* world = GetWorld();
+        if (world != nullptr && world->GetEngineWorld() != nullptr)
+            world->GetEngineWorld()->DeletePoint(vertex);
+        else
+            delete vertex;
+    }
     m_ownsVertex = false;
 }
 
@@ -110,12 +114,10 @@ void CIPoint3D::ConstructFromArgs() {
     world->RefreshViews();
 }
 
-void CIPoint3D::Destroy(int32_t releaseAll) {
+void CIPoint3D::Destroy(int32_t) {
     // Release only lets go of the vertex: collection never changes a mesh.
-    if (releaseAll != 0 && m_vertex != nullptr && m_vertex->callback == this)
-        m_vertex->callback = nullptr;
-    if (releaseAll != 0)
-        m_vertex = nullptr;  // the world may be gone already
+    // (The engine tells this object when it frees the vertex, so m_vertex
+    // is never stale, even while everything is released.)
     Unbind();
     m_worldRef.Clear();
     UnlinkFromClassList();

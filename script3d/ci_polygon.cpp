@@ -105,9 +105,7 @@ void CIPolygon::Destroy(int32_t releaseAll) {
     CIObject* owner = m_polygon != nullptr ? GetOwner() : nullptr;
     if (releaseAll == 0 && owner != nullptr)
         owner->DeferGeometryUpdate();
-    if (releaseAll != 0)
-        m_polygon = nullptr;  // the engine data may be gone already
-    Unbind();
+    Unbind();  // the engine tells this object when it frees the polygon
     m_ownerRef.Clear();
     UnlinkFromClassList();
     delete this;
