@@ -12,6 +12,8 @@
 #include "graphics2d/ci_surface.h"
 #include "script3d/ci_object.h"
 #include "script3d/ci_object_members.h"
+#include "script3d/ci_point3d.h"
+#include "script3d/ci_polygon.h"
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
 #include "script3d/object_links.h"
@@ -140,7 +142,13 @@ TEST_F(ObjectTest, AnObjectJoinsTheWorldAtItsFirstPolygon) {
     EXPECT_EQ(ErrorOf(o, kObjectSetPolygon, {5, 0, 0, 0, 1, 0, 0, 0, 1, 0}), 52);
     EXPECT_EQ(ErrorOf(o, kObjectSetPolygon, {CallArg::Omitted()}), 52);
     EXPECT_EQ(ErrorOf(o, kObjectGetPolygon, {2}), 52);
-    EXPECT_EQ(Int(o, kObjectGetPolygon, {1}), 0);  // no Polygon class to answer with
+    {
+        CValue* polygon = Call(o, kObjectGetPolygon, {1});
+        ASSERT_EQ(polygon->GetTag(), CValue::kObject);
+        auto* wrapper = dynamic_cast<CIPolygon*>(polygon->GetObject());
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(wrapper->GetEnginePolygon(), o->GetEngineObject()->GetPolygon(1));
+    }
     Call(o, kObjectRemovePolygon, {0});
     EXPECT_EQ(Int(o, kObjectGetNPolygons), 1);
     Call(o, kObjectRemovePolygon, {7});  // no such id: nothing
@@ -172,7 +180,11 @@ TEST_F(ObjectTest, AddPointReadsFromTheFirstArgumentAndRemovePointDropsAUse) {
     for (int32_t bad : {2, -1})
         EXPECT_EQ(ErrorOf(o, kObjectRemovePoint, {bad}), 89) << bad;
     EXPECT_EQ(ErrorOf(o, kObjectGetPoint, {5}), 89);
-    EXPECT_EQ(Int(o, kObjectGetPoint, {0}), 0);  // no Point3D class to answer with
+    CValue* point = Call(o, kObjectGetPoint, {0});
+    ASSERT_EQ(point->GetTag(), CValue::kObject);
+    auto* wrapper = dynamic_cast<CIPoint3D*>(point->GetObject());
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->GetEngineVertex(), points->GetPoint(0));
 }
 
 TEST_F(ObjectTest, RenderSwitchesBoxScaleAndStatic) {
