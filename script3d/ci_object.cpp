@@ -153,6 +153,9 @@ void CIObject::ApplyUpdate(int32_t recomputeNormals, int32_t) {
     if (recomputeNormals != 0)
         m_object->ComputeVertexNormals(nullptr, nullptr);
     m_object->RefreshBox(1);
+    // The vertices moved in the object's frame: the next frame places and
+    // projects them again, as after a move.
+    m_object->PositionChanged(1);
     LocationChanged();
 }
 
