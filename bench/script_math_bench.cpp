@@ -18,15 +18,16 @@ namespace {
 
 constexpr int kCalls = 100000;
 
-// m stays the identity and q the identity rotation, so the answers stay
-// finite and the last one can be checked.
+// m stays the identity; q stays the identity rotation, as Slerp at t = 0
+// answers its start, while o is a quarter turn away so that every call takes
+// the spherical path (not the linear one of nearly equal quaternions).
 std::string Program(const char* call) {
     return "Var m = New Matrix();\n"
            "m.SetIdentity();\n"
            "Var a = New Matrix();\n"
            "a.SetIdentity();\n"
            "Var q = New Quaternion(1, 0, 0, 0);\n"
-           "Var o = New Quaternion(1, 0, 0, 0);\n"
+           "Var o = New Quaternion(0.70710678, 0, 0, 0.70710678);\n"
            "Var i = 0;\n"
            "While (i < " + std::to_string(kCalls) + ") {\n"
            "    " + call + ";\n"
@@ -71,9 +72,9 @@ double DirectMultiplySeconds() {
 
 double DirectSlerpSeconds() {
     float q[4] = {1, 0, 0, 0};
-    const float o[4] = {1, 0, 0, 0};
+    const float o[4] = {0.70710678f, 0, 0, 0.70710678f};
     return bench::Best([&] {
-        for (int i = 0; i < kCalls; ++i) QuatSlerp(q, o, 0.0f, 0.5f, q);
+        for (int i = 0; i < kCalls; ++i) QuatSlerp(q, o, 0.0f, 0.0f, q);
         g_sink = q[0];
     });
 }
@@ -84,7 +85,7 @@ int main() {
     RegisterScriptModules();
     const double loop = RunSeconds(Program("i"));
     const double multiply = RunSeconds(Program("m.MulMatrix(a)"));
-    const double slerp = RunSeconds(Program("q.Slerp(o, 0.5, 0)"));
+    const double slerp = RunSeconds(Program("q.Slerp(o, 0, 0)"));
     const double directMultiply = DirectMultiplySeconds();
     const double directSlerp = DirectSlerpSeconds();
     const double us = 1e6 / kCalls;
