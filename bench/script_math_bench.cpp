@@ -6,6 +6,7 @@
 // the direct call.
 #include "app/script_modules.h"
 #include "bench_timing.h"
+#include "script_program.h"
 #include "engine3d/math3d.h"
 #include "runtime/compiler/script_compiler.h"
 #include "runtime/interp/interpretor.h"
@@ -36,26 +37,6 @@ std::string Program(const char* call) {
            "If (m.GetValue(0, 0) != 1 || q.GetW() != 1) { NotTheExpectedValue(); }\n";
 }
 
-double RunSeconds(const std::string& source) {
-    CScriptCompiler compiler;
-    compiler.AddSourceText("bench", source.c_str(), static_cast<uint32_t>(source.size()), kModuleOwnsText);
-    if (!compiler.Compile()) {
-        std::fprintf(stderr, "the program does not compile\n");
-        std::exit(1);
-    }
-    CCompiledProgram program = compiler.TakeProgram();
-    CInterpretor in;
-    if (in.Load() != 1) std::exit(1);
-    const double seconds = bench::Best([&] {
-        in.PrepareRun(&program);
-        if (!in.Run(&program, 0)) {
-            std::fprintf(stderr, "the program failed: error %d\n", in.GetLastError()->code);
-            std::exit(1);
-        }
-    });
-    in.Unload();
-    return seconds;
-}
 
 // The direct calls, on values the compiler cannot fold away.
 volatile float g_sink;
@@ -83,9 +64,9 @@ double DirectSlerpSeconds() {
 
 int main() {
     RegisterScriptModules();
-    const double loop = RunSeconds(Program("i"));
-    const double multiply = RunSeconds(Program("m.MulMatrix(a)"));
-    const double slerp = RunSeconds(Program("q.Slerp(o, 0, 0)"));
+    const double loop = bench::RunScriptSeconds(Program("i"));
+    const double multiply = bench::RunScriptSeconds(Program("m.MulMatrix(a)"));
+    const double slerp = bench::RunScriptSeconds(Program("q.Slerp(o, 0, 0)"));
     const double directMultiply = DirectMultiplySeconds();
     const double directSlerp = DirectSlerpSeconds();
     const double us = 1e6 / kCalls;

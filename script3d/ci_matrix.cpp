@@ -145,26 +145,16 @@ int32_t CIMatrix::Set() {
     return 0;
 }
 
-int32_t CIMatrix::AddMatrix() {
+int32_t CIMatrix::Combine(void (*operation)(const float*, const float*, float*)) {
     float a[12];
     ReadMatrixArgs(m_interpretor, 0, a);
-    LMatrix34::Add(m_m, a, m_m);
+    operation(m_m, a, m_m);
     return 0;
 }
 
-int32_t CIMatrix::SubMatrix() {
-    float a[12];
-    ReadMatrixArgs(m_interpretor, 0, a);
-    LMatrix34::Subtract(m_m, a, m_m);
-    return 0;
-}
-
-int32_t CIMatrix::MulMatrix() {
-    float a[12];
-    ReadMatrixArgs(m_interpretor, 0, a);
-    LMatrix34::Multiply(m_m, a, m_m);
-    return 0;
-}
+int32_t CIMatrix::AddMatrix() { return Combine(&LMatrix34::Add); }
+int32_t CIMatrix::SubMatrix() { return Combine(&LMatrix34::Subtract); }
+int32_t CIMatrix::MulMatrix() { return Combine(&LMatrix34::Multiply); }
 
 int32_t CIMatrix::Transpose() {
     LMatrix34::TransposeRotation(m_m, m_m);

@@ -44,4 +44,6 @@ private:
     // error 19 when either is omitted, 88 outside 0-2 and 0-3.
     int32_t ElementArg(int32_t index);
     void ReadVector(float out[3]);
+    // m = operation(m, the matrix of the argument forms).
+    int32_t Combine(void (*operation)(const float*, const float*, float*));
 };

@@ -9,15 +9,12 @@
 #include "script3d/ci_world.h"
 #include "script3d/location.h"
 #include "script3d/object_links.h"
+#include "script3d/point_sources.h"
 
 #include <new>
 #include <utility>
 
 namespace {
-constexpr float kNoTexture = 1.0f;  // u and v of a point given without them
-
-bool IsNumber(const CValue* v) { return v->GetTag() == CValue::kInt || v->GetTag() == CValue::kDouble; }
-
 template <class T>
 T* ArgAs(CIBaseClassImpl* object, uint32_t classId) {
     return object != nullptr && object->m_classId == classId ? dynamic_cast<T*>(object) : nullptr;
@@ -240,77 +237,30 @@ int32_t CIPolygon::SetMaterial() {
     return 0;
 }
 
-int32_t CIPolygon::CountPointSources(int32_t index) {
-    CInterpretor* in = m_interpretor;
-    const int32_t count = GetArgCount(in);
-    int64_t points = 0;
-    for (int32_t i = index; i < count;) {
-        const CValue* value = GetArg(in, i);
-        if (value->GetTag() == CValue::kObject) {
-            CIBaseClassImpl* object = value->GetObject();
-            if (auto* vertex = ArgAs<IScriptVertex>(object, kClassPoint3D)) {
-                if (vertex->GetEngineVertex() == nullptr)
-                    RaiseError(in, kErrorBadArgument);
-                if (vertex->GetVertexWorld() != GetWorld())
-                    RaiseError(in, kErrorPolygonPointOtherWorld);
-                ++points;
-            } else if (auto* list = ArgAs<IScriptPointList>(object, kClassPointArray)) {
-                if (list->GetStride() != 3 && list->GetStride() != 5)
-                    RaiseError(in, kErrorWrongPointKind);
-                points += list->GetPointCount();
-            } else {
-                RaiseError(in, kErrorNotPointArray);
-            }
-            ++i;
-            continue;
-        }
-        // Numbers come three at a time.
-        if (i + 3 > count || !IsNumber(value) || !IsNumber(GetArg(in, i + 1)) || !IsNumber(GetArg(in, i + 2)))
-            RaiseError(in, kErrorBadArgument);
-        ++points;
-        i += 3;
-    }
+int32_t CIPolygon::CountPointArgs(int32_t index) {
+    const int64_t points = CountPointSources(m_interpretor, index, GetWorld(), kErrorPolygonPointOtherWorld);
     if (points > m_polygon->GetMaxPoints() - m_polygon->count)
-        RaiseError(in, kErrorPolygonCannotGrow);
+        RaiseError(m_interpretor, kErrorPolygonCannotGrow);
     return int32_t(points);
 }
 
-void CIPolygon::AppendPointSources(int32_t index, int32_t at) {
-    CInterpretor* in = m_interpretor;
-    const int32_t count = GetArgCount(in);
+void CIPolygon::AppendPointArgs(int32_t index, int32_t at) {
     LPolygon* polygon = m_polygon;
+    // Each point is appended, then moved to its place.
     const auto placed = [&](int32_t failed) {
-        if (failed != 0)  // the room was checked: only a vertex that could not be made
-            RaiseError(in, kErrorOutOfMemory);
-        MoveLastTo(polygon, at++);
+        if (failed == 0)
+            MoveLastTo(polygon, at++);
+        return failed;
     };
-    for (int32_t i = index; i < count;) {
-        if (GetArg(in, i)->GetTag() == CValue::kObject) {
-            CIBaseClassImpl* object = GetArg(in, i)->GetObject();
-            if (auto* vertex = ArgAs<IScriptVertex>(object, kClassPoint3D)) {
-                placed(polygon->AddPoint(vertex->GetEngineVertex()));
-            } else {
-                auto* source = ArgAs<IScriptPointList>(object, kClassPointArray);
-                const bool textured = source->GetStride() == 5;
-                for (int32_t p = 0; p < source->GetPointCount(); ++p) {
-                    const float* v = source->GetPointValues(p);
-                    placed(polygon->AddNewPoint(v[0], v[1], v[2], textured ? v[3] : kNoTexture,
-                                                textured ? v[4] : kNoTexture));
-                }
-            }
-            ++i;
-        } else {
-            placed(polygon->AddNewPoint(ToStoredFloat(GetArgDouble(in, i)), ToStoredFloat(GetArgDouble(in, i + 1)),
-                                        ToStoredFloat(GetArgDouble(in, i + 2)), kNoTexture, kNoTexture));
-            i += 3;
-        }
-    }
+    ForEachPointSource(
+        m_interpretor, index, [&](L3DPoint* vertex) { return placed(polygon->AddPoint(vertex)); },
+        [&](const float* v) { return placed(polygon->AddNewPoint(v[0], v[1], v[2], v[3], v[4])); });
 }
 
 int32_t CIPolygon::AddPoints() {
     Required();
-    CountPointSources(0);
-    AppendPointSources(0, m_polygon->count);
+    CountPointArgs(0);
+    AppendPointArgs(0, m_polygon->count);
     Changed();
     return 0;
 }
@@ -318,8 +268,8 @@ int32_t CIPolygon::AddPoints() {
 int32_t CIPolygon::InsertPoints() {
     Required();
     const int32_t at = PointIndexArg(0, true);
-    CountPointSources(1);
-    AppendPointSources(1, at);
+    CountPointArgs(1);
+    AppendPointArgs(1, at);
     Changed();
     return 0;
 }

@@ -57,8 +57,8 @@ private:
     int32_t PointIndexArg(int32_t index, bool allowEnd);
     // The point sources from argument index on: checked and counted before
     // anything changes, then appended; the new points move to `at`.
-    int32_t CountPointSources(int32_t index);
-    void AppendPointSources(int32_t index, int32_t at);
+    int32_t CountPointArgs(int32_t index);
+    void AppendPointArgs(int32_t index, int32_t at);
     void Changed();
 
     CValue m_ownerRef;  // the owning Object, counted; integer 0 once it went
