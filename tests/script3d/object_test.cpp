@@ -14,6 +14,7 @@
 #include "script3d/ci_object_members.h"
 #include "script3d/ci_point3d.h"
 #include "script3d/ci_polygon.h"
+#include "script3d/ci_polygon_members.h"
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
 #include "script3d/object_links.h"
@@ -285,6 +286,24 @@ TEST_F(ObjectTest, TheShadowTextureIsATextureOfTheObjectsWorld) {
     CIObject* clone = dynamic_cast<CIObject*>(Call(o, kObjectClone)->GetObject());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(ErrorOf(clone, kObjectSetShadowTexture, {texture}), 126);
+}
+
+// A Polygon takes a material of its object's world and no other.
+TEST_F(ObjectTest, APolygonsMaterialIsAMaterialOfItsWorld) {
+    CIObject* o = NewObject();
+    Call(o, kObjectAddPolygon, {0, 0, 0, 2, 0, 0, 0, 2, 0});
+    auto* polygon = dynamic_cast<CIPolygon*>(Call(o, kObjectGetPolygon, {0})->GetObject());
+    ASSERT_NE(polygon, nullptr);
+    StandInMaterial a(&m_interp, m_world);
+    StandInMaterial stranger(&m_interp, NewWorld());
+    LMaterial* before = polygon->GetEnginePolygon()->material;
+    EXPECT_EQ(ErrorOf(polygon, kPolygonSetMaterial, {&stranger}), 124);
+    EXPECT_EQ(ErrorOf(polygon, kPolygonSetMaterial, {m_surface}), 47);
+    EXPECT_EQ(ErrorOf(polygon, kPolygonSetMaterial, {5}), 47);
+    EXPECT_EQ(polygon->GetEnginePolygon()->material, before);
+    EXPECT_EQ(ErrorOf(polygon, kPolygonSetMaterial, {&a}), -1);
+    EXPECT_EQ(polygon->GetEnginePolygon()->material, a.m_material);
+    EXPECT_EQ(o->GetEngineObject()->GetPolygon(0)->material, a.m_material);
 }
 
 TEST_F(ObjectTest, MaterialsMustBeMaterialsOfTheObjectsWorld) {
