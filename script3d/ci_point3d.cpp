@@ -7,6 +7,7 @@
 #include "script3d/ci_point3d_members.h"
 #include "script3d/ci_polygon.h"
 #include "script3d/ci_world.h"
+#include "script3d/freed_wrapper.h"
 #include "script3d/location.h"
 
 #include <new>
@@ -137,13 +138,7 @@ void CIPoint3D::PointDestroyed(L3DPoint* point) {
         return;
     m_vertex = nullptr;
     m_ownsVertex = false;
-    if (IsReleasingAll(m_interpretor) || m_activeCalls > 0)
-        return;
-    // Called from the engine's destructor: nothing may unwind through it.
-    try {
-        DeleteScriptObject(m_interpretor, this);
-    } catch (...) {
-    }
+    DeleteWrapperOfFreedData(this, m_activeCalls);
 }
 
 void CIPoint3D::CallMember(int32_t memberId) {

@@ -7,6 +7,7 @@
 #include "script3d/ci_point3d.h"
 #include "script3d/ci_polygon_members.h"
 #include "script3d/ci_world.h"
+#include "script3d/freed_wrapper.h"
 #include "script3d/location.h"
 #include "script3d/object_links.h"
 #include "script3d/point_sources.h"
@@ -120,13 +121,7 @@ void CIPolygon::PolygonDestroyed(LPolygon* polygon) {
     if (polygon != m_polygon)
         return;
     m_polygon = nullptr;
-    if (IsReleasingAll(m_interpretor) || m_activeCalls > 0)
-        return;
-    // Called from the engine's destructor: nothing may unwind through it.
-    try {
-        DeleteScriptObject(m_interpretor, this);
-    } catch (...) {
-    }
+    DeleteWrapperOfFreedData(this, m_activeCalls);
 }
 
 void CIPolygon::CallMember(int32_t memberId) {
