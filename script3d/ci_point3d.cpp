@@ -90,7 +90,8 @@ void CIPoint3D::ConstructFromArgs() {
         world = WorldOfObject(parent);
     else
         RaiseError(in, kErrorBadArgument);
-    if (GetArgCount(in) > 6)
+    // A parent whose world went (a polygon of a deleted object) has none.
+    if (world == nullptr || GetArgCount(in) > 6)
         RaiseError(in, kErrorBadArgument);
     float v[5] = {0, 0, 0, 0, 0};
     for (int32_t i = 0; i < 5; ++i) {
