@@ -4,6 +4,7 @@
 #include "input/input_classes.h"
 #include "media/media_classes.h"
 #include "net/net_classes.h"
+#include "script3d/ci_matrix.h"
 #include "script3d/location.h"
 #include "script3d/script3d_classes.h"
 #include "scriptsys/ci_vector.h"
@@ -40,4 +41,5 @@ void RegisterScriptModules() {
     RegisterNetClasses();
     RegisterScript3dClasses();
     CILocation::SetVectorBridge(&MakeVector, &ReadVector);
+    CIVector::SetMatrixReader(&CIMatrix::ReadMatrixObject);
 }

@@ -6,6 +6,7 @@
 // time of a call is the program's time less the reference's, per call.
 #include "app/script_modules.h"
 #include "bench_timing.h"
+#include "script_program.h"
 #include "graphics2d/surface_registry.h"
 #include "input/ci_keyboard.h"
 #include "input/input_device_table.h"
@@ -59,27 +60,6 @@ std::string Program(const std::string& settings, const char* call, int expected)
            "If (v != " + std::to_string(expected) + ") { NotTheExpectedValue(); }\n";
 }
 
-// Seconds of the best of three runs of the program.
-double RunSeconds(const std::string& source) {
-    CScriptCompiler compiler;
-    compiler.AddSourceText("bench", source.c_str(), static_cast<uint32_t>(source.size()), kModuleOwnsText);
-    if (!compiler.Compile()) {
-        std::fprintf(stderr, "the program does not compile\n");
-        std::exit(1);
-    }
-    CCompiledProgram program = compiler.TakeProgram();
-    CInterpretor in;
-    if (in.Load() != 1) std::exit(1);
-    const double seconds = bench::Best([&] {
-        in.PrepareRun(&program);
-        if (!in.Run(&program, 0)) {
-            std::fprintf(stderr, "the program failed: error %d\n", in.GetLastError()->code);
-            std::exit(1);
-        }
-    });
-    in.Unload();
-    return seconds;
-}
 
 }  // namespace
 
@@ -98,9 +78,9 @@ int main() {
            "\tPlayer 1\r\n\t\tFire\r\n\t\t\tKeyboard\r\n\t\t\t\tKEY_VK_CONTROL+KEY_VK_A\r\n"
            "\tPlayer 2\r\n\t\tFire\r\n\t\t\tKeyboard\r\n\t\t\t\tKEY_VK_CONTROL+KEY_VK_A\r\n";
 
-    const double loop = RunSeconds(Program(settings, "i", kCalls - 1));
-    const double value = RunSeconds(Program(settings, "g.GetDeviceValue(\"Fire\", 1)", 65535));
-    const double key = RunSeconds(Program(settings, "Keyboard.IsKeyDown(\"A\")", 1));
+    const double loop = bench::RunScriptSeconds(Program(settings, "i", kCalls - 1));
+    const double value = bench::RunScriptSeconds(Program(settings, "g.GetDeviceValue(\"Fire\", 1)", 65535));
+    const double key = bench::RunScriptSeconds(Program(settings, "Keyboard.IsKeyDown(\"A\")", 1));
     std::remove(settings.c_str());
     const double us = 1e6 / kCalls;
     std::printf("%d calls from one script (best of 3 runs each)\n", kCalls);

@@ -1,5 +1,6 @@
 #include "engine3d/math3d.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +55,35 @@ int LMatrix34::InverseScaleRows(const float* a, float* out) {
         r[4 * row + 3] = ar[3];
     }
     std::memcpy(out, r, sizeof r);
+    return 1;
+}
+
+int LMatrix34::Invert(const float* a, float* out) {
+    // Cofactors in double, so that a nearly singular float matrix still
+    // inverts as well as its floats allow.
+    const double m00 = a[0], m01 = a[1], m02 = a[2], m10 = a[4], m11 = a[5], m12 = a[6];
+    const double m20 = a[8], m21 = a[9], m22 = a[10];
+    const double c00 = m11 * m22 - m12 * m21, c01 = m12 * m20 - m10 * m22, c02 = m10 * m21 - m11 * m20;
+    const double det = m00 * c00 + m01 * c01 + m02 * c02;
+    if (det == 0.0 || !std::isfinite(det))
+        return 0;
+    double r[9] = {c00, m02 * m21 - m01 * m22, m01 * m12 - m02 * m11,
+                   c01, m00 * m22 - m02 * m20, m02 * m10 - m00 * m12,
+                   c02, m01 * m20 - m00 * m21, m00 * m11 - m01 * m10};
+    for (double& v : r) {
+        v /= det;
+        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
+            return 0;
+    }
+    float result[12];
+    for (int row = 0; row < 3; ++row) {
+        const double t = -(r[3 * row] * a[3] + r[3 * row + 1] * a[7] + r[3 * row + 2] * a[11]);
+        if (!std::isfinite(t) || std::fabs(t) > FLT_MAX)
+            return 0;
+        for (int col = 0; col < 3; ++col) result[4 * row + col] = static_cast<float>(r[3 * row + col]);
+        result[4 * row + 3] = static_cast<float>(t);
+    }
+    std::memcpy(out, result, sizeof result);
     return 1;
 }
 

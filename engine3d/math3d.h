@@ -28,6 +28,11 @@ struct LMatrix34 {
     // transposed result inverts a rotation with scaled rows. A row with s
     // exactly 0 makes out the identity and the result 0; otherwise 1.
     static int InverseScaleRows(const float* a, float* out);
+    // The affine inverse: linear part R^-1, translation -R^-1*t. A matrix
+    // whose linear part has a zero or non-finite determinant (or whose
+    // inverse does not fit in floats) leaves out unchanged and gives 0;
+    // otherwise 1.
+    static int Invert(const float* a, float* out);
     // Each row's linear part divided by its length (a zero row is copied);
     // translations copied. Always 1.
     static int NormalizeRows(const float* a, float* out);

@@ -57,6 +57,7 @@ LPolygon::LPolygon(LPolygonOwner* ownerObject, int32_t reserved, void* callbackO
     : maxPoints(reserved == 4 ? 4 : 3), callback(callbackObject), planes(new float[4]()), owner(ownerObject) {}
 
 LPolygon::~LPolygon() {
+    if (callback) static_cast<LPolygonCallback*>(callback)->PolygonDestroyed(this);
     // A destroyed polygon leaves its material's list, which would otherwise
     // hand it to the next mode change or refresh.
     if (material && materialNode) material->RemovePolygon(static_cast<LDataNode*>(materialNode));

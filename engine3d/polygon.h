@@ -31,6 +31,18 @@ public:
     uint32_t objectFlags = 0;
 };
 
+class LPolygon;
+
+// The callback interface of a polygon's script owner (the polygon's
+// `callback`, when set, names one): told by the destructor.
+class LPolygonCallback {
+public:
+    virtual void PolygonDestroyed(LPolygon* polygon) = 0;
+
+protected:
+    ~LPolygonCallback() = default;
+};
+
 class LPolygon {
 public:
     enum : int32_t { kFull = 13, kAbsent = 14 };
@@ -38,9 +50,12 @@ public:
     enum : int32_t { kMaxClipPoints = 16 };  // room for a quad clipped by six planes
     static constexpr float kNoDepth = -100000.0f;
 
+    // callback: null or an LPolygonCallback (passed as void* by the back
+    // ends, which copy it to the polygons they duplicate).
     LPolygon(LPolygonOwner* owner, int32_t reserved, void* callback);
     LPolygon(const LPolygon&) = delete;
     LPolygon& operator=(const LPolygon&) = delete;
+    // Notifies the callback object.
     virtual ~LPolygon();
     // A triangle or quad record: the vertex indices in the owner's vertex
     // array and the material's position in the world's material list (the

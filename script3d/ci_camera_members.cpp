@@ -6,6 +6,9 @@
 #include "graphics2d/ci_surface.h"  // SwapRedBlue: script colours 0xRRGGBB, the engine's 0x00BBGGRR
 #include "script3d/ci_camera.h"
 #include "script3d/ci_camera_members.h"
+#include "script3d/ci_object.h"
+#include "script3d/object_links.h"
+#include "script3d/polygon_picking.h"
 #include "script3d/render_target.h"
 
 namespace {
@@ -152,7 +155,19 @@ int32_t CICamera::ActivateRender() {
 int32_t CICamera::FindPolygonAt() {
     if (GetArgCount(m_interpretor) < 2 || !Given(m_interpretor, 0) || !Given(m_interpretor, 1))
         RaiseError(m_interpretor, kErrorArgumentCount);
-    Answer(m_interpretor, 0);  // no script polygons yet
+    CInterpretor* in = m_interpretor;
+    CIWorld* world = ScriptWorld();
+    L3DObject* object = nullptr;
+    LPolygon* polygon = world != nullptr && world->GetEngineWorld() != nullptr
+                            ? FindPolygonUnder(world->GetEngineWorld(), ToStoredFloat(GetArgDouble(in, 0)),
+                                               ToStoredFloat(GetArgDouble(in, 1)), &object)
+                            : nullptr;
+    auto* owner = polygon != nullptr ? dynamic_cast<CIObject*>(FromEngineObject(in, world, object)) : nullptr;
+    CIBaseClassImpl* wrapper = owner != nullptr && GetPolygonWrapper() != nullptr ? GetPolygonWrapper()(in, owner, polygon) : nullptr;
+    if (wrapper != nullptr)
+        Result(in)->SetObject(wrapper, 1);
+    else
+        Answer(in, 0);
     return 0;
 }
 

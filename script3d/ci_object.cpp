@@ -147,7 +147,20 @@ void CIObject::EngineObjectDestroyed(void* object) {
     CILocation::EngineObjectDestroyed(object);
 }
 
+void CIObject::ApplyUpdate(int32_t recomputeNormals, int32_t) {
+    if (m_object == nullptr)
+        return;
+    if (recomputeNormals != 0)
+        m_object->ComputeVertexNormals(nullptr, nullptr);
+    m_object->RefreshBox(1);
+    // The vertices moved in the object's frame: the next frame places and
+    // projects them again, as after a move.
+    m_object->PositionChanged(1);
+    LocationChanged();
+}
+
 void CIObject::Destroy(int32_t releaseAll) {
+    CancelObjectUpdate(m_interpretor, this);
     // Both cursors leave the tick list before the engine object goes.
     StopLayers();
     L3DObject* object = m_object;

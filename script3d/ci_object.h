@@ -29,7 +29,7 @@ class LMaterial;
 class LPolygon;
 struct LTrackRecord;
 
-class CIObject : public CILocation, public CAnimatedObject {
+class CIObject : public CILocation, public CAnimatedObject, public CIUpdatable {
 public:
     enum : int32_t { kLayerKinematic = 0, kLayerMesh = 1, kLayerCount = 2 };
     enum : uint32_t { kModeKinematic = 1, kModeMesh = 2 };
@@ -53,6 +53,11 @@ public:
     // the layer of the animation mode; StopAnimation stops what it started.
     bool PlayAnimationArgs(int32_t index) override;
     void StopAnimation() override;
+
+    // A change of the mesh made from outside (a Polygon's): normals, box and
+    // views are brought up to date, at once or when the update batch closes.
+    void DeferGeometryUpdate() { DeferObjectUpdate(m_interpretor, this, 1, 0); }
+    void ApplyUpdate(int32_t recomputeNormals, int32_t rebuild) override;
 
     // The wrapper of an engine object of the world's lists (registered).
     static CILocation* Wrap(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object);

@@ -11,16 +11,14 @@
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
 #include "script3d/object_links.h"
+#include "script3d/point_sources.h"
 
 #include <cstdint>
 
 namespace {
-constexpr float kNoTexture = 1.0f;  // u and v of a vertex given without them
 
 PolygonWrapper g_polygonWrapper = nullptr;
 VertexWrapper g_vertexWrapper = nullptr;
-
-bool IsNumber(const CValue* v) { return v->GetTag() == CValue::kInt || v->GetTag() == CValue::kDouble; }
 
 // The interface an argument object offers, when it is of the class.
 template <class T>
@@ -79,67 +77,19 @@ VertexWrapper GetVertexWrapper() { return g_vertexWrapper; }
 // ---- polygons ----
 
 int64_t CIObject::CountPointArgs(int32_t index) {
-    CInterpretor* in = m_interpretor;
-    const int32_t count = GetArgCount(in);
-    int64_t points = 0;
-    for (int32_t i = index; i < count;) {
-        const CValue* value = GetArg(in, i);
-        if (value->GetTag() == CValue::kObject) {
-            CIBaseClassImpl* object = value->GetObject();
-            if (auto* vertex = ArgAs<IScriptVertex>(object, kClassPoint3D)) {
-                if (vertex->GetVertexWorld() != m_world || vertex->GetEngineVertex() == nullptr)
-                    RaiseError(in, kErrorPointOtherWorld);
-                ++points;
-            } else if (auto* list = ArgAs<IScriptPointList>(object, kClassPointArray)) {
-                if (list->GetStride() != 3 && list->GetStride() != 5)
-                    RaiseError(in, kErrorWrongPointKind);
-                points += list->GetPointCount();
-            } else {
-                RaiseError(in, kErrorNotPointArray);
-            }
-            ++i;
-            continue;
-        }
-        // Numbers come three at a time.
-        if (i + 3 > count || !IsNumber(value) || !IsNumber(GetArg(in, i + 1)) || !IsNumber(GetArg(in, i + 2)))
-            RaiseError(in, kErrorBadArgument);
-        ++points;
-        i += 3;
-    }
-    return points;
+    return CountPointSources(m_interpretor, index, m_world, kErrorPointOtherWorld);
 }
 
 void CIObject::AppendPointArgs(LPolygon* polygon, int32_t index) {
-    CInterpretor* in = m_interpretor;
-    const int32_t count = GetArgCount(in);
     LBasePoint* list = m_object->GetPoints();
-    for (int32_t i = index; i < count;) {
-        int32_t failed = 0;
-        if (GetArg(in, i)->GetTag() == CValue::kObject) {
-            CIBaseClassImpl* object = GetArg(in, i)->GetObject();
-            if (auto* vertex = ArgAs<IScriptVertex>(object, kClassPoint3D)) {
-                // An existing vertex: counted once more where it is listed.
-                failed = polygon->AddPoint(vertex->GetEngineVertex());
-            } else {
-                auto* source = ArgAs<IScriptPointList>(object, kClassPointArray);
-                const bool textured = source->GetStride() == 5;
-                SharingOff off(list);
-                for (int32_t p = 0; p < source->GetPointCount() && failed == 0; ++p) {
-                    const float* v = source->GetPointValues(p);
-                    failed = polygon->AddNewPoint(v[0], v[1], v[2], textured ? v[3] : kNoTexture,
-                                                  textured ? v[4] : kNoTexture);
-                }
-            }
-            ++i;
-        } else {
+    ForEachPointSource(
+        m_interpretor, index,
+        // An existing vertex: counted once more where it is listed.
+        [&](L3DPoint* vertex) { return polygon->AddPoint(vertex); },
+        [&](const float* v) {
             SharingOff off(list);
-            failed = polygon->AddNewPoint(ToStoredFloat(GetArgDouble(in, i)), ToStoredFloat(GetArgDouble(in, i + 1)),
-                                          ToStoredFloat(GetArgDouble(in, i + 2)), kNoTexture, kNoTexture);
-            i += 3;
-        }
-        if (failed != 0)  // the count was checked: only a vertex that could not be made
-            RaiseError(in, kErrorOutOfMemory);
-    }
+            return polygon->AddNewPoint(v[0], v[1], v[2], v[3], v[4]);
+        });
 }
 
 void CIObject::GeometryChanged() {

@@ -9,6 +9,7 @@
 #include "runtime/package/program_container.h"
 #include "script3d/ci_texture_members.h"
 #include "script3d/ci_world.h"
+#include "script3d/freed_wrapper.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -351,13 +352,7 @@ void CITexture::EngineObjectDestroyed(void* object) {
     // texture nor a world that may be going with it is reached again.
     m_texture = nullptr;
     m_world = nullptr;
-    if (IsReleasingAll(m_interpretor) || m_activeCalls > 0)
-        return;  // a running member keeps the object; its texture is gone
-    // Called from the engine's destructor: nothing may unwind through it.
-    try {
-        DeleteScriptObject(m_interpretor, this);
-    } catch (...) {
-    }
+    DeleteWrapperOfFreedData(this, m_activeCalls);
 }
 
 // ---- the surface side ----

@@ -5,6 +5,8 @@
 #include "engine3d/polygon.h"
 #include "runtime/interp/script_value.h"
 #include "script3d/location.h"
+#include "script3d/ci_object.h"
+#include "script3d/object_links.h"
 
 #include <new>
 
@@ -55,6 +57,14 @@ int32_t CILocation::CollisionCallback(int32_t mode, L3DObject* a, L3DObject* b, 
             if (contact != nullptr && maker != nullptr)
                 if (CIBaseClassImpl* vector = maker(in, contact[0], contact[1], contact[2]))
                     vectorValue.SetObject(vector, 1);
+            // The polygon hit, as a Polygon of its object (first or second).
+            CILocation* hitOwner = polygon == nullptr ? nullptr
+                                   : polygon->owner == static_cast<LPolygonOwner*>(a) ? first
+                                   : polygon->owner == static_cast<LPolygonOwner*>(b) ? second
+                                                                                     : nullptr;
+            if (auto* owner = dynamic_cast<CIObject*>(hitOwner); owner != nullptr && GetPolygonWrapper() != nullptr)
+                if (CIBaseClassImpl* wrapped = GetPolygonWrapper()(in, owner, polygon))
+                    polygonValue.SetObject(wrapped, 1);
             const CValue* args[6] = {&worldValue, &firstValue, &secondValue, &polygonValue, &vectorValue, &flagValue};
             PostEvent(in, world->CollideHandler(), args, 6);
         }

@@ -4,6 +4,11 @@
 #include "script3d/ci_camera.h"
 #include "script3d/ci_light.h"
 #include "script3d/ci_material.h"
+#include "script3d/ci_matrix.h"
+#include "script3d/ci_point3d.h"
+#include "script3d/ci_point_array.h"
+#include "script3d/ci_polygon.h"
+#include "script3d/ci_quaternion.h"
 #include "script3d/ci_position.h"
 #include "script3d/ci_speaker.h"
 #include "script3d/ci_texture.h"
@@ -27,4 +32,10 @@ void RegisterScript3dClasses() {
     RegisterLightClass();
     RegisterZoneClass();
     RegisterBlobClass();
+    RegisterClassBinding(kClassMatrix, {&MakeScriptObject<CIMatrix>, nullptr});
+    RegisterClassBinding(kClassQuaternion, {&MakeScriptObject<CIQuaternion>, nullptr});
+    RegisterClassBinding(kClassPointArray, {&MakeScriptObject<CIPointArray>, nullptr});
+    RegisterClassBinding(kClassPoint3D, {&MakeScriptObject<CIPoint3D>, nullptr});
+    RegisterClassBinding(kClassPolygon, {&MakeScriptObject<CIPolygon>, nullptr});
+    SetObjectGeometryWrappers(&CIPolygon::Wrap, &CIPoint3D::Wrap);
 }

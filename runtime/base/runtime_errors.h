@@ -126,6 +126,8 @@
     X(kErrorPointOtherWorld, 120, "the point belongs to another world")                                         \
     X(kErrorShadowTextureOtherWorld, 121, "the shadow texture belongs to another world")                          \
     X(kErrorObjectOtherWorld, 122, "the object belongs to another world")                                         \
+    X(kErrorPolygonPointOtherWorld, 123, "a point given to a polygon belongs to another world")                   \
+    X(kErrorPolygonMaterialOtherWorld, 124, "the polygon's material belongs to another world")                   \
     X(kErrorNotMaterialOfWorld, 125, "not a Material of the object's world")                                      \
     X(kErrorNotOnClone, 126, "the member is not allowed on a clone")
 

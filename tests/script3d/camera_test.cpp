@@ -17,6 +17,7 @@
 #include "render/driver.h"
 #include "render/render_api.h"
 #include "script3d/ci_camera.h"
+#include "script3d/ci_polygon.h"
 #include "script3d/ci_camera_members.h"
 #include "script3d/ci_object.h"
 #include "script3d/ci_object_members.h"
@@ -316,7 +317,14 @@ TEST_F(CameraTest, FindObjectAtAnswersTheObjectUnderThePoint) {
     EXPECT_EQ(ObjectOf(Call(camera, kCameraFindObjectAt, {255, 84, 2})), m_ball);
     EXPECT_EQ(Int(camera, kCameraFindObjectAt, {160, 20}), 0);
     EXPECT_EQ(Int(camera, kCameraFindObjectAt, {255, 84, 64}), 0);  // lights only
-    EXPECT_EQ(Int(camera, kCameraFindPolygonAt, {56, 135}), 0);
+    // The polygon under the point is one of the brick's, and one that faces
+    // the camera; none lies under an empty point.
+    auto* polygon = dynamic_cast<CIPolygon*>(ObjectOf(Call(camera, kCameraFindPolygonAt, {56, 135})));
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(static_cast<CIBaseClassImpl*>(polygon->GetOwner()), m_brick);
+    EXPECT_GE(polygon->GetEnginePolygon()->sortDepth, 0.0f);
+    EXPECT_EQ(polygon->GetEnginePolygon()->ContainsScreenPoint(56, 135), 1);
+    EXPECT_EQ(Int(camera, kCameraFindPolygonAt, {160, 20}), 0);
 }
 
 // ---- cameras the world answers ----

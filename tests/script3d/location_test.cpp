@@ -576,7 +576,7 @@ TEST_F(GravityTest, OnCollideReachesTheWorldAndAFullQueueIsKeptForTheRun) {
     EXPECT_EQ(event->args[0].GetObject(), world.object);
     EXPECT_EQ(event->args[1].GetObject(), m_wrapper);
     EXPECT_EQ(event->args[2].GetInt(), 0);
-    EXPECT_EQ(event->args[3].GetInt(), 0);  // no Polygon wrapper yet
+    EXPECT_EQ(event->args[3].GetInt(), 0);  // a polygon of no object has no Polygon
     const CIBaseClassImpl* vector = event->args[4].GetObject();
     ASSERT_NE(vector, nullptr);
     EXPECT_EQ(vector->m_classId, static_cast<uint32_t>(kClassVector));

@@ -12,6 +12,9 @@
 #include "graphics2d/ci_surface.h"
 #include "script3d/ci_object.h"
 #include "script3d/ci_object_members.h"
+#include "script3d/ci_point3d.h"
+#include "script3d/ci_polygon.h"
+#include "script3d/ci_polygon_members.h"
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
 #include "script3d/object_links.h"
@@ -140,7 +143,13 @@ TEST_F(ObjectTest, AnObjectJoinsTheWorldAtItsFirstPolygon) {
     EXPECT_EQ(ErrorOf(o, kObjectSetPolygon, {5, 0, 0, 0, 1, 0, 0, 0, 1, 0}), 52);
     EXPECT_EQ(ErrorOf(o, kObjectSetPolygon, {CallArg::Omitted()}), 52);
     EXPECT_EQ(ErrorOf(o, kObjectGetPolygon, {2}), 52);
-    EXPECT_EQ(Int(o, kObjectGetPolygon, {1}), 0);  // no Polygon class to answer with
+    {
+        CValue* polygon = Call(o, kObjectGetPolygon, {1});
+        ASSERT_EQ(polygon->GetTag(), CValue::kObject);
+        auto* wrapper = dynamic_cast<CIPolygon*>(polygon->GetObject());
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(wrapper->GetEnginePolygon(), o->GetEngineObject()->GetPolygon(1));
+    }
     Call(o, kObjectRemovePolygon, {0});
     EXPECT_EQ(Int(o, kObjectGetNPolygons), 1);
     Call(o, kObjectRemovePolygon, {7});  // no such id: nothing
@@ -172,7 +181,11 @@ TEST_F(ObjectTest, AddPointReadsFromTheFirstArgumentAndRemovePointDropsAUse) {
     for (int32_t bad : {2, -1})
         EXPECT_EQ(ErrorOf(o, kObjectRemovePoint, {bad}), 89) << bad;
     EXPECT_EQ(ErrorOf(o, kObjectGetPoint, {5}), 89);
-    EXPECT_EQ(Int(o, kObjectGetPoint, {0}), 0);  // no Point3D class to answer with
+    CValue* point = Call(o, kObjectGetPoint, {0});
+    ASSERT_EQ(point->GetTag(), CValue::kObject);
+    auto* wrapper = dynamic_cast<CIPoint3D*>(point->GetObject());
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->GetEngineVertex(), points->GetPoint(0));
 }
 
 TEST_F(ObjectTest, RenderSwitchesBoxScaleAndStatic) {
@@ -273,6 +286,24 @@ TEST_F(ObjectTest, TheShadowTextureIsATextureOfTheObjectsWorld) {
     CIObject* clone = dynamic_cast<CIObject*>(Call(o, kObjectClone)->GetObject());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(ErrorOf(clone, kObjectSetShadowTexture, {texture}), 126);
+}
+
+// A Polygon takes a material of its object's world and no other.
+TEST_F(ObjectTest, APolygonsMaterialIsAMaterialOfItsWorld) {
+    CIObject* o = NewObject();
+    Call(o, kObjectAddPolygon, {0, 0, 0, 2, 0, 0, 0, 2, 0});
+    auto* polygon = dynamic_cast<CIPolygon*>(Call(o, kObjectGetPolygon, {0})->GetObject());
+    ASSERT_NE(polygon, nullptr);
+    StandInMaterial a(&m_interp, m_world);
+    StandInMaterial stranger(&m_interp, NewWorld());
+    LMaterial* before = polygon->GetEnginePolygon()->material;
+    EXPECT_EQ(ErrorOf(polygon, kPolygonSetMaterial, {&stranger}), 124);
+    EXPECT_EQ(ErrorOf(polygon, kPolygonSetMaterial, {m_surface}), 47);
+    EXPECT_EQ(ErrorOf(polygon, kPolygonSetMaterial, {5}), 47);
+    EXPECT_EQ(polygon->GetEnginePolygon()->material, before);
+    EXPECT_EQ(ErrorOf(polygon, kPolygonSetMaterial, {&a}), -1);
+    EXPECT_EQ(polygon->GetEnginePolygon()->material, a.m_material);
+    EXPECT_EQ(o->GetEngineObject()->GetPolygon(0)->material, a.m_material);
 }
 
 TEST_F(ObjectTest, MaterialsMustBeMaterialsOfTheObjectsWorld) {
