@@ -202,7 +202,7 @@ void LRukFile::WalkList(const char* base, int32_t count, const char* kindA, cons
     LTextSceneReader& r = *m_reader;
     (void)base;
     char kind[kNameSize];
-    for (int32_t loaded = 0; loaded < count && r.FindSection("OBJECT", TEXT_SEARCH_NEXT);) {
+    for (int32_t loaded = 0; loaded < count && NextObject();) {
         r.ReadLine("OBJ_Objecttype", kind, sizeof kind, "Default", TEXT_SEARCH_FIRST);
         if (!Is(kind, kindA) && !(kindB != nullptr && Is(kind, kindB))) continue;
         load(kind);
@@ -235,6 +235,10 @@ void LRukFile::LoadCameras() {
         ReadLocation(camera);
         Count(&LRukStatistics::cameras, camera);
     });
+}
+
+bool LRukFile::NextObject() {
+    return m_reader->HasSection() && m_reader->FindSection("OBJECT", TEXT_SEARCH_NEXT);
 }
 
 void LRukFile::ReadLocation(L3DObject* object) {
@@ -406,14 +410,14 @@ void LRukFile::LoadMaterials() {
         }
         char given[kNameSize];
         material->GetName(given, sizeof given);
-        m_materials.push_back(MaterialRecord{material, given, {}});
+        m_materials.push_back(MaterialRecord{material, given});
         ++m_materialCount;
         Count(&LRukStatistics::materials, material);
     }
     if (LMaterial* standard = m_world->GetDefaultMaterial()) {
         char given[kNameSize];
         standard->GetName(given, sizeof given);
-        m_materials.push_back(MaterialRecord{standard, given, {}});
+        m_materials.push_back(MaterialRecord{standard, given});
     }
 }
 

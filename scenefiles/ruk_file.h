@@ -92,7 +92,6 @@ private:
     struct MaterialRecord {
         LMaterial* material;
         std::string name;
-        std::vector<LPolygon*> waiting;
     };
 
     bool Begin(CStream* stream, L3DWorld* world);
@@ -111,6 +110,10 @@ private:
     // `load` for each "OBJECT" section of one of the kinds.
     template <typename Load>
     void WalkList(const char* base, int32_t count, const char* kindA, const char* kindB, Load load);
+    // The next "OBJECT" section after the current one. Never from the top
+    // again once a search has failed: every walk only goes forward, so a
+    // section is loaded at most once and no count can make a walk loop.
+    bool NextObject();
     void ReadLocation(L3DObject* object);
     void ReparentByKey(L3DObject* object);
     uint32_t ReadFlagWord(const char* key, const char* def, int32_t mode);

@@ -63,6 +63,9 @@ bool LRukFile::Selected(const char* name, const char* parent) {
         m_selection.push_back(name);
         return true;
     }
+    // The requested name is matched as the caller's look-up will (ignoring
+    // case); parents by their exact names.
+    if (EqualNoCase(m_selection.front().c_str(), name)) return true;
     for (const std::string& taken : m_selection)
         if (taken == name) return true;
     for (const std::string& taken : m_selection)
@@ -96,7 +99,12 @@ void LRukFile::LoadObjects() {
         }
     }
     int32_t staticSeen = 0, dynamicSeen = 0;
-    while ((staticSeen < staticCount || dynamicSeen < dynamicCount) && r.FindSection("OBJECT", TEXT_SEARCH_NEXT)) {
+    // A merge of one object looks at every section: the one it wants may
+    // come after the counts are reached.
+    bool first = true;
+    while ((m_selecting || staticSeen < staticCount || dynamicSeen < dynamicCount) &&
+           (first ? r.FindSection("OBJECT", TEXT_SEARCH_NEXT) : NextObject())) {
+        first = false;
         r.ReadLine("OBJ_Objecttype", kind, sizeof kind, "Default", TEXT_SEARCH_FIRST);
         if (!IsObjectKind(kind)) continue;
         const bool isStatic =
@@ -165,7 +173,7 @@ void LRukFile::LoadOctree(L3DOctreeNode* /*parent*/) {
     } else {
         delete node;
     }
-    for (int32_t i = 0; i < children && r.FindSection("OBJECT", TEXT_SEARCH_NEXT); ++i) LoadOctree(nullptr);
+    for (int32_t i = 0; i < children && NextObject(); ++i) LoadOctree(nullptr);
 }
 
 L3DObject* LRukFile::LoadStaticObject() {
@@ -281,8 +289,8 @@ void LRukFile::LoadChildren(L3DObject* object) {
     const int32_t clones = r.ReadInt("OBJ_NbClone", 0, TEXT_SEARCH_FIRST);
     // Read now: the child walk moves the reader to other sections.
     const int32_t children = r.ReadInt("OBJ_NbChildren", 0, TEXT_SEARCH_FIRST);
-    for (int32_t i = 0; i < clones && r.FindSection("OBJECT", TEXT_SEARCH_NEXT); ++i) LoadClone(object);
-    for (int32_t i = 0; i < children && r.FindSection("OBJECT", TEXT_SEARCH_NEXT); ++i) LoadDynamicObject(object);
+    for (int32_t i = 0; i < clones && NextObject(); ++i) LoadClone(object);
+    for (int32_t i = 0; i < children && NextObject(); ++i) LoadDynamicObject(object);
 }
 
 L3DObject* LRukFile::LoadClone(L3DObject* source) {
@@ -306,7 +314,7 @@ L3DObject* LRukFile::LoadClone(L3DObject* source) {
     LoadShadow(clone);
     const uint32_t flags = ReadFlagWord("OBJ_FlagObject", "OBJ_DYNAMIC", TEXT_SEARCH_FIRST);
     const int32_t children = r.ReadInt("OBJ_NbChildren", 0, TEXT_SEARCH_FIRST);
-    for (int32_t i = 0; i < children && r.FindSection("OBJECT", TEXT_SEARCH_NEXT); ++i) LoadDynamicObject(clone);
+    for (int32_t i = 0; i < children && NextObject(); ++i) LoadDynamicObject(clone);
     clone->PositionChanged(1);
     clone->AnglesChanged(1);
     clone->SetScale(scale[0], scale[1], scale[2]);
@@ -356,7 +364,6 @@ void LRukFile::LoadPolygons(L3DObject* object) {
     const int32_t pointCount = points->GetCount();
     // Per point: the sum of the normals of its polygons and their number.
     std::vector<float> sums(size_t(pointCount) * 4, 0.0f);
-    std::vector<std::pair<LPolygon*, MaterialRecord*>> made;
     for (int32_t i = 0; i < count; ++i) {
         int32_t v[4] = {0, 1, 2, 3};
         char material[kMaterialNameSize];
@@ -375,16 +382,6 @@ void LRukFile::LoadPolygons(L3DObject* object) {
         }
         for (int32_t c = 0; c < n; ++c) AppendCorner(polygon, points, used[c]);
         polygon->RecomputeRadius();
-        if (object->AppendNewPolygon(polygon) != 0) {
-            m_world->DeletePolygon(polygon);
-            continue;
-        }
-        polygon->ComputePlanes(0);
-        for (int32_t c = 0; c < n; ++c) {
-            float* sum = &sums[size_t(used[c]) * 4];
-            for (int a = 0; a < 3; ++a) sum[a] += polygon->planes[a];
-            sum[3] += 1.0f;
-        }
         std::string wanted = material;
         for (const auto& pair : m_renamed)
             if (EqualNoCase(pair.first.c_str(), material)) {
@@ -397,7 +394,19 @@ void LRukFile::LoadPolygons(L3DObject* object) {
                 record = &m;
                 break;
             }
-        made.emplace_back(polygon, record);
+        // The material goes on before the polygon joins the frame, whose
+        // material caches list it by its material.
+        if (record != nullptr) polygon->SetMaterial(record->material);
+        if (object->AppendNewPolygon(polygon) != 0) {
+            m_world->DeletePolygon(polygon);
+            continue;
+        }
+        polygon->ComputePlanes(0);
+        for (int32_t c = 0; c < n; ++c) {
+            float* sum = &sums[size_t(used[c]) * 4];
+            for (int a = 0; a < 3; ++a) sum[a] += polygon->planes[a];
+            sum[3] += 1.0f;
+        }
     }
     // A point's normal is the mean of its polygons' normals, made unit; a
     // point of no polygon keeps its normal.
@@ -407,10 +416,6 @@ void LRukFile::LoadPolygons(L3DObject* object) {
         const float mean[3] = {sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3]};
         Vec3Normalize(mean, points->GetPoint(i)->normal);
     }
-    // Each polygon takes its material now: once given, nothing is left
-    // waiting for a later object to give again.
-    for (const auto& [polygon, record] : made)
-        if (record != nullptr) polygon->SetMaterial(record->material);
     object->RefreshBox(1);
 }
 

@@ -65,6 +65,7 @@ public:
     int32_t FindKey(const char* name, int32_t mode);
     // Whether the last look-up found its key (typed readers included).
     bool Found() const { return m_currentKey >= 0; }
+    bool HasSection() const { return m_currentSection >= 0; }
 
     void ReadLine(const char* key, char* buffer, int32_t size, const char* def, int32_t mode);
     void ReadWord(const char* key, char* buffer, int32_t size, const char* def, int32_t mode);
