@@ -63,7 +63,7 @@ uint32_t IdentifySceneStream(CStream* stream, char* message, int32_t size) {
 }
 
 uint32_t IdentifySceneFile(const char* path, char* message, int32_t size) {
-    if (path == nullptr || !PathExists(path) || IsDirectoryPath(path)) {
+    if (path == nullptr || !PathExists(path)) {
         CopySentence(kSceneLost, message, size);
         return kSceneLost;
     }
