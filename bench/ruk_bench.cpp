@@ -12,6 +12,7 @@
 #include "engine3d/world.h"
 #include "runtime/io/memory_stream.h"
 #include "scenefiles/ruk_file.h"
+#include "tests/engine3d/engine_fixture.h"
 #include "scenefiles/text3d.h"
 
 #ifdef TW_WITH_ASSIMP
@@ -26,31 +27,6 @@
 
 namespace {
 
-class Driver : public LDriverLink {
-public:
-    L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override { return new L3DPoint(x, y, z, u, v); }
-    LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* cb) override {
-        return new LPolygon(owner, reserved, cb);
-    }
-    void DeletePoint(L3DPoint* p) override { delete p; }
-    void DeletePolygon(LPolygon* p) override { delete p; }
-    LTexture* CreateTexture(L3DWorld* world, const char* name, LCLBKObject* cb) override {
-        return new LTexture(world, name, cb);
-    }
-    LSprite* CreateSprite(L3DWorld* world) override { return new LSprite(world); }
-    void DeleteTexture(LTexture* t) override { delete t; }
-    void DeleteSprite(LSprite* s) override { delete s; }
-};
-
-class Target : public LRenderTargetLink {
-public:
-    explicit Target(LDriverLink* d) : m_driver(d) {}
-    LDriverLink* GetDriverLink() const override { return m_driver; }
-    void DrawSprite(L3DCamera*, LSprite*) override {}
-
-private:
-    LDriverLink* m_driver;
-};
 
 // Each object a strip of quads over a grid of (2 x columns) points.
 struct Scene {
@@ -106,8 +82,8 @@ Scene MakeScene(int objects, int polygons, int materials) {
 
 double LoadSeconds(const std::string& text) {
     return bench::Best([&] {
-        Driver driver;
-        Target target(&driver);
+        GeometryDriver driver;
+        TestTarget target(&driver);
         L3DWorld world(&target);
         CMemoryStream stream;
         stream.Attach(text.data(), int32_t(text.size()));

@@ -13,45 +13,16 @@
 #include "engine3d/world.h"
 #include "runtime/io/memory_stream.h"
 #include "scenefiles/ruk_file.h"
+#include "tests/engine3d/engine_fixture.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-class Driver : public LDriverLink {
-public:
-    L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override { return new L3DPoint(x, y, z, u, v); }
-    LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* cb) override {
-        return new LPolygon(owner, reserved, cb);
-    }
-    void DeletePoint(L3DPoint* p) override { delete p; }
-    void DeletePolygon(LPolygon* p) override { delete p; }
-    LTexture* CreateTexture(L3DWorld* world, const char* name, LCLBKObject* cb) override {
-        return new LTexture(world, name, cb);
-    }
-    LSprite* CreateSprite(L3DWorld* world) override { return new LSprite(world); }
-    void DeleteTexture(LTexture* t) override { delete t; }
-    void DeleteSprite(LSprite* s) override { delete s; }
-};
-
-class Target : public LRenderTargetLink {
-public:
-    explicit Target(LDriverLink* d) : m_driver(d) {}
-    LDriverLink* GetDriverLink() const override { return m_driver; }
-    void DrawSprite(L3DCamera*, LSprite*) override {}
-
-private:
-    LDriverLink* m_driver;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    Driver driver;
-    Target target(&driver);
+    GeometryDriver driver;
+    TestTarget target(&driver);
     {
         L3DWorld world(&target);
         // No image file is looked for: every texture load fails at once.
