@@ -349,3 +349,26 @@ TEST(RukFile, CountsNeverOutrunTheKeys) {
     ASSERT_NE(scale, nullptr);
     EXPECT_EQ(scale->count, 1);
 }
+
+TEST(RukFile, AWorldWithoutAutoDeleteStillDestroysItsObjects) {
+    GeometryDriver driver;
+    TestTarget target(&driver);
+    { L3DWorld empty(&target); }
+    const int emptyWorld = driver.polygonsDeleted;  // the world's own markers
+    driver.polygonsDeleted = 0;
+    {
+        L3DWorld world(&target);
+        TextStream text(RukText({"[3DWORLD]", "WOR_AutoDelete = 0", "", "[BASECLUSTER]", "BCL_NbDynamicObj = 1", "",
+                                 "[OBJECT]", "OBJ_ObjName = 'Kept'", "BPO_NbPoint = 3",
+                                 "P3D_Definition = P3DDEF(0.00000,0.00000,0.00000,0.00000,0.00000)",
+                                 "P3D_Definition = P3DDEF(1.00000,0.00000,0.00000,0.00000,0.00000)",
+                                 "P3D_Definition = P3DDEF(0.00000,1.00000,0.00000,0.00000,0.00000)",
+                                 "OBJ_NbPolygon = 1", "POL_Definition = POLDEF(0,1,2,Default Material)"}));
+        LRukFile reader;
+        ASSERT_EQ(reader.LoadWorld(&text.stream, &world, 0xEFE, nullptr), 1);
+        EXPECT_EQ(world.GetAutoDelete(), 0);
+        ASSERT_NE(world.FindObject("Kept"), nullptr);
+    }
+    // The object's polygon went with the world (its box's too).
+    EXPECT_GT(driver.polygonsDeleted, emptyWorld);
+}
