@@ -80,16 +80,22 @@ Scene MakeScene(int objects, int polygons, int materials) {
     return s;
 }
 
+// The load alone: the world is made before and destroyed after the timing
+// (its teardown walks its object list once per object).
 double LoadSeconds(const std::string& text) {
-    return bench::Best([&] {
+    double best = 1e30;
+    for (int run = 0; run < 3; ++run) {
         GeometryDriver driver;
         TestTarget target(&driver);
         L3DWorld world(&target);
         CMemoryStream stream;
         stream.Attach(text.data(), int32_t(text.size()));
         LRukFile reader;
+        const auto t0 = bench::Clock::now();
         if (reader.LoadWorld(&stream, &world, 0xEFE, nullptr) != 1) std::printf("load failed\n");
-    });
+        best = std::min(best, bench::Seconds(t0));
+    }
+    return best;
 }
 
 }  // namespace
