@@ -66,8 +66,14 @@ std::string FolderOf(const char* path) {
 
 // While a packaged scene loads, its textures come from the package's
 // pictures (or image files) through the script texture loader.
+// The texture list hands the element's path with the file's name: the
+// package's picture goes by the file's bare name, a loose file by the path.
 int32_t PackageTextureLoader(LTexture* texture, const char* path, void* argument) {
-    return LoadTextureImageFile(static_cast<CTextureBuffer*>(argument), texture, path) ? 1 : 0;
+    auto* buffer = static_cast<CTextureBuffer*>(argument);
+    const char* bare = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') bare = p + 1;
+    return LoadTextureImageFile(buffer, texture, bare) || LoadTextureImageFile(buffer, texture, path) ? 1 : 0;
 }
 
 // A whole scene from a stream of a known kind: 1 when it was read.
