@@ -198,9 +198,8 @@ void LRukFile::LoadWorldSection() {
 }
 
 template <typename Load>
-void LRukFile::WalkList(const char* base, int32_t count, const char* kindA, const char* kindB, Load load) {
+void LRukFile::WalkList(int32_t count, const char* kindA, const char* kindB, Load load) {
     LTextSceneReader& r = *m_reader;
-    (void)base;
     char kind[kNameSize];
     for (int32_t loaded = 0; loaded < count && NextObject();) {
         r.ReadLine("OBJ_Objecttype", kind, sizeof kind, "Default", TEXT_SEARCH_FIRST);
@@ -216,7 +215,7 @@ void LRukFile::LoadCameras() {
     // camera count is read from it all the same.
     if (!r.FindSection("3DWORLD", TEXT_SEARCH_FIRST)) return;
     if (!(m_flags & kLoadWorld)) m_cameraCount = r.ReadInt("WOR_NbCamera", 0, TEXT_SEARCH_FIRST);
-    WalkList("3DWORLD", m_cameraCount, "Camera", nullptr, [&](const char*) {
+    WalkList(m_cameraCount, "Camera", nullptr, [&](const char*) {
         L3DCamera* camera = m_world->CreateCamera(nullptr);
         if (camera == nullptr) return;
         char text[kNameSize];
@@ -251,7 +250,11 @@ void LRukFile::ReadLocation(L3DObject* object) {
     object->SetHotSpot(h[0], h[1], h[2]);
 }
 
-void LRukFile::ReparentByKey(L3DObject* object) {
+void LRukFile::ReadListedKeys(L3DObject* object, const char* defaultName) {
+    ReadLocation(object);
+    char name[kShortName];
+    m_reader->ReadWord("OBJ_ObjName", name, sizeof name, defaultName, TEXT_SEARCH_FIRST);
+    object->SetName(name);
     char parent[kShortName];
     m_reader->ReadWord("OBJ_ObjParent", parent, sizeof parent, "3DWORLD", TEXT_SEARCH_FIRST);
     if (Is(parent, "3DWORLD")) return;
@@ -439,7 +442,7 @@ void LRukFile::LoadLights() {
     const int32_t dynamicCount = r.ReadInt("BLI_NbDynamicLight", 0, TEXT_SEARCH_FIRST);
     const int32_t staticCount = r.ReadInt("BLI_NbStaticLight", 0, TEXT_SEARCH_FIRST);
     const int64_t total = int64_t(dynamicCount) + int64_t(staticCount);
-    WalkList("BASELIGHT", total > INT32_MAX ? INT32_MAX : int32_t(total), "Light", "Light Ambiant",
+    WalkList(total > INT32_MAX ? INT32_MAX : int32_t(total), "Light", "Light Ambiant",
              [&](const char*) {
                  const int32_t radius = r.ReadInt("LIG_Rayon", 50, TEXT_SEARCH_FIRST);
                  const int32_t intensity = r.ReadInt("LIG_Intesity", 0, TEXT_SEARCH_FIRST);
@@ -452,11 +455,7 @@ void LRukFile::LoadLights() {
                  L3DLight* light =
                      m_world->GetLightList().AddLight(isStatic ? 4 : 2, &at, radius, intensity, colour, nullptr);
                  if (light == nullptr) return;
-                 ReadLocation(light);
-                 char name[kShortName];
-                 r.ReadWord("OBJ_ObjName", name, sizeof name, "Light", TEXT_SEARCH_FIRST);
-                 light->SetName(name);
-                 ReparentByKey(light);
+                 ReadListedKeys(light, "Light");
                  if (isStatic)
                      Count(&LRukStatistics::staticLights, light);
                  else
@@ -467,17 +466,13 @@ void LRukFile::LoadLights() {
 void LRukFile::LoadZones() {
     LTextSceneReader& r = *m_reader;
     if (!r.FindSection("BASE3DZONE", TEXT_SEARCH_FIRST)) return;
-    WalkList("BASE3DZONE", r.ReadInt("B3Z_Nb3DZone", 0, TEXT_SEARCH_FIRST), "3DZone", nullptr, [&](const char*) {
+    WalkList(r.ReadInt("B3Z_Nb3DZone", 0, TEXT_SEARCH_FIRST), "3DZone", nullptr, [&](const char*) {
         const int32_t x = r.ReadInt("3DZ_LengthX", 50, TEXT_SEARCH_FIRST);
         const int32_t y = r.ReadInt("3DZ_LengthY", 50, TEXT_SEARCH_FIRST);
         const int32_t z = r.ReadInt("3DZ_LengthZ", 50, TEXT_SEARCH_FIRST);
         L3DZone* zone = m_world->GetZoneList().CreateZone(nullptr, x, y, z, 0, nullptr);
         if (zone == nullptr) return;
-        ReadLocation(zone);
-        char name[kShortName];
-        r.ReadWord("OBJ_ObjName", name, sizeof name, "3DZone", TEXT_SEARCH_FIRST);
-        zone->SetName(name);
-        ReparentByKey(zone);
+        ReadListedKeys(zone, "3DZone");
         Count(&LRukStatistics::zones, zone);
     });
 }
@@ -485,18 +480,14 @@ void LRukFile::LoadZones() {
 void LRukFile::LoadSounds() {
     LTextSceneReader& r = *m_reader;
     if (!r.FindSection("BASESOUND", TEXT_SEARCH_FIRST)) return;
-    WalkList("BASESOUND", r.ReadInt("BSO_NbSound", 0, TEXT_SEARCH_FIRST), "Sound", nullptr, [&](const char*) {
+    WalkList(r.ReadInt("BSO_NbSound", 0, TEXT_SEARCH_FIRST), "Sound", nullptr, [&](const char*) {
         char sample[kNameSize];
         r.ReadLine("SND_SoundName", sample, sizeof sample, "NoNameSound", TEXT_SEARCH_FIRST);
         r.ReadInt("SND_Pan", 50, TEXT_SEARCH_FIRST);
         r.ReadInt("SND_Volume", 50, TEXT_SEARCH_FIRST);
         L3DSound* sound = m_world->GetSoundList().CreateSound(sample, nullptr);
         if (sound == nullptr) return;
-        ReadLocation(sound);
-        char name[kShortName];
-        r.ReadWord("OBJ_ObjName", name, sizeof name, "Sound", TEXT_SEARCH_FIRST);
-        sound->SetName(name);
-        ReparentByKey(sound);
+        ReadListedKeys(sound, "Sound");
         Count(&LRukStatistics::sounds, sound);
     });
 }
@@ -504,7 +495,7 @@ void LRukFile::LoadSounds() {
 void LRukFile::LoadBlobs() {
     LTextSceneReader& r = *m_reader;
     if (!r.FindSection("BASEBLOB3D", TEXT_SEARCH_FIRST)) return;
-    WalkList("BASEBLOB3D", r.ReadInt("B3B_NbBlob3D", 0, TEXT_SEARCH_FIRST), "Blob3D", nullptr, [&](const char*) {
+    WalkList(r.ReadInt("B3B_NbBlob3D", 0, TEXT_SEARCH_FIRST), "Blob3D", nullptr, [&](const char*) {
         const int32_t width = r.ReadInt("3DB_Width", 10, TEXT_SEARCH_FIRST);
         const int32_t height = r.ReadInt("3DB_Height", 10, TEXT_SEARCH_FIRST);
         const int32_t opacity = r.ReadInt("3DB_Opacity", 255, TEXT_SEARCH_FIRST);

@@ -106,16 +106,17 @@ private:
     void LoadZones();
     void LoadSounds();
     void LoadBlobs();
-    // Walks the list whose header `base` holds the count `countKey` and calls
-    // `load` for each "OBJECT" section of one of the kinds.
+    // Calls `load` for each of the next "OBJECT" sections of one of the
+    // kinds, until `count` were loaded or none is left.
     template <typename Load>
-    void WalkList(const char* base, int32_t count, const char* kindA, const char* kindB, Load load);
+    void WalkList(int32_t count, const char* kindA, const char* kindB, Load load);
     // The next "OBJECT" section after the current one. Never from the top
     // again once a search has failed: every walk only goes forward, so a
     // section is loaded at most once and no count can make a walk loop.
     bool NextObject();
     void ReadLocation(L3DObject* object);
-    void ReparentByKey(L3DObject* object);
+    // The location, the short name and the parent of a light, zone or sound.
+    void ReadListedKeys(L3DObject* object, const char* defaultName);
     uint32_t ReadFlagWord(const char* key, const char* def, int32_t mode);
     void Count(LRukStatEntry LRukStatistics::*entry, void* item);
 
