@@ -36,7 +36,6 @@ class LMaterial;
 class LPolygon;
 class LTexture;
 class LTextSceneReader;
-class L3DOctreeNode;
 
 // The count loaded and the first one loaded, per kind.
 struct LRukStatEntry {
@@ -123,7 +122,7 @@ private:
     // ruk_objects.cpp: the object walk.
     void LoadObjects();
     bool Selected(const char* name, const char* parent);
-    void LoadOctree(L3DOctreeNode* parent);
+    void LoadOctree();
     L3DObject* LoadStaticObject();
     L3DObject* LoadDynamicObject(L3DObject* parent);
     L3DObject* LoadClone(L3DObject* source);

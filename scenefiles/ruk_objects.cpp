@@ -92,7 +92,7 @@ void LRukFile::LoadObjects() {
     if (r.FindSection("OBJECT", TEXT_SEARCH_NEXT)) {
         r.ReadLine("OBJ_Objecttype", kind, sizeof kind, "Default", TEXT_SEARCH_FIRST);
         if (Is(kind, "Octree") && !m_selecting) {
-            LoadOctree(nullptr);
+            LoadOctree();
             octree = true;
         } else {
             r.FindSection("BASECLUSTER", TEXT_SEARCH_NEXT);
@@ -152,7 +152,7 @@ void LRukFile::AddToWorld(L3DObject* object, L3DObject* parent, int32_t refresh)
 
 // An octree section and its child sections: the nodes' meshes go to the
 // base cluster, whose octree is built over them once the walk is done.
-void LRukFile::LoadOctree(L3DOctreeNode* /*parent*/) {
+void LRukFile::LoadOctree() {
     LTextSceneReader& r = *m_reader;
     char name[kNameSize];
     r.ReadLine("OBJ_ObjName", name, sizeof name, "Octree", TEXT_SEARCH_FIRST);
@@ -173,7 +173,7 @@ void LRukFile::LoadOctree(L3DOctreeNode* /*parent*/) {
     } else {
         delete node;
     }
-    for (int32_t i = 0; i < children && NextObject(); ++i) LoadOctree(nullptr);
+    for (int32_t i = 0; i < children && NextObject(); ++i) LoadOctree();
 }
 
 L3DObject* LRukFile::LoadStaticObject() {
