@@ -155,10 +155,16 @@ int32_t LMultiBasePoly::IsSingleStep(const LTrackRecord* track) const {
 
 int32_t LMultiBasePoly::AddBase() {
     const int32_t n = m_frameCount;
-    if (!ReallocRetry(sizeof(LDataLink*) * (n + 1), &m_polygons) ||
-        !ReallocRetry(sizeof(LBasePoint*) * (n + 1), &m_points) ||
-        !ReallocRetry(sizeof(LMaterialCacheList*) * (n + 1), &m_caches))
-        return -1;
+    // The frame arrays grow by half again: a reader adding thousands of
+    // frames one by one copies them a bounded number of times.
+    if (n == m_frameCapacity) {
+        const size_t capacity = size_t(n) + size_t(n) / 2 + 4;
+        if (!ReallocRetry(sizeof(LDataLink*) * capacity, &m_polygons) ||
+            !ReallocRetry(sizeof(LBasePoint*) * capacity, &m_points) ||
+            !ReallocRetry(sizeof(LMaterialCacheList*) * capacity, &m_caches))
+            return -1;
+        m_frameCapacity = int32_t(capacity);
+    }
     m_polygons[n] = new LDataLink();
     m_points[n] = new LBasePoint(m_world);
     m_caches[n] = new LMaterialCacheList();
@@ -195,9 +201,15 @@ void LMultiBasePoly::DestroyFrame(int32_t index, int32_t destroy) {
 
 void LMultiBasePoly::DeleteBase(int32_t index, int32_t destroy) {
     if (index == kAllFrames) {
-        while (m_frameCount > 0) DeleteBase(m_frameCount - 1, destroy);
+        // By position, not through DeleteBase: frame 9999 of a long object
+        // is not "every frame".
+        while (m_frameCount > 0) DeleteFrameAt(m_frameCount - 1, destroy);
         return;
     }
+    DeleteFrameAt(index, destroy);
+}
+
+void LMultiBasePoly::DeleteFrameAt(int32_t index, int32_t destroy) {
     if (index < 0 || index >= m_frameCount) return;
     DestroyFrame(index, destroy);
     for (int32_t i = index; i + 1 < m_frameCount; ++i) {
@@ -209,6 +221,7 @@ void LMultiBasePoly::DeleteBase(int32_t index, int32_t destroy) {
         FreeAndNull(&m_polygons);
         FreeAndNull(&m_points);
         FreeAndNull(&m_caches);
+        m_frameCapacity = 0;
         m_currentFrame = -1;
         m_emptied = 1;
     } else if (m_currentFrame >= m_frameCount) {

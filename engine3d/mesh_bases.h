@@ -140,6 +140,7 @@ protected:
 
 private:
     void DestroyFrame(int32_t index, int32_t destroy);
+    void DeleteFrameAt(int32_t index, int32_t destroy);
     void DeletePolygon(LPolygon* polygon);
 
     uint32_t m_reserved[3] = {0, 0, 0};
@@ -147,6 +148,7 @@ private:
     LBasePoint** m_points = nullptr;
     LMaterialCacheList** m_caches = nullptr;
     int32_t m_frameCount = 0;
+    int32_t m_frameCapacity = 0;  // room in the three frame arrays
     LPolygonOwner* m_owner = nullptr;
     L3DWorld* m_world = nullptr;
 };

@@ -44,6 +44,9 @@ L3DWorld::~L3DWorld() {
     ReleaseGlobalTriangle();
     delete m_axis;
     m_axis = nullptr;
+    // A world that goes takes its objects with it, whatever its auto-delete
+    // setting (a scene file may have switched it off).
+    m_autoDelete = 1;
     Clear();
     m_materials.DeleteMaterialAt(-1);
     delete m_imageFile;

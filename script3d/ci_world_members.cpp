@@ -266,13 +266,16 @@ int32_t CIWorld::Load() {
     const char* folder = nullptr;
     const uint32_t mask = ReadSceneOptions(in, 1, false, &folder);
     const int32_t before = m_world->GetObjectCount();
-    LoadSceneFile(this, ArgTextOrNull(in, 0), mask);
+    LoadSceneFile(this, ArgTextOrNull(in, 0), mask, folder);
     RefreshViews();
     return Answer(in, before);
 }
 
 int32_t CIWorld::LoadObject() {
-    LoadSceneFile(this, ArgTextOrNull(m_interpretor, 0), kWorldLoadDefaultMask);
+    CInterpretor* in = m_interpretor;
+    L3DObject* object = LoadSceneObject(this, ArgTextOrNull(in, 0), GetArgCount(in) > 1 ? ArgTextOrNull(in, 1) : "");
+    RefreshViews();
+    CILocation::ResultFromEngineObject(in, this, object);
     return 0;
 }
 

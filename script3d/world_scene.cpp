@@ -4,7 +4,17 @@
 #include "runtime/io/os_file.h"
 #include "runtime/package/bank.h"
 #include "runtime/package/program_container.h"
+#include "runtime/io/file_stream.h"
+#include "runtime/io/io_status.h"
+#include "scenefiles/ruk_file.h"
+#include "scenefiles/scene_identify.h"
 #include "script3d/ci_world.h"
+#include "script3d/ci_texture.h"
+#include "script3d/texture_buffer.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -45,21 +55,135 @@ uint32_t ReadSceneOptions(CInterpretor* in, int32_t first, bool forSave, const c
     return mask;
 }
 
-void LoadSceneFile(CIWorld* world, const char* file, uint32_t) {
+namespace {
+
+// The folder part of a path (up to and including its last separator).
+std::string FolderOf(const char* path) {
+    std::string folder = path;
+    const size_t cut = folder.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
+}
+
+// While a packaged scene loads, its textures come from the package's
+// pictures (or image files) through the script texture loader.
+// The texture list hands the element's path with the file's name: the
+// package's picture goes by the file's bare name, a loose file by the path.
+int32_t PackageTextureLoader(LTexture* texture, const char* path, void* argument) {
+    auto* buffer = static_cast<CTextureBuffer*>(argument);
+    const char* bare = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') bare = p + 1;
+    return LoadTextureImageFile(buffer, texture, bare) || LoadTextureImageFile(buffer, texture, path) ? 1 : 0;
+}
+
+// A whole scene from a stream of a known kind: 1 when it was read.
+int32_t ReadWholeScene(uint32_t kind, CStream* stream, L3DWorld* engine, uint32_t mask) {
+    if (kind != kSceneRUK)
+        return 0;
+    LRukFile reader;
+    return reader.LoadWorld(stream, engine, mask, nullptr);
+}
+
+// Every texture of the world without a script texture gets one.
+void WrapWorldTextures(CIWorld* world) {
+    LTextureList& list = world->GetEngineWorld()->GetTextureList();
+    for (LDataNode* node = list.GetList().GetHead(); node != nullptr; node = node->next)
+        CITexture::WrapTexture(world->m_interpretor, world, static_cast<LTexture*>(node->value));
+}
+
+}  // namespace
+
+void LoadSceneFile(CIWorld* world, const char* file, uint32_t mask, const char* textureFolder) {
     CInterpretor* in = world->m_interpretor;
-    if (file == nullptr || *file == 0 || world->GetEngineWorld() == nullptr)
+    L3DWorld* engine = world->GetEngineWorld();
+    if (file == nullptr || *file == 0 || engine == nullptr)
         RaiseError(in, kErrorBadArgument);
     CProgramContainer* package = PackageOf(in);
-    const bool packaged = package != nullptr && package->FindElement(file, kBank3D) != nullptr;
-    if (!packaged && !PathExists(file))
+    if (package != nullptr)
+        if (CElement* element = package->FindElement(file, kBank3D)) {
+            LoadScenePackaged(world, element, mask);
+            return;
+        }
+    const uint32_t kind = IdentifySceneFile(file, nullptr, 0);
+    if (kind == kSceneLost)
         RaiseError(in, kErrorFileMissing);
-    RaiseError(in, kErrorUnknownFileKind);
+    if (kind == kSceneNone)
+        RaiseError(in, kErrorUnknownFileKind);
+    engine->GetTextureList().SetSearchPath(textureFolder != nullptr ? textureFolder : FolderOf(file).c_str());
+    CFileStream stream;
+    if (stream.Open(file) != kIoOk || !ReadWholeScene(kind, &stream, engine, mask))
+        RaiseError(in, kErrorInvalidReference);
+    WrapWorldTextures(world);
+}
+
+void LoadScenePackaged(CIWorld* world, CElement* element, uint32_t mask) {
+    CInterpretor* in = world->m_interpretor;
+    L3DWorld* engine = world->GetEngineWorld();
+    std::unique_ptr<CStream> stream(element->OpenStream(0));
+    if (!stream)
+        RaiseError(in, kErrorInvalidReference);
+    char path[260];
+    element->GetFullPath(path, sizeof path);
+    std::string folder = path;
+    if (folder.empty() || (folder.back() != '/' && folder.back() != '\\'))
+        folder += '/';
+    engine->GetTextureList().SetSearchPath(folder.c_str());
+    CTextureBuffer buffer;
+    if (!buffer.Create(in, engine->GetColourDepth()))
+        RaiseError(in, kErrorInvalidReference);
+    LTextureList& textures = engine->GetTextureList();
+    const LTextureList::UserLoadCallback oldLoader = textures.GetUserLoadCallback();
+    void* oldArgument = textures.GetUserLoadArgument();
+    engine->SetUserLoadCallback(&PackageTextureLoader, &buffer);
+    const uint32_t kind = IdentifySceneStream(stream.get(), nullptr, 0);
+    const int32_t read = ReadWholeScene(kind, stream.get(), engine, mask);
+    engine->SetUserLoadCallback(oldLoader, oldArgument);
+    if (!read)
+        RaiseError(in, kErrorOutOfMemory);
+    WrapWorldTextures(world);
+}
+
+L3DObject* LoadSceneObject(CIWorld* world, const char* file, const char* name) {
+    CInterpretor* in = world->m_interpretor;
+    L3DWorld* engine = world->GetEngineWorld();
+    if (file == nullptr || *file == 0 || engine == nullptr)
+        RaiseError(in, kErrorBadArgument);
+    CProgramContainer* package = PackageOf(in);
+    CElement* element = package != nullptr ? package->FindElement(file, kBank3D) : nullptr;
+    std::unique_ptr<CStream> stream;
+    if (element != nullptr) {
+        stream.reset(element->OpenStream(0));
+        if (!stream)
+            RaiseError(in, kErrorInvalidReference);
+    } else {
+        const uint32_t kind = IdentifySceneFile(file, nullptr, 0);
+        if (kind == kSceneLost)
+            RaiseError(in, kErrorFileMissing);
+        if (kind == kSceneNone)
+            RaiseError(in, kErrorUnknownFileKind);
+        engine->GetTextureList().SetSearchPath(FolderOf(file).c_str());
+        auto* fileStream = new CFileStream();
+        stream.reset(fileStream);
+        if (fileStream->Open(file) != kIoOk)
+            RaiseError(in, kErrorFileMissing);
+    }
+    if (IdentifySceneStream(stream.get(), nullptr, 0) != kSceneRUK)
+        RaiseError(in, kErrorUnknownFileKind);
+    char wanted[256];
+    std::snprintf(wanted, sizeof wanted, "%s", name != nullptr ? name : "");
+    LRukFile reader;
+    L3DObject* object = reader.LoadObject(stream.get(), engine, wanted);
+    if (object == nullptr)
+        RaiseError(in, kErrorNoObjectInScene);
+    WrapWorldTextures(world);
+    return object;
 }
 
 void LoadSceneElement(CIWorld* world, int32_t index) {
     CInterpretor* in = world->m_interpretor;
     CProgramContainer* package = PackageOf(in);
-    if (package == nullptr || index < 0 || package->GetElement(index, kBank3D) == nullptr)
+    CElement* element = package != nullptr && index >= 0 ? package->GetElement(index, kBank3D) : nullptr;
+    if (element == nullptr)
         RaiseError(in, kErrorNoSceneElement);
-    RaiseError(in, kErrorUnknownFileKind);
+    LoadScenePackaged(world, element, kWorldLoadDefaultMask);
 }

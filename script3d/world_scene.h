@@ -1,13 +1,15 @@
 #pragma once
 // Scene loading of a world: construction with a scene, "Load" and
-// "LoadObject". The scene file readers are not part of this runtime yet: a
-// scene that does not exist raises runtime error 17 (a packaged element of
-// that index: 33), any other scene runtime error 62 (none of the kinds that
-// can be read). The option masks are read as they will be used.
+// "LoadObject". A scene is a packaged element of the scene bank or a file,
+// identified by its content; the text scene reader reads it. The binary and
+// 3D Studio readers are not part of this runtime yet: their files are of no
+// readable kind.
 #include <cstdint>
 
+class CElement;
 class CIWorld;
 class CInterpretor;
+class L3DObject;
 
 // The load mask when no option is given ("ONLY..." options OR their bits in).
 constexpr uint32_t kWorldLoadDefaultMask = 0xEFE;
@@ -18,6 +20,12 @@ constexpr uint32_t kWorldSaveDefaultMask = 0x1EFE;
 // error 63); a text other than the omitted one is the texture folder.
 uint32_t ReadSceneOptions(CInterpretor* interpretor, int32_t first, bool forSave, const char** textureFolder);
 
-// Each raises the runtime error of its failure.
-void LoadSceneFile(CIWorld* world, const char* file, uint32_t mask);
+// Each raises the runtime error of its failure: a missing file 17, a file
+// of no readable kind 62, a failed read 44 (a packaged scene: 15), no
+// element at an index 33, no such object in the scene 51.
+void LoadSceneFile(CIWorld* world, const char* file, uint32_t mask, const char* textureFolder = nullptr);
+void LoadScenePackaged(CIWorld* world, CElement* element, uint32_t mask);
 void LoadSceneElement(CIWorld* world, int32_t index);
+// The object of that name (ignoring case; empty: the first) with its
+// descendants, merged into the world.
+L3DObject* LoadSceneObject(CIWorld* world, const char* file, const char* name);

@@ -19,7 +19,7 @@ PACKAGES=(
   osslsigncode openssl ffmpeg libosmesa6-dev pandoc unrtf
   mpg123 libmpg123-dev lame twolame
   socat xclip ghostscript
-  python3-numpy python3-scipy
+  python3-numpy python3-scipy libassimp-dev
 )
 
 log() { echo "setup: $*" >&2; }

@@ -1,0 +1,266 @@
+#include "runtime/io/memory_stream.h"
+#include "scenefiles/text3d.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A reader over text held by the test (CR LF unless the text says otherwise).
+struct TextFixture {
+    explicit TextFixture(std::string bytes) : text(std::move(bytes)) {
+        stream.Attach(text.data(), int32_t(text.size()));
+        reader = std::make_unique<LTextSceneReader>(&stream);
+    }
+    std::string text;
+    CMemoryStream stream;
+    std::unique_ptr<LTextSceneReader> reader;
+};
+
+std::string Word(LTextSceneReader& r, const char* key, int32_t mode = TEXT_SEARCH_FIRST) {
+    char buffer[300];
+    r.ReadWord(key, buffer, sizeof buffer, "<none>", mode);
+    return buffer;
+}
+
+std::string Line(LTextSceneReader& r, const char* key, int32_t size = 300) {
+    char buffer[300];
+    r.ReadLine(key, buffer, size, "<none>", TEXT_SEARCH_FIRST);
+    return buffer;
+}
+
+}  // namespace
+
+TEST(TextSceneReader, SectionsAndKeysOfTwoSectionsWalkedInOrder) {
+    TextFixture f("ignored before\r\n[A]\r\nONE = 1\r\nTWO = 2\r\n\r\n[B]\r\nONE = 10\r\nONE = 11\r\n");
+    LTextSceneReader& r = *f.reader;
+    ASSERT_EQ(r.GetStatus(), 0u);
+    ASSERT_EQ(r.GetSectionCount(), 2);
+    EXPECT_EQ(r.GetKeyCount(0), 2);
+    EXPECT_EQ(r.GetKeyCount(1), 2);
+    ASSERT_EQ(r.FindSection("A", TEXT_SEARCH_FIRST), 1);
+    EXPECT_EQ(r.ReadInt("ONE", -1, TEXT_SEARCH_FIRST), 1);
+    EXPECT_EQ(r.ReadInt("TWO", -1, TEXT_SEARCH_FIRST), 2);
+    // B after A by mode 2; its repeated key walked by mode 2.
+    ASSERT_EQ(r.FindSection("B", TEXT_SEARCH_NEXT), 1);
+    EXPECT_EQ(r.ReadInt("ONE", -1, TEXT_SEARCH_NEXT), 10);
+    EXPECT_EQ(r.ReadInt("ONE", -1, TEXT_SEARCH_NEXT), 11);
+    EXPECT_EQ(r.ReadInt("ONE", -1, TEXT_SEARCH_NEXT), -1);
+    EXPECT_FALSE(r.Found());
+    EXPECT_EQ(r.ReadInt("ONE", -1, TEXT_SEARCH_LAST), 11);
+    // A after B by mode 2 is not there; the last A by mode 4 is.
+    EXPECT_EQ(r.FindSection("A", TEXT_SEARCH_NEXT), 0);
+    EXPECT_EQ(r.ReadInt("ONE", -7, TEXT_SEARCH_FIRST), -7);  // no current section
+    EXPECT_EQ(r.FindSection("A", TEXT_SEARCH_LAST), 1);
+    EXPECT_EQ(r.FindSection("C", TEXT_SEARCH_FIRST), 0);
+}
+
+TEST(TextSceneReader, HeaderAfterHeaderAndEmptyValue) {
+    TextFixture f("[EMPTY]\r\n[FULL]\r\nKEY = \r\nNEXT = x\r\n");
+    LTextSceneReader& r = *f.reader;
+    ASSERT_EQ(r.GetSectionCount(), 2);
+    EXPECT_EQ(r.GetKeyCount(0), 0);
+    EXPECT_EQ(r.GetKeyCount(1), 2);
+    ASSERT_EQ(r.FindSection("FULL", TEXT_SEARCH_FIRST), 1);
+    // An empty value reads on into the next line.
+    EXPECT_EQ(Word(r, "KEY"), "NEXT");
+    EXPECT_EQ(Line(r, "KEY"), "NEXT = x");
+    EXPECT_EQ(Word(r, "NEXT"), "x");
+}
+
+TEST(TextSceneReader, LastLineWithoutLineEndAndBareLineFeeds) {
+    // The last key line is found with or without its line end, and a file
+    // of bare LF lines is indexed as one of CR LF lines.
+    for (const char* text : {"[S]\r\nA = 1\r\nB = 'two words'", "[S]\r\nA = 1\r\nB = 'two words'\r\n",
+                             "[S]\nA = 1\nB = 'two words'\n", "[S]\nA = 1\nB = 'two words'"}) {
+        SCOPED_TRACE(text);
+        TextFixture f(text);
+        ASSERT_EQ(f.reader->FindSection("S", TEXT_SEARCH_FIRST), 1);
+        EXPECT_EQ(f.reader->ReadInt("A", -1, TEXT_SEARCH_FIRST), 1);
+        EXPECT_EQ(Line(*f.reader, "B"), "two words");
+    }
+}
+
+TEST(TextSceneReader, NamesWithEqualHashesStayApart) {
+    // XKEY and YKEY differ only in the first byte (weight 0); the numbered
+    // keys _120 and _201 have equal sums too.
+    ASSERT_EQ(TextNameHash("XKEY"), TextNameHash("YKEY"));
+    ASSERT_EQ(TextNameHash("OBJ_KEYSDEF_Rotate_120"), TextNameHash("OBJ_KEYSDEF_Rotate_201"));
+    EXPECT_EQ(TextNameHash("AB"), uint32_t('B'));
+    TextFixture f("[S]\r\nXKEY = 1\r\nYKEY = 2\r\nOBJ_KEYSDEF_Rotate_120 = 3\r\nOBJ_KEYSDEF_Rotate_201 = 4\r\n"
+                  "[T]\r\n[U]\r\n");
+    LTextSceneReader& r = *f.reader;
+    ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+    EXPECT_EQ(r.ReadInt("YKEY", 0, TEXT_SEARCH_FIRST), 2);
+    EXPECT_EQ(r.ReadInt("XKEY", 0, TEXT_SEARCH_FIRST), 1);
+    EXPECT_EQ(r.ReadInt("OBJ_KEYSDEF_Rotate_201", 0, TEXT_SEARCH_FIRST), 4);
+    EXPECT_EQ(r.ReadInt("OBJ_KEYSDEF_Rotate_120", 0, TEXT_SEARCH_FIRST), 3);
+    // Sections T and U hash alike too.
+    ASSERT_EQ(r.FindSection("U", TEXT_SEARCH_FIRST), 1);
+    EXPECT_EQ(r.FindSection("T", TEXT_SEARCH_NEXT), 0);
+}
+
+TEST(TextSceneReader, TypedForms) {
+    TextFixture f(
+        "[S]\r\n"
+        "NAME = 'My object'\r\n"
+        "POS = POS3D(1.50000,-2.00000,3.25000)\r\n"
+        "VEC = VEC3D(4.00000,5.00000,6.00000)\r\n"
+        "C = RGB(255,128,0)\r\n"
+        "C2 = RGB(511,-1,256)\r\n"
+        "R = RECT(1,2,3,4)\r\n"
+        "P = POLDEF(1,2,3,Wall)\r\n"
+        "P4 = POLDEF(1,2,3,4,Door 2)\r\n"
+        "AN = ANIMDEF(Walk2,1,2,3,4,5,6,7)\r\n"
+        "TR = TRACKDEF(3,9)\r\n"
+        "K = KEYDEF(1.00000,2.00000,3.00000,4.00000,5.00000,6.00000)\r\n"
+        "PT = P3DDEF(1.00000,2.00000,3.00000,0.50000,-0.25000)\r\n"
+        "F = -12.5\r\n"
+        "I = 4294967297\r\n"
+        "BAD = POS3D(7.0,8.0,9.0\r\n"
+        "NONUM = POS3D(a,b,c)\r\n");
+    LTextSceneReader& r = *f.reader;
+    ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+    EXPECT_EQ(Line(r, "NAME"), "My object");
+    EXPECT_EQ(Word(r, "NAME"), "'My");
+    EXPECT_EQ(Line(r, "NAME", 4), "My ");  // cut to size - 1
+
+    float x, y, z;
+    r.ReadPos3D("POS", &x, &y, &z, 0, 0, 0, TEXT_SEARCH_FIRST);
+    EXPECT_EQ(x, 1.5f);
+    EXPECT_EQ(y, -2.0f);
+    EXPECT_EQ(z, 3.25f);
+    r.ReadRot3D("VEC", &x, &y, &z, 0, 0, 0, TEXT_SEARCH_FIRST);
+    EXPECT_EQ(x, 4.0f);
+    EXPECT_EQ(z, 6.0f);
+    float v3[3];
+    const float zero[12] = {};
+    r.ReadVec3DArray("VEC", v3, zero, TEXT_SEARCH_FIRST);
+    EXPECT_EQ(v3[0], 4.0f);
+    EXPECT_EQ(v3[2], 6.0f);
+    EXPECT_EQ(r.ReadRGB("C", 7, TEXT_SEARCH_FIRST), 0x0080FFu);
+    EXPECT_EQ(r.ReadRGB("C2", 7, TEXT_SEARCH_FIRST), 0x00FFFFu);  // each masked to 8 bits
+    int32_t rect[4];
+    const int32_t noRect[4] = {};
+    r.ReadRect("R", rect, noRect, TEXT_SEARCH_FIRST);
+    EXPECT_EQ(rect[0], 3);  // left
+    EXPECT_EQ(rect[1], 1);  // top
+    EXPECT_EQ(rect[2], 4);  // right
+    EXPECT_EQ(rect[3], 2);  // bottom
+
+    int32_t a, b, c, d = 99;
+    char name[64];
+    EXPECT_EQ(r.ReadPolDef("P", &a, &b, &c, &d, name, sizeof name, 0, 0, 0, 0, "", TEXT_SEARCH_FIRST), 3);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(d, 99);
+    EXPECT_STREQ(name, "Wall");
+    EXPECT_EQ(r.ReadPolDef("P4", &a, &b, &c, &d, name, sizeof name, 0, 0, 0, 0, "", TEXT_SEARCH_FIRST), 4);
+    EXPECT_EQ(d, 4);
+    EXPECT_STREQ(name, "Door 2");
+    EXPECT_EQ(r.ReadPolDef("MISSING", &a, &b, &c, &d, name, sizeof name, 5, 6, 7, 8, "Def", TEXT_SEARCH_FIRST), 0);
+    EXPECT_EQ(a, 5);
+    EXPECT_STREQ(name, "Def");
+
+    char anim[16];
+    int32_t seven[7];
+    const int32_t noSeven[7] = {};
+    r.ReadAnimDef("AN", anim, seven, "", noSeven, TEXT_SEARCH_FIRST);
+    EXPECT_STREQ(anim, "Walk2");
+    EXPECT_EQ(seven[0], 1);
+    EXPECT_EQ(seven[6], 7);
+    r.ReadTrackDef("TR", &a, &b, 0, 0, TEXT_SEARCH_FIRST);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 9);
+    float six[6];
+    r.ReadKeyDef("K", six, zero, TEXT_SEARCH_FIRST);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(six[i], float(i + 1));
+    float five[5];
+    r.ReadP3DDef("PT", five, zero, TEXT_SEARCH_FIRST);
+    EXPECT_EQ(five[3], 0.5f);
+    EXPECT_EQ(five[4], -0.25f);
+    EXPECT_EQ(r.ReadFloat("F", 0, TEXT_SEARCH_FIRST), -12.5f);
+    EXPECT_EQ(r.ReadInt("I", 0, TEXT_SEARCH_FIRST), 1);  // wraps beyond 32 bits
+
+    // A number running into the end of the value reads 0; no number reads 0.
+    r.ReadPos3D("BAD", &x, &y, &z, -1, -1, -1, TEXT_SEARCH_FIRST);
+    EXPECT_EQ(x, 7.0f);
+    EXPECT_EQ(y, 8.0f);
+    EXPECT_EQ(z, 0.0f);
+    r.ReadPos3D("NONUM", &x, &y, &z, -1, -1, -1, TEXT_SEARCH_FIRST);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(z, 0.0f);
+}
+
+TEST(TextSceneReader, MissingSectionOrKeyGivesDefaults) {
+    TextFixture f("[S]\r\nA = 1\r\n");
+    LTextSceneReader& r = *f.reader;
+    EXPECT_EQ(r.FindSection("NOPE", TEXT_SEARCH_FIRST), 0);
+    EXPECT_EQ(r.ReadInt("A", 42, TEXT_SEARCH_FIRST), 42);
+    EXPECT_EQ(r.ReadFloat("A", 2.5f, TEXT_SEARCH_FIRST), 2.5f);
+    ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+    EXPECT_EQ(r.ReadRGB("B", 0x123456, TEXT_SEARCH_FIRST), 0x123456u);
+    EXPECT_EQ(Line(r, "B"), "<none>");
+    const float def[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    float m[12];
+    r.ReadMAttr("B", m, def, TEXT_SEARCH_FIRST);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(m[i], def[i]);
+
+    LTextSceneReader missing("no such file here.ruk");
+    EXPECT_EQ(missing.GetStatus(), 0x40000005u);
+    EXPECT_EQ(missing.FindSection("S", TEXT_SEARCH_FIRST), 0);
+    EXPECT_EQ(missing.ReadInt("A", 3, TEXT_SEARCH_FIRST), 3);
+}
+
+TEST(TextSceneWriter, LinesAndMatrixRoundTrip) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string path = folder.File("written.ruk");
+    const float matrix[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -12.5f};
+    {
+        LTextSceneWriter w(path.c_str());
+        ASSERT_EQ(w.GetStatus(), 0u);
+        w.WriteSection("S");
+        w.WritePos3D("K", 1.5f, -2.0f, 3.25f);
+        w.WriteFloat("F", 123456.789f);
+        const float q[4] = {0.1f, -0.000005f, 1e10f, 2.675f};
+        w.WriteQuat("Q", q);
+        w.WriteRGB("C", 0x0080FF);
+        w.WritePolDef4("P", 1, 2, 3, 4, "Door 2");
+        w.WriteQuoted("N", "My object");
+        w.WriteMAttr("M", matrix);
+        w.Close();
+    }
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    const std::string text(bytes.begin(), bytes.end());
+    // The float lines as Python's "%5.5f" prints the same single-precision values.
+    const std::string expected =
+        "\r\n[S]\r\n"
+        "K = POS3D(1.50000,-2.00000,3.25000)\r\n"
+        "F = 123456.78906\r\n"
+        "Q = QUAT(0.10000,-0.00000,10000000000.00000,2.67500)\r\n"
+        "C = RGB(255,128,0)\r\n"
+        "P = POLDEF(1,2,3,4,Door 2)\r\n"
+        "N = 'My object'\r\n";
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_NE(text.find("M = MATTR(1.00000,5.00000,9.00000,2.00000,"), std::string::npos);
+
+    LTextSceneReader r(path.c_str());
+    ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+    float back[12];
+    const float zero[12] = {};
+    r.ReadMAttr("M", back, zero, TEXT_SEARCH_FIRST);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(back[i], matrix[i]) << i;
+    char name[64];
+    r.ReadLine("N", name, sizeof name, "", TEXT_SEARCH_FIRST);
+    EXPECT_STREQ(name, "My object");
+
+    LTextSceneWriter refused((folder.Path() + "\\no such folder\\x.ruk").c_str());
+    EXPECT_EQ(refused.GetStatus(), 0x40000005u);
+    refused.WriteInt("A", 1);  // does nothing
+}
