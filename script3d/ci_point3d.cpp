@@ -3,6 +3,7 @@
 #include "engine3d/object.h"
 #include "engine3d/polygon.h"
 #include "engine3d/world.h"
+#include "script3d/ci_material.h"
 #include "script3d/ci_object.h"
 #include "script3d/ci_point3d_members.h"
 #include "script3d/ci_polygon.h"
@@ -188,9 +189,9 @@ TW_POINT_FIELD(GetV, SetV, v)
 #undef TW_POINT_FIELD
 
 int32_t CIPoint3D::GetMaterial() {
-    // The Material class answers materials as objects; until a vertex's
-    // material can be wrapped, the answer is 0.
-    Result(m_interpretor)->SetInt(0);
+    // A point outside any world has no material to wrap.
+    CIWorld* world = GetWorld();
+    CIMaterial::ReturnWrapped(m_interpretor, world, m_vertex != nullptr && world != nullptr ? m_vertex->material : nullptr);
     return 0;
 }
 

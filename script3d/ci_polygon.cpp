@@ -2,6 +2,7 @@
 
 #include "engine3d/object.h"
 #include "engine3d/world.h"
+#include "script3d/ci_material.h"
 #include "script3d/ci_matrix.h"
 #include "script3d/ci_object.h"
 #include "script3d/ci_point3d.h"
@@ -187,9 +188,8 @@ int32_t CIPolygon::GetParent() {
 }
 
 int32_t CIPolygon::GetMaterial() {
-    // The Material class answers materials as objects; until a polygon's
-    // material can be wrapped, the answer is 0.
-    Result(m_interpretor)->SetInt(0);
+    CIWorld* world = GetWorld();
+    CIMaterial::ReturnWrapped(m_interpretor, world, m_polygon != nullptr && world != nullptr ? m_polygon->material : nullptr);
     return 0;
 }
 
