@@ -38,7 +38,8 @@
 #   frames    pictures the program left in the working folder compared with a
 #             tolerance, not byte for byte: the case's check-frames.py is run
 #             (by the system Python, which has numpy) with the working folder
-#             and this file's lines as arguments.
+#             and this file's lines (but empty ones and comments, "#") as
+#             arguments.
 set -u
 HERE=$(cd "$(dirname "$0")/../../scripts" && pwd)
 packer=$1 runtime=$2 launcher=$3 case=$4 work=$5
@@ -149,7 +150,7 @@ if [ -f "$case/capture" ] && ! python3 "$checker" "$case/capture" "$work" "$sour
   fail=1
 fi
 if [ -f "$case/frames" ]; then
-  mapfile -t frames < <(tr -d '\r' <"$case/frames" | grep -v '^$')
+  mapfile -t frames < <(tr -d '\r' <"$case/frames" | grep -v -e '^$' -e '^#')
   /usr/bin/python3 "$case/check-frames.py" "$work" "${frames[@]}" || fail=1
 fi
 [ $fail -eq 0 ] && echo "run-case: $(basename "$case") ok"
