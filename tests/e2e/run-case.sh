@@ -32,7 +32,14 @@
 #             as its argument, to stand on the other end of the program's
 #             connections (on 127.0.0.1 only); the program starts once the
 #             peer has written WORK/peer.ready (at most 20 s), and the peer
-#             is stopped when the program has ended (it lives 10 min at most).
+#             is stopped when the program has ended (it lives 10 min at most);
+#   dlls      Wine DLL overrides for the program's run (as TW_WINE_DLL_OVERRIDES,
+#             e.g. "ddraw=" to take a library away);
+#   frames    pictures the program left in the working folder compared with a
+#             tolerance, not byte for byte: the case's check-frames.py is run
+#             (by the system Python, which has numpy) with the working folder
+#             and this file's lines (but empty ones and comments, "#") as
+#             arguments.
 set -u
 HERE=$(cd "$(dirname "$0")/../../scripts" && pwd)
 packer=$1 runtime=$2 launcher=$3 case=$4 work=$5
@@ -109,7 +116,9 @@ if [ -x "$case/peer" ]; then
 fi
 # Without a sound device ALSA reports, on stderr, each device it did not find;
 # Wine's file dialogs report that the Unix drive has no volume label.
-out=$(cd "$work" && "$HERE/wine-test.sh" "$launcher" "${TW_E2E_TIMEOUT_MS:-30000}" "$app" "${args[@]}" | tr -d '\r' |
+dlls=
+[ -f "$case/dlls" ] && dlls=$(tr -d '\r\n' <"$case/dlls")
+out=$(cd "$work" && TW_WINE_DLL_OVERRIDES=${dlls:-${TW_WINE_DLL_OVERRIDES:-}} "$HERE/wine-test.sh" "$launcher" "${TW_E2E_TIMEOUT_MS:-30000}" "$app" "${args[@]}" | tr -d '\r' |
   grep -v -e '^ALSA lib ' -e '^wine: Read access denied for device')
 if [ -n "$peer" ]; then
   kill "$peer" 2>/dev/null
@@ -139,6 +148,10 @@ checker=$(dirname "$0")/check-capture.py
 [ -f "$case/check-capture.py" ] && checker=$case/check-capture.py
 if [ -f "$case/capture" ] && ! python3 "$checker" "$case/capture" "$work" "$source"; then
   fail=1
+fi
+if [ -f "$case/frames" ]; then
+  mapfile -t frames < <(tr -d '\r' <"$case/frames" | grep -v -e '^$' -e '^#')
+  /usr/bin/python3 "$case/check-frames.py" "$work" "${frames[@]}" || fail=1
 fi
 [ $fail -eq 0 ] && echo "run-case: $(basename "$case") ok"
 exit $fail
