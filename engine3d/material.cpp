@@ -57,11 +57,11 @@ void LMaterial::GetName(char* buffer, int32_t size) const { CopyBounded(buffer, 
 void LMaterial::SetName(const char* name) { CopyNameWithBlanks(m_name, sizeof m_name, name); }
 
 void LMaterial::TakeReference(LTexture* texture) {
-    if (m_world) m_world->GetTextureList().TakeReference(texture);
+    if (texture && m_world) m_world->GetTextureList().TakeReference(texture);
 }
 
 void LMaterial::DropReference(LTexture* texture) {
-    if (m_world) m_world->GetTextureList().DropReference(texture);
+    if (texture && m_world) m_world->GetTextureList().DropReference(texture);
 }
 
 void LMaterial::ColourFromTexture(const LTexture* texture) {
