@@ -57,15 +57,11 @@ void LMaterial::GetName(char* buffer, int32_t size) const { CopyBounded(buffer, 
 void LMaterial::SetName(const char* name) { CopyNameWithBlanks(m_name, sizeof m_name, name); }
 
 void LMaterial::TakeReference(LTexture* texture) {
-    if (!texture || !m_world) return;
-    LDataNode* node = m_world->GetTextureList().FindNode(texture);
-    if (node && node->referenceCount < 255) ++node->referenceCount;
+    if (texture && m_world) m_world->GetTextureList().TakeReference(texture);
 }
 
 void LMaterial::DropReference(LTexture* texture) {
-    if (!texture || !m_world) return;
-    LDataNode* node = m_world->GetTextureList().FindNode(texture);
-    if (node && node->referenceCount > 1) --node->referenceCount;
+    if (texture && m_world) m_world->GetTextureList().DropReference(texture);
 }
 
 void LMaterial::ColourFromTexture(const LTexture* texture) {

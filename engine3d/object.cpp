@@ -125,8 +125,15 @@ bool L3DObject::IsAncestorOf(const L3DObject* other) const {
     return false;
 }
 
+bool L3DObject::IsUnderOwnClone(const L3DObject* other) const {
+    if (!m_clones) return false;
+    for (const L3DObject* o = other; o; o = o->m_parent)
+        if (m_clones->FindNode(o)) return true;
+    return false;
+}
+
 void L3DObject::SetParent(L3DObject* parent, int32_t keep) {
-    if (parent == m_parent || parent == this || IsAncestorOf(parent)) return;
+    if (parent == m_parent || parent == this || IsAncestorOf(parent) || IsUnderOwnClone(parent)) return;
     L3DWorld* world = GetWorld();
     // Under `to` the object's local transform is the offset from it.
     const auto attach = [this](L3DObject* to) {

@@ -190,13 +190,18 @@ public:
     // Moves the object under `parent` (null: the world's top level). The
     // object's local transform becomes the translation from the parent.
     // Nothing for the current parent, the object itself or one of its
-    // descendants (a cycle would never end any walk). With keep = 0 animated
+    // descendants (a cycle would never end any walk), nor for one of its
+    // clones or anything below one (leaving the top level takes the object's
+    // clones along, and the clone and the object would then hold each other
+    // with nothing holding them). With keep = 0 animated
     // objects hand over: an object leaving an animated tree goes under a new
     // animated object "Object" with the old root's "Main" track, and a
     // top-level animated object put under a parent gives it its children
     // and is destroyed.
     void SetParent(L3DObject* parent, int32_t keep);
     bool IsAncestorOf(const L3DObject* other) const;
+    // `other` is one of this object's clones or lies below one.
+    bool IsUnderOwnClone(const L3DObject* other) const;
 
     // Every clone whose source is this object takes this object's flags,
     // keeping its own bit 0x400 when set there and clear here.

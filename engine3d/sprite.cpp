@@ -12,10 +12,10 @@ LSprite::~LSprite() { ChangeTextureReference(m_texture, -1); }
 
 void LSprite::ChangeTextureReference(LTexture* texture, int delta) {
     if (!texture || !m_world) return;
-    LDataNode* node = m_world->GetTextureList().FindNode(texture);
-    if (!node) return;
-    if (delta > 0 && node->referenceCount < 255) ++node->referenceCount;
-    if (delta < 0 && node->referenceCount > 1) --node->referenceCount;
+    if (delta > 0)
+        m_world->GetTextureList().TakeReference(texture);
+    else
+        m_world->GetTextureList().DropReference(texture);
 }
 
 void LSprite::SetFlags(uint32_t flags) {

@@ -69,6 +69,7 @@ LTextureList::~LTextureList() {
         node->referenceCount = 1;  // the list is going: no reference outlives it
         if (m_list.RemoveNode(node, 1)) delete texture;
     }
+    m_givenUp.clear();
 }
 
 LFileSearch& LTextureList::Search() { return m_search ? *m_search : GetSystemFileSearch(); }
@@ -158,12 +159,15 @@ int32_t LTextureList::LoadTextureImage(LTexture* texture, const char* path) {
 
 int32_t LTextureList::RemoveAndDestroy(LDataNode* node) {
     LTexture* texture = static_cast<LTexture*>(node->value);
+    if (m_givenUp.count(texture)) return 0;  // its users keep it
     if (m_list.RemoveNode(node, 0)) {
         --m_count;
         if (m_world)
             m_world->DeleteTexture(texture);
         else
             delete texture;
+    } else {
+        m_givenUp.insert(texture);
     }
     return 0;
 }
@@ -171,6 +175,22 @@ int32_t LTextureList::RemoveAndDestroy(LDataNode* node) {
 int32_t LTextureList::DeleteTexture(LTexture* texture) {
     LDataNode* node = texture ? m_list.FindNode(texture) : nullptr;
     return node ? RemoveAndDestroy(node) : kAbsent;
+}
+
+void LTextureList::TakeReference(LTexture* texture) {
+    LDataNode* node = texture ? m_list.FindNode(texture) : nullptr;
+    if (node && node->referenceCount < 255) ++node->referenceCount;
+}
+
+void LTextureList::DropReference(LTexture* texture) {
+    LDataNode* node = texture ? m_list.FindNode(texture) : nullptr;
+    if (!node) return;
+    if (node->referenceCount > 1) {
+        --node->referenceCount;
+    } else if (m_givenUp.erase(texture)) {
+        // The last user of a deleted texture: the deletion completes now.
+        RemoveAndDestroy(node);
+    }
 }
 
 int32_t LTextureList::DeleteTextureAt(int32_t position) {

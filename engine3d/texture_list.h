@@ -3,7 +3,10 @@
 // by LocateFile, finds them by name, releases or reloads their device data on
 // a display change and deletes them. Each listed texture's node holds one
 // reference of the list's own; a sprite or material showing the texture adds
-// one, and DeleteTexture then only takes one off.
+// one (TakeReference). DeleteTexture gives up the list's own reference once:
+// while users remain the texture stays listed and alive, and the user that
+// lets go last (DropReference) destroys it, so no user is left holding a
+// destroyed texture however often it is deleted.
 //
 // LocateFile finds an image file by a depth-first search of a directory tree:
 // the search directory's tree first, then the current directory's; in each
@@ -15,6 +18,7 @@
 #include "engine3d/data_link.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 class L3DWorld;
 class LTexture;
@@ -39,6 +43,9 @@ public:
     // callback, the texture's own loader or the image file), else 0.
     int32_t LoadTextureImage(LTexture* texture, const char* path);
     int32_t DeleteTexture(LTexture* texture);
+    // A user's reference to a listed texture (nothing for an unlisted one).
+    void TakeReference(LTexture* texture);
+    void DropReference(LTexture* texture);
     int32_t DeleteTextureAt(int32_t position);
     LTexture* FindByName(const char* name) const;
     LTexture* FindNextByName(const LTexture* texture, const char* name) const;
@@ -69,6 +76,9 @@ private:
     LFileSearch& Search();
 
     LDataLink m_list;
+    // Listed textures whose own reference DeleteTexture has given up: they
+    // stay only for their users.
+    std::unordered_set<const LTexture*> m_givenUp;
     int32_t m_count = 0;
     char m_searchDirectory[256] = {};
     UserLoadCallback m_userLoad = nullptr;

@@ -280,6 +280,29 @@ TEST_F(Clones, BindingRules) {
     EXPECT_EQ(source->GetCloneCount(), 1);
 }
 
+// A source placed under its own clone, or under anything below one, would
+// take the clone out of the world with it and the two would hold each other
+// with nothing holding them: refused, both stay as they were.
+TEST_F(Clones, ASourceIsNeverPlacedUnderItsOwnClone) {
+    L3DObject* source = Square("s");
+    L3DObject* clone = source->Clone(nullptr);
+    ASSERT_NE(clone, nullptr);
+    L3DObject* below = Square("below");
+    below->SetParent(clone, 0);
+    ASSERT_EQ(below->GetParent(), clone);
+    for (L3DObject* parent : {clone, below}) {
+        source->SetParent(parent, 0);
+        EXPECT_EQ(source->GetParent(), nullptr);
+        EXPECT_NE(world.GetObjects().FindNode(source), nullptr);
+        EXPECT_NE(world.GetObjects().FindNode(clone), nullptr);
+    }
+    // A child of the source may still go under the clone.
+    L3DObject* part = Square("part");
+    part->SetParent(source, 0);
+    part->SetParent(clone, 0);
+    EXPECT_EQ(part->GetParent(), clone);
+}
+
 TEST_F(Clones, ShadingIsSharedAndTheBoxIsOwn) {
     L3DObject* source = Ahead("s", 10);
     L3DObject* a = source->Clone(nullptr);

@@ -119,3 +119,49 @@ TEST(SpriteList, ReplaceTakesThePlaceAndSaveWritesOneChunkPerSprite) {
                                            0,   0,   0,   0,   'S', 'P', 'R', 'I', 0, 0, 0, 0};
     EXPECT_EQ(bytes, expected);
 }
+
+// However often a texture is deleted, the sprites and materials showing it
+// keep a live texture; the last of them to let go destroys it.
+TEST(SpriteList, DeletedTextureLivesUntilItsLastUserLetsGo) {
+    TestWorld w;
+    LTextureList& textures = w.world.GetTextureList();
+    LTexture* t = w.world.CreateTexture("t", nullptr);
+    textures.AddTexture(t);
+    uint8_t* px = nullptr;
+    ASSERT_TRUE(AllocRetry(8 * 4 * 3, &px));
+    t->SetPixels(px, 24, nullptr, 0, 8, 4, 1, 24, nullptr);
+    LSprite* a = static_cast<LSprite*>(w.world.GetSpriteList().CreateSprite(&w.world)->value);
+    LSprite* b = static_cast<LSprite*>(w.world.GetSpriteList().CreateSprite(&w.world)->value);
+    LMaterial* m = w.world.GetMaterialList().CreateMaterial("m", t, 0, 0, nullptr);
+    a->SetTexture(t);
+    b->SetTexture(t);
+
+    // Deleting again, by the texture or by position, takes nothing more off.
+    EXPECT_EQ(textures.DeleteTexture(t), 0);
+    EXPECT_EQ(textures.DeleteTexture(t), 0);
+    EXPECT_EQ(textures.DeleteTextureAt(-1), 0);
+    EXPECT_EQ(textures.DeleteTexture(t), 0);
+    EXPECT_EQ(w.driver.texturesDeleted, 0);
+    EXPECT_EQ(textures.GetCount(), 1);
+    a->SetTransparency(100);  // reaches into the texture
+    EXPECT_EQ(a->GetTexture()->GetWidth(), 8);
+
+    a->SetTexture(nullptr);
+    EXPECT_EQ(w.world.GetSpriteList().DeleteSprite(b), 0);
+    EXPECT_EQ(w.driver.texturesDeleted, 0);  // the material still shows it
+    EXPECT_EQ(m->GetTexture(0)->GetHeight(), 4);
+    m->SetTexture(0, nullptr);
+    EXPECT_EQ(w.driver.texturesDeleted, 1);
+    EXPECT_EQ(textures.GetCount(), 0);
+    EXPECT_EQ(textures.FindByName("t"), nullptr);
+
+    // A texture the list still holds stays when its users let go.
+    LTexture* kept = w.world.CreateTexture("kept", nullptr);
+    textures.AddTexture(kept);
+    a->SetTexture(kept);
+    a->SetTexture(nullptr);
+    EXPECT_EQ(textures.FindByName("kept"), kept);
+    EXPECT_EQ(textures.FindNode(kept)->referenceCount, 1);
+    EXPECT_EQ(textures.DeleteTexture(kept), 0);
+    EXPECT_EQ(w.driver.texturesDeleted, 2);
+}
