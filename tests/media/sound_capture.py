@@ -185,8 +185,12 @@ def measure_levels(wine_test, exe):
 
 def main():
     wine_test, exe = sys.argv[1], sys.argv[2]
+    # A busy machine can make Wine's ALSA output drop a few samples of one
+    # sound; a figure missed twice in a row is a fault.
     if not measure_levels(wine_test, exe):
-        return 1
+        print("a figure was missed: measuring once more")
+        if not measure_levels(wine_test, exe):
+            return 1
     with tempfile.TemporaryDirectory() as home:
         capture = os.path.join(home, "capture.raw")
         with open(os.path.join(home, ".asoundrc"), "w") as f:

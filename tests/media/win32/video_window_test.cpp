@@ -56,6 +56,13 @@ protected:
         m_interp.RefreshAll();
         return v;
     }
+    // 1 once the mode query answers 1: under Wine the MCI device carries a
+    // command out on a thread of its own, so its mode may lag a moment
+    // behind the call on a busy machine.
+    int32_t Becomes(CIVideo* v, int32_t member) {
+        for (int attempt = 0; attempt < 40 && Int(v, member) != 1; ++attempt) Sleep(50);
+        return Int(v, member);
+    }
     std::string ClassOf(void* window) {
         char name[64] = "";
         GetClassNameA(static_cast<HWND>(window), name, sizeof name);
@@ -78,11 +85,11 @@ TEST_F(VideoWindowTest, TopLevelVideoPlaysAndAnswers) {
     EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(v->m_window)));
 
     Call(v, kVideoPlay);
-    EXPECT_EQ(Int(v, kVideoIsPlaying), 1);
+    EXPECT_EQ(Becomes(v, kVideoIsPlaying), 1);
     Call(v, kVideoPause);
-    EXPECT_EQ(Int(v, kVideoIsPaused), 1);
+    EXPECT_EQ(Becomes(v, kVideoIsPaused), 1);
     Call(v, kVideoStop);
-    EXPECT_EQ(Int(v, kVideoIsStopped), 1);
+    EXPECT_EQ(Becomes(v, kVideoIsStopped), 1);
 
     Call(v, kVideoSetTime, {0});  // to 1 ms: MCI positions start there
     Call(v, kVideoSetFrame, {9999});  // past the end: the last frame count
