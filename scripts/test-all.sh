@@ -67,13 +67,14 @@ GTEST_OUTPUT="xml:Z:$(echo "$results/wine/" | tr / '\\')" "$HERE/with-display.sh
 
 step "DirectDraw surfaces and render drivers on a 16-bit screen ($arch)"
 # The DirectDraw cases, the drivers' catalogues and the depth probe once more
-# with the X screen at 16 bits (5-6-5; the run above has it at 24). OpenGL is
-# compared with the software frame at 24 bits only: in a 5-6-5 visual its
-# rasteriser rounds to other values than the software renderer does.
+# with the X screen at 16 bits (5-6-5; the run above has it at 24). OpenGL's
+# frames (untextured and textured) are compared with the software frame at 24
+# bits only: in a 5-6-5 visual its rasteriser rounds to other values than the
+# software renderer does.
 wine16="Z:$(echo "$results/wine16/" | tr / '\\')"
 TW_SCREEN_DEPTH=16 "$HERE/with-display.sh" "$arch" bash -c '
   "$1/wine-test.sh" "build/$2/tests/graphics2d_platform_tests.exe" --gtest_filter="DDSurface*" "--gtest_output=xml:$3dd_surface.xml" || exit 1
-  "$1/wine-test.sh" "build/$2/tests/render_platform_tests.exe" --gtest_filter=-OpenGLWindow.UntexturedScenesMatchTheSoftwareFrame "--gtest_output=xml:$3render.xml"' _ "$HERE" "$wpreset" "$wine16" || fail=1
+  "$1/wine-test.sh" "build/$2/tests/render_platform_tests.exe" --gtest_filter=-OpenGLWindow.UntexturedScenesMatchTheSoftwareFrame:OpenGLWindow.TexturedSceneStaysNearTheSoftwareFrame "--gtest_output=xml:$3render.xml"' _ "$HERE" "$wpreset" "$wine16" || fail=1
 
 step "fuzzing targets: seeds replayed in the native build"
 fuzz_failed=0
