@@ -18,7 +18,7 @@ PACKAGES=(
   python3-pil netpbm libpixman-1-dev imagemagick pngcheck libjpeg-turbo-progs libsdl2-dev
   osslsigncode openssl ffmpeg libosmesa6-dev pandoc unrtf
   mpg123 libmpg123-dev lame twolame
-  socat xclip ghostscript
+  socat xclip ghostscript iproute2
   python3-numpy python3-scipy libassimp-dev
 )
 

@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Nyx datagrams between participants on addresses of their own.
+
+Every player binds the same UDP port (the server's port + 1), so players on
+one address cannot meet by datagram. This script makes network namespaces
+joined by a bridge (root only), runs the program's hosted server in the root
+namespace (where Wine's wineserver makes its sockets) and the players in the
+namespaces, then compares what each one got.
+
+  nyx_namespaces.py run [--program-players] CMD...
+      CMD is the test executable (with its runner, e.g. wine-test.sh); it is
+      run with --gtest_filter=NyxNamespaceRole* and TW_NYX_NS_* set.
+      With --program-players, "ann" and "bob" are the program's own players
+      (natively: each one run inside its namespace); "cat" is always this
+      script's. Without it, all three players are this script's.
+  nyx_namespaces.py player NAME HOST PORT SENDS
+      a Python player (run inside a namespace by the script): joins "room",
+      prints every datagram it gets, blasts to the server once it sees the
+      room full if SENDS is 1, and ends when the server closes.
+
+Exit 77 (skipped) without root or without network namespaces.
+Every wait is bounded; nothing leaves the namespaces made here.
+"""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nyx_peer import PLAYER_TCP, SERVER_TCP, UDP, decode_datagram, decode_stream, encode  # noqa: E402
+
+SKIP = 77
+MEMBERS = 3
+# Starting the program may take long (Wine, a busy machine).
+LIFETIME = 300.0
+
+
+def ip(*args):
+    subprocess.run(["ip", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+class Namespaces:
+    """A hub namespace with a bridge, one namespace per player, and a veth
+    from the root namespace into the hub; removed again by close()."""
+
+    def __init__(self, players):
+        tag = "twn%d" % (os.getpid() % 100000)
+        self.subnet = "10.231.%d" % (os.getpid() % 250)
+        self.hub = tag + "h"
+        self.names = {}
+        self.made = []
+        self.root_link = tag + "r"
+        self._add_ns(self.hub)
+        ip("-n", self.hub, "link", "add", "br0", "type", "bridge")
+        ip("-n", self.hub, "link", "set", "br0", "up")
+        self._wire(None, self.root_link, self.subnet + ".1")
+        for k, name in enumerate(players):
+            ns = "%s%s" % (tag, name)
+            self._add_ns(ns)
+            self._wire(ns, ns + "p", "%s.%d" % (self.subnet, k + 2))
+            self.names[name] = (ns, "%s.%d" % (self.subnet, k + 2))
+        self.server = self.subnet + ".1"
+
+    def _add_ns(self, ns):
+        ip("netns", "add", ns)
+        self.made.append(ns)
+        ip("-n", ns, "link", "set", "lo", "up")
+
+    def _wire(self, ns, link, address):
+        """A veth from ns (None: the root namespace) into the hub's bridge."""
+        ip("link", "add", link, "type", "veth", "peer", "name", link + "b")
+        ip("link", "set", link + "b", "netns", self.hub)
+        ip("-n", self.hub, "link", "set", link + "b", "master", "br0", "up")
+        if ns:
+            ip("link", "set", link, "netns", ns)
+            ip("-n", ns, "addr", "add", address + "/24", "dev", link)
+            ip("-n", ns, "link", "set", link, "up")
+        else:
+            ip("addr", "add", address + "/24", "dev", link)
+            ip("link", "set", link, "up")
+
+    def close(self):
+        # Removing a namespace removes its veth ends and so their peers.
+        for ns in reversed(self.made):
+            subprocess.run(["ip", "netns", "del", ns], stderr=subprocess.DEVNULL)
+        subprocess.run(["ip", "link", "del", self.root_link], stderr=subprocess.DEVNULL)
+
+
+def namespaces_usable():
+    if os.geteuid() != 0:
+        return "not root"
+    probe = "twnprobe%d" % (os.getpid() % 100000)
+    try:
+        ip("netns", "add", probe)
+        ip("-n", probe, "link", "add", "br0", "type", "bridge")
+    except (OSError, subprocess.CalledProcessError) as e:
+        return "network namespaces unavailable: %s" % getattr(e, "stderr", e)
+    finally:
+        subprocess.run(["ip", "netns", "del", probe], stderr=subprocess.DEVNULL)
+    return None
+
+
+# --- the Python player -------------------------------------------------------
+
+def play(name, host, port, sends):
+    deadline = time.time() + LIFETIME
+    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    udp.bind(("0.0.0.0", port + 1))
+    udp.settimeout(0.05)
+    while True:
+        try:
+            conn = socket.create_connection((host, port), timeout=1)
+            break
+        except OSError:
+            if time.time() > deadline:
+                return 1
+            time.sleep(0.1)
+    conn.setblocking(False)
+    conn.sendall(encode(PLAYER_TCP[13], 13, [0, name.encode()]))
+    conn.sendall(encode(PLAYER_TCP[5], 5, [b"room"]))
+    users, buf, sent, own_id = set(), b"", False, None
+    while time.time() < deadline:
+        try:
+            data = conn.recv(65536)
+            if not data:
+                return 0  # the server went
+            buf += data
+        except BlockingIOError:
+            pass
+        except OSError:
+            return 0
+        while True:
+            got = decode_stream(SERVER_TCP, buf)
+            if got is None:
+                break
+            mtype, values, size = got
+            buf = buf[size:]
+            # 9 names this player (its id first), 7 and 8 the others.
+            if mtype == 9:
+                own_id = values[0]
+                users.add(own_id)
+            elif mtype in (7, 8):
+                users.add(values[0])
+        if sends and not sent and own_id is not None and len(users) >= MEMBERS:
+            udp.sendto(encode(UDP[2], 2, [40, own_id, ("%s to server" % name).encode()]), (host, port + 1))
+            sent = True
+        try:
+            data, sender = udp.recvfrom(65536)
+            mtype, values = decode_datagram(data)
+            print("nyxlog %s got %d kind %d: %s" % (name, mtype, values[0], values[-1].decode()), flush=True)
+        except socket.timeout:
+            pass
+    return 1
+
+
+# --- the driver --------------------------------------------------------------
+
+def free_port_pair():
+    for _ in range(100):
+        with socket.socket() as s:
+            s.bind(("0.0.0.0", 0))
+            p = s.getsockname()[1]
+        if p >= 65535:
+            continue
+        try:
+            for q in (p, p + 1):
+                for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
+                    with socket.socket(socket.AF_INET, kind) as s:
+                        s.bind(("0.0.0.0", q))
+            return p
+        except OSError:
+            continue
+    raise RuntimeError("no free port pair")
+
+
+def collect(proc, lines):
+    for raw in proc.stdout:
+        line = raw.decode(errors="replace").rstrip("\r\n")
+        if line.startswith("nyxlog "):
+            lines.append(line[len("nyxlog "):])
+        elif os.environ.get("TW_NYX_NS_VERBOSE"):
+            print("  | " + line, flush=True)
+
+
+def start(cmd, lines, env=None):
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    t = threading.Thread(target=collect, args=(proc, lines), daemon=True)
+    t.start()
+    return proc, t
+
+
+def expected(program_players):
+    """Each participant's datagram lines (as sets) and the server's 13s."""
+    want = {}
+    from_server = {"got 1 kind 21: to all", "got 1 kind 22: to session"}
+    if program_players:
+        # The program's players raise callback 1 for blasts from a user only:
+        # the channel blast reaches the sender too, the user blast only bob,
+        # the one to an id nobody has is dropped.
+        want["ann"] = {"1 ann: ann to room 31", "1 bob: ready 30"}
+        want["bob"] = {"1 ann: ann to room 31", "1 ann: ann to bob 32"}
+        want["cat"] = from_server | {"got 1 kind 23: to cat", "got 1 kind 31: ann to room"}
+        want["srv"] = {"13 ann: ann to server 34"}
+    else:
+        for name in ("ann", "bob"):
+            want[name] = set(from_server)
+        want["cat"] = from_server | {"got 1 kind 23: to cat"}
+        want["srv"] = {"13 %s: %s to server 40" % (n, n) for n in ("ann", "bob", "cat")}
+    return want
+
+
+def run(argv):
+    program_players = argv[:1] == ["--program-players"]
+    cmd = argv[1:] if program_players else argv
+    why = namespaces_usable()
+    if why:
+        print("skipped: %s" % why)
+        return SKIP
+    players = ("ann", "bob", "cat")
+    ns = Namespaces(players)
+    procs = []
+    try:
+        port = free_port_pair()
+        base = dict(os.environ, TW_NYX_NS_PORT=str(port), TW_NYX_NS_MEMBERS=str(MEMBERS),
+                    TW_NYX_NS_HOST=ns.server, TW_NYX_NS_TO_SERVER="1" if program_players else "3")
+        lines = {n: [] for n in ("srv",) + players}
+        role = ["--gtest_filter=NyxNamespaceRole*"]
+        procs.append(start(cmd + role, lines["srv"], dict(base, TW_NYX_NS_ROLE="server")))
+        # The program's players connect once: the server must listen first.
+        deadline = time.time() + LIFETIME
+        while "srv listening" not in lines["srv"]:
+            if time.time() > deadline or procs[0][0].poll() is not None:
+                print("FAIL: the server did not start listening")
+                return 1
+            time.sleep(0.05)
+        me = os.path.abspath(__file__)
+        for name in players:
+            inside = ["ip", "netns", "exec", ns.names[name][0]]
+            if program_players and name != "cat":
+                procs.append(start(inside + cmd + role, lines[name], dict(base, TW_NYX_NS_ROLE=name)))
+            else:
+                sends = "0" if program_players else "1"
+                procs.append(start(inside + [sys.executable, me, "player", name, ns.server, str(port), sends],
+                                   lines[name]))
+        deadline = time.time() + LIFETIME
+        for proc, _ in procs:
+            proc.wait(timeout=max(1.0, deadline - time.time()))
+        for _, t in procs:
+            t.join(timeout=5)
+    except subprocess.TimeoutExpired:
+        print("FAIL: a participant did not end in time")
+        return 1
+    finally:
+        for proc, _ in procs:
+            if proc.poll() is None:
+                proc.kill()
+        ns.close()
+    failed = 0
+    for who, want in expected(program_players).items():
+        prefix = who + " "
+        got = {l[len(prefix):] for l in lines[who] if l.startswith(prefix)}
+        if who == "srv":
+            got = {l for l in got if l.startswith("13 ")}
+        else:
+            got = {l for l in got if l.startswith("1 ") or l.startswith("got ")}
+        print("%s %s: %s" % ("ok  " if got == want else "FAIL", who, sorted(got)))
+        if os.environ.get("TW_NYX_NS_VERBOSE"): print("     all: %s" % lines[who])
+        if got != want:
+            print("     wanted: %s" % sorted(want))
+            failed += 1
+    rc = [p.returncode for p, _ in procs]
+    if any(rc):
+        print("FAIL: exit codes %s" % rc)
+        failed += 1
+    return 1 if failed else 0
+
+
+def main(argv):
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # so the namespaces go
+    if len(argv) == 5 and argv[0] == "player":
+        return play(argv[1], argv[2], int(argv[3]), argv[4] == "1")
+    if len(argv) >= 2 and argv[0] == "run":
+        return run(argv[1:])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
