@@ -3,14 +3,19 @@
 // receive, frame, parse) for 16-byte and 1 KiB texts, beside the same byte
 // stream pushed through plain non-blocking send and recv (one send per
 // message, receives of one chunk) in the same run, the two alternating.
-// Prints both and the ratio.
+// Prints both and the ratio. Then texts from a hosted server to two players
+// through a session, the client's pass polled in a tight loop and at the
+// pump's pace of one pass per 51 ms (one message per connection per pass).
 #include "bench_timing.h"
+#include "net/nyx_player.h"
+#include "net/nyx_server.h"
 #include "net/nyx_stream.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,12 +117,58 @@ void Measure(const char* label, size_t textBytes, int count) {
                 label, count, bytes.size(), count / codec, count / plain, codec / plain, ok ? "" : "  (FAILED)");
 }
 
+void CountServerText(void* context, const NyxEvent& e) {
+    if (e.code == NyxCallback::kServerText) ++*static_cast<int*>(context);
+}
+
+// Texts per second that reach both players, all queued at once by the
+// session; negative when the meeting cannot be set up.
+double RelayRate(int count, int paceMs) {
+    int received = 0;
+    CNyxClient client;
+    client.SetCallback(NyxCallback::kServerText, &CountServerText);
+    client.callbackContext = &received;
+    CNyxService service{client};
+    CNyxServer* server = nullptr;
+    for (int32_t port = 41200; port < 41300 && !server; port += 2) server = service.CreateServer(port);
+    if (!server) return -1;
+    CNyxPlayer* players[2] = {service.CreatePlayer("127.0.0.1", server->port, "ann"),
+                              service.CreatePlayer("127.0.0.1", server->port, "bob")};
+    bool joined[2] = {};
+    CNyxSession* room = nullptr;
+    for (int pass = 0; pass < 100000 && !(room && room->GetMemberCount() == 2); ++pass) {
+        client.Poll();
+        for (int k = 0; k < 2; ++k)
+            if (!joined[k] && players[k]->ownId) joined[k] = players[k]->JoinChannel("room") != nullptr;
+        room = server->FindSession("room");
+    }
+    if (!room || room->GetMemberCount() != 2) return -1;
+    const auto t0 = bench::Clock::now();
+    for (int k = 0; k < count; ++k) room->SendText("sixteen byte txt", 7);
+    while (received < 2 * count) {
+        client.Poll();
+        if (paceMs) std::this_thread::sleep_for(std::chrono::milliseconds(paceMs));
+        if (bench::Seconds(t0) > 60) return -1;
+    }
+    return count / bench::Seconds(t0);
+}
+
+void MeasureRelay() {
+    double tight = 0;
+    for (int run = 0; run < 3; ++run) tight = std::max(tight, RelayRate(20000, 0));
+    const double paced = RelayRate(20, 51);
+    std::printf("relay      server to two players through a session: tight loop %10.0f msg/s, "
+                "at 51 ms per pass %6.1f msg/s (%.0f %% of one per pass)\n",
+                tight, paced, 100.0 * paced * 0.051);
+}
+
 }  // namespace
 
 int main() {
     StartSockets();
     Measure("16 bytes", 16, 200000);
     Measure("1 KiB", 1024, 50000);
+    MeasureRelay();
     StopSockets();
     return 0;
 }

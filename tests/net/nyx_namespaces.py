@@ -230,8 +230,10 @@ def run(argv):
         role = ["--gtest_filter=NyxNamespaceRole*"]
         procs.append(start(cmd + role, lines["srv"], dict(base, TW_NYX_NS_ROLE="server")))
         # The program's players connect once: the server must listen first.
+        # (This script's players retry; under wine-test.sh the server's
+        # output only comes when it ends.)
         deadline = time.time() + LIFETIME
-        while "srv listening" not in lines["srv"]:
+        while program_players and "srv listening" not in lines["srv"]:
             if time.time() > deadline or procs[0][0].poll() is not None:
                 print("FAIL: the server did not start listening")
                 return 1
