@@ -7,16 +7,20 @@ joined by a bridge (root only), runs the program's hosted server in the root
 namespace (where Wine's wineserver makes its sockets) and the players in the
 namespaces, then compares what each one got.
 
-  nyx_namespaces.py run [--program-players] CMD...
+  nyx_namespaces.py run [--program-players | --script] CMD...
       CMD is the test executable (with its runner, e.g. wine-test.sh); it is
       run with --gtest_filter=NyxNamespaceRole* and TW_NYX_NS_* set.
       With --program-players, "ann" and "bob" are the program's own players
       (natively: each one run inside its namespace); "cat" is always this
       script's. Without it, all three players are this script's.
+      With --script, a script hosts the server for the Python players bob
+      and cat and plays "ann" on a Python server in a namespace of its own.
   nyx_namespaces.py player NAME HOST PORT SENDS
       a Python player (run inside a namespace by the script): joins "room",
       prints every datagram it gets, blasts to the server once it sees the
       room full if SENDS is 1, and ends when the server closes.
+  nyx_namespaces.py serve PORT NAME=ADDRESS...
+      the Python server for the script's player (run inside a namespace).
 
 Exit 77 (skipped) without root or without network namespaces.
 Every wait is bounded; nothing leaves the namespaces made here.
@@ -105,11 +109,16 @@ def namespaces_usable():
 
 # --- the Python player -------------------------------------------------------
 
-def play(name, host, port, sends):
+def play(name, host, port, sends, members=MEMBERS, other_udp=0):
     deadline = time.time() + LIFETIME
-    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    udp.bind(("0.0.0.0", port + 1))
-    udp.settimeout(0.05)
+    udps = []
+    for p in (port + 1, other_udp):
+        if p:
+            u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            u.bind(("0.0.0.0", p))
+            u.setblocking(False)
+            udps.append(u)
+    udp = udps[0]
     while True:
         try:
             conn = socket.create_connection((host, port), timeout=1)
@@ -144,36 +153,88 @@ def play(name, host, port, sends):
                 users.add(own_id)
             elif mtype in (7, 8):
                 users.add(values[0])
-        if sends and not sent and own_id is not None and len(users) >= MEMBERS:
+        if sends and not sent and own_id is not None and len(users) >= members:
             udp.sendto(encode(UDP[2], 2, [40, own_id, ("%s to server" % name).encode()]), (host, port + 1))
             sent = True
-        try:
-            data, sender = udp.recvfrom(65536)
+        print_datagrams(name, udps)
+        time.sleep(0.01)
+    return 1
+
+
+def print_datagrams(name, udps):
+    for u in udps:
+        while True:
+            try:
+                data, _ = u.recvfrom(65536)
+            except (BlockingIOError, InterruptedError):
+                break
             mtype, values = decode_datagram(data)
             print("nyxlog %s got %d kind %d: %s" % (name, mtype, values[0], values[-1].decode()), flush=True)
-        except socket.timeout:
+
+
+def serve(port, addresses):
+    """A Python server for the script's player "ann": its channel "room"
+    lists the Python players by their addresses; prints what reaches its
+    UDP port; ends when ann goes."""
+    deadline = time.time() + LIFETIME
+    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    udp.bind(("0.0.0.0", port + 1))
+    udp.setblocking(False)
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("0.0.0.0", port))
+    listener.listen(3)
+    listener.settimeout(LIFETIME)
+    conn, (ann_address, _) = listener.accept()
+    conn.setblocking(False)
+    buf = b""
+    while time.time() < deadline:
+        try:
+            data = conn.recv(65536)
+            if not data:
+                return 0
+            buf += data
+        except BlockingIOError:
             pass
+        except OSError:
+            return 0
+        while True:
+            got = decode_stream(PLAYER_TCP, buf)
+            if got is None:
+                break
+            mtype, values, size = got
+            buf = buf[size:]
+            if mtype == 13:
+                conn.sendall(encode(SERVER_TCP[13], 13, [1, 1]) + encode(SERVER_TCP[11], 11, [b"python"]))
+            elif mtype == 5 and values[0] == b"room":
+                out = encode(SERVER_TCP[9], 9, [1, 100, 1, b"ann", ann_address.encode(), b"room"])
+                for k, (name, address) in enumerate(addresses):
+                    out += encode(SERVER_TCP[8], 8, [k + 2, 100, 1, name.encode(), address.encode()])
+                conn.sendall(out)
+        print_datagrams("pysrv", [udp])
+        time.sleep(0.01)
     return 1
 
 
 # --- the driver --------------------------------------------------------------
 
-def free_port_pair():
+def free_ports(count):
+    """A port P with P .. P + count - 1 free for TCP and UDP."""
     for _ in range(100):
         with socket.socket() as s:
             s.bind(("0.0.0.0", 0))
             p = s.getsockname()[1]
-        if p >= 65535:
+        if p + count > 65536:
             continue
         try:
-            for q in (p, p + 1):
+            for q in range(p, p + count):
                 for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
                     with socket.socket(socket.AF_INET, kind) as s:
                         s.bind(("0.0.0.0", q))
             return p
         except OSError:
             continue
-    raise RuntimeError("no free port pair")
+    raise RuntimeError("no free ports")
 
 
 def collect(proc, lines):
@@ -212,7 +273,81 @@ def expected(program_players):
     return want
 
 
+def expected_script():
+    both = {"got 1 kind 21: server to all", "got 1 kind 22: session to all", "got 1 kind 31: ann to room"}
+    return {
+        "script": {"everyone 1", "joined bob room", "joined cat room", "from bob [bob to server] 40",
+                   "from cat [cat to server] 40", "ann got from ann [ann to room] 31"},
+        "bob": both | {"got 3 kind 32: ann to bob"},
+        "cat": both | {"got 1 kind 23: server to cat"},
+        "pysrv": {"got 2 kind 34: ann to server"},
+    }
+
+
+def run_script(cmd):
+    """The script hosts a server for bob and cat and plays ann on pysrv."""
+    why = namespaces_usable()
+    if why:
+        print("skipped: %s" % why)
+        return SKIP
+    ns = Namespaces(("bob", "cat", "srv"))
+    procs = []
+    lines = {n: [] for n in ("script", "bob", "cat", "pysrv")}
+    try:
+        port = free_ports(4)
+        other = port + 2
+        me = os.path.abspath(__file__)
+        srv_ns, srv_address = ns.names["srv"]
+        players = [(n, ns.names[n][1]) for n in ("bob", "cat")]
+        procs.append(start(["ip", "netns", "exec", srv_ns, sys.executable, me, "serve", str(other)]
+                           + ["%s=%s" % p for p in players], lines["pysrv"]))
+        for name in ("bob", "cat"):
+            procs.append(start(["ip", "netns", "exec", ns.names[name][0], sys.executable, me, "player", name,
+                                ns.server, str(port), "1", "1", str(other + 1)], lines[name]))
+        env = dict(os.environ, TW_NYX_NS_PORT=str(port), TW_NYX_NS_SCRIPT_HOST=srv_address,
+                   TW_NYX_NS_SCRIPT_PORT=str(other))
+        procs.append(start(cmd + ["--gtest_filter=NyxNamespaceScript*"], lines["script"], env))
+        deadline = time.time() + LIFETIME
+        for proc, _ in procs:
+            proc.wait(timeout=max(1.0, deadline - time.time()))
+        for _, t in procs:
+            t.join(timeout=5)
+    except subprocess.TimeoutExpired:
+        print("FAIL: a participant did not end in time")
+        return 1
+    finally:
+        for proc, _ in procs:
+            if proc.poll() is None:
+                proc.kill()
+        ns.close()
+    return compare(expected_script(), lines, procs)
+
+
+def compare(want_all, lines, procs):
+    failed = 0
+    for who, want in want_all.items():
+        prefix = who + " "
+        got = {l[len(prefix):] for l in lines[who] if l.startswith(prefix)}
+        if who == "srv":
+            got = {l for l in got if l.startswith("13 ")}
+        elif who != "script":
+            got = {l for l in got if l.startswith("1 ") or l.startswith("got ")}
+        print("%s %s: %s" % ("ok  " if got == want else "FAIL", who, sorted(got)))
+        if os.environ.get("TW_NYX_NS_VERBOSE"):
+            print("     all: %s" % lines[who])
+        if got != want:
+            print("     wanted: %s" % sorted(want))
+            failed += 1
+    rc = [p.returncode for p, _ in procs]
+    if any(rc):
+        print("FAIL: exit codes %s" % rc)
+        failed += 1
+    return 1 if failed else 0
+
+
 def run(argv):
+    if argv[:1] == ["--script"]:
+        return run_script(argv[1:])
     program_players = argv[:1] == ["--program-players"]
     cmd = argv[1:] if program_players else argv
     why = namespaces_usable()
@@ -223,7 +358,7 @@ def run(argv):
     ns = Namespaces(players)
     procs = []
     try:
-        port = free_port_pair()
+        port = free_ports(2)
         base = dict(os.environ, TW_NYX_NS_PORT=str(port), TW_NYX_NS_MEMBERS=str(MEMBERS),
                     TW_NYX_NS_HOST=ns.server, TW_NYX_NS_TO_SERVER="1" if program_players else "3")
         lines = {n: [] for n in ("srv",) + players}
@@ -260,30 +395,16 @@ def run(argv):
             if proc.poll() is None:
                 proc.kill()
         ns.close()
-    failed = 0
-    for who, want in expected(program_players).items():
-        prefix = who + " "
-        got = {l[len(prefix):] for l in lines[who] if l.startswith(prefix)}
-        if who == "srv":
-            got = {l for l in got if l.startswith("13 ")}
-        else:
-            got = {l for l in got if l.startswith("1 ") or l.startswith("got ")}
-        print("%s %s: %s" % ("ok  " if got == want else "FAIL", who, sorted(got)))
-        if os.environ.get("TW_NYX_NS_VERBOSE"): print("     all: %s" % lines[who])
-        if got != want:
-            print("     wanted: %s" % sorted(want))
-            failed += 1
-    rc = [p.returncode for p, _ in procs]
-    if any(rc):
-        print("FAIL: exit codes %s" % rc)
-        failed += 1
-    return 1 if failed else 0
+    return compare(expected(program_players), lines, procs)
 
 
 def main(argv):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # so the namespaces go
-    if len(argv) == 5 and argv[0] == "player":
-        return play(argv[1], argv[2], int(argv[3]), argv[4] == "1")
+    if len(argv) in (5, 7) and argv[0] == "player":
+        extra = (int(argv[5]), int(argv[6])) if len(argv) == 7 else (MEMBERS, 0)
+        return play(argv[1], argv[2], int(argv[3]), argv[4] == "1", *extra)
+    if len(argv) >= 2 and argv[0] == "serve":
+        return serve(int(argv[1]), [tuple(a.split("=", 1)) for a in argv[2:]])
     if len(argv) >= 2 and argv[0] == "run":
         return run(argv[1:])
     print(__doc__, file=sys.stderr)

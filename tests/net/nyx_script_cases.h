@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -111,4 +112,35 @@ TEST(NyxPythonPlayer, ARenameReachesTheOtherPlayer) {
     const char* port = std::getenv("TW_NYX_PLAYER_PORT");
     if (!port) GTEST_SKIP() << "run by tests/net/nyx_player_peer.py";
     nyxscript::RunCase("nyx-rename", {"result.txt"}, std::atoi(port));
+}
+
+// Run by tests/net/nyx_namespaces.py --script, with the Python players and a
+// Python server on addresses of their own: the script's events are printed
+// as "nyxlog script <line>" for the driver to compare.
+TEST(NyxNamespaceScript, BlastTextReachesThePlayersItNames) {
+    const char* port = std::getenv("TW_NYX_NS_PORT");
+    const char* otherHost = std::getenv("TW_NYX_NS_SCRIPT_HOST");
+    const char* otherPort = std::getenv("TW_NYX_NS_SCRIPT_PORT");
+    if (!port || !otherHost || !otherPort) GTEST_SKIP() << "run by tests/net/nyx_namespaces.py";
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    CInterpretor in;
+    ASSERT_EQ(in.Load(""), 1);
+    in.m_programState.commandLine =
+        std::string(port) + " " + folder.Path() + "\\ " + otherHost + " " + otherPort;
+    const std::string source = nyxscript::AsText(ReadWholeFile(std::string(TW_NET_TEST_SCRIPTS) + "/nyx_blasts.src"));
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(RunScriptText(in, "nyx_blasts.src", source), "");
+    in.Unload();
+    const std::string events = nyxscript::AsText(ReadWholeFile(folder.File("events.txt")));
+    size_t at = 0;
+    while (at < events.size()) {
+        size_t end = events.find('\n', at);
+        if (end == std::string::npos) end = events.size();
+        std::string line = events.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::printf("nyxlog script %s\n", line.c_str());
+        at = end + 1;
+    }
+    std::fflush(stdout);
 }
