@@ -21,7 +21,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nyx_peer import PLAYER_TCP, SERVER_TCP, START_TIMEOUT, decode_stream, encode, free_port  # noqa: E402
+from nyx_peer import PLAYER_TCP, SERVER_TCP, START_TIMEOUT, encode, free_port, split_messages  # noqa: E402
 
 ADDR = b"127.0.0.1"
 
@@ -47,15 +47,9 @@ def wait_for_join(conn, deadline):
         data = conn.recv(4096)
         if not data:
             return False
-        buf += data
-        while True:
-            got = decode_stream(PLAYER_TCP, buf)
-            if got is None:
-                break
-            mtype, values, size = got
-            buf = buf[size:]
-            if mtype == 5 and values[0] == b"room":
-                return True
+        messages, buf = split_messages(PLAYER_TCP, buf + data)
+        if any(mtype == 5 and values[0] == b"room" for mtype, values in messages):
+            return True
     return False
 
 

@@ -18,7 +18,8 @@ namespaces, then compares what each one got.
   nyx_namespaces.py player NAME HOST PORT SENDS
       a Python player (run inside a namespace by the script): joins "room",
       prints every datagram it gets, blasts to the server once it sees the
-      room full if SENDS is 1, and ends when the server closes.
+      room full (SENDS 1) or once a datagram came (SENDS blast; the script's
+      handlers are set by then), and ends when the server closes.
   nyx_namespaces.py serve PORT NAME=ADDRESS...
       the Python server for the script's player (run inside a namespace).
 
@@ -34,7 +35,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nyx_peer import PLAYER_TCP, SERVER_TCP, UDP, decode_datagram, decode_stream, encode  # noqa: E402
+from nyx_peer import PLAYER_TCP, SERVER_TCP, UDP, decode_datagram, encode, free_port, split_messages  # noqa: E402
 
 SKIP = 77
 MEMBERS = 3
@@ -130,38 +131,43 @@ def play(name, host, port, sends, members=MEMBERS, other_udp=0):
     conn.setblocking(False)
     conn.sendall(encode(PLAYER_TCP[13], 13, [0, name.encode()]))
     conn.sendall(encode(PLAYER_TCP[5], 5, [b"room"]))
-    users, buf, sent, own_id = set(), b"", False, None
+    users, buf, sent, own_id, got_any = set(), b"", False, None, False
     while time.time() < deadline:
-        try:
-            data = conn.recv(65536)
-            if not data:
-                return 0  # the server went
-            buf += data
-        except BlockingIOError:
-            pass
-        except OSError:
-            return 0
-        while True:
-            got = decode_stream(SERVER_TCP, buf)
-            if got is None:
-                break
-            mtype, values, size = got
-            buf = buf[size:]
+        buf = receive_some(conn, buf)
+        if buf is None:
+            print_datagrams(name, udps)  # what came just before
+            return 0  # the server went
+        messages, buf = split_messages(SERVER_TCP, buf)
+        for mtype, values in messages:
             # 9 names this player (its id first), 7 and 8 the others.
             if mtype == 9:
                 own_id = values[0]
                 users.add(own_id)
             elif mtype in (7, 8):
                 users.add(values[0])
-        if sends and not sent and own_id is not None and len(users) >= members:
+        ready = len(users) >= members if sends == "1" else sends == "blast" and got_any
+        if ready and not sent and own_id is not None:
             udp.sendto(encode(UDP[2], 2, [40, own_id, ("%s to server" % name).encode()]), (host, port + 1))
             sent = True
-        print_datagrams(name, udps)
+        got_any = print_datagrams(name, udps) or got_any
         time.sleep(0.01)
     return 1
 
 
+def receive_some(conn, buf):
+    """buf and what the non-blocking conn has for it; None once it closed."""
+    try:
+        data = conn.recv(65536)
+    except BlockingIOError:
+        return buf
+    except OSError:
+        return None
+    return buf + data if data else None
+
+
 def print_datagrams(name, udps):
+    """Prints what waits on the sockets; True if anything did."""
+    printed = False
     for u in udps:
         while True:
             try:
@@ -170,6 +176,8 @@ def print_datagrams(name, udps):
                 break
             mtype, values = decode_datagram(data)
             print("nyxlog %s got %d kind %d: %s" % (name, mtype, values[0], values[-1].decode()), flush=True)
+            printed = True
+    return printed
 
 
 def serve(port, addresses):
@@ -189,21 +197,11 @@ def serve(port, addresses):
     conn.setblocking(False)
     buf = b""
     while time.time() < deadline:
-        try:
-            data = conn.recv(65536)
-            if not data:
-                return 0
-            buf += data
-        except BlockingIOError:
-            pass
-        except OSError:
-            return 0
-        while True:
-            got = decode_stream(PLAYER_TCP, buf)
-            if got is None:
-                break
-            mtype, values, size = got
-            buf = buf[size:]
+        buf = receive_some(conn, buf)
+        if buf is None:
+            return 0  # ann went
+        messages, buf = split_messages(PLAYER_TCP, buf)
+        for mtype, values in messages:
             if mtype == 13:
                 conn.sendall(encode(SERVER_TCP[13], 13, [1, 1]) + encode(SERVER_TCP[11], 11, [b"python"]))
             elif mtype == 5 and values[0] == b"room":
@@ -217,25 +215,6 @@ def serve(port, addresses):
 
 
 # --- the driver --------------------------------------------------------------
-
-def free_ports(count):
-    """A port P with P .. P + count - 1 free for TCP and UDP."""
-    for _ in range(100):
-        with socket.socket() as s:
-            s.bind(("0.0.0.0", 0))
-            p = s.getsockname()[1]
-        if p + count > 65536:
-            continue
-        try:
-            for q in range(p, p + count):
-                for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
-                    with socket.socket(socket.AF_INET, kind) as s:
-                        s.bind(("0.0.0.0", q))
-            return p
-        except OSError:
-            continue
-    raise RuntimeError("no free ports")
-
 
 def collect(proc, lines):
     for raw in proc.stdout:
@@ -276,7 +255,7 @@ def expected(program_players):
 def expected_script():
     both = {"got 1 kind 21: server to all", "got 1 kind 22: session to all", "got 1 kind 31: ann to room"}
     return {
-        "script": {"everyone 1", "joined bob room", "joined cat room", "from bob [bob to server] 40",
+        "script": {"everyone 1", "member bob", "member cat", "from bob [bob to server] 40",
                    "from cat [cat to server] 40", "ann got from ann [ann to room] 31"},
         "bob": both | {"got 3 kind 32: ann to bob"},
         "cat": both | {"got 1 kind 23: server to cat"},
@@ -294,7 +273,7 @@ def run_script(cmd):
     procs = []
     lines = {n: [] for n in ("script", "bob", "cat", "pysrv")}
     try:
-        port = free_ports(4)
+        port = free_port(4)
         other = port + 2
         me = os.path.abspath(__file__)
         srv_ns, srv_address = ns.names["srv"]
@@ -303,7 +282,7 @@ def run_script(cmd):
                            + ["%s=%s" % p for p in players], lines["pysrv"]))
         for name in ("bob", "cat"):
             procs.append(start(["ip", "netns", "exec", ns.names[name][0], sys.executable, me, "player", name,
-                                ns.server, str(port), "1", "1", str(other + 1)], lines[name]))
+                                ns.server, str(port), "blast", "1", str(other + 1)], lines[name]))
         env = dict(os.environ, TW_NYX_NS_PORT=str(port), TW_NYX_NS_SCRIPT_HOST=srv_address,
                    TW_NYX_NS_SCRIPT_PORT=str(other))
         procs.append(start(cmd + ["--gtest_filter=NyxNamespaceScript*"], lines["script"], env))
@@ -358,7 +337,7 @@ def run(argv):
     ns = Namespaces(players)
     procs = []
     try:
-        port = free_ports(2)
+        port = free_port(2)
         base = dict(os.environ, TW_NYX_NS_PORT=str(port), TW_NYX_NS_MEMBERS=str(MEMBERS),
                     TW_NYX_NS_HOST=ns.server, TW_NYX_NS_TO_SERVER="1" if program_players else "3")
         lines = {n: [] for n in ("srv",) + players}
@@ -402,7 +381,7 @@ def main(argv):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # so the namespaces go
     if len(argv) in (5, 7) and argv[0] == "player":
         extra = (int(argv[5]), int(argv[6])) if len(argv) == 7 else (MEMBERS, 0)
-        return play(argv[1], argv[2], int(argv[3]), argv[4] == "1", *extra)
+        return play(argv[1], argv[2], int(argv[3]), argv[4], *extra)
     if len(argv) >= 2 and argv[0] == "serve":
         return serve(int(argv[1]), [tuple(a.split("=", 1)) for a in argv[2:]])
     if len(argv) >= 2 and argv[0] == "run":

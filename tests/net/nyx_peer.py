@@ -102,6 +102,17 @@ def decode_stream(table, buf):
     return mtype, values, pos
 
 
+def split_messages(table, buf):
+    """The whole messages at the front of buf as (type, values), and the rest."""
+    out = []
+    while True:
+        got = decode_stream(table, buf)
+        if got is None:
+            return out, buf
+        out.append(got[:2])
+        buf = buf[got[2]:]
+
+
 def decode_datagram(data):
     mtype = data[0]
     pos, values = 1, []

@@ -18,7 +18,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nyx_peer import PLAYER_TCP, SERVER_TCP, decode_stream, encode, free_port  # noqa: E402
+from nyx_peer import PLAYER_TCP, SERVER_TCP, encode, free_port, split_messages  # noqa: E402
 
 LIFETIME = 300.0
 
@@ -42,13 +42,8 @@ def play(port):
             data = conn.recv(65536)
             if not data:
                 return
-            buf += data
-            while True:
-                got = decode_stream(SERVER_TCP, buf)
-                if got is None:
-                    break
-                mtype, values, size = got
-                buf = buf[size:]
+            messages, buf = split_messages(SERVER_TCP, buf + data)
+            for mtype, values in messages:
                 if mtype == 1 and values[3] == b"rename":
                     conn.sendall(encode(PLAYER_TCP[12], 12, [b"kit"]))
 
