@@ -107,8 +107,11 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, DetachMovieController),
         TW_MEMBER(QTime, CreateEmptyMovie),
         TW_MEMBER(QTime, BeginVideoEdit),
+        TW_MEMBER(QTime, EndVideoEdit),
+        TW_MEMBER(QTime, AppendVideoFrame),
         TW_MEMBER(QTime, InsertMovieSegment),
         TW_MEMBER(QTime, DeleteMovieSegment),
+        TW_MEMBER(QTime, GetFileNamePreview),
         TW_MEMBER(QTime, GotToVRNode),
         TW_MEMBER(QTime, GetCurrentVRNode),
         TW_MEMBER(QTime, VRPointToHotSpotID),
@@ -119,6 +122,7 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, VRGetMouseOverTracking),
         TW_MEMBER(QTime, VRSetMouseDownTracking),
         TW_MEMBER(QTime, VRGetMouseDownTracking),
+        TW_MEMBER(QTime, ChooseEffectDialog),
         {kQTimeImportMovie, &CIQTime::OpenFile},  // ImportMovie opens as OpenFile does
         TW_MEMBER(QTime, ExportMovieToDV),
         TW_MEMBER(QTime, HasSoundTrack),
@@ -126,6 +130,18 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, VRDisableHotSpot),
         TW_MEMBER(QTime, VREnableAllHotSpot),
         TW_MEMBER(QTime, VRDisableAllHotSpot),
+        {kQTimeBlurEffect, &CIQTime::AddEffect},
+        {kQTimeColorStyleEffect, &CIQTime::AddEffect},
+        {kQTimeColorTintEffect, &CIQTime::AddEffect},
+        {kQTimeEdgeDetectionEffect, &CIQTime::AddEffect},
+        {kQTimeEmbossEffect, &CIQTime::AddEffect},
+        {kQTimeFilmNoiseEffect, &CIQTime::AddEffect},
+        {kQTimeRGBBalanceEffect, &CIQTime::AddEffect},
+        {kQTimeRippleEffect, &CIQTime::AddEffect},
+        {kQTimeSharpenEffect, &CIQTime::AddEffect},
+        {kQTimeCloudEffect, &CIQTime::AddEffect},
+        {kQTimeFireEffect, &CIQTime::AddEffect},
+        TW_MEMBER(QTime, EffectFromDialog),
         TW_MEMBER(QTime, SetPlaySelection),
         TW_MEMBER(QTime, GetPlaySelection),
         TW_MEMBER(QTime, SetSelection),
@@ -286,6 +302,7 @@ void CIQTime::Destroy(int32_t releaseAll) {
     if (m_started) {
         EndOffscreen();
         CloseMovie();
+        DisposeChosenEffect();
         if (m_port != nullptr) OsQuickTime()->DissociatePort(m_port);
         m_port = nullptr;
     }
@@ -319,9 +336,13 @@ void CIQTime::CloseMovie() {
     m_fileName.clear();
     if (!m_isLoaded) return;
     COsQuickTime* qt = OsQuickTime();
+    DisposeChosenEffect();
     DisposeController();
     if (m_movie != nullptr) qt->DisposeMovie(m_movie);
     m_movie = nullptr;
+    // The movie owned the track and media being edited.
+    m_videoTrack = nullptr;
+    m_videoMedia = nullptr;
     m_isLoaded = false;
     m_vrInstance = nullptr;
     if (!m_tempFile.empty()) {
@@ -391,7 +412,7 @@ int32_t CIQTime::ToMs(int32_t movieTime) const {
 }
 
 bool CIQTime::HasSound() const {
-    return m_movie != nullptr && OsQuickTime()->HasTrack(m_movie, kSoundMedia, kByMediaType);
+    return m_movie != nullptr && OsQuickTime()->FindTrack(m_movie, kSoundMedia, kByMediaType) != nullptr;
 }
 
 int32_t CIQTime::Act(int32_t action, intptr_t parameter) {
@@ -655,7 +676,7 @@ int32_t CIQTime::BeginVideoEdit() { return 0; }
 int32_t CIQTime::HasSoundTrack() { return Answer(HasSound() ? 1 : 0); }
 
 int32_t CIQTime::HasVideoTrack() {
-    return Answer(m_movie != nullptr && OsQuickTime()->HasTrack(m_movie, kVisualCharacteristic, kByCharacteristic));
+    return Answer(m_movie != nullptr && OsQuickTime()->FindTrack(m_movie, kVisualCharacteristic, kByCharacteristic) != nullptr ? 1 : 0);
 }
 
 int32_t CIQTime::SetPlaySelection() {
