@@ -28,7 +28,7 @@ public:
     CAtoms& operator=(const CAtoms&) = delete;
     void* Get() const { return m_container; }
     bool Add(uint32_t type, const uint8_t* data, int32_t size) {
-        return m_container != nullptr && OsQuickTime()->AddAtom(m_container, type, data, size);
+        return m_container != nullptr && OsQuickTime()->InsertAtom(m_container, type, data, size);
     }
     bool AddCode(uint32_t type, uint32_t code) {
         uint8_t bytes[4];

@@ -38,7 +38,7 @@ public:
     bool NewEffectTrack(void*, void*, CQtEffectTrack*) override { return false; }
     void* NewAtomContainer() override { return nullptr; }
     void DisposeAtomContainer(void*) override {}
-    bool AddAtom(void*, uint32_t, const uint8_t*, int32_t) override { return false; }
+    bool InsertAtom(void*, uint32_t, const uint8_t*, int32_t) override { return false; }
     uint32_t AtomCode(void*, uint32_t) override { return 0; }
     bool AddEffectSample(const CQtEffectTrack&, void*, int32_t) override { return false; }
     DialogOutcome RunEffectDialog(void*) override { return kNoEffectList; }

@@ -119,7 +119,7 @@ public:
     virtual void* NewAtomContainer() = 0;
     virtual void DisposeAtomContainer(void* container) = 0;
     // A top-level atom of the type (id 1) holding size bytes; false on failure.
-    virtual bool AddAtom(void* container, uint32_t type, const uint8_t* data, int32_t size) = 0;
+    virtual bool InsertAtom(void* container, uint32_t type, const uint8_t* data, int32_t size) = 0;
     // The first 4 bytes of the container's top-level atom of the type as a
     // big-endian code; 0 when there is none.
     virtual uint32_t AtomCode(void* container, uint32_t type) = 0;

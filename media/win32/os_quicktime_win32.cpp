@@ -410,7 +410,7 @@ public:
     void DisposeAtomContainer(void* container) override {
         if (m_layer != nullptr && container != nullptr) m_qt.QTDisposeAtomContainer(container);
     }
-    bool AddAtom(void* container, uint32_t type, const uint8_t* data, int32_t size) override {
+    bool InsertAtom(void* container, uint32_t type, const uint8_t* data, int32_t size) override {
         // Top level (parent 0), id 1, placed first.
         return m_layer != nullptr && m_qt.QTInsertChild(container, 0, type, 1, 0, size, data, nullptr) == 0;
     }

@@ -144,7 +144,7 @@ public:
         --containersAlive;
         delete Atoms(container);
     }
-    bool AddAtom(void* container, uint32_t type, const uint8_t* data, int32_t size) override {
+    bool InsertAtom(void* container, uint32_t type, const uint8_t* data, int32_t size) override {
         Atoms(container)->push_back({type, std::vector<uint8_t>(data, data + size)});
         return true;
     }
@@ -162,7 +162,7 @@ public:
         return true;
     }
     DialogOutcome RunEffectDialog(void* parameters) override {
-        if (dialog == kDialogConfirmed) AddAtom(parameters, QtCode("what"), reinterpret_cast<const uint8_t*>("fire"), 4);
+        if (dialog == kDialogConfirmed) InsertAtom(parameters, QtCode("what"), reinterpret_cast<const uint8_t*>("fire"), 4);
         return dialog;
     }
 
