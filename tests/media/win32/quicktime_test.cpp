@@ -32,6 +32,13 @@ std::string SystemQtx() {
     return std::string(path) + "\\QuickTimeVR.qtx";
 }
 
+int g_appMessages = 0;
+
+LRESULT CALLBACK CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) ++g_appMessages;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 class QTimeTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
@@ -289,10 +296,24 @@ TEST_F(QTimeTest, EffectsFramesAndDialogsGoThroughTheLayer) {
     EXPECT_EQ(ErrorOf(q, kQTimeAppendVideoFrame, {wide, 10}), kErrorOffscreenWorld);
     // The effect dialog, pumped until it ends: confirmed it gives the
     // effect's type to EffectFromDialog, which gives the choice back.
+    // The messages of other windows are served while it runs.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountingWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "tw_qt_dialog_bystander";
+    RegisterClassA(&wc);
+    HWND bystander = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+    ASSERT_NE(bystander, nullptr);
+    g_appMessages = 0;
+    PostMessageA(bystander, WM_APP, 0, 0);
+    PostMessageA(bystander, WM_APP, 0, 0);
     SetEnvironmentVariableA("TW_TEST_QT_DIALOG", "confirm");
     TakeLog();
     EXPECT_EQ(Int(q, kQTimeChooseEffectDialog), 1);
-    EXPECT_EQ(TakeLog(), "effects -1 -1; dialog; dismiss 7 after 2; dispose atoms");
+    EXPECT_EQ(g_appMessages, 2);
+    DestroyWindow(bystander);
+    EXPECT_EQ(TakeLog(), "effects -1 -1; dialog; dismiss 7; dispose atoms");
     EXPECT_EQ(Int(q, kQTimeEffectFromDialog, {512}), 1);
     const std::string log = TakeLog();
     EXPECT_NE(log.find("appl 512/512 320x240 72 dpi 1 frame; 0 1 0 what=66697265 src =73726341; end edits"),
@@ -301,8 +322,8 @@ TEST_F(QTimeTest, EffectsFramesAndDialogsGoThroughTheLayer) {
     const struct {
         const char* outcome;
         const char* log;
-    } kEndings[] = {{"cancel", "effects -1 -1; dialog; dismiss 7 after 2; dispose atoms"},
-                    {"error", "dispose atoms; effects -1 -1; dialog; dismiss 7 after 2; dispose atoms"},
+    } kEndings[] = {{"cancel", "effects -1 -1; dialog; dismiss 7; dispose atoms"},
+                    {"error", "dispose atoms; effects -1 -1; dialog; dismiss 7; dispose atoms"},
                     {"nolist", "dispose atoms"}};
     for (const auto& ending : kEndings) {
         SetEnvironmentVariableA("TW_TEST_QT_DIALOG", ending.outcome);

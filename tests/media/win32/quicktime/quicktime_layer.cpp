@@ -309,7 +309,11 @@ EXPORT long __cdecl MCSetControllerBoundsRect(void*, const QtRect* r) {
     return 0;
 }
 EXPORT long __cdecl MCIsPlayerEvent(void*, const void*) { return 0; }
-EXPORT long __cdecl WinEventToMacEvent(const MSG*, void*) { return 0; }
+// Every message becomes an event: WM_PAINT an update event (6), others 15.
+EXPORT long __cdecl WinEventToMacEvent(const MSG* message, QtEvent* event) {
+    event->what = message->message == WM_PAINT ? 6 : 15;
+    return 0;
+}
 EXPORT short __cdecl QTSetDDObject(void*) {
     Log("direct draw");
     return 0;
@@ -458,7 +462,6 @@ EXPORT short __cdecl AddMediaSample(void* media, char** data, long offset, unsig
 
 namespace {
 char** g_dialogParameters = nullptr;
-int g_dialogEvents = 0;
 }  // namespace
 
 EXPORT short __cdecl QTGetEffectsList(char*** list, long minSources, long maxSources, long) {
@@ -469,15 +472,14 @@ EXPORT short __cdecl QTGetEffectsList(char*** list, long minSources, long maxSou
 EXPORT short __cdecl QTCreateStandardParameterDialog(char**, char** parameters, long, long* dialog) {
     Log("dialog");
     g_dialogParameters = parameters;
-    g_dialogEvents = 0;
     *dialog = 7;
     return 0;
 }
-// The first event is not the dialog's; the second ends it as told, a
-// confirmed dialog having chosen "fire".
-EXPORT short __cdecl QTIsStandardParameterDialogEvent(QtEvent*, long dialog) {
+// No message is the dialog's; the first null event (the queue empty) ends
+// it as told, a confirmed dialog having chosen "fire".
+EXPORT short __cdecl QTIsStandardParameterDialogEvent(QtEvent* event, long dialog) {
     if (dialog != 7) return -50;
-    if (++g_dialogEvents == 1) return -2053;
+    if (event->what != 0) return -2053;
     const std::string outcome = Setting("TW_TEST_QT_DIALOG");
     if (outcome == "cancel") return -128;
     if (outcome != "confirm") return -50;
@@ -486,7 +488,7 @@ EXPORT short __cdecl QTIsStandardParameterDialogEvent(QtEvent*, long dialog) {
     return -12530;
 }
 EXPORT short __cdecl QTDismissStandardParameterDialog(long dialog) {
-    Log("dismiss " + std::to_string(dialog) + " after " + std::to_string(g_dialogEvents));
+    Log("dismiss " + std::to_string(dialog));
     return 0;
 }
 EXPORT void __cdecl StandardGetFilePreview(void*, short typeCount, const unsigned long*, QtFileReply* reply) {
