@@ -7,6 +7,7 @@
 #include "media/qtime_effects.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 

@@ -85,6 +85,7 @@ public:
     bool hasVideo = true;
     bool atomsRefused = false;
     bool worldRefused = false;
+    bool narrowRows = false;  // the world's rows shorter than its width
     DialogOutcome dialog = kDialogConfirmed;
     int containersAlive = 0, effectTracks = 0, mediaEditsBegun = 0, mediaEditsEnded = 0;
     std::vector<std::string> log;
@@ -124,7 +125,7 @@ public:
     }
     void DisposeWorld(void*) override { log.push_back("dispose world"); }
     uint8_t* LockWorld(void*, int32_t* rowBytes) override {
-        *rowBytes = m_rowBytes;
+        *rowBytes = narrowRows ? m_rowBytes - 4 : m_rowBytes;
         return world.data();
     }
 
@@ -223,6 +224,13 @@ TEST_F(QTimeEditingTest, EffectsWorkOnTheMoviesVideoTrackIntoATrackOfTheirOwn) {
 }
 
 TEST_F(QTimeEditingTest, TheChosenEffectIsAddedOnceAndGivenBack) {
+    // Chosen with no movie open, given back at release all the same.
+    CIBaseClassImpl* other = New(kClassQTime, {m_window});
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(Int(other, kQTimeChooseEffectDialog), 1);
+    EXPECT_EQ(m_qt.containersAlive, 1);
+    DeleteScriptObject(&m_interp, other);
+    EXPECT_EQ(m_qt.containersAlive, 0);
     ASSERT_EQ(Int(m_q, kQTimeOpenFile, {"movie.mov"}), 1);
     EXPECT_EQ(Int(m_q, kQTimeEffectFromDialog, {512}), 0);  // nothing chosen
     m_qt.dialog = COsQuickTime::kDialogCancelled;
@@ -284,6 +292,12 @@ TEST_F(QTimeEditingTest, SurfacesBecomeFramesOfAVideoMedia) {
     EXPECT_EQ(TakeLog().rfind("find vsnd 6; media vide 600; world ARGB; frame 3x2 rle  512 6 ", 0), 0u);
     m_qt.worldRefused = true;
     EXPECT_EQ(ErrorOf(m_q, kQTimeAppendVideoFrame, {surface, 100}), kErrorOffscreenWorld);
+    // A world whose rows cannot hold the surface's is refused, not overrun.
+    m_qt.worldRefused = false;
+    m_qt.narrowRows = true;
+    TakeLog();
+    EXPECT_EQ(ErrorOf(m_q, kQTimeAppendVideoFrame, {surface, 100}), kErrorOffscreenWorld);
+    EXPECT_EQ(TakeLog(), "world ARGB; dispose world");
     // Closing the movie forgets the media it owned.
     Call(m_q, kQTimeClose);
     Call(m_q, kQTimeEndVideoEdit);
