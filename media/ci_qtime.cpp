@@ -4,6 +4,7 @@
 #include "graphics2d/ci_surface.h"
 #include "graphics2d/surface.h"
 #include "graphics2d/surface_render.h"
+#include "media/qtime_codes.h"
 #include "media/quicktime_session.h"
 #include "media/sound_manager.h"
 #include "media/surface_target.h"
@@ -46,9 +47,6 @@ enum : int32_t {
 };
 constexpr int32_t kControllerFlags = 11;    // top-left movie, scaled to fit, with frame
 constexpr int32_t kUseWindowPalette = 8;
-constexpr uint32_t kSoundMedia = 0x736F756E;   // "soun"
-constexpr uint32_t kVisualCharacteristic = 0x76736E64;  // "vsnd"
-constexpr int32_t kByMediaType = 5, kByCharacteristic = 6;
 constexpr int32_t kHotSpotById = 0, kAllHotSpots = 2;
 constexpr int32_t kTaskSliceMs = 150;
 
@@ -56,7 +54,6 @@ constexpr int32_t kTaskSliceMs = 150;
 constexpr uint32_t kFormat555 = 0x4C353535;   // "L555"
 constexpr uint32_t kFormat565 = 0x4C353635;   // "L565"
 constexpr uint32_t kFormat24 = 0x32344247;    // "24BG"
-constexpr uint32_t kFormatArgb = 0x41524742;  // "ARGB"
 constexpr uint32_t kFormatIndexed = 8;
 
 // The objects shown off screen, for the pump's task slices.
@@ -201,7 +198,7 @@ void CIQTime::PrepareOffscreen() {
             colours[i] = uint32_t(entries[i].red) << 16 | uint32_t(entries[i].green) << 8 | entries[i].blue;
         table = colours;
     } else {
-        m_worldFormat = depth == 15 ? kFormat555 : depth == 16 ? kFormat565 : depth == 24 ? kFormat24 : kFormatArgb;
+        m_worldFormat = depth == 15 ? kFormat555 : depth == 16 ? kFormat565 : depth == 24 ? kFormat24 : kQtFormatArgb;
     }
     COsQuickTime* qt = OsQuickTime();
     m_world = qt->NewWorld(m_worldFormat, picture->GetWidth(), picture->GetHeight(), table);
@@ -282,7 +279,7 @@ void CIQTime::CopyWorldInto(CSurface* picture) {
         for (int32_t y = 0; y < picture->GetHeight(); ++y) {
             const uint8_t* source = from + intptr_t(y) * rowBytes;
             uint8_t* target = to->rowBase + intptr_t(y) * to->rowStep;
-            if (m_worldFormat != kFormatArgb) {
+            if (m_worldFormat != kQtFormatArgb) {
                 std::memcpy(target, source, size_t(used));
                 continue;
             }
@@ -412,7 +409,7 @@ int32_t CIQTime::ToMs(int32_t movieTime) const {
 }
 
 bool CIQTime::HasSound() const {
-    return m_movie != nullptr && OsQuickTime()->FindTrack(m_movie, kSoundMedia, kByMediaType) != nullptr;
+    return m_movie != nullptr && OsQuickTime()->FindTrack(m_movie, kQtSoundMedia, kQtByMediaType) != nullptr;
 }
 
 int32_t CIQTime::Act(int32_t action, intptr_t parameter) {
@@ -676,7 +673,8 @@ int32_t CIQTime::BeginVideoEdit() { return 0; }
 int32_t CIQTime::HasSoundTrack() { return Answer(HasSound() ? 1 : 0); }
 
 int32_t CIQTime::HasVideoTrack() {
-    return Answer(m_movie != nullptr && OsQuickTime()->FindTrack(m_movie, kVisualCharacteristic, kByCharacteristic) != nullptr ? 1 : 0);
+    const bool has = m_movie != nullptr && OsQuickTime()->FindTrack(m_movie, kQtVisualCharacteristic, kQtByCharacteristic);
+    return Answer(has ? 1 : 0);
 }
 
 int32_t CIQTime::SetPlaySelection() {

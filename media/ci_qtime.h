@@ -14,6 +14,7 @@
 #include <string>
 
 class CISurface;
+struct CQtEffect;
 class CSurface;
 struct CFunctionRecord;
 
@@ -80,7 +81,7 @@ private:
     // Adds the effect of the type over the movie's video track, with the
     // parameters of effect (none when null) read after the quality: true
     // when added; runtime error 14 when its description cannot be made.
-    bool ApplyEffect(uint32_t type, const struct CQtEffect* effect);
+    bool ApplyEffect(uint32_t type, const CQtEffect* effect);
     void DisposeChosenEffect();
     // The surface's pixels into a 32-bit world of its size.
     void* WorldOfSurface(CSurface* picture);

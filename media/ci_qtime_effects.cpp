@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kVideoMedia = QtCode("vide");
-constexpr int32_t kByMediaType = 5;
 constexpr uint32_t kEffectTypeAtom = QtCode("what");
 constexpr uint32_t kSourceAtom = QtCode("src ");
 constexpr uint32_t kFirstSource = QtCode("srcA");
@@ -52,7 +50,7 @@ void CIQTime::DisposeChosenEffect() {
 bool CIQTime::ApplyEffect(uint32_t type, const CQtEffect* effect) {
     if (m_movie == nullptr || m_controller != nullptr) return false;
     COsQuickTime* qt = OsQuickTime();
-    void* source = qt->FindTrack(m_movie, kVideoMedia, kByMediaType);
+    void* source = qt->FindTrack(m_movie, kQtVideoMedia, kQtByMediaType);
     if (source == nullptr) return false;
     const int32_t quality = CodecQuality(ArgOr(0, 512));
     CAtoms description(qt->NewAtomContainer());

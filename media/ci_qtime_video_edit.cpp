@@ -11,19 +11,15 @@
 
 namespace {
 
-constexpr uint32_t kVisualCharacteristic = QtCode("vsnd");
-constexpr int32_t kByCharacteristic = 6;
-constexpr uint32_t kVideoMedia = QtCode("vide");
 constexpr int32_t kEditScale = 600;  // the time scale of the media frames go into
 constexpr uint32_t kDefaultCodec = QtCode("rle ");
-constexpr uint32_t kFormatArgb = QtCode("ARGB");
 
 }  // namespace
 
 void* CIQTime::WorldOfSurface(CSurface* picture) {
     COsQuickTime* qt = OsQuickTime();
     const int32_t width = picture->GetWidth(), height = picture->GetHeight();
-    void* world = qt->NewWorld(kFormatArgb, width, height, nullptr);
+    void* world = qt->NewWorld(kQtFormatArgb, width, height, nullptr);
     if (world == nullptr) return nullptr;
     int32_t rowBytes = 0;
     uint8_t* pixels = qt->LockWorld(world, &rowBytes);
@@ -58,9 +54,9 @@ int32_t CIQTime::AppendVideoFrame() {
     COsQuickTime* qt = OsQuickTime();
     const int32_t width = picture->GetWidth(), height = picture->GetHeight();
     if (m_videoMedia == nullptr) {
-        void* track = qt->FindTrack(m_movie, kVisualCharacteristic, kByCharacteristic);
+        void* track = qt->FindTrack(m_movie, kQtVisualCharacteristic, kQtByCharacteristic);
         if (track == nullptr) track = qt->NewTrack(m_movie, width, height, 0);
-        void* media = track != nullptr ? qt->BeginMediaEdit(track, kVideoMedia, kEditScale) : nullptr;
+        void* media = track != nullptr ? qt->BeginMediaEdit(track, kQtVideoMedia, kEditScale) : nullptr;
         if (media == nullptr) return 0;
         m_videoTrack = track;
         m_videoMedia = media;

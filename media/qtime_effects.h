@@ -3,6 +3,8 @@
 // type and its own parameter atoms, in the order the script gives them after
 // the quality, and how a value becomes an atom's bytes. Atom data is
 // big-endian, as the layer stores atoms.
+#include "media/qtime_codes.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,12 +25,6 @@ struct CQtEffect {
     uint8_t count;
     CQtEffectParameter parameters[8];
 };
-
-// A four-character code as the big-endian value the layer takes.
-constexpr uint32_t QtCode(const char (&code)[5]) {
-    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 | uint32_t(uint8_t(code[2])) << 8 |
-           uint8_t(code[3]);
-}
 
 // The effect of a QTime effect member; null for any other member.
 const CQtEffect* FindQtEffect(int32_t memberId);

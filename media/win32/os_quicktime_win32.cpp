@@ -8,6 +8,7 @@
 
 #include "graphics2d/win32/dd_surface.h"
 #include "media/ci_qtime.h"
+#include "media/qtime_codes.h"
 #include "media/win32/quicktime_records.h"
 #include "media/win32/quicktime_vr_entries.h"
 #include "ui/os_window.h"
@@ -393,7 +394,7 @@ public:
         if (sourceMedia == nullptr) return false;
         Handle track = m_qt.NewMovieTrack(movie, width, height, 0x100);
         if (track == nullptr) return false;
-        void* media = BeginMediaEdit(track, 0x76696465 /* "vide" */, m_qt.GetMediaTimeScale(sourceMedia));
+        void* media = BeginMediaEdit(track, kQtVideoMedia, m_qt.GetMediaTimeScale(sourceMedia));
         if (media == nullptr) return false;
         effect->track = track;
         effect->media = media;
@@ -429,7 +430,7 @@ public:
         QtImageDescription* d = *static_cast<QtImageDescription**>(image);
         std::memset(d, 0, sizeof *d);
         d->size = sizeof *d;
-        d->codecType = 0x6170706C;  // "appl"
+        d->codecType = QtCode("appl");
         d->temporalQuality = d->spatialQuality = quality;
         d->width = short(effect.width);
         d->height = short(effect.height);
