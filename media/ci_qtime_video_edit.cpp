@@ -23,20 +23,24 @@ void* CIQTime::WorldOfSurface(CSurface* picture) {
     if (world == nullptr) return nullptr;
     int32_t rowBytes = 0;
     uint8_t* pixels = qt->LockWorld(world, &rowBytes);
-    if (pixels == nullptr || rowBytes < width * 4) {
+    const bool fits = pixels != nullptr && rowBytes >= width * 4;
+    if (!fits || picture->Lock() == nullptr) {
         if (pixels != nullptr) qt->UnlockWorld(world);
         qt->DisposeWorld(world);
         return nullptr;
     }
+    // Every pixel, whatever the surface's clip: its colour (red in the low
+    // byte; 8 bits through the palette) as A, R, G, B.
+    CSurfaceImpl* impl = picture->GetImpl();
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = pixels + intptr_t(y) * rowBytes;
         for (int32_t x = 0; x < width; ++x) {
-            // A surface colour at any depth, red in the low byte.
-            uint32_t colour = 0;
-            picture->PixelAt(x, y, &colour);
+            uint32_t colour = impl->routines->getPixel(impl, x, y);
+            if (impl->depth <= 8) colour = impl->GetPaletteColor(int32_t(colour));
             PutBigEndian32(row + intptr_t(x) * 4, 0xFF000000u | SwapRedBlue(colour & 0xFFFFFF));
         }
     }
+    picture->Unlock();
     qt->UnlockWorld(world);
     return world;
 }

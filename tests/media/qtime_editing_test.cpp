@@ -265,6 +265,7 @@ TEST_F(QTimeEditingTest, SurfacesBecomeFramesOfAVideoMedia) {
     picture->FillRect(0, 0, 3, 2, 0x00FF00);
     picture->FillRect(0, 0, 1, 1, 0x0000FF);
     picture->FillRect(2, 1, 1, 1, 0x840000);
+    picture->SetClipRect(0, 0, 1, 1);  // a frame takes every pixel, whatever the clip
     EXPECT_EQ(Int(m_q, kQTimeAppendVideoFrame, {surface}), 0);  // no movie: ignored
     EXPECT_EQ(TakeLog(), "");
     ASSERT_EQ(Int(m_q, kQTimeOpenFile, {"movie.mov"}), 1);
