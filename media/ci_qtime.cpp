@@ -4,6 +4,7 @@
 #include "graphics2d/ci_surface.h"
 #include "graphics2d/surface.h"
 #include "graphics2d/surface_render.h"
+#include "media/qtime_codes.h"
 #include "media/quicktime_session.h"
 #include "media/sound_manager.h"
 #include "media/surface_target.h"
@@ -46,9 +47,6 @@ enum : int32_t {
 };
 constexpr int32_t kControllerFlags = 11;    // top-left movie, scaled to fit, with frame
 constexpr int32_t kUseWindowPalette = 8;
-constexpr uint32_t kSoundMedia = 0x736F756E;   // "soun"
-constexpr uint32_t kVisualCharacteristic = 0x76736E64;  // "vsnd"
-constexpr int32_t kByMediaType = 5, kByCharacteristic = 6;
 constexpr int32_t kHotSpotById = 0, kAllHotSpots = 2;
 constexpr int32_t kTaskSliceMs = 150;
 
@@ -56,7 +54,6 @@ constexpr int32_t kTaskSliceMs = 150;
 constexpr uint32_t kFormat555 = 0x4C353535;   // "L555"
 constexpr uint32_t kFormat565 = 0x4C353635;   // "L565"
 constexpr uint32_t kFormat24 = 0x32344247;    // "24BG"
-constexpr uint32_t kFormatArgb = 0x41524742;  // "ARGB"
 constexpr uint32_t kFormatIndexed = 8;
 
 // The objects shown off screen, for the pump's task slices.
@@ -107,8 +104,11 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, DetachMovieController),
         TW_MEMBER(QTime, CreateEmptyMovie),
         TW_MEMBER(QTime, BeginVideoEdit),
+        TW_MEMBER(QTime, EndVideoEdit),
+        TW_MEMBER(QTime, AppendVideoFrame),
         TW_MEMBER(QTime, InsertMovieSegment),
         TW_MEMBER(QTime, DeleteMovieSegment),
+        TW_MEMBER(QTime, GetFileNamePreview),
         TW_MEMBER(QTime, GotToVRNode),
         TW_MEMBER(QTime, GetCurrentVRNode),
         TW_MEMBER(QTime, VRPointToHotSpotID),
@@ -119,6 +119,7 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, VRGetMouseOverTracking),
         TW_MEMBER(QTime, VRSetMouseDownTracking),
         TW_MEMBER(QTime, VRGetMouseDownTracking),
+        TW_MEMBER(QTime, ChooseEffectDialog),
         {kQTimeImportMovie, &CIQTime::OpenFile},  // ImportMovie opens as OpenFile does
         TW_MEMBER(QTime, ExportMovieToDV),
         TW_MEMBER(QTime, HasSoundTrack),
@@ -126,6 +127,18 @@ void CIQTime::CallMember(int32_t memberId) {
         TW_MEMBER(QTime, VRDisableHotSpot),
         TW_MEMBER(QTime, VREnableAllHotSpot),
         TW_MEMBER(QTime, VRDisableAllHotSpot),
+        {kQTimeBlurEffect, &CIQTime::AddEffect},
+        {kQTimeColorStyleEffect, &CIQTime::AddEffect},
+        {kQTimeColorTintEffect, &CIQTime::AddEffect},
+        {kQTimeEdgeDetectionEffect, &CIQTime::AddEffect},
+        {kQTimeEmbossEffect, &CIQTime::AddEffect},
+        {kQTimeFilmNoiseEffect, &CIQTime::AddEffect},
+        {kQTimeRGBBalanceEffect, &CIQTime::AddEffect},
+        {kQTimeRippleEffect, &CIQTime::AddEffect},
+        {kQTimeSharpenEffect, &CIQTime::AddEffect},
+        {kQTimeCloudEffect, &CIQTime::AddEffect},
+        {kQTimeFireEffect, &CIQTime::AddEffect},
+        TW_MEMBER(QTime, EffectFromDialog),
         TW_MEMBER(QTime, SetPlaySelection),
         TW_MEMBER(QTime, GetPlaySelection),
         TW_MEMBER(QTime, SetSelection),
@@ -185,7 +198,7 @@ void CIQTime::PrepareOffscreen() {
             colours[i] = uint32_t(entries[i].red) << 16 | uint32_t(entries[i].green) << 8 | entries[i].blue;
         table = colours;
     } else {
-        m_worldFormat = depth == 15 ? kFormat555 : depth == 16 ? kFormat565 : depth == 24 ? kFormat24 : kFormatArgb;
+        m_worldFormat = depth == 15 ? kFormat555 : depth == 16 ? kFormat565 : depth == 24 ? kFormat24 : kQtFormatArgb;
     }
     COsQuickTime* qt = OsQuickTime();
     m_world = qt->NewWorld(m_worldFormat, picture->GetWidth(), picture->GetHeight(), table);
@@ -266,7 +279,7 @@ void CIQTime::CopyWorldInto(CSurface* picture) {
         for (int32_t y = 0; y < picture->GetHeight(); ++y) {
             const uint8_t* source = from + intptr_t(y) * rowBytes;
             uint8_t* target = to->rowBase + intptr_t(y) * to->rowStep;
-            if (m_worldFormat != kFormatArgb) {
+            if (m_worldFormat != kQtFormatArgb) {
                 std::memcpy(target, source, size_t(used));
                 continue;
             }
@@ -286,6 +299,7 @@ void CIQTime::Destroy(int32_t releaseAll) {
     if (m_started) {
         EndOffscreen();
         CloseMovie();
+        DisposeChosenEffect();
         if (m_port != nullptr) OsQuickTime()->DissociatePort(m_port);
         m_port = nullptr;
     }
@@ -319,9 +333,13 @@ void CIQTime::CloseMovie() {
     m_fileName.clear();
     if (!m_isLoaded) return;
     COsQuickTime* qt = OsQuickTime();
+    DisposeChosenEffect();
     DisposeController();
     if (m_movie != nullptr) qt->DisposeMovie(m_movie);
     m_movie = nullptr;
+    // The movie owned the track and media being edited.
+    m_videoTrack = nullptr;
+    m_videoMedia = nullptr;
     m_isLoaded = false;
     m_vrInstance = nullptr;
     if (!m_tempFile.empty()) {
@@ -391,7 +409,7 @@ int32_t CIQTime::ToMs(int32_t movieTime) const {
 }
 
 bool CIQTime::HasSound() const {
-    return m_movie != nullptr && OsQuickTime()->HasTrack(m_movie, kSoundMedia, kByMediaType);
+    return m_movie != nullptr && OsQuickTime()->FindTrack(m_movie, kQtSoundMedia, kQtByMediaType) != nullptr;
 }
 
 int32_t CIQTime::Act(int32_t action, intptr_t parameter) {
@@ -655,7 +673,8 @@ int32_t CIQTime::BeginVideoEdit() { return 0; }
 int32_t CIQTime::HasSoundTrack() { return Answer(HasSound() ? 1 : 0); }
 
 int32_t CIQTime::HasVideoTrack() {
-    return Answer(m_movie != nullptr && OsQuickTime()->HasTrack(m_movie, kVisualCharacteristic, kByCharacteristic));
+    const bool has = m_movie != nullptr && OsQuickTime()->FindTrack(m_movie, kQtVisualCharacteristic, kQtByCharacteristic);
+    return Answer(has ? 1 : 0);
 }
 
 int32_t CIQTime::SetPlaySelection() {

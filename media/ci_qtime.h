@@ -14,6 +14,7 @@
 #include <string>
 
 class CISurface;
+struct CQtEffect;
 class CSurface;
 struct CFunctionRecord;
 
@@ -77,6 +78,13 @@ private:
     int32_t ActAtTime(int32_t action, int32_t movieTime);
     // Every VR member: error 110 without QuickTime VR; false without an instance.
     bool VrReady();
+    // Adds the effect of the type over the movie's video track, with the
+    // parameters of effect (none when null) read after the quality: true
+    // when added; runtime error 14 when its description cannot be made.
+    bool ApplyEffect(uint32_t type, const CQtEffect* effect);
+    void DisposeChosenEffect();
+    // The surface's pixels into a 32-bit world of its size.
+    void* WorldOfSurface(CSurface* picture);
     void PostEvent(CFunctionRecord* handler, const CValue* const* args, int count);
     int32_t Answer(int32_t value);
     int32_t ArgOr(int32_t i, int32_t fallback);
@@ -121,6 +129,13 @@ private:
     int32_t DetachMovieController();
     int32_t CreateEmptyMovie();
     int32_t BeginVideoEdit();
+    int32_t EndVideoEdit();
+    int32_t AppendVideoFrame();
+    int32_t GetFileNamePreview();
+    // The eleven effect members share one handler (the member names the effect).
+    int32_t AddEffect();
+    int32_t ChooseEffectDialog();
+    int32_t EffectFromDialog();
     int32_t GotToVRNode();
     int32_t GetCurrentVRNode();
     int32_t VRPointToHotSpotID();
@@ -164,4 +179,8 @@ private:
     CIBaseClassImpl* m_targetTexture = nullptr;
     void* m_world = nullptr;
     uint32_t m_worldFormat = 0;
+    void* m_chosenEffect = nullptr;
+    // The track and media "AppendVideoFrame" fills; null outside editing.
+    void* m_videoTrack = nullptr;
+    void* m_videoMedia = nullptr;
 };

@@ -23,13 +23,26 @@ public:
     int32_t PreferredRate(void*) override { return 0; }
     int32_t LastError() override { return 0; }
     CQtBox MovieBox(void*) override { return CQtBox(); }
-    bool HasTrack(void*, uint32_t, int32_t) override { return false; }
     void Task(void*, int32_t) override {}
     void Edit(void*, EditOperation) override {}
     bool SaveMovie(void*, const char*) override { return false; }
     bool ExportMovie(void*, const char*, uint32_t, uint32_t, int32_t) override { return false; }
     void DeleteSegment(void*, int32_t, int32_t) override {}
     void InsertSegment(void*, void*, int32_t, int32_t, int32_t) override {}
+    void* FindTrack(void*, uint32_t, int32_t) override { return nullptr; }
+    void* NewTrack(void*, int32_t, int32_t, int32_t) override { return nullptr; }
+    void* BeginMediaEdit(void*, uint32_t, int32_t) override { return nullptr; }
+    int32_t TrackDuration(void*) override { return 0; }
+    bool AddCompressedFrame(void*, void*, int32_t, int32_t, uint32_t, int32_t, int32_t) override { return false; }
+    void EndMediaEdit(void*, void*) override {}
+    bool NewEffectTrack(void*, void*, CQtEffectTrack*) override { return false; }
+    void* NewAtomContainer() override { return nullptr; }
+    void DisposeAtomContainer(void*) override {}
+    bool InsertAtom(void*, uint32_t, const uint8_t*, int32_t) override { return false; }
+    uint32_t AtomCode(void*, uint32_t) override { return 0; }
+    bool AddEffectSample(const CQtEffectTrack&, void*, int32_t) override { return false; }
+    DialogOutcome RunEffectDialog(void*) override { return kNoEffectList; }
+    std::string ChooseFileWithPreview() override { return std::string(); }
     void* NewWorld(uint32_t, int32_t, int32_t, const uint32_t*) override { return nullptr; }
     void DisposeWorld(void*) override {}
     uint8_t* LockWorld(void*, int32_t*) override { return nullptr; }

@@ -6,12 +6,23 @@
 // loaded before the first QTime object (or a Program probe) asks. Tests
 // install a layer of their own with SetOsQuickTime.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CIQTime;
 
 struct CQtBox {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The track an effect is drawn into: made beside its source, with the same
+// dimensions, and a media in the source media's time scale whose edits are
+// begun; duration is the source track's, in the movie's time.
+struct CQtEffectTrack {
+    void* track = nullptr;
+    void* media = nullptr;
+    int32_t duration = 0;
+    int32_t width = 0, height = 0;
 };
 
 // What the VR procedures report to the object: node left (from, to), node
@@ -65,9 +76,6 @@ public:
     virtual int32_t PreferredRate(void* movie) = 0;
     virtual int32_t LastError() = 0;
     virtual CQtBox MovieBox(void* movie) = 0;
-    // True when the movie has a first enabled track of the media type
-    // (flags 5) or with the characteristic (flags 6), a four-character code.
-    virtual bool HasTrack(void* movie, uint32_t code, int32_t flags) = 0;
     // One task slice of at most ms.
     virtual void Task(void* movie, int32_t ms) = 0;
 
@@ -83,6 +91,49 @@ public:
     // Segments in each movie's own time.
     virtual void DeleteSegment(void* movie, int32_t start, int32_t duration) = 0;
     virtual void InsertSegment(void* from, void* into, int32_t start, int32_t duration, int32_t at) = 0;
+
+    // ---- video editing: frames added to a video track ----
+    // The movie's first enabled track of the media type (flags 5) or with
+    // the characteristic (flags 6), a four-character code; null when none.
+    virtual void* FindTrack(void* movie, uint32_t code, int32_t flags) = 0;
+    // A new track of the size (whole pixels) and volume; null on failure.
+    virtual void* NewTrack(void* movie, int32_t width, int32_t height, int32_t volume) = 0;
+    // A new media of the type and time scale on the track with its edits
+    // begun; null on failure.
+    virtual void* BeginMediaEdit(void* track, uint32_t mediaType, int32_t scale) = 0;
+    // The track's duration, in its movie's time.
+    virtual int32_t TrackDuration(void* track) = 0;
+    // The world's pixels compressed with the codec and quality (after asking
+    // for the largest compressed size) and added to media as one sample of
+    // duration (media time); false on failure.
+    virtual bool AddCompressedFrame(void* media, void* world, int32_t width, int32_t height, uint32_t codec,
+                                    int32_t quality, int32_t duration) = 0;
+    // Ends the media's edits and inserts the whole media into the track at
+    // time 0 at rate 1.0.
+    virtual void EndMediaEdit(void* track, void* media) = 0;
+
+    // ---- video effects ----
+    // A track for an effect over source (see CQtEffectTrack); false on failure.
+    virtual bool NewEffectTrack(void* movie, void* source, CQtEffectTrack* effect) = 0;
+    // An empty atom container; null on failure.
+    virtual void* NewAtomContainer() = 0;
+    virtual void DisposeAtomContainer(void* container) = 0;
+    // A top-level atom of the type (id 1) holding size bytes; false on failure.
+    virtual bool InsertAtom(void* container, uint32_t type, const uint8_t* data, int32_t size) = 0;
+    // The first 4 bytes of the container's top-level atom of the type as a
+    // big-endian code; 0 when there is none.
+    virtual uint32_t AtomCode(void* container, uint32_t type) = 0;
+    // Adds the description as one sample over the effect's whole duration,
+    // with an image description naming the quality and the track's size;
+    // then ends the media's edits and inserts the media into the track.
+    virtual bool AddEffectSample(const CQtEffectTrack& effect, void* description, int32_t quality) = 0;
+    // The layer's standard effect parameter dialog over parameters, its
+    // events pumped until it ends.
+    enum DialogOutcome { kDialogConfirmed, kDialogCancelled, kDialogFailed, kNoEffectList };
+    virtual DialogOutcome RunEffectDialog(void* parameters) = 0;
+    // The standard open-file dialog with preview, all file types: the chosen
+    // file's native path, or "" when none was chosen.
+    virtual std::string ChooseFileWithPreview() = 0;
 
     // ---- off-screen rendering ----
     // An off-screen world of the size in the pixel format (a four-character

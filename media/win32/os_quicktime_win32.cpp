@@ -8,6 +8,7 @@
 
 #include "graphics2d/win32/dd_surface.h"
 #include "media/ci_qtime.h"
+#include "media/qtime_codes.h"
 #include "media/win32/quicktime_records.h"
 #include "media/win32/quicktime_vr_entries.h"
 #include "ui/os_window.h"
@@ -91,7 +92,37 @@ using HotSpotProc = short(__cdecl*)(Handle vr, unsigned long hotSpot, unsigned l
                                   unsigned long creator, short script, short* resId, long flags, Handle exporter))  \
     X(InsertMovieSegment, short, (Handle from, Handle into, long start, long duration, long at))                    \
     X(QTSetDDObject, short, (void* directDraw))                                                                     \
-    X(QTSetDDPrimarySurface, short, (void* primary, unsigned long flags))
+    X(QTSetDDPrimarySurface, short, (void* primary, unsigned long flags))                                            \
+    X(NewMovieTrack, Handle, (Handle movie, long width, long height, short volume))                                 \
+    X(NewTrackMedia, Handle, (Handle track, unsigned long type, long scale, Handle dataRef, unsigned long refType))  \
+    X(BeginMediaEdits, short, (Handle media))                                                                       \
+    X(EndMediaEdits, short, (Handle media))                                                                         \
+    X(GetTrackDuration, long, (Handle track))                                                                       \
+    X(GetTrackMedia, Handle, (Handle track))                                                                        \
+    X(GetMediaTimeScale, long, (Handle media))                                                                      \
+    X(GetMediaDuration, long, (Handle media))                                                                       \
+    X(GetTrackDimensions, void, (Handle track, long* width, long* height))                                          \
+    X(InsertMediaIntoTrack, short, (Handle track, long at, long mediaTime, long duration, long rate))               \
+    X(GetMaxCompressionSize, short, (Handle pixMap, const QtRect* box, short depth, unsigned long quality,           \
+                                     unsigned long codecType, void* codec, long* size))                             \
+    X(CompressImage, short, (Handle pixMap, const QtRect* box, unsigned long quality, unsigned long codecType,      \
+                             Handle description, char* data))                                                       \
+    X(AddMediaSample, short, (Handle media, Handle data, long offset, unsigned long size, long duration,            \
+                              Handle description, long samples, short flags, long* sampleTime))                     \
+    X(SetHandleSize, void, (Handle handle, long size))                                                              \
+    X(QTNewAtomContainer, short, (Handle* container))                                                               \
+    X(QTDisposeAtomContainer, short, (Handle container))                                                            \
+    X(QTInsertChild, short, (Handle container, long parent, unsigned long type, long id, short index, long size,    \
+                             const void* data, long* atom))                                                         \
+    X(QTFindChildByIndex, long, (Handle container, long parent, unsigned long type, short index, long* id))         \
+    X(QTCopyAtomDataToPtr, short, (Handle container, long atom, unsigned char lessOk, long max, void* data,         \
+                                   long* size))                                                                     \
+    X(QTGetEffectsList, short, (Handle* list, long minSources, long maxSources, long flags))                        \
+    X(QTCreateStandardParameterDialog, short, (Handle effects, Handle parameters, long flags, long* dialog))       \
+    X(QTIsStandardParameterDialogEvent, short, (QtEvent* event, long dialog))                                       \
+    X(QTDismissStandardParameterDialog, short, (long dialog))                                                       \
+    X(StandardGetFilePreview, void, (void* filter, short typeCount, const unsigned long* types, QtFileReply* reply)) \
+    X(FSSpecToNativePathName, short, (const QtFileSpec* spec, char* path, long max, long flags))
 
 struct QtEntries {
 #define TW_QT_FIELD(name, result, args) result(__cdecl* name) args = nullptr;
@@ -271,8 +302,8 @@ public:
         box.bottom = r.bottom;
         return box;
     }
-    bool HasTrack(void* movie, uint32_t code, int32_t flags) override {
-        return m_layer != nullptr && m_qt.GetMovieIndTrackType(movie, 1, code, flags) != nullptr;
+    void* FindTrack(void* movie, uint32_t code, int32_t flags) override {
+        return m_layer != nullptr ? m_qt.GetMovieIndTrackType(movie, 1, code, flags) : nullptr;
     }
     void Task(void* movie, int32_t ms) override {
         if (m_layer != nullptr) m_qt.MoviesTask(movie, ms);
@@ -312,6 +343,127 @@ public:
     void InsertSegment(void* from, void* into, int32_t start, int32_t duration, int32_t at) override {
         if (m_layer != nullptr) m_qt.InsertMovieSegment(from, into, start, duration, at);
     }
+    void* NewTrack(void* movie, int32_t width, int32_t height, int32_t volume) override {
+        if (m_layer == nullptr) return nullptr;
+        return m_qt.NewMovieTrack(movie, long(width) << 16, long(height) << 16, short(volume));
+    }
+    void* BeginMediaEdit(void* track, uint32_t mediaType, int32_t scale) override {
+        if (m_layer == nullptr) return nullptr;
+        Handle media = m_qt.NewTrackMedia(track, mediaType, scale, nullptr, 0);
+        if (media == nullptr || m_qt.BeginMediaEdits(media) != 0) return nullptr;
+        return media;
+    }
+    int32_t TrackDuration(void* track) override { return m_layer != nullptr ? m_qt.GetTrackDuration(track) : 0; }
+    bool AddCompressedFrame(void* media, void* world, int32_t width, int32_t height, uint32_t codec, int32_t quality,
+                            int32_t duration) override {
+        if (m_layer == nullptr) return false;
+        Handle pixMap = m_qt.GetGWorldPixMap(world);
+        const QtRect box{0, 0, short(height), short(width)};
+        long largest = 0;
+        if (pixMap == nullptr || m_qt.GetMaxCompressionSize(pixMap, &box, 0, quality, codec, nullptr, &largest) != 0 ||
+            largest <= 0)
+            return false;
+        Handle description = m_qt.NewHandle(sizeof(QtImageDescription));
+        Handle data = m_qt.NewHandle(largest);
+        bool added = false;
+        if (description != nullptr && data != nullptr && m_qt.LockPixels(pixMap)) {
+            m_qt.HLock(data);
+            if (m_qt.CompressImage(pixMap, &box, quality, codec, description, *static_cast<char**>(data)) == 0) {
+                const long size = (*static_cast<QtImageDescription**>(description))->dataSize;
+                added = size > 0 && size <= largest &&
+                        m_qt.AddMediaSample(media, data, 0, size, duration, description, 1, 0, nullptr) == 0;
+            }
+            m_qt.HUnlock(data);
+            m_qt.UnlockPixels(pixMap);
+        }
+        if (data != nullptr) m_qt.DisposeHandle(data);
+        if (description != nullptr) m_qt.DisposeHandle(description);
+        return added;
+    }
+    void EndMediaEdit(void* track, void* media) override {
+        if (m_layer == nullptr) return;
+        m_qt.EndMediaEdits(media);
+        m_qt.InsertMediaIntoTrack(track, 0, 0, m_qt.GetMediaDuration(media), 0x10000);
+    }
+
+    bool NewEffectTrack(void* movie, void* source, CQtEffectTrack* effect) override {
+        if (m_layer == nullptr) return false;
+        long width = 0, height = 0;
+        m_qt.GetTrackDimensions(source, &width, &height);
+        Handle sourceMedia = m_qt.GetTrackMedia(source);
+        if (sourceMedia == nullptr) return false;
+        Handle track = m_qt.NewMovieTrack(movie, width, height, 0x100);
+        if (track == nullptr) return false;
+        void* media = BeginMediaEdit(track, kQtVideoMedia, m_qt.GetMediaTimeScale(sourceMedia));
+        if (media == nullptr) return false;
+        effect->track = track;
+        effect->media = media;
+        effect->duration = m_qt.GetTrackDuration(source);
+        effect->width = width >> 16;
+        effect->height = height >> 16;
+        return true;
+    }
+    void* NewAtomContainer() override {
+        Handle container = nullptr;
+        if (m_layer == nullptr || m_qt.QTNewAtomContainer(&container) != 0) return nullptr;
+        return container;
+    }
+    void DisposeAtomContainer(void* container) override {
+        if (m_layer != nullptr && container != nullptr) m_qt.QTDisposeAtomContainer(container);
+    }
+    bool InsertAtom(void* container, uint32_t type, const uint8_t* data, int32_t size) override {
+        // Top level (parent 0), id 1, placed first.
+        return m_layer != nullptr && m_qt.QTInsertChild(container, 0, type, 1, 0, size, data, nullptr) == 0;
+    }
+    uint32_t AtomCode(void* container, uint32_t type) override {
+        if (m_layer == nullptr) return 0;
+        const long atom = m_qt.QTFindChildByIndex(container, 0, type, 1, nullptr);
+        uint8_t bytes[4] = {};
+        long size = 0;
+        if (atom == 0 || m_qt.QTCopyAtomDataToPtr(container, atom, 0, 4, bytes, &size) != 0 || size != 4) return 0;
+        return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    }
+    bool AddEffectSample(const CQtEffectTrack& effect, void* description, int32_t quality) override {
+        if (m_layer == nullptr) return false;
+        Handle image = m_qt.NewHandle(sizeof(QtImageDescription));
+        if (image == nullptr) return false;
+        QtImageDescription* d = *static_cast<QtImageDescription**>(image);
+        std::memset(d, 0, sizeof *d);
+        d->size = sizeof *d;
+        d->codecType = QtCode("appl");
+        d->temporalQuality = d->spatialQuality = quality;
+        d->width = short(effect.width);
+        d->height = short(effect.height);
+        d->hResolution = d->vResolution = 72 << 16;
+        d->frameCount = 1;
+        const long size = m_qt.GetHandleSize(description);
+        const bool added = m_qt.AddMediaSample(effect.media, description, 0, size, effect.duration, image, 1, 0, nullptr) == 0;
+        m_qt.DisposeHandle(image);
+        m_qt.EndMediaEdits(effect.media);
+        return added && m_qt.InsertMediaIntoTrack(effect.track, 0, 0, effect.duration, 0x10000) == 0;
+    }
+    DialogOutcome RunEffectDialog(void* parameters) override {
+        Handle effects = nullptr;
+        if (m_layer == nullptr || m_qt.QTGetEffectsList(&effects, -1, -1, 0) != 0 || effects == nullptr)
+            return kNoEffectList;
+        long dialog = 0;
+        DialogOutcome outcome = kDialogFailed;
+        if (m_qt.QTCreateStandardParameterDialog(effects, parameters, 0, &dialog) == 0) {
+            outcome = PumpEffectDialog(dialog);
+            m_qt.QTDismissStandardParameterDialog(dialog);
+        }
+        m_qt.QTDisposeAtomContainer(effects);
+        return outcome;
+    }
+    std::string ChooseFileWithPreview() override {
+        if (m_layer == nullptr) return std::string();
+        QtFileReply reply{};
+        m_qt.StandardGetFilePreview(nullptr, -1, nullptr, &reply);  // -1: every file type
+        char path[512 + 1] = {};
+        if (!reply.good || m_qt.FSSpecToNativePathName(&reply.file, path, 512, 0) != 0) return std::string();
+        return std::string(path, strnlen(path, 512));
+    }
+
     void* NewWorld(uint32_t format, int32_t width, int32_t height, const uint32_t* colours) override {
         if (m_layer == nullptr) return nullptr;
         const QtRect box{0, 0, short(height), short(width)};
@@ -432,6 +584,34 @@ public:
     static LRESULT CALLBACK MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // The dialog's events until it is confirmed, cancelled or fails: every
+    // window message goes to it first (as a layer event), and what it does
+    // not take is dispatched, so update events are served; an idle moment
+    // gives it a null event.
+    DialogOutcome PumpEffectDialog(long dialog) {
+        const short kConfirmed = -12530, kCancelled = -128, kNotTheDialogs = -2053;
+        for (;;) {
+            MSG msg{};
+            QtEvent event{};
+            const bool got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != 0;
+            if (got && msg.message == WM_QUIT) {
+                PostQuitMessage(int(msg.wParam));
+                return kDialogFailed;
+            }
+            if (got)
+                m_qt.WinEventToMacEvent(&msg, &event);
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            const short status = m_qt.QTIsStandardParameterDialogEvent(&event, dialog);
+            if (status == kConfirmed) return kDialogConfirmed;
+            if (status == kCancelled) return kDialogCancelled;
+            if (status != 0 && status != kNotTheDialogs) return kDialogFailed;
+            if (status == kNotTheDialogs && got) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+    }
     // The layer's file specification of a native path (which it may not
     // keep const, hence the copy).
     bool SpecOf(const char* path, QtFileSpec* spec) {

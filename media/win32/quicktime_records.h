@@ -23,6 +23,42 @@ struct QtEvent {
     unsigned short modifiers;
     unsigned char spare[32];
 };
+// The standard file dialog's answer; only good and file are read.
+struct QtFileReply {
+    unsigned char good;
+    unsigned char replacing;
+    unsigned long type;
+    QtFileSpec file;
+    short script;
+    short flags;
+    unsigned char isFolder;
+    unsigned char isVolume;
+    long reserved1;
+    short reserved2;
+};
+// An image description (86 bytes).
+struct QtImageDescription {
+    long size;
+    unsigned long codecType;
+    long reserved1;
+    short reserved2;
+    short dataRefIndex;
+    short version;
+    short revision;
+    unsigned long vendor;
+    unsigned long temporalQuality;
+    unsigned long spatialQuality;
+    short width;
+    short height;
+    long hResolution;  // 16.16
+    long vResolution;
+    long dataSize;
+    short frameCount;
+    unsigned char name[32];
+    short depth;
+    short colourTable;
+};
+static_assert(sizeof(QtImageDescription) == 86, "the layer's image description is 86 bytes");
 #pragma pack(pop)
 struct QtTimeRecord {
     int64_t value;

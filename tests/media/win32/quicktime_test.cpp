@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,13 @@ std::string SystemQtx() {
     char path[MAX_PATH];
     GetSystemDirectoryA(path, MAX_PATH);
     return std::string(path) + "\\QuickTimeVR.qtx";
+}
+
+int g_appMessages = 0;
+
+LRESULT CALLBACK CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) ++g_appMessages;
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 class QTimeTest : public LoadedInterpreterTest {
@@ -250,6 +258,87 @@ TEST_F(QTimeTest, AnEmptyMovieFileAndItsCompanionGoWithTheMovie) {
     EXPECT_TRUE(q->TempFile().empty());
 }
 
+TEST_F(QTimeTest, EffectsFramesAndDialogsGoThroughTheLayer) {
+    UseLayer();
+    const std::string video = m_folder.File("video.mov");
+    ASSERT_TRUE(WriteWholeFile(video, std::vector<uint8_t>{'m', 'o', 'o', 'v'}));
+    CIQTime* q = NewQTime();
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(Int(q, kQTimeOpenFile, {video.c_str()}), 1);
+    auto* surface = static_cast<CISurface*>(New(kClassSurface, {4, 2, 32}));
+    ASSERT_NE(surface, nullptr);
+    surface->GetPicture()->FillRect(0, 0, 4, 2, 0x0000FF);  // red (red in the low byte)
+    surface->GetPicture()->FillRect(3, 1, 1, 1, 0xFF0000);  // blue
+    TakeLog();
+    // With the controller attached, effects and frames are not made.
+    EXPECT_EQ(Int(q, kQTimeBlurEffect, {768}), 0);
+    Call(q, kQTimeAppendVideoFrame, {surface, 1000});
+    EXPECT_EQ(TakeLog(), "");
+    Call(q, kQTimeDetachMovieController);
+    TakeLog();
+    // The effect's description is one sample over the source track's length,
+    // in a track and media made beside it.
+    EXPECT_EQ(Int(q, kQTimeBlurEffect, {768, 9, 1}), 1);
+    EXPECT_EQ(TakeLog(), "new track 320x240 volume 256; new media vide 2997; begin edits; "
+                         "sample 48 for 6000; appl 768/768 320x240 72 dpi 1 frame; 0 1 0 "
+                         "what=626C7572 src =73726341 ksiz=00000007 ksum=00000001; end edits; "
+                         "insert media at 0 from 0 for 6000 rate 65536; dispose atoms");
+    // A frame: the surface's pixels in a 32-bit world (A, R, G, B),
+    // compressed and added; the edit ends with the media in the track.
+    Call(q, kQTimeAppendVideoFrame, {surface, 1000, 0x63766964u /* "cvid" */, 256});
+    EXPECT_EQ(TakeLog(), "new media vide 600; begin edits; world ARGB 4x2; largest cvid 256 4x2 depth 0; "
+                         "compress cvid 256 first FFFF0000 last FF0000FF; sample 32 for 600; cvid 0/0 4x2 0 dpi 0 "
+                         "frame; 0 1 0; dispose world");
+    Call(q, kQTimeEndVideoEdit);
+    EXPECT_EQ(TakeLog(), "end edits; insert media at 0 from 0 for 600 rate 65536");
+    auto* wide = New(kClassSurface, {4097, 1, 32});
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(ErrorOf(q, kQTimeAppendVideoFrame, {wide, 10}), kErrorOffscreenWorld);
+    // The effect dialog, pumped until it ends: confirmed it gives the
+    // effect's type to EffectFromDialog, which gives the choice back.
+    // The messages of other windows are served while it runs.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountingWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "tw_qt_dialog_bystander";
+    RegisterClassA(&wc);
+    HWND bystander = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+    ASSERT_NE(bystander, nullptr);
+    g_appMessages = 0;
+    PostMessageA(bystander, WM_APP, 0, 0);
+    PostMessageA(bystander, WM_APP, 0, 0);
+    SetEnvironmentVariableA("TW_TEST_QT_DIALOG", "confirm");
+    TakeLog();
+    EXPECT_EQ(Int(q, kQTimeChooseEffectDialog), 1);
+    EXPECT_EQ(g_appMessages, 2);
+    DestroyWindow(bystander);
+    EXPECT_EQ(TakeLog(), "effects -1 -1; dialog; dismiss 7; dispose atoms");
+    EXPECT_EQ(Int(q, kQTimeEffectFromDialog, {512}), 1);
+    const std::string log = TakeLog();
+    EXPECT_NE(log.find("appl 512/512 320x240 72 dpi 1 frame; 0 1 0 what=66697265 src =73726341; end edits"),
+              std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.size() - std::strlen("dispose atoms; dispose atoms")), "dispose atoms; dispose atoms");
+    const struct {
+        const char* outcome;
+        const char* log;
+    } kEndings[] = {{"cancel", "effects -1 -1; dialog; dismiss 7; dispose atoms"},
+                    {"error", "dispose atoms; effects -1 -1; dialog; dismiss 7; dispose atoms"},
+                    {"nolist", "dispose atoms"}};
+    for (const auto& ending : kEndings) {
+        SetEnvironmentVariableA("TW_TEST_QT_DIALOG", ending.outcome);
+        EXPECT_EQ(Int(q, kQTimeChooseEffectDialog), 0) << ending.outcome;
+        EXPECT_EQ(TakeLog(), ending.log) << ending.outcome;
+    }
+    SetEnvironmentVariableA("TW_TEST_QT_DIALOG", nullptr);
+    // The open-file dialog with preview, every file type.
+    SetEnvironmentVariableA("TW_TEST_QT_CHOSEN", video.c_str());
+    EXPECT_EQ(Text(Call(q, kQTimeGetFileNamePreview)), video);
+    SetEnvironmentVariableA("TW_TEST_QT_CHOSEN", nullptr);
+    EXPECT_EQ(Text(Call(q, kQTimeGetFileNamePreview)), "");
+    EXPECT_EQ(TakeLog(), "open dialog -1; open dialog -1");
+}
+
 TEST_F(QTimeTest, VrMembersReachQuickTimeVrAndItsProceduresPostEvents) {
     UseLayer();
     UseVr(TW_MEDIA_STANDINS);
@@ -330,12 +419,28 @@ q.GotToVRNode(1);
 Var b = New Button(w, "b");
 Var bad = New QTime(w, b);
 q.SetLooping(2);
+q.DetachMovieController();
+q.AppendVideoFrame(b);
+q.AppendVideoFrame(5);
 Program.OnError = 0;
-If (codes != " 110 110 110 110 110 110 110 110 110 14 115") FAIL();
+If (codes != " 110 110 110 110 110 110 110 110 110 14 115 14 14") FAIL();
 If (q.IsVRMovie() != 0) FAIL();
 )";
     std::string error;
     EXPECT_TRUE(Run(source, &error)) << error;
+    // A member of the 0 a refused New gave ends the run with the
+    // interpreter's error for a member of a plain value, not a crash.
+    const std::string refused = R"(
+Function OnFailure(code, text, moduleName, col, lineNo) { }
+Program.OnError = OnFailure;
+Var w = New Window(320, 240, "panorama");
+Var b = New Button(w, "b");
+Var bad = New QTime(w, b);
+If (bad != 0) FAIL();
+bad.Play();
+)";
+    EXPECT_FALSE(Run(refused, &error));
+    EXPECT_NE(error.find("#35 at line 8."), std::string::npos) << error;
 }
 
 #endif
