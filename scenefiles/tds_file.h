@@ -74,8 +74,10 @@ public:
     // read error. The caller keeps the stream.
     int32_t Load(L3DWorld* world, CStream* stream, const char* name, LRukStatistics* statistics);
 
-    // The first object made by the last load (null: none).
+    // The first object made by the last load (null: none), and every mesh
+    // object it made, in file order.
     L3DObject* GetFirstObject() const { return m_first; }
+    const std::vector<L3DObject*>& GetObjects() const { return m_made; }
 
 private:
     struct Chunk {
