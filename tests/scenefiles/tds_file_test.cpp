@@ -10,7 +10,6 @@
 #include "scenefiles/tds_file.h"
 #include "tests/scenefiles/ruk_scene.h"
 #include "tests/scenefiles/tds_writer.h"
-#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +91,6 @@ std::string LightChunk(const char* name, float x, float y, float z, const std::s
 }  // namespace
 
 TEST(TdsFile, MeshesMaterialsAndLights) {
-    TestFolder folder;
-    ASSERT_TRUE(folder.Ok());
-    ASSERT_TRUE(WriteWholeFile(folder.File("wood.tga"), std::vector<uint8_t>(4, 0)));
-
     TdsMesh box = Square("Box");
     // The origin's x is not 0: the points stay where the file stores them.
     box.origin[0] = 7.0f, box.origin[1] = -2.0f, box.origin[2] = 1.0f;
@@ -114,7 +109,7 @@ TEST(TdsFile, MeshesMaterialsAndLights) {
 
     TextStream text(file);
     GeometryWorld g;
-    g.world.GetTextureList().SetSearchPath(folder.Path().c_str());
+    // Every texture file "loads" (the loader makes its pixels).
     g.world.SetUserLoadCallback(
         [](LTexture* texture, const char*, void*) -> int32_t {
             uint8_t* pixels = nullptr;
