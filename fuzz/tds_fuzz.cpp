@@ -6,26 +6,19 @@
 // without the main identifier loads nothing and answers 1; every mesh object
 // made is counted once; the world is destroyed cleanly afterwards (ASan: no
 // leak, no use after free).
-#include "engine3d/texture.h"
-#include "engine3d/world.h"
-#include "runtime/io/memory_stream.h"
+#include "fuzz/scene_world_fuzz.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/tds_file.h"
-#include "tests/engine3d/engine_fixture.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    GeometryDriver driver;
-    TestTarget target(&driver);
     {
-        L3DWorld world(&target);
-        // No image file is looked for: every texture load fails at once.
-        world.SetUserLoadCallback([](LTexture*, const char*, void*) -> int32_t { return 0; }, nullptr);
-        CMemoryStream stream;
-        stream.Attach(data, int32_t(size));
+        FuzzSceneWorld fuzz(data, size);
+        L3DWorld& world = fuzz.world;
+        CMemoryStream& stream = fuzz.stream;
         const bool main = size >= 2 && data[0] == 0x4D && data[1] == 0x4D;
         const int32_t accepted = IsTdsFile(&stream);
         if (accepted && !(main && size > 28 && data[28] >= 3)) std::abort();
