@@ -17,7 +17,6 @@ enum : uint16_t {
     kTdsFaces = 0x4120,
     kTdsFaceGroup = 0x4130,
     kTdsMapping = 0x4140,
-    kTdsMatrix = 0x4160,
     kTdsLight = 0x4600,
     kTdsLightOff = 0x4620,
     kTdsOuterRange = 0x465B,

@@ -216,22 +216,21 @@ void L3dsFile::ReadMesh(const Chunk& mesh, const char* name) {
     m_points.clear();
     m_placed = false;
     object->GetPoints()->DisableSharing();
-    // The axes and the origin, identity until a local matrix is read.
-    float matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     std::vector<LPolygon*> made;
+    // The local matrix (the object's own axes and origin) is passed over:
+    // see PlacePoints.
     Walk(mesh.end, [&](const Chunk& chunk) {
         switch (chunk.id) {
         case kTdsPoints: ReadPoints(chunk); break;
         case kTdsMapping: ReadMapping(chunk); break;
-        case kTdsMatrix: ReadMatrix(matrix); break;
         case kTdsFaces:
-            if (!m_placed) PlacePoints(object, matrix);
+            if (!m_placed) PlacePoints(object);
             ReadFaces(chunk, object, made);
             break;
         default: break;
         }
     });
-    if (!m_placed) PlacePoints(object, matrix);
+    if (!m_placed) PlacePoints(object);
     FinishMesh(object, made);
 }
 
@@ -262,15 +261,12 @@ void L3dsFile::ReadMapping(const Chunk& chunk) {
     }
 }
 
-void L3dsFile::ReadMatrix(float* matrix) { ReadFloats(matrix, 12); }
-
 // The file's points are stored where they stand in the scene; the local
-// matrix tells the object's own axes. The engine's location turns by angles
-// only, so the reader keeps the scene positions as the object's points (its
-// position and angles 0): the points' world positions are the stored ones,
-// whatever the axes.
-void L3dsFile::PlacePoints(L3DObject* object, const float* matrix) {
-    (void)matrix;
+// matrix tells the object's own axes, which need not be at right angles.
+// The engine's location turns by angles only and could not carry them, so
+// the scene positions become the object's points (its position and angles
+// 0): their world positions are the stored ones, whatever the axes.
+void L3dsFile::PlacePoints(L3DObject* object) {
     m_placed = true;
     LBasePoint* points = object->GetPoints();
     for (const MeshPoint& point : m_points)

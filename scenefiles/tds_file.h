@@ -16,7 +16,8 @@
 //       0x4000 named object: a NUL-terminated name, then
 //         0x4100 triangle mesh: 0x4110 points (u16 n, n x three f32),
 //                0x4140 mapping (u16 n, n x two f32), 0x4160 local matrix
-//                (four rows of three f32: the axes, then the origin),
+//                (four rows of three f32: the axes, then the origin; the
+//                points are already where the matrix puts the object),
 //                0x4120 faces (u16 n, n x four u16: three corners, flags;
 //                then 0x4130 groups: name, u16 n, n x u16 face index)
 //         0x4600 light: three f32 position, then 0x0010/0x0011 colour,
@@ -128,10 +129,10 @@ private:
     void ReadMesh(const Chunk& chunk, const char* name);
     void ReadPoints(const Chunk& chunk);
     void ReadMapping(const Chunk& chunk);
-    void ReadMatrix(float* matrix);
     // The faces with their groups' materials.
     void ReadFaces(const Chunk& chunk, L3DObject* object, std::vector<LPolygon*>& made);
-    void PlacePoints(L3DObject* object, const float* matrix);
+    // Adds the points read to the object's point list (once per mesh).
+    void PlacePoints(L3DObject* object);
     void FinishMesh(L3DObject* object, const std::vector<LPolygon*>& made);
     void ReadLight(const Chunk& chunk);
     uint32_t ReadColour(int32_t end, bool* found);
