@@ -392,14 +392,17 @@ TEST(TdsFile, KeyframerNodesTracksAndHierarchy) {
     TdsBytes m;
     WriteTdsMesh(m, Square("Body"));
     WriteTdsMesh(m, Square("Arm"));
-    WriteTdsMesh(m, Square("Loop"));
+    for (const char* name : {"Loop", "Ping", "Pong", "Stray"}) WriteTdsMesh(m, Square(name));
     TdsBytes segment;
     segment.Open(0xB008).U32(5).U32(40).Close();
-    const std::string keyframer = segment.bytes + Node(0, "body", 0xFFFF, Tracks({0, 10, 20})) +
+    const std::string keyframer = segment.bytes + Node(0, "body", 0xFFFF, Tracks({0, 10, 0xFFFFFFFFu})) +
                                   Node(1, "Arm", 0, Tracks({0})) +
                                   Node(2, "$$$DUMMY", 0, Tracks({0}), "Pivot") +
-                                  Node(3, "Loop", 3, Tracks({0})) +    // its own parent
-                                  Node(4, "Nobody", 0, Tracks({0}));  // names no object
+                                  Node(3, "Loop", 3, Tracks({0})) +     // its own parent
+                                  Node(4, "Nobody", 0, Tracks({0})) +   // names no object
+                                  Node(6, "Ping", 7, Tracks({0})) +     // a cycle of two
+                                  Node(7, "Pong", 6, Tracks({0})) +
+                                  Node(8, "Stray", 300, Tracks({0}));  // no such node
     Loaded l(TdsFile(m.bytes, keyframer));
     ASSERT_EQ(l.result, 1);
     auto* animated = dynamic_cast<L3DObject_Animation*>(l.Object("Object 1"));
@@ -418,7 +421,10 @@ TEST(TdsFile, KeyframerNodesTracksAndHierarchy) {
     EXPECT_EQ(body->GetParent(), animated);
     EXPECT_EQ(arm->GetParent(), body);
     EXPECT_EQ(pivot->GetParent(), body);
-    EXPECT_EQ(loop->GetParent(), animated);
+    for (const char* name : {"Loop", "Ping", "Pong", "Stray"}) {
+        ASSERT_NE(l.Object(name), nullptr) << name;
+        EXPECT_EQ(l.Object(name)->GetParent(), animated) << name;
+    }
     EXPECT_FLOAT_EQ(arm->GetHotSpot()[1], 3.0f);
     EXPECT_FLOAT_EQ(arm->GetHotSpot()[2], 2.0f);
 
@@ -436,6 +442,7 @@ TEST(TdsFile, KeyframerNodesTracksAndHierarchy) {
     EXPECT_EQ(k1->tension, 0.5f);
     EXPECT_EQ(k1->bias, -0.25f);
     EXPECT_EQ(k1->continuity, 0.0f);
+    EXPECT_EQ(k1->next->time, float(INT32_MAX));  // frames saturate
     const LKey* turn = body->GetKeys()->Get(LKeySet::kRotate)->first;
     EXPECT_EQ(turn->value[0], -0.5f);
     EXPECT_EQ(turn->value[2], 0.0f);
@@ -447,5 +454,5 @@ TEST(TdsFile, KeyframerNodesTracksAndHierarchy) {
     Loaded still(TdsFile(m.bytes, Node(0, "Body", 0xFFFF, Tracks({0})) + Node(1, "Arm", 0, Tracks({0}))));
     ASSERT_EQ(still.result, 1);
     EXPECT_EQ(still.Object("Arm")->GetParent(), nullptr);
-    EXPECT_EQ(still.g.world.GetObjectCount(), 3);
+    EXPECT_EQ(still.g.world.GetObjectCount(), 6);
 }
