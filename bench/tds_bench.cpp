@@ -2,6 +2,7 @@
 // 65,535 faces (and one of half as many, to show the load stays linear in
 // the faces), beside lib3ds and assimp reading the same files in the same
 // run. lib3ds's and assimp's times include freeing what they read.
+#include "bench_files.h"
 #include "bench_timing.h"
 #include "engine3d/world.h"
 #include "scenefiles/tds_file.h"
@@ -47,13 +48,6 @@ std::string GridFile(int faces) {
     TdsBytes out;
     WriteTdsMesh(out, mesh);
     return TdsFile(material.bytes + out.bytes);
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 // The load alone: the world is made before the clock starts and destroyed
@@ -102,7 +96,7 @@ int main() {
     if (mkdtemp(folder) == nullptr) return 1;
     const std::string full = std::string(folder) + "/grid65535.3ds";
     const std::string half = std::string(folder) + "/grid32767.3ds";
-    if (!WriteFile(full, GridFile(65535)) || !WriteFile(half, GridFile(32767))) return 1;
+    if (!bench::WriteFile(full, GridFile(65535)) || !bench::WriteFile(half, GridFile(32767))) return 1;
     const std::string model = "/usr/share/games/gl-117/models/gl-14.3ds";
     struct stat info;
     std::printf("%-22s %10s %10s %10s %12s %12s\n", "file", "ours ms", "lib3ds ms", "assimp ms", "ours/lib3ds",
