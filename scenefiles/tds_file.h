@@ -50,7 +50,6 @@
 class CStream;
 class L3DWorld;
 class L3DObject;
-class L3DObject_Animation;
 class LMaterial;
 class LPolygon;
 struct LKeyTrack;
@@ -158,9 +157,8 @@ private:
     std::vector<MeshPoint> m_points;
     bool m_placed = false;
     std::vector<MaterialPair> m_materials;
-    // Keyframer state: the file's animated object, its segment, the nodes.
-    L3DObject_Animation* m_animated = nullptr;
-    int32_t m_segment[2] = {0, 100};
+    // Keyframer state: its segment and nodes.
+    int32_t m_segment[2] = {0, 0};
     std::vector<Node> m_nodes;
     // A track with more than one key makes the file animated.
     bool m_animatedFile = false;

@@ -22,6 +22,9 @@ constexpr int32_t kKeyHeaderSize = 6;
 // The spline parameters present in a key, in the order they are stored.
 constexpr uint16_t kTension = 0x1, kContinuity = 0x2, kBias = 0x4, kEaseTo = 0x8, kEaseFrom = 0x10;
 
+// The segment of a keyframer without one.
+constexpr int32_t kDefaultLastFrame = 100;
+
 int32_t FrameOf(uint32_t frame) { return frame > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(frame); }
 
 }  // namespace
@@ -29,6 +32,7 @@ int32_t FrameOf(uint32_t frame) { return frame > uint32_t(INT32_MAX) ? INT32_MAX
 void L3dsFile::ReadKeyframer(const Chunk& keyframer) {
     m_nodes.clear();
     m_animatedFile = false;
+    m_segment[0] = 0, m_segment[1] = kDefaultLastFrame;
     Walk(keyframer.end, [&](const Chunk& chunk) {
         switch (chunk.id) {
         case kTdsSegment: {
@@ -177,11 +181,11 @@ void L3dsFile::LinkNodes() {
     if (!m_animatedFile || nodes.empty()) return;
     char name[kNameSize + 16];
     std::snprintf(name, sizeof name, "%s %d", m_name.c_str(), ++m_loads);
-    m_animated = new L3DObject_Animation(name, m_world, nullptr);
-    LAnimationIK& table = m_animated->GetAnimation();
+    auto* animated = new L3DObject_Animation(name, m_world, nullptr);
+    LAnimationIK& table = animated->GetAnimation();
     table.DefineTrack(LAnimationIK::kMainTrack, MakeTrackValues(0, m_segment[0], m_segment[1], 0, m_segment[0], 0, 0));
     table.SelectTrack(LAnimationIK::kMainTrack);
-    m_world->AddObject(m_animated, 0);
+    m_world->AddObject(animated, 0);
     // Node ids index a table as large as the largest id (at most 65536).
     int32_t largest = -1;
     for (const Node& node : nodes) largest = std::max(largest, node.id);
@@ -194,10 +198,10 @@ void L3dsFile::LinkNodes() {
     };
     for (size_t i = 0; i < nodes.size(); ++i) {
         L3DObject* object = nodes[i].object;
-        if (object == nullptr || object == m_animated) continue;
+        if (object == nullptr) continue;
         // An unknown parent, a parent without an object, or a chain that
         // comes back to this node: the file's animated object.
-        L3DObject* parent = m_animated;
+        L3DObject* parent = animated;
         int32_t p = parentOf(int32_t(i));
         if (p >= 0 && nodes[size_t(p)].object != nullptr) {
             int32_t walk = p;
