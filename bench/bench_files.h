@@ -18,6 +18,14 @@ inline std::string ReadFile(const std::string& path) {
     return data;
 }
 
+// Writes the whole file; false when it could not be written.
+inline bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 // Runs a shell command; a failure ends the benchmark.
 inline void Run(const std::string& command) {
     if (std::system(command.c_str()) != 0) {

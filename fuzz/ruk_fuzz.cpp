@@ -5,15 +5,8 @@
 // Invariants: every call returns; a refused version creates nothing; the
 // world is destroyed cleanly afterwards (ASan: no leak of reach, no use
 // after free).
-#include "engine3d/point.h"
-#include "engine3d/polygon.h"
-#include "engine3d/render_link.h"
-#include "engine3d/sprite.h"
-#include "engine3d/texture.h"
-#include "engine3d/world.h"
-#include "runtime/io/memory_stream.h"
+#include "fuzz/scene_world_fuzz.h"
 #include "scenefiles/ruk_file.h"
-#include "tests/engine3d/engine_fixture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,14 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    GeometryDriver driver;
-    TestTarget target(&driver);
     {
-        L3DWorld world(&target);
-        // No image file is looked for: every texture load fails at once.
-        world.SetUserLoadCallback([](LTexture*, const char*, void*) -> int32_t { return 0; }, nullptr);
-        CMemoryStream stream;
-        stream.Attach(data, int32_t(size));
+        FuzzSceneWorld fuzz(data, size);
+        L3DWorld& world = fuzz.world;
+        CMemoryStream& stream = fuzz.stream;
         LRukStatistics stats;
         LRukFile reader;
         const int32_t loaded = reader.LoadWorld(&stream, &world, 0xEFE, &stats);

@@ -12,6 +12,7 @@
 #include "engine3d/texture_list.h"
 #include "engine3d/vec3.h"
 #include "engine3d/world.h"
+#include "scenefiles/mesh_corner.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/ruk_names.h"
 #include "scenefiles/text3d.h"
@@ -340,22 +341,6 @@ void LRukFile::LoadPoints(L3DObject* object) {
     points->EnableSharing();
 }
 
-namespace {
-
-// A corner of a polygon being built from a frame's own vertex: appended
-// without searching the frame's list for the vertex (it is there).
-void AppendCorner(LPolygon* polygon, LBasePoint* points, int32_t index) {
-    L3DPoint* point = points->GetPoint(index);
-    polygon->points[polygon->count] = point;
-    polygon->uv[polygon->count][0] = point->u;
-    polygon->uv[polygon->count][1] = point->v;
-    ++polygon->count;
-    points->SetUseCount(index, point->useByte ? points->GetUseCount(index) + 1 : 1);
-    ++point->useByte;
-}
-
-}  // namespace
-
 void LRukFile::LoadPolygons(L3DObject* object) {
     LTextSceneReader& r = *m_reader;
     LBasePoint* points = object->GetPoints();
@@ -380,7 +365,7 @@ void LRukFile::LoadPolygons(L3DObject* object) {
             m_world->DeletePolygon(polygon);
             continue;
         }
-        for (int32_t c = 0; c < n; ++c) AppendCorner(polygon, points, used[c]);
+        for (int32_t c = 0; c < n; ++c) AppendFrameCorner(polygon, points, used[c]);
         polygon->RecomputeRadius();
         std::string wanted = material;
         for (const auto& pair : m_renamed)

@@ -8,6 +8,7 @@
 #include "runtime/io/io_status.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/scene_identify.h"
+#include "scenefiles/tds_file.h"
 #include "script3d/ci_world.h"
 #include "script3d/ci_texture.h"
 #include "script3d/texture_buffer.h"
@@ -78,6 +79,10 @@ int32_t PackageTextureLoader(LTexture* texture, const char* path, void* argument
 
 // A whole scene from a stream of a known kind: 1 when it was read.
 int32_t ReadWholeScene(uint32_t kind, CStream* stream, L3DWorld* engine, uint32_t mask) {
+    if (kind == kScene3DS) {
+        L3dsFile reader;
+        return reader.Load(engine, stream, nullptr, nullptr);
+    }
     if (kind != kSceneRUK)
         return 0;
     LRukFile reader;

@@ -20,6 +20,7 @@ PACKAGES=(
   mpg123 libmpg123-dev lame twolame
   socat xclip ghostscript iproute2
   python3-numpy python3-scipy libassimp-dev
+  lib3ds-dev assimp-utils gl-117-data
 )
 
 log() { echo "setup: $*" >&2; }

@@ -1,0 +1,52 @@
+#pragma once
+// The chunk identifiers of the 3D Studio reader (layout: scenefiles/tds_file.h).
+#include <cstdint>
+
+enum : uint16_t {
+    kTdsColourFloat = 0x0010,
+    kTdsColourBytes = 0x0011,
+    kTdsColourBytesLinear = 0x0012,
+    kTdsColourFloatLinear = 0x0013,
+    kTdsPercentInt = 0x0030,
+    kTdsPercentFloat = 0x0031,
+    kTdsEditor = 0x3D3D,
+    kTdsNamedObject = 0x4000,
+    kTdsHidden = 0x4010,
+    kTdsMesh = 0x4100,
+    kTdsPoints = 0x4110,
+    kTdsFaces = 0x4120,
+    kTdsFaceGroup = 0x4130,
+    kTdsMapping = 0x4140,
+    kTdsLight = 0x4600,
+    kTdsLightOff = 0x4620,
+    kTdsOuterRange = 0x465B,
+    kTdsMain = 0x4D4D,
+    kTdsMaterialName = 0xA000,
+    kTdsDiffuse = 0xA020,
+    kTdsTransparency = 0xA050,
+    kTdsWire = 0xA085,
+    kTdsShading = 0xA100,
+    kTdsTextureMap = 0xA200,
+    kTdsMapFile = 0xA300,
+    kTdsMapVScale = 0xA354,
+    kTdsMapUScale = 0xA356,
+    kTdsMapUOffset = 0xA358,
+    kTdsMapVOffset = 0xA35A,
+    kTdsMaterial = 0xAFFF,
+    kTdsKeyframer = 0xB000,
+    kTdsObjectNode = 0xB002,
+    kTdsSegment = 0xB008,
+    kTdsCurrentFrame = 0xB009,
+    kTdsNodeHeader = 0xB010,
+    kTdsInstanceName = 0xB011,
+    kTdsPivot = 0xB013,
+    kTdsPositionTrack = 0xB020,
+    kTdsRotationTrack = 0xB021,
+    kTdsScaleTrack = 0xB022,
+    kTdsMorphTrack = 0xB026,
+    kTdsHideTrack = 0xB029,
+    kTdsNodeId = 0xB030,
+};
+
+// A float as an integer: NaN is 0, values out of range saturate.
+int32_t TdsSaturate(float value);
