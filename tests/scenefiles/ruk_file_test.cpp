@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -450,5 +452,52 @@ TEST(RukFile, VerticesSharedAcrossMaterialsSplitAsAMaterialChangeWould) {
         ASSERT_EQ(a->count, b->count);
         EXPECT_EQ(a->material, b->material);
         for (int c = 0; c < a->count; ++c) EXPECT_EQ(points->IndexOf(a->points[c]), own->IndexOf(b->points[c]));
+    }
+}
+
+// Rotation keys about several axes chain into absolute rotations. The keys
+// and the loaded rotations go to the file TW_ROTATION_KEYS_OUT names, when
+// set, for rotation_keys_crosscheck.py to hold against scipy's rotations.
+TEST(RukFile, RotationKeysChainIntoAbsoluteRotations) {
+    const float steps[][4] = {{0.5f, 0, 1, 0}, {1.25f, 1, 0, 0}, {-0.75f, 1, 2, 2}, {3.0f, 0, 0, 5}, {0.3f, -1, 1, 0.5f}};
+    const int count = int(sizeof steps / sizeof steps[0]);
+    std::vector<std::string> lines = {"[BASECLUSTER]", "BCL_NbDynamicObj = 1", "", "[OBJECT]", "OBJ_ObjName = 'Turner'",
+                                      "OBJ_TRACK_Rotate = TRACKDEF(0," + std::to_string(count) + ")"};
+    char line[256];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "OBJ_KEYSDEF_Rotate_%d = KEYDEF(%d.00000,0.00000,0.00000,0.00000,0.00000,0.00000)",
+                      i, 10 * i);
+        lines.push_back(line);
+        std::snprintf(line, sizeof line, "OBJ_KEYSDAT_Rotate_%d = QUAT(%5.5f,%5.5f,%5.5f,%5.5f)", i, steps[i][0],
+                      steps[i][1], steps[i][2], steps[i][3]);
+        lines.push_back(line);
+    }
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    TextStream stream(text);
+    GeometryWorld g;
+    LRukFile reader;
+    ASSERT_EQ(reader.LoadWorld(&stream.stream, &g.world, 0xEFE, nullptr), 1);
+    L3DObject* turner = g.world.FindObject("Turner");
+    ASSERT_NE(turner, nullptr);
+    LKeyTrack* rotate = turner->GetKeys()->Get(LKeySet::kRotate);
+    ASSERT_NE(rotate, nullptr);
+    ASSERT_EQ(rotate->count, count);
+    // The first key is its own step: the half angle about the unit axis.
+    EXPECT_NEAR(rotate->first->rotation[0], std::cos(0.25), 1e-6);
+    EXPECT_NEAR(rotate->first->rotation[2], std::sin(0.25), 1e-6);
+    std::string out;
+    for (const LKey* k = rotate->first; k != nullptr; k = k->next) {
+        const float* q = k->rotation;
+        EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f, 1e-5);
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", k->value[0], k->value[1],
+                      k->value[2], k->value[3], q[0], q[1], q[2], q[3]);
+        out += line;
+    }
+    if (const char* path = std::getenv("TW_ROTATION_KEYS_OUT")) {
+        FILE* file = std::fopen(path, "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(out.data(), 1, out.size(), file);
+        std::fclose(file);
     }
 }
