@@ -299,7 +299,10 @@ TEST(TextNumbers, FloatsAsTheCLibraryReadsThemWithoutItsExtraForms) {
         std::string text;
         const int length = 1 + int(random() % 14);
         for (int k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
-        const float expected = float(std::strtod(text.c_str(), nullptr));
+        // No conversion reads 0 (one C library keeps the sign of a lone "-").
+        char* end = nullptr;
+        const double converted = std::strtod(text.c_str(), &end);
+        const float expected = end == text.c_str() ? 0.0f : float(converted);
         const float got = ParseTextFloat(text.data(), text.data() + text.size());
         ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
     }
