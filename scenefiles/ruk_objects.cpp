@@ -16,6 +16,7 @@
 #include "scenefiles/ruk_names.h"
 #include "scenefiles/text3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -329,6 +330,9 @@ void LRukFile::LoadPoints(L3DObject* object) {
     if (points == nullptr) return;
     const int32_t count = r.ReadInt("BPO_NbPoint", 0, TEXT_SEARCH_NEXT);
     static const float kZero[5] = {0, 0, 0, 0, 0};
+    // Room at once for the points the section can hold (the count alone may
+    // promise far more than the file has).
+    points->Reserve(points->GetCount() + std::min(count, r.KeysLeft()));
     points->DisableSharing();
     for (int32_t i = 0; i < count; ++i) {
         float p[5];

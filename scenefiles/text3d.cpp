@@ -83,6 +83,12 @@ int32_t LTextSceneReader::GetKeyCount(int32_t section) const {
     return section >= 0 && section < GetSectionCount() ? int32_t(m_sections[size_t(section)].keyCount) : 0;
 }
 
+int32_t LTextSceneReader::KeysLeft() const {
+    if (m_currentSection < 0) return 0;
+    const int32_t count = int32_t(m_sections[size_t(m_currentSection)].keyCount);
+    return m_currentKey < 0 ? count : count - m_currentKey - 1;
+}
+
 void LTextSceneReader::SkipLineBreaks() {
     while (m_cursor < m_size) {
         const char c = m_text[m_cursor];

@@ -70,6 +70,9 @@ public:
     // Whether the last look-up found its key (typed readers included).
     bool Found() const { return m_currentKey >= 0; }
     bool HasSection() const { return m_currentSection >= 0; }
+    // Keys of the current section after the current key: a bound for any
+    // count the section gives of its repeated keys.
+    int32_t KeysLeft() const;
 
     void ReadLine(const char* key, char* buffer, int32_t size, const char* def, int32_t mode);
     void ReadWord(const char* key, char* buffer, int32_t size, const char* def, int32_t mode);
