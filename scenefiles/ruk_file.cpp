@@ -67,6 +67,7 @@ void LRukFile::End() {
     m_reader = nullptr;
     m_materials.clear();
     m_renamed.clear();
+    m_lastMaterial = nullptr;
     m_selection.clear();
     m_added.clear();
     m_selecting = false;
@@ -422,6 +423,7 @@ void LRukFile::LoadMaterials() {
         standard->GetName(given, sizeof given);
         m_materials.push_back(MaterialRecord{standard, given});
     }
+    m_lastMaterial = nullptr;  // the records may have moved
 }
 
 // ---- lights, zones, sounds, blobs ----

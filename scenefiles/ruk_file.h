@@ -129,6 +129,9 @@ private:
     L3DObject* CreateByKind(const std::string& kind, const char* name);
     void LoadPoints(L3DObject* object);
     void LoadPolygons(L3DObject* object);
+    // This load's material of a polygon's material name (after renaming),
+    // null when none; the last answer is kept for the next polygon.
+    LMaterial* MaterialNamed(const char* requested);
     void LoadMeshAnimation(L3DObject* object, const char* prefix);
     void LoadKinematicAnimation(L3DObject* object);
     void LoadKeyTracks(L3DObject* object);
@@ -147,6 +150,8 @@ private:
     L3DObject* m_recent = nullptr;
     LRukStatistics* m_stats = nullptr;
     std::vector<MaterialRecord> m_materials;
+    const MaterialRecord* m_lastMaterial = nullptr;
+    std::string m_lastRequested;
     std::vector<std::pair<std::string, std::string>> m_renamed;  // requested, given
     int32_t m_materialCount = 0;
     // LoadObject's selection: the names taken so far (none: take all).

@@ -17,6 +17,7 @@
 #include "scenefiles/ruk_names.h"
 #include "scenefiles/text3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -330,6 +331,9 @@ void LRukFile::LoadPoints(L3DObject* object) {
     if (points == nullptr) return;
     const int32_t count = r.ReadInt("BPO_NbPoint", 0, TEXT_SEARCH_NEXT);
     static const float kZero[5] = {0, 0, 0, 0, 0};
+    // Room at once for the points the section can hold (the count alone may
+    // promise far more than the file has).
+    points->Reserve(points->GetCount() + std::min(count, r.KeysLeft()));
     points->DisableSharing();
     for (int32_t i = 0; i < count; ++i) {
         float p[5];
@@ -341,6 +345,46 @@ void LRukFile::LoadPoints(L3DObject* object) {
     points->EnableSharing();
 }
 
+namespace {
+
+// A corner whose vertex already belongs to another material gets a fresh
+// vertex of its own, as the polygon's material change would give it, made
+// here where its position in the list is known: the change would look the
+// old vertex up in the whole list, once per shared corner. False when no
+// vertex can be made.
+bool AppendOwnCorner(LPolygon* polygon, LBasePoint* points, int32_t index, LMaterial* material) {
+    const L3DPoint* shared = points->GetPoint(index);
+    L3DPoint* fresh = points->AddPoint(shared->local[0], shared->local[1], shared->local[2], shared->u, shared->v);
+    if (fresh == nullptr) return false;
+    fresh->material = material;
+    fresh->useByte = 1;
+    polygon->points[polygon->count] = fresh;
+    polygon->uv[polygon->count][0] = shared->u;
+    polygon->uv[polygon->count][1] = shared->v;
+    ++polygon->count;
+    return true;
+}
+
+}  // namespace
+
+LMaterial* LRukFile::MaterialNamed(const char* requested) {
+    if (m_lastMaterial != nullptr && m_lastRequested == requested) return m_lastMaterial->material;
+    std::string wanted = requested;
+    for (const auto& pair : m_renamed)
+        if (EqualNoCase(pair.first.c_str(), requested)) {
+            wanted = pair.second;
+            break;
+        }
+    m_lastRequested = requested;
+    m_lastMaterial = nullptr;
+    for (MaterialRecord& m : m_materials)
+        if (m.name == wanted) {
+            m_lastMaterial = &m;
+            return m.material;
+        }
+    return nullptr;
+}
+
 void LRukFile::LoadPolygons(L3DObject* object) {
     LTextSceneReader& r = *m_reader;
     LBasePoint* points = object->GetPoints();
@@ -349,11 +393,14 @@ void LRukFile::LoadPolygons(L3DObject* object) {
     const int32_t pointCount = points->GetCount();
     // Per point: the sum of the normals of its polygons and their number.
     std::vector<float> sums(size_t(pointCount) * 4, 0.0f);
+    // Fresh vertices are appended, not matched against the list.
+    const int32_t sharing = points->IsSharing();
+    points->DisableSharing();
     for (int32_t i = 0; i < count; ++i) {
         int32_t v[4] = {0, 1, 2, 3};
-        char material[kMaterialNameSize];
-        const int32_t corners = r.ReadPolDef("POL_Definition", &v[0], &v[1], &v[2], &v[3], material, sizeof material,
-                                             0, 1, 2, 3, "Default Material", TEXT_SEARCH_NEXT);
+        char name[kMaterialNameSize];
+        const int32_t corners = r.ReadPolDef("POL_Definition", &v[0], &v[1], &v[2], &v[3], name, sizeof name, 0, 1,
+                                             2, 3, "Default Material", TEXT_SEARCH_NEXT);
         if (corners == 0) break;
         LPolygon* polygon = m_world->CreatePolygon(object, 4, nullptr);
         if (polygon == nullptr) break;
@@ -365,23 +412,19 @@ void LRukFile::LoadPolygons(L3DObject* object) {
             m_world->DeletePolygon(polygon);
             continue;
         }
-        for (int32_t c = 0; c < n; ++c) AppendFrameCorner(polygon, points, used[c]);
+        LMaterial* material = MaterialNamed(name);
+        const LMaterial* before = polygon->material;
+        for (int32_t c = 0; c < n; ++c) {
+            const LMaterial* held = points->GetPoint(used[c])->material;
+            if (material == nullptr || held == nullptr || held == material || held == before)
+                AppendFrameCorner(polygon, points, used[c]);
+            else if (!AppendOwnCorner(polygon, points, used[c], material))
+                AppendFrameCorner(polygon, points, used[c]);
+        }
         polygon->RecomputeRadius();
-        std::string wanted = material;
-        for (const auto& pair : m_renamed)
-            if (EqualNoCase(pair.first.c_str(), material)) {
-                wanted = pair.second;
-                break;
-            }
-        MaterialRecord* record = nullptr;
-        for (MaterialRecord& m : m_materials)
-            if (m.name == wanted) {
-                record = &m;
-                break;
-            }
         // The material goes on before the polygon joins the frame, whose
         // material caches list it by its material.
-        if (record != nullptr) polygon->SetMaterial(record->material);
+        if (material != nullptr) polygon->SetMaterial(material);
         if (object->AppendNewPolygon(polygon) != 0) {
             m_world->DeletePolygon(polygon);
             continue;
@@ -393,6 +436,7 @@ void LRukFile::LoadPolygons(L3DObject* object) {
             sum[3] += 1.0f;
         }
     }
+    if (sharing) points->EnableSharing();
     // A point's normal is the mean of its polygons' normals, made unit; a
     // point of no polygon keeps its normal.
     for (int32_t i = 0; i < pointCount; ++i) {

@@ -2,9 +2,9 @@
 
 #include "runtime/io/file_stream.h"
 #include "runtime/io/io_status.h"
+#include "scenefiles/text_numbers.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 uint32_t TextNameHash(const char* name) {
@@ -19,30 +19,10 @@ namespace {
 constexpr int32_t kHeaderLimit = 256;
 constexpr int32_t kKeyLimit = 255;
 constexpr int32_t kValueLimit = 260;
-constexpr size_t kLineLimit = 259;
-constexpr size_t kNumberLimit = 63;
+constexpr int32_t kLineLimit = 259;
+constexpr int32_t kNumberLimit = 63;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Decimal integer: blanks, an optional sign, digits; wraps beyond 32 bits.
-int32_t ParseInt(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+') negative = *text++ == '-';
-    uint32_t value = 0;
-    while (IsDigit(*text)) value = value * 10u + uint32_t(*text++ - '0');
-    return int32_t(negative ? 0u - value : value);
-}
-
-// Decimal number: blanks, an optional sign, digits with a point and an
-// exponent; no digits give 0 (no "inf", "nan" or hexadecimal forms).
-float ParseFloat(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    const char* p = text;
-    if (*p == '-' || *p == '+') ++p;
-    if (!IsDigit(*p) && !(*p == '.' && IsDigit(p[1]))) return 0.0f;
-    return float(std::strtod(text, nullptr));
-}
 
 }  // namespace
 
@@ -54,16 +34,18 @@ LTextSceneReader::LTextSceneReader(const char* path) {
         m_status = kIoCannotOpen;
         return;
     }
-    Load(&stream);
+    Load(&stream, false);
 }
 
 LTextSceneReader::LTextSceneReader(CStream* stream) {
-    if (stream != nullptr) Load(stream);
+    if (stream != nullptr) Load(stream, true);
 }
 
-LTextSceneReader::~LTextSceneReader() = default;
+LTextSceneReader::~LTextSceneReader() {
+    if (m_block != nullptr) m_blockStream->ReleaseBlock(m_block);
+}
 
-void LTextSceneReader::Load(CStream* stream) {
+void LTextSceneReader::Load(CStream* stream, bool borrow) {
     m_base = stream->Tell();
     const int32_t size = stream->GetSize();
     if (m_base < 0 || size < m_base) {
@@ -74,82 +56,128 @@ void LTextSceneReader::Load(CStream* stream) {
         m_status = kIoGeneralFailure;
         return;
     }
-    m_text.resize(size_t(size - m_base));
+    const int32_t wanted = size - m_base;
+    // A memory stream lends its own bytes (no copy); other streams read
+    // them into one block.
+    if (borrow && wanted > 0) {
+        m_block = stream->ReadBlock(wanted);
+        if (m_block != nullptr) {
+            m_blockStream = stream;
+            m_text = static_cast<const char*>(m_block);
+            m_size = size_t(wanted);
+            BuildIndex();
+            return;
+        }
+        stream->Seek(m_base, 0);  // from the start, for the plain read
+    }
+    // Not zeroed first: the read fills what is used.
+    m_own.reset(new char[size_t(wanted) + 1]);
     int32_t got = 0;
-    if (!m_text.empty()) stream->ReadCounted(m_text.data(), int32_t(m_text.size()), &got);
-    m_text.resize(size_t(got < 0 ? 0 : got));
+    if (wanted > 0) stream->ReadCounted(m_own.get(), wanted, &got);
+    m_text = m_own.get();
+    m_size = size_t(got < 0 ? 0 : got);
     BuildIndex();
 }
 
 int32_t LTextSceneReader::GetKeyCount(int32_t section) const {
-    return section >= 0 && section < GetSectionCount() ? int32_t(m_sections[size_t(section)].keys.size()) : 0;
+    return section >= 0 && section < GetSectionCount() ? int32_t(m_sections[size_t(section)].keyCount) : 0;
 }
 
-std::string LTextSceneReader::ReadToken(int32_t limit, bool* endedLine) {
-    if (endedLine) *endedLine = false;
-    std::string token;
-    while (m_cursor < m_text.size()) {
-        const char c = char(m_text[m_cursor]);
+int32_t LTextSceneReader::KeysLeft() const {
+    if (m_currentSection < 0) return 0;
+    const int32_t count = int32_t(m_sections[size_t(m_currentSection)].keyCount);
+    return m_currentKey < 0 ? count : count - m_currentKey - 1;
+}
+
+void LTextSceneReader::SkipLineBreaks() {
+    while (m_cursor < m_size) {
+        const char c = m_text[m_cursor];
         if (c != ' ' && c != '\r' && c != '\n') break;
         ++m_cursor;
     }
-    while (m_cursor < m_text.size() && int32_t(token.size()) < limit - 1) {
-        const char c = char(m_text[m_cursor++]);
+}
+
+void LTextSceneReader::ReadToken(Text* out, int32_t limit, bool* endedLine) {
+    if (endedLine) *endedLine = false;
+    SkipLineBreaks();
+    int32_t n = 0;
+    while (m_cursor < m_size && n < limit - 1) {
+        const char c = m_text[m_cursor++];
         if (c == ' ') break;
         if (c == '\n') {
             if (endedLine) *endedLine = true;
             break;
         }
-        if (c != '\r') token.push_back(c);
+        if (c != '\r') out->text[n++] = c;
     }
-    return token;
+    out->text[n] = 0;
+    out->length = n;
+}
+
+uint32_t LTextSceneReader::AddName(const char* name, int32_t length) {
+    const uint32_t at = uint32_t(m_names.size());
+    m_names.append(name, size_t(length));
+    return at;
+}
+
+bool LTextSceneReader::NameIs(uint32_t at, uint32_t length, const char* name, size_t nameLength) const {
+    return length == nameLength && std::memcmp(m_names.data() + at, name, nameLength) == 0;
 }
 
 void LTextSceneReader::BuildIndex() {
     m_cursor = 0;
-    while (m_cursor < m_text.size()) {
-        if (m_text[m_cursor++] != '[') continue;
-        const std::string header = ReadToken(kHeaderLimit);
-        if (header.size() < 2) continue;
-        Section section;
+    Text header;
+    while (m_cursor < m_size) {
+        const void* open = std::memchr(m_text + m_cursor, '[', m_size - m_cursor);
+        if (open == nullptr) break;
+        m_cursor = size_t(static_cast<const char*>(open) - m_text) + 1;
+        ReadToken(&header, kHeaderLimit);
+        if (header.length < 2) continue;
+        header.text[--header.length] = 0;  // the closing bracket
+        Section section{};
         section.position = m_base + int32_t(m_cursor);
-        section.name = header.substr(0, header.size() - 1);
-        section.hash = TextNameHash(section.name.c_str());
-        IndexSectionKeys(section);
-        m_sections.push_back(std::move(section));
+        section.nameAt = AddName(header.text, header.length);
+        section.nameLength = uint32_t(header.length);
+        section.hash = TextNameHash(header.text);
+        section.firstKey = uint32_t(m_keys.size());
+        IndexSectionKeys();
+        section.keyCount = uint32_t(m_keys.size()) - section.firstKey;
+        m_sections.push_back(section);
     }
     m_cursor = 0;
     m_status = 0;
 }
 
-void LTextSceneReader::IndexSectionKeys(Section& section) {
+void LTextSceneReader::IndexSectionKeys() {
     // The first token of each line is a key name, until a line that starts a
     // header (left for the caller's walk) or the end of the text.
+    Text token;
     for (;;) {
         bool endedLine = false;
         const size_t lineStart = m_cursor;
-        std::string token = ReadToken(kKeyLimit, &endedLine);
-        if (token.empty()) return;
-        if (token[0] == '[') {
+        ReadToken(&token, kKeyLimit, &endedLine);
+        if (token.length == 0) return;
+        if (token.text[0] == '[') {
             // Back to the "[" of the header.
-            size_t at = lineStart;
-            while (at < m_text.size() && m_text[at] != '[') ++at;
-            m_cursor = at;
+            const void* open = std::memchr(m_text + lineStart, '[', m_size - lineStart);
+            m_cursor = open ? size_t(static_cast<const char*>(open) - m_text) : m_size;
             return;
         }
-        section.keys.push_back(Key{m_base + int32_t(m_cursor), TextNameHash(token.c_str()), std::move(token)});
+        m_keys.push_back(Key{m_base + int32_t(m_cursor), TextNameHash(token.text), AddName(token.text, token.length),
+                             uint32_t(token.length)});
         if (endedLine) continue;
-        while (m_cursor < m_text.size() && m_text[m_cursor] != '\n') ++m_cursor;
-        if (m_cursor < m_text.size()) ++m_cursor;
+        const void* lineEnd = std::memchr(m_text + m_cursor, '\n', m_size - m_cursor);
+        m_cursor = lineEnd ? size_t(static_cast<const char*>(lineEnd) - m_text) + 1 : m_size;
     }
 }
 
 int32_t LTextSceneReader::FindSection(const char* name, int32_t mode) {
     const uint32_t hash = TextNameHash(name);
+    const size_t length = std::strlen(name);
     const int32_t count = GetSectionCount();
     const auto matches = [&](int32_t i) {
         const Section& s = m_sections[size_t(i)];
-        return s.hash == hash && s.name == name;
+        return s.hash == hash && NameIs(s.nameAt, s.nameLength, name, length);
     };
     int32_t found = -1;
     if (mode == TEXT_SEARCH_LAST) {
@@ -169,10 +197,14 @@ int32_t LTextSceneReader::FindSection(const char* name, int32_t mode) {
 
 int32_t LTextSceneReader::FindKey(const char* name, int32_t mode) {
     if (m_currentSection < 0) return 0;
-    const std::vector<Key>& keys = m_sections[size_t(m_currentSection)].keys;
+    const Section& section = m_sections[size_t(m_currentSection)];
+    const Key* keys = m_keys.data() + section.firstKey;
     const uint32_t hash = TextNameHash(name);
-    const int32_t count = int32_t(keys.size());
-    const auto matches = [&](int32_t i) { return keys[size_t(i)].hash == hash && keys[size_t(i)].name == name; };
+    const size_t length = std::strlen(name);
+    const int32_t count = int32_t(section.keyCount);
+    const auto matches = [&](int32_t i) {
+        return keys[i].hash == hash && NameIs(keys[i].nameAt, keys[i].nameLength, name, length);
+    };
     int32_t found = -1;
     if (mode == TEXT_SEARCH_LAST) {
         for (int32_t i = count - 1; i >= 0 && found < 0; --i)
@@ -184,33 +216,31 @@ int32_t LTextSceneReader::FindKey(const char* name, int32_t mode) {
     }
     m_currentKey = found;
     if (found < 0) return 0;
-    m_cursor = size_t(keys[size_t(found)].position - m_base);
+    m_cursor = size_t(keys[found].position - m_base);
     return 1;
 }
 
 bool LTextSceneReader::ValueStart(const char* key, int32_t mode) {
     if (!FindKey(key, mode)) return false;
-    ReadToken(kValueLimit);  // the "=" sign
+    Text equals;
+    ReadToken(&equals, kValueLimit);
     return true;
 }
 
-std::string LTextSceneReader::SingleValue() { return ReadToken(kValueLimit); }
+void LTextSceneReader::SingleValue(Text* out) { ReadToken(out, kValueLimit); }
 
-std::string LTextSceneReader::ReadRestOfLine(bool dropQuotes) {
-    while (m_cursor < m_text.size()) {
-        const char c = char(m_text[m_cursor]);
-        if (c != ' ' && c != '\r' && c != '\n') break;
-        ++m_cursor;
-    }
+void LTextSceneReader::ReadRestOfLine(Text* out, bool dropQuotes) {
+    SkipLineBreaks();
     // The end of the text ends the last line as a line feed would.
-    std::string line;
-    while (m_cursor < m_text.size()) {
-        const char c = char(m_text[m_cursor++]);
+    int32_t n = 0;
+    while (m_cursor < m_size) {
+        const char c = m_text[m_cursor++];
         if (c == '\n') break;
         if (c == '\r' || (dropQuotes && c == '\'')) continue;
-        if (line.size() < kLineLimit) line.push_back(c);
+        if (n < kLineLimit) out->text[n++] = c;
     }
-    return line;
+    out->text[n] = 0;
+    out->length = n;
 }
 
 namespace {
@@ -226,34 +256,36 @@ void CopyCut(char* buffer, int32_t size, const char* text) {
 // skipped; the run ends at the first other character. A run that reaches
 // the end of the value reads 0 and sends the scan back to `offset`.
 template <typename T, typename Convert>
-T ScanNumber(const std::string& value, size_t* at, size_t offset, bool isFloat, Convert convert) {
+T ScanNumber(const char* value, size_t size, size_t* at, size_t offset, bool isFloat, Convert convert) {
     const auto part = [&](char c) { return IsDigit(c) || c == '-' || (isFloat && c == '.'); };
     size_t i = *at;
-    while (i < value.size() && !part(value[i])) ++i;
-    if (i >= value.size()) {
+    while (i < size && !part(value[i])) ++i;
+    if (i >= size) {
         *at = i;
         return T(0);
     }
-    std::string number;
-    while (i < value.size() && part(value[i]) && number.size() < kNumberLimit) number.push_back(value[i++]);
-    if (i >= value.size()) {
+    const size_t start = i;
+    while (i < size && part(value[i]) && i - start < size_t(kNumberLimit)) ++i;
+    if (i >= size) {
         *at = offset;
         return T(0);
     }
     *at = i;
-    return convert(number.c_str());
+    return convert(value + start, value + i);
 }
 
 }  // namespace
 
-void LTextSceneReader::ScanFloats(const std::string& value, size_t offset, float* out, int32_t count) {
+void LTextSceneReader::ScanFloats(const char* value, const char* end, size_t offset, float* out, int32_t count) {
     size_t at = offset;
-    for (int32_t i = 0; i < count; ++i) out[i] = ScanNumber<float>(value, &at, offset, true, ParseFloat);
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = ScanNumber<float>(value, size_t(end - value), &at, offset, true, ParseTextFloat);
 }
 
-void LTextSceneReader::ScanInts(const std::string& value, size_t offset, int32_t* out, int32_t count) {
+void LTextSceneReader::ScanInts(const char* value, const char* end, size_t offset, int32_t* out, int32_t count) {
     size_t at = offset;
-    for (int32_t i = 0; i < count; ++i) out[i] = ScanNumber<int32_t>(value, &at, offset, false, ParseInt);
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = ScanNumber<int32_t>(value, size_t(end - value), &at, offset, false, ParseTextInt);
 }
 
 void LTextSceneReader::ReadLine(const char* key, char* buffer, int32_t size, const char* def, int32_t mode) {
@@ -261,7 +293,9 @@ void LTextSceneReader::ReadLine(const char* key, char* buffer, int32_t size, con
         CopyCut(buffer, size, def ? def : "");
         return;
     }
-    CopyCut(buffer, size, ReadRestOfLine(true).c_str());
+    Text line;
+    ReadRestOfLine(&line, true);
+    CopyCut(buffer, size, line.text);
 }
 
 void LTextSceneReader::ReadWord(const char* key, char* buffer, int32_t size, const char* def, int32_t mode) {
@@ -269,34 +303,39 @@ void LTextSceneReader::ReadWord(const char* key, char* buffer, int32_t size, con
         CopyCut(buffer, size, def ? def : "");
         return;
     }
-    CopyCut(buffer, size, SingleValue().c_str());
+    Text word;
+    SingleValue(&word);
+    CopyCut(buffer, size, word.text);
 }
 
 int32_t LTextSceneReader::ReadInt(const char* key, int32_t def, int32_t mode) {
     if (!ValueStart(key, mode)) return def;
-    return ParseInt(SingleValue().c_str());
+    Text value;
+    SingleValue(&value);
+    return ParseTextInt(value.text, value.end());
 }
 
 float LTextSceneReader::ReadFloat(const char* key, float def, int32_t mode) {
     if (!ValueStart(key, mode)) return def;
-    return ParseFloat(SingleValue().c_str());
+    Text value;
+    SingleValue(&value);
+    return ParseTextFloat(value.text, value.end());
 }
 
 uint32_t LTextSceneReader::ReadRGB(const char* key, uint32_t def, int32_t mode) {
     if (!ValueStart(key, mode)) return def;
+    Text value;
+    SingleValue(&value);
     int32_t rgb[3];
-    ScanInts(SingleValue(), 4, rgb, 3);
+    ScanInts(value.text, value.end(), 4, rgb, 3);
     return (uint32_t(rgb[0]) & 0xFF) | (uint32_t(rgb[1]) & 0xFF) << 8 | (uint32_t(rgb[2]) & 0xFF) << 16;
 }
 
 void LTextSceneReader::ReadPos3D(const char* key, float* x, float* y, float* z, float dx, float dy, float dz,
                                  int32_t mode) {
-    if (!ValueStart(key, mode)) {
-        *x = dx, *y = dy, *z = dz;
-        return;
-    }
+    const float def[3] = {dx, dy, dz};
     float v[3];
-    ScanFloats(SingleValue(), 4, v, 3);
+    ReadFloats(key, v, def, 3, 4, mode);
     *x = v[0], *y = v[1], *z = v[2];
 }
 
@@ -305,8 +344,10 @@ void LTextSceneReader::ReadRect(const char* key, int32_t* rect, const int32_t* d
         for (int i = 0; i < 4; ++i) rect[i] = def[i];
         return;
     }
+    Text value;
+    SingleValue(&value);
     int32_t v[4];
-    ScanInts(SingleValue(), 4, v, 4);
+    ScanInts(value.text, value.end(), 4, v, 4);
     // Written top, bottom, left, right.
     rect[1] = v[0], rect[3] = v[1], rect[0] = v[2], rect[2] = v[3];
 }
@@ -321,7 +362,9 @@ void LTextSceneReader::ReadFloats(const char* key, float* out, const float* def,
         for (int32_t i = 0; i < count; ++i) out[i] = def[i];
         return;
     }
-    ScanFloats(SingleValue(), offset, out, count);
+    Text value;
+    SingleValue(&value);
+    ScanFloats(value.text, value.end(), offset, out, count);
 }
 
 int32_t LTextSceneReader::ReadPolDef(const char* key, int32_t* a, int32_t* b, int32_t* c, int32_t* d, char* name,
@@ -332,20 +375,22 @@ int32_t LTextSceneReader::ReadPolDef(const char* key, int32_t* a, int32_t* b, in
         CopyCut(name, size, defName ? defName : "");
         return 0;
     }
-    const std::string line = ReadRestOfLine(false);
+    Text line;
+    ReadRestOfLine(&line, false);
     int32_t fields = 1;
-    for (char ch : line) fields += ch == ',';
+    for (int32_t i = 0; i < line.length; ++i) fields += line.text[i] == ',';
     const int32_t indices = fields >= 5 ? 4 : 3;
     int32_t v[4] = {0, 0, 0, 0};
-    ScanInts(line, 4, v, indices);
+    ScanInts(line.text, line.end(), 4, v, indices);
     // The name follows the comma after the last index.
-    size_t at = 0;
-    for (int32_t commas = 0; at < line.size() && commas < indices; ++at) commas += line[at] == ',';
-    std::string text;
-    while (at < line.size() && line[at] != ')' && text.size() < kNumberLimit) text.push_back(line[at++]);
+    int32_t at = 0;
+    for (int32_t commas = 0; at < line.length && commas < indices; ++at) commas += line.text[at] == ',';
+    int32_t stop = at;
+    while (stop < line.length && line.text[stop] != ')' && stop - at < kNumberLimit) ++stop;
+    line.text[stop] = 0;
     *a = v[0], *b = v[1], *c = v[2];
     if (indices == 4) *d = v[3];
-    CopyCut(name, size, text.c_str());
+    CopyCut(name, size, line.text + at);
     return indices;
 }
 
@@ -356,15 +401,21 @@ void LTextSceneReader::ReadAnimDef(const char* key, char* name16, int32_t* out7,
         for (int i = 0; i < 7; ++i) out7[i] = def7[i];
         return;
     }
-    const std::string line = ReadRestOfLine(false);
-    size_t at = std::min<size_t>(8, line.size());
-    std::string text;
-    while (at < line.size() && line[at] != ',' && line[at] != '(' && line[at] != ')' && text.size() < kNumberLimit)
-        text.push_back(line[at++]);
-    CopyCut(name16, 16, text.c_str());
+    Text line;
+    ReadRestOfLine(&line, false);
+    const int32_t head = std::min<int32_t>(8, line.length);
+    int32_t at = head;
+    while (at < line.length && line.text[at] != ',' && line.text[at] != '(' && line.text[at] != ')' &&
+           at - head < kNumberLimit)
+        ++at;
+    char text[kNumberLimit + 1];
+    std::memcpy(text, line.text + head, size_t(at - head));
+    text[at - head] = 0;
+    CopyCut(name16, 16, text);
     // The integers start after the name (its own digits are not fields).
-    std::string rest = line.substr(0, std::min<size_t>(8, line.size())) + line.substr(at);
-    ScanInts(rest, 8, out7, 7);
+    std::memmove(line.text + head, line.text + at, size_t(line.length - at));
+    line.length -= at - head;
+    ScanInts(line.text, line.end(), 8, out7, 7);
 }
 
 void LTextSceneReader::ReadTrackDef(const char* key, int32_t* a, int32_t* b, int32_t da, int32_t db, int32_t mode) {
@@ -372,8 +423,10 @@ void LTextSceneReader::ReadTrackDef(const char* key, int32_t* a, int32_t* b, int
         *a = da, *b = db;
         return;
     }
+    Text value;
+    SingleValue(&value);
     int32_t v[2];
-    ScanInts(SingleValue(), 5, v, 2);
+    ScanInts(value.text, value.end(), 5, v, 2);
     *a = v[0], *b = v[1];
 }
 
@@ -382,10 +435,16 @@ void LTextSceneReader::ReadMAttr(const char* key, float* matrix12, const float* 
         for (int i = 0; i < 12; ++i) matrix12[i] = def12[i];
         return;
     }
+    Text value;
+    SingleValue(&value);
     float v[12];
-    ScanFloats(SingleValue(), 5, v, 12);
+    ScanFloats(value.text, value.end(), 5, v, 12);
     // Listed column by column.
     for (int k = 0; k < 12; ++k) matrix12[(k % 3) * 4 + k / 3] = v[k];
 }
 
-void LTextSceneReader::ReadTokenFloat(float* out) { *out = ParseFloat(ReadToken(kValueLimit).c_str()); }
+void LTextSceneReader::ReadTokenFloat(float* out) {
+    Text value;
+    ReadToken(&value, kValueLimit);
+    *out = ParseTextFloat(value.text, value.end());
+}

@@ -31,10 +31,12 @@
 // weighing 0), and look-ups walk the hashes; the text of the name is
 // compared only among equal hashes, so names with equal hashes stay apart.
 //
-// The reader takes the stream's bytes from its current position into a
-// buffer of its own once; positions in the index are byte offsets from the
-// start of the stream.
+// The reader takes the stream's bytes from its current position once, as a
+// block of the stream (a memory stream lends its own bytes, so a stream
+// given to the reader must outlive it) or into a buffer of its own;
+// positions in the index are byte offsets from the start of the stream.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ public:
     // Largest stream indexed: beyond it the reader refuses (status
     // kIoGeneralFailure) before it allocates.
     static constexpr int32_t kMaxTextBytes = 64 << 20;
+    // Room for the longest token, value or line read (with its terminator).
+    static constexpr int32_t kTextLimit = 260;
 
     explicit LTextSceneReader(const char* path);
     explicit LTextSceneReader(CStream* stream);
@@ -66,6 +70,9 @@ public:
     // Whether the last look-up found its key (typed readers included).
     bool Found() const { return m_currentKey >= 0; }
     bool HasSection() const { return m_currentSection >= 0; }
+    // Keys of the current section after the current key: a bound for any
+    // count the section gives of its repeated keys.
+    int32_t KeysLeft() const;
 
     void ReadLine(const char* key, char* buffer, int32_t size, const char* def, int32_t mode);
     void ReadWord(const char* key, char* buffer, int32_t size, const char* def, int32_t mode);
@@ -95,36 +102,59 @@ public:
     void ReadTokenFloat(float* out);
 
 private:
+    // Names live in m_names (offset and length), so the index holds no
+    // string of its own per key.
     struct Key {
         int32_t position;  // just after the key's name token
         uint32_t hash;
-        std::string name;
+        uint32_t nameAt;
+        uint32_t nameLength;
     };
     struct Section {
         int32_t position;  // the start of the line after the header
         uint32_t hash;
-        std::string name;
-        std::vector<Key> keys;
+        uint32_t nameAt;
+        uint32_t nameLength;
+        uint32_t firstKey;  // into m_keys
+        uint32_t keyCount;
+    };
+    // A token, a value or a line, cut at its limit and terminated.
+    struct Text {
+        char text[kTextLimit];
+        int32_t length = 0;
+        const char* end() const { return text + length; }
     };
 
-    void Load(CStream* stream);
+    // `borrow`: the text may stay the stream's block (the stream outlives
+    // the reader).
+    void Load(CStream* stream, bool borrow);
     void BuildIndex();
-    void IndexSectionKeys(Section& section);
+    // Indexes the keys from the cursor up to the next header.
+    void IndexSectionKeys();
+    uint32_t AddName(const char* name, int32_t length);
+    bool NameIs(uint32_t at, uint32_t length, const char* name, size_t nameLength) const;
+    void SkipLineBreaks();
     // A token up to a space or LF (consumed), at most limit - 1 characters;
     // *endedLine tells whether an LF ended it.
-    std::string ReadToken(int32_t limit, bool* endedLine = nullptr);
-    std::string ReadRestOfLine(bool dropQuotes);
+    void ReadToken(Text* out, int32_t limit, bool* endedLine = nullptr);
+    void ReadRestOfLine(Text* out, bool dropQuotes);
     // Finds the key and reads the "=" token; false when absent.
     bool ValueStart(const char* key, int32_t mode);
-    std::string SingleValue();
-    void ScanFloats(const std::string& value, size_t offset, float* out, int32_t count);
-    void ScanInts(const std::string& value, size_t offset, int32_t* out, int32_t count);
+    void SingleValue(Text* out);
+    static void ScanFloats(const char* value, const char* end, size_t offset, float* out, int32_t count);
+    static void ScanInts(const char* value, const char* end, size_t offset, int32_t* out, int32_t count);
     void ReadFloats(const char* key, float* out, const float* def, int32_t count, size_t offset, int32_t mode);
 
-    std::vector<uint8_t> m_text;
+    const char* m_text = nullptr;
+    size_t m_size = 0;
+    std::unique_ptr<char[]> m_own;  // the text, when read into a buffer
+    void* m_block = nullptr;        // the text, when lent by the stream
+    CStream* m_blockStream = nullptr;
     int32_t m_base = 0;  // stream position of m_text[0]
     size_t m_cursor = 0;
     uint32_t m_status = 0;
+    std::string m_names;
+    std::vector<Key> m_keys;
     std::vector<Section> m_sections;
     int32_t m_currentSection = -1;
     int32_t m_currentKey = -1;

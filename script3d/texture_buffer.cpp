@@ -134,8 +134,15 @@ bool LoadTextureImageFile(CTextureBuffer* buffer, LTexture* texture, const char*
     if (depth != buffer->GetDepth() && !buffer->Create(in, depth))
         return false;
     CProgramContainer* package = PackageOf(in);
-    const std::string name = WithoutExtension(file);
+    // A picture goes by the file's name less its extension; one listed in
+    // the package under its file's whole name (as the packer names a file
+    // given alone) answers to that name too.
+    std::string name = WithoutExtension(file);
     CElement* element = package != nullptr ? package->FindElement(name.c_str(), kBankPictures) : nullptr;
+    if (element == nullptr && package != nullptr && name != file) {
+        element = package->FindElement(file, kBankPictures);
+        if (element != nullptr) name = file;
+    }
     std::unique_ptr<CSurface> picture;
     uint8_t* mask = nullptr;
     if (auto* image = dynamic_cast<CImageElement*>(element)) {

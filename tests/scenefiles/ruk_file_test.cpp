@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -371,4 +373,131 @@ TEST(RukFile, AWorldWithoutAutoDeleteStillDestroysItsObjects) {
     }
     // The object's polygon went with the world (its box's too).
     EXPECT_GT(driver.polygonsDeleted, emptyWorld);
+}
+
+TEST(RukFile, VerticesSharedAcrossMaterialsSplitAsAMaterialChangeWould) {
+    // The reader gives shared corners their own vertices itself; the result
+    // must be what the engine's own path gives: vertices appended, then the
+    // polygon's material set (which splits a vertex held by another one).
+    // (A polygon of no known material would get the default one when the
+    // load ends, which the engine path below would not.)
+    struct Polygon {
+        std::vector<int32_t> corners;
+        const char* material;
+    };
+    const std::vector<Polygon> polygons = {
+        {{0, 1, 3, 2}, "A"},
+        {{2, 3, 5, 4}, "B"},  // 2 and 3 are A's: split
+        {{3, 2, 4}, "A"},     // 3 and 2 still A's own; 4 is B's: split
+        {{5, 5, 1, 0}, "B"},  // a repeated corner; 1 and 0 are A's: split
+    };
+    std::vector<std::string> lines = {"SCR_Version = 1068708661", "",       "[BASEMATERIAL]", "BMA_NbMaterial = 2",
+                                      "",                         "[MATERIAL]", "MAT_MatName = 'A'", "",
+                                      "[MATERIAL]",               "MAT_MatName = 'B'", "", "[BASECLUSTER]",
+                                      "BCL_NbDynamicObj = 1",     "",           "[OBJECT]",       "OBJ_ObjName = 'Read'",
+                                      "BPO_NbPoint = 6"};
+    for (int i = 0; i < 6; ++i)
+        lines.push_back("P3D_Definition = P3DDEF(" + std::to_string(i % 2) + ".00000," + std::to_string(i / 2) +
+                        ".00000,0.00000,0.50000,0.25000)");
+    lines.push_back("OBJ_NbPolygon = " + std::to_string(polygons.size()));
+    for (const Polygon& p : polygons) {
+        std::string line = "POL_Definition = POLDEF(";
+        for (int32_t c : p.corners) line += std::to_string(c) + ",";
+        lines.push_back(line + p.material + ")");
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    TextStream stream(text);
+    GeometryWorld g;
+    LRukFile reader;
+    ASSERT_EQ(reader.LoadWorld(&stream.stream, &g.world, 0xEFE, nullptr), 1);
+    L3DObject* read = g.world.FindObject("Read");
+    ASSERT_NE(read, nullptr);
+
+    // The same mesh through the engine's operations, in the same world.
+    auto* built = new L3DObject("Built", &g.world, nullptr);
+    g.world.AddObject(built);
+    LBasePoint* own = built->GetPoints();
+    own->DisableSharing();
+    for (int i = 0; i < 6; ++i) own->AddPoint(float(i % 2), float(i / 2), 0.0f, -0.5f, -0.25f);
+    own->EnableSharing();
+    for (const Polygon& p : polygons) {
+        LPolygon* polygon = g.world.CreatePolygon(built, 4, nullptr);
+        for (int32_t c : p.corners) polygon->AddPoint(own->GetPoint(c));
+        if (LMaterial* m = g.world.GetMaterialList().FindByName(p.material)) polygon->SetMaterial(m);
+        ASSERT_EQ(built->AppendNewPolygon(polygon), 0);
+    }
+
+    LBasePoint* points = read->GetPoints();
+    ASSERT_EQ(points->GetCount(), own->GetCount());
+    EXPECT_EQ(points->GetCount(), 6 + 5);
+    for (int32_t i = 0; i < own->GetCount(); ++i) {
+        const L3DPoint* a = points->GetPoint(i);
+        const L3DPoint* b = own->GetPoint(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::memcmp(a->local, b->local, sizeof a->local), 0);
+        EXPECT_EQ(a->u, b->u);
+        EXPECT_EQ(a->v, b->v);
+        EXPECT_EQ(a->material, b->material);
+        EXPECT_EQ(a->useByte, b->useByte);
+        EXPECT_EQ(points->GetUseCount(i), own->GetUseCount(i));
+    }
+    LDataNode* x = read->GetPolygonList()->GetHead();
+    LDataNode* y = built->GetPolygonList()->GetHead();
+    for (size_t k = 0; k < polygons.size(); ++k, x = x->next, y = y->next) {
+        ASSERT_TRUE(x != nullptr && y != nullptr);
+        const auto* a = static_cast<LPolygon*>(x->value);
+        const auto* b = static_cast<LPolygon*>(y->value);
+        SCOPED_TRACE(k);
+        ASSERT_EQ(a->count, b->count);
+        EXPECT_EQ(a->material, b->material);
+        for (int c = 0; c < a->count; ++c) EXPECT_EQ(points->IndexOf(a->points[c]), own->IndexOf(b->points[c]));
+    }
+}
+
+// Rotation keys about several axes chain into absolute rotations. The keys
+// and the loaded rotations go to the file TW_ROTATION_KEYS_OUT names, when
+// set, for rotation_keys_crosscheck.py to hold against scipy's rotations.
+TEST(RukFile, RotationKeysChainIntoAbsoluteRotations) {
+    const float steps[][4] = {{0.5f, 0, 1, 0}, {1.25f, 1, 0, 0}, {-0.75f, 1, 2, 2}, {3.0f, 0, 0, 5}, {0.3f, -1, 1, 0.5f}};
+    const int count = int(sizeof steps / sizeof steps[0]);
+    std::vector<std::string> lines = {"[BASECLUSTER]", "BCL_NbDynamicObj = 1", "", "[OBJECT]", "OBJ_ObjName = 'Turner'",
+                                      "OBJ_TRACK_Rotate = TRACKDEF(0," + std::to_string(count) + ")"};
+    char line[256];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "OBJ_KEYSDEF_Rotate_%d = KEYDEF(%d.00000,0.00000,0.00000,0.00000,0.00000,0.00000)",
+                      i, 10 * i);
+        lines.push_back(line);
+        std::snprintf(line, sizeof line, "OBJ_KEYSDAT_Rotate_%d = QUAT(%5.5f,%5.5f,%5.5f,%5.5f)", i, steps[i][0],
+                      steps[i][1], steps[i][2], steps[i][3]);
+        lines.push_back(line);
+    }
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    TextStream stream(text);
+    GeometryWorld g;
+    LRukFile reader;
+    ASSERT_EQ(reader.LoadWorld(&stream.stream, &g.world, 0xEFE, nullptr), 1);
+    L3DObject* turner = g.world.FindObject("Turner");
+    ASSERT_NE(turner, nullptr);
+    LKeyTrack* rotate = turner->GetKeys()->Get(LKeySet::kRotate);
+    ASSERT_NE(rotate, nullptr);
+    ASSERT_EQ(rotate->count, count);
+    // The first key is its own step: the half angle about the unit axis.
+    EXPECT_NEAR(rotate->first->rotation[0], std::cos(0.25), 1e-6);
+    EXPECT_NEAR(rotate->first->rotation[2], std::sin(0.25), 1e-6);
+    std::string out;
+    for (const LKey* k = rotate->first; k != nullptr; k = k->next) {
+        const float* q = k->rotation;
+        EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f, 1e-5);
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", k->value[0], k->value[1],
+                      k->value[2], k->value[3], q[0], q[1], q[2], q[3]);
+        out += line;
+    }
+    if (const char* path = std::getenv("TW_ROTATION_KEYS_OUT")) {
+        FILE* file = std::fopen(path, "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(out.data(), 1, out.size(), file);
+        std::fclose(file);
+    }
 }

@@ -1,11 +1,15 @@
 #include "runtime/io/memory_stream.h"
 #include "scenefiles/text3d.h"
+#include "scenefiles/text_numbers.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -263,4 +267,43 @@ TEST(TextSceneWriter, LinesAndMatrixRoundTrip) {
     LTextSceneWriter refused((folder.Path() + "\\no such folder\\x.ruk").c_str());
     EXPECT_EQ(refused.GetStatus(), 0x40000005u);
     refused.WriteInt("A", 1);  // does nothing
+}
+
+TEST(TextNumbers, FloatsAsTheCLibraryReadsThemWithoutItsExtraForms) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"1.5", 1.5f},    {"-0.25", -0.25f}, {" \t+2", 2.0f},   {"1e3", 1000.0f}, {"2.5E-1", 0.25f},
+        {".5", 0.5f},     {"5.", 5.0f},      {"1.2.3", 1.2f},   {"1-2", 1.0f},    {"1e", 1.0f},
+        {"1e999", inf},   {"-1e999", -inf},  {"1e-999", 0.0f},  {"", 0.0f},       {"-", 0.0f},
+        {".", 0.0f},      {"-.", 0.0f},      {"--1", 0.0f},     {"0x10", 0.0f},   {"inf", 0.0f},
+        {"nan", 0.0f},    {"0.1", float(0.1)},
+        // Rounded through a double: one above the float halfway point.
+        {"1.00000005960464477550", float(1.00000005960464477550)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseTextFloat(c.text, c.text + std::strlen(c.text)), c.value);
+    }
+    // The end bounds the run even without a terminator.
+    const char* digits = "12345";
+    EXPECT_EQ(ParseTextFloat(digits, digits + 2), 12.0f);
+    EXPECT_EQ(ParseTextInt(digits, digits + 3), 123);
+
+    // Decimal runs of the forms' characters: the same value as strtod.
+    std::mt19937 random(7);
+    const char alphabet[] = "0123456789.-e";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int length = 1 + int(random() % 14);
+        for (int k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        // No conversion reads 0 (one C library keeps the sign of a lone "-").
+        char* end = nullptr;
+        const double converted = std::strtod(text.c_str(), &end);
+        const float expected = end == text.c_str() ? 0.0f : float(converted);
+        const float got = ParseTextFloat(text.data(), text.data() + text.size());
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+    }
 }

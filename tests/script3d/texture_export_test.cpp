@@ -13,6 +13,7 @@
 #include "runtime/package/package_writer.h"
 #include "runtime/package/picture_element.h"
 #include "script3d/ci_world.h"
+#include "script3d/texture_buffer.h"
 #include "script3d/texture_export.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 
@@ -43,7 +44,8 @@ std::string Folder() {
 }
 
 // A package whose picture bank holds "wood": 48 × 16, 8-bit rows of palette
-// 0, three bands 16 pixels wide of (250, 10, 20), (0, 200, 0), (10, 20, 240).
+// 0, three bands 16 pixels wide of (250, 10, 20), (0, 200, 0), (10, 20, 240);
+// and "brick.png", the first 8 x 4 of the same rows.
 class TextureExportTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
@@ -63,6 +65,11 @@ protected:
         std::vector<uint8_t> body;
         ASSERT_TRUE(EncodePictureRows(r, &body));
         pictures.AddRaw("wood", "", body.data(), static_cast<int32_t>(body.size()));
+        // A picture listed under its file's whole name: 8 x 4.
+        r.width = 8, r.height = 4, r.size = 32;
+        std::vector<uint8_t> listed;
+        ASSERT_TRUE(EncodePictureRows(r, &listed));
+        pictures.AddRaw("brick.png", "", listed.data(), static_cast<int32_t>(listed.size()));
         CBufferStream bank;
         ASSERT_EQ(pictures.Write(&bank, true), 0u);
         PackageDescription d;
@@ -149,3 +156,27 @@ TEST_F(TextureExportTest, KeepExistingLeavesTheDestinationAndOtherTexturesAreCop
 }
 
 }  // namespace
+
+TEST_F(TextureExportTest, PackagedPicturesAnswerToTheirNameLessItsExtensionOrToTheirWholeName) {
+    CTextureBuffer buffer;
+    ASSERT_TRUE(buffer.Create(&m_interp, 32));
+    const struct {
+        const char* file;
+        int32_t width;  // the texture's (a power of two); 0: not found
+    } cases[] = {
+        {"wood.tga", 64},     // the name less its extension
+        {"wood", 64},
+        {"brick.png", 8},     // listed with its extension
+        {"brick.bmp", 0},     // another extension names another file
+        {"brick", 0},
+        {"missing.png", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        LTexture* texture = m_world->GetEngineWorld()->CreateTexture(c.file, nullptr);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(LoadTextureImageFile(&buffer, texture, c.file), c.width != 0);
+        if (c.width != 0) EXPECT_EQ(texture->GetWidth(), c.width);
+        m_world->GetEngineWorld()->DeleteTexture(texture);
+    }
+}
