@@ -153,8 +153,8 @@ void LBase3DCluster::DrawObjects(L3DCamera* camera, LDataLink* extra) {
         }
         object->UpdateFrame(camera);
         object->DrawFrame(camera);
-        // True shadows (projected onto the octree with the embedded camera)
-        // come with the shadow projection of the object layer.
+        // True shadows fall on the static geometry, so only with an octree.
+        if (m_root && object->IsTrueShadow() && object->IsVisible()) object->DrawTrueShadow(camera);
     }
     UpdateFrame(camera);
     DrawFrame(camera);
@@ -262,18 +262,29 @@ void LBase3DCluster::ScaleMeshes(float factor) {
     for (LDataNode* n = m_meshes.GetHead(); n; n = n->next) static_cast<L3DObject*>(n->value)->ScaleGeometry(factor);
 }
 
-int32_t LBase3DCluster::SetFlag10InCluster(L3DObject* object, int32_t on, L3DObject* other) {
+// The object's own switch is used (not SetGouraud or SetLambert, which
+// would hand a cluster object's request back here); the octree root, which
+// holds the static geometry, follows unless it was the object or already
+// has the state.
+int32_t LBase3DCluster::SetShadingInCluster(uint32_t bit, L3DObject* object, int32_t on, L3DObject* other) {
     if (other && (other->GetObjectFlags() & kFlagMovable)) return 1;
-    if (!object || ((object->GetObjectFlags() & kFlagGouraud) != 0) == (on != 0)) return 0;
-    object->SetGouraud(on);
+    const auto has = [&](const L3DObject* o) { return ((o->GetObjectFlags() & bit) != 0) == (on != 0); };
+    if (!object || has(object)) return 0;
+    object->ApplyShading(bit, on);
+    if (m_root && m_root != object && !has(m_root)) m_root->ApplyShading(bit, on);
     return 0;
 }
 
+int32_t LBase3DCluster::SetFlag10InCluster(L3DObject* object, int32_t on, L3DObject* other) {
+    return SetShadingInCluster(kFlagGouraud, object, on, other);
+}
+
 int32_t LBase3DCluster::SetFlag20InCluster(L3DObject* object, int32_t on, L3DObject* other) {
-    if (other && (other->GetObjectFlags() & kFlagMovable)) return 1;
-    if (!object || ((object->GetObjectFlags() & kFlagLambert) != 0) == (on != 0)) return 0;
-    object->SetLambert(on);
-    return 0;
+    return SetShadingInCluster(kFlagLambert, object, on, other);
+}
+
+void LBase3DCluster::ScaleClusterObject(L3DObject* object, const float* factors) {
+    if (object) object->ApplyScale(factors[0], factors[1], factors[2]);
 }
 
 int32_t LBase3DCluster::SaveClusters(LChunkStream& out, L3DObject* only, uint32_t saveFlags) {
@@ -317,4 +328,31 @@ void LBase3DCluster::FindNearestInCluster(L3DCamera* camera, const float* point,
         mesh->UpdateTransform(camera);
         if (mesh->IsInView()) mesh->Pick(camera, point, radius, out);
     }
+}
+
+L3DObject* LBase3DCluster::TestClusterCollision(L3DCamera* camera, LRayQuery* query, float limit) {
+    if (!query) return nullptr;
+    query->object = nullptr;
+    query->polygon = nullptr;
+    const auto nearestIn = [&](LDataLink& list) {
+        for (LDataNode* n = list.GetHead(); n; n = n->next) {
+            auto* object = static_cast<L3DObject*>(n->value);
+            object->UpdateTransform(camera);
+            if (object->IsInView()) object->CollideRay(query, limit);
+        }
+        return query->object;
+    };
+    if (L3DObject* hit = nearestIn(m_objects)) return hit;
+    return nearestIn(m_meshes);
+}
+
+bool LBase3DCluster::ProjectShadowPoint(const float* point, const float* towards, float* out) const {
+    if (!m_root || !(towards[1] < 0.0f)) return false;
+    const float depth = m_root->GroundDistance(point);
+    if (!(depth < L3DOctreeNode::kNoGround)) return false;
+    const float drop = depth - kShadowLift;
+    const float along = drop / -towards[1];
+    for (int a = 0; a < 3; ++a) out[a] = point[a] + towards[a] * along;
+    out[1] = point[1] - drop;
+    return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
 }

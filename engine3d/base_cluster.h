@@ -73,8 +73,24 @@ public:
     void ScaleMeshes(float factor);
     int32_t SetFlag10InCluster(L3DObject* object, int32_t on, L3DObject* other);
     int32_t SetFlag20InCluster(L3DObject* object, int32_t on, L3DObject* other);
+    // The shadow projection: where the light (unit direction `towards`)
+    // casts the world point onto the static geometry. The ground is found
+    // straight under the point (the octree's ray (0, -10, 0)); the point
+    // slides along the light down to that height, less kShadowLift so that
+    // the shadow lies just above the ground. False without an octree,
+    // without ground under the point, or for a light that does not shine
+    // downward.
+    static constexpr float kShadowLift = 0.1f;
+    bool ProjectShadowPoint(const float* point, const float* towards, float* out) const;
+    // A cluster object's scale request: its own scale times the factors.
+    void ScaleClusterObject(L3DObject* object, const float* factors);
     int32_t SaveClusters(LChunkStream& out, L3DObject* only, uint32_t saveFlags);
     void FindNearestInCluster(L3DCamera* camera, const float* point, const float* radius, L3DObject** out);
+    // The nearest hit of the query's ray within `limit` (the query takes it)
+    // among the objects of the object list that are in view of the camera
+    // (each brought up to date for it first); only when none is hit, among
+    // the meshes of the mesh list. The object hit, or null.
+    L3DObject* TestClusterCollision(L3DCamera* camera, LRayQuery* query, float limit);
 
     // The engine's shadow word: the mirror material of the pass under way
     // (null outside one).
@@ -84,6 +100,7 @@ private:
     static bool IsClone(const L3DObject* object);
     // Widens [low, high] by a mesh's world extent.
     static void MeshExtent(L3DObject* mesh, float* low, float* high);
+    int32_t SetShadingInCluster(uint32_t bit, L3DObject* object, int32_t on, L3DObject* other);
     void CollideWithList(L3DObject* object, LDataLink& list, L3DCamera* camera);
 
     L3DCamera m_shadowCamera;

@@ -13,6 +13,11 @@ LPolygon& GlobalTriangle() {
     return triangle;
 }
 
+LPolygon& GlobalShadowQuad() {
+    static LPolygon quad(nullptr, 4, nullptr);
+    return quad;
+}
+
 L3DRenderAPIRegistry::L3DRenderAPIRegistry(const LDriverKind* kinds, int32_t count) : m_kinds(0), m_live(0) {
     LLockScope hold(EngineLock());
     for (int32_t i = 0; i < count; ++i) m_kinds.InsertAfter(const_cast<LDriverKind*>(&kinds[i]), nullptr);

@@ -33,6 +33,10 @@ LRecursiveLock& EngineLock();
 // One LPolygon without owner or material, capacity hint 2; the first world
 // that draws a frame gives it vertices and a default material.
 LPolygon& GlobalTriangle();
+// The four-vertex scratch polygon of a quad's projected shadow (the global
+// triangle has room for three); it comes and goes with the triangle's
+// vertices.
+LPolygon& GlobalShadowQuad();
 
 class L3DRenderAPIRegistry {
 public:

@@ -48,6 +48,21 @@ using LCollisionCallback = int32_t (*)(int32_t mode, L3DObject* object, L3DObjec
 // "Object %d" with the world's object count: the name of made copies.
 void MakeObjectName(L3DWorld* world, char (&name)[32]);
 
+// The nearest hit of a ray among polygons: the collision query of the base
+// cluster (LBase3DCluster::TestClusterCollision). The ray starts at `origin`
+// and runs along `direction` (world space, any non-zero length); hits are
+// kept up to `limit` world units from the origin.
+struct LRayQuery {
+    float origin[3] = {0, 0, 0};
+    float direction[3] = {0, 0, 0};
+    // The nearest hit so far: its object (null: none), polygon, world point
+    // and distance from the origin.
+    L3DObject* object = nullptr;
+    LPolygon* polygon = nullptr;
+    float point[3] = {0, 0, 0};
+    float distance = 0.0f;
+};
+
 // What ShadowIntensity tells about the ground under an object.
 struct LShadowRecord {
     float height;
@@ -239,6 +254,12 @@ public:
     // octree, or when nothing lies below.
     static constexpr float kNoFloor = 1e8f;
     float DistanceToFloor() const;
+    // The collision query: the ray of `query` against the polygons of the
+    // current frame (both faces; polygons whose material has collision off
+    // are left out) and of the visible children, at their world positions.
+    // A hit nearer than the query's, and within `limit`, replaces it: 1 when
+    // one did. Hidden objects are not hit.
+    int32_t CollideRay(LRayQuery* query, float limit);
     void SetAlwaysActive(int32_t on);
     void SetMoveCallback(LMoveCallback callback, LCallbackContext context) {
         m_moveCallback = callback;
@@ -256,6 +277,12 @@ public:
     int32_t AddNewPolygon(LPolygon* polygon);
     void Scale(float factor);
     void MultiplyScale(float x, float y, float z);
+    // The object's own forms of the shading and scale switches, without the
+    // hand-over of a cluster object (flag 0x1000) to the world's base
+    // cluster: the cluster applies a handed-over request through them, so
+    // the request reaches the object once and never comes back.
+    void ApplyShading(uint32_t bit, int32_t on);
+    void ApplyScale(float x, float y, float z);
     void ScaleGeometry(float factor);
     void BakeTransform();
     int32_t SetPolygonMaterial(int32_t id, LMaterial* material);
@@ -302,6 +329,9 @@ public:
     void PlaceShadowQuad(const LCameraView* camera);
     LPolygon* GetShadowQuad() const { return m_shadowQuad; }
     void SaveShadow(LChunkStream& out) const;
+    // The true shadow: every polygon's projected shadow (LPolygon::DrawShadow,
+    // at the shadow opacity), the visible children's too; the number drawn.
+    int32_t DrawTrueShadow(LCameraView* camera);
 
     uint32_t userWord = 0;
 

@@ -28,7 +28,8 @@ void L3DObjectClone::Unbind() {
 int32_t L3DObjectClone::SetSource(L3DObject* source) {
     if (source == this) return 0;
     if (source && (source->m_kind == kKindClone)) source = static_cast<L3DObjectClone*>(source)->m_source;
-    if (!source || source == this || !source->IsMovable()) return 0;
+    // A source below this clone would hang under its own clone.
+    if (!source || source == this || !source->IsMovable() || IsAncestorOf(source)) return 0;
     if (source == m_source) return 1;
     if (!source->m_clones) source->m_clones = new LDataLink();
     if (!source->m_clones->InsertAfter(this, nullptr)) return 0;

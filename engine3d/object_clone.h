@@ -17,10 +17,11 @@ public:
     L3DObjectClone(const char* name, L3DWorld* world, LCLBKObject* callback);
     ~L3DObjectClone() override;
 
-    // 0 for null, for the clone itself or an object that is not movable
-    // (nothing changes). A clone as source binds to that clone's source. A
-    // bound clone first leaves its old source. The clone takes the source's
-    // location and its name without the dummy prefix ("NoName" without one).
+    // 0 for null, for the clone itself, an object that is not movable or
+    // one that lies below this clone (nothing changes). A clone as source
+    // binds to that clone's source. A bound clone first leaves its old
+    // source. The clone takes the source's location and its name without
+    // the dummy prefix ("NoName" without one).
     int32_t SetSource(L3DObject* source);
     L3DObject* GetSource() const { return m_source; }
 

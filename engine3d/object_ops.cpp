@@ -172,12 +172,16 @@ void L3DObject::MarkCachesDirty() {
 }
 
 void L3DObject::SetShading(uint32_t bit, int32_t on, int32_t clusterRequest) {
-    L3DWorld* world = GetWorld();
     if (objectFlags & kFlagCluster) {
         const float value = float(on);
-        if (world) world->ClusterRequest(this, clusterRequest, &value);
+        if (L3DWorld* world = GetWorld()) world->ClusterRequest(this, clusterRequest, &value);
         return;
     }
+    ApplyShading(bit, on);
+}
+
+void L3DObject::ApplyShading(uint32_t bit, int32_t on) {
+    L3DWorld* world = GetWorld();
     const int32_t was = Flag(bit);
     objectFlags &= ~uint32_t(kFlagGouraud | kFlagLambert);
     objectFlags = on ? ((objectFlags | bit) & ~uint32_t(kFlagUnshaded)) : (objectFlags | kFlagUnshaded);
@@ -677,6 +681,10 @@ void L3DObject::MultiplyScale(float x, float y, float z) {
         if (L3DWorld* world = GetWorld()) world->ClusterRequest(this, L3DWorld::kClusterScale, values);
         return;
     }
+    ApplyScale(x, y, z);
+}
+
+void L3DObject::ApplyScale(float x, float y, float z) {
     m_scale[0] *= x;
     m_scale[1] *= y;
     m_scale[2] *= z;

@@ -197,3 +197,16 @@ void L3DObject::SaveShadow(LChunkStream& out) const {
     out.WriteU8(texture ? texture->GetTranslucency() : 255);
     out.EndChunk(start);
 }
+
+int32_t L3DObject::DrawTrueShadow(LCameraView* camera) {
+    L3DWorld* world = GetWorld();
+    if (!world || (objectFlags & kFlagHidden)) return 0;
+    int32_t drawn = 0;
+    if (LDataLink* polygons = GetPolygonList())
+        for (LDataNode* n = polygons->GetHead(); n; n = n->next)
+            drawn += static_cast<LPolygon*>(n->value)->DrawShadow(world->GetAmbientLight(), camera, m_shadowOpacity);
+    if (m_children)
+        for (LDataNode* n = m_children->GetHead(); n; n = n->next)
+            drawn += static_cast<L3DObject*>(n->value)->DrawTrueShadow(camera);
+    return drawn;
+}

@@ -8,9 +8,7 @@
 // gives a maximum of 4 vertices, any other value 3. Code that builds a quad
 // from a 3-vertex polygon raises the maximum with SetMaxPoints(4) first.
 //
-// Not here yet: the owner's material cache in SetMaterial, and
-// the projected shadow, which needs the ambient light and
-// the shadow projection of the object layer.
+// Not here yet: the owner's material cache in SetMaterial.
 #include "engine3d/location.h"
 #include "engine3d/point.h"
 
@@ -18,6 +16,7 @@
 
 class LMaterial;
 class LCameraView;
+class L3DLightAmbiant;
 class LChunkStream;
 
 // What a polygon needs of its owner object: the placed frame (L3DLocation),
@@ -70,8 +69,10 @@ public:
     // Environment texture coordinates (see the .cpp).
     virtual void ComputeEnvironmentUV(int32_t flip);
     virtual int32_t BackEndQuery() { return 0; }
-    // Draws the given vertices (the global triangle's or the clip pool's).
-    virtual void DrawPoints(L3DPoint* const* /*points*/, int32_t /*count*/, LCameraView* /*camera*/) {}
+    // Draws a projected shadow of this polygon: the given vertices (the
+    // global triangle's, the shadow quad's or the clip pool's) in black at
+    // the opacity (0 to 255). Back ends that draw shadows override it.
+    virtual void DrawShadowPoints(L3DPoint* const* /*points*/, int32_t /*count*/, int32_t /*opacity*/) {}
 
     int32_t AddNewPoint(float x, float y, float z, float u, float v);
     int32_t AddPoint(L3DPoint* point);
@@ -97,6 +98,10 @@ public:
     float MaxDepth() const;
     int32_t ContainsScreenPoint(float x, float y) const;
     void Submit(LCameraView* camera);
+    // The projected shadow of the polygon on the world's static geometry
+    // when it faces the light (see polygon_shadow.cpp); 1 when something
+    // was drawn.
+    int32_t DrawShadow(const L3DLightAmbiant& light, LCameraView* camera, int32_t opacity);
     // Ray in the owner's frame; the hit point goes to `out`. 1 on a hit.
     int32_t IntersectRay(const float* origin, const float* direction, float* out) const;
     // The bounding radius from the current vertices (AddPoint keeps it).

@@ -70,6 +70,7 @@ LTextureList::~LTextureList() {
         if (m_list.RemoveNode(node, 1)) delete texture;
     }
     m_givenUp.clear();
+    m_users.clear();
 }
 
 LFileSearch& LTextureList::Search() { return m_search ? *m_search : GetSystemFileSearch(); }
@@ -160,14 +161,16 @@ int32_t LTextureList::LoadTextureImage(LTexture* texture, const char* path) {
 int32_t LTextureList::RemoveAndDestroy(LDataNode* node) {
     LTexture* texture = static_cast<LTexture*>(node->value);
     if (m_givenUp.count(texture)) return 0;  // its users keep it
-    if (m_list.RemoveNode(node, 0)) {
+    if (m_users.count(texture)) {
+        m_givenUp.insert(texture);
+        return 0;
+    }
+    if (m_list.RemoveNode(node, 1)) {
         --m_count;
         if (m_world)
             m_world->DeleteTexture(texture);
         else
             delete texture;
-    } else {
-        m_givenUp.insert(texture);
     }
     return 0;
 }
@@ -178,19 +181,16 @@ int32_t LTextureList::DeleteTexture(LTexture* texture) {
 }
 
 void LTextureList::TakeReference(LTexture* texture) {
-    LDataNode* node = texture ? m_list.FindNode(texture) : nullptr;
-    if (node && node->referenceCount < 255) ++node->referenceCount;
+    if (texture && m_list.FindNode(texture)) ++m_users[texture];
 }
 
 void LTextureList::DropReference(LTexture* texture) {
-    LDataNode* node = texture ? m_list.FindNode(texture) : nullptr;
-    if (!node) return;
-    if (node->referenceCount > 1) {
-        --node->referenceCount;
-    } else if (m_givenUp.erase(texture)) {
-        // The last user of a deleted texture: the deletion completes now.
-        RemoveAndDestroy(node);
-    }
+    const auto users = m_users.find(texture);
+    if (users == m_users.end() || --users->second > 0) return;
+    m_users.erase(users);
+    LDataNode* node = m_list.FindNode(texture);
+    // The last user of a deleted texture: the deletion completes now.
+    if (node && m_givenUp.erase(texture)) RemoveAndDestroy(node);
 }
 
 int32_t LTextureList::DeleteTextureAt(int32_t position) {

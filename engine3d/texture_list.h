@@ -3,7 +3,8 @@
 // by LocateFile, finds them by name, releases or reloads their device data on
 // a display change and deletes them. Each listed texture's node holds one
 // reference of the list's own; a sprite or material showing the texture adds
-// one (TakeReference). DeleteTexture gives up the list's own reference once:
+// one (TakeReference), counted by the list (any number of users: the node's
+// own count is a byte). DeleteTexture gives up the list's own reference once:
 // while users remain the texture stays listed and alive, and the user that
 // lets go last (DropReference) destroys it, so no user is left holding a
 // destroyed texture however often it is deleted.
@@ -18,6 +19,7 @@
 #include "engine3d/data_link.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 class L3DWorld;
@@ -79,6 +81,8 @@ private:
     // Listed textures whose own reference DeleteTexture has given up: they
     // stay only for their users.
     std::unordered_set<const LTexture*> m_givenUp;
+    // The users of each texture that has any.
+    std::unordered_map<const LTexture*, int32_t> m_users;
     int32_t m_count = 0;
     char m_searchDirectory[256] = {};
     UserLoadCallback m_userLoad = nullptr;

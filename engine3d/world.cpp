@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 LDriverLink* DriverOf(const LRenderTargetLink* target) { return target ? target->GetDriverLink() : nullptr; }
@@ -69,11 +70,13 @@ void L3DWorld::ReleaseGlobalTriangle() {
     triangle.materialNode = nullptr;
     // The vertices came from this world's driver and go back through it (an
     // ownerless polygon would delete them itself).
-    const int32_t n = triangle.count;
-    triangle.count = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        DeletePoint(triangle.points[i]);
-        triangle.points[i] = nullptr;
+    for (LPolygon* scratch : {&triangle, &GlobalShadowQuad()}) {
+        const int32_t n = scratch->count;
+        scratch->count = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            DeletePoint(scratch->points[i]);
+            scratch->points[i] = nullptr;
+        }
     }
 }
 
@@ -222,6 +225,16 @@ void L3DWorld::ClusterTakeObject(L3DObject* object) {
     if (!object || m_clusterObjects.FindNode(object)) return;
     m_clusterObjects.InsertAfter(object, nullptr);
     m_cluster->AddMeshObject(object);
+}
+
+void L3DWorld::ClusterRequest(L3DObject* object, int32_t request, const float* values) {
+    if (!object || !values) return;
+    switch (request) {
+    case kClusterGouraud: m_cluster->SetFlag10InCluster(object, int32_t(values[0]), nullptr); break;
+    case kClusterLambert: m_cluster->SetFlag20InCluster(object, int32_t(values[0]), nullptr); break;
+    case kClusterScale: m_cluster->ScaleClusterObject(object, values); break;
+    default: break;
+    }
 }
 
 int32_t L3DWorld::RemoveObject(L3DObject* object) {
@@ -398,6 +411,10 @@ void L3DWorld::DrawFrame(L3DCamera* camera) {
             triangle.material = m_defaultMaterial;
         }
     }
+    LPolygon& quad = GlobalShadowQuad();
+    if (quad.GetCount() == 0)
+        for (int i = 0; i < 4; ++i)
+            if (L3DPoint* p = CreatePoint(0, 0, 0, 0, 0)) quad.AddPoint(p);
     m_currentCamera = camera;
     camera->FrameStep(camera);
     if (camera->IsCollision()) {
@@ -460,6 +477,11 @@ L3DObject* L3DWorld::FindNearestHit(L3DCamera* camera, const float* point, uint3
         }
     }
     return result;
+}
+
+L3DObject* L3DWorld::TestCollision(L3DCamera* camera, LRayQuery* query) {
+    if (!camera || !camera->GetRenderTarget()) return nullptr;
+    return m_cluster->TestClusterCollision(camera, query, kCollisionLimit);
 }
 
 // ---- lighting ----------------------------------------------------------------------

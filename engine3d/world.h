@@ -182,6 +182,11 @@ public:
     // 0 without a render target on the camera, else the nearest element
     // found by the lists chosen in `flags`.
     L3DObject* FindNearestHit(L3DCamera* camera, const float* point, uint32_t flags);
+    // The base cluster's collision query (the nearest polygon on the query's
+    // ray) within kCollisionLimit: the object hit, or null; null as well for
+    // a camera without a render target.
+    static constexpr float kCollisionLimit = 65536.0f;
+    L3DObject* TestCollision(L3DCamera* camera, LRayQuery* query);
     // The lists FindNearestHit visited, in order (kHit bits), for the tests.
     const uint32_t* GetLastHitWalk(int32_t* count) const {
         *count = m_hitWalkCount;
@@ -214,12 +219,11 @@ public:
     // cluster's mesh list; the world keeps it (and destroys it in Clear)
     // while the octree that the cluster update builds takes its polygons.
     // CollideWorld's candidates are the octree nodes that meet its box.
-    // Still counted only: the shading and scale requests of the objects
-    // with flag 0x1000 (the cluster's forms of those operations call the
-    // object's own, which would hand the request back here).
+    // The shading and scale requests of the objects with flag 0x1000 come
+    // here and go to the base cluster's forms of them (values: the switch,
+    // or the three scale factors).
     enum : int32_t { kClusterGouraud = 1, kClusterLambert = 2, kClusterScale = 3 };
-    void ClusterRequest(L3DObject* /*object*/, int32_t /*request*/, const float* /*values*/) { ++m_clusterRequests; }
-    int32_t GetClusterRequestCount() const { return m_clusterRequests; }
+    void ClusterRequest(L3DObject* object, int32_t request, const float* values);
     void ClusterTakeObject(L3DObject* object);
     LDataLink& GetClusterObjects() { return m_clusterObjects; }
     void UpdateClusters() { m_cluster->BuildOctree(); }
@@ -337,7 +341,6 @@ private:
     LBaseCamera m_cameras;
     int32_t m_autoDelete = 1;
     int32_t m_showOnAdd = 1;
-    int32_t m_clusterRequests = 0;
     int32_t m_primitiveCounters[kPrimitiveKinds] = {0, 0, 0, 0};
     LDataLink m_clusterObjects;
     int32_t m_drawingSwitch = 0;

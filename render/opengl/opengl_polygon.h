@@ -46,6 +46,9 @@ public:
     void DrawTwoLayerLambert() { DrawTwoLayer(LRenderAPI_OpenGL::kShadeLambert); }
     // A projected shadow: black at the opacity, 3 pixels above the points.
     void DrawShadow(L3DPoint* const* shadowPoints, int32_t shadowCount, int32_t opacity);
+    // The engine's shadow hook: the vertices fanned into triangles, each
+    // drawn by DrawShadow.
+    void DrawShadowPoints(L3DPoint* const* shadowPoints, int32_t shadowCount, int32_t opacity) override;
     // The OpenGL pair of drawn vertex i: from the polygon's own pair, or
     // from the clipped vertex's interpolated one.
     void TexturePair(int32_t i, const LGLPairMap& map, float* s, float* t) const;

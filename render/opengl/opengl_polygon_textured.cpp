@@ -126,3 +126,11 @@ void LPolygon_OpenGL::DrawShadow(L3DPoint* const* shadowPoints, int32_t shadowCo
         glVertex4f(p->screenX * w, (p->screenY - kShadowLift) * w, p->depthFraction, w);
     }
 }
+
+void LPolygon_OpenGL::DrawShadowPoints(L3DPoint* const* shadowPoints, int32_t shadowCount, int32_t opacity) {
+    if (!shadowPoints) return;
+    for (int32_t k = 1; k + 1 < shadowCount; ++k) {
+        L3DPoint* const triangle[3] = {shadowPoints[0], shadowPoints[k], shadowPoints[k + 1]};
+        DrawShadow(triangle, 3, opacity);
+    }
+}

@@ -169,6 +169,14 @@ int32_t LPolygon_Software::DrawClippedWith(LCameraView* camera, bool shaded) {
     return n;
 }
 
+void LPolygon_Software::DrawShadowPoints(L3DPoint* const* shadowPoints, int32_t shadowCount, int32_t opacity) {
+    LRenderAPI_Software* renderer = CurrentSoftwareRenderer();
+    if (!renderer || !shadowPoints || shadowCount < 3 || shadowCount > kMaxClipPoints) return;
+    SetDrawPoints(shadowPoints, shadowCount);
+    FillShadowForDepth(this, renderer->depth, opacity);
+    SetDrawPoints(nullptr, 0);
+}
+
 // ---- edge set-up ------------------------------------------------------------
 
 int32_t LPolygon_Software::SetupFlatEdges(int32_t* top) { return SetupEdges<SetupKind::Flat>(top); }

@@ -86,6 +86,9 @@ public:
     void BlitTextureKeyedBlend16();
     void BlitTextureKeyedBlend32();
 
+    // A projected shadow over the given vertices (see span_tables.h).
+    void DrawShadowPoints(L3DPoint* const* shadowPoints, int32_t shadowCount, int32_t opacity) override;
+
     // Clip against the camera and run the material's span routine on the
     // clipped vertices; the result is their count.
     int32_t DrawClipped(LCameraView* camera);

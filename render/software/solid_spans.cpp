@@ -82,6 +82,28 @@ void FillSolid(LPolygon_Software* p) {
     if (p->material->flags & LMaterial::kWireFrame) DrawOutlineForDepth(p, Depth);
 }
 
+// A projected shadow: black over what is drawn, at the opacity, wherever
+// the depth test passes; the depth buffer keeps the ground's depth, so the
+// shadow stays a mark on the ground.
+template <int Depth>
+void FillShadowRows(LPolygon_Software* p, int32_t opacity) {
+    LRenderAPI_Software* r = CurrentSoftwareRenderer();
+    if (!Drawable(r)) return;
+    using F = pixel::Format<Depth>;
+    int32_t top = 0;
+    const int32_t rows = p->SetupSolidEdges(&top);
+    const int32_t columns = r->DrawColumns();
+    for (int32_t y = top; y < top + rows; ++y) {
+        SpanRow row;
+        if (!CutRow(r->leftEdges[y], r->rightEdges[y], columns, &row)) continue;
+        uint8_t* px = r->frame + int64_t(y) * r->rowStep + int64_t(row.first) * F::kBytes;
+        const int32_t* z = r->depthBuffer + int64_t(y) * r->depthPitch + row.first;
+        IntStep d(row.start->depth, row.end->depth, row);
+        for (int32_t i = 0; i < row.count; ++i, px += F::kBytes, d.value += d.step)
+            if (z[i] <= d.value) F::Put(px, Blend(F::Get(px), Rgb{0, 0, 0}, opacity));
+    }
+}
+
 // Palettes: the material's index wherever the depth test passes.
 void FillSolid8(LPolygon_Software* p) {
     LRenderAPI_Software* r = CurrentSoftwareRenderer();
@@ -193,6 +215,17 @@ void DrawOutlineForDepth(LPolygon_Software* p, int32_t depth) {
     };
     for (int32_t i = 1; i < n; ++i) line(v[i - 1], v[i]);
     if (n > 0) line(v[n - 1], v[0]);
+}
+
+void FillShadowForDepth(LPolygon_Software* polygon, int32_t depth, int32_t opacity) {
+    opacity = Clamp(opacity, 0, 255);
+    switch (depth) {
+    case 32: FillShadowRows<32>(polygon, opacity); break;
+    case 24: FillShadowRows<24>(polygon, opacity); break;
+    case 16: FillShadowRows<16>(polygon, opacity); break;
+    case 15: FillShadowRows<15>(polygon, opacity); break;
+    default: break;  // a palette has no darker shade of every index
+    }
 }
 
 const SpanRoutine kEmptySpan[1] = {&DrawNothing};

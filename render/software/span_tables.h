@@ -46,6 +46,10 @@ extern const SpanRoutine kEmptySpan[1];
 // The outline of the polygon's drawn vertices, with the depth's line routine.
 void DrawOutlineForDepth(LPolygon_Software* polygon, int32_t depth);
 
+// A projected shadow over the polygon's drawn vertices: black blended at the
+// opacity, depth-tested, the depth buffer left as it is; nothing on 8 bits.
+void FillShadowForDepth(LPolygon_Software* polygon, int32_t depth, int32_t opacity);
+
 // The depth-tested line of the outlines: end points clamped into the
 // target, colour white over filled or textured materials (palette index 255
 // on 8 bits), else the material colour.

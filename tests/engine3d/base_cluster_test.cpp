@@ -5,11 +5,13 @@
 #include "engine3d/base_cluster.h"
 #include "engine3d/chunk_stream.h"
 #include "engine3d/object_clone.h"
+#include "engine3d/primitive_builders.h"
 #include "engine3d/sprite.h"
 #include "engine3d/texture.h"
 #include "runtime/io/buffer_stream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -283,6 +285,89 @@ TEST_F(Cluster, BackgroundFileCopies) {
     other.SaveWorld(writer, 0x200);
     EXPECT_EQ(called, (std::vector<std::string>{"sky|C:\\scene\\sky.bmp|C:\\art\\sky.bmp|1"}));
     EXPECT_EQ(tree.copies.size(), 1u);
+}
+
+// The collision query over a world of known 10-unit boxes, the camera at the
+// origin looking along +z: near A (z 100) and far B (z 200) on the axis, C
+// beside it out of view, F far on a slanting ray, and the static mesh E on
+// that ray nearer than F.
+struct ClusterCollision : FrameFixture {
+    L3DObject* Box(float x, float y, float z, bool add = true) {
+        L3DObject* box = BuildBrick(&world, 10, 10, 10);
+        if (add) world.AddObject(box);
+        box->SetPositionAndAngles(0, 0, 0, x, y, z);
+        return box;
+    }
+    L3DObject* a = Box(0, 0, 100);
+    L3DObject* b = Box(0, 0, 200);
+    L3DObject* c = Box(200, 0, 100);
+    L3DObject* f = Box(-40, 0, 600);
+    L3DObject* e = Box(-20, 0, 300);
+    ClusterCollision() {
+        e->MakeStatic(0);  // into the mesh list, no octree
+        Frame();
+    }
+    L3DObject* Cast(std::initializer_list<float> from, std::initializer_list<float> along, LRayQuery* q,
+                    float limit = L3DWorld::kCollisionLimit) {
+        std::copy(from.begin(), from.end(), q->origin);
+        std::copy(along.begin(), along.end(), q->direction);
+        return limit == L3DWorld::kCollisionLimit ? world.TestCollision(camera, q)
+                                                  : world.GetBaseCluster().TestClusterCollision(camera, q, limit);
+    }
+};
+
+TEST_F(ClusterCollision, NearestHitOfTheObjectsInViewThenOfTheMeshes) {
+    ASSERT_EQ(world.GetBaseCluster().GetMeshList().FindNode(e) != nullptr, true);
+    struct Case {
+        const char* what;
+        std::initializer_list<float> from, along;
+        L3DObject* ClusterCollision::*hit;  // null member: nothing hit
+        float distance, z;
+    };
+    const Case cases[] = {
+        {"the nearer of two boxes on the ray", {0, 0, 0}, {0, 0, 1}, &ClusterCollision::a, 95, 95},
+        {"a ray of any length", {0, 0, 0}, {0, 0, 7}, &ClusterCollision::a, 95, 95},
+        {"from between them, onward", {0, 0, 150}, {0, 0, 1}, &ClusterCollision::b, 45, 195},
+        {"from between them, back: the far face", {0, 0, 150}, {0, 0, -1}, &ClusterCollision::a, 45, 105},
+        {"a box out of view is not hit", {0, 0, 0}, {2, 0, 1}, nullptr, 0, 0},
+        {"an object beats a nearer mesh", {0, 0, 0}, {-20, 0, 300}, &ClusterCollision::f, 0, 595},
+        {"a mesh when no object is hit", {0, 0, 0}, {-11, 0, 200}, &ClusterCollision::e, 0, 295},
+        {"a ray that meets nothing", {0, 0, 0}, {0, 1, 0}, nullptr, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LRayQuery q;
+        L3DObject* hit = Cast(k.from, k.along, &q);
+        L3DObject* expected = k.hit ? this->*k.hit : nullptr;
+        EXPECT_EQ(hit, expected);
+        EXPECT_EQ(q.object, expected);
+        if (!expected) continue;
+        ASSERT_NE(q.polygon, nullptr);
+        EXPECT_NEAR(q.point[2], k.z, 1e-3);
+        const float d = std::sqrt(q.point[0] * q.point[0] + q.point[1] * q.point[1] + q.point[2] * q.point[2]);
+        EXPECT_NEAR(q.distance, k.distance > 0 ? k.distance : d, 1e-3);
+    }
+}
+
+TEST_F(ClusterCollision, LimitHiddenObjectsAndCameraWithoutTarget) {
+    LRayQuery q;
+    EXPECT_EQ(Cast({0, 0, 0}, {0, 0, 1}, &q, 90.0f), nullptr);  // A lies 95 away
+    EXPECT_EQ(Cast({0, 0, 0}, {0, 0, 1}, &q, 95.5f), a);
+    a->Hide(0);
+    EXPECT_EQ(Cast({0, 0, 0}, {0, 0, 1}, &q), b);
+    a->Show();
+    // A material with collision off takes its polygons out of the query.
+    LMaterial* ghost = world.GetMaterialList().CreateMaterial("ghost", nullptr, 0xFF, 0, nullptr);
+    a->SetPolygonMaterial(-1, ghost);
+    ghost->DisableCollision();
+    EXPECT_EQ(Cast({0, 0, 0}, {0, 0, 1}, &q), b);
+    ghost->EnableCollision();
+    EXPECT_EQ(Cast({0, 0, 0}, {0, 0, 1}, &q), a);
+
+    L3DCamera* loose = world.CreateCamera(nullptr);
+    std::copy_n(std::initializer_list<float>{0, 0, 1}.begin(), 3, q.direction);
+    EXPECT_EQ(world.TestCollision(loose, &q), nullptr);
+    EXPECT_EQ(world.TestCollision(camera, nullptr), nullptr);
 }
 
 }  // namespace

@@ -301,6 +301,16 @@ TEST_F(Clones, ASourceIsNeverPlacedUnderItsOwnClone) {
     part->SetParent(source, 0);
     part->SetParent(clone, 0);
     EXPECT_EQ(part->GetParent(), clone);
+
+    // Nor is an object below the clone made its source.
+    L3DObject* deeper = Square("deeper");
+    deeper->SetParent(below, 0);
+    auto* bound = static_cast<L3DObjectClone*>(clone);
+    for (L3DObject* candidate : {below, deeper, part}) {
+        EXPECT_EQ(bound->SetSource(candidate), 0);
+        EXPECT_EQ(bound->GetSource(), source);
+        EXPECT_EQ(candidate->GetCloneCount(), 0);
+    }
 }
 
 TEST_F(Clones, ShadingIsSharedAndTheBoxIsOwn) {

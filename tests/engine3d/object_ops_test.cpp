@@ -3,6 +3,7 @@
 #include "engine3d/chunk_stream.h"
 #include "engine3d/key_tracks.h"
 #include "engine3d/object_clone.h"
+#include "engine3d/octree.h"
 #include "engine3d/vec3.h"
 
 #include <algorithm>
@@ -65,19 +66,33 @@ TEST_F(ObjectOps, VisibilityAndShadingSwitches) {
     EXPECT_EQ(parent->IsSavable(), 0);
 }
 
-TEST_F(ObjectOps, ClusterObjectsPassShadingAndScaleOn) {
+// A cluster object's shading and scale requests go through the base
+// cluster, which used to hand them back to the object's own switch, and so
+// on without end. They must reach the object once, and the octree root too.
+TEST_F(ObjectOps, ClusterObjectsShadingAndScaleReachThemOnce) {
     L3DObject* o = Square("static");
-    o->MakeStatic(0);  // now with flag 0x1000, kept by the cluster stand-in
+    o->MakeStatic(1);  // flag 0x1000, and the octree built over it
     ASSERT_TRUE(o->GetObjectFlags() & L3DObject::kFlagCluster);
+    L3DObject* root = world.GetBaseCluster().GetOctreeRoot();
+    ASSERT_NE(root, nullptr);
     o->SetAlwaysActive(1);  // active, so Scale reaches the request
-    const uint32_t flags = o->GetObjectFlags();
-    const int before = world.GetClusterRequestCount();
+
     o->SetGouraud(1);
+    EXPECT_EQ(o->IsGouraud(), 1);
+    EXPECT_EQ(root->IsGouraud(), 1);
     o->SetLambert(1);
+    EXPECT_EQ(o->IsGouraud(), 0);
+    EXPECT_EQ(o->IsLambert(), 1);
+    EXPECT_EQ(root->IsLambert(), 1);
+    o->SetLambert(0);
+    EXPECT_EQ(o->IsLambert(), 0);
+    EXPECT_EQ(o->GetObjectFlags() & L3DObject::kFlagUnshaded, L3DObject::kFlagUnshaded);
+
     o->Scale(2.0f);
-    EXPECT_EQ(world.GetClusterRequestCount(), before + 3);
-    EXPECT_EQ(o->GetObjectFlags(), flags);
-    EXPECT_EQ(o->GetScale()[0], 1.0f);
+    o->MultiplyScale(1.0f, 3.0f, 1.0f);
+    EXPECT_EQ(o->GetScale()[0], 2.0f);  // once: not 4
+    EXPECT_EQ(o->GetScale()[1], 6.0f);
+    EXPECT_EQ(o->GetScale()[2], 2.0f);
 }
 
 TEST_F(ObjectOps, MaterialModesReadTheSecondCacheEntry) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 TEST(Sprite, CornersRotationAndTexturePairs) {
     TestWorld w;
@@ -164,4 +165,28 @@ TEST(SpriteList, DeletedTextureLivesUntilItsLastUserLetsGo) {
     EXPECT_EQ(textures.FindNode(kept)->referenceCount, 1);
     EXPECT_EQ(textures.DeleteTexture(kept), 0);
     EXPECT_EQ(w.driver.texturesDeleted, 2);
+}
+
+// More users than a byte counts: the texture lives until the last of them.
+TEST(SpriteList, ADeletedTextureOutlivesHundredsOfUsers) {
+    TestWorld w;
+    LTextureList& textures = w.world.GetTextureList();
+    LTexture* t = w.world.CreateTexture("t", nullptr);
+    textures.AddTexture(t);
+    constexpr int kUsers = 300;
+    std::vector<LSprite*> sprites;
+    for (int i = 0; i < kUsers; ++i) {
+        sprites.push_back(static_cast<LSprite*>(w.world.GetSpriteList().CreateSprite(&w.world)->value));
+        sprites.back()->SetTexture(t);
+    }
+    EXPECT_EQ(textures.DeleteTexture(t), 0);
+    for (int i = 0; i < kUsers - 1; ++i) {
+        sprites[size_t(i)]->SetTexture(nullptr);
+        ASSERT_EQ(w.driver.texturesDeleted, 0) << "after " << i + 1 << " users let go";
+    }
+    EXPECT_EQ(sprites.back()->GetTexture(), t);
+    EXPECT_EQ(textures.FindByName("t"), t);
+    sprites.back()->SetTexture(nullptr);
+    EXPECT_EQ(w.driver.texturesDeleted, 1);
+    EXPECT_EQ(textures.GetCount(), 0);
 }

@@ -67,12 +67,11 @@ TEST_F(WorldSwitches, ScaleWithMinusOneSkipsClusterObjectsButAPositionReachesThe
     clustered->MakeStatic(0);
     clustered->SetAlwaysActive(1);
     world.GetObjects().InsertAfter(clustered, nullptr);
-    const int requests = world.GetClusterRequestCount();
     EXPECT_EQ(world.ScaleObjects(2, 3, 4, -1), 0);
     EXPECT_EQ(plain->GetScale()[1], 3.0f);
-    EXPECT_EQ(world.GetClusterRequestCount(), requests);
+    EXPECT_EQ(clustered->GetScale()[1], 1.0f);
     EXPECT_EQ(world.ScaleObjects(2, 2, 2, 1), 0);
-    EXPECT_EQ(world.GetClusterRequestCount(), requests + 1);
+    EXPECT_EQ(clustered->GetScale()[1], 2.0f);
     EXPECT_EQ(world.ScaleObjects(2, 2, 2, 5), 1);
     world.GetObjects().RemoveNode(world.GetObjects().FindNode(clustered), 1);
 }

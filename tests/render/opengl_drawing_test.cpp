@@ -281,6 +281,16 @@ TEST_F(OpenGLDrawing, AShadowOfOpacity128IsBlendedBlack3PixelsHigher) {
     EXPECT_GE(Find(C2("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)), 0);
     EXPECT_GE(Find("glColor4ub(0,0,0,128)"), 0);
     EXPECT_EQ(Count("glVertex4f(9.9,6.93,0.5,0.99)"), 1);
+
+    // The engine's shadow hook fans a quad into two triangles (0 1 2, 0 2 3).
+    LPolygon_OpenGL* q = Polygon(Material("q", nullptr), 4);
+    Calls().clear();
+    q->DrawShadowPoints(q->points, 4, 128);
+    EXPECT_EQ(Count("glColor4ub(0,0,0,128)"), 2);
+    EXPECT_EQ(Count("glVertex4f(9.9,6.93,0.5,0.99)"), 2);
+    EXPECT_EQ(Count("glVertex4f(29.7,6.93,0.5,0.99)"), 1);
+    EXPECT_EQ(Count("glVertex4f(29.7,26.73,0.5,0.99)"), 2);
+    EXPECT_EQ(Count("glVertex4f(9.9,26.73,0.5,0.99)"), 1);
 }
 
 // A material batch of two triangles over the polygons' vertices.

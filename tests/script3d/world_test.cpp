@@ -279,6 +279,13 @@ TEST_F(WorldTest, SwitchesReachEveryObjectAndRefreshTheViews) {
     Call(w, kWorldSetStatic);
     EXPECT_TRUE(ea->GetObjectFlags() & L3DObject::kFlagStatic);
     EXPECT_EQ(Int(w, kWorldOptimize), 1);  // the static meshes went into an octree
+    // A static object's own shading switches go through the base cluster and
+    // come back to it once.
+    Call(b, kObjectSetGouraud, {1});
+    EXPECT_EQ(Int(b, kObjectIsGouraud), 1);
+    EXPECT_EQ(Int(b, kObjectIsLambert), 0);
+    Call(b, kObjectSetLambert, {1});
+    EXPECT_EQ(Int(b, kObjectIsLambert), 1);
 
     const int before = camera.redraws;
     Call(w, kWorldScale, {2.0});
