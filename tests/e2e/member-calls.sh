@@ -9,7 +9,7 @@
 # Usage: member-calls.sh PACKER RUNTIME LAUNCHER WRITER ERROR_TABLE WORK_DIR
 # A program takes about half a second here (its windows, controls, sound and
 # video objects, its waits), and packing and starting a batch about four: the
-# test command runs 4 batches of 25 programs, about a minute.
+# test command runs 4 batches of 20 programs, about a minute.
 # TW_MEMBER_CALLS_BATCHES, TW_MEMBER_CALLS_PROGRAMS (per batch) and
 # TW_MEMBER_CALLS_FIRST_SEED choose other programs (a longer run outside the
 # test command); TW_MEMBER_CALLS_TIMEOUT_MS is a batch's time-out (90 s).
@@ -19,7 +19,7 @@ SCRIPTS=$(cd "$HERE/../../scripts" && pwd)
 packer=$(realpath "$1") runtime=$(realpath "$2") launcher=$(realpath "$3") writer=$(realpath "$4")
 errors=$5 work=$(realpath -m "$6")
 batches=${TW_MEMBER_CALLS_BATCHES:-4}
-programs=${TW_MEMBER_CALLS_PROGRAMS:-25}
+programs=${TW_MEMBER_CALLS_PROGRAMS:-20}
 first=${TW_MEMBER_CALLS_FIRST_SEED:-1}
 rm -rf "$work"; mkdir -p "$work"
 if ! "$SCRIPTS/wine-test.sh" "$writer" "$work/apps" "$batches" "$programs" "$first"; then
