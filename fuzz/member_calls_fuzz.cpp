@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool print = std::getenv("TW_MEMBER_CALLS_PRINT") != nullptr;
     differential::CChoices choices(data, size);
-    const std::string source = membercalls::CMemberCallGenerator(choices, false).Generate();
+    const std::string source = membercalls::CMemberCallGenerator(choices, membercalls::EWaiting::kNothingShows).Generate();
     if (print)
         std::fprintf(stderr, "---- program\n%s", source.c_str());
     const membercalls::COutcome outcome = membercalls::RunProgram(source);

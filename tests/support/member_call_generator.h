@@ -28,10 +28,11 @@
 //
 // What it leaves out, and why: members that end or restart the run or the
 // machine, touch the user's registry or printer, or wait for a person (typed
-// input, a modal loop) (SkipMember below); with blocking boxes
-// set (the Windows build) also the modal boxes, dialogs and pop-up menus,
-// which would wait for a click. Every text argument of Process is one known
-// harmless command line.
+// input, a modal loop) (SkipMember below); where boxes block (the Windows
+// build in process) also the modal boxes, dialogs and pop-up menus, which
+// would wait for a click; where a launcher answers boxes (the end-to-end
+// runs) the boxes and dialogs stay, but not what it cannot answer. Every text
+// argument of Process is one known harmless command line.
 #include "runtime/classes/class_registry.h"
 #include "runtime/classes/script_class.h"
 #include "tests/support/program_generator.h"
@@ -46,9 +47,18 @@ namespace membercalls {
 // (the native stand-in cannot start it, which tries the failure path).
 inline const char* HarmlessCommand() { return "cmd.exe /c exit 0"; }
 
-// Members the generator never calls. With blockingBoxes set, also those that
-// show a modal box, dialog or menu and wait.
-inline bool SkipMember(const char* className, const char* member, bool blockingBoxes) {
+// What becomes of a box, dialog or menu that waits for a person.
+enum class EWaiting {
+    kNothingShows,  // the headless build: nothing waits, every member is called
+    kAnswered,      // a launcher answers each box and dialog (its OK, then a close)
+    kBlocks,        // nothing answers: whatever waits for a click is left out
+};
+
+// Members the generator never calls. Where boxes block, also those that show
+// a modal box, dialog or menu and wait; where they are answered, those that
+// wait in a way the launcher does not answer (a pop-up menu, a modal loop of
+// a window, a control panel) or switch the whole display.
+inline bool SkipMember(const char* className, const char* member, EWaiting waiting) {
     static const char* const kNever[] = {
         "Program.End",     "Program.Restart",   // end the run
         "Program.OnError",                      // the program's own handler stays
@@ -74,17 +84,19 @@ inline bool SkipMember(const char* className, const char* member, bool blockingB
     for (const char* never : kNever)
         if (name == never)
             return true;
-    if (!blockingBoxes)
+    if (waiting == EWaiting::kNothingShows)
         return false;
     const size_t n = std::strlen(member);
     auto endsWith = [&](const char* tail) {
         const size_t t = std::strlen(tail);
         return n >= t && std::strcmp(member + n - t, tail) == 0;
     };
-    return (std::strcmp(className, "MessageBox") == 0 && endsWith("Box")) || endsWith("Dialog") ||
-           std::strstr(member, "Popup") != nullptr || std::strstr(member, "ControlPanel") != nullptr ||
-           std::strstr(member, "Modal") != nullptr || std::strcmp(member, "ChooseDirectory") == 0 ||
-           std::strcmp(member, "SetFullScreenMode") == 0;
+    const bool answerable = (std::strcmp(className, "MessageBox") == 0 && endsWith("Box")) || endsWith("Dialog") ||
+                            std::strcmp(member, "ChooseDirectory") == 0;
+    if (answerable)
+        return waiting == EWaiting::kBlocks;
+    return std::strstr(member, "Popup") != nullptr || std::strstr(member, "ControlPanel") != nullptr ||
+           std::strstr(member, "Modal") != nullptr || std::strcmp(member, "SetFullScreenMode") == 0;
 }
 
 // An event member: "On" and a capital (OnClick), never a constant.
@@ -105,7 +117,7 @@ struct CClassPlan {
 
 // The classes that can be fuzzed now: every registered class with a binding
 // (a factory). Global classes are reached through their global object.
-inline std::vector<CClassPlan> RegisteredClasses(bool blockingBoxes) {
+inline std::vector<CClassPlan> RegisteredClasses(EWaiting waiting) {
     std::vector<CClassPlan> plans;
     for (int id = kFirstClassId; id <= kLastClassId; ++id) {
         const CClassBinding* binding = GetClassBinding(id);
@@ -120,7 +132,7 @@ inline std::vector<CClassPlan> RegisteredClasses(bool blockingBoxes) {
         for (const CMemberRecord* r = info->members + 1; r->name != nullptr; ++r) {
             if (r->flags & kMemberConstant)
                 plan.constants.push_back(plan.name + "." + r->name);
-            else if (SkipMember(plan.name.c_str(), r->name, blockingBoxes))
+            else if (SkipMember(plan.name.c_str(), r->name, waiting))
                 continue;
             else if (IsEventMember(*r))
                 plan.events.push_back(r->name);
@@ -138,8 +150,8 @@ public:
     static constexpr int kResults = 4;
     static constexpr int kHandlers = 3;
 
-    CMemberCallGenerator(differential::CChoices& choices, bool blockingBoxes, int statements = 40)
-        : m_c(choices), m_statements(statements), m_plans(RegisteredClasses(blockingBoxes)) {
+    CMemberCallGenerator(differential::CChoices& choices, EWaiting waiting, int statements = 40)
+        : m_c(choices), m_statements(statements), m_plans(RegisteredClasses(waiting)) {
         for (size_t i = 0; i < m_plans.size(); ++i)
             (m_plans[i].global ? m_globals : m_creatable).push_back(static_cast<int>(i));
     }

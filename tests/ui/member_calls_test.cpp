@@ -16,10 +16,10 @@
 namespace {
 
 #ifdef _WIN32
-constexpr bool kBoxesBlock = true;
+constexpr membercalls::EWaiting kWaiting = membercalls::EWaiting::kBlocks;
 constexpr int kPrograms = 200;
 #else
-constexpr bool kBoxesBlock = false;
+constexpr membercalls::EWaiting kWaiting = membercalls::EWaiting::kNothingShows;
 constexpr int kPrograms = 60;
 #endif
 
@@ -42,7 +42,7 @@ TEST_F(MemberCallsTest, SeededProgramsEndCleanly) {
         if (named)
             std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
         differential::CChoices choices(seed);
-        const std::string source = membercalls::CMemberCallGenerator(choices, kBoxesBlock, 30).Generate();
+        const std::string source = membercalls::CMemberCallGenerator(choices, kWaiting, 30).Generate();
         const membercalls::COutcome outcome = membercalls::RunProgram(source);
         ASSERT_TRUE(membercalls::EndedCleanly(outcome) && outcome.broken.empty())
             << "seed " << seed << ": error " << outcome.errorCode << " " << outcome.message << "; invariant: "
@@ -54,7 +54,7 @@ TEST_F(MemberCallsTest, SeededProgramsEndCleanly) {
 // The generator reads the registry: every class with a binding is reached,
 // none is named in the generator.
 TEST_F(MemberCallsTest, EveryBoundClassIsPlanned) {
-    const std::vector<membercalls::CClassPlan> plans = membercalls::RegisteredClasses(kBoxesBlock);
+    const std::vector<membercalls::CClassPlan> plans = membercalls::RegisteredClasses(kWaiting);
     int bound = 0;
     for (int id = kFirstClassId; id <= kLastClassId; ++id)
         if (const CClassBinding* b = GetClassBinding(id); b != nullptr && b->factory != nullptr)
