@@ -36,6 +36,7 @@ bool CVideoSurfacePlayer::Open(const char* path) {
     m_current = -1;
     m_state = kStopped;
     m_outputAskedFor = 0;
+    m_streamBits = info.bitCount;
     return true;
 }
 
@@ -124,7 +125,10 @@ void CVideoSurfacePlayer::MatchOutputTo(const CSurface* target) {
     // the bytes of 24-bit ones, and widen them row by row.
     const int32_t bits = depth == 15 ? 16 : depth;
     const CVideoStreamInfo& info = m_stream->Info();
-    if (bits == info.bitCount || (bits != 16 && bits != 24 && bits != 32)) return;
+    // Only streams that open with 24-bit frames change: a decompressor that
+    // gives 24 bits (cinepak's) gives 32 and 16 as well, while others
+    // (msvideo1's) accept a layout in the query and then fill it wrongly.
+    if (m_streamBits != 24 || bits == info.bitCount || (bits != 16 && bits != 24 && bits != 32)) return;
     const int64_t size = int64_t(FrameRowBytes(info.width, bits)) * info.height;
     if (size <= 0 || size > kMaxFrameBytes) return;
     std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);

@@ -75,4 +75,5 @@ private:
     int32_t m_decoded = -1;  // the frame in the target; -1 none
     int32_t m_frameCount = 0;
     int32_t m_outputAskedFor = 0;  // the target depth the frames were last matched to
+    int32_t m_streamBits = 0;      // the frames' bit count as the stream opened
 };

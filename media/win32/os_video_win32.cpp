@@ -88,9 +88,8 @@ public:
     bool OpenUncompressed(size_t formatSize) {
         const BITMAPINFOHEADER* in = InputHeader();
         const int bits = in->biBitCount;
-        // Top-down rows would need turning over: not played.
-        if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || in->biHeight < 0 || in->biSize > formatSize)
-            return false;
+        if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || in->biSize > formatSize) return false;
+        m_topDown = in->biHeight < 0;  // turned over as each frame is read
         SetOutput(bits);
         if (bits == 8) {
             const size_t room = (formatSize - in->biSize) / sizeof(RGBQUAD);
@@ -169,10 +168,14 @@ private:
             // Plain rows: a frame of another size is not one of this stream.
             if (AVIStreamRead(m_stream, n, 1, nullptr, 0, &bytes, &samples) != 0) return 1;
             if (bytes == 0) return 0;  // a dropped frame: the picture stays
-            return bytes == LONG(m_output.header.biSizeImage) &&
-                           AVIStreamRead(m_stream, n, 1, rows, bytes, &bytes, &samples) == 0
-                       ? 0
-                       : 1;
+            if (bytes != LONG(m_output.header.biSizeImage)) return 1;
+            if (!m_topDown) return AVIStreamRead(m_stream, n, 1, rows, bytes, &bytes, &samples) == 0 ? 0 : 1;
+            m_buffer.resize(size_t(bytes));
+            if (AVIStreamRead(m_stream, n, 1, m_buffer.data(), bytes, &bytes, &samples) != 0) return 1;
+            const size_t pitch = size_t(bytes) / size_t(m_info.height);
+            for (int32_t y = 0; y < m_info.height; ++y)
+                std::memcpy(rows + pitch * size_t(m_info.height - 1 - y), m_buffer.data() + pitch * size_t(y), pitch);
+            return 0;
         }
         // Read at once into the buffer; asked for the size only when it is short.
         HRESULT read = AVIStreamRead(m_stream, n, 1, m_buffer.data(), LONG(m_buffer.size()), &bytes, &samples);
@@ -203,6 +206,7 @@ private:
     CVideoStreamInfo m_info;
     uint32_t m_palette[256] = {};
     LONG m_last = -2;
+    bool m_topDown = false;  // plain rows stored top row first
     LONG m_lastReadable = -1;
 };
 

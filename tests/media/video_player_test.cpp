@@ -137,7 +137,7 @@ TEST_F(VideoPlayerTest, FramesComeInTheTargetsOwnLayoutWhenTheDecompressorGivesI
     // The bit count asked for (0: none); 5-6-5 surfaces take 5-5-5 frames
     // and widen them row by row. None goes through the intermediate.
     const struct { int32_t bits, depth, asked; } cases[] = {
-        {24, 32, 32}, {24, 15, 16}, {16, 24, 24}, {24, 16, 16}, {8, 32, 32}, {32, 32, 0},
+        {24, 32, 32}, {24, 15, 16}, {24, 16, 16}, {16, 24, 0}, {32, 32, 0}, {24, 24, 0},
     };
     m_video.givesAnyOutput = true;
     for (const auto& c : cases) {
@@ -155,7 +155,7 @@ TEST_F(VideoPlayerTest, FramesComeInTheTargetsOwnLayoutWhenTheDecompressorGivesI
         // Asked once for the depth, not at every frame.
         EXPECT_EQ(m_video.outputsAsked, c.asked ? std::vector<int32_t>{c.asked} : std::vector<int32_t>{});
         EXPECT_EQ(p.Info()->bitCount, c.asked ? c.asked : c.bits);
-        EXPECT_FALSE(p.Intermediate().IsValid());
+        EXPECT_EQ(p.Intermediate().IsValid(), c.bits == 16 && c.depth == 24);
     }
     // Another target depth asks again; the frame is decoded anew in its layout.
     m_video.info = {25, 1, 10, 16, 8, 24};
@@ -164,9 +164,9 @@ TEST_F(VideoPlayerTest, FramesComeInTheTargetsOwnLayoutWhenTheDecompressorGivesI
     ASSERT_TRUE(p.Open("movie.avi"));
     ASSERT_TRUE(p.Step(0, Target(32)));
     p.SetFrame(5);
-    ASSERT_TRUE(p.Step(0, Target(24)));
-    ExpectFrame(&m_target, 5, false);
-    EXPECT_EQ(m_video.outputsAsked, (std::vector<int32_t>{32, 24}));
+    ASSERT_TRUE(p.Step(0, Target(15)));
+    ExpectFrame(&m_target, 5, true);
+    EXPECT_EQ(m_video.outputsAsked, (std::vector<int32_t>{32, 16}));
 }
 
 TEST_F(VideoPlayerTest, EightBitFramesBringTheirPalette) {
