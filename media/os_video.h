@@ -27,6 +27,10 @@ public:
     virtual int32_t DecodeFrame(int32_t frame, uint8_t* rows, int32_t size) = 0;
     // The 256 colours of 8-bit frames, 0x00RRGGBB.
     virtual const uint32_t* Palette() const = 0;
+    // Asks for frames of another bit count (16, 24 or 32) from now on, so
+    // that they land in a surface of that depth without a conversion; false
+    // (the frames stay as they were) when the decompressor cannot give them.
+    virtual bool SelectOutput(int32_t bitCount) { return bitCount == Info().bitCount; }
 };
 
 // The commands the Video class gives its MCIWnd window.

@@ -37,39 +37,46 @@ bool WriteRows(const uint8_t* rows, const CVideoStreamInfo& info, const uint32_t
 // low bits and widen by shifting up, as the surface library's blits do.
 using RowConverter = void (*)(const uint8_t* from, uint8_t* to, int32_t width);
 
+// Whole pixels are loaded and stored as words (memcpy), which the compiler
+// turns into vector loads; per byte the loops cost as much as the decoder.
 void Rgb24To32(const uint8_t* from, uint8_t* to, int32_t width) {
-    for (int32_t x = 0; x < width; ++x, from += 3, to += 4) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        to[3] = 0;
+    int32_t x = 0;
+    // Four bytes read per pixel, the fourth masked off: stops a pixel early.
+    for (; x + 1 < width; ++x, from += 3, to += 4) {
+        uint32_t v;
+        std::memcpy(&v, from, 4);
+        v &= 0xFFFFFF;
+        std::memcpy(to, &v, 4);
+    }
+    for (; x < width; ++x, from += 3, to += 4) {
+        const uint32_t v = from[0] | from[1] << 8 | uint32_t(from[2]) << 16;
+        std::memcpy(to, &v, 4);
     }
 }
 
 void Rgb555To32(const uint8_t* from, uint8_t* to, int32_t width) {
     for (int32_t x = 0; x < width; ++x, from += 2, to += 4) {
-        const uint32_t v = from[0] | from[1] << 8;
-        to[0] = uint8_t((v & 31) << 3);
-        to[1] = uint8_t(((v >> 5) & 31) << 3);
-        to[2] = uint8_t(((v >> 10) & 31) << 3);
-        to[3] = 0;
+        uint16_t p;
+        std::memcpy(&p, from, 2);
+        const uint32_t v = p;
+        const uint32_t w = (v & 31) << 3 | ((v >> 5) & 31) << 11 | ((v >> 10) & 31) << 19;
+        std::memcpy(to, &w, 4);
     }
 }
 
 void Rgb24To565(const uint8_t* from, uint8_t* to, int32_t width) {
     for (int32_t x = 0; x < width; ++x, from += 3, to += 2) {
-        const uint32_t v = (from[2] >> 3) << 11 | (from[1] >> 2) << 5 | from[0] >> 3;
-        to[0] = uint8_t(v);
-        to[1] = uint8_t(v >> 8);
+        const uint16_t v = uint16_t((from[2] >> 3) << 11 | (from[1] >> 2) << 5 | from[0] >> 3);
+        std::memcpy(to, &v, 2);
     }
 }
 
 void Rgb555To565(const uint8_t* from, uint8_t* to, int32_t width) {
     for (int32_t x = 0; x < width; ++x, from += 2, to += 2) {
-        const uint32_t v = from[0] | from[1] << 8;
-        const uint32_t w = (v & 0x7C00) << 1 | (v & 0x03E0) << 1 | (v & 31);
-        to[0] = uint8_t(w);
-        to[1] = uint8_t(w >> 8);
+        uint16_t v;
+        std::memcpy(&v, from, 2);
+        const uint16_t w = uint16_t((v & 0x7FE0) << 1 | (v & 31));
+        std::memcpy(to, &w, 2);
     }
 }
 

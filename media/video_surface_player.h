@@ -59,6 +59,8 @@ public:
 private:
     // Decodes frame into the target; false stops the player.
     bool Show(int32_t frame, CSurface* target);
+    // Asks the stream once for each target depth for frames of that depth.
+    void MatchOutputTo(const CSurface* target);
     void Restart() { m_current = -1; }
 
     std::unique_ptr<COsVideoStream> m_stream;
@@ -72,4 +74,6 @@ private:
     int32_t m_displayed = 0;
     int32_t m_decoded = -1;  // the frame in the target; -1 none
     int32_t m_frameCount = 0;
+    int32_t m_outputAskedFor = 0;  // the target depth the frames were last matched to
+    int32_t m_streamBits = 0;      // the frames' bit count as the stream opened
 };

@@ -55,6 +55,7 @@ public:
         // the AVI library must not be asked to read past them.
         m_lastReadable = m_info.length > 0 ? AVIStreamFindSample(m_stream, m_info.length - 1, FIND_PREV | FIND_ANY) : -1;
         if (m_info.width <= 0 || m_info.height <= 0 || m_info.width > 16384 || m_info.height > 16384) return false;
+        if (in->biCompression == BI_RGB) return OpenUncompressed(size_t(formatSize));
         // The stream's own depth when a decompressor gives it, else 24 or 32 bits.
         const int wanted[] = {in->biBitCount, 24, 32, 16};
         for (int bits : wanted) {
@@ -81,8 +82,48 @@ public:
         return true;
     }
 
+    // Frames stored as plain DIB rows need no decompressor (none is
+    // installed for them): they are read as they stand, 8-bit ones with the
+    // colours of the stream's format.
+    bool OpenUncompressed(size_t formatSize) {
+        const BITMAPINFOHEADER* in = InputHeader();
+        const int bits = in->biBitCount;
+        if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || in->biSize > formatSize) return false;
+        m_topDown = in->biHeight < 0;  // turned over as each frame is read
+        SetOutput(bits);
+        if (bits == 8) {
+            const size_t room = (formatSize - in->biSize) / sizeof(RGBQUAD);
+            const size_t used = in->biClrUsed == 0 || in->biClrUsed > 256 ? 256 : in->biClrUsed;
+            const RGBQUAD* colours = reinterpret_cast<const RGBQUAD*>(m_input.data() + in->biSize);
+            for (size_t i = 0; i < used && i < room; ++i)
+                m_palette[i] = uint32_t(colours[i].rgbRed) << 16 | uint32_t(colours[i].rgbGreen) << 8 | colours[i].rgbBlue;
+        }
+        return true;
+    }
+
     const CVideoStreamInfo& Info() const override { return m_info; }
     const uint32_t* Palette() const override { return m_palette; }
+
+    bool SelectOutput(int32_t bits) override {
+        if (bits == m_info.bitCount) return true;
+        if (m_decompressor == nullptr || (bits != 16 && bits != 24 && bits != 32)) return false;
+        const CFormat before = m_output;
+        const int32_t beforeBits = m_info.bitCount;
+        SetOutput(bits);
+        if (ICDecompressQuery(m_decompressor, InputHeader(), &m_output.header) == ICERR_OK) {
+            if (m_begun) ICDecompressEnd(m_decompressor);
+            m_begun = ICDecompressBegin(m_decompressor, InputHeader(), &m_output.header) == ICERR_OK;
+            if (m_begun) {
+                m_last = -2;  // delta frames build on a picture of the old layout
+                return true;
+            }
+        }
+        m_output = before;
+        m_info.bitCount = beforeBits;
+        if (!m_begun) m_begun = ICDecompressBegin(m_decompressor, InputHeader(), &m_output.header) == ICERR_OK;
+        m_last = -2;
+        return false;
+    }
 
     int32_t DecodeFrame(int32_t frame, uint8_t* rows, int32_t size) override {
         if (frame < 0 || frame > m_lastReadable || size < int32_t(m_output.header.biSizeImage)) return 1;
@@ -123,11 +164,30 @@ private:
 
     int32_t DecodeOne(LONG n, uint8_t* rows) {
         LONG bytes = 0, samples = 0;
-        if (AVIStreamRead(m_stream, n, 1, nullptr, 0, &bytes, &samples) != 0 || bytes < 0 || bytes > kMaxCompressedFrame)
-            return 1;
-        if (size_t(bytes) > m_buffer.size()) m_buffer.resize(size_t(bytes));
+        if (m_decompressor == nullptr) {
+            // Plain rows: a frame of another size is not one of this stream.
+            if (AVIStreamRead(m_stream, n, 1, nullptr, 0, &bytes, &samples) != 0) return 1;
+            if (bytes == 0) return 0;  // a dropped frame: the picture stays
+            if (bytes != LONG(m_output.header.biSizeImage)) return 1;
+            if (!m_topDown) return AVIStreamRead(m_stream, n, 1, rows, bytes, &bytes, &samples) == 0 ? 0 : 1;
+            m_buffer.resize(size_t(bytes));
+            if (AVIStreamRead(m_stream, n, 1, m_buffer.data(), bytes, &bytes, &samples) != 0) return 1;
+            const size_t pitch = size_t(bytes) / size_t(m_info.height);
+            for (int32_t y = 0; y < m_info.height; ++y)
+                std::memcpy(rows + pitch * size_t(m_info.height - 1 - y), m_buffer.data() + pitch * size_t(y), pitch);
+            return 0;
+        }
+        // Read at once into the buffer; asked for the size only when it is short.
+        HRESULT read = AVIStreamRead(m_stream, n, 1, m_buffer.data(), LONG(m_buffer.size()), &bytes, &samples);
+        if (read == AVIERR_BUFFERTOOSMALL) {
+            if (AVIStreamRead(m_stream, n, 1, nullptr, 0, &bytes, &samples) != 0 || bytes < 0 ||
+                bytes > kMaxCompressedFrame)
+                return 1;
+            m_buffer.resize(size_t(bytes));
+            read = AVIStreamRead(m_stream, n, 1, m_buffer.data(), LONG(m_buffer.size()), &bytes, &samples);
+        }
+        if (read != 0 || bytes < 0) return 1;
         if (bytes == 0) return 0;  // a dropped frame: the picture stays
-        if (AVIStreamRead(m_stream, n, 1, m_buffer.data(), LONG(m_buffer.size()), &bytes, &samples) != 0) return 1;
         BITMAPINFOHEADER in = *InputHeader();
         in.biSizeImage = DWORD(bytes);
         const bool key = AVIStreamFindSample(m_stream, n, FIND_PREV | FIND_KEY) == n;
@@ -146,6 +206,7 @@ private:
     CVideoStreamInfo m_info;
     uint32_t m_palette[256] = {};
     LONG m_last = -2;
+    bool m_topDown = false;  // plain rows stored top row first
     LONG m_lastReadable = -1;
 };
 

@@ -15,8 +15,10 @@ inline uint8_t FramePixel(int32_t n, int32_t x, int32_t y) { return uint8_t(n * 
 
 class FakeStream : public COsVideoStream {
 public:
-    FakeStream(const CVideoStreamInfo& info, int32_t readable, std::vector<int32_t>* decoded)
-        : m_info(info), m_readable(readable), m_decoded(decoded) {
+    FakeStream(const CVideoStreamInfo& info, int32_t readable, std::vector<int32_t>* decoded,
+               std::vector<int32_t>* outputsAsked = nullptr, bool givesAnyOutput = false)
+        : m_info(info), m_readable(readable), m_decoded(decoded), m_outputsAsked(outputsAsked),
+          m_givesAnyOutput(givesAnyOutput) {
         for (uint32_t i = 0; i < 256; ++i) m_palette[i] = (i << 16) | ((255 - i) << 8) | (i / 2);
     }
     const CVideoStreamInfo& Info() const override { return m_info; }
@@ -41,11 +43,20 @@ public:
         return 0;
     }
     const uint32_t* Palette() const override { return m_palette; }
+    // As a decompressor that gives 16, 24 and 32 bits when givesAnyOutput.
+    bool SelectOutput(int32_t bitCount) override {
+        if (m_outputsAsked) m_outputsAsked->push_back(bitCount);
+        if (!m_givesAnyOutput || (bitCount != 16 && bitCount != 24 && bitCount != 32)) return false;
+        m_info.bitCount = bitCount;
+        return true;
+    }
 
 private:
     CVideoStreamInfo m_info;
     int32_t m_readable;
     std::vector<int32_t>* m_decoded;
+    std::vector<int32_t>* m_outputsAsked;
+    bool m_givesAnyOutput;
     uint32_t m_palette[256];
 };
 
@@ -62,7 +73,7 @@ public:
     COsVideoStream* OpenStream(const char* path) override {
         opened.push_back(path);
         if (std::string(path).find(".avi") == std::string::npos) return nullptr;
-        return new FakeStream(info, readable < 0 ? info.length : readable, &decoded);
+        return new FakeStream(info, readable < 0 ? info.length : readable, &decoded, &outputsAsked, givesAnyOutput);
     }
     void* CreateMciWindow(void*, uint32_t style, const char* file) override {
         windowStyle = style;
@@ -75,6 +86,8 @@ public:
     int32_t readable = -1;  // frames that decode; -1: all
     std::vector<std::string> opened;
     std::vector<int32_t> decoded;
+    std::vector<int32_t> outputsAsked;  // bit counts the streams were asked for
+    bool givesAnyOutput = false;
     int inits = 0, exits = 0;
     uint32_t windowStyle = 0;
     std::string windowFile;

@@ -53,6 +53,13 @@ for name, codec, size, rate, seconds in MOVIES:
         "-c:v", codec, "-g", "12", avi)
     run("-i", avi, "-f", "rawvideo", "-pix_fmt", "bgr24", os.path.join(out, name + ".bgr"))
 
+# Plain 8-bit rows with their palette: the one 8-bit AVI ffmpeg writes.
+avi = os.path.join(out, "palette-10fps.avi")
+run("-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1",
+    "-vf", "split[a][b];[a]palettegen=max_colors=256[p];[b][p]paletteuse",
+    "-c:v", "rawvideo", "-pix_fmt", "pal8", avi)
+run("-i", avi, "-f", "rawvideo", "-pix_fmt", "bgr24", os.path.join(out, "palette-10fps.bgr"))
+
 base = os.path.join(out, "video1-10fps.avi")
 patched(base, os.path.join(out, "rate0.avi"), rate=0)
 patched(base, os.path.join(out, "slow.avi"), rate=1, scale=3)

@@ -133,6 +133,42 @@ TEST_F(VideoPlayerTest, FramesReachTheSurfaceStraightOrThroughTheIntermediate) {
     }
 }
 
+TEST_F(VideoPlayerTest, FramesComeInTheTargetsOwnLayoutWhenTheDecompressorGivesIt) {
+    // The bit count asked for (0: none); 5-6-5 surfaces take 5-5-5 frames
+    // and widen them row by row. None goes through the intermediate.
+    const struct { int32_t bits, depth, asked; } cases[] = {
+        {24, 32, 32}, {24, 15, 16}, {24, 16, 16}, {16, 24, 0}, {32, 32, 0}, {24, 24, 0},
+    };
+    m_video.givesAnyOutput = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits into " + std::to_string(c.depth));
+        m_video.info = {25, 1, 10, 16, 8, c.bits};
+        m_video.outputsAsked.clear();
+        CVideoSurfacePlayer p;
+        ASSERT_TRUE(p.Open("movie.avi"));
+        CSurface* s = Target(c.depth);
+        for (int32_t n : {0, 7, 3}) {
+            p.SetFrame(n);
+            ASSERT_TRUE(p.Step(0, s));
+            ExpectFrame(s, n, c.depth < 24 || c.bits == 16);
+        }
+        // Asked once for the depth, not at every frame.
+        EXPECT_EQ(m_video.outputsAsked, c.asked ? std::vector<int32_t>{c.asked} : std::vector<int32_t>{});
+        EXPECT_EQ(p.Info()->bitCount, c.asked ? c.asked : c.bits);
+        EXPECT_EQ(p.Intermediate().IsValid(), c.bits == 16 && c.depth == 24);
+    }
+    // Another target depth asks again; the frame is decoded anew in its layout.
+    m_video.info = {25, 1, 10, 16, 8, 24};
+    m_video.outputsAsked.clear();
+    CVideoSurfacePlayer p;
+    ASSERT_TRUE(p.Open("movie.avi"));
+    ASSERT_TRUE(p.Step(0, Target(32)));
+    p.SetFrame(5);
+    ASSERT_TRUE(p.Step(0, Target(15)));
+    ExpectFrame(&m_target, 5, true);
+    EXPECT_EQ(m_video.outputsAsked, (std::vector<int32_t>{32, 16}));
+}
+
 TEST_F(VideoPlayerTest, EightBitFramesBringTheirPalette) {
     m_video.info = {25, 1, 4, 16, 8, 8};
     CVideoSurfacePlayer p;

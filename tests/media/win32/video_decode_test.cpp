@@ -1,8 +1,8 @@
-// AVI files made by ffmpeg (msvideo1 and cinepak) decoded by Wine's own
-// decompressors through the platform layer, frame by frame against ffmpeg's
-// decodes; the surface player into surfaces of the movie's depth (straight)
-// and of another (through the intermediate surface); and files with broken
-// headers or cut short.
+// AVI files made by ffmpeg (msvideo1 and cinepak, decoded by Wine's own
+// decompressors; plain 8-bit rows, read as they stand) through the platform
+// layer, frame by frame against ffmpeg's decodes; the surface player into
+// surfaces of the movie's depth (straight) and of another (through the
+// intermediate surface); and files with broken headers or cut short.
 #include "graphics2d/image_to_surface.h"
 #include "graphics2d/surface.h"
 #include "graphics2d/surface_registry.h"
@@ -59,7 +59,8 @@ int Reference(const std::vector<uint8_t>& raw, int32_t w, int32_t h, int32_t n, 
 }
 
 // Frame n decoded here (bottom-up DIB rows) against ffmpeg's.
-Difference CompareRows(const uint8_t* rows, const CVideoStreamInfo& info, const std::vector<uint8_t>& raw, int32_t n) {
+Difference CompareRows(const uint8_t* rows, const CVideoStreamInfo& info, const uint32_t* palette,
+                       const std::vector<uint8_t>& raw, int32_t n) {
     Difference d;
     const int32_t pitch = FrameRowBytes(info.width, info.bitCount);
     double sum = 0;
@@ -73,6 +74,8 @@ Difference CompareRows(const uint8_t* rows, const CVideoStreamInfo& info, const 
                     const int five = (v >> (5 * c)) & 31;
                     ch[c] = five << 3 | five >> 2;
                 }
+            } else if (info.bitCount == 8) {
+                for (int c = 0; c < 3; ++c) ch[c] = int(palette[row[x]] >> (8 * c) & 0xFF);
             } else {
                 for (int c = 0; c < 3; ++c) ch[c] = row[x * (info.bitCount / 8) + c];
             }
@@ -117,6 +120,7 @@ const Movie kMovies[] = {
     {"video1-10fps", 10, 1, 20, 16},
     {"cinepak-25fps", 25, 1, 50, 24},
     {"cinepak-ntsc", 30000, 1001, 60, 24},
+    {"palette-10fps", 10, 1, 10, 8},  // plain rows, no decompressor
 };
 
 using VideoDecode = VideoLibrary;
@@ -136,10 +140,10 @@ TEST_F(VideoDecode, WinesDecompressorsGiveFfmpegsFrames) {
         ASSERT_EQ(raw.size(), size_t(m.frames) * 160 * 120 * 3);
         std::vector<uint8_t> rows(size_t(FrameRowBytes(160, info.bitCount)) * 120);
         // In order, then jumps back and forth (decoded from the key frame before).
-        for (int32_t n : {0, 1, 2, 7, 13, m.frames - 1, 3, 12}) {
+        for (int32_t n : {0, 1, 2, 7, m.frames - 1, 3, 8}) {
             SCOPED_TRACE(n);
             ASSERT_EQ(stream->DecodeFrame(n, rows.data(), int32_t(rows.size())), 0);
-            const Difference d = CompareRows(rows.data(), info, raw, n);
+            const Difference d = CompareRows(rows.data(), info, stream->Palette(), raw, n);
             EXPECT_LT(d.mean, 1.5);
             EXPECT_LE(d.max, 16);
         }
@@ -154,7 +158,7 @@ TEST_F(VideoSurfaceTest, FramesInSurfacesOfTheMoviesDepthAndOfAnother) {
     const struct { const char* movie; int32_t depth; bool intermediate; } cases[] = {
         {"video1-10fps", 15, false}, {"video1-10fps", 32, false}, {"video1-10fps", 24, true},
         {"cinepak-25fps", 24, false}, {"cinepak-25fps", 32, false}, {"cinepak-25fps", 16, false},
-        {"cinepak-25fps", 15, true},
+        {"cinepak-25fps", 15, false}, {"palette-10fps", 8, false}, {"palette-10fps", 32, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.movie) + " into " + std::to_string(c.depth));
