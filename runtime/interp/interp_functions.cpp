@@ -35,6 +35,7 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
 CCallScope* CInterpretor::NewScope() {
     CCallScope* scope = new CCallScope(this);
     scope->m_alive = 1;
+    ++m_scopesMade;
     return scope;
 }
 
@@ -53,6 +54,7 @@ void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
     if (scope->m_variables.GetVacantCount() != 0)
         RetireVacantVariables(scope);
     delete scope;
+    --m_scopesMade;
 }
 
 // What DropVariablesFromLevel does at the end of a call whose body made
@@ -192,8 +194,10 @@ void CInterpretor::RetireVacantVariables(CIBaseObjectVar* table) {
 }
 
 void CInterpretor::FreePools() {
-    while (m_scopePoolCount != 0)
+    while (m_scopePoolCount != 0) {
         delete m_scopePool[--m_scopePoolCount];
+        --m_scopesMade;
+    }
     for (CVariable* variable : m_variablePool)
         delete variable;
     m_variablePool.clear();
@@ -409,7 +413,7 @@ void CInterpretor::RunBodyInsideVar(const CFunctionRecord* function) {
 // theirs after it, so that each call finds the parameters its function's
 // last call kept.)
 void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    LocalScope local(this);
+    LocalScope local(this, function);
     StepInstr();
     if (m_varDeclared == nullptr)
         EvalArgumentsByTranslation();
@@ -419,7 +423,7 @@ void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClas
 }
 
 void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    LocalScope local(this);
+    LocalScope local(this, function);
     RunTranslatedBody(local.Get(), function, thisObject);
 }
 
