@@ -39,6 +39,16 @@ CCallScope* CInterpretor::NewScope() {
     return scope;
 }
 
+// AcquireScopeFor when the top scope of the pool kept another function's
+// parameters.
+__attribute__((noinline)) CCallScope* CInterpretor::AcquireScopeForOthers(const CFunctionRecord* function) {
+    if (CCallScope* scope = TakePooledScopeOf(function))
+        return scope;
+    if (m_scopesMade < kScopesMadeForFunctions)
+        return NewScope();
+    return AcquireScope();
+}
+
 void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
     // Parameters left by the call stay for the next call of its function.
     const bool dormant = scope->m_dormantBlock != nullptr && scope->m_variables.GetCount() == scope->m_dormantCount;

@@ -1282,6 +1282,7 @@ private:
     // one object, called one after another) so keep a scope each, instead
     // of taking the same one and binding it anew at every call.
     inline CCallScope* AcquireScopeFor(const CFunctionRecord* function);
+    CCallScope* AcquireScopeForOthers(const CFunctionRecord* function);
     // One of the last scopes given back that kept function's parameters;
     // null when none did.
     inline CCallScope* TakePooledScopeOf(const CFunctionRecord* function);
@@ -1781,11 +1782,11 @@ inline CCallScope* CInterpretor::TakePooledScopeOf(const CFunctionRecord* functi
 }
 
 inline CCallScope* CInterpretor::AcquireScopeFor(const CFunctionRecord* function) {
-    if (CCallScope* scope = TakePooledScopeOf(function))
-        return scope;
-    if (m_scopesMade < kScopesMadeForFunctions)
-        return NewScope();
-    return AcquireScope();
+    // (The top one first, inline: a recursion or a loop of calls of one
+    // function finds its scope there.)
+    if (m_scopePoolCount != 0 && m_scopePool[m_scopePoolCount - 1]->m_dormantBlock == function->block)
+        return m_scopePool[--m_scopePoolCount];
+    return AcquireScopeForOthers(function);
 }
 
 inline CCallScope* CInterpretor::AcquireScopeBeneath(const CFunctionRecord* function) {
