@@ -1287,8 +1287,9 @@ private:
     // null when none did.
     inline CCallScope* TakePooledScopeOf(const CFunctionRecord* function);
     // A call whose arguments made calls takes its scope after them, and
-    // they gave theirs back on top of the pool: unless the top one kept its
-    // function's parameters, it takes another (the one under the top), and
+    // they gave theirs back on top of the pool: unless one of the last
+    // scopes given back kept its function's parameters (TakePooledScopeOf),
+    // it takes another than the top one (the one under the top), and
     // gives its own back under the top, so that both keep finding their
     // parameters call after call.
     inline CCallScope* AcquireScopeBeneath(const CFunctionRecord* function);
