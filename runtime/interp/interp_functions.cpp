@@ -35,7 +35,18 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
 CCallScope* CInterpretor::NewScope() {
     CCallScope* scope = new CCallScope(this);
     scope->m_alive = 1;
+    ++m_scopesMade;
     return scope;
+}
+
+// AcquireScopeFor when the top scope of the pool kept another function's
+// parameters.
+__attribute__((noinline)) CCallScope* CInterpretor::AcquireScopeForOthers(const CFunctionRecord* function) {
+    if (CCallScope* scope = TakePooledScopeOf(function))
+        return scope;
+    if (m_scopesMade < kScopesMadeForFunctions)
+        return NewScope();
+    return AcquireScope();
 }
 
 void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
@@ -53,6 +64,7 @@ void CInterpretor::ReleaseScopeSlowly(CCallScope* scope) {
     if (scope->m_variables.GetVacantCount() != 0)
         RetireVacantVariables(scope);
     delete scope;
+    --m_scopesMade;
 }
 
 // What DropVariablesFromLevel does at the end of a call whose body made
@@ -192,8 +204,10 @@ void CInterpretor::RetireVacantVariables(CIBaseObjectVar* table) {
 }
 
 void CInterpretor::FreePools() {
-    while (m_scopePoolCount != 0)
+    while (m_scopePoolCount != 0) {
         delete m_scopePool[--m_scopePoolCount];
+        --m_scopesMade;
+    }
     for (CVariable* variable : m_variablePool)
         delete variable;
     m_variablePool.clear();
@@ -409,7 +423,7 @@ void CInterpretor::RunBodyInsideVar(const CFunctionRecord* function) {
 // theirs after it, so that each call finds the parameters its function's
 // last call kept.)
 void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    LocalScope local(this);
+    LocalScope local(this, function);
     StepInstr();
     if (m_varDeclared == nullptr)
         EvalArgumentsByTranslation();
@@ -419,7 +433,7 @@ void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClas
 }
 
 void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
-    LocalScope local(this);
+    LocalScope local(this, function);
     RunTranslatedBody(local.Get(), function, thisObject);
 }
 

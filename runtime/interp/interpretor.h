@@ -1259,10 +1259,15 @@ private:
     // so a deep recursion makes no scope afresh per call.
     static constexpr std::size_t kScopePoolLimit = kValueStackSize;
     static constexpr std::size_t kVariablePoolLimit = 256;
+    // How deep AcquireScopeFor looks into the pool, and how many scopes it
+    // makes rather than bind another function's.
+    static constexpr std::size_t kScopeSearchDepth = 8;
+    static constexpr std::size_t kScopesMadeForFunctions = 16;
     // (The scopes in a fixed array: a call takes and gives back its scope
     // with a count and a slot.)
     CCallScope* m_scopePool[kScopePoolLimit] = {};
     std::size_t m_scopePoolCount = 0;
+    std::size_t m_scopesMade = 0;
     std::vector<CVariable*> m_variablePool;
     // A local scope from the pool (or a new one); back to the pool, with the
     // parameters of its call kept for the next call of the same function.
@@ -1271,9 +1276,20 @@ private:
             return NewScope();
         return m_scopePool[--m_scopePoolCount];
     }
+    // A scope for a call of function: one of the last scopes given back that
+    // kept its parameters, else a new one while the scopes made stay few,
+    // else the top one. Functions that call each other in turn (methods of
+    // one object, called one after another) so keep a scope each, instead
+    // of taking the same one and binding it anew at every call.
+    inline CCallScope* AcquireScopeFor(const CFunctionRecord* function);
+    CCallScope* AcquireScopeForOthers(const CFunctionRecord* function);
+    // One of the last scopes given back that kept function's parameters;
+    // null when none did.
+    inline CCallScope* TakePooledScopeOf(const CFunctionRecord* function);
     // A call whose arguments made calls takes its scope after them, and
-    // they gave theirs back on top of the pool: unless the top one kept its
-    // function's parameters, it takes another (the one under the top), and
+    // they gave theirs back on top of the pool: unless one of the last
+    // scopes given back kept its function's parameters (TakePooledScopeOf),
+    // it takes another than the top one (the one under the top), and
     // gives its own back under the top, so that both keep finding their
     // parameters call after call.
     inline CCallScope* AcquireScopeBeneath(const CFunctionRecord* function);
@@ -1752,9 +1768,33 @@ inline void CInterpretor::SetArgCount(int32_t count) {
         m_argHighWater = extent;
 }
 
+inline CCallScope* CInterpretor::TakePooledScopeOf(const CFunctionRecord* function) {
+    const std::size_t count = m_scopePoolCount;
+    const std::size_t last = count > kScopeSearchDepth ? count - kScopeSearchDepth : 0;
+    for (std::size_t i = count; i > last; --i) {
+        CCallScope* scope = m_scopePool[i - 1];
+        if (scope->m_dormantBlock == function->block) {
+            m_scopePool[i - 1] = m_scopePool[count - 1];
+            m_scopePoolCount = count - 1;
+            return scope;
+        }
+    }
+    return nullptr;
+}
+
+inline CCallScope* CInterpretor::AcquireScopeFor(const CFunctionRecord* function) {
+    // (The top one first, inline: a recursion or a loop of calls of one
+    // function finds its scope there.)
+    if (m_scopePoolCount != 0 && m_scopePool[m_scopePoolCount - 1]->m_dormantBlock == function->block)
+        return m_scopePool[--m_scopePoolCount];
+    return AcquireScopeForOthers(function);
+}
+
 inline CCallScope* CInterpretor::AcquireScopeBeneath(const CFunctionRecord* function) {
-    if (m_scopePoolCount == 0 || m_scopePool[m_scopePoolCount - 1]->m_dormantBlock == function->block)
-        return AcquireScope();
+    if (CCallScope* scope = TakePooledScopeOf(function))
+        return scope;
+    if (m_scopePoolCount == 0)
+        return NewScope();
     // (Any other scope rather than the top one, which the calls in the
     // arguments will want back.)
     if (m_scopePoolCount == 1)
@@ -1781,6 +1821,8 @@ inline void CInterpretor::ReleaseScope(CCallScope* scope) {
 class CInterpretor::LocalScope {
 public:
     explicit LocalScope(CInterpretor* interpretor) : m_interpretor(interpretor), m_object(interpretor->AcquireScope()) {}
+    LocalScope(CInterpretor* interpretor, const CFunctionRecord* function)
+        : m_interpretor(interpretor), m_object(interpretor->AcquireScopeFor(function)) {}
     ~LocalScope() { m_interpretor->ReleaseScope(m_object); }
     LocalScope(const LocalScope&) = delete;
     LocalScope& operator=(const LocalScope&) = delete;
