@@ -110,7 +110,8 @@ FakeDirect3D::FakeDirect3D() {
         [](void*) { return F().events.push_back("end"), 0; },
         [](void*, uint32_t type, const void* vertices, int32_t count, uint32_t flags) {
             const auto* v = static_cast<const LD3DVertex*>(vertices);
-            F().drawn.push_back({type, std::vector<LD3DVertex>(v, v + count), {}, flags});
+            F().drawn.push_back({type, std::vector<LD3DVertex>(v, v + count), {}, flags, F().renderStates,
+                                 F().stageStates, F().stage1States, F().bound[0]});
             F().events.push_back("draw");
             return ++F().draws, 0;
         },
@@ -118,12 +119,16 @@ FakeDirect3D::FakeDirect3D() {
            uint32_t flags) {
             const auto* v = static_cast<const LD3DVertex*>(vertices);
             F().drawn.push_back({type, std::vector<LD3DVertex>(v, v + count),
-                                 std::vector<uint16_t>(indices, indices + indexCount), flags});
+                                 std::vector<uint16_t>(indices, indices + indexCount), flags, F().renderStates,
+                                 F().stageStates, F().stage1States, F().bound[0]});
             F().events.push_back("draw");
             return ++F().draws, 0;
         },
         [](void*, void** dd) { return F().Out("renderTargetDirectDraw", dd); },
-        [](void*, int32_t, int32_t, uint32_t flags, uint32_t, float) { return F().clears.push_back(flags), 0; },
+        [](void*, int32_t, int32_t, uint32_t flags, uint32_t, float z) {
+            F().clearDepths.push_back(z);
+            return F().clears.push_back(flags), 0;
+        },
         [](void*, int32_t* x, int32_t* y) { *x = 10, *y = 20; },
         [](void*) { return 0x10CF0000; },
         [](void*, int32_t) {},

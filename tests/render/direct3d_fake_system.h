@@ -29,7 +29,10 @@ struct FakeDirect3D {
         std::vector<LD3DVertex> vertices;
         std::vector<uint16_t> indices;
         uint32_t flags;
+        std::map<uint32_t, uint32_t> states, stage0, stage1;  // in force at the draw
+        void* texture0;
     };
+    std::vector<float> clearDepths;
     std::vector<Draw> drawn;
     // The order of scene, texture, state and draw calls: "begin", "end",
     // "draw", "texture <stage> <set|null>", "rs <state> <value>".
