@@ -53,7 +53,9 @@ LD3DPairMap PairMap(const LTexture* t) {
     float tx, ty, ox, oy;
     t->GetTiling(&tx, &ty);
     t->GetOffset(&ox, &oy);
-    return LD3DPairMap(tx, ty, ox, oy);
+    LD3DPairMap map(tx, ty, ox, oy);
+    map.NearestTexel(t->GetWidth(), t->GetHeight());
+    return map;
 }
 
 uint32_t Lit(const uint8_t* c) { return D3DArgb(c[3], c[0], c[1], c[2]); }

@@ -27,7 +27,13 @@ class LD3DCacheVertices : public LCacheVertexArray {
 public:
     std::vector<L3DPoint*> points;
     std::vector<LD3DVertex> vertices;
+    // Lambert batches: three vertices of its own per triangle, drawn in order.
+    std::vector<LD3DVertex> own;
+    std::vector<uint16_t> order;
 };
+
+// Triangles per draw of a Lambert batch: their vertices are numbered in 16 bits.
+constexpr int32_t kOwnTrianglesPerDraw = 0xFFFF / 3;
 
 // The device samples a pixel at its integer corner, the engine at its
 // centre (as for the polygons).
@@ -42,7 +48,9 @@ LD3DPairMap PairMap(const LTexture* t) {
     float tx, ty, ox, oy;
     t->GetTiling(&tx, &ty);
     t->GetOffset(&ox, &oy);
-    return LD3DPairMap(tx, ty, ox, oy);
+    LD3DPairMap map(tx, ty, ox, oy);
+    map.NearestTexel(t->GetWidth(), t->GetHeight());
+    return map;
 }
 
 uint32_t LitColour(const L3DPoint* p) { return D3DArgb(p->colour[3], p->colour[0], p->colour[1], p->colour[2]); }
@@ -272,11 +280,25 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
     }
     const uint16_t* indices = cache->GetIndices();
     const int32_t indexCount = indices ? cache->GetIndexCount() / 3 * 3 : 0;
-    const auto eachTriangle = [&](auto&& f) {
+    // One colour per triangle: the mean of its three lit colours. Triangles
+    // share vertices, so each gets three of its own (a shared vertex would
+    // carry the colour of whichever triangle wrote it last).
+    array->own.clear();
+    const auto ownColours = [&](auto&& colourOf) {
+        const size_t n = array->vertices.size();
         for (int32_t i = 0; i < indexCount; i += 3) {
             const uint16_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-            if (a < array->vertices.size() && b < array->vertices.size() && c < array->vertices.size())
-                f(array->vertices[a], array->vertices[b], array->vertices[c]);
+            if (a >= n || b >= n || c >= n) continue;
+            const LD3DVertex* v = array->vertices.data();
+            const uint32_t colour = colourOf(LambertMean(v[a].diffuse, v[b].diffuse, v[c].diffuse));
+            for (uint16_t k : {a, b, c}) {
+                array->own.push_back(v[k]);
+                array->own.back().diffuse = colour;
+            }
+        }
+        if (array->order.size() < size_t(3 * kOwnTrianglesPerDraw)) {
+            array->order.resize(size_t(3 * kOwnTrianglesPerDraw));
+            for (size_t k = 0; k < array->order.size(); ++k) array->order[k] = uint16_t(k);
         }
     };
     const uint32_t fill = (m.flags & LMaterial::kWireFrame) ? kFillWireframe : kFillSolid;
@@ -291,9 +313,7 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
         } else if (lambert) {
             RenderState(kShadeMode, kShadeFlat);
             TexturedLighting(kShadeLambert);
-            eachTriangle([](LD3DVertex& a, LD3DVertex& b, LD3DVertex& c) {
-                a.diffuse = b.diffuse = c.diffuse = LambertMean(a.diffuse, b.diffuse, c.diffuse);
-            });
+            ownColours([](uint32_t mean) { return mean; });
         } else {
             RenderState(kShadeMode, kShadeFlat);
             StageState(kColorArg1, kArgTexture);
@@ -318,9 +338,7 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
             for (LD3DVertex& v : array->vertices) v.diffuse = mix(v.diffuse);
         } else if (lambert) {
             StageState(kColorOp, kTexOpDisable);
-            eachTriangle([&](LD3DVertex& a, LD3DVertex& b, LD3DVertex& c) {
-                a.diffuse = b.diffuse = c.diffuse = mix(LambertMean(a.diffuse, b.diffuse, c.diffuse));
-            });
+            ownColours(mix);
             RenderState(kShadeMode, kShadeFlat);
         } else {
             for (LD3DVertex& v : array->vertices) v.diffuse = 0xFF000000u | colour;
@@ -328,9 +346,17 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
             RenderState(kShadeMode, kShadeFlat);
         }
     }
-    if (indexCount > 0)
+    if (lambert && !array->own.empty()) {
+        const int32_t total = int32_t(array->own.size());
+        for (int32_t from = 0; from < total; from += 3 * kOwnTrianglesPerDraw) {
+            const int32_t n = total - from < 3 * kOwnTrianglesPerDraw ? total - from : 3 * kOwnTrianglesPerDraw;
+            system.drawIndexedPrimitive(device3D, kPrimitiveTriangleList, array->own.data() + from, n,
+                                        array->order.data(), n, kDrawNoClipNoLight);
+        }
+    } else if (indexCount > 0) {
         system.drawIndexedPrimitive(device3D, kPrimitiveTriangleList, array->vertices.data(),
                                     int32_t(array->vertices.size()), indices, indexCount, kDrawNoClipNoLight);
+    }
     if (camera) camera->polygonsDrawn += indexCount / 3;
     if (second) {
         StageState(1, kColorOp, kTexOpDisable);

@@ -16,8 +16,13 @@ void LD3DPairMap::Apply(float u, float v, float* outU, float* outV) const {
         *outV = -v;
         return;
     }
-    *outU = (u - ox) * tx - cx;
-    *outV = -((v - oy) * ty - cy);
+    *outU = (u - ox) * tx - cx + halfU;
+    *outV = -((v - oy) * ty - cy) + halfV;
+}
+
+void LD3DPairMap::NearestTexel(int32_t width, int32_t height) {
+    halfU = width > 0 ? 0.5f / float(width) : 0.0f;
+    halfV = height > 0 ? 0.5f / float(height) : 0.0f;
 }
 
 namespace {

@@ -21,8 +21,13 @@ struct LD3DPairMap {
     LD3DPairMap() = default;
     LD3DPairMap(float tilingU, float tilingV, float offsetU, float offsetV);
     void Apply(float u, float v, float* outU, float* outV) const;
+    // Half a texel of a w x h texture added to every pair: the engine reads
+    // the texel nearest to a pair (centres at whole texels), the device's
+    // point filter the one the pair falls in.
+    void NearestTexel(int32_t width, int32_t height);
     bool textured = false;
     float tx = 1.0f, ty = 1.0f, ox = 0.0f, oy = 0.0f, cx = 1.0f, cy = 1.0f;
+    float halfU = 0.0f, halfV = 0.0f;
 };
 
 // 0xAARRGGBB from bytes.

@@ -277,8 +277,10 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 
 // The fixture scenes with point filtering and modulated lighting, as the
 // software frame is drawn. The textured scene (textures tiled and keyed, a
-// background and a keyed sprite, through material batches) is held to the
-// shares it reaches besides the worst interior difference.
+// background and a keyed sprite, through material batches) is compared at
+// the step of a 5-bit channel, since its keyed texture lives in a one-bit
+// alpha format of 15 bits, and held to the shares it reaches: texels still
+// fall a pixel apart along some of their boundaries.
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneAdjust offCorner = [](SoftwareScene& scene) { scene.MovePairsOffTheCorner(); };
@@ -290,7 +292,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         double interiorShare, edgeShare;
     } cases[] = {{"flat", SceneShading::Flat, 1, nullptr, 0.0, 0.011},
                  {"gouraud", SceneShading::Gouraud, 10, nullptr, 0.0, 0.011},
-                 {"textured", SceneShading::Textured, 1, offCorner, 0.01, 0.045}};
+                 {"textured", SceneShading::Textured, 8, offCorner, 0.015, 0.03}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {
