@@ -124,11 +124,12 @@ TEST_F(Direct3DDrawing, SameTextureTwiceBindsOnceAfterUploadingIt) {
     }
     EXPECT_EQ(fake.drawn[0].vertices.size(), 4u);
     EXPECT_EQ(fake.drawn[1].vertices.size(), 3u);
-    // Pairs (u, -v) shifted by the untiled texture's centring: (0,0)->(-1,1), (1,1)->(0,0).
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tu1, -1.0f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tv1, 1.0f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tu1, 0.0f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tv1, 0.0f);
+    // Pairs (u, -v) shifted by the untiled texture's centring, (0,0)->(-1,1)
+    // and (1,1)->(0,0), plus half a texel of the 4 x 4 texture.
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tu1, -0.875f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tv1, 1.125f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tu1, 0.125f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tv1, 0.125f);
 }
 
 TEST_F(Direct3DDrawing, ATextureThatCannotUploadDrawsUntextured) {
