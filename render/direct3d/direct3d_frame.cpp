@@ -38,10 +38,7 @@ void LRenderAPI_Direct3D::FrameFilters() {
 // At each scene start: no sprite drawn yet, keying and blending off.
 void LRenderAPI_Direct3D::ResetSceneState() {
     backgroundScenes = 0;
-    if (colorKeyOn) {
-        RenderState(kColorKeyEnable, 0);
-        colorKeyOn = 0;
-    }
+    SetColourKeying(0);
     BlendOff();
 }
 

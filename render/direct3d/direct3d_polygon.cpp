@@ -48,7 +48,9 @@ constexpr float kShadeLift = 1.0f;
 // The shared vertex array: valid during one routine call.
 LD3DVertex g_vertices[LPolygon_Direct3D::kMaxVertices];
 
-LD3DPairMap PairMap(const LTexture* t) {
+}  // namespace
+
+LD3DPairMap PairMapOf(const LTexture* t) {
     if (!t) return {};
     float tx, ty, ox, oy;
     t->GetTiling(&tx, &ty);
@@ -57,6 +59,8 @@ LD3DPairMap PairMap(const LTexture* t) {
     map.NearestTexel(t->GetWidth(), t->GetHeight());
     return map;
 }
+
+namespace {
 
 uint32_t Lit(const uint8_t* c) { return D3DArgb(c[3], c[0], c[1], c[2]); }
 
@@ -107,7 +111,7 @@ bool LPolygon_Direct3D::FillVertices(bool secondLayer) {
     if (r && r->clippedDraw && !m_drawPoints) return true;
     const LTexture* first = material ? material->GetTexture(0) : nullptr;
     const LTexture* second = secondLayer && material ? material->GetTexture(1) : nullptr;
-    const LD3DPairMap map0 = PairMap(first), map1 = PairMap(second);
+    const LD3DPairMap map0 = PairMapOf(first), map1 = PairMapOf(second);
     const bool envSecond = second && (second->GetFlags() & LTexture::kEnvMapped);
     const LCameraView* camera = envSecond ? GetCurrentCamera() : nullptr;
     L3DPoint* const* list = DrawList();
@@ -122,15 +126,7 @@ bool LPolygon_Direct3D::FillVertices(bool secondLayer) {
         map0.Apply(u, v, &out.tu1, &out.tv1);
         if (!second) continue;
         if (envSecond && camera && !m_drawPoints) {
-            // The normal turned by the object, then seen from the camera.
-            float turned[3];
-            if (owner)
-                LMatrix34::RotateVector(owner->GetRotation().m, p->normal, turned);
-            else
-                for (int k = 0; k < 3; ++k) turned[k] = p->normal[k];
-            const float* rows = camera->rows;
-            out.tu2 = (1.0f - (rows[0] * turned[0] + rows[1] * turned[1] + rows[2] * turned[2])) * 0.5f;
-            out.tv2 = (1.0f - (rows[3] * turned[0] + rows[4] * turned[1] + rows[5] * turned[2])) * 0.5f;
+            EnvironmentPair(p, camera, &out.tu2, &out.tv2);
         } else if (envSecond && p->device) {
             out.tu2 = p->device->u1, out.tv2 = p->device->v1;
         } else {

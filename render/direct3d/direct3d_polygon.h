@@ -17,6 +17,11 @@
 
 class LCameraView;
 class L3DWorld;
+class LTexture;
+
+// The device pairs of a texture's polygon pairs (none: untextured), read
+// at the nearest texel.
+LD3DPairMap PairMapOf(const LTexture* texture);
 
 class LPolygon_Direct3D : public LPolygon {
 public:

@@ -155,6 +155,7 @@ private:
     void UntexturedShading(int32_t shading);
     void TexturedLighting(int32_t shading);
     void AdditiveSetup();
+    void SetColourKeying(uint8_t on);
     void DepthStates();
     // No culling for a double-sided world, else the engine's back faces.
     void WorldCulling();

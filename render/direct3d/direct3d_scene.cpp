@@ -11,6 +11,7 @@
 #include "engine3d/sprite.h"
 #include "engine3d/world.h"
 #include "render/direct3d/device_states.h"
+#include "render/direct3d/direct3d_polygon.h"
 #include "render/direct3d/direct3d_renderer.h"
 #include "render/direct3d/direct3d_texture.h"
 #include "render/direct3d/vertex_rules.h"
@@ -43,16 +44,6 @@ bool Opaque(const LTexture* t) {
     return t && !t->GetMask() && t->GetTranslucency() == 255 && !(t->GetFlags() & LTexture::kColourKey);
 }
 
-LD3DPairMap PairMap(const LTexture* t) {
-    if (!t) return {};
-    float tx, ty, ox, oy;
-    t->GetTiling(&tx, &ty);
-    t->GetOffset(&ox, &oy);
-    LD3DPairMap map(tx, ty, ox, oy);
-    map.NearestTexel(t->GetWidth(), t->GetHeight());
-    return map;
-}
-
 uint32_t LitColour(const L3DPoint* p) { return D3DArgb(p->colour[3], p->colour[0], p->colour[1], p->colour[2]); }
 
 }  // namespace
@@ -61,6 +52,12 @@ uint32_t LitColour(const L3DPoint* p) { return D3DArgb(p->colour[3], p->colour[0
 
 void LRenderAPI_Direct3D::StageState(uint32_t stage, uint32_t state, uint32_t value) {
     if (device3D) system.setTextureStageState(device3D, stage, state, value);
+}
+
+void LRenderAPI_Direct3D::SetColourKeying(uint8_t on) {
+    if (colorKeyOn == on) return;
+    RenderState(kColorKeyEnable, on);
+    colorKeyOn = on;
 }
 
 void LRenderAPI_Direct3D::DepthStates() {
@@ -159,10 +156,7 @@ void LRenderAPI_Direct3D::SelectUntexturedPass(int32_t pass, uint32_t fillMode, 
         AdditiveSetup();
     } else {
         DepthStates();
-        if (colorKeyOn) {
-            RenderState(kColorKeyEnable, 0);
-            colorKeyOn = 0;
-        }
+        SetColourKeying(0);
         BlendOff();
     }
     if (currentShading != shading) {
@@ -187,10 +181,7 @@ void LRenderAPI_Direct3D::SelectBlendedColorPass(uint8_t key, int32_t shading) {
         currentTexture = nullptr;
         RenderState(kFillMode, kFillSolid);
         DepthStates();
-        if (colorKeyOn) {
-            RenderState(kColorKeyEnable, 0);
-            colorKeyOn = 0;
-        }
+        SetColourKeying(0);
     }
     if (!blendOn || blendKey != key) {
         RenderState(kAlphaBlendEnable, 1);
@@ -223,13 +214,7 @@ LCacheVertexArray* LRenderAPI_Direct3D::BuildCacheVertexArray(LCacheMaterial* ca
     auto* array = new LD3DCacheVertices();
     array->points.assign(size_t(cache->GetVertexCount()), nullptr);
     array->vertices.assign(size_t(cache->GetVertexCount()), LD3DVertex{});
-    for (LDataNode* n = cache->GetHead(); n; n = n->next) {
-        auto* triangle = static_cast<LPolygon*>(n->value);
-        for (int i = 0; i < triangle->count; ++i) {
-            L3DPoint* p = triangle->points[i];
-            if (p && p->index >= 0 && size_t(p->index) < array->points.size()) array->points[size_t(p->index)] = p;
-        }
-    }
+    CachePointsByNumber(*cache, array->points.data(), array->points.size());
     return array;
 }
 
@@ -259,7 +244,7 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
     const bool mapped = (m.flags & LMaterial::kMapped) != 0;
     LTexture* first = mapped ? m.GetTexture(0) : nullptr;
     LTexture* second = mapped ? m.GetTexture(1) : nullptr;
-    const LD3DPairMap map0 = PairMap(first), map1 = PairMap(second);
+    const LD3DPairMap map0 = PairMapOf(first), map1 = PairMapOf(second);
     const bool envSecond = second && (second->GetFlags() & LTexture::kEnvMapped);
 
     // This frame's device vertices.
@@ -381,11 +366,7 @@ void LRenderAPI_Direct3D::BindSpriteTexture(LTexture* texture) {
     currentPass = kPassTexture;
     currentTexture = BindTexture(0, texture) >= 0 ? texture : nullptr;
     RenderState(kFillMode, kFillSolid);
-    const uint8_t keyed = Opaque(texture) ? 0 : 1;
-    if (colorKeyOn != keyed) {
-        RenderState(kColorKeyEnable, keyed);
-        colorKeyOn = keyed;
-    }
+    SetColourKeying(Opaque(texture) ? 0 : 1);
     StageState(kColorArg1, kArgTexture);
     StageState(kColorOp, kTexOpSelectArg1);
     currentShading = kShadeReapply;
@@ -424,10 +405,7 @@ void LRenderAPI_Direct3D::DrawSprite(L3DCamera* camera, LSprite* sprite) {
         currentTexture = nullptr;
         currentPass = kPassColour;
         RenderState(kFillMode, fillMode);
-        if (colorKeyOn) {
-            RenderState(kColorKeyEnable, 0);
-            colorKeyOn = 0;
-        }
+        SetColourKeying(0);
         RenderState(kShadeMode, kShadeFlat);
         StageState(kColorOp, kTexOpDisable);
         currentShading = kShadeReapply;
@@ -527,10 +505,7 @@ void LRenderAPI_Direct3D::BeginPass1() {
     RenderState(kFlushBatch, 0);
     depthOverride = 1;
     if (system.beginScene(device3D) < 0) return;
-    if (colorKeyOn) {
-        RenderState(kColorKeyEnable, 0);
-        colorKeyOn = 0;
-    }
+    SetColourKeying(0);
     BlendOff();
 }
 
@@ -543,10 +518,7 @@ void LRenderAPI_Direct3D::BeginPass2() {
     RenderState(kCullMode, kCullNone);
     RenderState(kFlushBatch, 0);
     if (system.beginScene(device3D) < 0) return;
-    if (colorKeyOn) {
-        RenderState(kColorKeyEnable, 0);
-        colorKeyOn = 0;
-    }
+    SetColourKeying(0);
     BlendOff();
 }
 
