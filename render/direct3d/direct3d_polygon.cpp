@@ -90,15 +90,23 @@ LD3DLighting LPolygon_Direct3D::Lighting() const {
     return IsGouraud() ? LD3DLighting::Gouraud : IsLambert() ? LD3DLighting::Lambert : LD3DLighting::Unlit;
 }
 
-void LPolygon_Direct3D::ChooseDrawRoutines() {
-    if (!material) return;
-    LMaterial& m = *material;
+namespace {
+
+LD3DMaterialFacts FactsOf(const LMaterial& m) {
     LD3DMaterialFacts facts;
     facts.flags = m.flags;
     facts.transparent = m.IsTransparent(0) != 0;
     facts.layers = m.GetTexture(1) ? 2 : m.GetTexture(0) ? 1 : 0;
     facts.environment = m.IsEnvMapped(0) != 0;
-    const LD3DRoutines chosen = ChooseD3DRoutines(facts, Lighting());
+    return facts;
+}
+
+}  // namespace
+
+void LPolygon_Direct3D::ChooseDrawRoutines() {
+    if (!material) return;
+    LMaterial& m = *material;
+    const LD3DRoutines chosen = ChooseD3DRoutines(FactsOf(m), Lighting());
     Install(m.draw, kRunners[size_t(chosen.draw)]);
     Install(m.clippedDraw, chosen.clip == LD3DClip::Shaded ? &RunClipped<true> : &RunClipped<false>);
 }
@@ -153,6 +161,10 @@ void LPolygon_Direct3D::Draw(LD3DRoutine routine) {
         Install(material->draw, kRunners[size_t(partner)]);
         routine = partner;
     }
+    // The routines serve every polygon of the material, whichever chose
+    // them: a polygon of an object lit otherwise draws in its own lighting.
+    if (routine != R::None && RoutineLighting(routine) != Lighting())
+        routine = LightingPartner(ChooseD3DRoutines(FactsOf(*material), Lighting()).draw, r->states);
     const int32_t unlit = LRenderAPI_Direct3D::kShadeUnlit, gouraud = LRenderAPI_Direct3D::kShadeGouraud,
                   lambert = LRenderAPI_Direct3D::kShadeLambert;
     switch (routine) {

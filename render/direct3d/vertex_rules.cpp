@@ -122,3 +122,18 @@ LD3DRoutine LightingPartner(LD3DRoutine routine, uint32_t states) {
     }
     return routine;
 }
+
+LD3DLighting RoutineLighting(LD3DRoutine routine) {
+    switch (routine) {
+        case R::FlatGouraudMod: case R::FlatGouraudAdd: case R::FlatGouraudBlendedMod: case R::FlatGouraudBlendedAdd:
+        case R::TexGouraud: case R::TexGouraudBlended: case R::EnvGouraud: case R::EnvGouraudBlended:
+        case R::TwoLayerGouraud: case R::WireGouraud:
+            return LD3DLighting::Gouraud;
+        case R::FlatLambertMod: case R::FlatLambertAdd: case R::FlatLambertBlendedMod: case R::FlatLambertBlendedAdd:
+        case R::TexLambert: case R::TexLambertBlended: case R::EnvLambert: case R::EnvLambertBlended:
+        case R::TwoLayerLambert: case R::WireLambert:
+            return LD3DLighting::Lambert;
+        default:
+            return LD3DLighting::Unlit;
+    }
+}

@@ -80,3 +80,5 @@ LD3DRoutines ChooseD3DRoutines(const LD3DMaterialFacts& material, LD3DLighting l
 // 8 (modulation) its Mod partner; every other routine itself.
 LD3DRoutine LightingPartner(LD3DRoutine routine, uint32_t lightingStates);
 bool IsAddRoutine(LD3DRoutine routine);
+// The lighting a routine draws in (None: unlit).
+LD3DLighting RoutineLighting(LD3DRoutine routine);

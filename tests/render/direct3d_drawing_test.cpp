@@ -204,6 +204,21 @@ TEST_F(Direct3DDrawing, ModRoutineFollowsTheSignedAdditionBitAndBack) {
     }
 }
 
+TEST_F(Direct3DDrawing, EachPolygonOfASharedMaterialDrawsInItsOwnObjectsLighting) {
+    LMaterial* m = Material(nullptr);
+    LPolygon_Direct3D* lit = Polygon(m, 3, LPolygon_Direct3D::kOwnerGouraud);
+    LPolygon_Direct3D* unlit = Polygon(m, 3);
+    lit->ChooseDrawRoutines();  // the Gouraud polygon chose last
+    RunDraw(unlit);
+    RunDraw(lit);
+    ASSERT_EQ(fake.drawn.size(), 2u);
+    EXPECT_EQ(fake.drawn[0].vertices[1].diffuse, 0xFF804020u) << "the unlit one in the material colour";
+    EXPECT_EQ(fake.drawn[0].states.at(kShadeMode), uint32_t(kShadeFlat));
+    const uint8_t* c = lit->points[1]->colour;
+    EXPECT_EQ(fake.drawn[1].vertices[1].diffuse, ModulatedDiffuse(D3DArgb(c[3], c[0], c[1], c[2]), 0x00804020));
+    EXPECT_EQ(fake.drawn[1].states.at(kShadeMode), uint32_t(d3d::kShadeGouraud));
+}
+
 TEST_F(Direct3DDrawing, HiddenMaterialDrawsNothing) {
     LMaterial* m = Material(Texture());
     m->Hide();
