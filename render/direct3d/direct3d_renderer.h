@@ -156,6 +156,7 @@ private:
     void TexturedLighting(int32_t shading);
     void AdditiveSetup();
     void SetColourKeying(uint8_t on);
+    void BlendByDiffuse(uint8_t key);
     void DepthStates();
     // No culling for a double-sided world, else the engine's back faces.
     void WorldCulling();

@@ -183,17 +183,21 @@ void LRenderAPI_Direct3D::SelectBlendedColorPass(uint8_t key, int32_t shading) {
         DepthStates();
         SetColourKeying(0);
     }
-    if (!blendOn || blendKey != key) {
-        RenderState(kAlphaBlendEnable, 1);
-        StageState(kAlphaOp, kTexOpSelectArg1);
-        StageState(kAlphaArg1, kArgDiffuse);
-        RenderState(kSrcBlend, kBlendSrcAlpha);
-        RenderState(kDestBlend, kBlendInvSrcAlpha);
-        blendKey = key;
-        blendOn = 1;
-    }
+    BlendByDiffuse(key);
     UntexturedShading(shading);
     currentShading = shading;
+}
+
+// Untextured blending: the diffuse alpha over what is drawn.
+void LRenderAPI_Direct3D::BlendByDiffuse(uint8_t key) {
+    if (blendOn && blendKey == key) return;
+    RenderState(kAlphaBlendEnable, 1);
+    StageState(kAlphaOp, kTexOpSelectArg1);
+    StageState(kAlphaArg1, kArgDiffuse);
+    RenderState(kSrcBlend, kBlendSrcAlpha);
+    RenderState(kDestBlend, kBlendInvSrcAlpha);
+    blendKey = key;
+    blendOn = 1;
 }
 
 void LRenderAPI_Direct3D::SetBlend(uint8_t key, bool inverted) {
@@ -421,14 +425,8 @@ void LRenderAPI_Direct3D::DrawSprite(L3DCamera* camera, LSprite* sprite) {
     } else if (spriteFlags & LSprite::kUntextured) {
         if (t == 255) {
             BlendOff();
-        } else if (!blendOn || blendKey != t) {
-            RenderState(kAlphaBlendEnable, 1);
-            StageState(kAlphaOp, kTexOpSelectArg1);
-            StageState(kAlphaArg1, kArgDiffuse);
-            RenderState(kSrcBlend, kBlendSrcAlpha);
-            RenderState(kDestBlend, kBlendInvSrcAlpha);
-            blendKey = t;
-            blendOn = 1;
+        } else {
+            BlendByDiffuse(t);
         }
         untextured(kFillSolid);
         fill(false);
