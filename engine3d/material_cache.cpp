@@ -265,3 +265,13 @@ void WriteMatrixRecord(COutStream& out, const float matrix[12]) {
         out.WriteU32(bits);
     }
 }
+
+void CachePointsByNumber(const LCacheMaterial& cache, L3DPoint** out, size_t count) {
+    for (LDataNode* n = cache.GetHead(); n; n = n->next) {
+        auto* triangle = static_cast<LPolygon*>(n->value);
+        for (int i = 0; i < triangle->count; ++i) {
+            L3DPoint* p = triangle->points[i];
+            if (p && p->index >= 0 && size_t(p->index) < count) out[size_t(p->index)] = p;
+        }
+    }
+}

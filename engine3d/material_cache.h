@@ -12,6 +12,7 @@
 // Beside them: the little-endian record writers of the binary scene writer.
 #include "engine3d/data_link.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class COutStream;
@@ -106,6 +107,10 @@ private:
 
     int32_t m_clip = 0;
 };
+
+// The cache's vertices by their numbers into out[0..count); a number no
+// listed triangle carries leaves its entry as it was.
+void CachePointsByNumber(const LCacheMaterial& cache, L3DPoint** out, size_t count);
 
 // Record writers of the binary scene format, little-endian through the
 // stream's Write.

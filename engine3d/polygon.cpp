@@ -437,6 +437,16 @@ int32_t LPolygon::SetMaterial(LMaterial* next) {
     return MaterialHook();
 }
 
+void LPolygon::EnvironmentPair(const L3DPoint* point, const LCameraView* camera, float* s, float* t) const {
+    float n[3];
+    if (owner)
+        LMatrix34::RotateVector(owner->GetRotation().m, point->normal, n);
+    else
+        Vec3Copy(point->normal, n);
+    *s = (1.0f - Dot3(camera->rows, n)) * 0.5f;
+    *t = (1.0f - Dot3(camera->rows + 3, n)) * 0.5f;
+}
+
 void LPolygon::ComputeEnvironmentUV(int32_t flip) {
     const LCameraView* camera = GetCurrentCamera();
     if (!material || !material->IsEnvMapped(0) || !camera) return;

@@ -91,6 +91,10 @@ public:
     void Invert();
     L3DWorld* GetWorld() const;
     LCameraView* GetCurrentCamera() const;
+    // A vertex's pair on an environment-mapped second layer: its normal
+    // turned by the owner, then seen from the camera (rows R0, R1):
+    // ((1 - N.R0) / 2, (1 - N.R1) / 2).
+    void EnvironmentPair(const L3DPoint* point, const LCameraView* camera, float* s, float* t) const;
     void TransformPoints(const float* matrix);
     void ComputeGroundBox();
     int32_t ContainsGroundPoint(int32_t x, int32_t z) const;

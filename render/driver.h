@@ -212,10 +212,8 @@ public:
     LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) override;
     LTexture* CreateTexture(L3DWorld* world, const char* name, LCLBKObject* callback) override;
     uint32_t GetId() override;
-    // A hardware driver has its objects drawn as material batches
-    // (DrawScene), which the Direct3D renderer does not draw yet: until it
-    // does, the engine hands it polygon by polygon, as to the software one.
-    int32_t IsHardware() const override { return 0; }
+    // Objects are drawn as material batches (DrawScene).
+    int32_t IsHardware() const override { return 1; }
     const char* GetDisplayNameText() override { return "Direct3D 6.x"; }
     void Enumerate() override;
     int32_t WaitVerticalBlank() override;

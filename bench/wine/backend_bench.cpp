@@ -211,6 +211,14 @@ int main() {
     const double texturedGL = FramesPerSecond(openGL, window, SceneShading::Textured);
     std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "GL11", texturedGL,
                 texturedReference > 0 ? texturedGL / texturedReference : 0.0);
+    const double texturedDD = FramesPerSecond(directDraw, window, SceneShading::Textured);
+    std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "DX30", texturedDD,
+                texturedReference > 0 ? texturedDD / texturedReference : 0.0);
+    HWND texturedWindow = MakeWindow();
+    const double texturedD3D = FramesPerSecond(direct3D, texturedWindow, SceneShading::Textured);
+    DestroyWindow(texturedWindow);
+    std::printf("%-14s %8.1f frames/s  ratio %.2f\n", "DX3D (HAL)", texturedD3D,
+                texturedReference > 0 ? texturedD3D / texturedReference : 0.0);
     std::printf("%d uploads of %dx%d: LTexture_OpenGL %.1f ms, gluBuild2DMipmaps alone %.1f ms, ratio %.2f\n", kUploads,
                 kUploadSize, kUploadSize, g_engineUpload, g_directUpload,
                 g_directUpload > 0 ? g_engineUpload / g_directUpload : 0.0);

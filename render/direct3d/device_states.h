@@ -14,25 +14,30 @@ enum RenderState : uint32_t {
 };
 
 enum StageState : uint32_t {
-    kColorOp = 1, kColorArg1 = 2, kColorArg2 = 3, kAlphaArg1 = 5, kAddress = 12, kMagFilter = 16, kMinFilter = 17,
+    kColorOp = 1, kColorArg1 = 2, kColorArg2 = 3, kAlphaOp = 4, kAlphaArg1 = 5, kTexCoordIndex = 11, kAddress = 12, kMagFilter = 16, kMinFilter = 17,
     kMipFilter = 18, kMaxAnisotropy = 21,
 };
 
 enum LightState : uint32_t { kLightFogMode = 4, kLightFogStart = 5, kLightFogEnd = 6, kLightFogDensity = 7 };
 
 enum : uint32_t {
-    kTexOpModulate = 4, kTexOpAddSigned = 8,
-    kArgDiffuse = 0, kArgTexture = 2,
+    kTexOpDisable = 1, kTexOpSelectArg1 = 2, kTexOpModulate = 4, kTexOpAdd = 7, kTexOpAddSigned = 8,
+    kArgDiffuse = 0, kArgCurrent = 1, kArgTexture = 2,
     kFilterPoint = 1, kFilterLinear = 2, kFilterAnisotropicMin = 3, kFilterAnisotropicMag = 5,
     kMipNone = 1, kMipPoint = 2, kMipLinear = 3,
-    kZUseW = 2, kCmpLess = 2, kCmpGreaterEqual = 7,
-    kCullNone = 1, kCullCW = 2, kCullCCW = 3, kFillSolid = 3, kShadeGouraud = 2, kBlendZero = 1, kBlendOne = 2,
+    kZUseW = 2, kCmpLess = 2, kCmpGreaterEqual = 7, kCmpAlways = 8,
+    kCullNone = 1, kCullCW = 2, kCullCCW = 3, kFillWireframe = 2, kFillSolid = 3, kShadeFlat = 1, kShadeGouraud = 2,
+    kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6,
     kAntialiasSortIndependent = 2, kAddressWrap = 1,
 };
 
 enum : uint32_t { kClearTarget = 1, kClearZBuffer = 2, kClearStencil = 4 };
-enum : uint32_t { kPrimitiveLineList = 2, kPrimitiveTriangleFan = 6 };
-enum : uint32_t { kVertexFormat = 0x2C4, kDrawNoClipNoExtentsNoLight = 0x1C, kDrawNoExtents = 8 };
+enum : uint32_t { kPrimitiveLineList = 2, kPrimitiveTriangleList = 4, kPrimitiveTriangleFan = 6 };
+// DrawPrimitive flags: 4 no clipping, 8 no extents, 0x10 no lighting.
+enum : uint32_t {
+    kVertexFormat = 0x2C4, kDrawNoClipNoExtentsNoLight = 0x1C, kDrawNoExtents = 8, kDrawNoClipNoLight = 0x14,
+    kDrawNoExtentsNoLight = 0x18, kDrawNoLight = 0x10,
+};
 
 // Surface description flags and caps.
 enum : uint32_t {

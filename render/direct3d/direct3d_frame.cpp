@@ -1,6 +1,5 @@
 // The Direct3D renderer's frame: begin (clear, fog), the scene through the
-// camera, end (statistics text, flip or blit into the window), and the
-// untextured pass set-ups the polygons ask for.
+// camera, end (statistics text, flip or blit into the window).
 #include "engine3d/camera.h"
 #include "engine3d/os_lock.h"
 #include "engine3d/world.h"
@@ -39,10 +38,7 @@ void LRenderAPI_Direct3D::FrameFilters() {
 // At each scene start: no sprite drawn yet, keying and blending off.
 void LRenderAPI_Direct3D::ResetSceneState() {
     backgroundScenes = 0;
-    if (colorKeyOn) {
-        RenderState(kColorKeyEnable, 0);
-        colorKeyOn = 0;
-    }
+    SetColourKeying(0);
     BlendOff();
 }
 
@@ -143,36 +139,4 @@ void LRenderAPI_Direct3D::EndFrame() {
     if (d->sharedCount > 1) system.setClipper(d->sharedObject, clipper);
     d->WaitVerticalBlank();
     if (backBuffer) system.blit(d->sharedObject, destination, backBuffer, source);
-}
-
-// Pass set-ups of the untextured polygons: the device states change only
-// when the pass or shading differs from the last one set.
-
-void LRenderAPI_Direct3D::SelectPass(int32_t pass, int32_t shading) {
-    if (currentPass == pass && currentShading == shading) return;
-    system.setTexture(device3D, 0, nullptr);
-    currentTexture = nullptr;
-    RenderState(kShadeMode, shading == kShadeGouraud ? uint32_t(d3d::kShadeGouraud) : 1u);
-    currentPass = pass;
-    currentShading = shading;
-}
-
-void LRenderAPI_Direct3D::SelectWireframePass(int32_t shading) {
-    BlendOff();
-    SelectPass(kPassWire, shading);
-}
-
-void LRenderAPI_Direct3D::SelectColorPass(int32_t shading) {
-    BlendOff();
-    SelectPass(kPassColour, shading);
-}
-
-void LRenderAPI_Direct3D::SelectBlendedColorPass(uint8_t transparency, int32_t shading) {
-    SelectPass(kPassColour, shading);
-    if (blendOn && blendKey == transparency) return;
-    RenderState(kAlphaBlendEnable, 1);
-    RenderState(kSrcBlend, 5);   // SRCALPHA
-    RenderState(kDestBlend, 6);  // INVSRCALPHA
-    blendOn = 1;
-    blendKey = transparency;
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 class LAPI_Direct3D;
+class LTexture;
 struct LDriverRecord;
 
 class LRenderAPI_Direct3D : public LRenderAPICLBK {
@@ -74,10 +75,31 @@ public:
     // when no opaque format is found (the list is then empty).
     int32_t BuildTextureFormats(int32_t depth);
 
-    // The untextured set-ups the polygons call on the active renderer.
-    void SelectWireframePass(int32_t shading);
-    void SelectColorPass(int32_t shading);
-    void SelectBlendedColorPass(uint8_t transparency, int32_t shading);
+    // Drawing inside a frame (direct3d_scene.cpp).
+    void DrawScene(LCacheMaterial* cache, LCameraView* camera, LPolygonOwner* object) override;
+    LCacheVertexArray* BuildCacheVertexArray(LCacheMaterial* cache) override;
+    void DrawSprite(L3DCamera* camera, LSprite* sprite) override;
+    void DrawBackground(L3DCamera* camera, LSprite* sprite) override;
+    void BeginPass1() override;
+    void BeginPass2() override;
+    void EndPasses() override;
+
+    // The pass selectors the polygons call on the active renderer before
+    // each primitive; the device states change only when the cache shows
+    // them out of force.
+    void SelectTexturePass(LTexture* texture, int32_t shading, int32_t additive);
+    void SelectBlendedTexturePass(LTexture* texture, int32_t shading);
+    void SelectColorPass(int32_t shading, int32_t additive = 0);
+    void SelectWireframePass(int32_t shading, int32_t additive = 0);
+    void SelectBlendedColorPass(uint8_t key, int32_t shading);
+    void SetBlend(uint8_t key, bool inverted);
+    void ResetBlend() { BlendOff(); }
+    // Sets the texture's device texture on a stage, uploading it first when
+    // it has none; a texture without one (failed upload) unbinds the stage.
+    // The SetTexture result.
+    int32_t BindTexture(uint32_t stage, LTexture* texture);
+    // Stage 1's states (stage 0 goes through the cache's own calls).
+    void StageState(uint32_t stage, uint32_t state, uint32_t value);
     void* Device() const { return device3D; }
     // The driver's IDirectDraw4, or null.
     void* DirectDraw() const;
@@ -127,8 +149,22 @@ private:
     void FrameFilters();
     void ResetSceneState();
     void BlendOff();
-    // The untextured pass and shading, set only when they change.
-    void SelectPass(int32_t pass, int32_t shading);
+    // The untextured passes: pass kind, texture unbound, fill mode, blend
+    // or additive set-up, then the shading set-up.
+    void SelectUntexturedPass(int32_t pass, uint32_t fillMode, int32_t shading, int32_t additive);
+    void UntexturedShading(int32_t shading);
+    void TexturedLighting(int32_t shading);
+    void AdditiveSetup();
+    void SetColourKeying(uint8_t on);
+    void BlendByDiffuse(uint8_t key);
+    void DepthStates();
+    // No culling for a double-sided world, else the engine's back faces.
+    void WorldCulling();
+    // Ends the scene and begins the next: 1 when it began.
+    int32_t RestartScene();
+    // Binds a sprite's texture as the textured pass (keying by opacity); the
+    // texture is recorded as bound only when SetTexture succeeded.
+    void BindSpriteTexture(LTexture* texture);
     void ApplyFilter(uint32_t bit);
     void ReloadWorldTextures();
     void ReleasePrimaryUse();

@@ -93,6 +93,9 @@ struct LDirect3DSystem {
     // Pre-transformed vertices (0x2C4: x, y, z, rhw, diffuse, specular and
     // two coordinate pairs, 40 bytes each).
     int32_t (*drawPrimitive)(void* device, uint32_t type, const void* vertices, int32_t count, uint32_t flags);
+    // The same vertices drawn through 16-bit indices.
+    int32_t (*drawIndexedPrimitive)(void* device, uint32_t type, const void* vertices, int32_t vertexCount,
+                                    const uint16_t* indices, int32_t indexCount, uint32_t flags);
     // The DirectDraw object of the device's render target, with a reference.
     int32_t (*renderTargetDirectDraw)(void* device, void** directDraw);
     int32_t (*clear)(void* viewport, int32_t width, int32_t height, uint32_t flags, uint32_t colour, float z);

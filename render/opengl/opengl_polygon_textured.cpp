@@ -89,15 +89,7 @@ void LPolygon_OpenGL::DrawTwoLayer(int32_t shading) {
         const L3DPoint* p = list[i];
         float s, t;
         if (env && !m_drawPoints && camera) {
-            // The normal turned by the object, then seen from the camera.
-            float turned[3];
-            if (owner)
-                LMatrix34::RotateVector(owner->GetRotation().m, p->normal, turned);
-            else
-                for (int k = 0; k < 3; ++k) turned[k] = p->normal[k];
-            const float* rows = camera->rows;
-            s = (1.0f - (rows[0] * turned[0] + rows[1] * turned[1] + rows[2] * turned[2])) * 0.5f;
-            t = (1.0f - (rows[3] * turned[0] + rows[4] * turned[1] + rows[5] * turned[2])) * 0.5f;
+            EnvironmentPair(p, camera, &s, &t);
         } else if (env && p->device) {
             s = p->device->u1, t = p->device->v1;
         } else {

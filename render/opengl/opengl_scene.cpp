@@ -142,13 +142,7 @@ LCacheVertexArray* LRenderAPI_OpenGL::BuildCacheVertexArray(LCacheMaterial* cach
     if (!cache) return nullptr;
     auto* array = new LGLCacheVertices();
     array->points.assign(size_t(cache->GetVertexCount()), nullptr);
-    for (LDataNode* n = cache->GetHead(); n; n = n->next) {
-        auto* triangle = static_cast<LPolygon*>(n->value);
-        for (int i = 0; i < triangle->count; ++i) {
-            L3DPoint* p = triangle->points[i];
-            if (p && p->index >= 0 && size_t(p->index) < array->points.size()) array->points[size_t(p->index)] = p;
-        }
-    }
+    CachePointsByNumber(*cache, array->points.data(), array->points.size());
     return array;
 }
 

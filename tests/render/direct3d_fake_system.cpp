@@ -87,20 +87,48 @@ FakeDirect3D::FakeDirect3D() {
         [](void*, uint32_t state, uint32_t value) {
             F().renderStates[state] = value;
             F().renderLog.emplace_back(state, value);
+            F().events.push_back("rs " + std::to_string(state) + " " + std::to_string(value));
             return 0;
         },
         [](void*, uint32_t stage, uint32_t state, uint32_t value) {
-            if (stage == 0) F().stageStates[state] = value;
+            (stage == 0 ? F().stageStates : F().stage1States)[state] = value;
             return 0;
         },
         [](void*, uint32_t, uint32_t) { return 0; },
-        [](void*, uint32_t, void*) { return 0; },
+        [](void*, uint32_t stage, void* texture) {
+            ++F().textureSets;
+            F().events.push_back("texture " + std::to_string(stage) + (texture ? " set" : " null"));
+            if (F().Fails("setTexture")) return kD3DFail;
+            F().bound[stage] = texture;
+            return 0;
+        },
         [](void*) { return F().validateResult; },
-        [](void*) { return F().beginSceneResult < 0 ? F().beginSceneResult : (++F().scenes, 0); },
-        [](void*) { return 0; },
-        [](void*, uint32_t, const void*, int32_t, uint32_t) { return ++F().draws, 0; },
+        [](void*) {
+            F().events.push_back("begin");
+            return F().beginSceneResult < 0 ? F().beginSceneResult : (++F().scenes, 0);
+        },
+        [](void*) { return F().events.push_back("end"), 0; },
+        [](void*, uint32_t type, const void* vertices, int32_t count, uint32_t flags) {
+            const auto* v = static_cast<const LD3DVertex*>(vertices);
+            F().drawn.push_back({type, std::vector<LD3DVertex>(v, v + count), {}, flags, F().renderStates,
+                                 F().stageStates, F().stage1States, F().bound[0]});
+            F().events.push_back("draw");
+            return ++F().draws, 0;
+        },
+        [](void*, uint32_t type, const void* vertices, int32_t count, const uint16_t* indices, int32_t indexCount,
+           uint32_t flags) {
+            const auto* v = static_cast<const LD3DVertex*>(vertices);
+            F().drawn.push_back({type, std::vector<LD3DVertex>(v, v + count),
+                                 std::vector<uint16_t>(indices, indices + indexCount), flags, F().renderStates,
+                                 F().stageStates, F().stage1States, F().bound[0]});
+            F().events.push_back("draw");
+            return ++F().draws, 0;
+        },
         [](void*, void** dd) { return F().Out("renderTargetDirectDraw", dd); },
-        [](void*, int32_t, int32_t, uint32_t flags, uint32_t, float) { return F().clears.push_back(flags), 0; },
+        [](void*, int32_t, int32_t, uint32_t flags, uint32_t, float z) {
+            F().clearDepths.push_back(z);
+            return F().clears.push_back(flags), 0;
+        },
         [](void*, int32_t* x, int32_t* y) { *x = 10, *y = 20; },
         [](void*) { return 0x10CF0000; },
         [](void*, int32_t) {},

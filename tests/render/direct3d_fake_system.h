@@ -4,6 +4,7 @@
 // modes. Any call can be made to fail by its name; the device's render and
 // stage-0 states are kept as they were last set.
 #include "render/direct3d/direct3d_renderer.h"
+#include "render/direct3d/vertex_rules.h"
 #include "render/driver.h"
 
 #include <cstdlib>
@@ -21,6 +22,23 @@ struct FakeDirect3D {
     std::set<void*> primaries;
     std::map<uint32_t, uint32_t> renderStates, stageStates;
     std::vector<std::pair<uint32_t, uint32_t>> renderLog;
+    std::map<uint32_t, uint32_t> stage1States;
+    // Each primitive with a copy of its vertices (and indices).
+    struct Draw {
+        uint32_t type;
+        std::vector<LD3DVertex> vertices;
+        std::vector<uint16_t> indices;
+        uint32_t flags;
+        std::map<uint32_t, uint32_t> states, stage0, stage1;  // in force at the draw
+        void* texture0;
+    };
+    std::vector<float> clearDepths;
+    std::vector<Draw> drawn;
+    // The order of scene, texture, state and draw calls: "begin", "end",
+    // "draw", "texture <stage> <set|null>", "rs <state> <value>".
+    std::vector<std::string> events;
+    std::map<uint32_t, void*> bound;  // the texture each stage holds
+    int textureSets = 0;
     std::vector<const void*> deviceIds;  // each CreateDevice's id (null: RGB)
     std::vector<LD3DSurfaceRequest> surfaces;
     std::vector<LD3DPixelFormat> textureFormats, depthFormats;

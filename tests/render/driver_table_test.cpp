@@ -47,12 +47,12 @@ TEST(DriverTable, FourRecordsInOrder) {
         EXPECT_EQ(driver->GetId(), kind.tag);
         EXPECT_STREQ(driver->GetDisplayNameText(), kind.name);
         EXPECT_EQ(driver->enumerated, 1);
-        // OpenGL draws material batches; Direct3D not yet.
-        EXPECT_EQ(driver->IsHardware(), i == 2 ? 1 : 0);
+        // Direct3D and OpenGL draw material batches.
+        EXPECT_EQ(driver->IsHardware(), i == 0 || i == 2 ? 1 : 0);
         // The engine asks through its own interface when it chooses the
         // batched drawing of material caches.
         const LDriverLink& link = *driver;
-        EXPECT_EQ(link.IsHardware(), i == 2 ? 1 : 0) << tags[i];
+        EXPECT_EQ(link.IsHardware(), i == 0 || i == 2 ? 1 : 0) << tags[i];
         EXPECT_EQ(driver->CanWaitVerticalBlank(), i <= 1 ? 1 : 0);
         EXPECT_EQ(driver->WaitVerticalBlank(), 0);  // the switch is off
         driver->Release();

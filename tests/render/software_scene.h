@@ -15,6 +15,7 @@
 #include "engine3d/sprite.h"
 #include "engine3d/texture.h"
 #include "engine3d/world.h"
+#include "render/direct3d/direct3d_texture.h"
 #include "render/software/span_tables.h"
 
 #include <cstdint>
@@ -90,14 +91,19 @@ public:
 private:
     // A texture of the world's depth from a colour function (0x00BBGGRR;
     // palettes take the red byte as the index).
+    // A keyed texture has its key from the start: the depth it asks for
+    // may follow the key (a back end's one-bit-alpha format).
     template <class F>
-    LTexture* MakeTexture(int32_t w, int32_t h, F colour) {
-        const int32_t depth = world->GetColourDepth();
+    LTexture* MakeTexture(int32_t w, int32_t h, F colour, bool keyed = false) {
         // The target's own kind of texture (a hardware back end uploads it).
         LRenderTargetLink* target = world->GetRenderTarget();
         LDriverLink* driver = target ? target->GetDriverLink() : nullptr;
         textures.emplace_back(driver ? driver->CreateTexture(nullptr, "t", nullptr) : new LTexture(nullptr, "t", nullptr));
         LTexture* t = textures.back().get();
+        if (keyed) t->SetTransparentColor(1, kKey);
+        // The depth the texture is loaded at: the world's, or, for Direct3D,
+        // its chosen format's (a keyed one is 15 bits with one-bit alpha).
+        const int32_t depth = dynamic_cast<LTexture_Direct3D*>(t) ? t->CheckColourDepth() : world->GetColourDepth();
         if (t->BindCamera(nullptr, w, h, depth) != 0) return t;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
@@ -126,9 +132,9 @@ private:
         LTexture* brick = MakeTexture(32, 32, [](int32_t x, int32_t y) {
             const bool mortar = y % 8 == 0 || (x + (y / 8 % 2) * 8) % 16 == 0;
             const bool hole = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 40;
-            return hole ? 0x00FF00FFu : mortar ? 0x00B0B0B0u : 0x001830A0u;
-        });
-        brick->SetTransparentColor(1, 0x00FF00FF);
+            return hole ? kKey : mortar ? 0x00B0B0B0u : 0x001830A0u;
+        }, true);
+        brick->SetTransparentColor(1, kKey);
         checker->SetTiling(3.0f, 3.0f);
         Map(grey, checker);
         Map(red, smooth);
@@ -148,6 +154,7 @@ private:
         }
     }
     static constexpr uint32_t kSpriteColour = 0x0000FFFF;
+    static constexpr uint32_t kKey = 0x00FF00FF;
     static constexpr float kDepthStretch = 3.0f;  // the scene's depths, farther
     struct V {
         float x, y, z;

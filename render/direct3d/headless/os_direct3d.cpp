@@ -41,6 +41,7 @@ const LDirect3DSystem kOsDirect3DSystem = {
     [](void*) { return kNo; },
     [](void*) { return kNo; },
     [](void*, uint32_t, const void*, int32_t, uint32_t) { return kNo; },
+    [](void*, uint32_t, const void*, int32_t, const uint16_t*, int32_t, uint32_t) { return kNo; },
     [](void*, void**) { return kNo; },
     [](void*, int32_t, int32_t, uint32_t, uint32_t, float) { return kNo; },
     [](void*, int32_t* x, int32_t* y) { *x = *y = 0; },

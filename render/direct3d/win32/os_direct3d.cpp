@@ -236,6 +236,12 @@ const LDirect3DSystem kOsDirect3DSystem = {
         return Device(device)->DrawPrimitive(D3DPRIMITIVETYPE(type), 0x2C4, const_cast<void*>(vertices), DWORD(count),
                                              flags);
     },
+    [](void* device, uint32_t type, const void* vertices, int32_t vertexCount, const uint16_t* indices,
+       int32_t indexCount, uint32_t flags) -> int32_t {
+        return Device(device)->DrawIndexedPrimitive(D3DPRIMITIVETYPE(type), 0x2C4, const_cast<void*>(vertices),
+                                                    DWORD(vertexCount), const_cast<WORD*>(indices), DWORD(indexCount),
+                                                    flags);
+    },
     [](void* device, void** directDraw) -> int32_t {
         IDirectDrawSurface4* target = nullptr;
         HRESULT hr = Device(device)->GetRenderTarget(&target);

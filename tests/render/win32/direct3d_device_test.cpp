@@ -275,13 +275,24 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
     return pixels;
 }
 
-TEST(Direct3DDevice, UntexturedScenesMatchTheSoftwareFrame) {
+// The fixture scenes with point filtering and modulated lighting, as the
+// software frame is drawn. The textured scene (textures tiled and keyed, a
+// background and a keyed sprite, through material batches) is compared at
+// the step of a 5-bit channel, since its keyed texture lives in a one-bit
+// alpha format of 15 bits, and held to the shares it reaches: texels still
+// fall a pixel apart along some of their boundaries.
+TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
+    const SceneAdjust offCorner = [](SoftwareScene& scene) { scene.MovePairsOffTheCorner(); };
     const struct {
         const char* name;
         SceneShading shading;
         int tolerance;
-    } cases[] = {{"flat", SceneShading::Flat, 1}, {"gouraud", SceneShading::Gouraud, 10}};
+        SceneAdjust adjust;
+        double interiorShare, edgeShare;
+    } cases[] = {{"flat", SceneShading::Flat, 1, nullptr, 0.0, 0.011},
+                 {"gouraud", SceneShading::Gouraud, 10, nullptr, 0.0, 0.011},
+                 {"textured", SceneShading::Textured, 8, offCorner, 0.015, 0.03}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {
@@ -293,9 +304,13 @@ TEST(Direct3DDevice, UntexturedScenesMatchTheSoftwareFrame) {
             f.target->window = f.window;
             scene.world->SetRenderTarget(f.target);
             ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0) << c.name;
+            f.target->EnableState(0x8000);
+            f.target->states |= LRenderAPICLBK::kStateModulate;
+            f.target->states &= ~uint32_t(LRenderAPICLBK::kStateExclusive);
             scene.world->SetColourDepth(f.target->depth);
             f.target->SetCamera(scene.MakeCamera());
             scene.Build(c.shading);
+            if (c.adjust) c.adjust(scene);
             f.target->RenderFrame();
             f.target->RenderFrame();
             const std::vector<uint32_t> primary = PrimaryUnderClient(f.window, f.driver);
@@ -316,19 +331,25 @@ TEST(Direct3DDevice, UntexturedScenesMatchTheSoftwareFrame) {
             for (int y = 0; y < 16 && !text.empty(); ++y)
                 for (int x = 0; x < 160; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
             EXPECT_GT(white, 10) << c.name;
+            for (auto& t : scene.textures) t->ReleaseDevice();
             f.target->DetachCamera();
             f.driver.DetachAll();
             scene.Close();
         }
-        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, nullptr);
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust);
         SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
         SaveFrame(reference, std::string("software_") + c.name + ".ppm");
         const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
-        std::printf("%-8s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
-                    d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * d.edgeShare);
+        const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
+        std::printf("%-8s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
+                    c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
+                    100.0 * d.edgeShare);
         EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
-        EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
-        EXPECT_LT(d.edgeShare, 0.011) << c.name;
+        if (c.interiorShare == 0.0)
+            EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
+        else
+            EXPECT_LT(interiorShare, c.interiorShare) << c.name;
+        EXPECT_LT(d.edgeShare, c.edgeShare) << c.name;
     }
 }
 
