@@ -7,6 +7,10 @@
 #include "tests/support/script_call_harness.h"
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -87,9 +91,17 @@ TEST_F(ProcessClassTest, RestartStartsTheCommandAgainAfterTheOldProcessQuits) {
 // A process that ignores the quit request: Restart waits for it while the
 // program's own queue and tick keep being served, and never without limit.
 TEST_F(ProcessClassTest, RestartKeepsPumpingWhileTheOldProcessHangsOn) {
-    CIBaseClassImpl* p = New(kClassProcess, {"sh -c \"trap '' TERM; sleep 30\""});
+    // The shell leaves a mark once its trap is set: on a busy machine a fixed
+    // pause was not always enough, and the first quit request ended it.
+    const std::string mark = "/tmp/tw-trap-set-" + std::to_string(getpid());
+    std::remove(mark.c_str());
+    const std::string command = "sh -c \"trap '' TERM; : > " + mark + "; sleep 30\"";
+    CIBaseClassImpl* p = New(kClassProcess, {command.c_str()});
     ASSERT_NE(p, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the trap is set
+    for (int k = 0; k < 1000 && !std::ifstream(mark).good(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::ifstream(mark).good()) << "the shell never set its trap";
+    std::remove(mark.c_str());
 
     // The quit message of the program's own queue ends the wait at once.
     ASSERT_TRUE(OsPostThreadMessage(kOsMessageQuit, 0, 0));
