@@ -14,6 +14,7 @@
 #include "engine3d/world.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/ruk_names.h"
+#include "scenefiles/scene_building.h"
 #include "scenefiles/text3d.h"
 
 #include <cmath>
@@ -30,14 +31,6 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool IsObjectKind(const char* kind) {
     return Is(kind, "Dummy") || Is(kind, "AnimKinematix") || Is(kind, "Default") || Is(kind, "LightWave");
-}
-
-// A key frame's time as an integer: out-of-range and NaN values saturate.
-int32_t SaturateFrame(float value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483520.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return int32_t(value);
 }
 
 // The track keys, in the key set's order.
@@ -58,22 +51,7 @@ int32_t LRukFile::ReadBaseCount() {
 }
 
 bool LRukFile::Selected(const char* name, const char* parent) {
-    if (!m_selecting) return true;
-    if (m_selection.empty()) {
-        m_selection.push_back(name);
-        return true;
-    }
-    // The requested name is matched as the caller's look-up will (ignoring
-    // case); parents by their exact names.
-    if (EqualNoCase(m_selection.front().c_str(), name)) return true;
-    for (const std::string& taken : m_selection)
-        if (taken == name) return true;
-    for (const std::string& taken : m_selection)
-        if (taken == parent) {
-            m_selection.push_back(name);
-            return true;
-        }
-    return false;
+    return !m_selecting || SelectByName(m_selection, name, parent);
 }
 
 void LRukFile::LoadObjects() {
@@ -339,22 +317,6 @@ void LRukFile::LoadPoints(L3DObject* object) {
     }
     points->EnableSharing();
 }
-
-namespace {
-
-// A corner of a polygon being built from a frame's own vertex: appended
-// without searching the frame's list for the vertex (it is there).
-void AppendCorner(LPolygon* polygon, LBasePoint* points, int32_t index) {
-    L3DPoint* point = points->GetPoint(index);
-    polygon->points[polygon->count] = point;
-    polygon->uv[polygon->count][0] = point->u;
-    polygon->uv[polygon->count][1] = point->v;
-    ++polygon->count;
-    points->SetUseCount(index, point->useByte ? points->GetUseCount(index) + 1 : 1);
-    ++point->useByte;
-}
-
-}  // namespace
 
 void LRukFile::LoadPolygons(L3DObject* object) {
     LTextSceneReader& r = *m_reader;

@@ -4,6 +4,7 @@
 #include "runtime/io/io_status.h"
 #include "runtime/io/os_file.h"
 #include "scenefiles/ruk_file.h"
+#include "scenefiles/ruv_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,14 +34,15 @@ void CopySentence(uint32_t code, char* message, int32_t size) {
     message[n] = 0;
 }
 
-// The probes in the order they are asked. The 3D Studio and binary scene
-// readers are not part of this runtime yet: their files answer 'NIET'.
+// The probes in the order they are asked. The 3D Studio reader is not part
+// of this runtime yet: its files answer 'NIET'.
 struct Probe {
     uint32_t code;
     int32_t (*accepts)(CStream* stream);
 };
 constexpr Probe kProbes[] = {
     {kSceneRUK, &IsRukFile},
+    {kSceneRUV, &IsRuvFile},
 };
 
 }  // namespace
