@@ -131,7 +131,13 @@ void L3DObject::SetShadowTexture(LTexture* texture) {
     char name[16 + 256], own[256];
     GetName(own, sizeof own);
     std::snprintf(name, sizeof name, "ShadowMat : %s", own);
-    LMaterial* material = world->GetMaterialList().CreateMaterial(name, texture, 0, 0, nullptr);
+    // A scene load has made the object's shadow material already (it is
+    // saved with the others): it is taken again rather than doubled.
+    LBaseMaterial& list = world->GetMaterialList();
+    LMaterial* material = list.FindByName(name);
+    while (material && (material->GetTexture(0) != texture || material->GetCount() != 0))
+        material = list.FindNextByName(material, name);
+    if (!material) material = list.CreateMaterial(name, texture, 0, 0, nullptr);
     if (!material) return;
     material->SetSemiTransparency(kShadowTranslucency);
     m_shadowQuad->material = material;

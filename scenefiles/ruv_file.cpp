@@ -79,6 +79,7 @@ bool LRuvFile::Begin(CStream* stream, L3DWorld* world, LChunkReader& reader) {
     m_mirrors.clear();
     m_materials.clear();
     m_selection.clear();
+    m_added.clear();
     const LChunkHeader header = reader.ReadChunkHeader();
     if (header.tag != kHeaderTag) return false;
     m_end = header.length;
@@ -166,7 +167,6 @@ L3DObject* LRuvFile::LoadObject(CStream* stream, L3DWorld* world, const char* na
         m_reader = nullptr;
         return nullptr;
     }
-    const int32_t before = world->GetObjectCount();
     m_flags = 0x80 | 0x8 | 0x10;
     m_stats = nullptr;
     m_selecting = true;
@@ -179,8 +179,9 @@ L3DObject* LRuvFile::LoadObject(CStream* stream, L3DWorld* world, const char* na
     }
     Finish();
     m_selecting = false;
-    for (int32_t i = before; i < world->GetObjectCount(); ++i) {
-        L3DObject* object = world->GetObject(i);
+    // Among the records added (a static one has left the object list for
+    // the base cluster's meshes).
+    for (L3DObject* object : m_added) {
         char text[256];
         object->GetName(text, sizeof text);
         if (!*name || EqualNoCase(text, name)) return object;
@@ -390,12 +391,14 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
     // table grows by the records read, never by the count alone.
     m_materials.assign(1, m_world->GetDefaultMaterial());
     const uint32_t count = r.ReadU16();
+    LMaterial* previous = nullptr;
     for (uint32_t i = 1; i < count && r.Left(chunk.End()) > 0; ++i) {
         char name[kNameSize];
         r.ReadString(name, sizeof name);
         r.ReadU16();
         const uint32_t flags = r.ReadU32();
-        const int32_t reflection = r.ReadU16();
+        // The reflection type is a signed 16-bit value (-1 for none).
+        const int32_t reflection = int16_t(r.ReadU16());
         const uint32_t colour = r.ReadU32();
         r.ReadU8();
         const uint32_t layers = r.ReadU8();
@@ -437,6 +440,11 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
             list.MakeUniqueName(unique, name, 256);
             material = list.CreateMaterial(unique, texture1, colour, 0, nullptr);
             if (material == nullptr) continue;
+            // New materials go to the front of the list: each is moved after
+            // the one made before it, so the file's order is kept.
+            if (previous != nullptr)
+                if (LDataNode* node = list.FindNode(previous)) list.MoveBefore(list.FindNode(material), node->next);
+            previous = material;
             material->SetReflectionType(reflection);
             // The stored transparent colour is applied (0 before the version
             // that stores it).

@@ -158,5 +158,7 @@ private:
     // LoadObject's selection: the names taken so far.
     bool m_selecting = false;
     std::vector<std::string> m_selection;
+    // The top-level records made by this load, in file order.
+    std::vector<L3DObject*> m_added;
     bool m_staticRecord = false;
 };

@@ -79,6 +79,7 @@ void LRuvFile::ReadClusters(const LChunkHeader& chunk) {
         if (m_flags & (isStatic ? 0x8u : 0x10u)) {
             m_staticRecord = isStatic;
             L3DObject* made = ReadRecord(record, nullptr, 0);
+            if (made != nullptr) m_added.push_back(made);
             octree = octree || record.tag == ChunkTag("OCTR");
             if (made != nullptr) Count(isStatic ? &LRukStatistics::staticObjects : &LRukStatistics::dynamicObjects, made);
         }

@@ -28,9 +28,14 @@ bool SelectByName(std::vector<std::string>& selection, const char* name, const c
         selection.push_back(name);
         return true;
     }
-    if (EqualNoCase(selection.front().c_str(), name)) return true;
     for (const std::string& taken : selection)
         if (taken == name) return true;
+    // The asked-for object joins under its own spelling, so that its
+    // children (which name it exactly) follow it.
+    if (EqualNoCase(selection.front().c_str(), name)) {
+        selection.push_back(name);
+        return true;
+    }
     for (const std::string& taken : selection)
         if (taken == parent) {
             selection.push_back(name);

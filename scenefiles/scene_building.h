@@ -16,5 +16,6 @@ int32_t SaturateFrame(float value);
 
 // The selection of a one-object merge. The first name is the one asked for
 // (empty: the first object met takes it), matched ignoring case; an object
-// whose parent was taken (exact name) is taken too and joins the selection.
+// taken joins the selection under its own name, and an object whose parent
+// was taken (exact name) is taken too.
 bool SelectByName(std::vector<std::string>& selection, const char* name, const char* parent);
