@@ -186,9 +186,9 @@ const char* L3DWorld::StoredTextureFile(const LTexture* texture, uint32_t saveFl
         CopyBounded(out, static_cast<long long>(size), texture->GetNameText());
         return out;
     }
-    if (SplitPathAtLastSeparator(file, out, size) == 0) return file;
-    if (saveFlags & kSaveCopiesFiles) CopyTextureFile(texture, out);
-    return out;
+    const char* bare = SplitPathAtLastSeparator(file, out, size) > 0 ? out : file;
+    if (saveFlags & kSaveCopiesFiles) CopyTextureFile(texture, bare);
+    return bare;
 }
 
 // "TEXT": u32 count, then per texture the stored file name, the name, u8

@@ -202,10 +202,10 @@ public:
     // Saving.
     int32_t SaveWorld(LChunkStream& out, uint32_t saveFlags);
     int32_t SaveTextures(LChunkStream& out, uint32_t saveFlags);
-    // The file name a saved record gives a texture: its bare name when its
-    // file name has a folder (the file then copied into the export folder
-    // under save flag 0x200), the file name as it is without one, its name
-    // when it has no file. Answers `out` or the texture's own text.
+    // The file name a saved record gives a texture: the bare name of its
+    // file (the file copied into the export folder under save flag 0x200),
+    // or its name when it has no file. Answers `out` or the texture's own
+    // text.
     const char* StoredTextureFile(const LTexture* texture, uint32_t saveFlags, char* out, size_t size);
     void SaveCameras(LChunkStream& out, uint32_t saveFlags);
     int32_t GetAutoDelete() const { return m_autoDelete; }
