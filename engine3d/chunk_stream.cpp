@@ -6,15 +6,11 @@
 
 #include <cstring>
 
-namespace {
-constexpr int32_t kWriteBufferSize = 4096;
-}  // namespace
-
 LChunkStream::LChunkStream(COutStream* out) : m_out(out) {}
 
-LChunkStream::LChunkStream(const char* path) : m_out(nullptr) {
+LChunkStream::LChunkStream(const char* path, int32_t bufferSize) : m_out(nullptr) {
     m_file = new CBufferedFileStream();
-    if (path == nullptr || m_file->Create(path, kWriteBufferSize) != kIoOk) {
+    if (path == nullptr || m_file->Create(path, bufferSize) != kIoOk) {
         delete m_file;
         m_file = nullptr;
         m_status = kIoCannotOpen;

@@ -33,10 +33,11 @@ public:
 
     // Writes through `out` (not owned); a null stream writes nothing.
     explicit LChunkStream(COutStream* out);
-    // Creates the file (read and write, no sharing) with a 4096-byte write
-    // buffer; when it cannot be created the status is kIoCannotOpen and
+    enum : int32_t { kFileBufferSize = 4096 };
+    // Creates the file (read and write, no sharing) with a write buffer of
+    // that size; when it cannot be created the status is kIoCannotOpen and
     // nothing is written.
-    explicit LChunkStream(const char* path);
+    LChunkStream(const char* path, int32_t bufferSize);
     ~LChunkStream();
     LChunkStream(const LChunkStream&) = delete;
     LChunkStream& operator=(const LChunkStream&) = delete;

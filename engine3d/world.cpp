@@ -568,8 +568,8 @@ int32_t L3DWorld::SetBackground(LMaterial* material) {
 int32_t L3DWorld::SetBackgroundScale(float screenX, float screenY, float textureX, float textureY) {
     // Negative screen scales become 1.0; texture scales that are not
     // positive too, since the frame divides by them.
-    if (screenX < 0.0f) screenX = 1.0f;
-    if (screenY < 0.0f) screenY = 1.0f;
+    if (!(screenX >= 0.0f)) screenX = 1.0f;
+    if (!(screenY >= 0.0f)) screenY = 1.0f;
     if (!(textureX > 0.0f)) textureX = 1.0f;
     if (!(textureY > 0.0f)) textureY = 1.0f;
     if (!m_background && !(m_background = CreateSprite())) return 3;
@@ -580,10 +580,15 @@ int32_t L3DWorld::SetBackgroundScale(float screenX, float screenY, float texture
     return 0;
 }
 
-// The extent covers the kept fractions of a 640 x 480 screen.
+// The extent covers the kept fractions of a 640 x 480 screen (a scale read
+// from a file may be huge: the extent saturates).
 void L3DWorld::ApplyBackgroundExtent() {
     const int32_t origin[2] = {0, 0};
-    const int32_t size[2] = {int32_t(m_backgroundScale[0] * 640.0f), int32_t(m_backgroundScale[1] * 480.0f)};
+    const auto extent = [](float scale, float screen) {
+        const float v = scale * screen;
+        return v >= 2147483520.0f ? INT32_MAX : int32_t(v);
+    };
+    const int32_t size[2] = {extent(m_backgroundScale[0], 640.0f), extent(m_backgroundScale[1], 480.0f)};
     m_background->SetExtent(origin, size);
 }
 

@@ -42,7 +42,7 @@ uint32_t CloseScene(LChunkStream& out, int32_t header, const char* path) {
 
 uint32_t LRuvFile::SaveWorld(const char* path, L3DWorld* world, uint32_t saveFlags, const char* textureFolder) {
     if (path == nullptr) return kIoCannotOpen;
-    LChunkStream out(path);
+    LChunkStream out(path, LChunkStream::kFileBufferSize);
     if (out.GetStatus() != kIoOk || world == nullptr) return out.Close();
     const int32_t header = out.BeginChunk(ChunkTag("HRUV"));
     out.WriteU32(kVersion);
@@ -69,7 +69,7 @@ uint32_t LRuvFile::SaveWorld(const char* path, L3DWorld* world, uint32_t saveFla
 
 uint32_t LRuvFile::SaveObject(const char* path, L3DWorld* world, L3DObject* object, const char* textureFolder) {
     if (path == nullptr) return kIoCannotOpen;
-    LChunkStream out(path);
+    LChunkStream out(path, LChunkStream::kFileBufferSize);
     if (out.GetStatus() != kIoOk || world == nullptr) return out.Close();
     const int32_t header = out.BeginChunk(ChunkTag("HRUV"));
     out.WriteU32(kVersion);

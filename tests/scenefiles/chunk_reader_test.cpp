@@ -54,7 +54,7 @@ TEST(ChunkStream, WritesTheBytesOfTheLayout) {
 }
 
 TEST(ChunkStream, FileStatusReportsCreateAndFullStream) {
-    LChunkStream missing("Z:\\no\\such\\folder\\at\\all\\x.ruv");
+    LChunkStream missing("Z:\\no\\such\\folder\\at\\all\\x.ruv", LChunkStream::kFileBufferSize);
     EXPECT_EQ(missing.GetStatus(), kIoCannotOpen);
     missing.WriteU32(1);
     EXPECT_EQ(missing.Close(), kIoCannotOpen);
