@@ -294,7 +294,7 @@ int32_t LBase3DCluster::SaveClusters(LChunkStream& out, L3DObject* only, uint32_
     uint32_t meshes = 0, objects = 0;
     if (saveFlags & kSaveMeshes) {
         for (LDataNode* n = m_meshes.GetHead(); n; n = n->next) meshes += saved(static_cast<L3DObject*>(n->value));
-        meshes += m_root ? 1 : 0;
+        meshes += m_root && !only ? 1 : 0;
     }
     if (saveFlags & kSaveObjects)
         for (LDataNode* n = m_objects.GetHead(); n; n = n->next) objects += saved(static_cast<L3DObject*>(n->value));
@@ -303,7 +303,7 @@ int32_t LBase3DCluster::SaveClusters(LChunkStream& out, L3DObject* only, uint32_
     out.WriteU16(objects);
     out.WriteU32(GetObjectFlags());
     if (saveFlags & kSaveMeshes) {
-        if (m_root) m_root->SaveObject(out, saveFlags);
+        if (m_root && !only) m_root->SaveObject(out, saveFlags);
         for (LDataNode* n = m_meshes.GetHead(); n; n = n->next) {
             auto* mesh = static_cast<L3DObject*>(n->value);
             if (saved(mesh)) mesh->SaveObject(out, saveFlags);

@@ -1,10 +1,35 @@
 #include "engine3d/chunk_stream.h"
 
+#include "runtime/io/buffered_file_stream.h"
+#include "runtime/io/io_status.h"
 #include "runtime/io/stream.h"
 
 #include <cstring>
 
 LChunkStream::LChunkStream(COutStream* out) : m_out(out) {}
+
+LChunkStream::LChunkStream(const char* path, int32_t bufferSize) : m_out(nullptr) {
+    m_file = new CBufferedFileStream();
+    if (path == nullptr || m_file->Create(path, bufferSize) != kIoOk) {
+        delete m_file;
+        m_file = nullptr;
+        m_status = kIoCannotOpen;
+        return;
+    }
+    m_out = m_file;
+}
+
+LChunkStream::~LChunkStream() { Close(); }
+
+uint32_t LChunkStream::Close() {
+    if (m_file) {
+        Note(m_file->Flush());
+        delete m_file;
+        m_file = nullptr;
+        m_out = nullptr;
+    }
+    return m_status;
+}
 
 int32_t LChunkStream::BeginChunk(uint32_t tag, uint32_t size) {
     if (!m_out) return 0;
@@ -17,23 +42,27 @@ int32_t LChunkStream::BeginChunk(uint32_t tag, uint32_t size) {
 int32_t LChunkStream::EndChunk(int32_t start) {
     if (!m_out) return 0;
     const int32_t position = m_out->Tell();
-    m_out->Seek(start + 4, 0);
+    // A seek that cannot flush what is buffered stays where it is.
+    if (m_out->Seek(start + 4, 0) != start + 4) {
+        Note(kIoWriteFailed);
+        return position;
+    }
     WriteU32(static_cast<uint32_t>(position - start - 8));
-    m_out->Seek(position, 0);
+    if (m_out->Seek(position, 0) != position) Note(kIoWriteFailed);
     return position;
 }
 
 void LChunkStream::WriteU8(uint32_t value) {
     const uint8_t byte = static_cast<uint8_t>(value);
-    if (m_out) m_out->Write(&byte, 1);
+    if (m_out) Note(m_out->Write(&byte, 1));
 }
 
 void LChunkStream::WriteU16(uint32_t value) {
-    if (m_out) m_out->WriteU16(static_cast<uint16_t>(value));
+    if (m_out) Note(m_out->WriteU16(static_cast<uint16_t>(value)));
 }
 
 void LChunkStream::WriteU32(uint32_t value) {
-    if (m_out) m_out->WriteU32(value);
+    if (m_out) Note(m_out->WriteU32(value));
 }
 
 void LChunkStream::WriteF32(float value) {
@@ -46,7 +75,7 @@ void LChunkStream::WriteString(const char* text) {
     size_t length = text ? std::strlen(text) : 0;
     if (length > kMaxStringLength) length = kMaxStringLength;
     WriteU16(static_cast<uint32_t>(length));
-    if (m_out && length) m_out->Write(text, static_cast<int32_t>(length));
+    if (m_out && length) Note(m_out->Write(text, static_cast<int32_t>(length)));
 }
 
 void LChunkStream::WriteVec3(float x, float y, float z) {

@@ -12,11 +12,13 @@
 //
 // BeginChunk writes the header with a placeholder length; EndChunk patches it
 // in place by seeking back, so the output stream must be seekable
-// (CBufferedFileStream flushes before it seeks). Nothing reports an error.
+// (CBufferedFileStream flushes before it seeks). The first failed write is
+// kept as the status, so a save can tell a full disk from success.
 #include <cstddef>
 #include <cstdint>
 
 class COutStream;
+class CBufferedFileStream;
 
 constexpr uint32_t ChunkTag(const char (&tag)[5]) {
     return static_cast<uint32_t>(static_cast<uint8_t>(tag[0])) |
@@ -31,6 +33,20 @@ public:
 
     // Writes through `out` (not owned); a null stream writes nothing.
     explicit LChunkStream(COutStream* out);
+    enum : int32_t { kFileBufferSize = 4096 };
+    // Creates the file (read and write, no sharing) with a write buffer of
+    // that size; when it cannot be created the status is kIoCannotOpen and
+    // nothing is written.
+    LChunkStream(const char* path, int32_t bufferSize);
+    ~LChunkStream();
+    LChunkStream(const LChunkStream&) = delete;
+    LChunkStream& operator=(const LChunkStream&) = delete;
+
+    // 0, or the status of the open or of the first write that failed.
+    uint32_t GetStatus() const { return m_status; }
+    // Flushes and closes a file this stream created; answers the status,
+    // the flush's failure included. Later writes do nothing.
+    uint32_t Close();
 
     // Writes tag and size word; answers the position before the tag.
     int32_t BeginChunk(uint32_t tag, uint32_t size = 0);
@@ -52,7 +68,13 @@ public:
     COutStream* GetStream() const { return m_out; }
 
 private:
+    void Note(uint32_t status) {
+        if (m_status == 0) m_status = status;
+    }
+
     COutStream* m_out;
+    CBufferedFileStream* m_file = nullptr;
+    uint32_t m_status = 0;
 };
 
 // Copies the characters after the last '\\' or '/' of path into out (at most

@@ -385,6 +385,16 @@ L3DLocation* L3DLocation::Assign(const L3DLocation& other) {
     return this;
 }
 
+void L3DLocation::RestoreLocation(const float* position, const float* angles, const float* hotSpot,
+                                  int keepPrevious) {
+    Copy3(position, m_position);
+    Copy3(angles, m_angles);
+    Copy3(hotSpot, m_hotSpot);
+    if (keepPrevious) Copy3(position, m_previousPosition);
+    AnglesDone(0);
+    PositionChanged(1);
+}
+
 void L3DLocation::SaveLocation(LChunkStream& out) const {
     const int32_t start = out.BeginChunk(ChunkTag("OLOC"));
     out.WriteVec3(m_position[0], m_position[1], m_position[2]);

@@ -125,6 +125,10 @@ public:
     L3DLocation* Assign(const L3DLocation& other);
     void SetWorld(L3DWorld* world) { m_world = world; }
     void SaveLocation(LChunkStream& out) const;
+    // Position, angles and hot spot read back from a saved scene: applied
+    // whatever IsActive says (a static object's too), the position also as
+    // the previous one when asked, then the changes are notified.
+    void RestoreLocation(const float* position, const float* angles, const float* hotSpot, int keepPrevious);
     // 0.0 when every axis differs by less than 0.01.
     float DistanceTo(const L3DLocation& other) const;
     // d with d * facing direction = v, read off the first axis (x, y, z) where

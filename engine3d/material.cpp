@@ -422,6 +422,18 @@ void LBaseMaterial::Refresh() {
     for (LDataNode* node = GetHead(); node; node = node->next) static_cast<LMaterial*>(node->value)->RewritePairs();
 }
 
+void LBaseMaterial::ReorderMaterial(LMaterial* material, int32_t last) {
+    LDataNode* node = FindNode(material);
+    if (!node || IsDefault(material)) return;
+    if (last) {
+        MoveBefore(node, nullptr);
+        return;
+    }
+    LDataNode* after = GetHead();
+    while (after && IsDefault(static_cast<LMaterial*>(after->value))) after = after->next;
+    MoveBefore(node, after);
+}
+
 // "BMAT": count (u16), then per material but the default one: name, polygon
 // count (u16), flags (u32), reflection type (u16), colour (u32), palette
 // index (u8), layer count (u8, 0 written as 1), layer 0, ratio (u8), and
@@ -463,19 +475,10 @@ void LBaseMaterial::WriteLayer(LChunkStream& out, const LMaterial& m, int32_t la
         }
         return;
     }
-    // The stored file name: the bare name when the file name has a directory
-    // (the file copied beside the scene when asked), as it is without one.
-    const char* file = *t->GetFileNameText() ? t->GetFileNameText() : t->GetNameText();
-    char bare[LTextureList::kPathSize];
-    const bool hasDirectory = SplitPathAtLastSeparator(file, bare, sizeof bare) > 0;
-    if (!*t->GetFileNameText()) CopyBounded(bare, sizeof bare, t->GetNameText());
-    const bool copy = hasDirectory || !*t->GetFileNameText();
-    if (copy && (saveFlags & kSaveCopiesFiles) && m_world && *t->GetFileNameText()) m_world->CopyTextureFile(t, bare);
-    out.WriteString(copy ? bare : file);
+    char stored[LTextureList::kPathSize];
+    out.WriteString(m_world ? m_world->StoredTextureFile(t, saveFlags, stored, sizeof stored) : t->GetFileNameText());
     out.WriteString(t->GetNameText());
-    // Transparent: a colour key (bit 0x80, not any flag word of 128 or more,
-    // which would take in the environment-map bit), a translucency or a mask.
-    out.WriteU8((t->GetFlags() & LTexture::kColourKey) || t->GetTranslucency() < 255 || t->GetMask() ? 1 : 0);
+    out.WriteU8(t->IsSeeThrough() ? 1 : 0);
     out.WriteU8((t->GetFlags() & LTexture::kEnvMapped) ? 1 : 0);
     out.WriteU8(t->GetAutoDelete());
     out.WriteU32(t->GetTransparentColor());

@@ -159,6 +159,10 @@ public:
     int32_t TextureChanged(LTexture* texture);
     void Refresh();
     void WriteMaterialChunk(LChunkStream& out, uint32_t saveFlags);
+    // Moves a material to the end of the list (last = 1: drawn after the
+    // others, as a mirror must be) or to the front, after the default
+    // materials, which keep their places. Nothing for a material not here.
+    void ReorderMaterial(LMaterial* material, int32_t last);
 
     int32_t GetMaterialCount() const { return m_count; }
     void SetWorld(L3DWorld* world) { m_world = world; }

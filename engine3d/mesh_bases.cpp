@@ -394,9 +394,9 @@ void LMultiBasePoly::SaveBases(LChunkStream& out) {
     out.WriteU16(uint32_t(m_tracks.GetCount()));
     for (LDataNode* n = m_tracks.GetHead(); n; n = n->next) {
         const LTrackRecord* t = TrackOf(n);
-        const uint16_t values[6] = {uint16_t(t->first),   uint16_t(t->last),    uint16_t(t->start),
-                                    uint16_t(t->pass[0]), uint16_t(t->pass[1]), uint16_t(t->pass[2])};
-        if (COutStream* stream = out.GetStream()) WriteNamedRecord(*stream, t->name, t->mode, values);
+        out.WriteString(t->name);
+        out.WriteU8(t->mode);
+        for (int32_t v : {t->first, t->last, t->start, t->pass[0], t->pass[1], t->pass[2]}) out.WriteU16(uint32_t(v));
     }
     out.WriteU32(uint32_t(m_mode));
     out.EndChunk(start);

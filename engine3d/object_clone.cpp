@@ -161,10 +161,3 @@ void L3DObjectClone::Pick(LCameraView* camera, const float* point, const float* 
     m_source->UpdateFrame(camera);
 }
 
-void L3DObjectClone::SaveObject(LChunkStream& out, uint32_t saveFlags) {
-    L3DObject::SaveObject(out, saveFlags);
-    if (!m_source || !IsSavable()) return;
-    char name[260];
-    m_source->GetName(name, sizeof name);
-    out.WriteString(name);
-}

@@ -50,7 +50,6 @@ public:
     void RefreshBox(int32_t refresh) override;
     void Pick(LCameraView* camera, const float* point, const float* radius, L3DObject** out) override;
     // The object's chunk, then (when bound) the source's name.
-    void SaveObject(LChunkStream& out, uint32_t saveFlags) override;
     void UpdateFrame(LCameraView* camera) override;
     void DrawFrame(LCameraView* camera) override;
     void UpdateTransform(LCameraView* camera) override;

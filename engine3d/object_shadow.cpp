@@ -131,7 +131,13 @@ void L3DObject::SetShadowTexture(LTexture* texture) {
     char name[16 + 256], own[256];
     GetName(own, sizeof own);
     std::snprintf(name, sizeof name, "ShadowMat : %s", own);
-    LMaterial* material = world->GetMaterialList().CreateMaterial(name, texture, 0, 0, nullptr);
+    // A scene load has made the object's shadow material already (it is
+    // saved with the others): it is taken again rather than doubled.
+    LBaseMaterial& list = world->GetMaterialList();
+    LMaterial* material = list.FindByName(name);
+    while (material && (material->GetTexture(0) != texture || material->GetCount() != 0))
+        material = list.FindNextByName(material, name);
+    if (!material) material = list.CreateMaterial(name, texture, 0, 0, nullptr);
     if (!material) return;
     material->SetSemiTransparency(kShadowTranslucency);
     m_shadowQuad->material = material;
@@ -178,6 +184,9 @@ int32_t L3DObject::ShadowIntensity(L3DLocation* shadow, LShadowRecord* out) {
     return intensity;
 }
 
+// "OSHA": mode 2 (textured), u16 width and height, the texture's name, then
+// its file name, u8 enabled, and a "TSHA" chunk with the transparent colour
+// (u32), its flag (u16) and the translucency (u8).
 void L3DObject::SaveShadow(LChunkStream& out) const {
     if (!m_shadowQuad) return;
     const int32_t start = out.BeginChunk(ChunkTag("OSHA"));
@@ -187,14 +196,14 @@ void L3DObject::SaveShadow(LChunkStream& out) const {
     out.WriteU32(kTexturedShadowMode);
     out.WriteU16(uint32_t(width));
     out.WriteU16(uint32_t(height));
-    out.WriteString(texture ? texture->GetFileNameText() : "");
     out.WriteString(texture ? texture->GetNameText() : "");
+    out.WriteString(texture ? texture->GetFileNameText() : "");
     out.WriteU8((objectFlags & kFlagShadow) ? 1 : 0);
-    // "TSHA" keeps its size word 0: the size of "OSHA" covers it.
-    out.BeginChunk(ChunkTag("TSHA"));
+    const int32_t transparency = out.BeginChunk(ChunkTag("TSHA"));
     out.WriteU32(texture ? texture->GetTransparentColor() : 0);
     out.WriteU16(texture && (texture->GetFlags() & LTexture::kColourKey) ? 1 : 0);
     out.WriteU8(texture ? texture->GetTranslucency() : 255);
+    out.EndChunk(transparency);
     out.EndChunk(start);
 }
 

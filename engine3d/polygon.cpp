@@ -64,19 +64,20 @@ LPolygon::~LPolygon() {
     delete[] planes;
 }
 
+// A polygon record: u8 corner count (3 or 4), the corners' u16 indices in
+// the owner's point array, then the u16 position of its material in the
+// world's list (0, the default material, when it has none).
 void LPolygon::Save(LChunkStream& out) const {
-    COutStream* stream = out.GetStream();
-    if (!stream || (count != 3 && count != 4)) return;
+    if (count != 3 && count != 4) return;
     L3DWorld* world = GetWorld();
     const LMaterial* m = material ? material : (world ? world->GetDefaultMaterial() : nullptr);
     const int32_t position = world && m ? world->GetMaterialList().IndexOf(m) : 0;
-    uint16_t indices[4] = {0, 0, 0, 0};
-    for (int i = 0; i < count; ++i)
-        indices[i] = static_cast<uint16_t>(owner && owner->points ? owner->points->IndexOf(points[i]) : 0);
-    if (count == 3)
-        WriteTriangleRecord(*stream, indices, static_cast<uint16_t>(position));
-    else
-        WriteQuadRecord(*stream, indices, static_cast<uint16_t>(position));
+    out.WriteU8(uint32_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int32_t index = owner && owner->points ? owner->points->IndexOf(points[i]) : 0;
+        out.WriteU16(uint32_t(index < 0 ? 0 : index));
+    }
+    out.WriteU16(uint32_t(position < 0 ? 0 : position));
 }
 
 L3DWorld* LPolygon::GetWorld() const { return owner ? owner->GetWorld() : nullptr; }

@@ -102,6 +102,10 @@ public:
     // an alpha mask.
     int32_t NeedsBlending() const;
     uint32_t GetFlags() const { return m_flags; }
+    // A colour key (bit 0x80, not any flag word of 128 or more, which would
+    // take in the environment-map bit), a translucency or a mask: the
+    // "transparent" byte of the saved texture records.
+    bool IsSeeThrough() const { return (m_flags & kColourKey) || m_translucency < 255 || GetMask(); }
     uint32_t GetTransparentColor() const { return m_transparentColour; }
     uint8_t GetTransparentIndex() const { return m_transparentIndex; }
     uint8_t* GetPixels() const { return m_pixels; }

@@ -174,12 +174,54 @@ int32_t L3DWorld::CopyFile(LTexture* texture, const char* source, const char* de
 int32_t L3DWorld::CopyTextureFile(const LTexture* texture, const char* bareName) {
     LFileSearch& fs = m_fileSearch ? *m_fileSearch : GetSystemFileSearch();
     char current[LTextureList::kPathSize], destination[LTextureList::kPathSize];
-    if (!fs.GetCurrentDir(current, sizeof current)) return 0;
+    if (!m_exportFolder.empty())
+        CopyBounded(current, sizeof current, m_exportFolder.c_str());
+    else if (!fs.GetCurrentDir(current, sizeof current))
+        return 0;
     const int n = std::snprintf(destination, sizeof destination, "%s%c%s", current, '\\', bareName);
     if (n <= 0 || n >= int(sizeof destination)) return 0;
     return CopyFile(const_cast<LTexture*>(texture), texture->GetFileNameText(), destination, 1, texture->GetNameText());
 }
 
+const char* L3DWorld::StoredTextureFile(const LTexture* texture, uint32_t saveFlags, char* out, size_t size) {
+    const char* file = texture->GetFileNameText();
+    if (!*file) {
+        CopyBounded(out, static_cast<long long>(size), texture->GetNameText());
+        return out;
+    }
+    const char* bare = SplitPathAtLastSeparator(file, out, size) > 0 ? out : file;
+    if (saveFlags & kSaveCopiesFiles) CopyTextureFile(texture, bare);
+    return bare;
+}
+
+// "TEXT": u32 count, then per texture the stored file name, the name, u8
+// transparent, u8 environment-mapped, u8 auto-delete, u32 transparent
+// colour, u8 bits per pixel, f32 offset x and y, f32 tiling x and y, u8
+// translucency.
+int32_t L3DWorld::SaveTextures(LChunkStream& out, uint32_t saveFlags) {
+    const int32_t start = out.BeginChunk(ChunkTag("TEXT"));
+    out.WriteU32(uint32_t(m_textures.GetList().GetCount()));
+    for (LDataNode* n = m_textures.GetList().GetHead(); n; n = n->next) {
+        const LTexture* t = static_cast<const LTexture*>(n->value);
+        char stored[LTextureList::kPathSize];
+        out.WriteString(StoredTextureFile(t, saveFlags, stored, sizeof stored));
+        out.WriteString(t->GetNameText());
+        out.WriteU8(t->IsSeeThrough() ? 1 : 0);
+        out.WriteU8((t->GetFlags() & LTexture::kEnvMapped) ? 1 : 0);
+        out.WriteU8(t->GetAutoDelete());
+        out.WriteU32(t->GetTransparentColor());
+        out.WriteU8(uint32_t(t->GetBitsPerPixel()));
+        float u, v;
+        t->GetOffset(&u, &v);
+        out.WriteF32(u);
+        out.WriteF32(v);
+        t->GetTiling(&u, &v);
+        out.WriteF32(u);
+        out.WriteF32(v);
+        out.WriteU8(t->GetTranslucency());
+    }
+    return out.EndChunk(start);
+}
 
 // ---- objects ----------------------------------------------------------------
 
@@ -548,8 +590,8 @@ int32_t L3DWorld::SetBackground(LMaterial* material) {
 int32_t L3DWorld::SetBackgroundScale(float screenX, float screenY, float textureX, float textureY) {
     // Negative screen scales become 1.0; texture scales that are not
     // positive too, since the frame divides by them.
-    if (screenX < 0.0f) screenX = 1.0f;
-    if (screenY < 0.0f) screenY = 1.0f;
+    if (!(screenX >= 0.0f)) screenX = 1.0f;
+    if (!(screenY >= 0.0f)) screenY = 1.0f;
     if (!(textureX > 0.0f)) textureX = 1.0f;
     if (!(textureY > 0.0f)) textureY = 1.0f;
     if (!m_background && !(m_background = CreateSprite())) return 3;
@@ -560,10 +602,15 @@ int32_t L3DWorld::SetBackgroundScale(float screenX, float screenY, float texture
     return 0;
 }
 
-// The extent covers the kept fractions of a 640 x 480 screen.
+// The extent covers the kept fractions of a 640 x 480 screen (a scale read
+// from a file may be huge: the extent saturates).
 void L3DWorld::ApplyBackgroundExtent() {
     const int32_t origin[2] = {0, 0};
-    const int32_t size[2] = {int32_t(m_backgroundScale[0] * 640.0f), int32_t(m_backgroundScale[1] * 480.0f)};
+    const auto extent = [](float scale, float screen) {
+        const float v = scale * screen;
+        return v >= 2147483520.0f ? INT32_MAX : int32_t(v);
+    };
+    const int32_t size[2] = {extent(m_backgroundScale[0], 640.0f), extent(m_backgroundScale[1], 480.0f)};
     m_background->SetExtent(origin, size);
 }
 
@@ -647,7 +694,6 @@ void L3DWorld::SaveBackground(LChunkStream& out, uint32_t saveFlags) {
         out.WriteF32(m_backgroundScale[0]);
         out.WriteF32(m_backgroundScale[1]);
         const int32_t material = out.BeginChunk(ChunkTag("BKMT"));
-        out.WriteString(name);
         out.WriteString(m_backgroundMaterial ? m_backgroundMaterial->GetNameText() : "NoMaterial");
         out.EndChunk(material);
     }

@@ -16,7 +16,7 @@
 // count, u32 world flags, u16 savable cameras; chunk "BKGD" (empty without a
 // background sprite; else the stored file name, the texture name, f32
 // texture scale x, y, f32 screen scale x, y, and chunk "BKMT" with the
-// texture name and the material's name or "NoMaterial"); chunk "OUSE" with
+// material's name or "NoMaterial"); chunk "OUSE" with
 // the u32 user data.
 #include "engine3d/base_cluster.h"
 #include "engine3d/camera.h"
@@ -31,6 +31,7 @@
 #include "engine3d/texture_list.h"
 
 #include <cstdint>
+#include <string>
 
 class L3DObject;
 class L3DLight;
@@ -173,6 +174,7 @@ public:
     LBase3DBlob& GetBlobList() { return m_blobs; }
     L3DObject* GetAxisMarker() const { return m_axis; }
     uint32_t GetWorldFlags() const { return m_worldFlags; }
+    void SetWorldFlags(uint32_t flags) { m_worldFlags = flags; }
     void SetAxisVisible(int32_t on) { m_worldFlags = on ? (m_worldFlags | kShowAxis) : (m_worldFlags & ~kShowAxis); }
     int32_t SetShowClusters(int32_t on);
     uint32_t GetUserData() const { return m_userData; }
@@ -204,6 +206,12 @@ public:
 
     // Saving.
     int32_t SaveWorld(LChunkStream& out, uint32_t saveFlags);
+    int32_t SaveTextures(LChunkStream& out, uint32_t saveFlags);
+    // The file name a saved record gives a texture: the bare name of its
+    // file (the file copied into the export folder under save flag 0x200),
+    // or its name when it has no file. Answers `out` or the texture's own
+    // text.
+    const char* StoredTextureFile(const LTexture* texture, uint32_t saveFlags, char* out, size_t size);
     void SaveCameras(LChunkStream& out, uint32_t saveFlags);
     int32_t GetAutoDelete() const { return m_autoDelete; }
     void SetAutoDelete(int32_t on) { m_autoDelete = on; }
@@ -298,9 +306,14 @@ public:
     // The file-copy callback when set, else the platform's copy.
     int32_t CopyFile(LTexture* texture, const char* source, const char* destination, int32_t failIfExists,
                      const char* name);
-    // Copies a texture's file beside the scene: "%s%c%s" of the current
-    // directory, '\\' and the bare name, never over an existing file.
+    // Copies a texture's file beside the scene: "%s%c%s" of the export
+    // folder (the current directory when none is set), '\\' and the bare
+    // name, never over an existing file.
     int32_t CopyTextureFile(const LTexture* texture, const char* bareName);
+    // The folder the scene writers copy texture files into (empty: the
+    // current directory). Set for one save, so the process's current
+    // directory never changes.
+    void SetExportFolder(const char* folder) { m_exportFolder = folder ? folder : ""; }
     void SetFileSearch(LFileSearch* search) {
         m_fileSearch = search;
         m_textures.SetFileSearch(search);
@@ -362,4 +375,5 @@ private:
     LFileSearch* m_fileSearch = nullptr;
     LWorldOwner* m_scriptOwner = nullptr;
     uint32_t m_nameGeneration = 0;
+    std::string m_exportFolder;
 };

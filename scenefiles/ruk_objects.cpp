@@ -12,9 +12,9 @@
 #include "engine3d/texture_list.h"
 #include "engine3d/vec3.h"
 #include "engine3d/world.h"
-#include "scenefiles/mesh_corner.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/ruk_names.h"
+#include "scenefiles/scene_building.h"
 #include "scenefiles/text3d.h"
 
 #include <algorithm>
@@ -32,14 +32,6 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool IsObjectKind(const char* kind) {
     return Is(kind, "Dummy") || Is(kind, "AnimKinematix") || Is(kind, "Default") || Is(kind, "LightWave");
-}
-
-// A key frame's time as an integer: out-of-range and NaN values saturate.
-int32_t SaturateFrame(float value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483520.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return int32_t(value);
 }
 
 // The track keys, in the key set's order.
@@ -60,22 +52,7 @@ int32_t LRukFile::ReadBaseCount() {
 }
 
 bool LRukFile::Selected(const char* name, const char* parent) {
-    if (!m_selecting) return true;
-    if (m_selection.empty()) {
-        m_selection.push_back(name);
-        return true;
-    }
-    // The requested name is matched as the caller's look-up will (ignoring
-    // case); parents by their exact names.
-    if (EqualNoCase(m_selection.front().c_str(), name)) return true;
-    for (const std::string& taken : m_selection)
-        if (taken == name) return true;
-    for (const std::string& taken : m_selection)
-        if (taken == parent) {
-            m_selection.push_back(name);
-            return true;
-        }
-    return false;
+    return !m_selecting || SelectByName(m_selection, name, parent);
 }
 
 void LRukFile::LoadObjects() {
@@ -417,9 +394,9 @@ void LRukFile::LoadPolygons(L3DObject* object) {
         for (int32_t c = 0; c < n; ++c) {
             const LMaterial* held = points->GetPoint(used[c])->material;
             if (material == nullptr || held == nullptr || held == material || held == before)
-                AppendFrameCorner(polygon, points, used[c]);
+                AppendCorner(polygon, points, used[c]);
             else if (!AppendOwnCorner(polygon, points, used[c], material))
-                AppendFrameCorner(polygon, points, used[c]);
+                AppendCorner(polygon, points, used[c]);
         }
         polygon->RecomputeRadius();
         // The material goes on before the polygon joins the frame, whose

@@ -4,6 +4,7 @@
 #include "runtime/io/io_status.h"
 #include "runtime/io/os_file.h"
 #include "scenefiles/ruk_file.h"
+#include "scenefiles/ruv_file.h"
 #include "scenefiles/tds_file.h"
 
 #include <algorithm>
@@ -34,8 +35,7 @@ void CopySentence(uint32_t code, char* message, int32_t size) {
     message[n] = 0;
 }
 
-// The probes in the order they are asked. The binary scene reader is not
-// part of this runtime yet: its files answer 'NIET'.
+// The probes in the order they are asked.
 struct Probe {
     uint32_t code;
     int32_t (*accepts)(CStream* stream);
@@ -43,6 +43,7 @@ struct Probe {
 constexpr Probe kProbes[] = {
     {kScene3DS, &IsTdsFile},
     {kSceneRUK, &IsRukFile},
+    {kSceneRUV, &IsRuvFile},
 };
 
 }  // namespace

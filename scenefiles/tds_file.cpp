@@ -1,6 +1,7 @@
 // The 3D Studio reader's chunk walk and its editor data: meshes, materials
 // and lights. The keyframer is in tds_keyframer.cpp.
 #include "scenefiles/tds_file.h"
+#include "scenefiles/scene_building.h"
 
 #include "engine3d/lights.h"
 #include "engine3d/location.h"
@@ -14,7 +15,6 @@
 #include "engine3d/world.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/io/io_status.h"
-#include "scenefiles/mesh_corner.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/tds_chunks.h"
 #include "scenefiles/tds_walk.h"
@@ -317,7 +317,7 @@ void L3dsFile::ReadFaces(const Chunk& chunk, L3DObject* object, std::vector<LPol
         for (int c = 0; c < 3; ++c) {
             const int32_t index = corners[size_t(i) * 4 + c];
             used[c] = index < pointCount ? index : 0;
-            AppendFrameCorner(polygon, points, used[c]);
+            AppendCorner(polygon, points, used[c]);
         }
         polygon->RecomputeRadius();
         if (materials[i] != nullptr) polygon->SetMaterial(materials[i]);

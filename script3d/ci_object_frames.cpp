@@ -6,6 +6,7 @@
 #include "engine3d/object.h"
 #include "script3d/ci_object.h"
 #include "script3d/ci_world.h"
+#include "script3d/world_scene.h"
 
 #include <string>
 #include <vector>
@@ -86,12 +87,13 @@ int32_t CIObject::CopyAt(bool clone) {
     return 0;
 }
 
-// Saving goes through the world's scene writer, which is not built yet:
-// the file argument is checked, then the call is refused as the World's is.
+// The object with the world's materials, through the world's scene writer.
 int32_t CIObject::Save() {
-    if (ArgTextOrNull(m_interpretor, 0) == nullptr)
+    const char* file = ArgTextOrNull(m_interpretor, 0);
+    if (file == nullptr)
         RaiseError(m_interpretor, kErrorBadArgument);
     if (m_world == nullptr)
         RaiseError(m_interpretor, kErrorNoWorld);
-    RaiseError(m_interpretor, kErrorObjectNotAlive);
+    SaveScene(GetScriptWorld(), file, kWorldSaveDefaultMask, m_object);
+    return 0;
 }

@@ -279,10 +279,10 @@ int32_t CIWorld::LoadObject() {
     return 0;
 }
 
-// The scene writer is not part of this runtime yet.
 int32_t CIWorld::Save() {
-    ReadSceneOptions(m_interpretor, 1, true, nullptr);
-    RaiseError(m_interpretor, kErrorObjectNotAlive);
+    const uint32_t mask = ReadSceneOptions(m_interpretor, 1, true, nullptr);
+    SaveScene(this, ArgTextOrNull(m_interpretor, 0), mask, nullptr);
+    return 0;
 }
 
 int32_t CIWorld::OnCollide() {

@@ -7,6 +7,7 @@
 #include "runtime/io/file_stream.h"
 #include "runtime/io/io_status.h"
 #include "scenefiles/ruk_file.h"
+#include "scenefiles/ruv_file.h"
 #include "scenefiles/scene_identify.h"
 #include "scenefiles/tds_file.h"
 #include "script3d/ci_world.h"
@@ -82,6 +83,10 @@ int32_t ReadWholeScene(uint32_t kind, CStream* stream, L3DWorld* engine, uint32_
     if (kind == kScene3DS) {
         L3dsFile reader;
         return reader.Load(engine, stream, nullptr, nullptr);
+    }
+    if (kind == kSceneRUV) {
+        LRuvFile reader;
+        return reader.LoadWorld(stream, engine, mask, nullptr);
     }
     if (kind != kSceneRUK)
         return 0;
@@ -172,16 +177,44 @@ L3DObject* LoadSceneObject(CIWorld* world, const char* file, const char* name) {
         if (fileStream->Open(file) != kIoOk)
             RaiseError(in, kErrorFileMissing);
     }
-    if (IdentifySceneStream(stream.get(), nullptr, 0) != kSceneRUK)
+    const uint32_t kind = IdentifySceneStream(stream.get(), nullptr, 0);
+    if (kind != kSceneRUK && kind != kSceneRUV)
         RaiseError(in, kErrorUnknownFileKind);
     char wanted[256];
     std::snprintf(wanted, sizeof wanted, "%s", name != nullptr ? name : "");
-    LRukFile reader;
-    L3DObject* object = reader.LoadObject(stream.get(), engine, wanted);
+    L3DObject* object = nullptr;
+    if (kind == kSceneRUV) {
+        LRuvFile reader;
+        object = reader.LoadObject(stream.get(), engine, wanted);
+    } else {
+        LRukFile reader;
+        object = reader.LoadObject(stream.get(), engine, wanted);
+    }
     if (object == nullptr)
         RaiseError(in, kErrorNoObjectInScene);
     WrapWorldTextures(world);
     return object;
+}
+
+namespace {
+
+// The folder "_textures" beside the target file.
+std::string TextureFolderFor(const char* file) { return FolderOf(file) + "_textures"; }
+
+}  // namespace
+
+void SaveScene(CIWorld* world, const char* file, uint32_t mask, L3DObject* object) {
+    CInterpretor* in = world->m_interpretor;
+    L3DWorld* engine = world->GetEngineWorld();
+    if (file == nullptr || *file == 0 || engine == nullptr)
+        RaiseError(in, kErrorBadArgument);
+    const std::string folder = TextureFolderFor(file);
+    engine->GetTextureList().SetSearchPath(folder.c_str());
+    LRuvFile writer;
+    const uint32_t status = object != nullptr ? writer.SaveObject(file, engine, object, folder.c_str())
+                                              : writer.SaveWorld(file, engine, mask, folder.c_str());
+    if (status != kIoOk)
+        RaiseError(in, kErrorBadArgument);
 }
 
 void LoadSceneElement(CIWorld* world, int32_t index) {

@@ -1,9 +1,9 @@
 #pragma once
 // Scene loading of a world: construction with a scene, "Load" and
 // "LoadObject". A scene is a packaged element of the scene bank or a file,
-// identified by its content; the text scene reader reads it. The binary and
-// 3D Studio readers are not part of this runtime yet: their files are of no
-// readable kind.
+// identified by its content; the text or binary scene reader reads it. The
+// 3D Studio reader is not part of this runtime yet: its files are of no
+// readable kind. "Save" writes a binary scene.
 #include <cstdint>
 
 class CElement;
@@ -26,6 +26,10 @@ uint32_t ReadSceneOptions(CInterpretor* interpretor, int32_t first, bool forSave
 void LoadSceneFile(CIWorld* world, const char* file, uint32_t mask, const char* textureFolder = nullptr);
 void LoadScenePackaged(CIWorld* world, CElement* element, uint32_t mask);
 void LoadSceneElement(CIWorld* world, int32_t index);
+// Writes the world with the save mask (or only `object`, with the
+// materials) as a binary scene, the texture files into "_textures" beside
+// the file. A file that cannot be written: runtime error 14.
+void SaveScene(CIWorld* world, const char* file, uint32_t mask, L3DObject* object);
 // The object of that name (ignoring case; empty: the first) with its
 // descendants, merged into the world.
 L3DObject* LoadSceneObject(CIWorld* world, const char* file, const char* name);

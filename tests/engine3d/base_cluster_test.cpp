@@ -205,7 +205,7 @@ TEST_F(Cluster, SavedChunkBytes) {
     static auto bkgdBody = [](Expect& e, const char* stored) {
         e.Str(stored).Str("sky").F32(2.0f).F32(1.0f).F32(0.5f).F32(1.0f);
         const size_t m = e.Open("BKMT");
-        e.Str("sky").Str("skymat").Close(m);
+        e.Str("skymat").Close(m);
     };
     const Case cases[] = {
         {"WORL without background", [](FrameFixture& f) { f.world.SetUserData(0xABCD); }, 0,

@@ -463,7 +463,7 @@ TEST_F(ObjectOps, SavedObjectChunks) {
     uint32_t user;
     std::memcpy(&user, d + at[5] + 8, 4);
     EXPECT_EQ(user, 0xABCDu);
-    // "OSHA": mode 2, width, height, names, enabled, then "TSHA" with a 0 size.
+    // "OSHA": mode 2, width, height, names, enabled, then "TSHA" with its size.
     const uint8_t* sha = d + at[3] + 8;
     uint32_t mode;
     uint16_t w, h;
@@ -473,21 +473,23 @@ TEST_F(ObjectOps, SavedObjectChunks) {
     EXPECT_EQ(mode, 2u);
     EXPECT_EQ(w, 4);
     EXPECT_EQ(h, 6);
-    EXPECT_EQ(sha[8] | sha[9], 0);  // no texture: empty file name
+    EXPECT_EQ(sha[8] | sha[9], 0);  // no texture: empty texture name
     EXPECT_EQ(sha[12], 1);          // enabled
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sha + 13), 4), "TSHA");
     uint32_t tshaSize, oshaSize;
     std::memcpy(&tshaSize, sha + 17, 4);
     std::memcpy(&oshaSize, d + at[3] + 4, 4);
-    EXPECT_EQ(tshaSize, 0u);
+    EXPECT_EQ(tshaSize, 7u);
     EXPECT_EQ(oshaSize, 13u + 8u + 7u);  // covers "TSHA"
-    // "OCLO": the clone count, then the clone's "OB3D" and the source's name.
+    // "OCLO": the clone count, then the clone's "OB3D" and nothing after it.
     const uint8_t* clo = d + at[4] + 8;
     EXPECT_EQ(clo[0], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(clo + 2), 4), "OB3D");
     uint32_t cloneSize;
     std::memcpy(&cloneSize, clo + 6, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(clo + 10 + cloneSize), 7), std::string("\x05\x00", 2) + "truck");
+    uint32_t cloSize;
+    std::memcpy(&cloSize, d + at[4] + 4, 4);
+    EXPECT_EQ(cloSize, 2u + 8u + cloneSize);
 
     // Nothing without the savable flag.
     CBufferStream empty;

@@ -1,8 +1,10 @@
-// Scene loading of the World class: "Load" and "LoadObject" of text scene
-// files, and their errors.
+// Scene loading and saving of the World class: "Load" and "LoadObject" of
+// text and binary scene files, "Save" of worlds and objects, and their
+// errors.
 #include "engine3d/world.h"
 #include "graphics2d/ci_surface.h"
 #include "script3d/ci_object.h"
+#include "script3d/ci_object_members.h"
 #include "script3d/ci_world.h"
 #include "script3d/ci_world_members.h"
 #include "tests/graphics2d/loaded_interpreter.h"
@@ -76,4 +78,43 @@ TEST_F(WorldSceneTest, MissingAndUnknownFilesRaiseTheirErrors) {
     EXPECT_EQ(ErrorOf(world, kWorldLoadObject, {picture.c_str(), "Robot"}), 62);
     EXPECT_EQ(NewError(kClassWorld, {m_surface, missing.c_str()}), 17);
     EXPECT_EQ(Int(world, kWorldGetNObjects), 0);
+}
+
+TEST_F(WorldSceneTest, SavedWorldAndObjectLoadBack) {
+    CIWorld* world = NewWorld();
+    ASSERT_NE(world, nullptr);
+    Int(world, kWorldLoad, {m_scene.c_str()});
+    const int32_t objects = Int(world, kWorldGetNObjects);
+    const std::string saved = m_folder.File("saved.ruv");
+    ASSERT_EQ(ErrorOf(world, kWorldSave, {saved.c_str()}), -1);
+    EXPECT_TRUE(IsDirectoryPath((m_folder.Path() + "\\_textures").c_str()));
+    m_folder.File("_textures");
+
+    CIWorld* back = NewWorld();
+    ASSERT_EQ(ErrorOf(back, kWorldLoad, {saved.c_str()}), -1);
+    EXPECT_EQ(Int(back, kWorldGetNObjects), objects);
+    EXPECT_EQ(back->GetEngineWorld()->GetCameraList().GetCount(), 1);
+
+    // The object with its children, saved alone and merged by name (taken
+    // through LoadObject: by its name the world answers its clone first).
+    CIWorld* source = NewWorld();
+    CValue* robot = Call(source, kWorldLoadObject, {m_scene.c_str(), "Robot"});
+    ASSERT_EQ(robot->GetTag(), CValue::kObject);
+    auto* object = dynamic_cast<CIObject*>(robot->GetObject());
+    ASSERT_NE(object, nullptr);
+    const std::string alone = m_folder.File("robot.ruv");
+    ASSERT_EQ(ErrorOf(object, kObjectSave, {alone.c_str()}), -1);
+    CIWorld* merged = NewWorld();
+    CValue* found = Call(merged, kWorldLoadObject, {alone.c_str(), "ROBOT"});
+    ASSERT_EQ(found->GetTag(), CValue::kObject);
+    auto* loaded = dynamic_cast<CIObject*>(found->GetObject());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Int(loaded, kObjectGetNChildren), 2);
+    EXPECT_EQ(ErrorOf(merged, kWorldLoadObject, {alone.c_str(), "Nobody"}), 51);
+
+    // A file that cannot be made.
+    const std::string nowhere = m_folder.Path() + "\\no-such-folder\\x.ruv";
+    EXPECT_EQ(ErrorOf(world, kWorldSave, {nowhere.c_str()}), 14);
+    EXPECT_EQ(ErrorOf(object, kObjectSave, {nowhere.c_str()}), 14);
+    EXPECT_FALSE(PathExists(nowhere.c_str()));
 }

@@ -1,0 +1,151 @@
+#include "engine3d/chunk_stream.h"
+#include "runtime/io/buffer_stream.h"
+#include "runtime/io/io_status.h"
+#include "runtime/io/memory_stream.h"
+#include "scenefiles/chunk_reader.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Bytes(CBufferStream& out) { return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize()); }
+
+std::string GoldenPath(const char* name) {
+    std::string path = std::string(TW_RUV_GOLDENS) + "/" + name;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+struct Reading {
+    explicit Reading(std::vector<uint8_t> data) : bytes(std::move(data)), reader(Attached()) {}
+    CMemoryStream* Attached() {
+        stream.Attach(bytes.data(), int32_t(bytes.size()));
+        return &stream;
+    }
+    std::vector<uint8_t> bytes;
+    CMemoryStream stream;
+    LChunkReader reader;
+};
+
+}  // namespace
+
+// The bytes the Python script wrote with struct from the format's rules:
+// an outer chunk (a u32, an empty chunk, the empty string, "abc", a chunk
+// of one u32), its length counting the sub-chunks' headers.
+TEST(ChunkStream, WritesTheBytesOfTheLayout) {
+    CBufferStream out;
+    LChunkStream chunks(&out);
+    const int32_t outer = chunks.BeginChunk(ChunkTag("OUTR"));
+    chunks.WriteU32(7);
+    chunks.EndChunk(chunks.BeginChunk(ChunkTag("NONE")));
+    chunks.WriteString("");
+    chunks.WriteString("abc");
+    const int32_t one = chunks.BeginChunk(ChunkTag("ONE4"));
+    chunks.WriteU32(1);
+    chunks.EndChunk(one);
+    chunks.EndChunk(outer);
+    EXPECT_EQ(chunks.GetStatus(), kIoOk);
+    EXPECT_EQ(Bytes(out), ReadWholeFile(GoldenPath("chunks.bin")));
+}
+
+TEST(ChunkStream, FileStatusReportsCreateAndFullStream) {
+    LChunkStream missing("Z:\\no\\such\\folder\\at\\all\\x.ruv", LChunkStream::kFileBufferSize);
+    EXPECT_EQ(missing.GetStatus(), kIoCannotOpen);
+    missing.WriteU32(1);
+    EXPECT_EQ(missing.Close(), kIoCannotOpen);
+
+    // A fixed block too small for the chunk: the failed write is kept.
+    uint8_t block[6];
+    CBufferStream small;
+    small.Attach(block, sizeof block);
+    LChunkStream chunks(&small);
+    chunks.EndChunk(chunks.BeginChunk(ChunkTag("FULL")));
+    EXPECT_NE(chunks.GetStatus(), kIoOk);
+}
+
+TEST(ChunkReader, ReadsWhatTheWriterWrote) {
+    Reading r(ReadWholeFile(GoldenPath("chunks.bin")));
+    const LChunkHeader outer = r.reader.ReadChunkHeader();
+    EXPECT_EQ(outer.tag, ChunkTag("OUTR"));
+    EXPECT_EQ(outer.End(), int64_t(r.bytes.size()));
+    EXPECT_EQ(r.reader.ReadU32(), 7u);
+    LChunkHeader none;
+    ASSERT_TRUE(r.reader.NextChunkIs(ChunkTag("NONE"), outer.End(), &none));
+    EXPECT_EQ(none.length, 0u);
+    char text[8] = "x";
+    r.reader.ReadString(text, sizeof text);
+    EXPECT_STREQ(text, "");
+    r.reader.ReadString(text, sizeof text);
+    EXPECT_STREQ(text, "abc");
+    // Another tag is not taken, and the position stays.
+    LChunkHeader other;
+    const int32_t at = r.reader.Tell();
+    EXPECT_FALSE(r.reader.NextChunkIs(ChunkTag("NONE"), outer.End(), &other));
+    EXPECT_EQ(r.reader.Tell(), at);
+    // At the end of the data: tag 0, value 0.
+    r.reader.SkipChunk(outer);
+    EXPECT_EQ(r.reader.ReadChunkHeader().tag, 0u);
+    EXPECT_EQ(r.reader.ReadU16(), 0u);
+}
+
+TEST(ChunkReader, LongStringKeepsWhatFitsAndSkipsTheRest) {
+    std::vector<uint8_t> bytes = {44, 1};  // 300
+    for (int i = 0; i < 300; ++i) bytes.push_back(uint8_t('a' + i % 26));
+    bytes.push_back(0x5A);
+    Reading r(bytes);
+    char buffer[256];
+    r.reader.ReadString(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer).size(), 255u);
+    EXPECT_EQ(buffer[254], char('a' + 254 % 26));
+    EXPECT_EQ(r.reader.Tell(), 302);
+    EXPECT_EQ(r.reader.ReadU8(), 0x5A);
+}
+
+TEST(ChunkReader, LengthsPastTheDataNeverMoveBackOrBeyond) {
+    // A header whose length reaches past 4 GB from near the end.
+    std::vector<uint8_t> bytes = {'B', 'I', 'G', '!', 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3};
+    Reading r(bytes);
+    const LChunkHeader big = r.reader.ReadChunkHeader();
+    EXPECT_EQ(big.End(), 8 + int64_t(0xFFFFFFFFu));
+    r.reader.SkipChunk(big);
+    EXPECT_EQ(r.reader.Tell(), int32_t(bytes.size()));
+    EXPECT_EQ(r.reader.Left(big.End()), 0);
+    // A string longer than the data stops at its end.
+    Reading s({0xFF, 0xFF, 'a', 'b'});
+    char text[16];
+    s.reader.ReadString(text, sizeof text);
+    EXPECT_STREQ(text, "ab");
+    EXPECT_EQ(s.reader.Tell(), 4);
+}
+
+TEST(PathHelpers, SplitAndTitle) {
+    struct Case {
+        const char* path;
+        const char* split;
+        int splitCount;
+        const char* title;
+        int titleCount;
+    };
+    const Case cases[] = {
+        {"dir\\ab", "ab", 3, "ab", 3},
+        {"c:/scenes/brick.png", "brick.png", 10, "brick", 10},
+        {"brick.png", "", 0, "brick", 9},
+        {"brick", "", 0, "brick", 5},
+        {"dir\\", "", 1, "", 1},
+        {"dir/x.y.bmp", "x.y.bmp", 8, "x.y", 8},
+        {"a\\.png", ".png", 5, "", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        char out[64];
+        EXPECT_EQ(SplitPathAtLastSeparator(c.path, out, sizeof out), c.splitCount);
+        EXPECT_STREQ(out, c.split);
+        EXPECT_EQ(FileTitleFromPath(c.path, out, sizeof out), c.titleCount);
+        EXPECT_STREQ(out, c.title);
+    }
+}

@@ -1,0 +1,467 @@
+#include "engine3d/animated_object.h"
+#include "engine3d/blobs.h"
+#include "engine3d/camera.h"
+#include "engine3d/chunk_stream.h"
+#include "engine3d/key_tracks.h"
+#include "engine3d/lights.h"
+#include "engine3d/material.h"
+#include "engine3d/object.h"
+#include "engine3d/octree.h"
+#include "engine3d/primitive_builders.h"
+#include "engine3d/sound_objects.h"
+#include "engine3d/texture.h"
+#include "engine3d/zones.h"
+#include "runtime/io/file_stream.h"
+#include "runtime/io/io_status.h"
+#include "scenefiles/ruk_file.h"
+#include "scenefiles/ruv_file.h"
+#include "scenefiles/scene_identify.h"
+#include "tests/scenefiles/ruk_scene.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string FixtureFolder() {
+#ifdef TW_SCENE_FIXTURES
+    std::string folder = TW_SCENE_FIXTURES;
+    for (char& c : folder)
+        if (c == '/') c = '\\';
+    return folder;
+#else
+    return std::string();
+#endif
+}
+
+std::string Golden(const char* name) {
+    std::string path = std::string(TW_RUV_GOLDENS) + "/" + name;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+std::string NameOf(const L3DObject* object) {
+    char name[256];
+    object->GetName(name, sizeof name);
+    return name;
+}
+
+// One line per fact of an element, in list order: two worlds describe
+// alike when they hold the same scene.
+struct Description {
+    std::string text;
+    void Add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        char line[512];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        text += line;
+        text += '\n';
+    }
+};
+
+void DescribeLocation(Description& d, const L3DLocation& l) {
+    const float* p = l.GetPosition();
+    const float* a = l.GetAngles();
+    const float* h = l.GetHotSpot();
+    d.Add("  at %g %g %g turned %g %g %g hot %g %g %g", p[0], p[1], p[2], a[0], a[1], a[2], h[0], h[1], h[2]);
+}
+
+// Object flags compared: shading, hidden, box, cluster, movable,
+// collision, shadow, savable, true shadow. A clone's collision bit is left
+// out: binding a clone gives it its source's flags, which the fixture's
+// text scene does not do for its clone.
+constexpr uint32_t kComparedFlags[2] = {0x4622C30, 0x4602C30};
+
+void DescribeObject(Description& d, L3DObject* o, int depth) {
+    int32_t width = 0, height = 0;
+    o->GetShadowSize(&width, &height);
+    d.Add("%*sobject %s kind %u flags %x polygons %d points %d clones %d user %u shadow %dx%d %s", depth * 2, "",
+          NameOf(o).c_str(), o->GetKind(), o->GetObjectFlags() & kComparedFlags[o->GetKind() == L3DObject::kKindClone], o->GetNPolygons(0),
+          o->GetPoints() ? o->GetPoints()->GetCount() : -1, o->GetCloneCount(), o->userWord, width, height,
+          o->GetShadowTexture() ? o->GetShadowTexture()->GetNameText() : "-");
+    DescribeLocation(d, *o);
+    if (LDataLink* polygons = o->GetPolygonList())
+        for (LDataNode* n = polygons->GetHead(); n; n = n->next) {
+            auto* p = static_cast<LPolygon*>(n->value);
+            d.Add("  polygon %d %s", p->count, p->material ? p->material->GetNameText() : "-");
+        }
+    if (LKeySet* keys = o->GetKeys())
+        for (int32_t t = 0; t < LKeySet::kTrackCount; ++t)
+            if (LKeyTrack* track = keys->Get(t))
+                for (LKey* k = track->first; k; k = k->next)
+                    d.Add("  key %d at %g: %g %g %g %g", t, k->time, k->value[0], k->value[1], k->value[2], k->value[3]);
+    if (const LTrackRecord* main = o->FindTrack("Main")) d.Add("  main %d..%d", main->first, main->last);
+    if (o->GetKind() == L3DObject::kKindAnimated) {
+        auto& table = static_cast<L3DObject_Animation*>(o)->GetAnimation();
+        d.Add("  animation tracks %d flags %u", table.GetTracks().GetCount(), table.GetFlags());
+    }
+    if (LDataLink* children = o->GetChildren())
+        for (LDataNode* n = children->GetHead(); n; n = n->next) DescribeObject(d, static_cast<L3DObject*>(n->value), depth + 1);
+}
+
+std::string Describe(L3DWorld& w) {
+    Description d;
+    d.Add("world culling %d delete %d flags %x user %u", w.GetDoubleSided(), w.GetAutoDelete(), w.GetWorldFlags(),
+          w.GetUserData());
+    for (LDataNode* n = w.GetCameraList().GetHead(); n; n = n->next) {
+        auto* c = static_cast<L3DCamera*>(n->value);
+        float start, end;
+        c->GetFogRange(&start, &end);
+        d.Add("camera %s focus %g fog %d %x %g %g %g", NameOf(c).c_str(), c->GetFocus(), c->GetFogState(),
+              c->GetFogColor(), start, end, c->GetFogDensity());
+        DescribeLocation(d, *c);
+    }
+    for (LDataLink* list : {&w.GetLightList().GetMovableLights(), &w.GetLightList().GetFixedLights()})
+        for (LDataNode* n = list->GetHead(); n; n = n->next) {
+            auto* l = static_cast<L3DLight*>(n->value);
+            d.Add("light %s radius %d intensity %d colour %x", NameOf(l).c_str(), l->GetRadius(), l->GetIntensity(),
+                  l->GetColor());
+            DescribeLocation(d, *l);
+        }
+    d.Add("ambient %x %d", w.GetAmbientLight().GetColor(), w.GetAmbientLight().GetIntensity());
+    for (int32_t i = 0; i < w.GetZoneList().GetCount(); ++i) {
+        L3DZone* z = w.GetZoneList().GetAt(i);
+        d.Add("zone %s %u %u %u", NameOf(z).c_str(), z->GetLengthX(), z->GetLengthY(), z->GetLengthZ());
+        DescribeLocation(d, *z);
+    }
+    for (int32_t i = 0; i < w.GetSoundList().GetCount(); ++i) {
+        L3DSound* s = w.GetSoundList().GetAt(i);
+        d.Add("sound %s %s", NameOf(s).c_str(), s->GetSampleNameText());
+        DescribeLocation(d, *s);
+    }
+    for (int32_t i = 0; i < w.GetBlobList().GetCount(); ++i) {
+        L3DBlob* b = w.GetBlobList().GetAt(i);
+        d.Add("blob %s %dx%d %s axes %u", NameOf(b).c_str(), b->GetWidth(), b->GetHeight(),
+              b->GetMaterial() ? b->GetMaterial()->GetNameText() : "-", b->GetAxisFlags());
+        DescribeLocation(d, *b);
+    }
+    // Materials and textures in name order: a load adds them at the front
+    // of their lists, so the order of a loaded world is not the saved one's.
+    Description materials;
+    for (LDataNode* n = w.GetMaterialList().GetHead(); n; n = n->next) {
+        auto* m = static_cast<LMaterial*>(n->value);
+        materials.Add("material %s colour %x flags %x reflection %d ratio %u layers %s %s key %x %x", m->GetNameText(),
+              m->GetColor(), m->flags & 0x8020E, m->GetReflectionType(), m->transparency,
+              m->GetTexture(0) ? m->GetTexture(0)->GetNameText() : "-",
+              m->GetTexture(1) ? m->GetTexture(1)->GetNameText() : "-", m->GetTransparentColor(0),
+              m->GetTransparentColor(1));
+    }
+    for (LDataNode* n = w.GetTextureList().GetList().GetHead(); n; n = n->next) {
+        auto* t = static_cast<LTexture*>(n->value);
+        float ou, ov, tu, tv;
+        t->GetOffset(&ou, &ov);
+        t->GetTiling(&tu, &tv);
+        materials.Add("texture %s offset %g %g tiling %g %g flags %x key %x translucency %u delete %u", t->GetNameText(), ou,
+              ov, tu, tv, t->GetFlags() & 0x200080, t->GetTransparentColor(), t->GetTranslucency(),
+              t->GetAutoDelete());
+    }
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = materials.text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(materials.text.substr(at, end - at));
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines) d.Add("%s", line.c_str());
+    for (int32_t i = 0; i < w.GetObjectCount(); ++i) DescribeObject(d, w.GetObject(i), 0);
+    int32_t meshPolygons = 0;
+    for (LDataNode* n = w.GetClusterObjects().GetHead(); n; n = n->next)
+        meshPolygons += static_cast<L3DObject*>(n->value)->GetNPolygons(0);
+    L3DOctreeNode* root = w.GetBaseCluster().GetOctreeRoot();
+    d.Add("static polygons %d octree %d", meshPolygons, root ? root->GetNPolygons(1) : -1);
+    return d.text;
+}
+
+// The top-level object of that name that is not a clone (clones take
+// their source's name and stand first).
+L3DObject* SourceNamed(L3DWorld& world, const char* name) {
+    for (int32_t i = 0; i < world.GetObjectCount(); ++i) {
+        L3DObject* o = world.GetObject(i);
+        if (NameOf(o) == name && o->GetKind() != L3DObject::kKindClone) return o;
+    }
+    return nullptr;
+}
+
+struct FileWorld {
+    GeometryWorld g;
+    int32_t Load(const std::string& path, uint32_t flags = 0xEFE) {
+        CFileStream stream;
+        if (stream.Open(path.c_str()) != kIoOk) return -1;
+        LRuvFile reader;
+        return reader.LoadWorld(&stream, &g.world, flags, &stats);
+    }
+    LRukStatistics stats{};
+};
+
+// The RUK fixture scene, with what it lacks added: an animated object with
+// a child, shadows, a second clone, an octree over the static mesh, and,
+// where the fixture images exist, materials of one and two textures (a
+// mirror, an environment map, transparent colours).
+void BuildRichWorld(GeometryWorld& g) {
+    L3DWorld& world = g.world;
+    const std::string folder = FixtureFolder();
+    if (!folder.empty()) world.GetTextureList().SetSearchPath(folder.c_str());
+    TextStream text(FullScene("1068708661"));
+    LRukFile reader;
+    ASSERT_EQ(reader.LoadWorld(&text.stream, &world, 0xEFE, nullptr), 1);
+    world.SetDoubleSided(1);
+
+    auto* animated = new L3DObject_Animation("Dancer", &world, nullptr);
+    animated->GetAnimation().AddTrack("Spin", MakeTrackValues(1, 2, 9, 0, 3, 0, 0));
+    world.AddObject(animated, 1);
+    L3DObject* body = BuildBrick(&world, 2, 3, 4);
+    ASSERT_NE(body, nullptr);
+    body->SetName("Body");
+    body->SetParent(animated, 1);
+
+    L3DObject* robot = SourceNamed(world, "Robot");
+    ASSERT_NE(robot, nullptr);
+    robot->SetShadowSize(24, 12);
+    robot->SetHotSpot(1, 2, 3);
+    ASSERT_NE(robot->Clone(nullptr), nullptr);
+
+    if (!folder.empty()) {
+        LTexture* sky = world.GetTextureList().FindByName("Sky");
+        LTexture* brick = world.GetTextureList().FindByName("BrickTex");
+        ASSERT_NE(sky, nullptr);
+        ASSERT_NE(brick, nullptr);
+        sky->SetModeFlag(1);
+        LMaterial* mirror = world.GetMaterialList().CreateMaterial("Mirror", brick, 0x102030, 0, nullptr);
+        mirror->SetTexture(1, sky);
+        mirror->EnableTransparentColor(0, 0x0A0B0C);
+        mirror->flags |= 0x80000;
+        robot->SetShadowTexture(sky);
+    }
+    robot->SyncCloneFlags();
+    world.UpdateClusters();
+}
+
+}  // namespace
+
+TEST(RuvFile, WorldRoundTripKeepsEveryList) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    BuildRichWorld(a);
+    const std::string first = folder.File("first.ruv"), second = folder.File("second.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(first.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    EXPECT_EQ(IdentifySceneFile(first.c_str(), nullptr, 0), kSceneRUV);
+
+    FileWorld b;
+    if (!FixtureFolder().empty()) b.g.world.GetTextureList().SetSearchPath(FixtureFolder().c_str());
+    ASSERT_EQ(b.Load(first), 1);
+    b.g.world.UpdateClusters();
+    EXPECT_EQ(Describe(b.g.world), Describe(a.world));
+    EXPECT_EQ(b.stats.cameras.count, 1);
+    EXPECT_EQ(b.stats.staticLights.count + b.stats.dynamicLights.count, 2);
+
+    // Saved again, the loaded world loads as the same scene once more.
+    ASSERT_EQ(writer.SaveWorld(second.c_str(), &b.g.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder,
+                               nullptr),
+              kIoOk);
+    FileWorld c;
+    if (!FixtureFolder().empty()) c.g.world.GetTextureList().SetSearchPath(FixtureFolder().c_str());
+    ASSERT_EQ(c.Load(second), 1);
+    c.g.world.UpdateClusters();
+    EXPECT_EQ(Describe(c.g.world), Describe(a.world));
+    EXPECT_EQ(ReadWholeFile(second).size(), ReadWholeFile(first).size());
+}
+
+TEST(RuvFile, RukSceneSavedAsRuvReloadsEqual) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    TextStream text(FullScene("1068708661"));
+    LRukFile reader;
+    ASSERT_EQ(reader.LoadWorld(&text.stream, &a.world, 0xEFE, nullptr), 1);
+    const std::string file = folder.File("scene.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    FileWorld b;
+    ASSERT_EQ(b.Load(file), 1);
+    EXPECT_EQ(Describe(b.g.world), Describe(a.world));
+}
+
+TEST(RuvFile, WorldSavedWithNoFlagsHoldsHeaderVersionAndClusters) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    const std::string file = folder.File("bare.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, 0, nullptr), kIoOk);
+    const std::vector<uint8_t> expected = {'H', 'R', 'U', 'V', 20, 0, 0, 0, 0x35, 0x33, 0xB3, 0x3F,
+                                           'B', 'C', 'L', 'U', 8,  0, 0, 0, 0,    0,    0,    0};
+    const std::vector<uint8_t> bytes = ReadWholeFile(file);
+    ASSERT_EQ(bytes.size(), expected.size() + 4);  // the cluster's flag word
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
+}
+
+TEST(RuvFile, SaveReportsAFileThatCannotBeMade) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    LRuvFile writer;
+    const std::string missing = folder.Path() + "\\no-such-folder\\x.ruv";
+    EXPECT_EQ(writer.SaveWorld(missing.c_str(), &a.world, LRuvFile::kSaveElements, nullptr), kIoCannotOpen);
+    EXPECT_EQ(writer.SaveObject(missing.c_str(), &a.world, a.world.GetAxisMarker(), nullptr), kIoCannotOpen);
+    EXPECT_FALSE(PathExists(missing.c_str()));
+}
+
+TEST(RuvFile, GoldenVersionsLoadAsTheTablesSay) {
+    struct Case {
+        const char* file;
+        const char* cameraName;
+        uint32_t version;
+    };
+    const Case cases[] = {{"v33.ruv", "Camera", 0x3FB33333u},
+                          {"v34.ruv", "Eye", 0x3FB33334u},
+                          {"v35.ruv", "Eye", 0x3FB33335u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FileWorld f;
+        ASSERT_EQ(f.Load(Golden(c.file)), 1);
+        L3DWorld& w = f.g.world;
+        EXPECT_EQ(w.GetUserData(), 77u);
+        EXPECT_EQ(w.GetDoubleSided(), 1);  // the stored field, as it was
+        ASSERT_EQ(w.GetCameraList().GetCount(), 1);
+        L3DCamera* camera = w.GetCameraList().GetAt(0);
+        EXPECT_EQ(NameOf(camera), c.cameraName);
+        EXPECT_EQ(camera->GetFogColor(), 0x1E140Au);
+        EXPECT_FLOAT_EQ(camera->GetZ(), -100.0f);
+        ASSERT_EQ(w.GetSoundList().GetCount(), 1);
+        EXPECT_FLOAT_EQ(w.GetSoundList().GetAt(0)->GetX(), 5.0f);
+        ASSERT_EQ(w.GetZoneList().GetCount(), 1);
+        EXPECT_EQ(w.GetZoneList().GetAt(0)->GetLengthZ(), 30u);
+        EXPECT_EQ(w.GetAmbientLight().GetIntensity(), 100);
+        EXPECT_EQ(w.GetLightList().GetMovableLights().GetCount(), 1);
+        EXPECT_EQ(w.GetLightList().GetFixedLights().GetCount(), 1);
+        ASSERT_NE(w.GetLightList().FindByName("Sun"), nullptr);
+        EXPECT_EQ(w.GetLightList().FindByName("Sun")->GetRadius(), 70);
+        LMaterial* red = w.GetMaterialList().FindByName("Red");
+        ASSERT_NE(red, nullptr);
+        EXPECT_EQ(red->GetColor(), 0x0000FFu);
+        ASSERT_EQ(w.GetBlobList().GetCount(), 1);
+        EXPECT_EQ(w.GetBlobList().GetAt(0)->GetMaterial(), red);
+        EXPECT_EQ(w.GetBlobList().GetAt(0)->GetAxisFlags(), 2);
+
+        // The static mesh, and the dynamic object after its shadow record
+        // (the layout of the version), key track and child.
+        EXPECT_EQ(f.stats.staticObjects.count, 1);
+        L3DObject* robot = w.FindObject("Robot");
+        ASSERT_NE(robot, nullptr);
+        int32_t width = 0, height = 0;
+        robot->GetShadowSize(&width, &height);
+        EXPECT_EQ(width, 24);
+        EXPECT_EQ(height, 12);
+        EXPECT_EQ(robot->userWord, 5u);
+        EXPECT_FLOAT_EQ(robot->GetY(), 2.0f);
+        // The corner index 99 is left out, and the triangle with it.
+        EXPECT_EQ(robot->GetNPolygons(0), 1);
+        ASSERT_NE(robot->GetKeys(), nullptr);
+        LKeyTrack* translate = robot->GetKeys()->Get(LKeySet::kTranslate);
+        ASSERT_NE(translate, nullptr);
+        EXPECT_EQ(translate->first->time, 5.0f);
+        EXPECT_EQ(translate->first->value[2], 9.0f);
+        ASSERT_NE(robot->GetChildren(), nullptr);
+        EXPECT_EQ(NameOf(static_cast<L3DObject*>(robot->GetChildren()->GetHead()->value)), "Arm");
+        EXPECT_EQ(static_cast<LPolygon*>(robot->GetPolygonList()->GetHead()->value)->material, red);
+    }
+}
+
+TEST(RuvFile, RefusedVersionAndShortLists) {
+    // One step above the newest version: refused by all three.
+    {
+        CFileStream stream;
+        ASSERT_EQ(stream.Open(Golden("v36.ruv").c_str()), kIoOk);
+        EXPECT_EQ(IsRuvFile(&stream), 0);
+        GeometryWorld g;
+        LRuvFile reader;
+        EXPECT_EQ(reader.LoadWorld(&stream, &g.world, 0xEFE, nullptr), 0);
+        EXPECT_EQ(reader.LoadObject(&stream, &g.world, ""), nullptr);
+        EXPECT_EQ(g.world.GetCameraList().GetCount(), 0);
+    }
+    // "BMAT" with count 1: no records; index 0 is the default material, the
+    // index past the table keeps the material the polygon was made with.
+    {
+        FileWorld f;
+        ASSERT_EQ(f.Load(Golden("bmat_count1.ruv")), 1);
+        EXPECT_EQ(f.stats.materials.count, 0);
+        L3DObject* robot = f.g.world.FindObject("Robot");
+        ASSERT_NE(robot, nullptr);
+        EXPECT_EQ(static_cast<LPolygon*>(robot->GetPolygonList()->GetHead()->value)->material,
+                  f.g.world.GetDefaultMaterial());
+    }
+    // A sound without its location ends the sound list; the zones load.
+    {
+        FileWorld f;
+        ASSERT_EQ(f.Load(Golden("bsou_no_oloc.ruv")), 1);
+        EXPECT_EQ(f.g.world.GetSoundList().GetCount(), 2);
+        EXPECT_EQ(f.g.world.GetZoneList().GetCount(), 1);
+        EXPECT_EQ(f.g.world.GetCameraList().GetCount(), 1);
+    }
+    // Without the object flags nothing of the hierarchy loads.
+    {
+        FileWorld f;
+        ASSERT_EQ(f.Load(Golden("v35.ruv"), 0xEFE & ~0x18u), 1);
+        EXPECT_EQ(f.g.world.FindObject("Robot"), nullptr);
+        EXPECT_EQ(f.stats.staticObjects.count + f.stats.dynamicObjects.count, 0);
+        EXPECT_NE(f.g.world.GetMaterialList().FindByName("Red"), nullptr);
+    }
+}
+
+TEST(RuvFile, LoadObjectTakesTheNamedObjectWithItsDescendants) {
+    struct Case {
+        const char* name;
+        const char* found;
+        int32_t children;
+        int32_t added;
+    };
+    // The static Floor goes to the base cluster's meshes, not the objects.
+    const Case cases[] = {{"robot", "Robot", 1, 1}, {"", "Floor", 0, 0}, {"Nobody", nullptr, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeometryWorld g;
+        const int32_t before = g.world.GetObjectCount();
+        LRuvFile reader;
+        L3DObject* object = reader.LoadObjectFromFile(Golden("v35.ruv").c_str(), &g.world, c.name);
+        if (c.found == nullptr) {
+            EXPECT_EQ(object, nullptr);
+            EXPECT_EQ(g.world.GetObjectCount(), before);
+            continue;
+        }
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(NameOf(object), c.found);
+        EXPECT_EQ(object->GetChildren() ? object->GetChildren()->GetCount() : 0, c.children);
+        EXPECT_EQ(g.world.GetObjectCount(), before + c.added);
+    }
+}
+
+TEST(RuvFile, SavedObjectLoadsBackWithItsMaterials) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    BuildRichWorld(a);
+    L3DObject* robot = SourceNamed(a.world, "Robot");
+    ASSERT_NE(robot, nullptr);
+    const std::string file = folder.File("robot.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveObject(file.c_str(), &a.world, robot, nullptr), kIoOk);
+    GeometryWorld b;
+    LRuvFile reader;
+    L3DObject* loaded = reader.LoadObjectFromFile(file.c_str(), &b.world, "Robot");
+    ASSERT_NE(loaded, nullptr);
+    Description one, two;
+    DescribeObject(one, robot, 0);
+    DescribeObject(two, loaded, 0);
+    EXPECT_EQ(two.text, one.text);
+    EXPECT_EQ(b.world.FindObject("Floor"), nullptr);
+}
