@@ -21,6 +21,10 @@ fail=0
 # tests that share the screen or inject input hold a resource lock instead.
 jobs=$(nproc)
 
+# On a cache miss the compiler cache takes the headers from the compiler's own
+# dependency output instead of running the preprocessor a second time.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
+
 step "set-up"
 bash "$HERE/setup.sh" || exit 1
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-LTrackRecord Range(int32_t first, int32_t last) { return MakeTrackValues(0, first, last, 0, first, 0, 0); }
+LTrackRecord FrameRange(int32_t first, int32_t last) { return MakeTrackValues(0, first, last, 0, first, 0, 0); }
 
 // A child that slides from x = 0 at frame 0 to x = 10 at frame 10 (its
 // translate, scale and rotate tracks set up as a scene reader does).
@@ -57,7 +57,7 @@ struct AnimatedFrame : ObjectFixtureBase {
     AnimatedFrame() {
         world.AddObject(anim);
         anim->SetPositionAndAngles(0, 0, 0, 0, 0, 20);
-        anim->GetAnimation().DefineTrack("Main", Range(0, 10));
+        anim->GetAnimation().DefineTrack("Main", FrameRange(0, 10));
         anim->GetAnimation().SelectTrack("Main");
         Triangle(arm, {{0, 0, 1}, {0, 1, 1}, {1, 1, 1}});
         arm->RefreshBox(1);
@@ -141,7 +141,7 @@ TEST_F(AnimatedFrame, UnchangedObjectKeepsItsBoxUntilItChanges) {
 }
 
 TEST_F(AnimatedFrame, ClonesPlayTheirOwnFramesOverOneSource) {
-    anim->GetAnimation().AddTrack("Back", Range(20, 30));
+    anim->GetAnimation().AddTrack("Back", FrameRange(20, 30));
     anim->GetAnimation().SetFrame(2);
     L3DObject* a = anim->Clone(nullptr);
     L3DObject* b = anim->Clone(nullptr);
@@ -191,7 +191,7 @@ TEST_F(AnimatedFrame, DuplicateCopiesTracksFlagsFrameAndParts) {
     LAnimationIK& t = anim->GetAnimation();
     t.DeleteTrack("Main");
     t.AddTrack("Walk", MakeTrackValues(3, 20, 40, 41, 25, 42, 43));
-    t.AddTrack("Main", Range(0, 10));
+    t.AddTrack("Main", FrameRange(0, 10));
     t.SelectTrack("Main");
     t.SetFrame(6);
     t.SetFlags(0x12);
@@ -248,7 +248,7 @@ TEST_F(AnimatedFrame, SavedChunkHoldsTheTableThenTheObjectRecord) {
 }
 
 TEST_F(AnimatedFrame, ParentChangesHandPartsOverWithKeepZero) {
-    anim->GetAnimation().DefineTrack("Main", Range(5, 25));
+    anim->GetAnimation().DefineTrack("Main", FrameRange(5, 25));
     // A part leaving the animated tree with keep = 0 goes under a new
     // animated object that plays the old root's "Main".
     arm->SetParent(nullptr, 0);

@@ -19,7 +19,7 @@ namespace {
 
 using Cluster = FrameFixture;
 
-std::vector<uint8_t> Bytes(const CBufferStream& out) {
+std::vector<uint8_t> ClusterBytes(const CBufferStream& out) {
     return std::vector<uint8_t>(out.GetData(), out.GetData() + const_cast<CBufferStream&>(out).GetSize());
 }
 
@@ -249,7 +249,7 @@ TEST_F(Cluster, SavedChunkBytes) {
             local.world.GetBaseCluster().SaveClusters(writer, nullptr, c.flags);
         Expect e;
         c.expect(local, e);
-        EXPECT_EQ(Bytes(out), e.b) << c.what;
+        EXPECT_EQ(ClusterBytes(out), e.b) << c.what;
     }
 }
 

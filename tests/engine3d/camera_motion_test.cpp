@@ -5,6 +5,7 @@
 
 #include "engine3d/octree.h"
 #include "engine3d/primitive_builders.h"
+#include "tests/engine3d/float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 class CameraMotion : public ::testing::Test {
 protected:

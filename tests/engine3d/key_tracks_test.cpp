@@ -5,6 +5,7 @@
 #include "engine3d/key_tracks.h"
 #include "engine3d/math3d.h"
 #include "runtime/io/buffer_stream.h"
+#include "tests/engine3d/float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 
 namespace {
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kPi = 3.14159265f;
 
 struct TrackDeleter {
     void operator()(LKeyTrack* t) const { LKeyTrack::Destroy(t); }

@@ -4,6 +4,7 @@
 #include "runtime/io/buffer_stream.h"
 #include "runtime/base/sys_utils.h"
 #include "engine3d/chunk_stream.h"
+#include "tests/engine3d/float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <limits>
 
 namespace {
-const float kPi = 3.14159265f;
 const float kTwoPi = 6.2831854820251465f;
 const float K = L3DLocation::kKeep;
 

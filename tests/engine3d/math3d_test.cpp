@@ -1,6 +1,7 @@
 // Degenerate inputs of the matrix, quaternion and vector functions; their
 // general results are checked against Eigen in tests/oracle.
 #include "engine3d/math3d.h"
+#include "tests/engine3d/float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <limits>
 
 namespace {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 bool AllFinite(const float* v, int n) {
     for (int i = 0; i < n; ++i)

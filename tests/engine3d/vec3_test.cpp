@@ -1,6 +1,7 @@
 // The quirks of the three-component vector functions that callers rely on:
 // zero and NaN vectors, exact equality, the cosine of AngleBetween.
 #include "engine3d/vec3.h"
+#include "tests/engine3d/float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <limits>
 
 namespace {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
 TEST(Vec3, ZeroAndNaNRules) {

@@ -8,20 +8,13 @@
 
 #include "graphics2d/row_routines.h"
 #include "pixel_test_support.h"
+#include "tests/graphics2d/rect_compare.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #endif
 
 using namespace pixeltest;
-
-// Found by argument lookup: CRect lives in the global namespace.
-static bool operator==(const CRect& a, const CRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-static std::ostream& operator<<(std::ostream& o, const CRect& r) {
-    return o << '(' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ')';
-}
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<int32_t> Edges(const CRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+std::vector<int32_t> BoxEdges(const CRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 using Points = std::set<std::pair<int32_t, int32_t>>;
 
@@ -323,7 +323,7 @@ TEST_F(ShapeSurfaceTest, FloodFillBasicsAtEveryDepth) {
         EXPECT_EQ(s->FloodFill(40, 4, 0xFF, 0, 0, 0, 0), 0);  // outside
         CRect box;
         EXPECT_EQ(s->FloodFill(4, 4, 0x0000FF, 0, 0, 0, 0, &box), 1);
-        EXPECT_EQ(Edges(box), Edges(CRect(3, 3, 7, 6)));
+        EXPECT_EQ(BoxEdges(box), BoxEdges(CRect(3, 3, 7, 6)));
         const uint32_t red = At(s.get(), 3, 3);
         EXPECT_NE(red, white);
         Points filled;
@@ -341,11 +341,11 @@ TEST_F(ShapeSurfaceTest, FloodFillToleranceAndLayer) {
     CRect box;
     EXPECT_EQ(s->FloodFill(5, 0, 0x0000FF, 0, 10, 0, 0, &box), 1);
     // Seed grey 115: greys 105..125 qualify, i.e. x 2..8.
-    EXPECT_EQ(Edges(box), Edges(CRect(2, 0, 9, 1)));
+    EXPECT_EQ(BoxEdges(box), BoxEdges(CRect(2, 0, 9, 1)));
     // A layer (colour and parameter given) blended onto the target.
     auto t = Make(32, 4, 4, 0x000000);
     EXPECT_EQ(t->FloodFill(1, 1, 0xFEFEFE, 0, 0, 1, 64, &box), 1);
-    EXPECT_EQ(Edges(box), Edges(CRect(0, 0, 4, 4)));
+    EXPECT_EQ(BoxEdges(box), BoxEdges(CRect(0, 0, 4, 4)));
     const uint32_t c = At(t.get(), 2, 2);
     EXPECT_GT(c & 0xFF, 0x40u);
     EXPECT_LT(c & 0xFF, 0xC0u);
@@ -437,7 +437,7 @@ TEST_F(ShapeSurfaceTest, FloodFillFillsExactlyTheConnectedRegionAtEveryDepth) {
                             if (in) bounds.Set(std::min(bounds.left, x), std::min(bounds.top, y),
                                                std::max(bounds.right, x + 1), std::max(bounds.bottom, y + 1));
                         }
-                    EXPECT_EQ(Edges(box), Edges(bounds));
+                    EXPECT_EQ(BoxEdges(box), BoxEdges(bounds));
                     filled += region.size() > 1;
                 }
             }
@@ -458,7 +458,7 @@ TEST_F(ShapeSurfaceTest, FloodFillOfAnOpenAreaStopsAtTheClipWhereverItLies) {
                 s->SetClipRect(left, 0, right - left, 2);
                 CRect box;
                 ASSERT_EQ(s->FloodFill(13, 1, 0x0000F8, 0, 0, 0, 0, &box), 1);
-                EXPECT_EQ(Edges(box), Edges(CRect(left, 0, right, 2)));
+                EXPECT_EQ(BoxEdges(box), BoxEdges(CRect(left, 0, right, 2)));
                 s->SetClipRect(0, 0, 32, 3);
                 Points area;
                 for (int32_t y = 0; y < 2; ++y)
@@ -488,7 +488,7 @@ TEST_F(ShapeSurfaceTest, FloodFillPastTheStackLimitEndsWithAPartialFill) {
     EXPECT_EQ(teeth, n / 2 + 1);
     EXPECT_GT(tips, 0);
     EXPECT_LT(tips, n / 2 + 1);
-    EXPECT_EQ(Edges(box), Edges(CRect(0, 0, n, 3)));
+    EXPECT_EQ(BoxEdges(box), BoxEdges(CRect(0, 0, n, 3)));
 }
 
 }  // namespace

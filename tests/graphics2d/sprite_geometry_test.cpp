@@ -2,6 +2,7 @@
 // semi-transparency levels and speed-scaled frame times.
 #include "graphics2d/sprite_geometry.h"
 #include "graphics2d/surface.h"
+#include "tests/graphics2d/rect_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@
 #include <ostream>
 #include <string>
 
-// Rectangles compared and printed whole.
-static bool operator==(const CRect& a, const CRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-static void PrintTo(const CRect& r, std::ostream* os) {
-    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 

@@ -4,19 +4,13 @@
 #include "graphics2d/ci_surface_members.h"
 #include "tests/graphics2d/image_test_support.h"
 #include "tests/graphics2d/loaded_interpreter.h"
+#include "tests/graphics2d/rect_compare.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <string>
 
-// Rectangles compared and printed whole.
-static bool operator==(const CRect& a, const CRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-static void PrintTo(const CRect& r, std::ostream* os) {
-    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 

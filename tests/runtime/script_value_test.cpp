@@ -9,9 +9,9 @@
 
 namespace {
 
-class TestObject : public CIBaseClassImpl {
+class ValueObject : public CIBaseClassImpl {
 public:
-    TestObject(CInterpretor* interpretor, uint32_t classId) : CIBaseClassImpl(interpretor, nullptr, classId, true) {}
+    ValueObject(CInterpretor* interpretor, uint32_t classId) : CIBaseClassImpl(interpretor, nullptr, classId, true) {}
 };
 
 // Runs f and answers its result text, or "E<code>" when it raised.
@@ -45,8 +45,8 @@ Operand Of(K k) { return {k, 0, nullptr}; }
 class ValueTest : public ::testing::Test {
 protected:
     CInterpretor interp;
-    TestObject live{&interp, 3};
-    TestObject live2{&interp, 3};
+    ValueObject live{&interp, 3};
+    ValueObject live2{&interp, 3};
     CFunctionRecord* func = reinterpret_cast<CFunctionRecord*>(uintptr_t(0x1234));
 
     void Load(CValue& v, const Operand& o) {

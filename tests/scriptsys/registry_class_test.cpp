@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kUser = CIRegistry::kConstRootFirst + kRegRootCurrentUser;
-constexpr uint32_t kRead = 0xABCD2001u, kWrite = 0xABCD2002u, kReadWrite = kRead | kWrite;
+constexpr uint32_t kKeyRead = 0xABCD2001u, kKeyWrite = 0xABCD2002u, kKeyReadWrite = kKeyRead | kKeyWrite;
 const char* const kScratch = "Software\\TarnwheelTests\\RegistryClass";
 
 class RegistryClassTest : public ScriptCallTest {
@@ -25,7 +25,7 @@ protected:
         ScriptCallTest::SetUp();
         OsRegDeleteTree(OsRegRootKey(kRegRootCurrentUser), kScratch);
         m_reg = static_cast<CIRegistry*>(New(kClassRegistry));
-        ASSERT_EQ(Call(m_reg, kRegistryCreateKey, {kUser, kScratch, kReadWrite})->GetInt(), 1);
+        ASSERT_EQ(Call(m_reg, kRegistryCreateKey, {kUser, kScratch, kKeyReadWrite})->GetInt(), 1);
     }
     void TearDown() override { OsRegDeleteTree(OsRegRootKey(kRegRootCurrentUser), kScratch); }
 
@@ -100,10 +100,10 @@ TEST_F(RegistryClassTest, KeysRememberRootAndNameAndListTheirContents) {
     Call(m_reg, kRegistrySetValue, {"v1", 1});
     Call(m_reg, kRegistrySetValue, {"v2", "2"});
     const std::string deep = std::string(kScratch) + "\\a\\b\\c";
-    EXPECT_EQ(Call(m_reg, kRegistryCreateKey, {kUser, deep.c_str(), kReadWrite})->GetInt(), 1);
-    EXPECT_EQ(Call(m_reg, kRegistryCreateKey, {kUser, (std::string(kScratch) + "\\z").c_str(), kWrite})->GetInt(), 1);
+    EXPECT_EQ(Call(m_reg, kRegistryCreateKey, {kUser, deep.c_str(), kKeyReadWrite})->GetInt(), 1);
+    EXPECT_EQ(Call(m_reg, kRegistryCreateKey, {kUser, (std::string(kScratch) + "\\z").c_str(), kKeyWrite})->GetInt(), 1);
 
-    EXPECT_EQ(Call(m_reg, kRegistryOpenKey, {kUser, kScratch, kRead})->GetInt(), 1);
+    EXPECT_EQ(Call(m_reg, kRegistryOpenKey, {kUser, kScratch, kKeyRead})->GetInt(), 1);
     EXPECT_EQ(static_cast<uint32_t>(Call(m_reg, kRegistryGetCurrentKeyRoot)->GetInt()), kUser);
     EXPECT_EQ(Text(Call(m_reg, kRegistryGetCurrentKeyName)), kScratch);
     EXPECT_EQ(Items(Call(m_reg, kRegistryGetSubKeyList)), (std::vector<std::string>{"a", "z"}));
@@ -112,7 +112,7 @@ TEST_F(RegistryClassTest, KeysRememberRootAndNameAndListTheirContents) {
     // The three-level tree goes at once.
     EXPECT_EQ(Call(m_reg, kRegistryDeleteKey, {kUser, (std::string(kScratch) + "\\a").c_str()})->GetInt(), 1);
     EXPECT_EQ(Items(Call(m_reg, kRegistryGetSubKeyList)), (std::vector<std::string>{"z"}));
-    EXPECT_EQ(Call(m_reg, kRegistryOpenKey, {kUser, deep.c_str(), kRead})->GetInt(), 0);
+    EXPECT_EQ(Call(m_reg, kRegistryOpenKey, {kUser, deep.c_str(), kKeyRead})->GetInt(), 0);
     EXPECT_EQ(Call(m_reg, kRegistryDeleteKey, {kUser, (std::string(kScratch) + "\\a").c_str()})->GetInt(), 0);
     Call(m_reg, kRegistryCloseKey);
     EXPECT_EQ(ErrorOf(m_reg, kRegistryGetCurrentKeyName), 100);
@@ -125,10 +125,10 @@ TEST_F(RegistryClassTest, BadArgumentsRaiseTheirErrors) {
     numbers.SetArrayItem(1, CValue(&m_interp, 5));
     struct Case { int member; std::initializer_list<CallArg> args; int32_t error; };
     const Case cases[] = {
-        {kRegistryOpenKey, {CIRegistry::kConstRootUnknown, kScratch, kRead}, 14},
-        {kRegistryOpenKey, {5, kScratch, kRead}, 14},
-        {kRegistryOpenKey, {CallArg::Omitted(), kScratch, kRead}, 14},
-        {kRegistryOpenKey, {kUser, 7, kRead}, 14},
+        {kRegistryOpenKey, {CIRegistry::kConstRootUnknown, kScratch, kKeyRead}, 14},
+        {kRegistryOpenKey, {5, kScratch, kKeyRead}, 14},
+        {kRegistryOpenKey, {CallArg::Omitted(), kScratch, kKeyRead}, 14},
+        {kRegistryOpenKey, {kUser, 7, kKeyRead}, 14},
         {kRegistryOpenKey, {kUser, kScratch, 5}, 99},
         {kRegistryOpenKey, {kUser, kScratch, "read"}, 14},
         {kRegistryCreateKey, {kUser, kScratch}, 14},

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> b) { return b; }
+std::vector<uint8_t> ByteList(std::initializer_list<uint8_t> b) { return b; }
 
 TEST(CallArguments, TheStackBlockHoldsEachValueInItsWidthFirstLowest) {
     CCallValue i{'I'}, d{'D'}, f{'F'};
@@ -19,7 +19,7 @@ TEST(CallArguments, TheStackBlockHoldsEachValueInItsWidthFirstLowest) {
     d.d = 2.5;
     f.f = 1.5f;
     // 3 as 4 bytes, then 2.5 as 8 (0x4004000000000000), then 1.5f (0x3FC00000).
-    EXPECT_EQ(StackBlockOf({i, d, f}), Bytes({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0x40, 0, 0, 0xC0, 0x3F}));
+    EXPECT_EQ(StackBlockOf({i, d, f}), ByteList({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0x40, 0, 0, 0xC0, 0x3F}));
     EXPECT_TRUE(StackBlockOf({}).empty());
     EXPECT_EQ(CallKindOf('i'), 'I');
     EXPECT_EQ(CallKindOf('d'), 'D');

@@ -19,7 +19,7 @@ const char kScratchKey[] = "Software\\TarnwheelTests\\SetupDialog";
 
 // "Keys": two players, the first jumps with Space; "Stick": one player,
 // Shoot on joystick button 1 with Shift.
-const char kSettings[] =
+const char kDialogSettings[] =
     "Keys\r\n"
     "\tPreferredDevices=Keyboard\r\n"
     "\tPlayer 1\r\n"
@@ -116,7 +116,7 @@ void AddKey(SetupDialogDriver& d, HWND dialog, WORD key) {
 }
 
 TEST_F(GameSetupDialogTest, EditsOfEveryKindThenCancelRestoresTheStart) {
-    ASSERT_EQ(ReadSettingsText(manager, kSettings), 1);
+    ASSERT_EQ(ReadSettingsText(manager, kDialogSettings), 1);
     const std::string start = WrittenSettings(manager);
     // No temporary folder is needed for Cancel to put the settings back.
     char savedTmp[MAX_PATH] = "", savedTemp[MAX_PATH] = "";
@@ -296,7 +296,7 @@ TEST_F(GameSetupDialogTest, EditsOfEveryKindThenCancelRestoresTheStart) {
 }
 
 TEST_F(GameSetupDialogTest, OkKeepsTheEditsAndThePreferredOrderMoves) {
-    ASSERT_EQ(ReadSettingsText(manager, kSettings), 1);
+    ASSERT_EQ(ReadSettingsText(manager, kDialogSettings), 1);
     const INT_PTR result = Run("Stick", [&](SetupDialogDriver&, HWND dialog) {
         HWND list = Item(dialog, IDC_PREFERRED_LIST), updown = Item(dialog, IDC_PREFERRED_UPDOWN);
         EXPECT_EQ(Preferred(dialog), (std::vector<std::string>{"Joystick", "Keyboard", "Mouse"}));
@@ -348,7 +348,7 @@ TEST_F(GameSetupDialogTest, WithNoSettingsOnlyAddOkAndCancelWork) {
 
 // Right clicks open the menu of the item's kind, and of no item below them.
 TEST_F(GameSetupDialogTest, RightClicksOpenTheMenuOfEachKind) {
-    ASSERT_EQ(ReadSettingsText(manager, kSettings), 1);
+    ASSERT_EQ(ReadSettingsText(manager, kDialogSettings), 1);
     const INT_PTR result = Run("Stick", [&](SetupDialogDriver&, HWND dialog) {
         HWND tree = Item(dialog, IDC_SETTING_TREE);
         HTREEITEM player = SetupDialogDriver::Children(tree, nullptr).at(0);
@@ -398,7 +398,7 @@ TEST_F(GameSetupDialogTest, RightClicksOpenTheMenuOfEachKind) {
 // Resized, the tree grows and the controls keep their distances; the window
 // never gets smaller than its first size; the placement comes back.
 TEST_F(GameSetupDialogTest, ResizingAndThePlacement) {
-    ASSERT_EQ(ReadSettingsText(manager, kSettings), 1);
+    ASSERT_EQ(ReadSettingsText(manager, kDialogSettings), 1);
     RECT first = {}, resized = {};
     auto inClient = [](HWND dialog, HWND control) {
         RECT r;
