@@ -286,20 +286,32 @@ def run_script(cmd):
         env = dict(os.environ, TW_NYX_NS_PORT=str(port), TW_NYX_NS_SCRIPT_HOST=srv_address,
                    TW_NYX_NS_SCRIPT_PORT=str(other))
         procs.append(start(cmd + ["--gtest_filter=NyxNamespaceScript*"], lines["script"], env))
-        deadline = time.time() + LIFETIME
+        if not wait_all(procs):
+            return 1
+    finally:
+        stop_all(procs, ns)
+    return compare(expected_script(), lines, procs)
+
+
+def wait_all(procs):
+    """Waits for every participant, bounded; False when one did not end."""
+    deadline = time.time() + LIFETIME
+    try:
         for proc, _ in procs:
             proc.wait(timeout=max(1.0, deadline - time.time()))
-        for _, t in procs:
-            t.join(timeout=5)
     except subprocess.TimeoutExpired:
         print("FAIL: a participant did not end in time")
-        return 1
-    finally:
-        for proc, _ in procs:
-            if proc.poll() is None:
-                proc.kill()
-        ns.close()
-    return compare(expected_script(), lines, procs)
+        return False
+    for _, t in procs:
+        t.join(timeout=5)
+    return True
+
+
+def stop_all(procs, ns):
+    for proc, _ in procs:
+        if proc.poll() is None:
+            proc.kill()
+    ns.close()
 
 
 def compare(want_all, lines, procs):
@@ -361,19 +373,10 @@ def run(argv):
                 sends = "0" if program_players else "1"
                 procs.append(start(inside + [sys.executable, me, "player", name, ns.server, str(port), sends],
                                    lines[name]))
-        deadline = time.time() + LIFETIME
-        for proc, _ in procs:
-            proc.wait(timeout=max(1.0, deadline - time.time()))
-        for _, t in procs:
-            t.join(timeout=5)
-    except subprocess.TimeoutExpired:
-        print("FAIL: a participant did not end in time")
-        return 1
+        if not wait_all(procs):
+            return 1
     finally:
-        for proc, _ in procs:
-            if proc.poll() is None:
-                proc.kill()
-        ns.close()
+        stop_all(procs, ns)
     return compare(expected(program_players), lines, procs)
 
 
