@@ -58,15 +58,19 @@ class Namespaces:
         self.names = {}
         self.made = []
         self.root_link = tag + "r"
-        self._add_ns(self.hub)
-        ip("-n", self.hub, "link", "add", "br0", "type", "bridge")
-        ip("-n", self.hub, "link", "set", "br0", "up")
-        self._wire(None, self.root_link, self.subnet + ".1")
-        for k, name in enumerate(players):
-            ns = "%s%s" % (tag, name)
-            self._add_ns(ns)
-            self._wire(ns, ns + "p", "%s.%d" % (self.subnet, k + 2))
-            self.names[name] = (ns, "%s.%d" % (self.subnet, k + 2))
+        try:
+            self._add_ns(self.hub)
+            ip("-n", self.hub, "link", "add", "br0", "type", "bridge")
+            ip("-n", self.hub, "link", "set", "br0", "up")
+            self._wire(None, self.root_link, self.subnet + ".1")
+            for k, name in enumerate(players):
+                ns = "%s%s" % (tag, name)
+                self._add_ns(ns)
+                self._wire(ns, ns + "p", "%s.%d" % (self.subnet, k + 2))
+                self.names[name] = (ns, "%s.%d" % (self.subnet, k + 2))
+        except BaseException:
+            self.close()  # what was made so far goes again
+            raise
         self.server = self.subnet + ".1"
 
     def _add_ns(self, ns):
@@ -381,7 +385,9 @@ def run(argv):
 
 
 def main(argv):
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # so the namespaces go
+    # An ending by signal still removes the namespaces (through finally).
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda *_: sys.exit(1))
     if len(argv) in (5, 7) and argv[0] == "player":
         extra = (int(argv[5]), int(argv[6])) if len(argv) == 7 else (MEMBERS, 0)
         return play(argv[1], argv[2], int(argv[3]), argv[4], *extra)
