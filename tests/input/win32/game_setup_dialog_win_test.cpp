@@ -103,6 +103,9 @@ bool PressInto(SetupDialogDriver& d, HWND keyboardDialog, WORD key) {
     SendKey(key, true);
     const bool gone = SetupDialogDriver::WaitGone(keyboardDialog);
     SendKey(key, false);
+    // The next key is read against the key state: wait until this one is up
+    // there too (Wine carries the release through its server).
+    for (int k = 0; k < 200 && (GetAsyncKeyState(key) & 0x8000) != 0; ++k) Sleep(10);
     (void)d;
     return gone;
 }
