@@ -12,6 +12,7 @@
 #include "engine3d/zones.h"
 #include "scenefiles/ruk_file.h"
 #include "tests/scenefiles/ruk_scene.h"
+#include "tests/scenefiles/scene_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,6 @@
 #include <vector>
 
 namespace {
-
-std::string FixtureFolder() {
-#ifdef TW_SCENE_FIXTURES
-    std::string folder = TW_SCENE_FIXTURES;
-    for (char& c : folder)
-        if (c == '/') c = '\\';
-    return folder;
-#else
-    return std::string();
-#endif
-}
 
 std::string NameOf(const L3DObject* object) {
     char name[256];
@@ -62,7 +52,7 @@ L3DObject* ClusterMesh(L3DWorld& world, const char* name) {
 
 struct Loaded {
     explicit Loaded(const char* version, uint32_t flags = 0xEFE) : text(FullScene(version)) {
-        const std::string folder = FixtureFolder();
+        const std::string folder = SceneFixtureFolder();
         if (!folder.empty()) g.world.GetTextureList().SetSearchPath(folder.c_str());
         LRukFile reader;
         result = reader.LoadWorld(&text.stream, &g.world, flags, &stats);
@@ -199,7 +189,7 @@ TEST(RukFile, WholeSceneWithEveryKindOfSection) {
 }
 
 TEST(RukFile, TexturesFromImageFiles) {
-    if (FixtureFolder().empty()) GTEST_SKIP() << "ImageMagick made no texture images";
+    if (SceneFixtureFolder().empty()) GTEST_SKIP() << "ImageMagick made no texture images";
     Loaded l("1068708661");
     ASSERT_EQ(l.result, 1);
     LTexture* sky = l.g.world.GetTextureList().FindByName("Sky");
@@ -225,7 +215,7 @@ TEST(RukFile, VersionGate) {
     };
     const Case cases[] = {
         {"1068708661", 1, true}, {"1068708659", 1, false}, {"1068708662", 0, false}, {"1.4", 1, false}};
-    const bool textures = !FixtureFolder().empty();
+    const bool textures = !SceneFixtureFolder().empty();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         Loaded l(c.version);

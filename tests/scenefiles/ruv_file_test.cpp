@@ -18,6 +18,7 @@
 #include "scenefiles/scene_identify.h"
 #include "tests/scenefiles/ruk_scene.h"
 #include "tests/support/test_files.h"
+#include "tests/scenefiles/scene_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,6 @@
 #include <vector>
 
 namespace {
-
-std::string FixtureFolder() {
-#ifdef TW_SCENE_FIXTURES
-    std::string folder = TW_SCENE_FIXTURES;
-    for (char& c : folder)
-        if (c == '/') c = '\\';
-    return folder;
-#else
-    return std::string();
-#endif
-}
 
 std::string Golden(const char* name) {
     std::string path = std::string(TW_RUV_GOLDENS) + "/" + name;
@@ -205,7 +195,7 @@ struct FileWorld {
 // mirror, an environment map, transparent colours).
 void BuildRichWorld(GeometryWorld& g) {
     L3DWorld& world = g.world;
-    const std::string folder = FixtureFolder();
+    const std::string folder = SceneFixtureFolder();
     if (!folder.empty()) world.GetTextureList().SetSearchPath(folder.c_str());
     TextStream text(FullScene("1068708661"));
     LRukFile reader;
@@ -256,7 +246,7 @@ TEST(RuvFile, WorldRoundTripKeepsEveryList) {
     EXPECT_EQ(IdentifySceneFile(first.c_str(), nullptr, 0), kSceneRUV);
 
     FileWorld b;
-    if (!FixtureFolder().empty()) b.g.world.GetTextureList().SetSearchPath(FixtureFolder().c_str());
+    if (!SceneFixtureFolder().empty()) b.g.world.GetTextureList().SetSearchPath(SceneFixtureFolder().c_str());
     ASSERT_EQ(b.Load(first), 1);
     b.g.world.UpdateClusters();
     EXPECT_EQ(Describe(b.g.world), Describe(a.world));
@@ -268,7 +258,7 @@ TEST(RuvFile, WorldRoundTripKeepsEveryList) {
                                nullptr),
               kIoOk);
     FileWorld c;
-    if (!FixtureFolder().empty()) c.g.world.GetTextureList().SetSearchPath(FixtureFolder().c_str());
+    if (!SceneFixtureFolder().empty()) c.g.world.GetTextureList().SetSearchPath(SceneFixtureFolder().c_str());
     ASSERT_EQ(c.Load(second), 1);
     c.g.world.UpdateClusters();
     EXPECT_EQ(Describe(c.g.world), Describe(a.world));
