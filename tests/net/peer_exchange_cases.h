@@ -144,8 +144,10 @@ TEST_F(NyxPeer, TheServerExchangesEveryMessageWithThePeersPlayer) {
     if (!p) GTEST_SKIP() << "run by tests/net/nyx_peer.py";
     const int32_t q = p + 2;
     CNyxSocketConn server, conn;
-    ASSERT_EQ(server.ListenTcp(q), 1);
+    // The datagram port first: the peer sends its datagrams as soon as it is
+    // connected, and a datagram to a port not yet bound is gone.
     ASSERT_EQ(server.BindUdp(q + 1), 1);
+    ASSERT_EQ(server.ListenTcp(q), 1);
     ASSERT_TRUE(WaitFor([&] { return server.AcceptTcp(conn) == 1; }, 20000));
     ReceiveAll(conn, NyxEnd::kPlayer, PlayerMessages());
     SendAll(conn, NyxEnd::kServer, ServerMessages());
