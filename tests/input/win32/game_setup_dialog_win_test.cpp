@@ -99,7 +99,13 @@ void Select(HWND tree, HTREEITEM item) { TreeView_SelectItem(tree, item); }
 
 // A value dialog's key: pressed and released once the dialog is gone.
 bool PressInto(SetupDialogDriver& d, HWND keyboardDialog, WORD key) {
+    // Wine brings its key state in line with the X server's when a window
+    // takes the focus; a key sent before that settles can be undone by it.
     SetForegroundWindow(keyboardDialog);
+    for (int k = 0; k < 100 && GetForegroundWindow() != keyboardDialog; ++k) Sleep(10);
+    Sleep(100);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(keyboardDialog, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer);
     SendKey(key, true);
     const bool gone = SetupDialogDriver::WaitGone(keyboardDialog);
     SendKey(key, false);
