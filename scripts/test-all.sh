@@ -67,7 +67,8 @@ GTEST_OUTPUT="xml:$results/native/" ctest --preset native -j "$jobs" || fail=1
 
 step "Windows tests under Wine ($arch)"
 # Wine sees the Linux root as drive Z:, and GoogleTest needs a Windows path.
-GTEST_OUTPUT="xml:Z:$(echo "$results/wine/" | tr / '\\')" "$HERE/with-display.sh" "$arch" ctest --preset "$wpreset" -j "$jobs" || fail=1
+# Tests that press keys or capture windows get a second screen of their own.
+GTEST_OUTPUT="xml:Z:$(echo "$results/wine/" | tr / '\\')" TW_SECOND_SCREEN=1 "$HERE/with-display.sh" "$arch" ctest --preset "$wpreset" -j "$jobs" || fail=1
 
 step "DirectDraw surfaces and render drivers on a 16-bit screen ($arch)"
 # The DirectDraw cases, the drivers' catalogues and the depth probe once more

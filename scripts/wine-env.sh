@@ -7,6 +7,14 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # without DirectInput).
 export WINEDLLOVERRIDES="mscoree,mshtml=${TW_WINE_DLL_OVERRIDES:+;$TW_WINE_DLL_OVERRIDES}"
 
+# A test that presses keys, moves the mouse or captures its windows asks for a
+# screen of its own (TW_OWN_SCREEN=1): where with-display.sh made a second one,
+# the test, and any X client of its own (xclip), runs there, its Wine processes
+# with a prefix of their own, so no other test's window takes its focus and no
+# other process's keys reach its key state.
+tw_on_own_screen() { [ "${TW_OWN_SCREEN:-}" = 1 ] && [ -n "${TW_SCREEN2_DISPLAY:-}" ]; }
+if tw_on_own_screen; then export DISPLAY=$TW_SCREEN2_DISPLAY; fi
+
 # Prints i686 or x86_64: the Windows build whose tests can run here.
 tw_wine_arch() {
   if [ -n "${TW_WINE_ARCH:-}" ]; then echo "$TW_WINE_ARCH"; return; fi
@@ -27,6 +35,7 @@ tw_wine_select() {
     *)    export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
           export WINEPREFIX=${TW_WINEPREFIX64:-$CACHE/wineprefix-win64} ;;
   esac
+  if tw_on_own_screen; then export WINEPREFIX=$WINEPREFIX-screen; fi
 }
 
 # The architecture of a PE executable, from its COFF machine field.
