@@ -5,16 +5,22 @@ usage: check-frames.py WORK_DIR [all]
 
 WORK_DIR holds ffmpeg-NN.bmp (ffmpeg's frame NN, 128 x 128) and the
 program's pictures:
-- child.bmp, top.bmp: window captures with the movie stopped on frame 10
-  (a child Video at 20, 30 of its window) and frame 30 (a top-level Video,
-  the movie at the top left of its client area, its play bar below);
+- child.bmp, top.bmp: window captures with the movie stopped on frame 12
+  (a child Video at 20, 30 of its window) and frame 24 (a top-level Video,
+  the movie at the top left of its client area, its play bar below). Both
+  are key frames: Wine's MCI video device, seeking to a frame that builds on
+  others, draws that frame's changes alone, on black. Wine also puts a
+  "Menu" button over the bottom of a child's movie, so a capture is held to
+  the share of its pixels that match, not to the mean;
 - texture20.bmp, texture-played.bmp: the texture read back on frame 20 and
   on the frame playing reached (played.txt);
 - quad20.bmp, quad-reference.bmp: the camera's view of the quad with the
   movie's texture and with ffmpeg's frame 20 as its texture.
 Each movie picture must be nearer to its own ffmpeg frame than to any other
-frame and within MEAN of it (mean absolute difference per channel); window
-captures are searched a few pixels around where the movie should be.
+frame and within MEAN of it (mean absolute difference per channel), a
+capture only with CAPTURE_SHARE of its pixels within CAPTURE_CLOSE in every
+channel; captures are searched a few pixels around where the movie should
+be.
 """
 import glob
 import os
@@ -27,6 +33,8 @@ from capture_bmp import read_bmp  # noqa: E402
 
 MEAN = 6.0  # a texture may hold 16-bit colour: steps of 8 in a channel
 SEARCH = 6
+CAPTURE_SHARE = 0.9
+CAPTURE_CLOSE = 16
 
 
 def mean_difference(a, b):
@@ -49,14 +57,17 @@ def best_region(picture, frame, x, y):
     return best[1] if best else None
 
 
-def check_frame(name, picture, frames, wanted):
+def check_frame(name, picture, frames, wanted, capture=False):
     if picture is None or picture.shape != frames[wanted].shape:
         print("%s: no %s picture to compare" % (name, frames[wanted].shape))
         return False
     errors = {n: mean_difference(picture, f) for n, f in frames.items()}
     nearest = min(errors, key=errors.get)
-    print("%s: frame %d off by %.2f (nearest frame %d)" % (name, wanted, errors[wanted], nearest))
-    return nearest == wanted and errors[wanted] < MEAN
+    close = np.abs(picture.astype(np.int32) - frames[wanted].astype(np.int32)).max(axis=2) <= CAPTURE_CLOSE
+    share = float(close.mean())
+    print("%s: frame %d off by %.2f, %.1f%% of the pixels close (nearest frame %d)"
+          % (name, wanted, errors[wanted], 100 * share, nearest))
+    return nearest == wanted and (share >= CAPTURE_SHARE if capture else errors[wanted] < MEAN)
 
 
 def main():
@@ -69,8 +80,8 @@ def main():
         return 1
     read = lambda name: read_bmp(os.path.join(work, name))  # noqa: E731
     played = int(open(os.path.join(work, "played.txt")).read().strip())
-    ok = check_frame("child.bmp", best_region(read("child.bmp"), frames[10], 20, 30), frames, 10)
-    ok &= check_frame("top.bmp", best_region(read("top.bmp"), frames[30], 0, 0), frames, 30)
+    ok = check_frame("child.bmp", best_region(read("child.bmp"), frames[12], 20, 30), frames, 12, True)
+    ok &= check_frame("top.bmp", best_region(read("top.bmp"), frames[24], 0, 0), frames, 24, True)
     ok &= check_frame("texture20.bmp", read("texture20.bmp"), frames, 20)
     ok &= 20 < played < 50 and check_frame("texture-played.bmp", read("texture-played.bmp"), frames, played)
     quad, reference = read("quad20.bmp"), read("quad-reference.bmp")
