@@ -199,8 +199,9 @@ TEST_F(VideoSurfaceTest, BrokenFilesNeitherCrashNorHang) {
         p.Play();
         for (uint32_t t = 0; t <= 4000; t += 51) p.Step(t, &target);
         if (std::string(c.file) == "truncated.avi" || std::string(c.file) == "noframes.avi" ||
-            std::string(c.file) == "fast.avi")
+            std::string(c.file) == "fast.avi") {
             EXPECT_EQ(p.GetState(), CVideoSurfacePlayer::kStopped);
+        }
         if (std::string(c.file) == "slow.avi") {
             EXPECT_EQ(p.DisplayedFrame(), 1);  // a third of a frame per second
             EXPECT_EQ(p.DurationMs(), 60000);
