@@ -3,6 +3,8 @@
 # (testsrc, 2 s at 30 fps) decoded frame by frame into 32- and 16-bit
 # surfaces under Wine, beside ffmpeg's own single-threaded decode of the same
 # file (20 times over) in the same run. Prints both per frame and their ratio.
+# Each side keeps its best round: 5 runs of ffmpeg over 1200 frames, 40
+# rounds of the 60 frames here, short enough that a busy machine spoils some.
 # Usage: bench/video-under-wine.sh   (after a Windows build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +26,7 @@ done
 ffmpeg_ms=$(python3 -c "print(f'{$best * 1000 / $frames:.3f}')")
 echo "ffmpeg (1 thread, to nothing): $ffmpeg_ms ms per frame"
 out=$("$HERE/with-display.sh" "$(tw_wine_arch)" "$HERE/wine-test.sh" "$build/bench/wine/video_decode_bench.exe" \
-        "Z:$work/movie.avi" 5 | tr -d '\r')
+        "Z:$work/movie.avi" 40 | tr -d '\r')
 echo "$out"
 echo "$out" | sed -n 's/^\([0-9]*\)-bit surface: \([0-9.]*\) ms.*/\1 \2/p' | while read -r depth ms; do
   python3 -c "print(f'{$depth}-bit: {$ms / $ffmpeg_ms:.2f}x ffmpeg')"

@@ -2,11 +2,13 @@
 #include "media/ci_video_members.h"
 
 #include "graphics2d/ci_surface.h"
+#include "graphics2d/gdi_utils.h"
 #include "graphics2d/surface_render.h"
 #include "media/interpreter_mci.h"
 #include "media/os_video.h"
 #include "media/sound_manager.h"
 #include "media/surface_target.h"
+#include "runtime/package/program_container.h"
 #include "ui/ci_window.h"
 #include "ui/os_window.h"
 
@@ -160,8 +162,7 @@ void CIVideo::SetUpWindow() {
     m_frameCount = OsVideo()->Send(m_window, kMciWndGetLength, 0) + OsVideo()->Send(m_window, kMciWndGetStart, 0);
     if (Command(kMciWndUseMs) != 0) return;
     m_duration = OsVideo()->Send(m_window, kMciWndGetLength, 0) + OsVideo()->Send(m_window, kMciWndGetStart, 0);
-    // The package palette (bit 0x20) is not handed to the window: see the
-    // class notes of the Windows layer.
+    if (m_options & kOptPalette) GivePackagePalette();
     Command((m_options & kOptFrames) ? kMciWndUseFrames : kMciWndUseMs);
     if (m_options & kOptKeepSize) {
         OsSetWindowPos(m_window, 0, m_x, m_y, 0, 0, kSwpNoSize | kSwpNoZOrder);
@@ -180,6 +181,14 @@ void CIVideo::SetUpWindow() {
     } else {
         Command(kMciWndStop);
     }
+}
+
+// The window shows the movie through the package's colours. Its answer is
+// not kept: a device without palettes still plays.
+void CIVideo::GivePackagePalette() {
+    CProgramContainer* package = PackageOf(m_interpretor);
+    void* palette = package != nullptr ? GetHPalette(package->GetPalette()) : nullptr;
+    if (palette != nullptr) OsVideo()->Send(m_window, kMciWndSetPalette, reinterpret_cast<intptr_t>(palette));
 }
 
 // ---- life ----

@@ -55,6 +55,7 @@ private:
     void OpenIntoSurface();
     void CreateMciWindow();
     void SetUpWindow();
+    void GivePackagePalette();
     // Sends a command to the window and keeps its result as the last error.
     int32_t Command(int32_t command, intptr_t argument = 0);
     // Seeks in the time format given (frames or ms), switching around it.

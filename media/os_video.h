@@ -8,7 +8,8 @@
 
 // What an opened stream gives: its timing and the decoded frames' layout.
 // Frames are bottom-up rows of width × bitCount bits, each padded to a
-// multiple of 4 bytes; 16 bits are 5-5-5, 8 bits index Palette().
+// multiple of 4 bytes; 16 bits are 5-5-5 (5-6-5 when green6), 8 bits index
+// Palette().
 struct CVideoStreamInfo {
     uint32_t rate = 0;
     uint32_t scale = 0;
@@ -16,6 +17,7 @@ struct CVideoStreamInfo {
     int32_t width = 0;
     int32_t height = 0;
     int32_t bitCount = 0;  // 8, 16, 24 or 32
+    bool green6 = false;   // 16-bit frames with six bits of green
 };
 
 class COsVideoStream {
@@ -27,10 +29,15 @@ public:
     virtual int32_t DecodeFrame(int32_t frame, uint8_t* rows, int32_t size) = 0;
     // The 256 colours of 8-bit frames, 0x00RRGGBB.
     virtual const uint32_t* Palette() const = 0;
-    // Asks for frames of another bit count (16, 24 or 32) from now on, so
-    // that they land in a surface of that depth without a conversion; false
-    // (the frames stay as they were) when the decompressor cannot give them.
-    virtual bool SelectOutput(int32_t bitCount) { return bitCount == Info().bitCount; }
+    // Asks for frames in the layout of a surface of this depth (15: 5-5-5,
+    // 16: 5-6-5, 24 or 32) from now on, so that they land there without a
+    // conversion; false (the frames stay as they were) when the decompressor
+    // cannot give them.
+    virtual bool SelectOutput(int32_t depth) { return depth == FrameDepth(Info()); }
+    // The surface depth whose pixels are laid out as the frames are.
+    static int32_t FrameDepth(const CVideoStreamInfo& info) {
+        return info.bitCount == 16 ? (info.green6 ? 16 : 15) : info.bitCount;
+    }
 };
 
 // The commands the Video class gives its MCIWnd window.

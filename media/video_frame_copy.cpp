@@ -64,6 +64,16 @@ void Rgb555To32(const uint8_t* from, uint8_t* to, int32_t width) {
     }
 }
 
+void Rgb565To32(const uint8_t* from, uint8_t* to, int32_t width) {
+    for (int32_t x = 0; x < width; ++x, from += 2, to += 4) {
+        uint16_t p;
+        std::memcpy(&p, from, 2);
+        const uint32_t v = p;
+        const uint32_t w = (v & 31) << 3 | ((v >> 5) & 63) << 10 | ((v >> 11) & 31) << 19;
+        std::memcpy(to, &w, 4);
+    }
+}
+
 void Rgb24To565(const uint8_t* from, uint8_t* to, int32_t width) {
     for (int32_t x = 0; x < width; ++x, from += 3, to += 2) {
         const uint16_t v = uint16_t((from[2] >> 3) << 11 | (from[1] >> 2) << 5 | from[0] >> 3);
@@ -80,10 +90,13 @@ void Rgb555To565(const uint8_t* from, uint8_t* to, int32_t width) {
     }
 }
 
-RowConverter DirectConverter(int32_t bitCount, int32_t depth) {
-    if (depth == 32) return bitCount == 24 ? Rgb24To32 : bitCount == 16 ? Rgb555To32 : nullptr;
-    if (depth == 16) return bitCount == 24 ? Rgb24To565 : bitCount == 16 ? Rgb555To565 : nullptr;
-    return nullptr;
+RowConverter DirectConverter(const CVideoStreamInfo& info, int32_t depth) {
+    switch (COsVideoStream::FrameDepth(info)) {
+    case 24: return depth == 32 ? Rgb24To32 : depth == 16 ? Rgb24To565 : nullptr;
+    case 15: return depth == 32 ? Rgb555To32 : depth == 16 ? Rgb555To565 : nullptr;
+    case 16: return depth == 32 ? Rgb565To32 : nullptr;
+    default: return nullptr;
+    }
 }
 
 bool ConvertRows(const uint8_t* rows, const CVideoStreamInfo& info, RowConverter convert, CSurface* surface) {
@@ -99,12 +112,10 @@ bool ConvertRows(const uint8_t* rows, const CVideoStreamInfo& info, RowConverter
 
 bool SameLayout(const CVideoStreamInfo& info, const CSurface* surface) {
     return surface->GetWidth() == info.width && surface->GetHeight() == info.height &&
-           surface->GetDepth() == SurfaceDepthOfFrame(info.bitCount);
+           surface->GetDepth() == COsVideoStream::FrameDepth(info);
 }
 
 }  // namespace
-
-int32_t SurfaceDepthOfFrame(int32_t bitCount) { return bitCount == 16 ? 15 : bitCount; }
 
 int32_t FrameRowBytes(int32_t width, int32_t bitCount) {
     if (width <= 0 || width > kMaxFrameSide) return 0;
@@ -119,10 +130,10 @@ bool CopyVideoFrame(const uint8_t* rows, const CVideoStreamInfo& info, const uin
         return false;
     if (SameLayout(info, target)) return WriteRows(rows, info, palette, target);
     const bool sameSize = target->GetWidth() == info.width && target->GetHeight() == info.height;
-    if (RowConverter convert = sameSize ? DirectConverter(info.bitCount, target->GetDepth()) : nullptr)
+    if (RowConverter convert = sameSize ? DirectConverter(info, target->GetDepth()) : nullptr)
         return ConvertRows(rows, info, convert, target);
     if (!intermediate->IsValid() || !SameLayout(info, intermediate)) {
-        const CSurface* prototype = PrototypeLike(nullptr, SurfaceDepthOfFrame(info.bitCount));
+        const CSurface* prototype = PrototypeLike(nullptr, COsVideoStream::FrameDepth(info));
         if (prototype == nullptr || !intermediate->Create(info.width, info.height, prototype)) return false;
     }
     if (!WriteRows(rows, info, palette, intermediate)) return false;

@@ -12,8 +12,6 @@
 class CSurface;
 struct CVideoStreamInfo;
 
-// The library depth of a frame's bit count (16-bit frames are 5-5-5: 15).
-int32_t SurfaceDepthOfFrame(int32_t bitCount);
 // Bytes per DIB row, or 0 when the width or bit count is out of range.
 int32_t FrameRowBytes(int32_t width, int32_t bitCount);
 

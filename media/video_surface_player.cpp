@@ -121,18 +121,20 @@ void CVideoSurfacePlayer::MatchOutputTo(const CSurface* target) {
     const int32_t depth = target->GetDepth();
     if (depth == m_outputAskedFor) return;
     m_outputAskedFor = depth;
-    // 5-6-5 has no plain DIB layout: 16-bit surfaces take 5-5-5 frames, half
-    // the bytes of 24-bit ones, and widen them row by row.
     const int32_t bits = depth == 15 ? 16 : depth;
     const CVideoStreamInfo& info = m_stream->Info();
     // Only streams that open with 24-bit frames change: a decompressor that
     // gives 24 bits (cinepak's) gives 32 and 16 as well, while others
     // (msvideo1's) accept a layout in the query and then fill it wrongly.
-    if (m_streamBits != 24 || bits == info.bitCount || (bits != 16 && bits != 24 && bits != 32)) return;
+    if (m_streamBits != 24 || depth == COsVideoStream::FrameDepth(info) ||
+        (bits != 16 && bits != 24 && bits != 32))
+        return;
     const int64_t size = int64_t(FrameRowBytes(info.width, bits)) * info.height;
     if (size <= 0 || size > kMaxFrameBytes) return;
     std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-    if (!rows || !m_stream->SelectOutput(bits)) return;
+    // A 5-6-5 surface takes 5-5-5 frames, widened row by row, from a
+    // decompressor that has no 5-6-5 output: still half the bytes of 24 bits.
+    if (!rows || !(m_stream->SelectOutput(depth) || (depth == 16 && m_stream->SelectOutput(15)))) return;
     m_rows = std::move(rows);
     m_rowsSize = static_cast<int32_t>(size);
     m_intermediate.Release();

@@ -63,8 +63,10 @@ int main(int argc, char** argv) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (ms / player.FrameCount() < best) best = ms / player.FrameCount();
         }
-        std::printf("%d-bit surface: %.3f ms per frame (%dx%d, %d-bit frames, %d frames), %.1f%% of a 30 fps frame\n",
-                    depth, best, info->width, info->height, info->bitCount, player.FrameCount(), best * 100 / (1000.0 / 30));
+        std::printf("%d-bit surface: %.3f ms per frame (%dx%d, frames as %d-bit pixels, %d frames), %.1f%% of a 30 fps "
+                    "frame\n",
+                    depth, best, info->width, info->height, COsVideoStream::FrameDepth(*info), player.FrameCount(),
+                    best * 100 / (1000.0 / 30));
     }
     PlatformVideo()->ExitFiles();
     UnregisterSurfaceClient();

@@ -104,12 +104,12 @@ public:
     const CVideoStreamInfo& Info() const override { return m_info; }
     const uint32_t* Palette() const override { return m_palette; }
 
-    bool SelectOutput(int32_t bits) override {
-        if (bits == m_info.bitCount) return true;
-        if (m_decompressor == nullptr || (bits != 16 && bits != 24 && bits != 32)) return false;
+    bool SelectOutput(int32_t depth) override {
+        if (depth == FrameDepth(m_info)) return true;
+        if (m_decompressor == nullptr || (depth != 15 && depth != 16 && depth != 24 && depth != 32)) return false;
         const CFormat before = m_output;
-        const int32_t beforeBits = m_info.bitCount;
-        SetOutput(bits);
+        const CVideoStreamInfo beforeInfo = m_info;
+        SetOutput(depth == 15 ? 16 : depth, depth == 16);
         if (ICDecompressQuery(m_decompressor, InputHeader(), &m_output.header) == ICERR_OK) {
             if (m_begun) ICDecompressEnd(m_decompressor);
             m_begun = ICDecompressBegin(m_decompressor, InputHeader(), &m_output.header) == ICERR_OK;
@@ -119,7 +119,7 @@ public:
             }
         }
         m_output = before;
-        m_info.bitCount = beforeBits;
+        m_info = beforeInfo;
         if (!m_begun) m_begun = ICDecompressBegin(m_decompressor, InputHeader(), &m_output.header) == ICERR_OK;
         m_last = -2;
         return false;
@@ -148,7 +148,9 @@ public:
 private:
     const BITMAPINFOHEADER* InputHeader() const { return reinterpret_cast<const BITMAPINFOHEADER*>(m_input.data()); }
 
-    void SetOutput(int bits) {
+    // Plain rows of that bit count; 16 bits as 5-6-5 when green6 (masks
+    // after the header, where a palette would be).
+    void SetOutput(int bits, bool green6 = false) {
         std::memset(&m_output, 0, sizeof m_output);
         BITMAPINFOHEADER& h = m_output.header;
         h.biSize = sizeof h;
@@ -159,7 +161,13 @@ private:
         h.biCompression = BI_RGB;
         h.biSizeImage = DWORD((m_info.width * bits + 31) / 32 * 4 * m_info.height);
         h.biClrUsed = bits == 8 ? 256 : 0;
+        if (green6) {
+            h.biCompression = BI_BITFIELDS;
+            const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+            std::memcpy(m_output.colours, masks, sizeof masks);
+        }
         m_info.bitCount = bits;
+        m_info.green6 = green6;
     }
 
     int32_t DecodeOne(LONG n, uint8_t* rows) {

@@ -16,9 +16,9 @@ inline uint8_t FramePixel(int32_t n, int32_t x, int32_t y) { return uint8_t(n * 
 class FakeStream : public COsVideoStream {
 public:
     FakeStream(const CVideoStreamInfo& info, int32_t readable, std::vector<int32_t>* decoded,
-               std::vector<int32_t>* outputsAsked = nullptr, bool givesAnyOutput = false)
+               std::vector<int32_t>* outputsAsked = nullptr, bool givesAnyOutput = false, bool gives565 = true)
         : m_info(info), m_readable(readable), m_decoded(decoded), m_outputsAsked(outputsAsked),
-          m_givesAnyOutput(givesAnyOutput) {
+          m_givesAnyOutput(givesAnyOutput), m_gives565(gives565) {
         for (uint32_t i = 0; i < 256; ++i) m_palette[i] = (i << 16) | ((255 - i) << 8) | (i / 2);
     }
     const CVideoStreamInfo& Info() const override { return m_info; }
@@ -32,7 +32,8 @@ public:
             for (int32_t x = 0; x < m_info.width; ++x) {
                 const uint8_t v = FramePixel(frame, x, y);
                 if (m_info.bitCount == 16) {
-                    const uint16_t w = uint16_t((v >> 3) | (v >> 3) << 5 | (v >> 3) << 10);
+                    const uint16_t w = m_info.green6 ? uint16_t((v >> 3) | (v >> 2) << 5 | (v >> 3) << 11)
+                                                     : uint16_t((v >> 3) | (v >> 3) << 5 | (v >> 3) << 10);
                     std::memcpy(row + x * 2, &w, 2);
                 } else {
                     std::memset(row + x * bytes, v, size_t(bytes));
@@ -43,11 +44,14 @@ public:
         return 0;
     }
     const uint32_t* Palette() const override { return m_palette; }
-    // As a decompressor that gives 16, 24 and 32 bits when givesAnyOutput.
-    bool SelectOutput(int32_t bitCount) override {
-        if (m_outputsAsked) m_outputsAsked->push_back(bitCount);
-        if (!m_givesAnyOutput || (bitCount != 16 && bitCount != 24 && bitCount != 32)) return false;
-        m_info.bitCount = bitCount;
+    // As a decompressor that gives the layouts of 15-, 16-, 24- and 32-bit
+    // surfaces when givesAnyOutput, but 5-6-5 when gives565 too.
+    bool SelectOutput(int32_t depth) override {
+        if (m_outputsAsked) m_outputsAsked->push_back(depth);
+        if (!m_givesAnyOutput || (depth != 15 && depth != 16 && depth != 24 && depth != 32)) return false;
+        if (depth == 16 && !m_gives565) return false;
+        m_info.bitCount = depth == 15 ? 16 : depth;
+        m_info.green6 = depth == 16;
         return true;
     }
 
@@ -57,6 +61,7 @@ private:
     std::vector<int32_t>* m_decoded;
     std::vector<int32_t>* m_outputsAsked;
     bool m_givesAnyOutput;
+    bool m_gives565;
     uint32_t m_palette[256];
 };
 
@@ -73,7 +78,8 @@ public:
     COsVideoStream* OpenStream(const char* path) override {
         opened.push_back(path);
         if (std::string(path).find(".avi") == std::string::npos) return nullptr;
-        return new FakeStream(info, readable < 0 ? info.length : readable, &decoded, &outputsAsked, givesAnyOutput);
+        return new FakeStream(info, readable < 0 ? info.length : readable, &decoded, &outputsAsked, givesAnyOutput,
+                              gives565);
     }
     void* CreateMciWindow(void*, uint32_t style, const char* file) override {
         windowStyle = style;
@@ -86,8 +92,9 @@ public:
     int32_t readable = -1;  // frames that decode; -1: all
     std::vector<std::string> opened;
     std::vector<int32_t> decoded;
-    std::vector<int32_t> outputsAsked;  // bit counts the streams were asked for
+    std::vector<int32_t> outputsAsked;  // surface depths the streams were asked for
     bool givesAnyOutput = false;
+    bool gives565 = true;
     int inits = 0, exits = 0;
     uint32_t windowStyle = 0;
     std::string windowFile;

@@ -113,13 +113,16 @@ void ExpectFrame(CSurface* s, int32_t n, bool fiveBits) {
 
 TEST_F(VideoPlayerTest, FramesReachTheSurfaceStraightOrThroughTheIntermediate) {
     // Converted row by row (no intermediate) or through the intermediate.
-    const struct { int32_t bits, depth; bool direct; } cases[] = {
-        {24, 24, true}, {24, 32, true}, {24, 16, true}, {24, 15, false}, {32, 32, true}, {32, 24, false},
-        {16, 15, true}, {16, 32, true}, {16, 16, true}, {16, 24, false},
+    // 16-bit frames are 5-5-5 unless green6.
+    const struct { int32_t bits, depth; bool direct, green6; } cases[] = {
+        {24, 24, true, false},  {24, 32, true, false}, {24, 16, true, false}, {24, 15, false, false},
+        {32, 32, true, false},  {32, 24, false, false}, {16, 15, true, false}, {16, 32, true, false},
+        {16, 16, true, false},  {16, 24, false, false}, {16, 16, true, true},  {16, 32, true, true},
+        {16, 15, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bits) + " bits into " + std::to_string(c.depth));
-        m_video.info = {25, 1, 10, 16, 8, c.bits};
+        SCOPED_TRACE(std::to_string(c.bits) + (c.green6 ? " bits (5-6-5) into " : " bits into ") + std::to_string(c.depth));
+        m_video.info = {25, 1, 10, 16, 8, c.bits, c.green6};
         CVideoSurfacePlayer p;
         ASSERT_TRUE(p.Open("movie.avi"));
         CSurface* s = Target(c.depth);
@@ -134,15 +137,19 @@ TEST_F(VideoPlayerTest, FramesReachTheSurfaceStraightOrThroughTheIntermediate) {
 }
 
 TEST_F(VideoPlayerTest, FramesComeInTheTargetsOwnLayoutWhenTheDecompressorGivesIt) {
-    // The bit count asked for (0: none); 5-6-5 surfaces take 5-5-5 frames
-    // and widen them row by row. None goes through the intermediate.
-    const struct { int32_t bits, depth, asked; } cases[] = {
-        {24, 32, 32}, {24, 15, 16}, {24, 16, 16}, {16, 24, 0}, {32, 32, 0}, {24, 24, 0},
+    // The depths asked for, in order; the frames' layout then. A decompressor
+    // without 5-6-5 gives a 5-6-5 surface 5-5-5 frames, widened row by row.
+    // None goes through the intermediate.
+    const struct { int32_t bits, depth; bool has565; std::vector<int32_t> asked; int32_t layout; } cases[] = {
+        {24, 32, true, {32}, 32},     {24, 15, true, {15}, 15},  {24, 16, true, {16}, 16},
+        {24, 16, false, {16, 15}, 15}, {16, 24, true, {}, 15},   {32, 32, true, {}, 32},
+        {24, 24, true, {}, 24},
     };
     m_video.givesAnyOutput = true;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bits) + " bits into " + std::to_string(c.depth));
+        SCOPED_TRACE(std::to_string(c.bits) + " bits into " + std::to_string(c.depth) + (c.has565 ? "" : " without 5-6-5"));
         m_video.info = {25, 1, 10, 16, 8, c.bits};
+        m_video.gives565 = c.has565;
         m_video.outputsAsked.clear();
         CVideoSurfacePlayer p;
         ASSERT_TRUE(p.Open("movie.avi"));
@@ -153,12 +160,13 @@ TEST_F(VideoPlayerTest, FramesComeInTheTargetsOwnLayoutWhenTheDecompressorGivesI
             ExpectFrame(s, n, c.depth < 24 || c.bits == 16);
         }
         // Asked once for the depth, not at every frame.
-        EXPECT_EQ(m_video.outputsAsked, c.asked ? std::vector<int32_t>{c.asked} : std::vector<int32_t>{});
-        EXPECT_EQ(p.Info()->bitCount, c.asked ? c.asked : c.bits);
+        EXPECT_EQ(m_video.outputsAsked, c.asked);
+        EXPECT_EQ(COsVideoStream::FrameDepth(*p.Info()), c.layout);
         EXPECT_EQ(p.Intermediate().IsValid(), c.bits == 16 && c.depth == 24);
     }
     // Another target depth asks again; the frame is decoded anew in its layout.
     m_video.info = {25, 1, 10, 16, 8, 24};
+    m_video.gives565 = true;
     m_video.outputsAsked.clear();
     CVideoSurfacePlayer p;
     ASSERT_TRUE(p.Open("movie.avi"));
@@ -166,7 +174,7 @@ TEST_F(VideoPlayerTest, FramesComeInTheTargetsOwnLayoutWhenTheDecompressorGivesI
     p.SetFrame(5);
     ASSERT_TRUE(p.Step(0, Target(15)));
     ExpectFrame(&m_target, 5, true);
-    EXPECT_EQ(m_video.outputsAsked, (std::vector<int32_t>{32, 16}));
+    EXPECT_EQ(m_video.outputsAsked, (std::vector<int32_t>{32, 15}));
 }
 
 TEST_F(VideoPlayerTest, EightBitFramesBringTheirPalette) {

@@ -154,11 +154,13 @@ TEST_F(VideoDecode, WinesDecompressorsGiveFfmpegsFrames) {
 using VideoSurfaceTest = VideoLibrary;
 
 TEST_F(VideoSurfaceTest, FramesInSurfacesOfTheMoviesDepthAndOfAnother) {
-    // Straight, converted row by row, or through the intermediate surface.
-    const struct { const char* movie; int32_t depth; bool intermediate; } cases[] = {
-        {"video1-10fps", 15, false}, {"video1-10fps", 32, false}, {"video1-10fps", 24, true},
-        {"cinepak-25fps", 24, false}, {"cinepak-25fps", 32, false}, {"cinepak-25fps", 16, false},
-        {"cinepak-25fps", 15, false}, {"palette-10fps", 8, false}, {"palette-10fps", 32, true},
+    // Straight, converted row by row, or through the intermediate surface;
+    // the frames' layout (as a surface depth): cinepak's decompressor gives
+    // each surface its own, 5-6-5 too.
+    const struct { const char* movie; int32_t depth; bool intermediate; int32_t layout; } cases[] = {
+        {"video1-10fps", 15, false, 15},  {"video1-10fps", 32, false, 15},  {"video1-10fps", 24, true, 15},
+        {"cinepak-25fps", 24, false, 24}, {"cinepak-25fps", 32, false, 32}, {"cinepak-25fps", 16, false, 16},
+        {"cinepak-25fps", 15, false, 15}, {"palette-10fps", 8, false, 8},   {"palette-10fps", 32, true, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.movie) + " into " + std::to_string(c.depth));
@@ -178,6 +180,7 @@ TEST_F(VideoSurfaceTest, FramesInSurfacesOfTheMoviesDepthAndOfAnother) {
             EXPECT_LE(d.max, 20) << n;
         }
         EXPECT_EQ(p.Intermediate().IsValid(), c.intermediate);
+        EXPECT_EQ(COsVideoStream::FrameDepth(*p.Info()), c.layout);
     }
 }
 
@@ -196,8 +199,9 @@ TEST_F(VideoSurfaceTest, BrokenFilesNeitherCrashNorHang) {
         p.Play();
         for (uint32_t t = 0; t <= 4000; t += 51) p.Step(t, &target);
         if (std::string(c.file) == "truncated.avi" || std::string(c.file) == "noframes.avi" ||
-            std::string(c.file) == "fast.avi")
+            std::string(c.file) == "fast.avi") {
             EXPECT_EQ(p.GetState(), CVideoSurfacePlayer::kStopped);
+        }
         if (std::string(c.file) == "slow.avi") {
             EXPECT_EQ(p.DisplayedFrame(), 1);  // a third of a frame per second
             EXPECT_EQ(p.DurationMs(), 60000);

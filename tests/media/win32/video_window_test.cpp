@@ -5,9 +5,14 @@
 #include "media/ci_video.h"
 #include "media/ci_video_members.h"
 #include "media/os_video.h"
+#include "graphics2d/gdi_utils.h"
+#include "runtime/package/package_writer.h"
+#include "runtime/package/program_container.h"
+#include "runtime/package/shared_palette.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "ui/ci_window.h"
 #include "ui/os_window.h"
+#include "tests/support/test_files.h"
 
 #include <windows.h>
 
@@ -36,9 +41,16 @@ public:
     }
     int32_t Send(void* window, CMciWindowCommand command, intptr_t argument) override {
         if (command == kMciWndSeek) seeks.push_back(int32_t(argument));
-        return PlatformVideo()->Send(window, command, argument);
+        const int32_t answer = PlatformVideo()->Send(window, command, argument);
+        if (command == kMciWndSetPalette) palettes.push_back({reinterpret_cast<void*>(argument), answer});
+        return answer;
     }
+    struct CPaletteGiven {
+        void* palette;
+        int32_t answer;
+    };
     std::vector<int32_t> seeks;
+    std::vector<CPaletteGiven> palettes;
     std::vector<uint32_t> styles;
 
 private:
@@ -133,6 +145,60 @@ TEST_F(VideoWindowTest, AFileThatIsNoAviIsAnError) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(Int(v, kVideoIsError), 1);
     EXPECT_EQ(Int(v, kVideoIsPlaying), 0);
+}
+
+// A package with a palette of its own (blue 17 throughout): bit 0x20 hands
+// it to the window.
+class VideoPaletteTest : public VideoWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.Ok());
+        PackageDescription d;
+        d.programs.emplace_back();
+        d.programs.back().title = "Palette";
+        for (int i = 0; i < 256; ++i) {
+            uint8_t* entry = d.programs.back().palette + 4 * i;
+            entry[0] = uint8_t(i), entry[1] = uint8_t(255 - i), entry[2] = 17;
+        }
+        std::vector<uint8_t> package;
+        ASSERT_EQ(WritePackage(d, &package), 0u);
+        ASSERT_TRUE(WriteWholeFile(m_folder.File("palette.pkg"), package));
+        Start(m_folder.File("palette.pkg").c_str());
+        ASSERT_EQ(RegisterMainWindowClass(), 1);
+    }
+    TestFolder m_folder;
+};
+
+TEST_F(VideoPaletteTest, BitTwentyGivesTheWindowThePackagePalette) {
+    const std::string movie = Fixture("cinepak-25fps.avi");
+    CIVideo* plain = NewVideo({movie.c_str(), 0xABCD0000u});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(m_video.palettes.empty());
+
+    CIVideo* v = NewVideo({movie.c_str(), 0xABCD0020u});
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(m_video.palettes.size(), 1u);
+    CProgramContainer* package = PackageOf(&m_interp);
+    ASSERT_NE(package, nullptr);
+    HPALETTE given = static_cast<HPALETTE>(m_video.palettes[0].palette);
+    EXPECT_EQ(given, GetHPalette(package->GetPalette()));
+    // The handle holds the package's colours (the static ones put in place).
+    PALETTEENTRY entries[256] = {};
+    ASSERT_EQ(GetPaletteEntries(given, 0, 256, entries), 256u);
+    const PaletteEntry* own = package->GetPalette()->entries;
+    int blue17 = 0;
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(entries[i].peRed, own[i].red) << i;
+        EXPECT_EQ(entries[i].peGreen, own[i].green) << i;
+        EXPECT_EQ(entries[i].peBlue, own[i].blue) << i;
+        blue17 += entries[i].peBlue == 17;
+    }
+    EXPECT_GT(blue17, 200);
+    // Whatever the device answers, the movie opened and stays usable.
+    EXPECT_EQ(Int(v, kVideoIsError), 0);
+    EXPECT_EQ(Int(v, kVideoGetNFrames), 50);
+    // Wine's MCIWnd takes it (and answers no palette when asked back).
+    EXPECT_EQ(m_video.palettes[0].answer, 0);
 }
 
 }  // namespace
