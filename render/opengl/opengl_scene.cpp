@@ -17,6 +17,7 @@
 #include "render/opengl/gl_loader.h"
 #include "render/opengl/opengl_texture.h"
 #include "render/opengl/texture_pairs.h"
+#include "render/screen_gradient.h"
 
 #include <cmath>
 #include <vector>
@@ -43,30 +44,17 @@ LRenderAPI_OpenGL::TexturedVertex LRenderAPI_OpenGL::Projected(float x, float y,
 }
 
 void LRenderAPI_OpenGL::SendTexturedPolygon(const TexturedVertex* v, int32_t n, bool coloured) {
-    // A screen quad's 16.16 steps are cut toward zero, so its columns lag
-    // the exact value a little: it is read a fiftieth of a pixel further back.
-    const float back[2] = {n == 4 && v[0].w == 1.0f ? 0.52f : 0.5f, 0.5f};
-    // The screen gradient of s, t and q from the first three vertices that
-    // span an area (all of a planar polygon's give the same).
-    float shift[3] = {0.0f, 0.0f, 0.0f};
-    for (int32_t k = 2; k < n; ++k) {
-        const float ax = v[1].x - v[0].x, ay = v[1].y - v[0].y, bx = v[k].x - v[0].x, by = v[k].y - v[0].y;
-        const float det = ax * by - bx * ay;
-        if (std::fabs(det) < 1e-3f) continue;
-        const float f0[3] = {v[0].s, v[0].t, v[0].q}, f1[3] = {v[1].s, v[1].t, v[1].q}, f2[3] = {v[k].s, v[k].t, v[k].q};
-        for (int c = 0; c < 3; ++c) {
-            const float d1 = f1[c] - f0[c], d2 = f2[c] - f0[c];
-            const float gx = (d1 * by - d2 * ay) / det, gy = (ax * d2 - bx * d1) / det;
-            shift[c] = back[0] * gx + back[1] * gy;
-        }
-        break;
-    }
+    if (n > LPolygon::kMaxClipPoints) n = LPolygon::kMaxClipPoints;
+    LAffineSample<3> samples[LPolygon::kMaxClipPoints];
+    for (int32_t i = 0; i < n; ++i) samples[i] = {v[i].x, v[i].y, {v[i].s, v[i].t, v[i].q}};
+    float change[3];
+    LagChange(samples, n, n == 4 && v[0].w == 1.0f ? kScreenQuadLag : kEnginePixelLag, change);
     for (int32_t i = 0; i < n; ++i) {
         const TexturedVertex& p = v[i];
         if (coloured) glColor4ub(p.rgba[0], p.rgba[1], p.rgba[2], p.rgba[3]);
         // OpenGL divides each by w before it interpolates: multiplied by w
         // here, s/q is the engine's interpolation.
-        glTexCoord4f((p.s - shift[0]) * p.w, (p.t - shift[1]) * p.w, 0.0f, (p.q - shift[2]) * p.w);
+        glTexCoord4f((p.s + change[0]) * p.w, (p.t + change[1]) * p.w, 0.0f, (p.q + change[2]) * p.w);
         glVertex4f(p.x * p.w, p.y * p.w, p.z, p.w);
     }
 }
