@@ -125,11 +125,28 @@ TEST_F(Direct3DDrawing, SameTextureTwiceBindsOnceAfterUploadingIt) {
     EXPECT_EQ(fake.drawn[0].vertices.size(), 4u);
     EXPECT_EQ(fake.drawn[1].vertices.size(), 3u);
     // Pairs (u, -v) shifted by the untiled texture's centring, (0,0)->(-1,1)
-    // and (1,1)->(0,0), plus half a texel of the 4 x 4 texture.
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tu1, -0.875f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tv1, 1.125f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tu1, 0.125f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tv1, 0.125f);
+    // and (1,1)->(0,0), plus half a texel of the 4 x 4 texture; u a whole
+    // texture on, into [0, 1] for the clamped reading; v moved back half a
+    // pixel along the screen (it falls by 1/20 a row: +0.025).
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tu1, 0.125f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tv1, 1.15f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tu1, 1.125f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tv1, 0.15f);
+}
+
+TEST_F(Direct3DDrawing, UntiledPolygonsReadTexelsClampedTiledOnesWrapped) {
+    // The engine clamps texels at the texture's edges unless it tiles:
+    // wrapping would show the opposite edge's texels in the last half texel.
+    LTexture_Direct3D* t = Texture();
+    LPolygon_Direct3D* p = Polygon(Material(t), 4);
+    RunDraw(p);
+    RunDraw(p);
+    t->SetTiling(3.0f, 3.0f);
+    RunDraw(p);
+    ASSERT_EQ(fake.drawn.size(), 3u);
+    EXPECT_EQ(fake.drawn[0].stage0.at(kAddress), kAddressClamp);
+    EXPECT_EQ(fake.drawn[1].stage0.at(kAddress), kAddressClamp);
+    EXPECT_EQ(fake.drawn[2].stage0.at(kAddress), kAddressWrap);
 }
 
 TEST_F(Direct3DDrawing, ATextureThatCannotUploadDrawsUntextured) {
