@@ -146,7 +146,7 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
     }
     if (!array) return;
     const LMaterial* m = cache->GetMaterial();
-    const LTexture* texture = layer >= 0 && m ? m->GetTexture(layer) : nullptr;
+    LTexture* texture = layer >= 0 && m ? m->GetTexture(layer) : nullptr;
     const LGLPairMap map(texture);
     const bool envSecond = layer == 1 && texture && (texture->GetFlags() & LTexture::kEnvMapped);
     const uint16_t* indices = cache->GetIndices();
@@ -157,48 +157,65 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
     const auto scaled = [colourScale](int value, int channel) {
         return GLubyte(colourScale ? (value * int(colourScale[channel]) >> 8) : value);
     };
-    const auto textured = [&](const L3DPoint* p) {
-        float u = p->u, v = p->v;
-        if (envSecond && p->device) u = p->device->u1, v = p->device->v1;
-        float s = u, t = v;
-        if (!(envSecond && p->device)) map.Apply(u, v, &s, &t);
-        return Projected(p->screenX, p->screenY, p->depthFraction - lift, p->inverseDepth, s, t);
+    // A vertex's pair: the environment's own, or mapped for OpenGL.
+    const auto pairOf = [&](const L3DPoint* p, float* s, float* t) {
+        if (envSecond && p->device) {
+            *s = p->device->u1, *t = p->device->v1;
+            return false;
+        }
+        map.Apply(p->u, p->v, s, t);
+        return true;
     };
     glShadeModel(gouraud ? GL_SMOOTH : GL_FLAT);
-    glBegin(GL_TRIANGLES);
-    if (!gouraud && !lambert && colourScale)
-        glColor4ub(GLubyte(colourScale[0]), GLubyte(colourScale[1]), GLubyte(colourScale[2]), GLubyte(opacity));
-    for (int32_t i = 0; i < n; i += 3) {
-        const L3DPoint* tri[3];
-        bool complete = true;
-        for (int k = 0; k < 3; ++k) {
-            const size_t at = indices[i + k];
-            tri[k] = at < array->points.size() ? array->points[at] : nullptr;
-            complete = complete && tri[k];
-        }
-        if (!complete) continue;
-        if (lambert) {
-            int mean[3];
-            for (int c = 0; c < 3; ++c) mean[c] = (tri[0]->colour[c] + tri[1]->colour[c] + tri[2]->colour[c]) / 3;
-            glColor4ub(scaled(mean[0], 0), scaled(mean[1], 1), scaled(mean[2], 2), GLubyte(opacity));
-        }
-        TexturedVertex sent[3];
-        for (int k = 0; k < 3; ++k) {
-            const L3DPoint* p = tri[k];
-            // Untextured Gouraud batches are opaque whatever the material says.
-            const GLubyte a = colourScale ? 255 : GLubyte(opacity);
-            const GLubyte rgba[4] = {scaled(p->colour[0], 0), scaled(p->colour[1], 1), scaled(p->colour[2], 2), a};
-            if (layer < 0) {
-                if (gouraud) glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
-                SendVertex(p);
-                continue;
+    // Textured triangles are read clamped at the texture's edges where the
+    // engine reads their polygon so: those first, then the wrapped ones.
+    const bool textured = layer >= 0 && texture;
+    for (int pass = 0; pass < (textured ? 2 : 1); ++pass) {
+        const bool clampPass = textured && pass == 0;
+        if (textured) BindTexture(texture, clampPass);
+        glBegin(GL_TRIANGLES);
+        if (!gouraud && !lambert && colourScale)
+            glColor4ub(GLubyte(colourScale[0]), GLubyte(colourScale[1]), GLubyte(colourScale[2]), GLubyte(opacity));
+        for (int32_t i = 0; i < n; i += 3) {
+            const L3DPoint* tri[3];
+            bool complete = true;
+            for (int k = 0; k < 3; ++k) {
+                const size_t at = indices[i + k];
+                tri[k] = at < array->points.size() ? array->points[at] : nullptr;
+                complete = complete && tri[k];
             }
-            sent[k] = textured(p);
-            for (int c = 0; c < 4; ++c) sent[k].rgba[c] = rgba[c];
+            if (!complete) continue;
+            float pairs[3][2], shift[2] = {0.0f, 0.0f};
+            if (layer >= 0) {
+                bool mapped = true;
+                for (int k = 0; k < 3; ++k) mapped = pairOf(tri[k], &pairs[k][0], &pairs[k][1]) && mapped;
+                const bool clamp = mapped && map.Clamped(pairs, 3, shift);
+                if (textured && clamp != clampPass) continue;
+            }
+            if (lambert) {
+                int mean[3];
+                for (int c = 0; c < 3; ++c) mean[c] = (tri[0]->colour[c] + tri[1]->colour[c] + tri[2]->colour[c]) / 3;
+                glColor4ub(scaled(mean[0], 0), scaled(mean[1], 1), scaled(mean[2], 2), GLubyte(opacity));
+            }
+            TexturedVertex sent[3];
+            for (int k = 0; k < 3; ++k) {
+                const L3DPoint* p = tri[k];
+                // Untextured Gouraud batches are opaque whatever the material says.
+                const GLubyte a = colourScale ? 255 : GLubyte(opacity);
+                const GLubyte rgba[4] = {scaled(p->colour[0], 0), scaled(p->colour[1], 1), scaled(p->colour[2], 2), a};
+                if (layer < 0) {
+                    if (gouraud) glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
+                    SendVertex(p);
+                    continue;
+                }
+                sent[k] = Projected(p->screenX, p->screenY, p->depthFraction - lift, p->inverseDepth,
+                                    pairs[k][0] + shift[0], pairs[k][1] + shift[1]);
+                for (int c = 0; c < 4; ++c) sent[k].rgba[c] = rgba[c];
+            }
+            if (layer >= 0) SendTexturedPolygon(sent, 3, gouraud);
         }
-        if (layer >= 0) SendTexturedPolygon(sent, 3, gouraud);
+        glEnd();
     }
-    glEnd();
 }
 
 void LRenderAPI_OpenGL::DrawScene(LCacheMaterial* cache, LCameraView* camera, LPolygonOwner* object) {
