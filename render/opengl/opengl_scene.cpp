@@ -185,7 +185,7 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
                 complete = complete && tri[k];
             }
             if (!complete) continue;
-            float pairs[3][2], shift[2] = {0.0f, 0.0f};
+            float pairs[3][2] = {}, shift[2] = {0.0f, 0.0f};
             if (layer >= 0) {
                 bool mapped = true;
                 for (int k = 0; k < 3; ++k) mapped = pairOf(tri[k], &pairs[k][0], &pairs[k][1]) && mapped;
