@@ -169,9 +169,12 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
     glShadeModel(gouraud ? GL_SMOOTH : GL_FLAT);
     // Textured triangles are read clamped at the texture's edges where the
     // engine reads their polygon so: those first, then the wrapped ones.
+    // Only with nearest texels: a linear filter would blend GL_CLAMP's
+    // border colour into the edge texels.
     const bool textured = layer >= 0 && texture;
-    for (int pass = 0; pass < (textured ? 2 : 1); ++pass) {
-        const bool clampPass = textured && pass == 0;
+    const bool clamping = textured && wantedMagFilter == GLint(GL_NEAREST);
+    for (int pass = clamping ? 0 : 1; pass < 2; ++pass) {
+        const bool clampPass = pass == 0;
         if (textured) BindTexture(texture, clampPass);
         glBegin(GL_TRIANGLES);
         if (!gouraud && !lambert && colourScale)
@@ -189,7 +192,7 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
             if (layer >= 0) {
                 bool mapped = true;
                 for (int k = 0; k < 3; ++k) mapped = pairOf(tri[k], &pairs[k][0], &pairs[k][1]) && mapped;
-                const bool clamp = mapped && map.Clamped(pairs, 3, shift);
+                const bool clamp = clamping && mapped && map.Clamped(pairs, 3, shift);
                 if (textured && clamp != clampPass) continue;
             }
             if (lambert) {

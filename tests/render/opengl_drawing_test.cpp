@@ -354,6 +354,13 @@ TEST_F(OpenGLBatches, UntiledTrianglesReadClampedThenTheOnesReachingPastWrapped)
     LCacheMaterial* batch = Batch(m);
     // The second triangle reaches two textures across: the engine wraps it.
     for (int i = 0; i < 3; ++i) second->points[i]->u *= 2.0f;
+    // A linear filter would blend GL_CLAMP's border colour in: all wrapped.
+    renderer->EnableState(0x2000);  // bilinear
+    Calls().clear();
+    renderer->DrawScene(batch, &camera, owner);
+    EXPECT_EQ(Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_CLAMP)), -1);
+    EXPECT_EQ(CountPrefix("glVertex4f"), 6);
+    renderer->EnableState(0x8000);  // point filtering
     Calls().clear();
     renderer->DrawScene(batch, &camera, owner);
     const long clamp = Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_CLAMP));
