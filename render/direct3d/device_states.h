@@ -28,7 +28,7 @@ enum : uint32_t {
     kZUseW = 2, kCmpLess = 2, kCmpGreaterEqual = 7, kCmpAlways = 8,
     kCullNone = 1, kCullCW = 2, kCullCCW = 3, kFillWireframe = 2, kFillSolid = 3, kShadeFlat = 1, kShadeGouraud = 2,
     kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6,
-    kAntialiasSortIndependent = 2, kAddressWrap = 1,
+    kAntialiasSortIndependent = 2, kAddressWrap = 1, kAddressClamp = 3,
 };
 
 enum : uint32_t { kClearTarget = 1, kClearZBuffer = 2, kClearStencil = 4 };

@@ -45,8 +45,10 @@ constexpr float kPixelCentre = -0.5f;
 // Shades are drawn a pixel above their projection.
 constexpr float kShadeLift = 1.0f;
 
-// The shared vertex array: valid during one routine call.
+// The shared vertex array, and whether its first layer is read clamped:
+// valid during one routine call.
 LD3DVertex g_vertices[LPolygon_Direct3D::kMaxVertices];
+bool g_clamped = false;
 
 }  // namespace
 
@@ -141,6 +143,12 @@ bool LPolygon_Direct3D::FillVertices(bool secondLayer) {
             map1.Apply(u, v, &out.tu2, &out.tv2);
         }
     }
+    // Texels read as the engine reads them: clamped at the edges unless tiled.
+    float pairs[kMaxVertices][2], shift[2];
+    for (int32_t i = 0; i < n; ++i) pairs[i][0] = g_vertices[i].tu1, pairs[i][1] = g_vertices[i].tv1;
+    g_clamped = map0.Clamped(pairs, n, shift);
+    for (int32_t i = 0; i < n; ++i) g_vertices[i].tu1 += shift[0], g_vertices[i].tv1 += shift[1];
+    if (first) AlignPairsWithEngine(g_vertices, n, kEnginePixelLag);
     return true;
 }
 
@@ -253,6 +261,7 @@ void LPolygon_Direct3D::DrawTextured(int32_t shading, bool blended, bool twoLaye
         else
             g_vertices[i].diffuse = blended ? uint32_t(m.transparency) << 24 : 0xFFFFFFFFu;
     }
+    r->TextureAddress(g_clamped);
     if (second) {
         r->BindTexture(1, second);
         r->StageState(1, d3d::kTexCoordIndex, 1);

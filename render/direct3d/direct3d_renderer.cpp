@@ -261,6 +261,7 @@ int32_t LRenderAPI_Direct3D::CreateDevice(const LDriverRecord* record) {
     RenderState(kSpecularEnable, 0);
     if (!depthOverride) StandardDepthStates();
     for (uint32_t stage : {0u, 1u}) system.setTextureStageState(device3D, stage, kAddress, kAddressWrap);
+    stage0Clamped = 0;
     ConfigureLightingOp();
     return 1;
 }

@@ -98,6 +98,9 @@ public:
     // it has none; a texture without one (failed upload) unbinds the stage.
     // The SetTexture result.
     int32_t BindTexture(uint32_t stage, LTexture* texture);
+    // Stage 0 reads its texture clamped at the edges or wrapped (set when it
+    // changes).
+    void TextureAddress(bool clamp);
     // Stage 1's states (stage 0 goes through the cache's own calls).
     void StageState(uint32_t stage, uint32_t state, uint32_t value);
     void* Device() const { return device3D; }
@@ -125,6 +128,7 @@ public:
     uint8_t blendOn = 0;
     uint8_t blendKey = 255;
     uint8_t colorKeyOn = 0;
+    uint8_t stage0Clamped = 0;
     uint8_t backgroundScenes = 0;
     uint8_t wBufferSupported = 0;
     uint32_t multiTexture = 0;

@@ -28,8 +28,10 @@ class LD3DCacheVertices : public LCacheVertexArray {
 public:
     std::vector<L3DPoint*> points;
     std::vector<LD3DVertex> vertices;
-    // Lambert batches: three vertices of its own per triangle, drawn in order.
-    std::vector<LD3DVertex> own;
+    // Lambert and textured batches: three vertices of its own per triangle,
+    // drawn in order; the first `clamped` read their texture clamped.
+    std::vector<LD3DVertex> own, wrapped;
+    size_t clamped = 0;
     std::vector<uint16_t> order;
 };
 
@@ -52,6 +54,12 @@ uint32_t LitColour(const L3DPoint* p) { return D3DArgb(p->colour[3], p->colour[0
 
 void LRenderAPI_Direct3D::StageState(uint32_t stage, uint32_t state, uint32_t value) {
     if (device3D) system.setTextureStageState(device3D, stage, state, value);
+}
+
+void LRenderAPI_Direct3D::TextureAddress(bool clamp) {
+    if (stage0Clamped == uint8_t(clamp)) return;
+    StageState(kAddress, clamp ? kAddressClamp : kAddressWrap);
+    stage0Clamped = uint8_t(clamp);
 }
 
 void LRenderAPI_Direct3D::SetColourKeying(uint8_t on) {
@@ -269,40 +277,54 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
     }
     const uint16_t* indices = cache->GetIndices();
     const int32_t indexCount = indices ? cache->GetIndexCount() / 3 * 3 : 0;
-    // One colour per triangle: the mean of its three lit colours. Triangles
-    // share vertices, so each gets three of its own (a shared vertex would
-    // carry the colour of whichever triangle wrote it last).
+    // Triangles with vertices of their own, drawn in order. A Lambert
+    // triangle takes one colour, the mean of its three lit colours (a
+    // shared vertex would carry the colour of whichever triangle wrote it
+    // last); a textured one has its pairs aligned with the engine's sample,
+    // which follows the triangle's own screen gradient, and is read clamped
+    // at the texture's edges where the engine reads it so.
     array->own.clear();
-    const auto ownColours = [&](auto&& colourOf) {
+    array->wrapped.clear();
+    const auto ownTriangles = [&](bool meanColour, auto&& colourOf) {
         const size_t n = array->vertices.size();
         for (int32_t i = 0; i < indexCount; i += 3) {
             const uint16_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
             if (a >= n || b >= n || c >= n) continue;
             const LD3DVertex* v = array->vertices.data();
             const uint32_t colour = colourOf(LambertMean(v[a].diffuse, v[b].diffuse, v[c].diffuse));
-            for (uint16_t k : {a, b, c}) {
-                array->own.push_back(v[k]);
-                array->own.back().diffuse = colour;
+            LD3DVertex t[3] = {v[a], v[b], v[c]};
+            float pairs[3][2], shift[2];
+            for (int k = 0; k < 3; ++k) {
+                if (meanColour) t[k].diffuse = colour;
+                pairs[k][0] = t[k].tu1, pairs[k][1] = t[k].tv1;
             }
+            const bool clamp = map0.Clamped(pairs, 3, shift);
+            for (LD3DVertex& k : t) k.tu1 += shift[0], k.tv1 += shift[1];
+            if (first) AlignPairsWithEngine(t, 3, kEnginePixelLag);
+            std::vector<LD3DVertex>& into = clamp ? array->own : array->wrapped;
+            into.insert(into.end(), t, t + 3);
         }
+        array->clamped = array->own.size();
+        array->own.insert(array->own.end(), array->wrapped.begin(), array->wrapped.end());
         if (array->order.size() < size_t(3 * kOwnTrianglesPerDraw)) {
             array->order.resize(size_t(3 * kOwnTrianglesPerDraw));
             for (size_t k = 0; k < array->order.size(); ++k) array->order[k] = uint16_t(k);
         }
     };
+    const auto same = [](uint32_t mean) { return mean; };
     const uint32_t fill = (m.flags & LMaterial::kWireFrame) ? kFillWireframe : kFillSolid;
     const uint32_t colour = D3DArgb(0, uint32_t(m.GetRed()), uint32_t(m.GetGreen()), uint32_t(m.GetBlue()));
     if (mapped) {
         BindTexture(0, first);
         if (additive) AdditiveSetup();
         RenderState(kFillMode, fill);
+        ownTriangles(lambert, same);
         if (gouraud) {
             RenderState(kShadeMode, d3d::kShadeGouraud);
             TexturedLighting(kShadeGouraud);
         } else if (lambert) {
             RenderState(kShadeMode, kShadeFlat);
             TexturedLighting(kShadeLambert);
-            ownColours([](uint32_t mean) { return mean; });
         } else {
             RenderState(kShadeMode, kShadeFlat);
             StageState(kColorArg1, kArgTexture);
@@ -327,7 +349,7 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
             for (LD3DVertex& v : array->vertices) v.diffuse = mix(v.diffuse);
         } else if (lambert) {
             StageState(kColorOp, kTexOpDisable);
-            ownColours(mix);
+            ownTriangles(true, mix);
             RenderState(kShadeMode, kShadeFlat);
         } else {
             for (LD3DVertex& v : array->vertices) v.diffuse = 0xFF000000u | colour;
@@ -335,12 +357,22 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
             RenderState(kShadeMode, kShadeFlat);
         }
     }
-    if (lambert && !array->own.empty()) {
-        const int32_t total = int32_t(array->own.size());
-        for (int32_t from = 0; from < total; from += 3 * kOwnTrianglesPerDraw) {
-            const int32_t n = total - from < 3 * kOwnTrianglesPerDraw ? total - from : 3 * kOwnTrianglesPerDraw;
-            system.drawIndexedPrimitive(device3D, kPrimitiveTriangleList, array->own.data() + from, n,
-                                        array->order.data(), n, kDrawNoClipNoLight);
+    if (!array->own.empty()) {
+        const auto drawOwn = [&](int32_t from, int32_t to) {
+            for (; from < to; from += 3 * kOwnTrianglesPerDraw) {
+                const int32_t n = to - from < 3 * kOwnTrianglesPerDraw ? to - from : 3 * kOwnTrianglesPerDraw;
+                system.drawIndexedPrimitive(device3D, kPrimitiveTriangleList, array->own.data() + from, n,
+                                            array->order.data(), n, kDrawNoClipNoLight);
+            }
+        };
+        const int32_t clampedEnd = int32_t(array->clamped), total = int32_t(array->own.size());
+        if (clampedEnd > 0) {
+            TextureAddress(true);
+            drawOwn(0, clampedEnd);
+        }
+        if (total > clampedEnd) {
+            if (mapped) TextureAddress(false);
+            drawOwn(clampedEnd, total);
         }
     } else if (indexCount > 0) {
         system.drawIndexedPrimitive(device3D, kPrimitiveTriangleList, array->vertices.data(),
@@ -366,6 +398,8 @@ int32_t LRenderAPI_Direct3D::RestartScene() {
 }
 
 void LRenderAPI_Direct3D::BindSpriteTexture(LTexture* texture) {
+    // Screen quads read their texture wrapped (a background tiles).
+    TextureAddress(false);
     if (currentTexture == texture && currentPass == kPassTexture) return;
     currentPass = kPassTexture;
     currentTexture = BindTexture(0, texture) >= 0 ? texture : nullptr;
@@ -402,6 +436,7 @@ void LRenderAPI_Direct3D::DrawSprite(L3DCamera* camera, LSprite* sprite) {
             v[i] = LD3DVertex{k[0] + kPixelCentre, k[1] + kPixelCentre, 0.0f, 1.0f, textured ? 0xFFFFFFFFu : colour,
                               0xFF000000u, textured ? k[2] / w : 0.0f, textured ? k[3] / h : 0.0f, 0.0f, 0.0f};
         }
+        if (textured) AlignPairsWithEngine(v, 4, kScreenQuadLag);
         system.drawPrimitive(device3D, kPrimitiveTriangleFan, v, 4, kDrawNoExtentsNoLight);
     };
     const auto untextured = [&](uint32_t fillMode) {
@@ -479,6 +514,7 @@ void LRenderAPI_Direct3D::DrawBackground(L3DCamera* camera, LSprite* sprite) {
             v[i] = LD3DVertex{k[0] + kPixelCentre, k[1] + kPixelCentre, 0.0f, 1.0f, 0xFFFFFFFFu, specular,
                               k[2] / w, k[3] / h, 0.0f, 0.0f};
         }
+        AlignPairsWithEngine(v, 4, kScreenQuadLag);
         system.drawPrimitive(device3D, kPrimitiveTriangleFan, v, 4, kDrawNoLight);
     }
     WorldCulling();

@@ -1,5 +1,7 @@
 #include "render/direct3d/vertex_rules.h"
 
+#include "render/clamped_pairs.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -23,6 +25,36 @@ void LD3DPairMap::Apply(float u, float v, float* outU, float* outV) const {
 void LD3DPairMap::NearestTexel(int32_t width, int32_t height) {
     halfU = width > 0 ? 0.5f / float(width) : 0.0f;
     halfV = height > 0 ? 0.5f / float(height) : 0.0f;
+}
+
+void AlignPairsWithEngine(LD3DVertex* v, int32_t n, LSampleLag lag) {
+    constexpr int32_t kMost = 16;
+    if (n < 3 || n > kMost) return;
+    LAffineSample<5> samples[kMost];
+    for (int32_t i = 0; i < n; ++i) {
+        const float r = v[i].rhw;
+        samples[i] = {v[i].x, v[i].y, {v[i].tu1 * r, v[i].tv1 * r, r, v[i].tu2 * r, v[i].tv2 * r}};
+    }
+    float change[5];
+    if (!LagChange(samples, n, lag, change)) return;
+    for (int32_t i = 0; i < n; ++i)
+        if (!(samples[i].f[2] + change[2] > 0.0f)) return;
+    for (int32_t i = 0; i < n; ++i) {
+        const float* f = samples[i].f;
+        const float r = f[2] + change[2];
+        v[i].rhw = r;
+        v[i].tu1 = (f[0] + change[0]) / r;
+        v[i].tv1 = (f[1] + change[1]) / r;
+        v[i].tu2 = (f[3] + change[3]) / r;
+        v[i].tv2 = (f[4] + change[4]) / r;
+    }
+}
+
+bool LD3DPairMap::Clamped(const float (*pairs)[2], int32_t n, float shift[2]) const {
+    const float half[2] = {halfU, halfV};
+    if (textured) return ClampedPairs(tx, ty, ox, oy, half, pairs, n, shift);
+    shift[0] = shift[1] = 0.0f;
+    return false;
 }
 
 namespace {

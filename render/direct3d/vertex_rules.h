@@ -3,6 +3,8 @@
 // texture pairs the device reads for a polygon pair, the diffuse colours of
 // the two lighting mixes and the Lambert mean, the background's fog factor,
 // and which draw and clip routines a material takes.
+#include "render/screen_gradient.h"
+
 #include <cstdint>
 
 // One vertex of the device's pre-transformed format 0x2C4 (40 bytes).
@@ -25,10 +27,22 @@ struct LD3DPairMap {
     // the texel nearest to a pair (centres at whole texels), the device's
     // point filter the one the pair falls in.
     void NearestTexel(int32_t width, int32_t height);
+    // True for a polygon whose texels the engine reads clamped (pairs as
+    // Apply gives them), with the whole numbers that bring its pairs into
+    // [0, 1] in `shift` (see render/clamped_pairs.h).
+    bool Clamped(const float (*pairs)[2], int32_t n, float shift[2]) const;
     bool textured = false;
     float tx = 1.0f, ty = 1.0f, ox = 0.0f, oy = 0.0f, cx = 1.0f, cy = 1.0f;
     float halfU = 0.0f, halfV = 0.0f;
 };
+
+// The pairs of a planar polygon's n device vertices moved back by `lag`
+// along the screen (see screen_gradient.h): each vertex's tu rhw, tv rhw
+// and rhw (both layers) are changed as the sampling point's move changes
+// them, so the device reads at a pixel's centre what the engine reads at
+// its corner. A polygon without area, or one the move would take behind
+// the eye, is left as it is.
+void AlignPairsWithEngine(LD3DVertex* v, int32_t n, LSampleLag lag);
 
 // 0xAARRGGBB from bytes.
 constexpr uint32_t D3DArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {

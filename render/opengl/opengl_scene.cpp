@@ -17,6 +17,7 @@
 #include "render/opengl/gl_loader.h"
 #include "render/opengl/opengl_texture.h"
 #include "render/opengl/texture_pairs.h"
+#include "render/screen_gradient.h"
 
 #include <cmath>
 #include <vector>
@@ -43,30 +44,17 @@ LRenderAPI_OpenGL::TexturedVertex LRenderAPI_OpenGL::Projected(float x, float y,
 }
 
 void LRenderAPI_OpenGL::SendTexturedPolygon(const TexturedVertex* v, int32_t n, bool coloured) {
-    // A screen quad's 16.16 steps are cut toward zero, so its columns lag
-    // the exact value a little: it is read a fiftieth of a pixel further back.
-    const float back[2] = {n == 4 && v[0].w == 1.0f ? 0.52f : 0.5f, 0.5f};
-    // The screen gradient of s, t and q from the first three vertices that
-    // span an area (all of a planar polygon's give the same).
-    float shift[3] = {0.0f, 0.0f, 0.0f};
-    for (int32_t k = 2; k < n; ++k) {
-        const float ax = v[1].x - v[0].x, ay = v[1].y - v[0].y, bx = v[k].x - v[0].x, by = v[k].y - v[0].y;
-        const float det = ax * by - bx * ay;
-        if (std::fabs(det) < 1e-3f) continue;
-        const float f0[3] = {v[0].s, v[0].t, v[0].q}, f1[3] = {v[1].s, v[1].t, v[1].q}, f2[3] = {v[k].s, v[k].t, v[k].q};
-        for (int c = 0; c < 3; ++c) {
-            const float d1 = f1[c] - f0[c], d2 = f2[c] - f0[c];
-            const float gx = (d1 * by - d2 * ay) / det, gy = (ax * d2 - bx * d1) / det;
-            shift[c] = back[0] * gx + back[1] * gy;
-        }
-        break;
-    }
+    if (n > LPolygon::kMaxClipPoints) n = LPolygon::kMaxClipPoints;
+    LAffineSample<3> samples[LPolygon::kMaxClipPoints];
+    for (int32_t i = 0; i < n; ++i) samples[i] = {v[i].x, v[i].y, {v[i].s, v[i].t, v[i].q}};
+    float change[3];
+    LagChange(samples, n, n == 4 && v[0].w == 1.0f ? kScreenQuadLag : kEnginePixelLag, change);
     for (int32_t i = 0; i < n; ++i) {
         const TexturedVertex& p = v[i];
         if (coloured) glColor4ub(p.rgba[0], p.rgba[1], p.rgba[2], p.rgba[3]);
         // OpenGL divides each by w before it interpolates: multiplied by w
         // here, s/q is the engine's interpolation.
-        glTexCoord4f((p.s - shift[0]) * p.w, (p.t - shift[1]) * p.w, 0.0f, (p.q - shift[2]) * p.w);
+        glTexCoord4f((p.s + change[0]) * p.w, (p.t + change[1]) * p.w, 0.0f, (p.q + change[2]) * p.w);
         glVertex4f(p.x * p.w, p.y * p.w, p.z, p.w);
     }
 }
@@ -158,7 +146,7 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
     }
     if (!array) return;
     const LMaterial* m = cache->GetMaterial();
-    const LTexture* texture = layer >= 0 && m ? m->GetTexture(layer) : nullptr;
+    LTexture* texture = layer >= 0 && m ? m->GetTexture(layer) : nullptr;
     const LGLPairMap map(texture);
     const bool envSecond = layer == 1 && texture && (texture->GetFlags() & LTexture::kEnvMapped);
     const uint16_t* indices = cache->GetIndices();
@@ -169,48 +157,68 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
     const auto scaled = [colourScale](int value, int channel) {
         return GLubyte(colourScale ? (value * int(colourScale[channel]) >> 8) : value);
     };
-    const auto textured = [&](const L3DPoint* p) {
-        float u = p->u, v = p->v;
-        if (envSecond && p->device) u = p->device->u1, v = p->device->v1;
-        float s = u, t = v;
-        if (!(envSecond && p->device)) map.Apply(u, v, &s, &t);
-        return Projected(p->screenX, p->screenY, p->depthFraction - lift, p->inverseDepth, s, t);
+    // A vertex's pair: the environment's own, or mapped for OpenGL.
+    const auto pairOf = [&](const L3DPoint* p, float* s, float* t) {
+        if (envSecond && p->device) {
+            *s = p->device->u1, *t = p->device->v1;
+            return false;
+        }
+        map.Apply(p->u, p->v, s, t);
+        return true;
     };
     glShadeModel(gouraud ? GL_SMOOTH : GL_FLAT);
-    glBegin(GL_TRIANGLES);
-    if (!gouraud && !lambert && colourScale)
-        glColor4ub(GLubyte(colourScale[0]), GLubyte(colourScale[1]), GLubyte(colourScale[2]), GLubyte(opacity));
-    for (int32_t i = 0; i < n; i += 3) {
-        const L3DPoint* tri[3];
-        bool complete = true;
-        for (int k = 0; k < 3; ++k) {
-            const size_t at = indices[i + k];
-            tri[k] = at < array->points.size() ? array->points[at] : nullptr;
-            complete = complete && tri[k];
-        }
-        if (!complete) continue;
-        if (lambert) {
-            int mean[3];
-            for (int c = 0; c < 3; ++c) mean[c] = (tri[0]->colour[c] + tri[1]->colour[c] + tri[2]->colour[c]) / 3;
-            glColor4ub(scaled(mean[0], 0), scaled(mean[1], 1), scaled(mean[2], 2), GLubyte(opacity));
-        }
-        TexturedVertex sent[3];
-        for (int k = 0; k < 3; ++k) {
-            const L3DPoint* p = tri[k];
-            // Untextured Gouraud batches are opaque whatever the material says.
-            const GLubyte a = colourScale ? 255 : GLubyte(opacity);
-            const GLubyte rgba[4] = {scaled(p->colour[0], 0), scaled(p->colour[1], 1), scaled(p->colour[2], 2), a};
-            if (layer < 0) {
-                if (gouraud) glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
-                SendVertex(p);
-                continue;
+    // Textured triangles are read clamped at the texture's edges where the
+    // engine reads their polygon so: those first, then the wrapped ones.
+    // Only with nearest texels: a linear filter would blend GL_CLAMP's
+    // border colour into the edge texels.
+    const bool textured = layer >= 0 && texture;
+    const bool clamping = textured && wantedMagFilter == GLint(GL_NEAREST);
+    for (int pass = clamping ? 0 : 1; pass < 2; ++pass) {
+        const bool clampPass = pass == 0;
+        if (textured) BindTexture(texture, clampPass);
+        glBegin(GL_TRIANGLES);
+        if (!gouraud && !lambert && colourScale)
+            glColor4ub(GLubyte(colourScale[0]), GLubyte(colourScale[1]), GLubyte(colourScale[2]), GLubyte(opacity));
+        for (int32_t i = 0; i < n; i += 3) {
+            const L3DPoint* tri[3];
+            bool complete = true;
+            for (int k = 0; k < 3; ++k) {
+                const size_t at = indices[i + k];
+                tri[k] = at < array->points.size() ? array->points[at] : nullptr;
+                complete = complete && tri[k];
             }
-            sent[k] = textured(p);
-            for (int c = 0; c < 4; ++c) sent[k].rgba[c] = rgba[c];
+            if (!complete) continue;
+            float pairs[3][2] = {}, shift[2] = {0.0f, 0.0f};
+            if (layer >= 0) {
+                bool mapped = true;
+                for (int k = 0; k < 3; ++k) mapped = pairOf(tri[k], &pairs[k][0], &pairs[k][1]) && mapped;
+                const bool clamp = clamping && mapped && map.Clamped(pairs, 3, shift);
+                if (textured && clamp != clampPass) continue;
+            }
+            if (lambert) {
+                int mean[3];
+                for (int c = 0; c < 3; ++c) mean[c] = (tri[0]->colour[c] + tri[1]->colour[c] + tri[2]->colour[c]) / 3;
+                glColor4ub(scaled(mean[0], 0), scaled(mean[1], 1), scaled(mean[2], 2), GLubyte(opacity));
+            }
+            TexturedVertex sent[3];
+            for (int k = 0; k < 3; ++k) {
+                const L3DPoint* p = tri[k];
+                // Untextured Gouraud batches are opaque whatever the material says.
+                const GLubyte a = colourScale ? 255 : GLubyte(opacity);
+                const GLubyte rgba[4] = {scaled(p->colour[0], 0), scaled(p->colour[1], 1), scaled(p->colour[2], 2), a};
+                if (layer < 0) {
+                    if (gouraud) glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
+                    SendVertex(p);
+                    continue;
+                }
+                sent[k] = Projected(p->screenX, p->screenY, p->depthFraction - lift, p->inverseDepth,
+                                    pairs[k][0] + shift[0], pairs[k][1] + shift[1]);
+                for (int c = 0; c < 4; ++c) sent[k].rgba[c] = rgba[c];
+            }
+            if (layer >= 0) SendTexturedPolygon(sent, 3, gouraud);
         }
-        if (layer >= 0) SendTexturedPolygon(sent, 3, gouraud);
+        glEnd();
     }
-    glEnd();
 }
 
 void LRenderAPI_OpenGL::DrawScene(LCacheMaterial* cache, LCameraView* camera, LPolygonOwner* object) {

@@ -8,6 +8,7 @@
 // texel nearest to the value (texel centres at whole numbers), OpenGL's
 // nearest filter the one the value falls in (centres at halves).
 #include "engine3d/texture.h"
+#include "render/clamped_pairs.h"
 
 #include <cmath>
 
@@ -31,21 +32,14 @@ struct LGLPairMap {
         *s = (u - ox) * tx - cx + halfS;
         *t = cy - (v - oy) * ty + halfT;
     }
-    // The engine reads a polygon's texels clamped at the texture's edges
-    // unless the texture is tiled or offset or a pair reaches past it. For
-    // such a polygon (pairs as Apply gives them): true, with the whole
-    // numbers that bring its pairs into [0, 1] in `shift`.
+    // True for a polygon whose texels the engine reads clamped (pairs as
+    // Apply gives them), with the whole numbers that bring its pairs into
+    // [0, 1] in `shift` (see render/clamped_pairs.h).
     bool Clamped(const float (*pairs)[2], int n, float shift[2]) const {
-        if (!textured || tx != 1.0f || ty != 1.0f || ox != 0.0f || oy != 0.0f || n <= 0) return false;
         const float half[2] = {halfS, halfT};
-        for (int c = 0; c < 2; ++c) {
-            float low = pairs[0][c] - half[c];
-            for (int i = 1; i < n; ++i) low = std::fmin(low, pairs[i][c] - half[c]);
-            shift[c] = low < 0.0f ? std::ceil(-low) : 0.0f;
-            for (int i = 0; i < n; ++i)
-                if (pairs[i][c] - half[c] + shift[c] > 1.0f + 1e-6f) return false;
-        }
-        return true;
+        if (textured) return ClampedPairs(tx, ty, ox, oy, half, pairs, n, shift);
+        shift[0] = shift[1] = 0.0f;
+        return false;
     }
     bool textured;
     float tx = 1.0f, ty = 1.0f, ox = 0.0f, oy = 0.0f, cx = 1.0f, cy = 1.0f;

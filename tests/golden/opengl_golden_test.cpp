@@ -150,10 +150,12 @@ void TranslucentAndTwoLayers(SoftwareScene& scene) {
     if (LMaterial* grey = materials.FindByName("grey")) grey->SetTexture(1, black), grey->Refresh();
 }
 
-// Not yet within the untextured rule: the engine starts each row at the
-// edge's own values (a sub-pixel lag that varies per edge), so on magnified
-// texels of perspective polygons (the smooth texture's quads, the keyed
-// brick's mortar) rows fall one texel apart in places. The limits hold what
+// Not yet within the untextured rule: the scene's quads are not
+// parallelograms, and the engine interpolates a quad's pairs along its edges
+// where OpenGL splits it into two triangles, so on magnified texels (the
+// smooth texture's quads, the keyed brick's mortar) rows fall one texel
+// apart in places (with the quads made parallelograms, 0.005 % of interior
+// pixels stay beyond 1, against 0.654 % here). The limits hold what
 // is reached so that it does not get worse: each case's share of interior
 // pixels beyond the tolerance and of edge pixels beyond it.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {

@@ -6,6 +6,7 @@
 // lighting bits. What is checked is what reached the device: states in
 // force at each draw, and the vertices drawn.
 #include "direct3d_fake_system.h"
+#include "software_scene.h"
 
 #include "engine3d/camera_view.h"
 #include "engine3d/material.h"
@@ -125,11 +126,28 @@ TEST_F(Direct3DDrawing, SameTextureTwiceBindsOnceAfterUploadingIt) {
     EXPECT_EQ(fake.drawn[0].vertices.size(), 4u);
     EXPECT_EQ(fake.drawn[1].vertices.size(), 3u);
     // Pairs (u, -v) shifted by the untiled texture's centring, (0,0)->(-1,1)
-    // and (1,1)->(0,0), plus half a texel of the 4 x 4 texture.
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tu1, -0.875f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tv1, 1.125f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tu1, 0.125f);
-    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tv1, 0.125f);
+    // and (1,1)->(0,0), plus half a texel of the 4 x 4 texture; u a whole
+    // texture on, into [0, 1] for the clamped reading; v moved back half a
+    // pixel along the screen (it falls by 1/20 a row: +0.025).
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tu1, 0.125f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[0].tv1, 1.15f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tu1, 1.125f);
+    EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tv1, 0.15f);
+}
+
+TEST_F(Direct3DDrawing, UntiledPolygonsReadTexelsClampedTiledOnesWrapped) {
+    // The engine clamps texels at the texture's edges unless it tiles:
+    // wrapping would show the opposite edge's texels in the last half texel.
+    LTexture_Direct3D* t = Texture();
+    LPolygon_Direct3D* p = Polygon(Material(t), 4);
+    RunDraw(p);
+    RunDraw(p);
+    t->SetTiling(3.0f, 3.0f);
+    RunDraw(p);
+    ASSERT_EQ(fake.drawn.size(), 3u);
+    EXPECT_EQ(fake.drawn[0].stage0.at(kAddress), kAddressClamp);
+    EXPECT_EQ(fake.drawn[1].stage0.at(kAddress), kAddressClamp);
+    EXPECT_EQ(fake.drawn[2].stage0.at(kAddress), kAddressWrap);
 }
 
 TEST_F(Direct3DDrawing, ATextureThatCannotUploadDrawsUntextured) {
@@ -353,6 +371,76 @@ TEST_F(Direct3DDrawing, BeginPass1ClearsDepthToZeroAndDrawsEverythingOver) {
     // Every pass switch ends the scene and begins the next.
     EXPECT_EQ(Count("end"), 3);
     EXPECT_EQ(Count("begin"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The state changes (render states, stage states, textures) of one frame of
+// the textured fixture scene; with `forget`, the renderer forgets the state
+// it set after every draw, as a renderer without the cache would.
+int StateChangesPerFrame(bool forget) {
+    FakeDirect3D fake;
+    FakeDirect3DDriver driver{fake};
+    static LRenderAPI_Direct3D* drawing = nullptr;
+    SoftwareScene scene;
+    scene.Open(nullptr);
+    drawing = static_cast<LRenderAPI_Direct3D*>(driver.CreateRenderAPI(scene.world.get()));
+    drawing->window = &g_window;
+    scene.world->SetRenderTarget(drawing);
+    if (drawing->SetMode(kWindowedDepth, 320, 240, 16) != 0) return -1;
+    drawing->EnableState(0x8000);
+    drawing->states |= LRenderAPICLBK::kStateModulate;
+    scene.world->SetColourDepth(drawing->depth);
+    drawing->SetCamera(scene.MakeCamera());
+    scene.Build(SceneShading::Textured);
+    static LDirect3DSystem recorded;
+    recorded = LRenderAPI_Direct3D::system;
+    if (forget) {
+        // Everything the selectors compare against, made to match nothing.
+        static const auto Forget = [] {
+            drawing->currentPass = LRenderAPI_Direct3D::kPassNone;
+            drawing->currentTexture = nullptr;
+            drawing->currentShading = LRenderAPI_Direct3D::kShadeReapply;
+            drawing->blendOn = 1;
+            ++drawing->blendKey;
+            drawing->colorKeyOn = 2;
+            drawing->stage0Clamped = 2;
+        };
+        LRenderAPI_Direct3D::system.drawPrimitive = [](void* d, uint32_t t, const void* v, int32_t n, uint32_t f) {
+            const int32_t r = recorded.drawPrimitive(d, t, v, n, f);
+            Forget();
+            return r;
+        };
+        LRenderAPI_Direct3D::system.drawIndexedPrimitive = [](void* d, uint32_t t, const void* v, int32_t n,
+                                                              const uint16_t* i, int32_t k, uint32_t f) {
+            const int32_t r = recorded.drawIndexedPrimitive(d, t, v, n, i, k, f);
+            Forget();
+            return r;
+        };
+    }
+    drawing->RenderFrame();  // the first frame lights the scene
+    fake.stateSets = fake.textureSets = fake.draws = 0;
+    drawing->RenderFrame();
+    const int changes = fake.draws > 0 ? fake.stateSets + fake.textureSets : -1;
+    std::printf("%s: %d draws, %d state changes\n", forget ? "state forgotten after each draw" : "with the cache",
+                fake.draws, changes);
+    for (auto& t : scene.textures) t->ReleaseDevice();
+    drawing->DetachCamera();
+    driver.DetachAll();
+    scene.Close();
+    return changes;
+}
+
+// The figure asked of the state cache: how many state changes a frame of
+// the textured fixture scene makes with it, and without it.
+TEST(Direct3DStateCache, SavesStateChangesOnTheTexturedScene) {
+    const int cached = StateChangesPerFrame(false);
+    const int uncached = StateChangesPerFrame(true);
+    ASSERT_GT(cached, 0);
+    std::printf("the cache saved %d of %d state changes a frame\n", uncached - cached, uncached);
+    EXPECT_LT(cached, uncached);
 }
 
 }  // namespace

@@ -85,12 +85,14 @@ FakeDirect3D::FakeDirect3D() {
         },
         [](void*, LD3DFormatVisitor visit, void* context) { return VisitAll(F().textureFormats, visit, context); },
         [](void*, uint32_t state, uint32_t value) {
+            ++F().stateSets;
             F().renderStates[state] = value;
             F().renderLog.emplace_back(state, value);
             F().events.push_back("rs " + std::to_string(state) + " " + std::to_string(value));
             return 0;
         },
         [](void*, uint32_t stage, uint32_t state, uint32_t value) {
+            ++F().stateSets;
             (stage == 0 ? F().stageStates : F().stage1States)[state] = value;
             return 0;
         },

@@ -39,6 +39,7 @@ struct FakeDirect3D {
     std::vector<std::string> events;
     std::map<uint32_t, void*> bound;  // the texture each stage holds
     int textureSets = 0;
+    int stateSets = 0;  // render and texture-stage states set
     std::vector<const void*> deviceIds;  // each CreateDevice's id (null: RGB)
     std::vector<LD3DSurfaceRequest> surfaces;
     std::vector<LD3DPixelFormat> textureFormats, depthFormats;

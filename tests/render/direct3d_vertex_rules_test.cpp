@@ -1,10 +1,13 @@
 // The pure rules of the Direct3D drawing, a table each: device texture
-// pairs (tiling, offset, the v sign), the two lighting mixes, the Lambert
+// pairs (tiling, offset, the v sign), their move to the engine's sample
+// point and the clamped reading, the two lighting mixes, the Lambert
 // mean, the background's fog factor, the routines a material takes and the
 // Mod/Add partners.
 #include "render/direct3d/vertex_rules.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +31,86 @@ TEST(Direct3DVertexRules, PairsFollowTilingOffsetAndFlipV) {
         EXPECT_FLOAT_EQ(u, c.wantU) << c.tx << " " << c.u;
         EXPECT_FLOAT_EQ(v, c.wantV) << c.ty << " " << c.v;
     }
+}
+
+// What the device reads at screen point (x, y) inside triangle v: tu rhw,
+// tv rhw and rhw interpolated over the screen, divided by rhw (layer 0 and 1).
+void DeviceReads(const LD3DVertex* v, float x, float y, float out[4]) {
+    const float det = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+    const float b1 = ((x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (y - v[0].y)) / det;
+    const float b2 = ((v[1].x - v[0].x) * (y - v[0].y) - (x - v[0].x) * (v[1].y - v[0].y)) / det;
+    const float b[3] = {1.0f - b1 - b2, b1, b2};
+    float r = 0.0f, f[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        r += b[i] * v[i].rhw;
+        const float pairs[4] = {v[i].tu1, v[i].tv1, v[i].tu2, v[i].tv2};
+        for (int c = 0; c < 4; ++c) f[c] += b[i] * v[i].rhw * pairs[c];
+    }
+    for (int c = 0; c < 4; ++c) out[c] = f[c] / r;
+}
+
+// A perspective triangle: after the move, the device reads at each point
+// what it read half a pixel up and left before (a screen quad: 0.52 across),
+// for both layers. Triangles without area, and moves that would take a
+// vertex behind the eye, leave the vertices as they are.
+TEST(Direct3DVertexRules, AlignedPairsReadWhatTheEngineReadsAtThePixelCorner) {
+    const LD3DVertex original[3] = {{10, 20, 0.5f, 0.010f, 0, 0, 0.0f, 0.0f, 0.2f, 0.9f},
+                                    {300, 40, 0.5f, 0.004f, 0, 0, 1.0f, 0.1f, 0.7f, 0.3f},
+                                    {60, 250, 0.5f, 0.007f, 0, 0, 0.3f, 1.0f, 0.1f, 0.1f}};
+    for (const LSampleLag lag : {kEnginePixelLag, kScreenQuadLag}) {
+        LD3DVertex moved[3] = {original[0], original[1], original[2]};
+        AlignPairsWithEngine(moved, 3, lag);
+        const float points[3][2] = {{50, 60}, {120, 90}, {80, 180}};
+        for (const float* at : points) {
+            float now[4], before[4];
+            DeviceReads(moved, at[0], at[1], now);
+            DeviceReads(original, at[0] - lag.x, at[1] - lag.y, before);
+            for (int c = 0; c < 4; ++c) EXPECT_NEAR(now[c], before[c], 1e-4f) << lag.x << " at " << at[0] << "," << at[1];
+        }
+    }
+    LD3DVertex line[3] = {original[0], original[0], original[0]};
+    line[1].x += 10, line[2].x += 20, line[1].tu1 = 0.5f, line[2].tu1 = 1.0f;
+    LD3DVertex kept[3] = {line[0], line[1], line[2]};
+    AlignPairsWithEngine(kept, 3, kEnginePixelLag);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(kept[i].tu1, line[i].tu1);
+    // rhw falls by 0.004 a pixel across: half a pixel back from a vertex at
+    // 0.001 would pass the eye.
+    LD3DVertex steep[3] = {{0, 0, 0, 0.001f, 0, 0, 0, 0, 0, 0},
+                           {1, 0, 0, 0.005f, 0, 0, 1, 0, 0, 0},
+                           {0, 1, 0, 0.001f, 0, 0, 0, 1, 0, 0}};
+    LD3DVertex steepKept[3] = {steep[0], steep[1], steep[2]};
+    AlignPairsWithEngine(steepKept, 3, kEnginePixelLag);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(steepKept[i].rhw, steep[i].rhw);
+}
+
+// Untiled, unoffset textures are read clamped when the pairs (less half a
+// texel) fit in one whole-number step of [0, 1]; tiled, offset or reaching
+// past, wrapped, with no shift.
+TEST(Direct3DVertexRules, ClampedReadingOfUntiledPolygons) {
+    struct Case {
+        float tx, ox;
+        float pairs[3][2];
+        bool clamped;
+        float shiftU, shiftV;
+    } cases[] = {
+        {1, 0, {{-1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}}, true, 1, 0},     // the untiled map's range
+        {1, 0, {{0.25f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.75f}}, true, 0, 0},   // inside already
+        {1, 0, {{-1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.5f}}, false, 0, 0},  // reaches past: wrapped
+        {3, 0, {{0.25f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.75f}}, false, 0, 0},  // tiled
+        {1, 0.5f, {{0.25f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.75f}}, false, 0, 0},  // offset
+    };
+    for (const Case& c : cases) {
+        LD3DPairMap map(c.tx, 1, c.ox, 0);
+        map.NearestTexel(8, 8);
+        float pairs[3][2], shift[2] = {9, 9};
+        for (int i = 0; i < 3; ++i)  // as Apply gives them: half a texel on
+            pairs[i][0] = c.pairs[i][0] + map.halfU, pairs[i][1] = c.pairs[i][1] + map.halfV;
+        EXPECT_EQ(map.Clamped(pairs, 3, shift), c.clamped) << c.pairs[0][0] << " tiling " << c.tx;
+        EXPECT_EQ(shift[0], c.shiftU) << c.pairs[0][0];
+        EXPECT_EQ(shift[1], c.shiftV) << c.pairs[0][0];
+    }
+    float none[1][2] = {{0.0f, 0.0f}}, shift[2];
+    EXPECT_FALSE(LD3DPairMap().Clamped(none, 1, shift)) << "no texture";
 }
 
 TEST(Direct3DVertexRules, LightingMixes) {

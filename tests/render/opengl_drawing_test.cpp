@@ -303,12 +303,14 @@ protected:
         cache->AddTriangle(a);
         cache->AddTriangle(b);
         owner = a->GetOwner();
+        second = b;
         cache->Rebuild(&camera, owner);
         cache->BuildIndices(&camera, owner, 0);
         return cache.get();
     }
     std::unique_ptr<LCacheMaterial> cache;
     LPolygonOwner* owner = nullptr;
+    LPolygon_OpenGL* second = nullptr;
 };
 
 TEST_F(OpenGLBatches, AnAdditiveBatchDrawsWithoutDepthTestAndRestoresBlendOffDepthOn) {
@@ -343,6 +345,30 @@ TEST_F(OpenGLBatches, ASecondLayerEqualToTheFirstSwitchesBlendingOffAndDrawsNoth
     const size_t n = Calls().size();
     EXPECT_EQ(Calls()[n - 2], C("glDisable", GL_BLEND));
     EXPECT_EQ(Calls()[n - 1], C("glEnable", GL_DEPTH_TEST));
+}
+
+TEST_F(OpenGLBatches, UntiledTrianglesReadClampedThenTheOnesReachingPastWrapped) {
+    LTexture_OpenGL* t = Texture();
+    t->Upload();
+    LMaterial* m = Material("m", t);
+    LCacheMaterial* batch = Batch(m);
+    // The second triangle reaches two textures across: the engine wraps it.
+    for (int i = 0; i < 3; ++i) second->points[i]->u *= 2.0f;
+    // A linear filter would blend GL_CLAMP's border colour in: all wrapped.
+    renderer->EnableState(0x2000);  // bilinear
+    Calls().clear();
+    renderer->DrawScene(batch, &camera, owner);
+    EXPECT_EQ(Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_CLAMP)), -1);
+    EXPECT_EQ(CountPrefix("glVertex4f"), 6);
+    renderer->EnableState(0x8000);  // point filtering
+    Calls().clear();
+    renderer->DrawScene(batch, &camera, owner);
+    const long clamp = Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_CLAMP));
+    const long repeat = Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_REPEAT));
+    ASSERT_GE(clamp, 0);
+    ASSERT_GT(repeat, clamp);
+    EXPECT_EQ(CountPrefix("glVertex4f", size_t(clamp)) - CountPrefix("glVertex4f", size_t(repeat)), 3);
+    EXPECT_EQ(CountPrefix("glVertex4f", size_t(repeat)), 3);
 }
 
 TEST_F(OpenGLBatches, LambertBatchesColourEachTriangleOnceGouraudEachVertex) {

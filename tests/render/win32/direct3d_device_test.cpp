@@ -279,8 +279,10 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // software frame is drawn. The textured scene (textures tiled and keyed, a
 // background and a keyed sprite, through material batches) is compared at
 // the step of a 5-bit channel, since its keyed texture lives in a one-bit
-// alpha format of 15 bits, and held to the shares it reaches: texels still
-// fall a pixel apart along some of their boundaries.
+// alpha format of 15 bits (the device widens 160 to 165), and held to the
+// shares it reaches: its quads are not parallelograms, and the engine
+// interpolates a quad's pairs along its edges where the device splits it
+// into two triangles, so texel rows of the magnified brick fall apart.
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneAdjust offCorner = [](SoftwareScene& scene) { scene.MovePairsOffTheCorner(); };
@@ -292,7 +294,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         double interiorShare, edgeShare;
     } cases[] = {{"flat", SceneShading::Flat, 1, nullptr, 0.0, 0.011},
                  {"gouraud", SceneShading::Gouraud, 10, nullptr, 0.0, 0.011},
-                 {"textured", SceneShading::Textured, 8, offCorner, 0.015, 0.03}};
+                 {"textured", SceneShading::Textured, 8, offCorner, 0.008, 0.018}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {
