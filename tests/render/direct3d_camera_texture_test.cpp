@@ -111,6 +111,20 @@ TEST_F(CameraTexture, BindingMakesATextureSurfaceAndAnExternalTargetForTheCamera
     EXPECT_EQ(t->renderTarget, target);
 }
 
+TEST_F(CameraTexture, SizeWithoutPixelsMakesNothing) {
+    LTexture_Direct3D* t = static_cast<LTexture_Direct3D*>(world->CreateTexture("t", nullptr));
+    ASSERT_NE(t, nullptr);
+    const size_t surfaces = fake.surfaces.size();
+    for (const auto& size : {std::pair<int32_t, int32_t>{0, 16}, {16, -4}}) {
+        EXPECT_EQ(t->BindCamera(textureCamera, size.first, size.second, 16), 2);
+        EXPECT_EQ(t->surface, nullptr);
+        EXPECT_EQ(t->renderTarget, nullptr);
+    }
+    EXPECT_EQ(fake.surfaces.size(), surfaces);
+    EXPECT_EQ(driver.GetCount(), 1);
+    world->DeleteTexture(t);
+}
+
 TEST_F(CameraTexture, CameraFrameRunsInsideTheMainFrameAndBlitsIntoTheTexture) {
     LTexture_Direct3D* t = Bind();
     ASSERT_NE(t, nullptr);

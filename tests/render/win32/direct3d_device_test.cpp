@@ -94,6 +94,20 @@ struct Fixture {
         DestroyWindow(window);
     }
     LDriverRecord* Record() const { return driver.currentDevice ? driver.currentDevice->currentDriver : nullptr; }
+    // A target of the world's in the window, drawing as the software frame
+    // is drawn (point filtering, modulated lighting); SetMode's result.
+    int32_t DrawWorld(L3DWorld* world) {
+        driver.DeleteRenderAPI(target);
+        target = static_cast<LRenderAPI_Direct3D*>(driver.CreateRenderAPI(world));
+        target->window = window;
+        world->SetRenderTarget(target);
+        const int32_t result = target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep);
+        target->EnableState(0x8000);
+        target->states |= LRenderAPICLBK::kStateModulate;
+        target->states &= ~uint32_t(LRenderAPICLBK::kStateExclusive);
+        world->SetColourDepth(target->depth);
+        return result;
+    }
 };
 
 std::string FormatList(const LRenderAPI_Direct3D& r) {
@@ -301,15 +315,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             Fixture f;
             SoftwareScene scene;
             scene.Open(nullptr);
-            f.driver.DeleteRenderAPI(f.target);
-            f.target = static_cast<LRenderAPI_Direct3D*>(f.driver.CreateRenderAPI(scene.world.get()));
-            f.target->window = f.window;
-            scene.world->SetRenderTarget(f.target);
-            ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0) << c.name;
-            f.target->EnableState(0x8000);
-            f.target->states |= LRenderAPICLBK::kStateModulate;
-            f.target->states &= ~uint32_t(LRenderAPICLBK::kStateExclusive);
-            scene.world->SetColourDepth(f.target->depth);
+            ASSERT_EQ(f.DrawWorld(scene.world.get()), 0) << c.name;
             f.target->SetCamera(scene.MakeCamera());
             scene.Build(c.shading);
             if (c.adjust) c.adjust(scene);
@@ -369,16 +375,8 @@ TEST(Direct3DDevice, CameraTextureShowsTheCameraOnAQuad) {
         Fixture f;
         SoftwareScene scene;
         scene.Open(nullptr);
-        f.driver.DeleteRenderAPI(f.target);
-        f.target = static_cast<LRenderAPI_Direct3D*>(f.driver.CreateRenderAPI(scene.world.get()));
-        f.target->window = f.window;
         L3DWorld* world = scene.world.get();
-        world->SetRenderTarget(f.target);
-        ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
-        f.target->EnableState(0x8000);
-        f.target->states |= LRenderAPICLBK::kStateModulate;
-        f.target->states &= ~uint32_t(LRenderAPICLBK::kStateExclusive);
-        world->SetColourDepth(f.target->depth);
+        ASSERT_EQ(f.DrawWorld(world), 0);
         L3DCamera* main = scene.MakeCamera();
         f.target->SetCamera(main);
         L3DCamera* lens = world->CreateCamera(nullptr);  // where the fixture's camera stands
