@@ -91,16 +91,22 @@ int32_t LTexture_Direct3D::BindCamera(L3DCamera* camera, int32_t width, int32_t 
         ReleaseDevice();
         return 0;
     }
-    if (renderTarget || !r->driver) return 0;
+    const uint32_t flags =
+        LRenderAPICLBK::kClearEachFrame | LRenderAPICLBK::kExternalSurface | LRenderAPICLBK::kDepthBuffer;
+    if (renderTarget) {
+        // A picture made smaller (the main target shrank) keeps its target
+        // in step, so that the blit fits the surface.
+        if (renderTarget->width != GetWidth() || renderTarget->height != GetHeight())
+            renderTarget->SetupMode(GetWidth(), GetHeight(), flags, depth, 0, this);
+        return 0;
+    }
+    if (!r->driver) return 0;
     // The picture's renderer comes from the driver of the device it draws
     // through: clear each frame, external target, depth buffer.
     L3DWorld* world = camera->GetWorld() ? camera->GetWorld() : GetWorld();
     renderTarget = dynamic_cast<LRenderAPI_Direct3D*>(r->driver->CreateRenderAPI(world));
     if (!renderTarget) return 0;
-    renderTarget->SetupMode(GetWidth(), GetHeight(),
-                            LRenderAPICLBK::kClearEachFrame | LRenderAPICLBK::kExternalSurface |
-                                LRenderAPICLBK::kDepthBuffer,
-                            depth, 0, this);
+    renderTarget->SetupMode(GetWidth(), GetHeight(), flags, depth, 0, this);
     renderTarget->SetCamera(camera);
     return 0;
 }

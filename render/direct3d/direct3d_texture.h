@@ -25,7 +25,7 @@ public:
     void SetTransparentColor(int32_t on, uint32_t colour) override;
     void ReleaseDevice() override;
     // Makes the texture the picture of a camera: a texture surface in the
-    // renderer's opaque format at the size (limited to the active
+    // format ChooseFormat picks, at the size (limited to the active
     // renderer's), and, the first time, an external-surface renderer of the
     // driver bound to the camera whose frames are blitted into it. Without a
     // renderer or a format the camera is kept and the first upload binds it.

@@ -109,6 +109,15 @@ TEST_F(CameraTexture, BindingMakesATextureSurfaceAndAnExternalTargetForTheCamera
     EXPECT_EQ(fake.surfaces.back().height, 64);
     EXPECT_EQ(t->GetHeight(), 32);
     EXPECT_EQ(t->renderTarget, target);
+
+    // A smaller main target: the picture and its target shrink together.
+    ASSERT_EQ(main->SetMode(kFlags, 32, 24, 16), 0);
+    ASSERT_EQ(main->BindTexture(0, t), 0);
+    EXPECT_EQ(t->GetWidth(), 32);
+    EXPECT_EQ(t->GetHeight(), 24);
+    EXPECT_EQ(t->renderTarget, target);
+    EXPECT_EQ(target->width, 32);
+    EXPECT_EQ(target->height, 24);
 }
 
 TEST_F(CameraTexture, SizeWithoutPixelsMakesNothing) {
