@@ -55,9 +55,11 @@ void LRenderAPI_Direct3D::BlendOff() {
 void LRenderAPI_Direct3D::RenderFrame() {
     LLockScope scope(RenderLock());
     auto* bound = dynamic_cast<L3DCamera*>(camera);
-    // An external surface draws nothing yet: its frames come with
-    // render-to-texture.
-    if (IsExternal() || !device3D) return;
+    if (IsExternal()) {
+        RenderIntoTexture(bound);
+        return;
+    }
+    if (!device3D) return;
     MakeActiveDirect3D(this);
     BeginFrame();
     if ((flags & kDepthBuffer) && !depthOverride) StandardDepthStates();
@@ -79,34 +81,40 @@ void LRenderAPI_Direct3D::RenderFrame() {
     EndFrame();
 }
 
+// An external surface begins its frame on the active renderer's device and
+// viewport, clearing as that renderer's flags say, over its own size and in
+// its own camera's colours.
 void LRenderAPI_Direct3D::BeginFrame() {
-    ++blendKey;
-    currentPass = kPassNone;
-    currentShading = kShadeReapply;
-    currentTexture = nullptr;
-    if (!viewport) return;
+    LRenderAPI_Direct3D* on = IsExternal() ? ActiveDirect3D() : this;
+    if (!on) return;
+    ++on->blendKey;
+    on->currentPass = kPassNone;
+    on->currentShading = kShadeReapply;
+    on->currentTexture = nullptr;
+    if (!on->viewport) return;
+    void* const device = on->device3D;
     uint32_t colour = DeviceColour(clearColor);
     auto* bound = dynamic_cast<L3DCamera*>(camera);
     if (bound && bound->GetFogState()) {
         colour = DeviceColour(bound->GetFogColor() & 0xFFFFFF);
-        RenderState(kFogEnable, 1);
-        system.setLightState(device3D, kLightFogMode, 0);
-        RenderState(kFogTableMode, 0);
-        RenderState(kRangeFogEnable, 0);
+        on->RenderState(kFogEnable, 1);
+        system.setLightState(device, kLightFogMode, 0);
+        on->RenderState(kFogTableMode, 0);
+        on->RenderState(kRangeFogEnable, 0);
         float start = 0.0f, end = 1.0f;
         bound->GetFogRange(&start, &end);
-        system.setLightState(device3D, kLightFogDensity, FloatBits(bound->GetFogDensity()));
-        system.setLightState(device3D, kLightFogStart, FloatBits(start));
-        system.setLightState(device3D, kLightFogEnd, FloatBits(end));
-        RenderState(kFogColor, colour);
+        system.setLightState(device, kLightFogDensity, FloatBits(bound->GetFogDensity()));
+        system.setLightState(device, kLightFogStart, FloatBits(start));
+        system.setLightState(device, kLightFogEnd, FloatBits(end));
+        on->RenderState(kFogColor, colour);
     } else {
-        RenderState(kFogEnable, 0);
+        on->RenderState(kFogEnable, 0);
     }
     uint32_t clear = 0;
-    if (flags & kClearEachFrame) clear |= d3d::kClearTarget;
-    if (flags & kClearStencil) clear |= d3d::kClearStencil;
-    if (flags & kDepthBuffer) clear |= d3d::kClearZBuffer;
-    if (clear) system.clear(viewport, width, height, clear, colour, (flags & kDepthBuffer) ? 1.0f : 0.0f);
+    if (on->flags & kClearEachFrame) clear |= d3d::kClearTarget;
+    if (on->flags & kClearStencil) clear |= d3d::kClearStencil;
+    if (on->flags & kDepthBuffer) clear |= d3d::kClearZBuffer;
+    if (clear) system.clear(on->viewport, width, height, clear, colour, (on->flags & kDepthBuffer) ? 1.0f : 0.0f);
 }
 
 void LRenderAPI_Direct3D::ClearDepthBuffer() {
@@ -115,7 +123,10 @@ void LRenderAPI_Direct3D::ClearDepthBuffer() {
 }
 
 void LRenderAPI_Direct3D::EndFrame() {
-    if (IsExternal()) return;
+    if (IsExternal()) {
+        BlitIntoTexture();
+        return;
+    }
     LAPI_Direct3D* d = dynamic_cast<LAPI_Direct3D*>(driver);
     if ((flags & kStatistics) && backBuffer) {
         char text[256];

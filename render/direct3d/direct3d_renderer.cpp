@@ -5,6 +5,7 @@
 #include "engine3d/texture_list.h"
 #include "engine3d/world.h"
 #include "render/direct3d/device_states.h"
+#include "render/direct3d/direct3d_texture.h"
 #include "render/driver.h"
 
 #include <cstdlib>
@@ -63,6 +64,10 @@ LRenderAPI_Direct3D::LRenderAPI_Direct3D(L3DWorld* w, LAPICLBK* d) : LRenderAPIC
 
 LRenderAPI_Direct3D::~LRenderAPI_Direct3D() {
     DetachCamera();
+    // A texture's camera target that its driver deletes first: the texture
+    // must not delete it again.
+    if (auto* texture = IsExternal() ? static_cast<LTexture_Direct3D*>(window) : nullptr)
+        if (texture->renderTarget == this) texture->renderTarget = nullptr;
     ReleaseDeviceObjects();
     ReleaseInto(clipper);
     window = nullptr;
@@ -97,7 +102,8 @@ void LRenderAPI_Direct3D::AnisotropicFilters() {
 }
 
 void LRenderAPI_Direct3D::ReleaseDeviceObjects() {
-    if (world) world->GetTextureList().ReleaseAll();
+    // An external surface has no device whose textures it could release.
+    if (world && !IsExternal()) world->GetTextureList().ReleaseAll();
     ReleaseInto(viewport);
     ReleaseInto(lightMaterial);
     ReleaseInto(device3D);
@@ -131,8 +137,10 @@ void LRenderAPI_Direct3D::ReloadWorldTextures() {
 
 int32_t LRenderAPI_Direct3D::Init() {
     if (!window) return 18;
-    g_active = this;
+    // An external surface draws through the active renderer's device: made
+    // active itself, it would leave polygons and textures without a device.
     if (IsExternal()) return 0;
+    g_active = this;
     uint32_t surfaceFlags = 2;
     if (!(flags & kWindowed)) surfaceFlags |= 1;
     if (flags & kDepthBuffer) surfaceFlags |= 4;

@@ -9,8 +9,11 @@
 //
 // One renderer is the active one: Init and the frame of a renderer with its
 // own device make it so; polygons and textures draw through it. A target
-// with mode flag 0x40 is an external surface and draws through the active
-// renderer's device.
+// with mode flag 0x40 is an external surface: a texture's camera target
+// (render to texture), whose `window` holds the LTexture_Direct3D its frames
+// go into. It owns no device objects and never becomes the active renderer;
+// its frames draw through the active renderer's device and end with a blit
+// of that renderer's back buffer into the texture's surface.
 //
 // Init codes (also SetMode's): 18 no window; 19 cooperative level or
 // surfaces; 20 no device description or depth format; 21 no driver record;
@@ -166,6 +169,12 @@ private:
     void WorldCulling();
     // Ends the scene and begins the next: 1 when it began.
     int32_t RestartScene();
+    // The frame of an external surface (direct3d_camera_target.cpp): the
+    // scene left open on the active device is ended, the camera drawn in a
+    // scene of its own, the picture blitted into the texture, and a scene
+    // opened again for the frame the active renderer is in.
+    void RenderIntoTexture(L3DCamera* bound);
+    void BlitIntoTexture();
     // Binds a sprite's texture as the textured pass (keying by opacity); the
     // texture is recorded as bound only when SetTexture succeeded.
     void BindSpriteTexture(LTexture* texture);

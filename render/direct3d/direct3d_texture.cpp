@@ -4,6 +4,7 @@
 #include "render/direct3d/device_states.h"
 #include "render/direct3d/direct3d_renderer.h"
 #include "render/direct3d/texture_pixels.h"
+#include "render/driver.h"
 
 using namespace d3d;
 
@@ -32,7 +33,14 @@ void ReleaseInto(void*& object) {
 
 }  // namespace
 
-LTexture_Direct3D::~LTexture_Direct3D() { ReleaseDevice(); }
+LTexture_Direct3D::~LTexture_Direct3D() {
+    ReleaseDevice();
+    if (LRenderAPI_Direct3D* target = renderTarget) {
+        renderTarget = nullptr;
+        target->window = nullptr;
+        target->driver->DeleteRenderAPI(target);
+    }
+}
 
 void LTexture_Direct3D::ReleaseDevice() {
     ReleaseInto(d3dTexture);
@@ -73,9 +81,11 @@ int32_t LTexture_Direct3D::CheckColourDepth() {
 }
 
 int32_t LTexture_Direct3D::Upload() {
-    // Render-to-texture is not drawn by this back end yet: a camera's
-    // texture has nothing to upload.
-    if (GetCamera()) return 1;
+    // A camera's picture is drawn, not uploaded: its surfaces are made anew.
+    if (GetCamera()) {
+        BindCamera(GetCamera(), GetWidth(), GetHeight(), GetBitsPerPixel());
+        return 1;
+    }
     if (GetWidth() <= 0 || GetHeight() <= 0 || !GetPixels()) return 1;
     ReleaseDevice();
     LRenderAPI_Direct3D* r = ActiveDirect3D();

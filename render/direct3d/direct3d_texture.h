@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class LRenderAPI_Direct3D;
+
 class LTexture_Direct3D : public LTexture {
 public:
     LTexture_Direct3D(L3DWorld* world, const char* name, LCLBKObject* callback) : LTexture(world, name, callback) {}
@@ -22,6 +24,13 @@ public:
                       int32_t owns, int32_t bitsPerPixel, const PaletteEntry* palette) override;
     void SetTransparentColor(int32_t on, uint32_t colour) override;
     void ReleaseDevice() override;
+    // Makes the texture the picture of a camera: a texture surface in the
+    // format ChooseFormat picks, at the size (limited to the active
+    // renderer's), and, the first time, an external-surface renderer of the
+    // driver bound to the camera whose frames are blitted into it. Without a
+    // renderer or a format the camera is kept and the first upload binds it.
+    // 0, or 2 when the size cannot be held.
+    int32_t BindCamera(L3DCamera* camera, int32_t width, int32_t height, int32_t bitsPerPixel) override;
 
     // 1 and a copy of the chosen format, or 0 (no active renderer, or none
     // of the kinds the texture tries).
@@ -34,6 +43,9 @@ public:
 
     void* surface = nullptr;     // IDirectDrawSurface4
     void* d3dTexture = nullptr;  // IDirect3DTexture2; null: not uploaded
+    // The external-surface renderer that draws the camera's frames into
+    // the surface; it forgets the texture when its driver deletes it first.
+    LRenderAPI_Direct3D* renderTarget = nullptr;
 
 private:
     int32_t FillMipLevels(int32_t bytesPerPixel);

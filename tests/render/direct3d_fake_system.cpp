@@ -60,7 +60,11 @@ FakeDirect3D::FakeDirect3D() {
         [](void*) { return 0; },
         [](void*) { return 0; },
         [](void*, void** t) { return F().Out("textureInterface", t); },
-        [](void*, const int32_t*, void*, const int32_t*) { return ++F().blits, F().blitResult; },
+        [](void* destination, const int32_t* d, void* source, const int32_t* s) {
+            F().blitLog.push_back({destination, source, std::vector<int32_t>(d, d + 4), std::vector<int32_t>(s, s + 4)});
+            F().events.push_back("blit");
+            return ++F().blits, F().blitResult;
+        },
         [](void*) { return ++F().flips, 0; },
         [](void*, const char* text, int32_t length) { F().texts.emplace_back(text, size_t(length)); },
         [](void*, const void*, LD3DDeviceCaps* h, LD3DDeviceCaps* s) {
@@ -127,7 +131,8 @@ FakeDirect3D::FakeDirect3D() {
             return ++F().draws, 0;
         },
         [](void*, void** dd) { return F().Out("renderTargetDirectDraw", dd); },
-        [](void*, int32_t, int32_t, uint32_t flags, uint32_t, float z) {
+        [](void*, int32_t width, int32_t height, uint32_t flags, uint32_t, float z) {
+            F().events.push_back("clear " + std::to_string(width) + " " + std::to_string(height));
             F().clearDepths.push_back(z);
             return F().clears.push_back(flags), 0;
         },

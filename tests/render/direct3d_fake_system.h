@@ -35,7 +35,8 @@ struct FakeDirect3D {
     std::vector<float> clearDepths;
     std::vector<Draw> drawn;
     // The order of scene, texture, state and draw calls: "begin", "end",
-    // "draw", "texture <stage> <set|null>", "rs <state> <value>".
+    // "draw", "texture <stage> <set|null>", "rs <state> <value>", "blit",
+    // "clear <width> <height>".
     std::vector<std::string> events;
     std::map<uint32_t, void*> bound;  // the texture each stage holds
     int textureSets = 0;
@@ -47,6 +48,12 @@ struct FakeDirect3D {
     std::vector<std::string> texts;
     std::vector<uint32_t> clears;
     int blits = 0, flips = 0, draws = 0, scenes = 0, restores = 0;
+    // Each blit: destination, source and the two rectangles.
+    struct Blit {
+        void *destination, *source;
+        std::vector<int32_t> destinationRect, sourceRect;
+    };
+    std::vector<Blit> blitLog;
     int32_t displayBits = 16;
     std::vector<uint8_t> lockMemory = std::vector<uint8_t>(64 * 64 * 4);
     int32_t lockPitch = 256;

@@ -3,7 +3,8 @@
 // record's GUID makes none, the depth-buffer format, viewport and light
 // material, the texture formats it lists for the screen, the Init codes
 // (for real where Wine can be led there, through the system table
-// otherwise), and the untextured fixture scenes against the software frame.
+// otherwise), the untextured fixture scenes against the software frame, and
+// a camera's picture rendered into a texture and shown on a quad.
 #include "../frame_compare.h"
 #include "../software_reference.h"
 #include "window_capture.h"
@@ -12,6 +13,7 @@
 
 #include "render/direct3d/direct3d_renderer.h"
 #include "render/direct3d/direct3d_texture.h"
+#include "engine3d/texture_list.h"
 #include "render/driver.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,20 @@ struct Fixture {
         DestroyWindow(window);
     }
     LDriverRecord* Record() const { return driver.currentDevice ? driver.currentDevice->currentDriver : nullptr; }
+    // A target of the world's in the window, drawing as the software frame
+    // is drawn (point filtering, modulated lighting); SetMode's result.
+    int32_t DrawWorld(L3DWorld* world) {
+        driver.DeleteRenderAPI(target);
+        target = static_cast<LRenderAPI_Direct3D*>(driver.CreateRenderAPI(world));
+        target->window = window;
+        world->SetRenderTarget(target);
+        const int32_t result = target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep);
+        target->EnableState(0x8000);
+        target->states |= LRenderAPICLBK::kStateModulate;
+        target->states &= ~uint32_t(LRenderAPICLBK::kStateExclusive);
+        world->SetColourDepth(target->depth);
+        return result;
+    }
 };
 
 std::string FormatList(const LRenderAPI_Direct3D& r) {
@@ -301,15 +317,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             Fixture f;
             SoftwareScene scene;
             scene.Open(nullptr);
-            f.driver.DeleteRenderAPI(f.target);
-            f.target = static_cast<LRenderAPI_Direct3D*>(f.driver.CreateRenderAPI(scene.world.get()));
-            f.target->window = f.window;
-            scene.world->SetRenderTarget(f.target);
-            ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0) << c.name;
-            f.target->EnableState(0x8000);
-            f.target->states |= LRenderAPICLBK::kStateModulate;
-            f.target->states &= ~uint32_t(LRenderAPICLBK::kStateExclusive);
-            scene.world->SetColourDepth(f.target->depth);
+            ASSERT_EQ(f.DrawWorld(scene.world.get()), 0) << c.name;
             f.target->SetCamera(scene.MakeCamera());
             scene.Build(c.shading);
             if (c.adjust) c.adjust(scene);
@@ -353,6 +361,98 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             EXPECT_LT(interiorShare, c.interiorShare) << c.name;
         EXPECT_LT(d.edgeShare, c.edgeShare) << c.name;
     }
+}
+
+// The fixture scene's picture at 128 x 128 rendered into a texture by a
+// second camera, and shown on a quad the main camera (turned round, away
+// from the scene) looks at. The texture's surface is held against the
+// software frame of that size; the main frame against the same quad showing
+// that picture read back as an ordinary texture.
+TEST(Direct3DDevice, CameraTextureShowsTheCameraOnAQuad) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
+    constexpr int kSide = 128;
+    const std::vector<uint32_t> reference = SoftwareReferenceFrame(kSide, kSide, SceneShading::Flat, nullptr);
+    std::vector<uint32_t> picture, shown, ordinary;
+    {
+        Fixture f;
+        SoftwareScene scene;
+        scene.Open(nullptr);
+        L3DWorld* world = scene.world.get();
+        ASSERT_EQ(f.DrawWorld(world), 0);
+        L3DCamera* main = scene.MakeCamera();
+        f.target->SetCamera(main);
+        L3DCamera* lens = world->CreateCamera(nullptr);  // where the fixture's camera stands
+        scene.Build(SceneShading::Flat);
+        main->SetPositionAndAngles(0.0f, 3.14159265f, 0.0f, 0.0f, 0.0f, 0.0f);
+
+        // The quad behind the lens, facing the main camera.
+        LMaterial* screen = world->GetMaterialList().CreateMaterial("screen", nullptr, 0xFFFFFF, 0, nullptr);
+        auto* quad = new L3DObject("screen", world, nullptr);
+        LPolygon* polygon = world->CreatePolygon(quad, 4, nullptr);
+        static const float corners[4][4] = {{-150, -150, 0, 1}, {150, -150, 1, 1}, {150, 150, 1, 0}, {-150, 150, 0, 0}};
+        for (const auto& c : corners) polygon->AddNewPoint(c[0], c[1], 0.0f, c[2], c[3]);
+        polygon->SetMaterial(screen);
+        quad->AddPolygon(polygon, 1);
+        quad->RefreshBox(1);
+        quad->SetPositionZ(-900.0f);
+        world->AddObject(quad);
+
+        screen->SetCameraTexture(0, lens, kSide, kSide);
+        screen->SetMappedMode(1);
+        world->GetMirrorMaterials().InsertAfter(screen, nullptr);
+        auto* texture = dynamic_cast<LTexture_Direct3D*>(screen->GetTexture(0));
+        ASSERT_NE(texture, nullptr);
+        ASSERT_NE(texture->renderTarget, nullptr);
+        for (int frame = 0; frame < 3; ++frame) f.target->RenderFrame();
+        shown = PrimaryUnderClient(f.window, f.driver);
+        LD3DSurfaceInfo locked;
+        ASSERT_GE(kOsDirect3DSystem.lock(texture->surface, &locked), 0);
+        std::printf("camera texture %d bits, surface pitch %d\n", texture->GetBitsPerPixel(), locked.pitch);
+        if (texture->GetBitsPerPixel() == 32)
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    picture.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pixels) +
+                                                                        y * locked.pitch)[x] &
+                                      0xFFFFFF);
+        kOsDirect3DSystem.unlock(texture->surface);
+
+        // The same quad with the picture read back as an ordinary texture.
+        ASSERT_EQ(picture.size(), reference.size()) << "a 32-bit camera texture";
+        world->GetMirrorMaterials().Clear();
+        screen->SetCameraTexture(0, nullptr);
+        LTexture* still = world->CreateTexture("still", nullptr);
+        ASSERT_NE(still, nullptr);
+        world->GetTextureList().AddTexture(still);
+        ASSERT_EQ(still->BindCamera(nullptr, kSide, kSide, 32), 0);
+        for (int y = 0; y < kSide; ++y)
+            std::memcpy(still->GetPixels() + y * still->GetPitch(), &picture[size_t(y * kSide)], size_t(kSide * 4));
+        screen->SetTexture(0, still);
+        screen->SetMappedMode(1);
+        for (int frame = 0; frame < 2; ++frame) f.target->RenderFrame();
+        ordinary = PrimaryUnderClient(f.window, f.driver);
+        f.target->DetachCamera();
+        f.driver.DetachAll();
+        scene.Close();
+    }
+    SaveFrame(shown, "direct3d_camera_quad.ppm");
+    SaveFrame(ordinary, "direct3d_still_quad.ppm");
+    const FrameDifference inTexture = CompareFrames(reference, picture, kSide, kSide, 1);
+    std::printf("camera texture: worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n",
+                inTexture.worstInterior, static_cast<long long>(inTexture.interiorPixels), 100.0 * inTexture.edgeShare);
+    EXPECT_GT(inTexture.interiorPixels, kSide * kSide / 2);
+    EXPECT_LE(inTexture.worstInterior, 1);
+    EXPECT_LT(inTexture.edgeShare, 0.04);
+
+    ASSERT_EQ(shown.size(), ordinary.size());
+    int64_t covered = 0;
+    for (uint32_t c : ordinary) covered += c != 0;
+    const FrameDifference quad = CompareFrames(ordinary, shown, kW, kH, 1);
+    std::printf("quad: %lld pixels covered, worst interior difference %d, edge pixels beyond %.3f%%\n",
+                static_cast<long long>(covered), quad.worstInterior, 100.0 * quad.edgeShare);
+    EXPECT_GT(covered, kW * kH / 8) << "the quad fills a good part of the frame";
+    EXPECT_LT(covered, kW * kH) << "the quad's outline lies inside the frame";
+    EXPECT_LE(quad.worstInterior, 1);
+    EXPECT_LT(quad.edgeShare, 0.03);
 }
 
 }  // namespace
