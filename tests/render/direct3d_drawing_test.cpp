@@ -6,6 +6,7 @@
 // lighting bits. What is checked is what reached the device: states in
 // force at each draw, and the vertices drawn.
 #include "direct3d_fake_system.h"
+#include "windowed_mode.h"
 
 #include "engine3d/camera_view.h"
 #include "engine3d/material.h"
@@ -26,10 +27,6 @@
 namespace {
 
 using namespace d3d;
-
-constexpr int32_t kWindowedDepth =
-    int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth | LRenderAPICLBK::kDepthBuffer);
-int g_window;
 
 class Direct3DDrawing : public ::testing::Test {
 protected:
