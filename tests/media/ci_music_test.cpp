@@ -25,7 +25,10 @@ namespace {
 const std::string kSong = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + "MTrk\0\0\0\4\0\xFF\x2F\0";
 
 using audio_test::Le32;
-std::string RiffForm(const std::string& form, const std::string& body) { return "RIFF" + Le32(uint32_t(body.size() + 4)) + form + body; }
+std::string RiffForm(const std::string& form, const std::string& body) {
+    return "RIFF" + Le32(uint32_t(body.size() + 4)) + form + body;
+}
+
 class MusicTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
@@ -46,7 +49,7 @@ protected:
         ASSERT_TRUE(WriteWholeFile(m_folder.File("song.mid"), ByteVector(kSong)));
         ASSERT_TRUE(WriteWholeFile(m_folder.File("song.rmi"),
                                    ByteVector("JUNK" + Le32(3) + "abc" + std::string(1, '\0') +
-                                       RiffForm("RMID", "data" + Le32(uint32_t(kSong.size())) + kSong))));
+                                              RiffForm("RMID", "data" + Le32(uint32_t(kSong.size())) + kSong))));
         ASSERT_TRUE(WriteWholeFile(m_folder.File("tone.wav"), ByteVector(RiffForm("WAVE", "fmt " + Le32(0)))));
         Start(m_folder.File("songs.pkg").c_str());
     }

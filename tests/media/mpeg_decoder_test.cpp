@@ -162,7 +162,9 @@ TEST(MpegLayer3, IntensityStereoSharesTheLeftSignalByPosition) {
 
     // MPEG-2: odd positions scale the left channel, even ones the right, by
     // 2^(-1/4) per step; the largest value of the width is no position.
-    auto decodeLsf = [](int ext, int position) { return ReadPcm(Repeat(Layer3IntensityFrame(ext, position, true), 4)); };
+    auto decodeLsf = [](int ext, int position) {
+        return ReadPcm(Repeat(Layer3IntensityFrame(ext, position, true), 4));
+    };
     const Bytes plainLsf = decodeLsf(0, 2);
     const std::vector<int> toneLsf = channel(plainLsf, 0);
     ASSERT_TRUE(AnySound(plainLsf));

@@ -201,8 +201,8 @@ TEST(TdsFile, EditorDataEdgeCases) {
         mesh.groups = {{"Twin", {0, 1}}};
         TdsBytes m;
         WriteTdsMesh(m, mesh);
-        Loaded3ds l(TdsFile(MaterialChunk("Twin", 255, 0, 0, 0, 2, false) + MaterialChunk("Twin", 0, 255, 0, 0, 2, false) +
-                         m.bytes));
+        Loaded3ds l(TdsFile(MaterialChunk("Twin", 255, 0, 0, 0, 2, false) +
+                            MaterialChunk("Twin", 0, 255, 0, 0, 2, false) + m.bytes));
         ASSERT_EQ(l.result, 1);
         L3DObject* tile = l.Object("Tile");
         ASSERT_NE(tile, nullptr);

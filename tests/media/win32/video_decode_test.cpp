@@ -127,7 +127,8 @@ using VideoDecode = VideoLibrary;
 TEST_F(VideoDecode, WinesDecompressorsGiveFfmpegsFrames) {
     for (const Movie& m : kMovies) {
         SCOPED_TRACE(m.name);
-        std::unique_ptr<COsVideoStream> stream(PlatformVideo()->OpenStream(VideoFixture(std::string(m.name) + ".avi").c_str()));
+        const std::string movie = VideoFixture(std::string(m.name) + ".avi");
+        std::unique_ptr<COsVideoStream> stream(PlatformVideo()->OpenStream(movie.c_str()));
         ASSERT_NE(stream, nullptr);
         const CVideoStreamInfo& info = stream->Info();
         EXPECT_EQ(info.width, 160);
