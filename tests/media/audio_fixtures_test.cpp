@@ -12,7 +12,7 @@ using namespace audio_test;
 
 namespace {
 
-std::string FixtureFolder() {
+std::string AudioFixtureFolder() {
 #ifdef TW_AUDIO_FIXTURES
     return TW_AUDIO_FIXTURES;
 #else
@@ -20,18 +20,18 @@ std::string FixtureFolder() {
 #endif
 }
 
-struct Entry {
+struct AudioFixture {
     std::string name, kind;
     uint32_t channels = 0, rate = 0, bits = 0;
 };
 
-std::vector<Entry> Manifest(const std::string& folder) {
-    std::vector<Entry> entries;
+std::vector<AudioFixture> AudioManifest(const std::string& folder) {
+    std::vector<AudioFixture> entries;
     std::istringstream lines(Slurp(folder + "/manifest.txt"));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
-        Entry e;
+        AudioFixture e;
         fields >> e.name >> e.kind >> e.channels >> e.rate >> e.bits;
         if (!e.name.empty()) entries.push_back(e);
     }
@@ -41,11 +41,11 @@ std::vector<Entry> Manifest(const std::string& folder) {
 }  // namespace
 
 TEST(AudioFixtures, EveryFileDecodesAsSoxDoes) {
-    const std::string folder = FixtureFolder();
+    const std::string folder = AudioFixtureFolder();
     if (folder.empty()) GTEST_SKIP() << "sox or ffmpeg was not found when the tests were configured";
-    const std::vector<Entry> entries = Manifest(folder);
+    const std::vector<AudioFixture> entries = AudioManifest(folder);
     ASSERT_EQ(entries.size(), 27u) << "the fixture matrix is incomplete";
-    for (const Entry& e : entries) {
+    for (const AudioFixture& e : entries) {
         SCOPED_TRACE(e.name);
         Opened file(Slurp(folder + "/" + e.name));
         ASSERT_FALSE(file.data.empty());

@@ -3,6 +3,7 @@
 // the device, loops, pause and resume, one song at a time, and which notices
 // reach the song.
 #include "run_script.h"
+#include "audio_bytes.h"
 #include "fake_mci.h"
 #include "media/ci_music.h"
 #include "media/ci_music_members.h"
@@ -23,9 +24,10 @@ namespace {
 
 const std::string kSong = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + "MTrk\0\0\0\4\0\xFF\x2F\0";
 
-std::string Le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string Riff(const std::string& form, const std::string& body) { return "RIFF" + Le32(uint32_t(body.size() + 4)) + form + body; }
-std::vector<uint8_t> Vec(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+using audio_test::Le32;
+std::string RiffForm(const std::string& form, const std::string& body) {
+    return "RIFF" + Le32(uint32_t(body.size() + 4)) + form + body;
+}
 
 class MusicTest : public LoadedInterpreterTest {
 protected:
@@ -44,11 +46,11 @@ protected:
         ASSERT_EQ(WritePackage(d, &package), 0u);
         ASSERT_TRUE(WriteWholeFile(m_folder.File("songs.pkg"), package));
         // A song padded with an odd chunk before the RMID form: the walk skips it.
-        ASSERT_TRUE(WriteWholeFile(m_folder.File("song.mid"), Vec(kSong)));
+        ASSERT_TRUE(WriteWholeFile(m_folder.File("song.mid"), ByteVector(kSong)));
         ASSERT_TRUE(WriteWholeFile(m_folder.File("song.rmi"),
-                                   Vec("JUNK" + Le32(3) + "abc" + std::string(1, '\0') +
-                                       Riff("RMID", "data" + Le32(uint32_t(kSong.size())) + kSong))));
-        ASSERT_TRUE(WriteWholeFile(m_folder.File("tone.wav"), Vec(Riff("WAVE", "fmt " + Le32(0)))));
+                                   ByteVector("JUNK" + Le32(3) + "abc" + std::string(1, '\0') +
+                                              RiffForm("RMID", "data" + Le32(uint32_t(kSong.size())) + kSong))));
+        ASSERT_TRUE(WriteWholeFile(m_folder.File("tone.wav"), ByteVector(RiffForm("WAVE", "fmt " + Le32(0)))));
         Start(m_folder.File("songs.pkg").c_str());
     }
 
@@ -84,7 +86,7 @@ TEST_F(MusicTest, DiskSongsArePlayedInPlaceAndPackageSongsFromATemporaryCopy) {
         EXPECT_TRUE(m->IsTemporary());
         EXPECT_EQ(base.substr(0, 3), "mid");
         EXPECT_EQ(base.substr(base.size() - 4), ".mid");
-        EXPECT_EQ(ReadWholeFile(copy), Vec(kSong));
+        EXPECT_EQ(ReadWholeFile(copy), ByteVector(kSong));
         Call(m, kMusicPlay);
         EXPECT_EQ(m_mci.TakeLog(), "open " + copy + "; play 1 notify");
         m_interp.DeleteObject(m);

@@ -30,11 +30,9 @@ std::string Pcm(uint32_t bytes, uint32_t seed) {
     return s;
 }
 
-std::string Wave(uint32_t channels, uint32_t rate, const std::string& data) {
+std::string Wave16(uint32_t channels, uint32_t rate, const std::string& data) {
     return Riff(RiffChunk("fmt ", PcmFormat(channels, rate, 16)) + RiffChunk("data", data));
 }
-
-std::vector<uint8_t> Vec(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // The sound bank, in index order: a 0.5 s sound (static), a 3 s one (it
 // streams), a stereo one whose data ends in half a frame, and two kinds the
@@ -56,8 +54,8 @@ protected:
         CBankWriter sounds(kBankSounds, "Sounds");
         // The short one packed, the others stored: both ways of reading an element.
         const struct { const char* name; std::string bytes; bool compress; } elements[kBankSize] = {
-            {"tone", Wave(1, 8000, kTone), true},    {"long", Wave(1, 8000, kLong), false},
-            {"odd", Wave(2, 8000, kOdd), false},     {"float", FloatWave(), false},
+            {"tone", Wave16(1, 8000, kTone), true},    {"long", Wave16(1, 8000, kLong), false},
+            {"odd", Wave16(2, 8000, kOdd), false},     {"float", FloatWave(), false},
             {"aifc", CompressedAifc(), false},
         };
         for (const auto& e : elements)
@@ -73,7 +71,7 @@ protected:
         m_package = m_folder.File("sounds.pkg");
         ASSERT_TRUE(WriteWholeFile(m_package, package));
         m_disk = m_folder.File("disk.wav");
-        ASSERT_TRUE(WriteWholeFile(m_disk, Vec(Wave(1, 8000, kTone))));
+        ASSERT_TRUE(WriteWholeFile(m_disk, ByteVector(Wave16(1, 8000, kTone))));
         Start(m_package.c_str());
     }
 
@@ -294,7 +292,7 @@ TEST_F(SoundClassTest, StopAllSamplesSilencesEveryManagerUntilTheNextPlay) {
     // A sample of another open manager (a camera's listener).
     CSoundManager other(1, nullptr);
     ASSERT_EQ(other.Open(nullptr), 1);
-    const std::string file = Wave(1, 8000, kTone);
+    const std::string file = Wave16(1, 8000, kTone);
     CMemoryStream stream;
     stream.Attach(file.data(), int32_t(file.size()));
     CSoundSample* third = other.CreateSample(&stream, 0);
@@ -388,7 +386,7 @@ If (t.GetDuration() != 500 || t.GetVolume() != 1000) FAIL();
 }
 
 TEST_F(SoundClassTest, LoadFromMemoryPlaysItsOwnCopy) {
-    auto block = std::make_unique<std::vector<uint8_t>>(Vec(Wave(1, 8000, kTone)));
+    auto block = std::make_unique<std::vector<uint8_t>>(ByteVector(Wave16(1, 8000, kTone)));
     auto* s = new CISound(&m_interp);
     s->LoadFromMemory(block->data(), int32_t(block->size()));
     EXPECT_EQ(s->m_alive, 1);
@@ -401,7 +399,7 @@ TEST_F(SoundClassTest, LoadFromMemoryPlaysItsOwnCopy) {
     m_interp.DeleteObject(s);
 
     const std::string noSound = "RIFF and more bytes that are no sound";
-    const std::string wave = Wave(1, 8000, kTone);
+    const std::string wave = Wave16(1, 8000, kTone);
     const struct { const char* what; const void* block; int32_t size; } refused[] = {
         {"no sound", noSound.data(), int32_t(noSound.size())},
         {"null block", nullptr, 100},
@@ -434,7 +432,7 @@ protected:
 TEST_F(SoundWithoutPackageTest, IndexFindsNoBankAndNamesAreFiles) {
     EXPECT_EQ(NewError(kClassSound, {0}), 14);
     const std::string path = m_folder.File("plain.wav");
-    ASSERT_TRUE(WriteWholeFile(path, Vec(Wave(1, 8000, kTone))));
+    ASSERT_TRUE(WriteWholeFile(path, ByteVector(Wave16(1, 8000, kTone))));
     CISound* s = static_cast<CISound*>(New(kClassSound, {path.c_str()}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Int(s, kSoundGetDuration), 500);

@@ -28,7 +28,7 @@ HeaderFields Fields(int versionBits, int layerBits, int bitRateIndex, int sample
 Bytes Tone(int frames) { return Repeat(ToneLayer1Frame(), frames); }
 
 // The PCM the factory's reader delivers for file, or "refused".
-Bytes Decode(const Bytes& file) {
+Bytes ReadPcm(const Bytes& file) {
     Opened o(file);
     if (o.status != kAudioOk) return "refused";
     const Bytes all = ReadAll(&o.slot, 1000);
@@ -94,7 +94,7 @@ TEST(MpegLayer3, MainDataComesFromTheReservoirOrTheFrameIsDropped) {
     // the frame before (main_data_begin 20): the same sound.
     const Bytes tone = Layer3ToneData();
     const Bytes own = Repeat(Layer3Frame(0, tone), 6);
-    const Bytes pcm = Decode(own);
+    const Bytes pcm = ReadPcm(own);
     ASSERT_TRUE(AnySound(pcm));
     Bytes shared;
     for (int i = 0; i < 6; ++i) {
@@ -103,18 +103,18 @@ TEST(MpegLayer3, MainDataComesFromTheReservoirOrTheFrameIsDropped) {
         if (i < 5) data.replace(363 - 20, 1, tone);
         shared += Layer3Frame(i == 0 ? 0 : 20, data);
     }
-    EXPECT_TRUE(Decode(shared) == pcm);
+    EXPECT_TRUE(ReadPcm(shared) == pcm);
     // A frame that reaches further back than the reservoir holds is dropped:
     // the first one of a stream, and one past the frame before.
     Bytes firstBad = own;
     firstBad.replace(0, 384, Layer3Frame(1, tone));
-    const Bytes dropped = Decode(firstBad);
+    const Bytes dropped = ReadPcm(firstBad);
     ASSERT_EQ(dropped.size(), pcm.size());
     EXPECT_FALSE(AnySound(dropped.substr(0, 2 * 576)));
     EXPECT_TRUE(dropped.substr(3 * 2304) == pcm.substr(3 * 2304));
     Bytes farBack = own;
     farBack.replace(2 * 384, 384, Layer3Frame(511, tone));
-    EXPECT_TRUE(Decode(farBack).substr(4 * 2304) == pcm.substr(4 * 2304));
+    EXPECT_TRUE(ReadPcm(farBack).substr(4 * 2304) == pcm.substr(4 * 2304));
     // Side information past the standard's ranges or into unused books:
     // every frame decodes within its buffers (ASan checks) to its end.
     Layer3Side hostile[4];
@@ -126,14 +126,14 @@ TEST(MpegLayer3, MainDataComesFromTheReservoirOrTheFrameIsDropped) {
     hostile[3].windowSwitching = true;  // with block type 0: forbidden
     for (const Layer3Side& side : hostile) {
         const Bytes noise = Bytes(200, '\xA7');
-        EXPECT_EQ(Decode(Repeat(Layer3Frame(0, noise, side), 4)).size(), 4u * 2304);
+        EXPECT_EQ(ReadPcm(Repeat(Layer3Frame(0, noise, side), 4)).size(), 4u * 2304);
     }
 }
 
 TEST(MpegLayer3, IntensityStereoSharesTheLeftSignalByPosition) {
     // Without stereo processing the right channel, which has no lines, is
     // silent and the left one carries the tone.
-    auto decode = [](int ext, int position) { return Decode(Repeat(Layer3IntensityFrame(ext, position), 4)); };
+    auto decode = [](int ext, int position) { return ReadPcm(Repeat(Layer3IntensityFrame(ext, position), 4)); };
     const Bytes plain = decode(0, 3);
     ASSERT_EQ(plain.size(), 4u * 4608);
     auto channel = [](const Bytes& pcm, int c) {
@@ -162,7 +162,9 @@ TEST(MpegLayer3, IntensityStereoSharesTheLeftSignalByPosition) {
 
     // MPEG-2: odd positions scale the left channel, even ones the right, by
     // 2^(-1/4) per step; the largest value of the width is no position.
-    auto decodeLsf = [](int ext, int position) { return Decode(Repeat(Layer3IntensityFrame(ext, position, true), 4)); };
+    auto decodeLsf = [](int ext, int position) {
+        return ReadPcm(Repeat(Layer3IntensityFrame(ext, position, true), 4));
+    };
     const Bytes plainLsf = decodeLsf(0, 2);
     const std::vector<int> toneLsf = channel(plainLsf, 0);
     ASSERT_TRUE(AnySound(plainLsf));
@@ -183,20 +185,20 @@ TEST(MpegLayer3, IntensityStereoSharesTheLeftSignalByPosition) {
 
 TEST(MpegReader, FindsTheFirstFrameAfterLeadingBytesAndTags) {
     const Bytes frames = Tone(6);
-    const Bytes plain = Decode(frames);
+    const Bytes plain = ReadPcm(frames);
     ASSERT_TRUE(AnySound(plain));
     // Bytes below 0xFF (an ID3-like block) are skipped.
-    EXPECT_TRUE(Decode(Bytes(300, '\x41') + frames) == plain);
+    EXPECT_TRUE(ReadPcm(Bytes(300, '\x41') + frames) == plain);
     // An ID3v2 tag is skipped by its size, whatever it holds: a UTF-16 byte
     // order mark and a false header of another layer.
     const Bytes body = Bytes("TIT2\0\0\0\x07\0\0\x01\xFF\xFE", 13) + Bytes("\xFF\xFB\x90\x64", 4) + Bytes(50, '\0');
     const Bytes tag = Bytes("ID3\x03\0\0\0\0\0", 9) + char(body.size()) + body;
-    EXPECT_TRUE(Decode(tag + frames) == plain);
+    EXPECT_TRUE(ReadPcm(tag + frames) == plain);
     // A syncsafe size over 127 and a footer.
     const Bytes big = Bytes("ID3\x04\0\x10\0\0\x01\x10", 10) + Bytes(144, '\xFF') + Bytes("3DI\x04\0\x10\0\0\x01\x10", 10);
-    EXPECT_TRUE(Decode(big + frames) == plain);
+    EXPECT_TRUE(ReadPcm(big + frames) == plain);
     // A tag that claims more than the file holds.
-    EXPECT_EQ(Decode(Bytes("ID3\x03\0\0\0\x7F\0\0", 10) + frames), "refused");
+    EXPECT_EQ(ReadPcm(Bytes("ID3\x03\0\0\0\x7F\0\0", 10) + frames), "refused");
 }
 
 TEST(MpegReader, RefusesOrSkipsHeadersItCannotUse) {
@@ -216,29 +218,29 @@ TEST(MpegReader, RefusesOrSkipsHeadersItCannotUse) {
         BitWriter w;
         PutHeader(&w, r.f);
         const Bytes bad = w.ToBytes(192);
-        EXPECT_EQ(Decode(Repeat(bad, 4)), "refused") << r.what << " as the first header";
+        EXPECT_EQ(ReadPcm(Repeat(bad, 4)), "refused") << r.what << " as the first header";
         // Met between good frames, the header is skipped.
-        EXPECT_EQ(Decode(good + bad + good).size(), 2u * 2304) << r.what << " mid-stream";
+        EXPECT_EQ(ReadPcm(good + bad + good).size(), 2u * 2304) << r.what << " mid-stream";
     }
     // Parameters that change mid-stream (another rate, layer, channel count).
     for (const HeaderFields& other : {Fields(3, 3, 4, 0, mpeg::kModeMono), Fields(3, 2, 4, 1, mpeg::kModeMono),
                                       Fields(3, 3, 4, 1, mpeg::kModeStereo)}) {
         const Bytes tone = ToneLayer1Frame();
         const Bytes mixed = tone + tone + tone + SilentFrame(other) + tone + tone + tone;
-        EXPECT_TRUE(Decode(mixed).substr(0, 2 * 2304) == Decode(Repeat(tone, 6)).substr(0, 2 * 2304));
+        EXPECT_TRUE(ReadPcm(mixed).substr(0, 2 * 2304) == ReadPcm(Repeat(tone, 6)).substr(0, 2 * 2304));
     }
-    EXPECT_EQ(Decode(Bytes(4096, '\xFF')), "refused");
-    EXPECT_EQ(Decode(Bytes()), "refused");
-    EXPECT_EQ(Decode(Bytes("\xFF\xFD", 2)), "refused");
+    EXPECT_EQ(ReadPcm(Bytes(4096, '\xFF')), "refused");
+    EXPECT_EQ(ReadPcm(Bytes()), "refused");
+    EXPECT_EQ(ReadPcm(Bytes("\xFF\xFD", 2)), "refused");
 }
 
 TEST(MpegReader, DamagedCopiesDecodeToTheirEnd) {
     const Bytes file = Tone(30);
-    const Bytes whole = Decode(file);
+    const Bytes whole = ReadPcm(file);
     // Cut anywhere: what is there decodes, the length model never promises
     // more than a block past what the file holds.
     for (size_t cut : {size_t(1000), file.size() / 2 + 7, file.size() - 1}) {
-        const Bytes part = Decode(file.substr(0, cut));
+        const Bytes part = ReadPcm(file.substr(0, cut));
         ASSERT_NE(part, "refused") << cut;
         EXPECT_TRUE(whole.compare(0, 2304, part, 0, 2304) == 0) << cut;
     }
@@ -269,14 +271,14 @@ TEST(MpegReader, VariableBitRateLengthComesFromTheHeaders) {
     Bytes vbr = xing;
     for (int i = 0; i < 10; ++i) vbr += Layer3Frame(0, Layer3ToneData());
     for (int i = 0; i < 20; ++i) vbr += SilentFrame(loud);
-    EXPECT_EQ(Decode(vbr).size(), 31u * 2304);
+    EXPECT_EQ(ReadPcm(vbr).size(), 31u * 2304);
     vbr.replace(4 + 17, 4, "Info");
-    EXPECT_EQ(Decode(vbr).size(), 31u * 2304);
+    EXPECT_EQ(ReadPcm(vbr).size(), 31u * 2304);
     vbr.replace(4 + 17, 4, "None");
     Opened estimated(vbr);
     EXPECT_NE(estimated.slot.GetLength(), 31u * 2304) << "without the table the first frames' rate is taken";
     // Frames of one rate where the model expects padding: counted too.
-    EXPECT_EQ(Decode(Repeat(SilentFrame(Fields(3, 2, 10, 0, mpeg::kModeMono)), 200)).size(), 200u * 2304);
+    EXPECT_EQ(ReadPcm(Repeat(SilentFrame(Fields(3, 2, 10, 0, mpeg::kModeMono)), 200)).size(), 200u * 2304);
 }
 
 TEST(MpegFactory, WaveFilesGoToTheWaveReaderAndWrappedMpegToTheMpegReader) {
@@ -293,7 +295,7 @@ TEST(MpegFactory, WaveFilesGoToTheWaveReaderAndWrappedMpegToTheMpegReader) {
     Opened mpeg(wrapped);
     ASSERT_EQ(mpeg.status, kAudioOk);
     EXPECT_NE(dynamic_cast<CMpegReader*>(mpeg.slot.Get()), nullptr);
-    EXPECT_TRUE(ReadAll(&mpeg.slot, 4096) == Decode(tone));
+    EXPECT_TRUE(ReadAll(&mpeg.slot, 4096) == ReadPcm(tone));
 }
 
 TEST(MpegDecoder, GainMixAndEqualiser) {

@@ -16,7 +16,7 @@ using namespace audio_test;
 
 namespace {
 
-std::string FixtureFolder() {
+std::string MpegFixtureFolder() {
 #ifdef TW_MPEG_FIXTURES
     return TW_MPEG_FIXTURES;
 #else
@@ -24,7 +24,7 @@ std::string FixtureFolder() {
 #endif
 }
 
-struct Entry {
+struct MpegFixture {
     std::string name;
     uint32_t channels = 0, rate = 0, layer = 0;
     std::vector<std::string> extras;
@@ -35,13 +35,13 @@ struct Entry {
     }
 };
 
-std::vector<Entry> Manifest(const std::string& folder) {
-    std::vector<Entry> entries;
+std::vector<MpegFixture> MpegManifest(const std::string& folder) {
+    std::vector<MpegFixture> entries;
     std::istringstream lines(Slurp(folder + "/manifest.txt"));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
-        Entry e;
+        MpegFixture e;
         fields >> e.name >> e.channels >> e.rate >> e.layer;
         std::string extra;
         while (fields >> extra) e.extras.push_back(extra);
@@ -104,17 +104,17 @@ struct Decoding {
 class MpegFixtures : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = FixtureFolder();
+        folder = MpegFixtureFolder();
         if (folder.empty()) GTEST_SKIP() << "an encoder or mpg123 was not found when the tests were configured";
-        entries = Manifest(folder);
+        entries = MpegManifest(folder);
         ASSERT_EQ(entries.size(), 27u) << "the fixture matrix is incomplete";
     }
     std::string folder;
-    std::vector<Entry> entries;
+    std::vector<MpegFixture> entries;
 };
 
 TEST_F(MpegFixtures, EveryFileDecodesAsMpg123Does) {
-    for (const Entry& e : entries) {
+    for (const MpegFixture& e : entries) {
         SCOPED_TRACE(e.name);
         Opened file(Slurp(folder + "/" + e.name));
         ASSERT_EQ(file.status, kAudioOk);
@@ -180,7 +180,7 @@ TEST_F(MpegFixtures, DownSamplingAndMonoMixMatchMpg123sOptions) {
         int downsample, channels;
     } options[] = {{"2to1", 1, 0}, {"4to1", 2, 0}, {"mono", 0, 1}};
     int checked = 0;
-    for (const Entry& e : entries)
+    for (const MpegFixture& e : entries)
         for (const auto& o : options) {
             if (!e.Has(o.extra)) continue;
             SCOPED_TRACE(e.name + " " + o.extra);
@@ -195,7 +195,7 @@ TEST_F(MpegFixtures, DownSamplingAndMonoMixMatchMpg123sOptions) {
 }
 
 TEST_F(MpegFixtures, SeeksLandOnTheReferenceWithAndWithoutExactSeek) {
-    for (const Entry& e : entries) {
+    for (const MpegFixture& e : entries) {
         // Layer III: constant and variable bit rate, MPEG-1 and MPEG-2 (two
         // frames a block), every one leaning on the reservoir.
         static const std::set<std::string> seekable = {"l2_44k_stereo.mp2", "l1_44k_joint.mp1", "l2_22k_joint.mp2",

@@ -19,7 +19,7 @@ struct Layout {
     bool ok = false;
 };
 
-std::vector<int> Decode(const CMsAdpcmLayout& layout, const Bytes& in, uint32_t capacity = 1 << 20) {
+std::vector<int> DecodeAdpcm(const CMsAdpcmLayout& layout, const Bytes& in, uint32_t capacity = 1 << 20) {
     std::vector<uint8_t> out(capacity);
     const uint32_t n = DecodeMsAdpcm(layout, reinterpret_cast<const uint8_t*>(in.data()),
                                      static_cast<uint32_t>(in.size()), out.data(), capacity);
@@ -38,7 +38,7 @@ TEST(MsAdpcm, DecodesHeaderSamplesThenCodesWithAdaptingStep) {
     const Bytes block = AdpcmBlock({0}, {16}, {100}, {50}, "\x17\x80\xF0");
     // 1: 100 + 16 = 116, step 230*16>>8 = 14 -> 16; 7: 116 + 112 = 228, step 614*16>>8 = 38;
     // -8: 228 - 304 = -76, step 114; 0: -76, step 102; -1: -76 - 102 = -178, step 91; 0: -178.
-    EXPECT_EQ(Decode(l.layout, block), (std::vector<int>{50, 100, 116, 228, -76, -76, -178, -178}));
+    EXPECT_EQ(DecodeAdpcm(l.layout, block), (std::vector<int>{50, 100, 116, 228, -76, -76, -178, -178}));
 }
 
 TEST(MsAdpcm, UsesBothCoefficientsAndClampsToSixteenBits) {
@@ -46,9 +46,9 @@ TEST(MsAdpcm, UsesBothCoefficientsAndClampsToSixteenBits) {
     ASSERT_TRUE(l.ok);
     // Predictor 1 (512, -256): 2 x s1 - s2. From 30000, 20000: 40000 -> 32767;
     // then 2 x 32767 - 30000 - 7 x 16 = 35422 -> 32767.
-    EXPECT_EQ(Decode(l.layout, AdpcmBlock({1}, {16}, {30000}, {20000}, "\x09")),
+    EXPECT_EQ(DecodeAdpcm(l.layout, AdpcmBlock({1}, {16}, {30000}, {20000}, "\x09")),
               (std::vector<int>{20000, 30000, 32767, 32767}));
-    EXPECT_EQ(Decode(l.layout, AdpcmBlock({1}, {16}, {-30000}, {-20000}, "\x08")),
+    EXPECT_EQ(DecodeAdpcm(l.layout, AdpcmBlock({1}, {16}, {-30000}, {-20000}, "\x08")),
               (std::vector<int>{-20000, -30000, -32768, -32768}));
 }
 
@@ -58,7 +58,7 @@ TEST(MsAdpcm, StereoCodesAlternateChannels) {
     ASSERT_TRUE(l.ok);
     const Bytes block = AdpcmBlock({0, 2}, {16, 16}, {10, 20}, {1, 2}, "\x21");
     // Left: predictor 0, 10 + 2 x 16 = 42. Right: predictor 2 (0, 0), 0 + 16 = 16.
-    EXPECT_EQ(Decode(l.layout, block), (std::vector<int>{1, 2, 10, 20, 42, 16}));
+    EXPECT_EQ(DecodeAdpcm(l.layout, block), (std::vector<int>{1, 2, 10, 20, 42, 16}));
 }
 
 TEST(MsAdpcm, MonoBlockOf256BytesWith500SamplesGives1000Bytes) {
@@ -66,14 +66,14 @@ TEST(MsAdpcm, MonoBlockOf256BytesWith500SamplesGives1000Bytes) {
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(MsAdpcmDecodedBytes(l.layout, 256), 1000u);
     const Bytes block = AdpcmBlock({0}, {16}, {0}, {0}, Bytes(249, '\x11'));
-    EXPECT_EQ(Decode(l.layout, block).size(), 500u);
+    EXPECT_EQ(DecodeAdpcm(l.layout, block).size(), 500u);
     // Two blocks and a cut third (header and 10 code bytes: 2 + 20 frames).
     const Bytes three = block + block + block.substr(0, 17);
     EXPECT_EQ(MsAdpcmDecodedBytes(l.layout, three.size()), 2044u);
-    EXPECT_EQ(Decode(l.layout, three).size(), 1022u);
+    EXPECT_EQ(DecodeAdpcm(l.layout, three).size(), 1022u);
     // A cut block shorter than its header yields nothing.
     EXPECT_EQ(MsAdpcmDecodedBytes(l.layout, 256 + 6), 1000u);
-    EXPECT_EQ(Decode(l.layout, block + block.substr(0, 6)).size(), 500u);
+    EXPECT_EQ(DecodeAdpcm(l.layout, block + block.substr(0, 6)).size(), 500u);
 }
 
 TEST(MsAdpcm, PredictorPastThePairsEndsTheDecodingAndOutputIsBounded) {
@@ -81,9 +81,9 @@ TEST(MsAdpcm, PredictorPastThePairsEndsTheDecodingAndOutputIsBounded) {
     ASSERT_TRUE(l.ok);
     const Bytes good = AdpcmBlock({0}, {16}, {1}, {2}, "\x00");
     const Bytes bad = AdpcmBlock({7}, {16}, {1}, {2}, "\x00");
-    EXPECT_EQ(Decode(l.layout, good + bad + good).size(), 4u);
+    EXPECT_EQ(DecodeAdpcm(l.layout, good + bad + good).size(), 4u);
     // Never more than the room given: a block that does not fit is not started.
-    EXPECT_EQ(Decode(l.layout, good + good, 12).size(), 4u);
+    EXPECT_EQ(DecodeAdpcm(l.layout, good + good, 12).size(), 4u);
 }
 
 TEST(MsAdpcm, LayoutRefusesHeadersThatWouldIndexPastItsTables) {

@@ -33,7 +33,7 @@ std::string Pattern(uint32_t bytes, uint32_t seed = 1) {
     return s;
 }
 
-std::string Wave(uint32_t channels, uint32_t rate, uint32_t bits, const std::string& data) {
+std::string WaveFile(uint32_t channels, uint32_t rate, uint32_t bits, const std::string& data) {
     return Riff(RiffChunk("fmt ", PcmFormat(channels, rate, bits)) + RiffChunk("data", data));
 }
 
@@ -84,11 +84,11 @@ TEST(SoundLevels, VolumePanAndFrequencyTables) {
 
 TEST(SoundSample, ShortSoundsAreStaticLongOnesStreamThroughA1point2SecondRing) {
     Rig rig;
-    CSoundSample* one = rig.Load(Wave(1, 22050, 16, Pattern(44100)));
+    CSoundSample* one = rig.Load(WaveFile(1, 22050, 16, Pattern(44100)));
     ASSERT_NE(one, nullptr);
     EXPECT_TRUE(one->IsStatic());
     EXPECT_EQ(one->BufferSize(), 44100u);
-    CSoundSample* three = rig.Load(Wave(1, 22050, 16, Pattern(132300)));
+    CSoundSample* three = rig.Load(WaveFile(1, 22050, 16, Pattern(132300)));
     ASSERT_NE(three, nullptr);
     EXPECT_FALSE(three->IsStatic());
     EXPECT_EQ(three->BufferSize(), 52920u);
@@ -103,7 +103,7 @@ TEST(SoundSample, ShortSoundsAreStaticLongOnesStreamThroughA1point2SecondRing) {
 TEST(SoundSample, StaticPlayFillsTheWholeSoundAndEndsByPolling) {
     Rig rig;
     const std::string data = Pattern(4000);
-    CSoundSample* s = rig.Load(Wave(1, 22050, 16, data));
+    CSoundSample* s = rig.Load(WaveFile(1, 22050, 16, data));
     ASSERT_EQ(s->Play(), 1);
     FakeBuffer* b = rig.sound.Secondary();
     ASSERT_NE(b, nullptr);
@@ -123,7 +123,7 @@ TEST(SoundSample, StreamingPlaysTheDataExactlyThenFinishes) {
     for (uint32_t bits : {8u, 16u}) {
         Rig rig;
         const std::string data = Pattern(3 * 22050 * bits / 8);
-        CSoundSample* s = rig.Load(Wave(1, 22050, bits, data));
+        CSoundSample* s = rig.Load(WaveFile(1, 22050, bits, data));
         ASSERT_FALSE(s->IsStatic());
         ASSERT_EQ(s->Play(), 1);
         EXPECT_TRUE(rig.sound.timerRunning);
@@ -143,7 +143,7 @@ TEST(SoundSample, StreamingPlaysTheDataExactlyThenFinishes) {
 TEST(SoundSample, CountedLoopStreamsTheDataTwiceThenCompletes) {
     Rig rig;
     const std::string data = Pattern(10000);
-    CSoundSample* s = rig.Load(Wave(1, 22050, 16, data));
+    CSoundSample* s = rig.Load(WaveFile(1, 22050, 16, data));
     ASSERT_TRUE(s->IsStatic());
     s->SetLoop(1, 2);
     EXPECT_EQ(s->GetLoopCount(), 2);
@@ -168,7 +168,7 @@ TEST(SoundSample, CountedLoopStreamsTheDataTwiceThenCompletes) {
 
 TEST(SoundSample, LostBufferIsRestoredAndRefilledFromAThird) {
     Rig rig;
-    CSoundSample* s = rig.Load(Wave(1, 22050, 16, Pattern(132300)));
+    CSoundSample* s = rig.Load(WaveFile(1, 22050, 16, Pattern(132300)));
     ASSERT_EQ(s->Play(), 1);
     FakeBuffer* b = rig.sound.Secondary();
     std::vector<uint8_t> played;
@@ -188,7 +188,7 @@ TEST(SoundSample, LostBufferIsRestoredAndRefilledFromAThird) {
 TEST(SoundSample, PrimaryFormatIsRaisedToTheFirstSoundsFormat) {
     Rig rig;
     rig.sound.Primary()->format = CAudioFormat{1, 1, 22050, 22050, 1, 8, 0};
-    CSoundSample* s = rig.Load(Wave(2, 44100, 16, Pattern(4000)));
+    CSoundSample* s = rig.Load(WaveFile(2, 44100, 16, Pattern(4000)));
     ASSERT_EQ(s->Play(), 1);
     const CAudioFormat& f = rig.sound.Primary()->format;
     EXPECT_EQ(f.channels, 2);
@@ -200,7 +200,7 @@ TEST(SoundSample, PrimaryFormatIsRaisedToTheFirstSoundsFormat) {
 
 TEST(SoundSample, SettingsAreClampedStoredAndAppliedAtPlay) {
     Rig rig;
-    CSoundSample* s = rig.Load(Wave(1, 22050, 16, Pattern(4000)));
+    CSoundSample* s = rig.Load(WaveFile(1, 22050, 16, Pattern(4000)));
     EXPECT_EQ(s->SetVolume(5000), 1);
     EXPECT_EQ(s->GetVolume(), 1000);
     EXPECT_EQ(s->SetVolume(-5), 1);
@@ -226,7 +226,7 @@ TEST(SoundSample, SettingsAreClampedStoredAndAppliedAtPlay) {
 TEST(SoundSample, PositionsAreLimitedAndMoveTheStream) {
     Rig rig;
     const std::string data = Pattern(132300);
-    CSoundSample* s = rig.Load(Wave(1, 22050, 16, data));
+    CSoundSample* s = rig.Load(WaveFile(1, 22050, 16, data));
     EXPECT_EQ(s->SetPositionMs(-1), 1);
     EXPECT_EQ(s->GetPosition(), 0u);
     EXPECT_EQ(s->SetPosition(999999), 1);
@@ -247,7 +247,7 @@ TEST(SoundSample, PositionsAreLimitedAndMoveTheStream) {
 
 TEST(SoundSample, ThreeDSettingsWaitForTheBufferAndStereoFallsBackToPlain) {
     Rig rig(1);
-    CSoundSample* mono = rig.Load(Wave(1, 22050, 16, Pattern(4000)), 1);
+    CSoundSample* mono = rig.Load(WaveFile(1, 22050, 16, Pattern(4000)), 1);
     EXPECT_EQ(mono->SetConeAngles(30, 90), 1);
     EXPECT_EQ(mono->SetDistances(0.5f, 2e9f), 1);
     float lo = 0, hi = 0;
@@ -260,7 +260,7 @@ TEST(SoundSample, ThreeDSettingsWaitForTheBufferAndStereoFallsBackToPlain) {
     EXPECT_EQ(mono->Set3DPosition(1, 2, 3), 1);
     EXPECT_TRUE(rig.sound.calls.Has("pos 1.000000 2.000000 3.000000"));
 
-    CSoundSample* stereo = rig.Load(Wave(2, 22050, 16, Pattern(4000)), 1);
+    CSoundSample* stereo = rig.Load(WaveFile(2, 22050, 16, Pattern(4000)), 1);
     ASSERT_EQ(stereo->Play(), 1);
     EXPECT_EQ(rig.sound.Secondary()->flags, 0x180E0u | kSoundBufferStatic);
     EXPECT_EQ(stereo->Wants3D(), 0);
@@ -270,7 +270,7 @@ TEST(SoundSample, ThreeDSettingsWaitForTheBufferAndStereoFallsBackToPlain) {
 
 TEST(SoundSample, ThreeDWithoutAListenerDegradesToPlain) {
     Rig plain(0);
-    CSoundSample* s = plain.Load(Wave(1, 22050, 16, Pattern(4000)), 1);
+    CSoundSample* s = plain.Load(WaveFile(1, 22050, 16, Pattern(4000)), 1);
     ASSERT_EQ(s->Play(), 1);
     EXPECT_EQ(s->Wants3D(), 0);
     EXPECT_EQ(plain.sound.Secondary()->flags, 0x180E0u | kSoundBufferStatic);
@@ -278,7 +278,7 @@ TEST(SoundSample, ThreeDWithoutAListenerDegradesToPlain) {
 
 TEST(SoundSample, EmptySoundDoesNotPlay) {
     Rig rig;
-    CSoundSample* s = rig.Load(Wave(1, 22050, 16, ""));
+    CSoundSample* s = rig.Load(WaveFile(1, 22050, 16, ""));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Play(), 0);
     EXPECT_EQ(s->IsPlaying(), 0);
@@ -290,7 +290,7 @@ TEST(SoundSample, EmptySoundDoesNotPlay) {
 
 TEST(SoundSample, CallsAfterReleaseAllSoundDevicesRecreateTheDevice) {
     Rig rig;
-    CSoundSample* s = rig.Load(Wave(1, 22050, 16, Pattern(132300)));
+    CSoundSample* s = rig.Load(WaveFile(1, 22050, 16, Pattern(132300)));
     ASSERT_EQ(s->Play(), 1);
     ReleaseAllSoundDevices();
     EXPECT_EQ(rig.sound.device, nullptr);
@@ -325,7 +325,7 @@ public:
 TEST(SoundSample, WaveExportIsTheHeaderAndTheData) {
     Rig rig;
     const std::string data = Pattern(1000);
-    CSoundSample* s = rig.Load(Wave(1, 22050, 16, data));
+    CSoundSample* s = rig.Load(WaveFile(1, 22050, 16, data));
     EXPECT_EQ(s->GetWaveFileSize(), 1044u);
     CaptureStream out;
     EXPECT_EQ(s->SaveAsWave(&out), 1);
@@ -354,7 +354,7 @@ TEST(SoundSample, ServiceAgainstChangesOnAnotherThreadNeitherDeadlocksNorRaces) 
     {
         Rig rig;
         std::vector<CSoundSample*> samples;
-        for (int i = 0; i < 3; ++i) samples.push_back(rig.Load(Wave(1, 22050, 16, Pattern(132300, i))));
+        for (int i = 0; i < 3; ++i) samples.push_back(rig.Load(WaveFile(1, 22050, 16, Pattern(132300, i))));
         std::atomic<bool> stop{false};
         std::thread ticker([&] {
             while (!stop) {

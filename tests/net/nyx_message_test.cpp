@@ -3,6 +3,7 @@
 #include "net/nyx_link.h"
 #include "net/nyx_message.h"
 #include "net/nyx_message_queue.h"
+#include "tests/net/wire_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,13 @@ CNyxMessage Bytes(const std::string& s) {
     return m;
 }
 
-std::string Held(const CNyxMessage& m) {
-    return m.GetData() ? std::string(reinterpret_cast<const char*>(m.GetData()), m.GetLength()) : std::string();
-}
-
 TEST(NyxMessage, PutsLittleEndianAndReadsZeroOutsideTheBytes) {
     CNyxMessage m;
     m.PutByte(0xAB);
     m.PutU16(0x1234);
     m.PutU32(0xDEADBEEF);
     m.AppendText("hi");
-    EXPECT_EQ(Held(m), std::string("\xAB\x34\x12\xEF\xBE\xAD\xDE" "hi", 9));
+    EXPECT_EQ(wire::MessageBytes(m), std::string("\xAB\x34\x12\xEF\xBE\xAD\xDE" "hi", 9));
     EXPECT_EQ(m.GetU16(1), 0x1234);
     EXPECT_EQ(m.GetU32(3), 0xDEADBEEFu);
     // Any value whose bytes are not all present reads as 0.
@@ -67,7 +64,7 @@ TEST(NyxMessage, RemoveKeepsTheBytesAroundAndIgnoresWhatIsOutside) {
     for (const Case& c : cases) {
         CNyxMessage m = Bytes("abcdef");
         m.Remove(c.pos, c.n);
-        EXPECT_EQ(Held(m), c.after) << c.pos << "," << c.n;
+        EXPECT_EQ(wire::MessageBytes(m), c.after) << c.pos << "," << c.n;
     }
     CNyxMessage emptied = Bytes("abc");
     emptied.Remove(0, 3);
@@ -86,12 +83,12 @@ TEST(NyxMessage, FrontRemovalsThenAppendsKeepTheOrder) {
             m.Remove(0, 2);
             want.erase(0, 2);
         }
-        ASSERT_EQ(Held(m), want) << i;
+        ASSERT_EQ(wire::MessageBytes(m), want) << i;
     }
     CNyxMessage copy = m;
     m.Set("xy", 2);
-    EXPECT_EQ(Held(m), "xy");
-    EXPECT_EQ(Held(copy), want);
+    EXPECT_EQ(wire::MessageBytes(m), "xy");
+    EXPECT_EQ(wire::MessageBytes(copy), want);
     m.Set("ignored", 0);
     EXPECT_EQ(m.GetLength(), 0);
 }

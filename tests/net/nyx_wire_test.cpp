@@ -24,10 +24,6 @@ NyxFields F(uint8_t type) {
     return f;
 }
 
-std::string Held(const CNyxMessage& m) {
-    return std::string(reinterpret_cast<const char*>(m.GetData()), static_cast<size_t>(m.GetLength()));
-}
-
 void ExpectSame(const NyxFields& a, const NyxFields& b) {
     EXPECT_EQ(a.type, b.type);
     EXPECT_EQ(a.kind, b.kind);
@@ -98,7 +94,7 @@ TEST(NyxWire, EveryStreamMessageMatchesItsBytesBothWays) {
         SCOPED_TRACE(g.name);
         CNyxMessage built;
         ASSERT_TRUE(BuildNyxStream(g.from, g.fields, built));
-        EXPECT_EQ(Held(built), g.bytes);
+        EXPECT_EQ(wire::MessageBytes(built), g.bytes);
 
         // Parsed back with a following message behind it, which stays unread.
         CNyxMessage in;
@@ -134,7 +130,7 @@ TEST(NyxWire, EveryDatagramMatchesItsBytesBothWays) {
         SCOPED_TRACE(g.name);
         CNyxMessage built;
         ASSERT_TRUE(BuildNyxDatagram(g.fields, built));
-        EXPECT_EQ(Held(built), g.bytes);
+        EXPECT_EQ(wire::MessageBytes(built), g.bytes);
         NyxFields parsed;
         ASSERT_TRUE(ParseNyxDatagram(built.GetData(), built.GetLength(), &parsed));
         ExpectSame(parsed, g.fields);

@@ -7,6 +7,7 @@
 // force at each draw, and the vertices drawn.
 #include "direct3d_fake_system.h"
 #include "software_scene.h"
+#include "windowed_mode.h"
 
 #include "engine3d/camera_view.h"
 #include "engine3d/material.h"
@@ -27,10 +28,6 @@
 namespace {
 
 using namespace d3d;
-
-constexpr int32_t kWindowedDepth =
-    int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth | LRenderAPICLBK::kDepthBuffer);
-int g_window;
 
 class Direct3DDrawing : public ::testing::Test {
 protected:

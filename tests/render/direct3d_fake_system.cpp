@@ -6,7 +6,7 @@ namespace {
 
 FakeDirect3D& F() { return *FakeDirect3D::current; }
 
-int32_t Result(const char* name) { return F().Fails(name) ? kD3DFail : 0; }
+int32_t ResultOf(const char* name) { return F().Fails(name) ? kD3DFail : 0; }
 
 int32_t VisitAll(const std::vector<LD3DPixelFormat>& formats, LD3DFormatVisitor visit, void* context,
                  int32_t* visited = nullptr) {
@@ -34,8 +34,8 @@ FakeDirect3D::FakeDirect3D() {
                       {32, kPixelRGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0},
                       {32, kPixelRGB | kPixelAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
     LRenderAPI_Direct3D::system = {
-        [](void*, void*, uint32_t) { return Result("setCooperativeLevel"); },
-        [](void*, int32_t, int32_t, int32_t) { return Result("setDisplayMode"); },
+        [](void*, void*, uint32_t) { return ResultOf("setCooperativeLevel"); },
+        [](void*, int32_t, int32_t, int32_t) { return ResultOf("setDisplayMode"); },
         [](void*) { return ++F().restores, 0; },
         [](void*) { return F().displayBits; },
         [](void*, const LD3DSurfaceRequest& r, void** s) {
@@ -48,7 +48,7 @@ FakeDirect3D::FakeDirect3D() {
         [](void*, void*, void** c) { return F().Out("createClipper", c); },
         [](void* object) { F().live.erase(object); },
         [](void*, uint32_t, void** a) { return F().Out("attachedSurface", a); },
-        [](void*, void*) { return Result("addAttachedSurface"); },
+        [](void*, void*) { return ResultOf("addAttachedSurface"); },
         [](void*, void*) { return 0; },
         [](void*, LD3DSurfaceInfo* info) {
             ++F().locks;

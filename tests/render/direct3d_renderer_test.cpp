@@ -4,6 +4,7 @@
 // told to keep, lost surfaces, the clipper's lifetime and the texture
 // formats it lists.
 #include "direct3d_fake_system.h"
+#include "windowed_mode.h"
 #include "render/direct3d/device_states.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int32_t kWindowed = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth);
-constexpr int32_t kWindowedDepth = kWindowed | int32_t(LRenderAPICLBK::kDepthBuffer);
-int g_window;
 
 LRenderAPI_Direct3D* Make(FakeDirect3DDriver& driver, bool withWindow = true) {
     auto* r = static_cast<LRenderAPI_Direct3D*>(driver.CreateRenderAPI(nullptr));

@@ -3,6 +3,7 @@
 // the surface it asks for, the rows it writes at the surface's own pitch,
 // and what a failed lock or a depth no format has leaves behind.
 #include "direct3d_fake_system.h"
+#include "windowed_mode.h"
 #include "render/direct3d/device_states.h"
 #include "render/direct3d/direct3d_texture.h"
 #include "render/direct3d/texture_pixels.h"
@@ -13,9 +14,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int32_t kWindowed = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth);
-int g_window;
 
 struct ActiveRenderer {
     FakeDirect3D fake;

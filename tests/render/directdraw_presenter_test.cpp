@@ -4,6 +4,7 @@
 // starts with, and that no surface or clipper outlives its set-up.
 #include "render/directdraw/directdraw_presenter.h"
 #include "render/driver.h"
+#include "windowed_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +88,6 @@ struct Driver : LAPI_DirectX {
         directDraw2 = system;
     }
 };
-
-constexpr int32_t kWindowed = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth);
-int g_window;
 
 TEST(DirectDrawPresenter, ErrorCodes) {
     FakeDirectDraw fake;

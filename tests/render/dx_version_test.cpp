@@ -59,12 +59,12 @@ private:
     int ddraw = 0, dinput = 0, object = 0, surface = 0;
 };
 
-struct Result {
+struct ProbedVersion {
     uint32_t version, platform;
 };
 
-Result Probe(FakeDirectX& fake, LDirectXCache& cache) {
-    Result r{0xDEAD, 0xDEAD};
+ProbedVersion Probe(FakeDirectX& fake, LDirectXCache& cache) {
+    ProbedVersion r{0xDEAD, 0xDEAD};
     ProbeDirectXVersion(fake, cache, &r.version, &r.platform);
     return r;
 }
@@ -107,7 +107,7 @@ TEST(DirectXVersion, EachStepsFailureAndWhatItCaches) {
         FakeDirectX fake;
         c.setUp(fake);
         LDirectXCache cache;
-        const Result r = Probe(fake, cache);
+        const ProbedVersion r = Probe(fake, cache);
         EXPECT_EQ(r.version, c.version) << c.name;
         EXPECT_EQ(r.platform, c.platform) << c.name;
         EXPECT_EQ(cache.version, c.cachedVersion) << c.name;
@@ -133,7 +133,7 @@ TEST(DirectXVersion, LaterCallsAgreeWithTheFirst) {
     FakeDirectX full;
     LDirectXCache fullCache;
     Probe(full, fullCache);
-    const Result again = Probe(full, fullCache);
+    const ProbedVersion again = Probe(full, fullCache);
     EXPECT_EQ(again.version, 0x600u);
     EXPECT_EQ(again.platform, 2u);
     EXPECT_EQ(full.versionQueries, 1);
@@ -145,7 +145,7 @@ TEST(DirectXVersion, WithoutDDrawThe9xFamilyProbesAgainEachCall) {
     fake.hasDDraw = false;
     LDirectXCache cache;
     for (int i = 0; i < 3; ++i) {
-        const Result r = Probe(fake, cache);
+        const ProbedVersion r = Probe(fake, cache);
         EXPECT_EQ(r.version, 0u);
         EXPECT_EQ(r.platform, 0u);
     }

@@ -345,7 +345,7 @@ float Area(L3DPoint* const* p, int n) {
 
 const uint32_t kBits[6] = {2, 4, 8, 16, 32, 64};
 
-bool Inside(const TestView& view, const double* p) {
+bool InsideAllPlanes(const TestView& view, const double* p) {
     for (uint32_t bit : kBits) {
         const float* n = view.Plane(bit);
         if (n[0] * p[0] + n[1] * p[1] + n[2] * p[2] < n[3]) return false;
@@ -463,7 +463,7 @@ TEST(PolygonClipping, RandomPolygonsAgainstRandomFrusta) {
                     const double x = (i + 1.0 / 3) / steps, y = (j + 1.0 / 3) / steps;
                     const double q[3] = {a[0] + x * ab[0] + y * ac[0], a[1] + x * ab[1] + y * ac[1],
                                          a[2] + x * ab[2] + y * ac[2]};
-                    in += Inside(s.view, q);
+                    in += InsideAllPlanes(s.view, q);
                     ++all;
                 }
             insideArea += area * in / all;

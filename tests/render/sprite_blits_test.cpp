@@ -2,6 +2,7 @@
 // keys, blends, empty rows, the wrap of scaled textures, clipping and the
 // flag combinations.
 #include "software_fixture.h"
+#include "texture_maker.h"
 
 #include "engine3d/camera.h"
 #include "engine3d/sprite.h"
@@ -14,20 +15,6 @@
 #include <functional>
 
 namespace {
-
-int32_t Bytes(int32_t depth) { return (depth + 1) / 8; }
-
-std::unique_ptr<LTexture> MakeTexture(int32_t w, int32_t h, int32_t depth,
-                                      const std::function<uint32_t(int32_t, int32_t)>& value) {
-    std::unique_ptr<LTexture> t(new LTexture(nullptr, "t", nullptr));
-    EXPECT_EQ(t->BindCamera(nullptr, w, h, depth), 0);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t v = value(x, y);
-            std::memcpy(t->GetPixels() + y * t->GetPitch() + x * Bytes(depth), &v, size_t(Bytes(depth)));
-        }
-    return t;
-}
 
 // A renderer with a driver (for the work polygon) in a world, a camera over
 // a 16 x 12 target.
@@ -58,7 +45,7 @@ struct SpriteFixture : ::testing::Test {
         s.SetCorner(3, x0, y1, 0, v1);
     }
     bool Untouched(int32_t x, int32_t y, uint8_t fill = 0x11) const {
-        for (int32_t b = 0; b < Bytes(target->depth); ++b)
+        for (int32_t b = 0; b < PixelBytes(target->depth); ++b)
             if (target->At(x, y)[b] != fill) return false;
         return true;
     }

@@ -5,6 +5,7 @@
 // past them is an ASan finding; texels that only hidden pixels would read are
 // poisoned.
 #include "software_fixture.h"
+#include "texture_maker.h"
 
 #include "engine3d/texture.h"
 #include "render/software/span_fillers.h"
@@ -29,29 +30,13 @@
 
 namespace {
 
-int32_t Bytes(int32_t depth) { return (depth + 1) / 8; }
-
-// A w x h texture of the depth; texel (x, y) holds the low bytes of
-// value(x, y) in memory order.
-std::unique_ptr<LTexture> MakeTexture(int32_t w, int32_t h, int32_t depth,
-                                      const std::function<uint32_t(int32_t, int32_t)>& value) {
-    std::unique_ptr<LTexture> t(new LTexture(nullptr, "t", nullptr));
-    EXPECT_EQ(t->BindCamera(nullptr, w, h, depth), 0);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t v = value(x, y);
-            std::memcpy(t->GetPixels() + y * t->GetPitch() + x * Bytes(depth), &v, size_t(Bytes(depth)));
-        }
-    return t;
-}
-
 // Texel value of column x and row y, distinct in every format's low bits
 // and never the default key (0).
 uint32_t Coded(int32_t x, int32_t y) { return uint32_t(x & 0x1F) | 0x20u | uint32_t(y & 0x1F) << 8 | 0xC0000000u; }
 
 // The texel's bytes as the frame holds them after a plain copy.
 uint32_t AsPixel(uint32_t texel, int32_t depth) {
-    return depth == 32 ? texel : texel & ((1u << (8 * Bytes(depth))) - 1);
+    return depth == 32 ? texel : texel & ((1u << (8 * PixelBytes(depth))) - 1);
 }
 
 // A textured rectangle with texel coordinates given directly (scale 1,
@@ -110,7 +95,7 @@ TEST_P(TexturedDepths, EntriesCopyTheTexelUnderEachPixel) {
             for (int32_t x = 0; x < 8; ++x) {
                 uint32_t expected = AsPixel(Coded(x, y), d);
                 if (d == 32 && !whole) expected &= 0xFFFFFF;
-                if (blended) expected = HalfOverBlack(tex->GetPixels() + y * tex->GetPitch() + x * Bytes(d), d);
+                if (blended) expected = HalfOverBlack(tex->GetPixels() + y * tex->GetPitch() + x * PixelBytes(d), d);
                 ASSERT_EQ(r.Pixel(x, y), expected) << "entry " << entry << " at " << x << "," << y;
                 ASSERT_EQ(r.Depth(x, y), int32_t(0.5f * 8388608.0f));
             }

@@ -96,7 +96,7 @@ struct TrueShadow : ::testing::Test {
 };
 
 // Signed distance in pixels of (x, y) from a convex outline: positive inside.
-float Inside(const std::vector<Xz>& outline, float x, float y) {
+float SignedDistanceInside(const std::vector<Xz>& outline, float x, float y) {
     float area = 0.0f;
     for (size_t i = 0; i < outline.size(); ++i) {
         const Xz& a = outline[i];
@@ -139,7 +139,7 @@ TEST_F(TrueShadow, QuadAndTriangleShadowsCoverTheirOutlineOnly) {
         int inside = 0, outside = 0, wrong = 0, bare = 0;
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x) {
-                const float d = Inside(outline, float(x), float(y));
+                const float d = SignedDistanceInside(outline, float(x), float(y));
                 if (std::fabs(d) < kGuard) continue;
                 const size_t at = size_t(y) * size_t(target.pitch) + size_t(x) * 4;
                 for (int c = 0; c < 3; ++c) {

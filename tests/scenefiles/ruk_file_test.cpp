@@ -25,18 +25,6 @@
 
 namespace {
 
-std::string NameOf(const L3DObject* object) {
-    char name[256];
-    object->GetName(name, sizeof name);
-    return name;
-}
-
-std::string NameOf(const LMaterial* material) {
-    char name[256];
-    material->GetName(name, sizeof name);
-    return name;
-}
-
 int32_t CountMaterialsNamed(L3DWorld& world, const char* name) {
     int32_t n = 0;
     for (LMaterial* m = world.GetMaterialList().FindByName(name); m; m = world.GetMaterialList().FindNextByName(m, name))
@@ -50,8 +38,8 @@ L3DObject* ClusterMesh(L3DWorld& world, const char* name) {
     return nullptr;
 }
 
-struct Loaded {
-    explicit Loaded(const char* version, uint32_t flags = 0xEFE) : text(FullScene(version)) {
+struct LoadedRukScene {
+    explicit LoadedRukScene(const char* version, uint32_t flags = 0xEFE) : text(FullScene(version)) {
         const std::string folder = SceneFixtureFolder();
         if (!folder.empty()) g.world.GetTextureList().SetSearchPath(folder.c_str());
         LRukFile reader;
@@ -66,7 +54,7 @@ struct Loaded {
 }  // namespace
 
 TEST(RukFile, WholeSceneWithEveryKindOfSection) {
-    Loaded l("1068708661");
+    LoadedRukScene l("1068708661");
     ASSERT_EQ(l.result, 1);
     L3DWorld& world = l.g.world;
 
@@ -190,7 +178,7 @@ TEST(RukFile, WholeSceneWithEveryKindOfSection) {
 
 TEST(RukFile, TexturesFromImageFiles) {
     if (SceneFixtureFolder().empty()) GTEST_SKIP() << "ImageMagick made no texture images";
-    Loaded l("1068708661");
+    LoadedRukScene l("1068708661");
     ASSERT_EQ(l.result, 1);
     LTexture* sky = l.g.world.GetTextureList().FindByName("Sky");
     ASSERT_NE(sky, nullptr);
@@ -218,7 +206,7 @@ TEST(RukFile, VersionGate) {
     const bool textures = !SceneFixtureFolder().empty();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        Loaded l(c.version);
+        LoadedRukScene l(c.version);
         EXPECT_EQ(l.result, c.accepted);
         TextStream probe(FullScene(c.version));
         EXPECT_EQ(IsRukFile(&probe.stream), c.accepted);
@@ -237,7 +225,7 @@ TEST(RukFile, VersionGate) {
 }
 
 TEST(RukFile, LoadFlagsSelectWhatIsCreated) {
-    Loaded l("1068708661", LRukFile::kLoadDynamic);
+    LoadedRukScene l("1068708661", LRukFile::kLoadDynamic);
     ASSERT_EQ(l.result, 1);
     L3DWorld& world = l.g.world;
     EXPECT_NE(world.FindObject("Robot"), nullptr);

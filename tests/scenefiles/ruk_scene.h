@@ -1,6 +1,8 @@
 #pragma once
 // Text scenes written for the tests from the format's tables, and a world
 // over real vertices and polygons to load them into.
+#include "engine3d/material.h"
+#include "engine3d/object.h"
 #include "engine3d/world.h"
 #include "runtime/io/memory_stream.h"
 #include "tests/engine3d/engine_fixture.h"
@@ -15,6 +17,19 @@ inline std::string RukText(std::initializer_list<const char*> lines) {
         text += "\r\n";
     }
     return text;
+}
+
+// The names of loaded elements, to find and compare them by.
+inline std::string NameOf(const L3DObject* object) {
+    char name[256];
+    object->GetName(name, sizeof name);
+    return name;
+}
+
+inline std::string NameOf(const LMaterial* material) {
+    char name[256];
+    material->GetName(name, sizeof name);
+    return name;
 }
 
 struct GeometryWorld {

@@ -37,12 +37,6 @@ std::string Golden(const char* name) {
     return path;
 }
 
-std::string NameOf(const L3DObject* object) {
-    char name[256];
-    object->GetName(name, sizeof name);
-    return name;
-}
-
 // One line per fact of an element, in list order: two worlds describe
 // alike when they hold the same scene.
 struct Description {

@@ -20,12 +20,6 @@
 
 namespace {
 
-std::string NameOf(const LMaterial* material) {
-    char name[256];
-    material->GetName(name, sizeof name);
-    return name;
-}
-
 // An object of that name anywhere in the trees of the world.
 L3DObject* FindInTree(L3DObject* object, const char* name) {
     if (object->GetNameText() != nullptr && std::string(object->GetNameText()) == name) return object;
@@ -35,8 +29,8 @@ L3DObject* FindInTree(L3DObject* object, const char* name) {
     return nullptr;
 }
 
-struct Loaded {
-    explicit Loaded(const std::string& bytes) : text(bytes) {
+struct Loaded3ds {
+    explicit Loaded3ds(const std::string& bytes) : text(bytes) {
         L3dsFile reader;
         result = reader.Load(&g.world, &text.stream, nullptr, &stats);
     }
@@ -192,7 +186,7 @@ TEST(TdsFile, MeshesMaterialsAndLights) {
 TEST(TdsFile, EditorDataEdgeCases) {
     // Materials only: materials, no objects.
     {
-        Loaded l(TdsFile(MaterialChunk("Paint", 1, 2, 3, 0, 2, false)));
+        Loaded3ds l(TdsFile(MaterialChunk("Paint", 1, 2, 3, 0, 2, false)));
         EXPECT_EQ(l.result, 1);
         EXPECT_EQ(l.g.world.GetObjectCount(), 0);
         EXPECT_NE(l.g.world.GetMaterialList().FindByName("Paint"), nullptr);
@@ -207,8 +201,8 @@ TEST(TdsFile, EditorDataEdgeCases) {
         mesh.groups = {{"Twin", {0, 1}}};
         TdsBytes m;
         WriteTdsMesh(m, mesh);
-        Loaded l(TdsFile(MaterialChunk("Twin", 255, 0, 0, 0, 2, false) + MaterialChunk("Twin", 0, 255, 0, 0, 2, false) +
-                         m.bytes));
+        Loaded3ds l(TdsFile(MaterialChunk("Twin", 255, 0, 0, 0, 2, false) +
+                            MaterialChunk("Twin", 0, 255, 0, 0, 2, false) + m.bytes));
         ASSERT_EQ(l.result, 1);
         L3DObject* tile = l.Object("Tile");
         ASSERT_NE(tile, nullptr);
@@ -237,7 +231,7 @@ TEST(TdsFile, EditorDataEdgeCases) {
         TdsBytes m;
         WriteTdsMesh(m, bare);
         WriteTdsMesh(m, empty);
-        Loaded l(TdsFile(m.bytes));
+        Loaded3ds l(TdsFile(m.bytes));
         ASSERT_EQ(l.result, 1);
         ASSERT_NE(l.Object("Bare"), nullptr);
         EXPECT_EQ(l.Object("Bare")->GetPoints()->GetCount(), 4);
@@ -254,7 +248,7 @@ TEST(TdsFile, EditorDataEdgeCases) {
         m.bytes += std::string(256, 'n');
         m.Open(0x4100).Open(0x4110).U16(1).F32(1).F32(2).F32(3).Close().Close();
         m.Open(0x4010).Close().Close();
-        Loaded l(TdsFile(m.bytes));
+        Loaded3ds l(TdsFile(m.bytes));
         ASSERT_EQ(l.result, 1);
         ASSERT_EQ(l.g.world.GetObjectCount(), 1);
         L3DObject* object = l.g.world.GetObject(0);
@@ -267,7 +261,7 @@ TEST(TdsFile, EditorDataEdgeCases) {
         std::string lights;
         for (float range : {nan, 1e30f, -1e30f})
             lights += LightChunk("L", 0, 0, 0, TdsBytes().Open(0x465B).F32(range).Close().bytes);
-        Loaded l(TdsFile(lights));
+        Loaded3ds l(TdsFile(lights));
         ASSERT_EQ(l.g.world.GetLightList().GetCount(), 3);
         EXPECT_EQ(l.g.world.GetLightList().GetAt(0)->GetRadius(), 0);
         EXPECT_EQ(l.g.world.GetLightList().GetAt(1)->GetRadius(), INT32_MAX);
@@ -302,7 +296,7 @@ TEST(TdsFile, ProbeAndIdentification) {
         }
     }
     // Not a main chunk at all: nothing loaded, nothing failed.
-    Loaded other(std::string("not a mesh file"));
+    Loaded3ds other(std::string("not a mesh file"));
     EXPECT_EQ(other.result, 1);
     EXPECT_EQ(other.g.world.GetObjectCount(), 0);
 }
@@ -313,7 +307,7 @@ TEST(TdsFile, BadChunksEndTheLoadAndKeepWhatWasRead) {
     WriteTdsMesh(two, Square("Second"));
     const std::string whole = TdsFile(two.bytes);
     {
-        Loaded l(whole);
+        Loaded3ds l(whole);
         ASSERT_EQ(l.result, 1);
         ASSERT_EQ(l.g.world.GetObjectCount(), 2);
     }
@@ -321,7 +315,7 @@ TEST(TdsFile, BadChunksEndTheLoadAndKeepWhatWasRead) {
     // holds no file), and the objects made before the cut stay.
     int32_t previous = 0;
     for (size_t n = 0; n < whole.size(); ++n) {
-        Loaded l(whole.substr(0, n));
+        Loaded3ds l(whole.substr(0, n));
         SCOPED_TRACE(n);
         EXPECT_EQ(l.result, n < 2 ? 1 : 0);
         EXPECT_GE(l.g.world.GetObjectCount(), previous);
@@ -346,7 +340,7 @@ TEST(TdsFile, BadChunksEndTheLoadAndKeepWhatWasRead) {
         if (c.length != 0 || std::string(c.what) == "zero")
             for (int i = 0; i < 4; ++i) bad[points + 2 + i] = char(c.length >> (8 * i));
         bad[points + 6] = char(c.count), bad[points + 7] = char(c.count >> 8);
-        Loaded l(bad);
+        Loaded3ds l(bad);
         EXPECT_EQ(l.result, 0);
         // The first mesh's object was made before its points failed.
         EXPECT_EQ(l.g.world.GetObjectCount(), 1);
@@ -403,7 +397,7 @@ TEST(TdsFile, KeyframerNodesTracksAndHierarchy) {
                                   Node(6, "Ping", 7, Tracks({0})) +     // a cycle of two
                                   Node(7, "Pong", 6, Tracks({0})) +
                                   Node(8, "Stray", 300, Tracks({0}));  // no such node
-    Loaded l(TdsFile(m.bytes, keyframer));
+    Loaded3ds l(TdsFile(m.bytes, keyframer));
     ASSERT_EQ(l.result, 1);
     auto* animated = dynamic_cast<L3DObject_Animation*>(l.Object("Object 1"));
     ASSERT_NE(animated, nullptr);
@@ -451,7 +445,7 @@ TEST(TdsFile, KeyframerNodesTracksAndHierarchy) {
     EXPECT_EQ(scale->value[1], 3.0f);
 
     // A still file (one key per track) keeps its objects at the top level.
-    Loaded still(TdsFile(m.bytes, Node(0, "Body", 0xFFFF, Tracks({0})) + Node(1, "Arm", 0, Tracks({0}))));
+    Loaded3ds still(TdsFile(m.bytes, Node(0, "Body", 0xFFFF, Tracks({0})) + Node(1, "Arm", 0, Tracks({0}))));
     ASSERT_EQ(still.result, 1);
     EXPECT_EQ(still.Object("Arm")->GetParent(), nullptr);
     EXPECT_EQ(still.g.world.GetObjectCount(), 6);

@@ -35,12 +35,12 @@
 
 namespace {
 
-constexpr int32_t kWidth = 320, kHeight = 240;
+constexpr int32_t kCameraW = 320, kCameraH = 240;
 
 // A script window as the camera sees one: class 57 with a surface.
-class StandInWindow : public CIBaseClassImpl, public ISurfaceWindow {
+class CameraStandInWindow : public CIBaseClassImpl, public ISurfaceWindow {
 public:
-    StandInWindow(CInterpretor* in, CISurface* surface)
+    CameraStandInWindow(CInterpretor* in, CISurface* surface)
         : CIBaseClassImpl(in, ClassRecordOf(in, kClassWindow), kClassWindow, true), m_surface(surface) {}
     CISurface* GetAttachedSurface() override { return m_surface; }
     void* GetWindowHandle() override { return nullptr; }
@@ -66,7 +66,7 @@ protected:
         SetCurrentWindow(&m_interp, nullptr);
         LoadedInterpreterTest::TearDown();
     }
-    CISurface* NewSurface() { return dynamic_cast<CISurface*>(New(kClassSurface, {kWidth, kHeight, 32})); }
+    CISurface* NewSurface() { return dynamic_cast<CISurface*>(New(kClassSurface, {kCameraW, kCameraH, 32})); }
     CICamera* NewCamera(CIBaseClassImpl* target) {
         auto* camera = dynamic_cast<CICamera*>(New(kClassCamera, {m_world, target}));
         EXPECT_NE(camera, nullptr);
@@ -99,10 +99,10 @@ protected:
         return v->GetTag() == CValue::kObject ? v->GetObject() : nullptr;
     }
     std::vector<uint32_t> Pixels(CISurface* surface) {
-        std::vector<uint32_t> out(size_t(kWidth) * kHeight);
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x)
-                surface->GetPicture()->PixelAt(x, y, &out[size_t(y) * kWidth + size_t(x)]);
+        std::vector<uint32_t> out(size_t(kCameraW) * kCameraH);
+        for (int32_t y = 0; y < kCameraH; ++y)
+            for (int32_t x = 0; x < kCameraW; ++x)
+                surface->GetPicture()->PixelAt(x, y, &out[size_t(y) * kCameraW + size_t(x)]);
         return out;
     }
     static int64_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -134,8 +134,8 @@ TEST_F(CameraTest, TheSceneDrawnInProcessEqualsTheGoldensOfThePackedRuntime) {
         const std::string path = std::string(TW_E2E_CASES) + "/camera-frame/written/" + name;
         auto* golden = dynamic_cast<CISurface*>(New(kClassSurface, {path.c_str()}));
         ASSERT_NE(golden, nullptr) << path;
-        ASSERT_EQ(golden->PictureWidth(), kWidth);
-        ASSERT_EQ(golden->PictureHeight(), kHeight);
+        ASSERT_EQ(golden->PictureWidth(), kCameraW);
+        ASSERT_EQ(golden->PictureHeight(), kCameraH);
         EXPECT_EQ(Differing(frame, Pixels(golden)), 0) << name;
     }
 }
@@ -346,7 +346,7 @@ TEST_F(CameraTest, TheWorldAnswersItsCamerasAndWrapsAnEngineCameraOnDemand) {
     EXPECT_FALSE(camera->IsActive());
     Call(wrapped, kCameraRender);
     EXPECT_GT(Int(wrapped, kCameraGetNPolygons), 0);
-    EXPECT_EQ(Differing(Pixels(other), std::vector<uint32_t>(size_t(kWidth) * kHeight, 0)) > 0, true);
+    EXPECT_EQ(Differing(Pixels(other), std::vector<uint32_t>(size_t(kCameraW) * kCameraH, 0)) > 0, true);
 }
 
 // ---- bad input ----
@@ -407,7 +407,7 @@ TEST_F(CameraTest, TheRenderCameraListFollowsActiveAndBound) {
 TEST_F(CameraTest, ATargetGoingBetweenFramesLeavesTheCameraUnbound) {
     BuildScene();
     CISurface* shown = NewSurface();
-    auto* window = new StandInWindow(&m_interp, shown);
+    auto* window = new CameraStandInWindow(&m_interp, shown);
     CValue holdWindow(window);
     CICamera* camera = NewCamera(window);
     EXPECT_EQ(camera->GetTargetSurface(), shown);
@@ -532,11 +532,12 @@ TEST_F(CameraTest, ABackgroundPictureFillsTheFrame) {
         const std::vector<uint32_t> frame = Pixels(target);
         // Ten pixels a texel: the column where the halves meet may go either way.
         int64_t misplaced = 0;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) {
-                const uint32_t p = frame[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF;
+        for (int32_t y = 0; y < kCameraH; ++y) {
+            for (int32_t x = 0; x < kCameraW; ++x) {
+                const uint32_t p = frame[size_t(y) * kCameraW + size_t(x)] & 0xFFFFFF;
                 const bool isLeft = p == (left & 0xFFFFFF), isRight = p == (right & 0xFFFFFF);
-                misplaced += !(isLeft || isRight) || (x < kWidth / 2 - 5 && !isLeft) || (x >= kWidth / 2 + 5 && !isRight);
+                misplaced += !(isLeft || isRight) || (x < kCameraW / 2 - 5 && !isLeft) ||
+                             (x >= kCameraW / 2 + 5 && !isRight);
             }
         }
         EXPECT_EQ(misplaced, 0);
@@ -581,8 +582,8 @@ TEST_F(CameraTest, AWindowsPictureTakesTheScreensDepthAndClosestMode) {
     LRenderAPICLBK* target = camera->GetRenderTarget()->GetEngineTarget();
     EXPECT_EQ(target->depth, 16);
     ASSERT_NE(target->mode, nullptr);
-    EXPECT_EQ(target->mode->width, kWidth);
-    EXPECT_EQ(target->mode->height, kHeight);
+    EXPECT_EQ(target->mode->width, kCameraW);
+    EXPECT_EQ(target->mode->height, kCameraH);
     EXPECT_EQ(int32_t(target->mode->depth), 16);
     Call(camera, kCameraRender);
     const std::vector<uint32_t> frame = Pixels(shown);

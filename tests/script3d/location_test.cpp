@@ -549,8 +549,8 @@ TEST_F(GravityTest, ObjectAgainstObjectVerdictsFollowTheCollisionTypes) {
 }
 
 // A world that hands its locations an "OnCollide" handler.
-struct FakeWorld : CILocationWorld {
-    FakeWorld(CIBaseClassImpl* o, CFunctionRecord* h) : object(o), handler(h) {}
+struct CollideHandlerWorld : CILocationWorld {
+    CollideHandlerWorld(CIBaseClassImpl* o, CFunctionRecord* h) : object(o), handler(h) {}
     CIBaseClassImpl* WorldObject() override { return object; }
     CFunctionRecord* CollideHandler() override { return handler; }
     CIBaseClassImpl* object;
@@ -559,7 +559,7 @@ struct FakeWorld : CILocationWorld {
 
 TEST_F(GravityTest, OnCollideReachesTheWorldAndAFullQueueIsKeptForTheRun) {
     CFunctionRecord handler{};
-    FakeWorld world(NewPosition(), &handler);  // any object stands for the World object
+    CollideHandlerWorld world(NewPosition(), &handler);  // any object stands for the World object
     m_wrapper->SetWorld(&world);
     Call(m_wrapper, kPositionSetCollision, {1});
     LPolygon floor(nullptr, 3, nullptr);

@@ -19,7 +19,7 @@
 namespace {
 
 // What the fake back ends list and how often they were made.
-struct FakeWorld {
+struct FakeBackEnds {
     bool available[4] = {true, true, true, true};
     bool creatable[4] = {true, true, true, true};
     int created[4] = {};
@@ -29,7 +29,7 @@ struct FakeWorld {
     // Allocation attempts made to fail once the name has been read.
     int failuresAtCopy = 0;
 };
-FakeWorld g_fake;
+FakeBackEnds g_fake;
 
 // Device d: "Device d" with displays "Display d.0" (windowed) and "Display
 // d.1", display k holding k + 1 modes (depth 8 * (m + 1), width 100 * d + m,
@@ -82,7 +82,7 @@ const LDriverKind kFakeKinds[4] = {
 
 class RenderDriverListTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_fake = FakeWorld(); }
+    void SetUp() override { g_fake = FakeBackEnds(); }
     void TearDown() override { tw::testing::SetAllocFailures(0); }
     L3DRenderAPIRegistry m_registry{kFakeKinds, 4};
 };
@@ -297,7 +297,7 @@ TEST_F(RenderSelectionTest, FallsBackToThePreviousKindThenZeroThenTwoThenThree) 
     };
     for (const Case& c : cases) {
         m_in.Unload();
-        g_fake = FakeWorld();
+        g_fake = FakeBackEnds();
         std::memcpy(g_fake.available, c.available, sizeof c.available);
         ASSERT_EQ(m_in.Load(nullptr, nullptr), 1);
         if (c.previous >= 0) {

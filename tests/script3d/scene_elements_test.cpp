@@ -31,7 +31,7 @@
 namespace {
 
 // A 2 x 2 24-bit BMP.
-void WriteBmp(const std::string& path) {
+void WriteTwoByTwoBmp(const std::string& path) {
     const uint8_t bytes[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
                              0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                              0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0};
@@ -52,7 +52,7 @@ protected:
         ASSERT_NE(m_world, nullptr);
         m_worldHold.SetObject(m_world, 1);
         m_file = std::string(::testing::TempDir()) + "tw_blob_test.bmp";
-        WriteBmp(m_file);
+        WriteTwoByTwoBmp(m_file);
     }
     void TearDown() override {
         std::remove(m_file.c_str());

@@ -34,7 +34,7 @@ using namespace sound_test;
 
 namespace {
 
-constexpr int32_t kWidth = 160, kHeight = 120;
+constexpr int32_t kSpeakerViewW = 160, kSpeakerViewH = 120;
 
 std::string Pcm(uint32_t bytes) {
     std::string s(bytes, '\0');
@@ -105,7 +105,7 @@ protected:
         ASSERT_NE(m_camera, nullptr);
     }
     CISurface* NewSurface() {
-        auto* surface = dynamic_cast<CISurface*>(New(kClassSurface, {kWidth, kHeight, 32}));
+        auto* surface = dynamic_cast<CISurface*>(New(kClassSurface, {kSpeakerViewW, kSpeakerViewH, 32}));
         surface->SetOwnerWindow(nullptr, &m_windowHandle);
         return surface;
     }
@@ -413,7 +413,7 @@ TEST_F(SpeakerTest, TheEngineSoundAndTheWorldsLookupsLeadToTheSameObject) {
     CValue held(speaker);
     EXPECT_EQ(Call(m_world, kWorldGetSpeaker, {0})->GetObject(), speaker);
     Call(m_camera, kCameraRender);  // picking works on the drawn frame
-    EXPECT_EQ(Call(m_camera, kCameraFindObjectAt, {kWidth / 2, kHeight / 2, 32})->GetObject(), speaker);
+    EXPECT_EQ(Call(m_camera, kCameraFindObjectAt, {kSpeakerViewW / 2, kSpeakerViewH / 2, 32})->GetObject(), speaker);
     EXPECT_EQ(Call(m_world, kWorldGetSpeaker, {"tone"})->GetObject(), speaker);
 
     // An engine sound without a speaker gets one, loading its sample by name.

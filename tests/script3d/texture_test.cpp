@@ -22,7 +22,7 @@ namespace {
 
 // A 24-bit BMP of width x height whose pixel (x, y) is (r = x * 40, g = y *
 // 40, b = 200), rows stored bottom-up as the format has them.
-void WriteBmp(const std::string& path, int32_t width, int32_t height) {
+void WriteGradientBmp(const std::string& path, int32_t width, int32_t height) {
     const int32_t pitch = (width * 3 + 3) & ~3;
     std::vector<uint8_t> b;
     auto put = [&b](uint32_t v, int n) {
@@ -82,7 +82,7 @@ protected:
         // Textures at 32 bits, so that pixels can be read back as written.
         m_world->GetEngineWorld()->SetColourDepth(32);
         m_file = std::string(::testing::TempDir()) + "tw_texture_test.bmp";
-        WriteBmp(m_file, 4, 2);
+        WriteGradientBmp(m_file, 4, 2);
     }
     void TearDown() override {
         std::remove(m_file.c_str());

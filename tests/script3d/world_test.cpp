@@ -27,9 +27,9 @@
 namespace {
 
 // A script window as the world sees one: class 57 with a surface.
-class StandInWindow : public CIBaseClassImpl, public ISurfaceWindow {
+class WorldStandInWindow : public CIBaseClassImpl, public ISurfaceWindow {
 public:
-    StandInWindow(CInterpretor* in, CISurface* surface)
+    WorldStandInWindow(CInterpretor* in, CISurface* surface)
         : CIBaseClassImpl(in, ClassRecordOf(in, kClassWindow), kClassWindow, false), m_surface(surface) {}
     CISurface* GetAttachedSurface() override { return m_surface; }
     void* GetWindowHandle() override { return nullptr; }
@@ -92,12 +92,12 @@ TEST_F(WorldTest, MadeOnASurfaceAWindowOrTheCurrentWindowElseError98) {
     EXPECT_NE(onSurface->GetRenderTarget(), nullptr);
     EXPECT_EQ(onSurface->GetEngineWorld()->GetRenderTarget(), static_cast<LRenderTargetLink*>(onSurface->GetRenderTarget()));
 
-    StandInWindow window(&m_interp, m_surface);
+    WorldStandInWindow window(&m_interp, m_surface);
     EXPECT_NE(New(kClassWorld, {&window}), nullptr);
     EXPECT_EQ(NewError(kClassWorld), 98);  // no current window
     SetCurrentWindow(&m_interp, &window);
     EXPECT_NE(New(kClassWorld), nullptr);
-    StandInWindow bare(&m_interp, nullptr);  // a window without a surface
+    WorldStandInWindow bare(&m_interp, nullptr);  // a window without a surface
     EXPECT_EQ(NewError(kClassWorld, {&bare}), 98);
 
     EXPECT_EQ(NewError(kClassWorld, {m_surface, New(kClassPosition)}), 14);

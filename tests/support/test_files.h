@@ -42,6 +42,9 @@ private:
     std::vector<std::string> m_files;
 };
 
+// The bytes of a string, for the file and stream helpers.
+inline std::vector<uint8_t> ByteVector(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
 inline bool WriteWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     FileHandle h = CreateFileHandle(name.c_str());
     if (h == kNoFileHandle) return false;

@@ -6,6 +6,7 @@
 #include "media/ci_music_members.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "tests/support/test_files.h"
+#include "empty_song.h"
 #include "registered_mci_driver.h"
 
 #include <windows.h>
@@ -25,8 +26,6 @@ namespace {
 using mci_test::kMciKeys;
 using mci_test::RegisteredDriver;
 
-const std::string kSong = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + "MTrk\0\0\0\4\0\xFF\x2F\0";
-
 class MusicDriverTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
@@ -40,7 +39,7 @@ protected:
         SetEnvironmentVariableA("TW_TEST_MCI_LOG", m_log.c_str());
         SetEnvironmentVariableA("TW_TEST_MCI_DELAY", "120");
         m_song = m_folder.File("song.mid");
-        ASSERT_TRUE(WriteWholeFile(m_song, std::vector<uint8_t>(kSong.begin(), kSong.end())));
+        ASSERT_TRUE(WriteWholeFile(m_song, ByteVector(kEmptySong)));
     }
     void TearDown() override {
         LoadedInterpreterTest::TearDown();

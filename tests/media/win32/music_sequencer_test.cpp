@@ -7,6 +7,7 @@
 #include "media/interpreter_mci.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "tests/support/test_files.h"
+#include "empty_song.h"
 
 #include <windows.h>
 
@@ -17,13 +18,11 @@
 
 namespace {
 
-const std::string kSong = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + "MTrk\0\0\0\4\0\xFF\x2F\0";
-
 using MusicSequencer = LoadedInterpreterTest;
 
 TEST_F(MusicSequencer, PlayWithoutAMidiDeviceLeavesTheSongStopped) {
     TestFolder folder;
-    ASSERT_TRUE(WriteWholeFile(folder.File("song.mid"), std::vector<uint8_t>(kSong.begin(), kSong.end())));
+    ASSERT_TRUE(WriteWholeFile(folder.File("song.mid"), ByteVector(kEmptySong)));
     auto* m = static_cast<CIMusic*>(New(kClassMusic, {folder.File("song.mid").c_str()}));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(ErrorOf(m, kMusicPlay), -1);

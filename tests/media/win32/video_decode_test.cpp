@@ -9,6 +9,7 @@
 #include "media/os_video.h"
 #include "media/video_surface_player.h"
 #include "media/video_frame_copy.h"
+#include "video_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,6 @@ protected:
         PlatformVideo()->ExitFiles();
     }
 };
-
-std::string Fixture(const std::string& name) { return std::string(TW_VIDEO_FIXTURES) + "\\" + name; }
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -128,7 +127,8 @@ using VideoDecode = VideoLibrary;
 TEST_F(VideoDecode, WinesDecompressorsGiveFfmpegsFrames) {
     for (const Movie& m : kMovies) {
         SCOPED_TRACE(m.name);
-        std::unique_ptr<COsVideoStream> stream(PlatformVideo()->OpenStream(Fixture(std::string(m.name) + ".avi").c_str()));
+        const std::string movie = VideoFixture(std::string(m.name) + ".avi");
+        std::unique_ptr<COsVideoStream> stream(PlatformVideo()->OpenStream(movie.c_str()));
         ASSERT_NE(stream, nullptr);
         const CVideoStreamInfo& info = stream->Info();
         EXPECT_EQ(info.width, 160);
@@ -136,7 +136,7 @@ TEST_F(VideoDecode, WinesDecompressorsGiveFfmpegsFrames) {
         EXPECT_EQ(info.length, m.frames);
         EXPECT_EQ(uint64_t(info.rate) * m.scale, uint64_t(m.rate) * info.scale);
         EXPECT_EQ(info.bitCount, m.bits);
-        const std::vector<uint8_t> raw = ReadAll(Fixture(std::string(m.name) + ".bgr"));
+        const std::vector<uint8_t> raw = ReadAll(VideoFixture(std::string(m.name) + ".bgr"));
         ASSERT_EQ(raw.size(), size_t(m.frames) * 160 * 120 * 3);
         std::vector<uint8_t> rows(size_t(FrameRowBytes(160, info.bitCount)) * 120);
         // In order, then jumps back and forth (decoded from the key frame before).
@@ -164,11 +164,11 @@ TEST_F(VideoSurfaceTest, FramesInSurfacesOfTheMoviesDepthAndOfAnother) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.movie) + " into " + std::to_string(c.depth));
-        const std::vector<uint8_t> raw = ReadAll(Fixture(std::string(c.movie) + ".bgr"));
+        const std::vector<uint8_t> raw = ReadAll(VideoFixture(std::string(c.movie) + ".bgr"));
         CSurface target;
         ASSERT_TRUE(target.Create(160, 120, PrototypeLike(nullptr, c.depth)));
         CVideoSurfacePlayer p;
-        ASSERT_TRUE(p.Open(Fixture(std::string(c.movie) + ".avi").c_str()));
+        ASSERT_TRUE(p.Open(VideoFixture(std::string(c.movie) + ".avi").c_str()));
         for (int32_t n : {0, 9, 4}) {
             p.SetFrame(n);
             ASSERT_TRUE(p.Step(0, &target));
@@ -194,7 +194,7 @@ TEST_F(VideoSurfaceTest, BrokenFilesNeitherCrashNorHang) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         CVideoSurfacePlayer p;
-        EXPECT_EQ(p.Open(Fixture(c.file).c_str()), c.opens);
+        EXPECT_EQ(p.Open(VideoFixture(c.file).c_str()), c.opens);
         if (!c.opens) continue;
         p.Play();
         for (uint32_t t = 0; t <= 4000; t += 51) p.Step(t, &target);

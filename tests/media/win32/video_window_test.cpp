@@ -13,6 +13,7 @@
 #include "ui/ci_window.h"
 #include "ui/os_window.h"
 #include "tests/support/test_files.h"
+#include "video_fixtures.h"
 
 #include <windows.h>
 
@@ -24,8 +25,6 @@
 #ifdef TW_VIDEO_FIXTURES
 
 namespace {
-
-std::string Fixture(const std::string& name) { return std::string(TW_VIDEO_FIXTURES) + "\\" + name; }
 
 // Passes everything to the platform and keeps the seeks and zooms it was given.
 class RecordingVideo : public COsVideo {
@@ -84,7 +83,7 @@ protected:
 };
 
 TEST_F(VideoWindowTest, TopLevelVideoPlaysAndAnswers) {
-    const std::string movie = Fixture("cinepak-25fps.avi");
+    const std::string movie = VideoFixture("cinepak-25fps.avi");
     CIVideo* v = NewVideo({movie.c_str(), 0xABCD0000u});  // no option bits: stopped, its own size
     ASSERT_NE(v, nullptr);
     ASSERT_NE(v->m_window, nullptr);
@@ -122,7 +121,7 @@ TEST_F(VideoWindowTest, TopLevelVideoPlaysAndAnswers) {
 TEST_F(VideoWindowTest, ChildVideoTakesItsSizeUnlessOnlyOneIsGiven) {
     auto* window = static_cast<CIWindow*>(New(kClassWindow, {400, 300, "videos"}));
     ASSERT_NE(window, nullptr);
-    const std::string movie = Fixture("video1-10fps.avi");
+    const std::string movie = VideoFixture("video1-10fps.avi");
     // Both width and height: bit 0x04 is dropped and the size given applies.
     CIVideo* sized = NewVideo({window, 20, 30, 200, 150, movie.c_str()});
     ASSERT_NE(sized, nullptr);
@@ -141,7 +140,7 @@ TEST_F(VideoWindowTest, ChildVideoTakesItsSizeUnlessOnlyOneIsGiven) {
 }
 
 TEST_F(VideoWindowTest, AFileThatIsNoAviIsAnError) {
-    CIVideo* v = NewVideo({Fixture("notes.avi").c_str(), 0xABCD0000u});
+    CIVideo* v = NewVideo({VideoFixture("notes.avi").c_str(), 0xABCD0000u});
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(Int(v, kVideoIsError), 1);
     EXPECT_EQ(Int(v, kVideoIsPlaying), 0);

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;  // the frame size the tolerance rule was set for
+constexpr int kDirect3DW = 640, kDirect3DH = 480;  // the frame size the tolerance rule was set for
 constexpr int32_t kFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kDepthBuffer |
                                    LRenderAPICLBK::kClearEachFrame);
 
@@ -71,7 +71,7 @@ void SaveFrame(const std::vector<uint32_t>& pixels, const std::string& name) {
     if (!dir || !*dir) return;
     FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
     if (!f) return;
-    std::fprintf(f, "P6 %d %d 255\n", kW, kH);
+    std::fprintf(f, "P6 %d %d 255\n", kDirect3DW, kDirect3DH);
     for (uint32_t c : pixels) {
         const unsigned char rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
         std::fwrite(rgb, 1, 3, f);
@@ -85,7 +85,7 @@ struct Fixture {
     LRenderAPI_Direct3D* target = nullptr;
     Fixture() {
         driver.EnsureEnumerated();
-        window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+        window = MakeFrameWindow(WS_POPUP, 40, 40, kDirect3DW, kDirect3DH);
         target = static_cast<LRenderAPI_Direct3D*>(driver.CreateRenderAPI(nullptr));
         target->window = window;
     }
@@ -101,7 +101,7 @@ struct Fixture {
         target = static_cast<LRenderAPI_Direct3D*>(driver.CreateRenderAPI(world));
         target->window = window;
         world->SetRenderTarget(target);
-        const int32_t result = target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep);
+        const int32_t result = target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep);
         target->EnableState(0x8000);
         target->states |= LRenderAPICLBK::kStateModulate;
         target->states &= ~uint32_t(LRenderAPICLBK::kStateExclusive);
@@ -127,7 +127,7 @@ TEST(Direct3DDevice, DeviceFromTheCurrentRecordWithDepthBufferViewportAndMateria
     ASSERT_NE(f.driver.direct3D3, nullptr) << "Wine's ddraw offers IDirect3D3";
     ASSERT_NE(f.Record(), nullptr);
     std::printf("record \"%s\", screen %d bits\n", f.Record()->name, ScreenBits());
-    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    ASSERT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 0);
     EXPECT_NE(f.target->device3D, nullptr);
     EXPECT_NE(f.target->viewport, nullptr);
     EXPECT_NE(f.target->lightMaterial, nullptr);
@@ -155,7 +155,7 @@ TEST(Direct3DDevice, BogusRecordGuidFallsBackToTheRGBDevice) {
     SystemPatch patch;
     DeviceIds::calls.clear();
     LRenderAPI_Direct3D::system.createDevice = &DeviceIds::Create;
-    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    ASSERT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 0);
     EXPECT_EQ(DeviceIds::calls, (std::vector<bool>{true, false}));
     std::printf("Wine %s a device for the bogus GUID\n", DeviceIds::wineAcceptedBogus ? "made" : "refused");
     EXPECT_NE(f.target->device3D, nullptr);
@@ -168,53 +168,53 @@ TEST(Direct3DDevice, InitCodes) {
     LDriverRecord* record = f.Record();
     ASSERT_NE(record, nullptr);
     f.target->window = nullptr;
-    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 18);
+    EXPECT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 18);
     f.target->window = f.window;
 
     // A record whose GUID names no device has no description.
     GUID saved;
     std::memcpy(&saved, record->handle, sizeof saved);
     std::memset(record->handle, 0x5A, sizeof saved);
-    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 20);
+    EXPECT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 20);
     std::memcpy(record->handle, &saved, sizeof saved);
 
     // Without a record (and told to keep it) the set-up has no device to make.
     f.driver.currentDevice->currentDriver = nullptr;
     f.target->keepDriver = 1;
-    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 21);
+    EXPECT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 21);
     f.target->keepDriver = 0;
     f.driver.currentDevice->currentDriver = record;
 
     {
         SystemPatch patch;
         LRenderAPI_Direct3D::system.setCooperativeLevel = [](void*, void*, uint32_t) { return kD3DFail; };
-        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 19);
+        EXPECT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 19);
     }
     {
         SystemPatch patch;
         LRenderAPI_Direct3D::system.createSurface = [](void* dd, const LD3DSurfaceRequest& r, void** s) {
             return (r.caps & 0x20000) ? kD3DFail : kOsDirect3DSystem.createSurface(dd, r, s);
         };
-        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 22);
+        EXPECT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 22);
     }
     {
         SystemPatch patch;
         LRenderAPI_Direct3D::system.displayDepth = [](void*) { return 8; };
-        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 23);
+        EXPECT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 23);
     }
     {
         SystemPatch patch;
         LRenderAPI_Direct3D::system.createViewport = [](void*, void*, int32_t, int32_t, void**) { return kD3DFail; };
-        EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 24);
+        EXPECT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 24);
     }
-    EXPECT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    EXPECT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 0);
 }
 
 // A texture of the screen's depth in a real texture surface: every row of
 // the image at the top of the locked surface, at the surface's own pitch.
 TEST(Direct3DDevice, TextureUploadLandsRowByRow) {
     Fixture f;
-    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    ASSERT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 0);
     const int32_t bits = f.target->depth, bytes = bits / 8, w = 64, h = 16, pitch = w * bytes;
     auto* pixels = static_cast<uint8_t*>(std::malloc(size_t(pitch * h)));
     for (int32_t i = 0; i < pitch * h; ++i) pixels[i] = uint8_t(i * 7 + i / pitch);
@@ -254,20 +254,20 @@ TEST(Direct3DDevice, FullScreen15BitRequestComesUpAs16) {
     EXPECT_EQ(f.target->width, w);
     EXPECT_NE(f.target->device3D, nullptr);
     f.target->RenderFrame();
-    ASSERT_EQ(f.target->SetMode(kFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    ASSERT_EQ(f.target->SetMode(kFlags, kDirect3DW, kDirect3DH, LRenderAPICLBK::kKeep), 0);
     PumpMessages();
     EXPECT_EQ(f.target->depth, ScreenBits());
 }
 
 // The client area once the blits queued so far are done (a lock of the
 // primary waits for them).
-std::vector<uint32_t> CaptureAfterBlits(HWND window, LAPI_Direct3D& driver) {
+std::vector<uint32_t> CaptureAfterDirect3DBlits(HWND window, LAPI_Direct3D& driver) {
     auto* primary = static_cast<IDirectDrawSurface4*>(driver.sharedObject);
     DDSURFACEDESC2 desc = {};
     desc.dwSize = sizeof desc;
     if (primary && SUCCEEDED(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) primary->Unlock(nullptr);
     PumpMessages();
-    return CaptureClient(window, kW, kH);
+    return CaptureClient(window, kDirect3DW, kDirect3DH);
 }
 
 // The primary surface's pixels under the window's client area: what the
@@ -281,10 +281,10 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
     desc.dwSize = sizeof desc;
     if (!primary || FAILED(primary->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return pixels;
     if (desc.ddpfPixelFormat.dwRGBBitCount == 32) {
-        for (int y = 0; y < kH; ++y) {
+        for (int y = 0; y < kDirect3DH; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
                                                                 (origin.y + y) * desc.lPitch);
-            for (int x = 0; x < kW; ++x) pixels.push_back(row[origin.x + x] & 0xFFFFFF);
+            for (int x = 0; x < kDirect3DW; ++x) pixels.push_back(row[origin.x + x] & 0xFFFFFF);
         }
     }
     primary->Unlock(nullptr);
@@ -328,7 +328,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             // A busy Wine may show the frame late: the window is looked at
             // again until it shows the primary's picture.
             for (int attempt = 0; attempt < 40; ++attempt) {
-                drawn = CaptureAfterBlits(f.window, f.driver);
+                drawn = CaptureAfterDirect3DBlits(f.window, f.driver);
                 if (drawn == primary) break;
                 Sleep(50);
             }
@@ -339,22 +339,22 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             const std::vector<uint32_t> text = PrimaryUnderClient(f.window, f.driver);
             int white = 0;
             for (int y = 0; y < 16 && !text.empty(); ++y)
-                for (int x = 0; x < 160; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+                for (int x = 0; x < 160; ++x) white += text[size_t(y) * kDirect3DW + size_t(x)] == 0xFFFFFF;
             EXPECT_GT(white, 10) << c.name;
             for (auto& t : scene.textures) t->ReleaseDevice();
             f.target->DetachCamera();
             f.driver.DetachAll();
             scene.Close();
         }
-        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust);
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kDirect3DW, kDirect3DH, c.shading, c.adjust);
         SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
         SaveFrame(reference, std::string("software_") + c.name + ".ppm");
-        const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
+        const FrameDifference d = CompareFrames(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance);
         const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
         std::printf("%-8s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
                     c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
                     100.0 * d.edgeShare);
-        EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
+        EXPECT_GT(d.interiorPixels, kDirect3DW * kDirect3DH / 2) << c.name;
         if (c.interiorShare == 0.0)
             EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
         else
@@ -446,11 +446,11 @@ TEST(Direct3DDevice, CameraTextureShowsTheCameraOnAQuad) {
     ASSERT_EQ(shown.size(), ordinary.size());
     int64_t covered = 0;
     for (uint32_t c : ordinary) covered += c != 0;
-    const FrameDifference quad = CompareFrames(ordinary, shown, kW, kH, 1);
+    const FrameDifference quad = CompareFrames(ordinary, shown, kDirect3DW, kDirect3DH, 1);
     std::printf("quad: %lld pixels covered, worst interior difference %d, edge pixels beyond %.3f%%\n",
                 static_cast<long long>(covered), quad.worstInterior, 100.0 * quad.edgeShare);
-    EXPECT_GT(covered, kW * kH / 8) << "the quad fills a good part of the frame";
-    EXPECT_LT(covered, kW * kH) << "the quad's outline lies inside the frame";
+    EXPECT_GT(covered, kDirect3DW * kDirect3DH / 8) << "the quad fills a good part of the frame";
+    EXPECT_LT(covered, kDirect3DW * kDirect3DH) << "the quad's outline lies inside the frame";
     EXPECT_LE(quad.worstInterior, 1);
     EXPECT_LT(quad.edgeShare, 0.03);
 }

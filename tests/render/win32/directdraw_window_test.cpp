@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kW = 200, kH = 150;
-constexpr int32_t kWindowedFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kDepthBuffer);
+constexpr int kDirectDrawW = 200, kDirectDrawH = 150;
+constexpr int32_t kDirectDrawFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kDepthBuffer);
 
 // The fixture through a driver's target into the window; the capture.
 struct Presented {
@@ -35,7 +35,7 @@ struct Presented {
         if (!target) return -1;
         scene.world->SetRenderTarget(target);
         target->window = window;
-        const int32_t result = target->SetMode(flags, kW, kH, LRenderAPICLBK::kKeep);
+        const int32_t result = target->SetMode(flags, kDirectDrawW, kDirectDrawH, LRenderAPICLBK::kKeep);
         if (result != 0) return result;
         scene.world->SetColourDepth(target->depth);
         target->SetCamera(scene.MakeCamera());
@@ -53,20 +53,20 @@ struct Presented {
 
 // The client area once DirectDraw has carried out the blits queued so far
 // (Wine runs them on a thread of its own: a lock of the primary waits).
-std::vector<uint32_t> CaptureAfterBlits(HWND window, LRenderAPI_DirectX* target) {
+std::vector<uint32_t> CaptureAfterDirectDrawBlits(HWND window, LRenderAPI_DirectX* target) {
     auto* primary = static_cast<IDirectDrawSurface*>(target->primary);
     DDSURFACEDESC desc = {};
     desc.dwSize = sizeof desc;
     if (primary && SUCCEEDED(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) primary->Unlock(nullptr);
     PumpMessages();
-    return CaptureClient(window, kW, kH);
+    return CaptureClient(window, kDirectDrawW, kDirectDrawH);
 }
 
 // Paints the client area black and waits until it is shown, so that a
 // frame that lands elsewhere leaves it black.
 void Blank(HWND window) {
     HDC dc = GetDC(window);
-    PatBlt(dc, 0, 0, kW, kH, BLACKNESS);
+    PatBlt(dc, 0, 0, kDirectDrawW, kDirectDrawH, BLACKNESS);
     ReleaseDC(window, dc);
     GdiFlush();
     PumpMessages();
@@ -82,10 +82,10 @@ int64_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
 // up: a busy Wine may show a presented frame a little after the blit
 // returned, so a differing capture is looked at again for up to two seconds.
 int64_t DifferingOnceShown(HWND window, LRenderAPI_DirectX* target, const std::vector<uint32_t>& expected) {
-    int64_t n = Differing(CaptureAfterBlits(window, target), expected);
+    int64_t n = Differing(CaptureAfterDirectDrawBlits(window, target), expected);
     for (int attempt = 0; attempt < 40 && n != 0; ++attempt) {
         Sleep(50);
-        n = Differing(CaptureAfterBlits(window, target), expected);
+        n = Differing(CaptureAfterDirectDrawBlits(window, target), expected);
     }
     return n;
 }
@@ -94,7 +94,7 @@ class DirectDrawWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterSurfaceClient();
-        window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+        window = MakeFrameWindow(WS_POPUP, 40, 40, kDirectDrawW, kDirectDrawH);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
@@ -105,9 +105,9 @@ protected:
         LAPI_Surface_Win32 gdi;
         gdi.EnsureEnumerated();
         Presented p;
-        EXPECT_EQ(p.Open(gdi, window, kWindowedFlags), 0);
+        EXPECT_EQ(p.Open(gdi, window, kDirectDrawFlags), 0);
         p.target->RenderFrame();
-        std::vector<uint32_t> out = CaptureClient(window, kW, kH);
+        std::vector<uint32_t> out = CaptureClient(window, kDirectDrawW, kDirectDrawH);
         p.Close(gdi);
         return out;
     }
@@ -120,7 +120,7 @@ TEST_F(DirectDrawWindow, FramesLandAtTheClientOriginAndEqualTheGdiFrame) {
     driver.EnsureEnumerated();
     ASSERT_NE(driver.directDraw2, nullptr) << "Wine's ddraw";
     Presented p;
-    ASSERT_EQ(p.Open(driver, window, kWindowedFlags), 0);
+    ASSERT_EQ(p.Open(driver, window, kDirectDrawFlags), 0);
     auto* target = static_cast<LRenderAPI_DirectX*>(p.target);
     EXPECT_NE(target->clipper, nullptr);
     Blank(window);
@@ -140,7 +140,7 @@ TEST_F(DirectDrawWindow, FramesLandAtTheClientOriginAndEqualTheGdiFrame) {
     target->flags |= LRenderAPICLBK::kClearEachFrame;
     target->clearColor = 0;
     target->RenderFrame();
-    EXPECT_EQ(DifferingOnceShown(window, target, std::vector<uint32_t>(size_t(kW) * kH, 0)), 0);
+    EXPECT_EQ(DifferingOnceShown(window, target, std::vector<uint32_t>(size_t(kDirectDrawW) * kDirectDrawH, 0)), 0);
 
     // Flag 8: the statistics text in white at the top left.
     target->flags |= LRenderAPICLBK::kStatistics;
@@ -150,10 +150,10 @@ TEST_F(DirectDrawWindow, FramesLandAtTheClientOriginAndEqualTheGdiFrame) {
     int white = 0;
     for (int attempt = 0; attempt < 40 && white <= 10; ++attempt) {
         if (attempt > 0) Sleep(50);
-        const std::vector<uint32_t> text = CaptureAfterBlits(window, target);
+        const std::vector<uint32_t> text = CaptureAfterDirectDrawBlits(window, target);
         white = 0;
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 80; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+            for (int x = 0; x < 80; ++x) white += text[size_t(y) * kDirectDrawW + size_t(x)] == 0xFFFFFF;
     }
     EXPECT_GT(white, 10);
     p.Close(driver);
@@ -169,7 +169,7 @@ TEST_F(DirectDrawWindow, FullScreenAtTheDisplaySize) {
     p.target = driver.CreateRenderAPI(p.scene.world.get());
     p.scene.world->SetRenderTarget(p.target);
     p.target->window = window;
-    ASSERT_EQ(p.target->SetMode(kWindowedFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    ASSERT_EQ(p.target->SetMode(kDirectDrawFlags, kDirectDrawW, kDirectDrawH, LRenderAPICLBK::kKeep), 0);
     const int32_t depth = p.target->depth;
     EXPECT_EQ(p.target->SetMode(int32_t(LRenderAPICLBK::kFullScreen | LRenderAPICLBK::kDepthBuffer), w, h,
                                 depth == 15 ? 16 : depth),
@@ -177,7 +177,7 @@ TEST_F(DirectDrawWindow, FullScreenAtTheDisplaySize) {
     EXPECT_EQ(p.target->width, w);
     EXPECT_EQ(p.target->height, h);
     p.target->RenderFrame();
-    EXPECT_EQ(p.target->SetMode(kWindowedFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+    EXPECT_EQ(p.target->SetMode(kDirectDrawFlags, kDirectDrawW, kDirectDrawH, LRenderAPICLBK::kKeep), 0);
     p.Close(driver);
 }
 

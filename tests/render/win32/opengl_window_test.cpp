@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
-constexpr int32_t kWindowedFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth |
+constexpr int kOpenGLW = 640, kOpenGLH = 480;
+constexpr int32_t kOpenGLFlags = int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth |
                                            LRenderAPICLBK::kDepthBuffer | LRenderAPICLBK::kClearEachFrame);
 
 TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
@@ -31,32 +31,32 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
         SceneShading shading;
         int tolerance;
     } cases[] = {{"flat", SceneShading::Flat, 1}, {"gouraud", SceneShading::Gouraud, 10}};
-    HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+    HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kOpenGLW, kOpenGLH);
     ASSERT_NE(window, nullptr);
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {
             OpenGLSceneSetup w;
-            ASSERT_TRUE(w.Open(window, kW, kH, c.shading, nullptr, false)) << c.name;
+            ASSERT_TRUE(w.Open(window, kOpenGLW, kOpenGLH, c.shading, nullptr, false)) << c.name;
             LRenderAPI_OpenGL* target = w.target;
             target->RenderFrame();
             target->RenderFrame();
-            drawn = CaptureClient(window, kW, kH);
+            drawn = CaptureClient(window, kOpenGLW, kOpenGLH);
             // Flag 8: the statistics text in white from raster position (1, 11).
             target->flags |= LRenderAPICLBK::kStatistics;
             target->RenderFrame();
-            const std::vector<uint32_t> text = CaptureClient(window, kW, kH);
+            const std::vector<uint32_t> text = CaptureClient(window, kOpenGLW, kOpenGLH);
             int white = 0;
             for (int y = 0; y < 14; ++y)
-                for (int x = 0; x < 120; ++x) white += text[size_t(y) * kW + size_t(x)] == 0xFFFFFF;
+                for (int x = 0; x < 120; ++x) white += text[size_t(y) * kOpenGLW + size_t(x)] == 0xFFFFFF;
             EXPECT_GT(white, 10) << c.name;
             w.Close();
         }
-        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, nullptr);
-        const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kOpenGLW, kOpenGLH, c.shading, nullptr);
+        const FrameDifference d = CompareFrames(reference, drawn, kOpenGLW, kOpenGLH, c.tolerance);
         std::printf("%-8s worst interior difference %d over %lld pixels, edge pixels beyond %.3f%%\n", c.name,
                     d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * d.edgeShare);
-        EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
+        EXPECT_GT(d.interiorPixels, kOpenGLW * kOpenGLH / 2) << c.name;
         EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
         EXPECT_LT(d.edgeShare, 0.011) << c.name;
     }
@@ -67,24 +67,24 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
 // sprite) with point filtering: not yet within the untextured rule, held to
 // the shares the native comparison reaches.
 TEST(OpenGLWindow, TexturedSceneStaysNearTheSoftwareFrame) {
-    HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kW, kH);
+    HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kOpenGLW, kOpenGLH);
     ASSERT_NE(window, nullptr);
     const SceneAdjust adjust = [](SoftwareScene& scene) { scene.MovePairsOffTheCorner(); };
     std::vector<uint32_t> drawn;
     {
         OpenGLSceneSetup w;
-        ASSERT_TRUE(w.Open(window, kW, kH, SceneShading::Textured, adjust, true));
+        ASSERT_TRUE(w.Open(window, kOpenGLW, kOpenGLH, SceneShading::Textured, adjust, true));
         w.target->RenderFrame();
         w.target->RenderFrame();
-        drawn = CaptureClient(window, kW, kH);
+        drawn = CaptureClient(window, kOpenGLW, kOpenGLH);
         w.Close();
     }
-    const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, SceneShading::Textured, adjust);
-    const FrameDifference d = CompareFrames(reference, drawn, kW, kH, 1);
+    const std::vector<uint32_t> reference = SoftwareReferenceFrame(kOpenGLW, kOpenGLH, SceneShading::Textured, adjust);
+    const FrameDifference d = CompareFrames(reference, drawn, kOpenGLW, kOpenGLH, 1);
     const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
     std::printf("textured worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
                 d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare, 100.0 * d.edgeShare);
-    EXPECT_GT(d.interiorPixels, kW * kH / 2);
+    EXPECT_GT(d.interiorPixels, kOpenGLW * kOpenGLH / 2);
     EXPECT_LT(interiorShare, 0.01);
     EXPECT_LT(d.edgeShare, 0.045);
     DestroyWindow(window);
@@ -94,7 +94,7 @@ TEST(OpenGLWindow, FullScreenAndBackRestoresStyleAndPlace) {
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     HMENU menu = CreateMenu();
     AppendMenuA(menu, MF_STRING, 1, "File");
-    HWND window = MakeFrameWindow(WS_OVERLAPPED | WS_CAPTION, 30, 40, kW, kH, menu);
+    HWND window = MakeFrameWindow(WS_OVERLAPPED | WS_CAPTION, 30, 40, kOpenGLW, kOpenGLH, menu);
     ASSERT_NE(window, nullptr);
     const LONG style = GetWindowLongA(window, GWL_STYLE);
     RECT before{};
@@ -108,7 +108,7 @@ TEST(OpenGLWindow, FullScreenAndBackRestoresStyleAndPlace) {
         auto* target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
         scene.world->SetRenderTarget(target);
         target->window = window;
-        ASSERT_EQ(target->SetMode(kWindowedFlags, w, h, 32), 0);
+        ASSERT_EQ(target->SetMode(kOpenGLFlags, w, h, 32), 0);
         // The closest mode to the window's size is the display's own.
         ASSERT_EQ(target->SetMode(int32_t(LRenderAPICLBK::kFullScreen | LRenderAPICLBK::kFixedDepth |
                                           LRenderAPICLBK::kDepthBuffer),
@@ -129,7 +129,7 @@ TEST(OpenGLWindow, FullScreenAndBackRestoresStyleAndPlace) {
         target->SetCamera(scene.MakeCamera());
         scene.Build(SceneShading::Flat);
         target->RenderFrame();
-        ASSERT_EQ(target->SetMode(kWindowedFlags, kW, kH, LRenderAPICLBK::kKeep), 0);
+        ASSERT_EQ(target->SetMode(kOpenGLFlags, kOpenGLW, kOpenGLH, LRenderAPICLBK::kKeep), 0);
         PumpMessages();
         EXPECT_EQ(GetWindowLongA(window, GWL_STYLE), style);
         RECT after{};

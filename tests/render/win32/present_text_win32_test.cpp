@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kWidth = 240, kHeight = 48;
+constexpr int kTextWindowWidth = 240, kTextWindowHeight = 48;
 constexpr uint32_t kFrame = 0x204080;  // B, G, R bytes 0x80, 0x40, 0x20
 
 struct Drawn {
@@ -24,8 +24,8 @@ Drawn DrawText(int32_t transparent) {
     const char text[] = "88 frames 888";
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biWidth = kTextWindowWidth;
+    info.bmiHeader.biHeight = -kTextWindowHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -35,12 +35,12 @@ Drawn DrawText(int32_t transparent) {
     HGDIOBJ old = SelectObject(dc, dib);
     Drawn out;
     auto* p = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < kWidth * kHeight; ++i) p[i] = kFrame;
+    for (int i = 0; i < kTextWindowWidth * kTextWindowHeight; ++i) p[i] = kFrame;
     GdiFlush();
     OsPresentText(dc, 0, 0, 0xFFFFFF, transparent, text, int32_t(std::strlen(text)));
     GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &out.extent);
     GdiFlush();
-    out.pixels.assign(p, p + kWidth * kHeight);
+    out.pixels.assign(p, p + kTextWindowWidth * kTextWindowHeight);
     SelectObject(dc, old);
     DeleteObject(dib);
     DeleteDC(dc);
@@ -51,12 +51,12 @@ TEST(PresentText, WhiteTransparentAtTheTopLeft) {
     for (const int32_t transparent : {1, 0}) {
         const Drawn d = DrawText(transparent);
         ASSERT_GT(d.extent.cx, 0);
-        ASSERT_LT(d.extent.cx, kWidth);
-        ASSERT_LT(d.extent.cy, kHeight);
+        ASSERT_LT(d.extent.cx, kTextWindowWidth);
+        ASSERT_LT(d.extent.cy, kTextWindowHeight);
         int white = 0, kept = 0, whiteNearCorner = 0, outside = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const uint32_t c = d.pixels[size_t(y * kWidth + x)] & 0xFFFFFF;
+        for (int y = 0; y < kTextWindowHeight; ++y)
+            for (int x = 0; x < kTextWindowWidth; ++x) {
+                const uint32_t c = d.pixels[size_t(y * kTextWindowWidth + x)] & 0xFFFFFF;
                 const bool inside = x < d.extent.cx && y < d.extent.cy;
                 if (!inside) {
                     outside += c != kFrame;

@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kSoftwareW = 160, kSoftwareH = 120;
 
-HWND MakeWindow() { return MakeFrameWindow(WS_POPUP, 40, 40, kWidth, kHeight); }
+HWND MakeWindow() { return MakeFrameWindow(WS_POPUP, 40, 40, kSoftwareW, kSoftwareH); }
 
-std::vector<uint32_t> Capture(HWND window) { return CaptureClient(window, kWidth, kHeight); }
+std::vector<uint32_t> Capture(HWND window) { return CaptureClient(window, kSoftwareW, kSoftwareH); }
 
 void SavePng(const std::vector<uint32_t>& pixels, const std::string& name) {
     // Captures are kept only where a directory for them is named, so a test
@@ -46,13 +46,13 @@ void SavePng(const std::vector<uint32_t>& pixels, const std::string& name) {
         return;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, kSoftwareW, kSoftwareH, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<uint8_t> row(size_t(kWidth) * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t p = pixels[size_t(y) * kWidth + size_t(x)];
+    std::vector<uint8_t> row(size_t(kSoftwareW) * 3);
+    for (int y = 0; y < kSoftwareH; ++y) {
+        for (int x = 0; x < kSoftwareW; ++x) {
+            const uint32_t p = pixels[size_t(y) * kSoftwareW + size_t(x)];
             row[size_t(x) * 3] = uint8_t(p >> 16);
             row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
             row[size_t(x) * 3 + 2] = uint8_t(p);
@@ -85,7 +85,7 @@ TEST_P(SoftwareWindow, CaptureEqualsTheFrame) {
         target->window = window;
         ASSERT_EQ(target->SetMode(int32_t(LRenderAPICLBK::kWindowed | LRenderAPICLBK::kFixedDepth |
                                           LRenderAPICLBK::kDepthBuffer),
-                                  kWidth, kHeight, depth),
+                                  kSoftwareW, kSoftwareH, depth),
                   0);
         ASSERT_NE(target->surface, nullptr);
         EXPECT_EQ(target->surface->GetDepth(), depth);
@@ -107,10 +107,10 @@ TEST_P(SoftwareWindow, CaptureEqualsTheFrame) {
             return ((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F);
         };
         int64_t differ = 0, background = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kSoftwareH; ++y)
+            for (int x = 0; x < kSoftwareW; ++x) {
                 const uint8_t* p = rows + int64_t(y) * step + x * (depth / 8);
-                const uint32_t c = captured[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF;
+                const uint32_t c = captured[size_t(y) * kSoftwareW + size_t(x)] & 0xFFFFFF;
                 uint32_t expected, got = c;
                 if (depth == 32) {
                     expected = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
@@ -124,7 +124,7 @@ TEST_P(SoftwareWindow, CaptureEqualsTheFrame) {
             }
         target->surface->Unlock();
         EXPECT_EQ(differ, 0);
-        EXPECT_LT(background, int64_t(kWidth) * kHeight);  // the scene is there
+        EXPECT_LT(background, int64_t(kSoftwareW) * kSoftwareH);  // the scene is there
         target->DetachCamera();
         scene.Close();
     }
