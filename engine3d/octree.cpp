@@ -150,6 +150,7 @@ L3DOctreeNode::L3DOctreeNode(const float* low, const float* high, L3DWorld* worl
         m_max[a] = high[a];
     }
     m_depth = parent ? parent->m_depth + 1 : 0;
+    if (parent) m_splitCount = parent->m_splitCount;
     PlaceBox();
     ComputeBounds();
     ComputePlanes();
@@ -339,7 +340,7 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     if (source->GetKind() != kKindOctree && root->GetKind() == kKindOctree)
         root->m_piecesLeft += 2 * int64_t(source->GetNPolygons(0)) + 4096;
     const int64_t total = int64_t(GetNPolygons(0)) + (source == this ? 0 : source->GetNPolygons(0));
-    if (source != this && (total < kMaxPolygons || m_depth >= kMaxDepth)) {
+    if (source != this && (total < m_splitCount || m_depth >= kMaxDepth)) {
         AbsorbAll(source);
         return;
     }
@@ -411,7 +412,7 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     for (int8_t t : target)
         if (t >= 0 && t < 8) ++whole[t];
     for (int32_t i = 0; i < 8; ++i)
-        if (children[i]->GetNPolygons(0) > kMaxPolygons && whole[i] > 0 && root->m_piecesLeft > 0)
+        if (children[i]->GetNPolygons(0) > m_splitCount && whole[i] > 0 && root->m_piecesLeft > 0)
             children[i]->AddMesh(children[i]);
 }
 

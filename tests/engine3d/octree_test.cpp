@@ -123,8 +123,8 @@ struct OctreeTest : ::testing::Test {
     struct Outcome {
         int nodes = 0, deepest = 0, split = 0;
     };
-    // sizeRule: no node above 2000 polygons short of the depth limit.
-    Outcome BuildAndCheck(L3DObject* mesh, bool sizeRule = true) {
+    // sizeRule: no node above the split count short of the depth limit.
+    Outcome BuildAndCheck(L3DObject* mesh, bool sizeRule = true, int32_t splitCount = L3DOctreeNode::kMaxPolygons) {
         std::map<float, double> area;  // by polygon id
         std::set<LPolygon*> originals;
         for (LPolygon* p : Polygons(mesh)) {
@@ -134,6 +134,7 @@ struct OctreeTest : ::testing::Test {
         float low[3], high[3];
         Bounds(mesh, low, high);
         auto* root = new L3DOctreeNode(low, high, &world, nullptr);
+        root->SetSplitCount(splitCount);
         root->AddMesh(mesh);
         root->Redistribute(1);
         EXPECT_EQ(mesh->GetNPolygons(0), 0);
@@ -149,7 +150,7 @@ struct OctreeTest : ::testing::Test {
             ++out.nodes;
             out.deepest = std::max(out.deepest, node->GetDepth());
             const int32_t n = node->GetNPolygons(0);
-            if (sizeRule && node->GetDepth() < L3DOctreeNode::kMaxDepth) EXPECT_LE(n, L3DOctreeNode::kMaxPolygons) << node->GetDepth();
+            if (sizeRule && node->GetDepth() < L3DOctreeNode::kMaxDepth) EXPECT_LE(n, splitCount) << node->GetDepth();
             LBasePoint* points = node->GetPoints();
             std::set<const L3DPoint*> own;
             for (int32_t i = 0; i < points->GetCount(); ++i) {
@@ -193,12 +194,18 @@ TEST_F(OctreeTest, RandomMeshesKeepAreaVerticesAndEveryPolygon) {
     struct Case {
         int triangles;
         bool splits;
+        int32_t splitCount;  // a lower count is taken by every child made
+        int deepest;
     };
-    for (const Case c : {Case{1999, false}, Case{2000, true}, Case{2001, true}, Case{20000, true}}) {
-        const Outcome o = BuildAndCheck(RandomMesh(c.triangles));
+    const int32_t kDefault = L3DOctreeNode::kMaxPolygons;
+    for (const Case c : {Case{1999, false, kDefault, 0}, Case{2000, true, kDefault, 1}, Case{2001, true, kDefault, 1},
+                         Case{20000, true, kDefault, 2}, Case{15, false, 16, 0}, Case{400, true, 16, 2}}) {
+        // At 16 a node of only clipped pieces (of the large triangles) keeps
+        // more than the count: it re-splits only for a polygon that came whole.
+        const Outcome o = BuildAndCheck(RandomMesh(c.triangles), c.splitCount == kDefault, c.splitCount);
         EXPECT_EQ(o.nodes > 1, c.splits) << c.triangles;
         if (c.splits) EXPECT_GT(o.split, 0) << c.triangles;
-        if (c.triangles == 20000) EXPECT_GE(o.deepest, 2);
+        EXPECT_GE(o.deepest, c.deepest) << c.triangles;
     }
 }
 
