@@ -150,7 +150,7 @@ L3DOctreeNode::L3DOctreeNode(const float* low, const float* high, L3DWorld* worl
         m_max[a] = high[a];
     }
     m_depth = parent ? parent->m_depth + 1 : 0;
-    if (parent) m_splitCount = parent->m_splitCount;
+    if (parent) m_splitCount = parent->m_splitCount, m_depthLimit = parent->m_depthLimit;
     PlaceBox();
     ComputeBounds();
     ComputePlanes();
@@ -338,13 +338,13 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     if (!source || !GetPoints()) return;
     auto* root = static_cast<L3DOctreeNode*>(GetRoot());
     if (source->GetKind() != kKindOctree && root->GetKind() == kKindOctree)
-        root->m_piecesLeft += 2 * int64_t(source->GetNPolygons(0)) + 4096;
+        root->m_piecesLeft += 2 * int64_t(source->GetNPolygons(0)) + int64_t(root->m_splitCount) * 4096 / kMaxPolygons;
     const int64_t total = int64_t(GetNPolygons(0)) + (source == this ? 0 : source->GetNPolygons(0));
-    if (source != this && (total < m_splitCount || m_depth >= kMaxDepth)) {
+    if (source != this && (total < m_splitCount || m_depth >= m_depthLimit)) {
         AbsorbAll(source);
         return;
     }
-    if (source == this && m_depth >= kMaxDepth) return;  // the deepest level keeps what it holds
+    if (source == this && m_depth >= m_depthLimit) return;  // the deepest level keeps what it holds
     if (!GetChildren()) Split();
     L3DOctreeNode* children[8];
     for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
