@@ -94,7 +94,6 @@ public:
     // them low to reach the splitting paths cheaply. The fixed part of the
     // clipping budget (4096 pieces) shrinks with the split count.
     void SetSplitCount(int32_t count) { m_splitCount = count < 1 ? 1 : count; }
-    int32_t GetSplitCount() const { return m_splitCount; }
     void SetDepthLimit(int32_t depth) { m_depthLimit = depth < 0 ? 0 : depth > kMaxDepth ? kMaxDepth : depth; }
 
 private:

@@ -4,8 +4,8 @@
 // Input: byte 0 gives the number of copies of the polygon list (1 to 4),
 // byte 1 the step between copies (0: coincident copies), byte 2 the polygon
 // count at which a node splits (2 to 17) and byte 3 the deepest level (1 or
-// 2: a root that splits and children that split again, at most 73 nodes, so
-// that each input runs in about a millisecond); then polygons, each a kind
+// 2: a root that splits and children that split again, at most 73 nodes,
+// which keeps each input small); then polygons, each a kind
 // byte (bit 0: quad) and 3 or 4 vertices of three raw floats (NaN,
 // infinities, huge and coincident values all occur), 48 polygons at most in
 // all; then query points (three raw floats each) for the ground and node
