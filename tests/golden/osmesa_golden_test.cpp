@@ -5,7 +5,7 @@
 // the engine's rounded positions plus half a pixel, depth from q with
 // GL_GEQUAL over a depth cleared to 0, and smooth colours. Interior pixels
 // (whose 3 x 3 neighbourhood lies in one polygon of an ID render) must match
-// within a per-pixel tolerance; edge pixels may differ, on about 1% of the
+// within a per-pixel tolerance; edge pixels may differ, on 0.5% of the
 // frame at most.
 //
 // The tolerance of a Gouraud pixel follows from the span rules: a row starts
@@ -16,8 +16,9 @@
 // OpenGL's by less than one pixel's colour gradient along x (the polygon's
 // own |dc/dx|, largest over the channels), plus 1 where the engine drops a
 // fraction that OpenGL rounds and 1 for the reference's own rounding of its
-// interpolated colour (observed: 2 at 32 bits, 1 at 24), plus 7 after
-// unpacking 5-bit channels.
+// interpolated colour (observed: 2 at 32 bits, 1 at 24). At 16 bits the
+// allowance beside the gradient is 8: the lag and the truncation to 5 bits
+// both leave ours low (observed 8).
 //
 // Edge pixels: the engine starts a row at the floor of its stepped column,
 // OpenGL at the first pixel centre inside the edge, so along slanted edges
@@ -289,8 +290,6 @@ TEST(OSMesaGolden, InteriorPixelsMatchMesa) {
     for (const GoldenCase& g : cases) {
         const Frame frame = RenderWithRecording(g.shading, g.states, g.depth);
         ASSERT_FALSE(frame.polygons.empty()) << g.name;
-        // Rounding on both sides; 6 more where 5-bit channels are unpacked
-        // (the lag and the truncation to 5 bits both leave ours low).
         const int base = g.depth == 16 ? 8 : 2;
         const Comparison c = Compare(frame, IdRender(frame.polygons), g.depth, base);
         std::printf("%-12s worst interior difference beyond the gradient %d, edge pixels differing %.3f%%\n", g.name,
