@@ -381,9 +381,11 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     LDataLink* sourceList = source->GetPolygonList();
     const int32_t indexSwitch = sourceList ? sourceList->GetIndexSwitch() : 1;
     if (sourceList) sourceList->SetIndexSwitch(0);
-    // A node splitting itself hands its vertices down instead of copying
-    // them at every level; a vertex of a polygon that stays is kept here.
-    LBasePoint* ownPoints = source == this ? GetPoints() : nullptr;
+    // The source hands its vertices down instead of having them copied
+    // (one allocation per polygon corner, most of a large level's build):
+    // a node splitting itself at every level, a mesh at the first. A vertex
+    // of a polygon that stays is kept by the source.
+    LBasePoint* ownPoints = source->GetPoints();
     std::unique_ptr<LPointerIndex> handed;
     if (ownPoints) {
         handed = std::make_unique<LPointerIndex>(size_t(ownPoints->GetCount()));
@@ -401,10 +403,7 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     // A mesh that gave up every polygon gives up its vertices too; so does
     // a node that split itself (Redistribute passes over a node without
     // polygons, which would keep every level's vertices until the end).
-    if (ownPoints)
-        ReleaseHanded(ownPoints, *handed, GetNPolygons(0) == 0);
-    else if (source->GetNPolygons(0) == 0)
-        if (LBasePoint* points = source->GetPoints()) points->Clear();
+    if (ownPoints) ReleaseHanded(ownPoints, *handed, source->GetNPolygons(0) == 0);
     // A child re-splits only when some polygon came to it whole: one filled
     // with pieces of polygons that span it would get them back as pieces
     // at every level.
