@@ -94,9 +94,10 @@ private:
     std::vector<L3DPoint*> m_made;
 };
 
-// Takes the vertices handed to children out of a splitting node's list
-// (they are the children's now). The others stay with their use counts;
-// when no polygon is left they are destroyed and the list is emptied.
+// Takes the vertices handed to children out of the source's list (a mesh or
+// a splitting node; they are the children's now). The others stay with
+// their use counts; when no polygon is left they are destroyed and the list
+// is emptied.
 void ReleaseHanded(LBasePoint* points, const LPointerIndex& handed, bool nothingLeft) {
     const uint32_t flags = points->GetFlags();
     L3DWorld* world = points->GetWorld();
