@@ -94,9 +94,10 @@ private:
     std::vector<L3DPoint*> m_made;
 };
 
-// Takes the vertices handed to children out of a splitting node's list
-// (they are the children's now). The others stay with their use counts;
-// when no polygon is left they are destroyed and the list is emptied.
+// Takes the vertices handed to children out of the source's list (a mesh or
+// a splitting node; they are the children's now). The others stay with
+// their use counts; when no polygon is left they are destroyed and the list
+// is emptied.
 void ReleaseHanded(LBasePoint* points, const LPointerIndex& handed, bool nothingLeft) {
     const uint32_t flags = points->GetFlags();
     L3DWorld* world = points->GetWorld();
@@ -150,6 +151,7 @@ L3DOctreeNode::L3DOctreeNode(const float* low, const float* high, L3DWorld* worl
         m_max[a] = high[a];
     }
     m_depth = parent ? parent->m_depth + 1 : 0;
+    if (parent) m_splitCount = parent->m_splitCount, m_depthLimit = parent->m_depthLimit;
     PlaceBox();
     ComputeBounds();
     ComputePlanes();
@@ -337,13 +339,13 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     if (!source || !GetPoints()) return;
     auto* root = static_cast<L3DOctreeNode*>(GetRoot());
     if (source->GetKind() != kKindOctree && root->GetKind() == kKindOctree)
-        root->m_piecesLeft += 2 * int64_t(source->GetNPolygons(0)) + 4096;
+        root->m_piecesLeft += 2 * int64_t(source->GetNPolygons(0)) + int64_t(root->m_splitCount) * 4096 / kMaxPolygons;
     const int64_t total = int64_t(GetNPolygons(0)) + (source == this ? 0 : source->GetNPolygons(0));
-    if (source != this && (total < kMaxPolygons || m_depth >= kMaxDepth)) {
+    if (source != this && (total < m_splitCount || m_depth >= m_depthLimit)) {
         AbsorbAll(source);
         return;
     }
-    if (source == this && m_depth >= kMaxDepth) return;  // the deepest level keeps what it holds
+    if (source == this && m_depth >= m_depthLimit) return;  // the deepest level keeps what it holds
     if (!GetChildren()) Split();
     L3DOctreeNode* children[8];
     for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
@@ -380,9 +382,11 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     LDataLink* sourceList = source->GetPolygonList();
     const int32_t indexSwitch = sourceList ? sourceList->GetIndexSwitch() : 1;
     if (sourceList) sourceList->SetIndexSwitch(0);
-    // A node splitting itself hands its vertices down instead of copying
-    // them at every level; a vertex of a polygon that stays is kept here.
-    LBasePoint* ownPoints = source == this ? GetPoints() : nullptr;
+    // The source hands its vertices down instead of having them copied
+    // (one allocation per polygon corner, most of a large level's build):
+    // a node splitting itself at every level, a mesh at the first. A vertex
+    // of a polygon that stays is kept by the source.
+    LBasePoint* ownPoints = source->GetPoints();
     std::unique_ptr<LPointerIndex> handed;
     if (ownPoints) {
         handed = std::make_unique<LPointerIndex>(size_t(ownPoints->GetCount()));
@@ -400,10 +404,7 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     // A mesh that gave up every polygon gives up its vertices too; so does
     // a node that split itself (Redistribute passes over a node without
     // polygons, which would keep every level's vertices until the end).
-    if (ownPoints)
-        ReleaseHanded(ownPoints, *handed, GetNPolygons(0) == 0);
-    else if (source->GetNPolygons(0) == 0)
-        if (LBasePoint* points = source->GetPoints()) points->Clear();
+    if (ownPoints) ReleaseHanded(ownPoints, *handed, source->GetNPolygons(0) == 0);
     // A child re-splits only when some polygon came to it whole: one filled
     // with pieces of polygons that span it would get them back as pieces
     // at every level.
@@ -411,7 +412,7 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     for (int8_t t : target)
         if (t >= 0 && t < 8) ++whole[t];
     for (int32_t i = 0; i < 8; ++i)
-        if (children[i]->GetNPolygons(0) > kMaxPolygons && whole[i] > 0 && root->m_piecesLeft > 0)
+        if (children[i]->GetNPolygons(0) > m_splitCount && whole[i] > 0 && root->m_piecesLeft > 0)
             children[i]->AddMesh(children[i]);
 }
 

@@ -88,6 +88,13 @@ public:
     int32_t GetDepth() const { return m_depth; }
     // Child i (0..7), null without children.
     L3DOctreeNode* GetChild(int32_t i) const;
+    // The polygon count at which a node splits (kMaxPolygons unless set)
+    // and the deepest level (kMaxDepth unless set); children made later take
+    // their parent's. Small trees with many levels (the fuzz target's) set
+    // them low to reach the splitting paths cheaply. The fixed part of the
+    // clipping budget (4096 pieces) shrinks with the split count.
+    void SetSplitCount(int32_t count) { m_splitCount = count < 1 ? 1 : count; }
+    void SetDepthLimit(int32_t depth) { m_depthLimit = depth < 0 ? 0 : depth > kMaxDepth ? kMaxDepth : depth; }
 
 private:
     void PlaceBox();
@@ -118,6 +125,8 @@ private:
     float m_radius = 0.0f;
     float m_planes[6][4] = {};
     int32_t m_depth = 0;
+    int32_t m_splitCount = kMaxPolygons;
+    int32_t m_depthLimit = kMaxDepth;
     int64_t m_piecesLeft = 0;  // the root's clipping budget
     mutable LGroundGrid m_ground;  // the node's own polygons by x-z cell, rebuilt after changes
 };

@@ -1,13 +1,15 @@
 // A static mesh from the fuzz bytes handed to an octree root, then the
 // ground, node and redistribution queries.
 //
-// Input: byte 0 gives the number of copies of the polygon list (1 to 64,
-// so a few hundred bytes reach the 2000-polygon split; 2500 polygons at
-// most), byte 1 the step
-// between copies (0: coincident copies); then polygons, each a kind byte
-// (bit 0: quad) and 3 or 4 vertices of three raw floats (NaN, infinities,
-// huge and coincident values all occur); then query points (three raw
-// floats each) for the ground and node queries.
+// Input: byte 0 gives the number of copies of the polygon list (1 to 4),
+// byte 1 the step between copies (0: coincident copies), byte 2 the polygon
+// count at which a node splits (2 to 17) and byte 3 the deepest level (1 or
+// 2: a root that splits and children that split again, at most 73 nodes,
+// which keeps each input small); then polygons, each a kind
+// byte (bit 0: quad) and 3 or 4 vertices of three raw floats (NaN,
+// infinities, huge and coincident values all occur), 48 polygons at most in
+// all; then query points (three raw floats each) for the ground and node
+// queries.
 //
 // Invariants: every call returns; each node's finite vertices lie in its box;
 // every polygon of a node refers to vertices of that node, and no vertex is
@@ -89,16 +91,18 @@ void Walk(L3DOctreeNode* node, const std::function<void(L3DOctreeNode*)>& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
+    if (size < 4) return 0;
     Input in{data, size};
-    const int copies = 1 + in.Byte() % 64;
+    const int copies = 1 + in.Byte() % 4;
     const float step = float(in.Byte());
+    const int32_t splitCount = 2 + in.Byte() % 16;
+    const int32_t depthLimit = 1 + in.Byte() % 2;
     struct Polygon {
         int count;
         float v[4][3];
     };
     std::vector<Polygon> polygons;
-    while (in.size >= 1 + 36 && polygons.size() < 512) {
+    while (in.size >= 1 + 36 && polygons.size() < 48) {
         Polygon p;
         p.count = (in.Byte() & 1) ? 4 : 3;
         if (in.size < size_t(12 * p.count)) break;
@@ -107,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         polygons.push_back(p);
     }
     if (polygons.empty()) return 0;
-    // Enough polygons to split twice over, few enough for many runs a second.
-    const int total = std::min(copies * int(polygons.size()), 2500);
+    const int total = std::min(copies * int(polygons.size()), 48);
 
     Driver driver;
     Target target(&driver);
@@ -143,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         points->EnableSharing();
 
         auto* root = new L3DOctreeNode(low, high, &world, nullptr);
+        root->SetSplitCount(splitCount);
+        root->SetDepthLimit(depthLimit);
         root->AddMesh(mesh);
         root->Redistribute(1);
 

@@ -123,8 +123,9 @@ struct OctreeTest : ::testing::Test {
     struct Outcome {
         int nodes = 0, deepest = 0, split = 0;
     };
-    // sizeRule: no node above 2000 polygons short of the depth limit.
-    Outcome BuildAndCheck(L3DObject* mesh, bool sizeRule = true) {
+    // sizeRule: no node above the split count short of the depth limit.
+    Outcome BuildAndCheck(L3DObject* mesh, bool sizeRule = true, int32_t splitCount = L3DOctreeNode::kMaxPolygons,
+                          int32_t depthLimit = L3DOctreeNode::kMaxDepth) {
         std::map<float, double> area;  // by polygon id
         std::set<LPolygon*> originals;
         for (LPolygon* p : Polygons(mesh)) {
@@ -134,6 +135,8 @@ struct OctreeTest : ::testing::Test {
         float low[3], high[3];
         Bounds(mesh, low, high);
         auto* root = new L3DOctreeNode(low, high, &world, nullptr);
+        root->SetSplitCount(splitCount);
+        root->SetDepthLimit(depthLimit);
         root->AddMesh(mesh);
         root->Redistribute(1);
         EXPECT_EQ(mesh->GetNPolygons(0), 0);
@@ -149,7 +152,7 @@ struct OctreeTest : ::testing::Test {
             ++out.nodes;
             out.deepest = std::max(out.deepest, node->GetDepth());
             const int32_t n = node->GetNPolygons(0);
-            if (sizeRule && node->GetDepth() < L3DOctreeNode::kMaxDepth) EXPECT_LE(n, L3DOctreeNode::kMaxPolygons) << node->GetDepth();
+            if (sizeRule && node->GetDepth() < depthLimit) EXPECT_LE(n, splitCount) << node->GetDepth();
             LBasePoint* points = node->GetPoints();
             std::set<const L3DPoint*> own;
             for (int32_t i = 0; i < points->GetCount(); ++i) {
@@ -193,12 +196,22 @@ TEST_F(OctreeTest, RandomMeshesKeepAreaVerticesAndEveryPolygon) {
     struct Case {
         int triangles;
         bool splits;
+        int32_t splitCount;  // a lower count and depth are taken by every child made
+        int deepest;
+        int32_t depthLimit;
     };
-    for (const Case c : {Case{1999, false}, Case{2000, true}, Case{2001, true}, Case{20000, true}}) {
-        const Outcome o = BuildAndCheck(RandomMesh(c.triangles));
+    const int32_t kDefault = L3DOctreeNode::kMaxPolygons;
+    const int32_t kDeepest = L3DOctreeNode::kMaxDepth;
+    for (const Case c : {Case{1999, false, kDefault, 0, kDeepest}, Case{2000, true, kDefault, 1, kDeepest},
+                         Case{2001, true, kDefault, 1, kDeepest}, Case{20000, true, kDefault, 2, kDeepest},
+                         Case{15, false, 16, 0, kDeepest}, Case{400, true, 16, 2, kDeepest}, Case{400, true, 16, 1, 1}}) {
+        // At 16 a node of only clipped pieces (of the large triangles) keeps
+        // more than the count: it re-splits only for a polygon that came whole.
+        const Outcome o = BuildAndCheck(RandomMesh(c.triangles), c.splitCount == kDefault, c.splitCount, c.depthLimit);
         EXPECT_EQ(o.nodes > 1, c.splits) << c.triangles;
         if (c.splits) EXPECT_GT(o.split, 0) << c.triangles;
-        if (c.triangles == 20000) EXPECT_GE(o.deepest, 2);
+        EXPECT_GE(o.deepest, c.deepest) << c.triangles;
+        EXPECT_LE(o.deepest, c.depthLimit) << c.triangles;
     }
 }
 

@@ -5,8 +5,25 @@
 // the engine's rounded positions plus half a pixel, depth from q with
 // GL_GEQUAL over a depth cleared to 0, and smooth colours. Interior pixels
 // (whose 3 x 3 neighbourhood lies in one polygon of an ID render) must match
-// within a per-case tolerance; edge pixels may differ, on about 1% of the
+// within a per-pixel tolerance; edge pixels may differ, on 0.5% of the
 // frame at most.
+//
+// The tolerance of a Gouraud pixel follows from the span rules: a row starts
+// at the floor of its edge's stepped column with the edge's own colour, and
+// its colour step spreads the colour difference of the two edges over the
+// whole-pixel count between their floors. A pixel then carries the colour
+// of a point between itself and one pixel to its right: it differs from
+// OpenGL's by less than one pixel's colour gradient along x (the polygon's
+// own |dc/dx|, largest over the channels), plus 1 where the engine drops a
+// fraction that OpenGL rounds and 1 for the reference's own rounding of its
+// interpolated colour (observed: 2 at 32 bits, 1 at 24). At 16 bits the
+// allowance beside the gradient is 8: the lag and the truncation to 5 bits
+// both leave ours low (observed 8).
+//
+// Edge pixels: the engine starts a row at the floor of its stepped column,
+// OpenGL at the first pixel centre inside the edge, so along slanted edges
+// a row may begin one pixel apart. An edge pixel that differs is counted
+// only when it matches neither horizontal neighbour of OpenGL's.
 #include "golden/mesa_frame.h"
 #include "render/software_fixture.h"
 #include "render/software_scene.h"
@@ -35,7 +52,29 @@ struct Vertex {
 // interpolation down the edges and across the rows.
 struct Polygon : std::vector<Vertex> {
     bool affine = true;
+    float slope = 0;  // largest |d colour / dx| over the channels
 };
+
+// The colour gradient along x of the plane through the first three
+// vertices (at the rounded positions the set-up uses).
+float ColourSlope(const Polygon& p) {
+    if (p.size() < 3) return 0;
+    const auto at = [&](size_t i, int k) {
+        const Vertex& v = p[i];
+        const float values[5] = {std::nearbyint(v.x), std::nearbyint(v.y), float(v.r), float(v.g), float(v.b)};
+        return values[k];
+    };
+    const float x1 = at(1, 0) - at(0, 0), y1 = at(1, 1) - at(0, 1);
+    const float x2 = at(2, 0) - at(0, 0), y2 = at(2, 1) - at(0, 1);
+    const float det = x1 * y2 - x2 * y1;
+    if (std::fabs(det) < 0.5f) return 0;  // no pixel lies inside it
+    float worst = 0;
+    for (int k = 2; k < 5; ++k) {
+        const float c1 = at(1, k) - at(0, k), c2 = at(2, k) - at(0, k);
+        worst = std::max(worst, std::fabs((c1 * y2 - c2 * y1) / det));
+    }
+    return worst;
+}
 
 // What the engine drew: each polygon's vertices as the span routine saw
 // them, with the colour the routine gives each vertex.
@@ -72,6 +111,7 @@ void Record(void* object, LPolygon* polygon, LCameraView* camera) {
         }
         out.push_back(w);
     }
+    if (p->IsGouraud() && out.affine) out.slope = ColourSlope(out);
     r->out->push_back(out);
     r->original.routine(r->original.object, polygon, camera);
 }
@@ -162,7 +202,7 @@ std::vector<uint8_t> MesaRender(const std::vector<Polygon>& polygons) {
 }
 
 struct Comparison {
-    int worstInterior = 0;
+    int worstInterior = 0;  // beyond each pixel's own gradient allowance
     double edgeShare = 0;
 };
 
@@ -180,8 +220,23 @@ void Unpack(const uint8_t* p, int32_t depth, int* rgb) {
     }
 }
 
-Comparison Compare(const Frame& ours, int32_t depth, int tolerance) {
-    const std::vector<int> ids = IdRender(ours.polygons);
+// A colour step one unit too large, as a faulty span routine would draw it:
+// each pixel of a Gouraud polygon gains one unit per pixel from where its
+// run of that polygon starts in the row (32-bit frames).
+void AddStepError(Frame& ours, const std::vector<int>& ids) {
+    const int pitch = kW * 4;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0, start = 0; x < kW; ++x) {
+            const int id = ids[size_t(y) * kW + size_t(x)];
+            if (x == 0 || id != ids[size_t(y) * kW + size_t(x) - 1]) start = x;
+            if (id == 0 || ours.polygons[size_t(id - 1)].slope == 0) continue;
+            uint8_t* p = ours.pixels.data() + size_t(y) * pitch + size_t(x) * 4;
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255, p[k] + (x - start)));
+        }
+}
+
+// `base`: what rounding and packing allow beside the gradient.
+Comparison Compare(const Frame& ours, const std::vector<int>& ids, int32_t depth, int base) {
     const std::vector<uint8_t> mesa = MesaRender(ours.polygons);
     const int bytes = (depth + 1) / 8, pitch = (kW * bytes + 3) & ~3;
     Comparison c;
@@ -191,18 +246,23 @@ Comparison Compare(const Frame& ours, int32_t depth, int tolerance) {
             int rgb[3];
             Unpack(ours.pixels.data() + size_t(y) * pitch + size_t(x) * bytes, depth, rgb);
             const uint8_t* m = mesa.data() + (size_t(y) * kW + size_t(x)) * 4;
-            const int gl[3] = {m[2], m[1], m[0]};
-            int worst = 0;
-            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(rgb[k] - gl[k]));
+            const auto differenceTo = [&](const uint8_t* m) {
+                int worst = 0;
+                for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(rgb[k] - m[2 - k]));
+                return worst;
+            };
+            const int worst = differenceTo(m);
             const int id = ids[size_t(y) * kW + size_t(x)];
             if (id != 0 && !ours.polygons[size_t(id - 1)].affine) continue;
+            const int gradient = id != 0 ? int(std::ceil(ours.polygons[size_t(id - 1)].slope)) : 0;
             bool interior = id != 0 && x > 0 && y > 0 && x + 1 < kW && y + 1 < kH;
             for (int dy = -1; interior && dy <= 1; ++dy)
                 for (int dx = -1; interior && dx <= 1; ++dx)
                     interior = ids[size_t(y + dy) * kW + size_t(x + dx)] == id;
             if (interior)
-                c.worstInterior = std::max(c.worstInterior, worst);
-            else if (worst > tolerance)
+                c.worstInterior = std::max(c.worstInterior, worst - gradient);
+            else if (worst > base + gradient && (x == 0 || differenceTo(m - 4) > base + gradient) &&
+                     (x + 1 == kW || differenceTo(m + 4) > base + gradient))
                 ++edgeDiffers;
         }
     c.edgeShare = double(edgeDiffers) / double(kW * kH);
@@ -214,38 +274,37 @@ struct GoldenCase {
     SceneShading shading;
     uint32_t states;
     int32_t depth;
-    int tolerance;
 };
 
 TEST(OSMesaGolden, InteriorPixelsMatchMesa) {
-    // Gouraud rows start at the floor of the stepped edge column with the
-    // edge's colour, without a sub-pixel step, so a pixel can lag OpenGL's
-    // by up to one pixel's colour gradient: 7 (32 bits, mix) and 5 (24 bits,
-    // modulate) on the lit sphere's and brick's steepest triangles, 11 after
-    // 5-6-5 packing.
     const GoldenCase cases[] = {
-        {"unshaded 32", SceneShading::Unshaded, 0, 32, 1},
-        {"flat 32", SceneShading::Flat, LRenderAPICLBK::kStateModulate, 32, 1},
-        {"gouraud 32", SceneShading::Gouraud, 0, 32, 10},
-        {"unshaded 24", SceneShading::Unshaded, 0, 24, 1},
-        {"flat 24", SceneShading::Flat, 0, 24, 1},
-        {"gouraud 24", SceneShading::Gouraud, LRenderAPICLBK::kStateModulate, 24, 5},
-        {"flat 16", SceneShading::Flat, 0, 16, 8},
-        {"gouraud 16", SceneShading::Gouraud, 0, 16, 16},
+        {"unshaded 32", SceneShading::Unshaded, 0, 32},
+        {"flat 32", SceneShading::Flat, LRenderAPICLBK::kStateModulate, 32},
+        {"gouraud 32", SceneShading::Gouraud, 0, 32},
+        {"unshaded 24", SceneShading::Unshaded, 0, 24},
+        {"flat 24", SceneShading::Flat, 0, 24},
+        {"gouraud 24", SceneShading::Gouraud, LRenderAPICLBK::kStateModulate, 24},
+        {"flat 16", SceneShading::Flat, 0, 16},
+        {"gouraud 16", SceneShading::Gouraud, 0, 16},
     };
     for (const GoldenCase& g : cases) {
         const Frame frame = RenderWithRecording(g.shading, g.states, g.depth);
         ASSERT_FALSE(frame.polygons.empty()) << g.name;
-        const Comparison c = Compare(frame, g.depth, g.tolerance);
-        std::printf("%-12s worst interior difference %d, edge pixels differing %.3f%%\n", g.name, c.worstInterior,
-                    100.0 * c.edgeShare);
-        EXPECT_LE(c.worstInterior, g.tolerance) << g.name;
-        // Left edges: the engine starts a row at the floor of its stepped
-        // column, OpenGL at the first pixel centre inside the edge, so about
-        // half the pixels along slanted edges differ by design; the fixture
-        // (a sphere of many triangles) has 0.57% to 1.0% of such pixels.
-        EXPECT_LT(c.edgeShare, 0.011) << g.name;
+        const int base = g.depth == 16 ? 8 : 2;
+        const Comparison c = Compare(frame, IdRender(frame.polygons), g.depth, base);
+        std::printf("%-12s worst interior difference beyond the gradient %d, edge pixels differing %.3f%%\n", g.name,
+                    c.worstInterior, 100.0 * c.edgeShare);
+        EXPECT_LE(c.worstInterior, base) << g.name;
+        EXPECT_LT(c.edgeShare, 0.005) << g.name;
     }
+}
+
+TEST(OSMesaGolden, AColourStepOneUnitOffFails) {
+    Frame frame = RenderWithRecording(SceneShading::Gouraud, 0, 32);
+    const std::vector<int> ids = IdRender(frame.polygons);
+    ASSERT_LE(Compare(frame, ids, 32, 2).worstInterior, 2);
+    AddStepError(frame, ids);
+    EXPECT_GT(Compare(frame, ids, 32, 2).worstInterior, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image_test_support.h"
+#include "runtime/io/memory_stream.h"
 
 #include <string>
 
@@ -97,6 +98,30 @@ TEST(PcxFormat, ThreePlanesComeOutBlueGreenRed) {
     ASSERT_EQ(d.status, kImageOk);
     EXPECT_EQ(d.depth, 24);
     EXPECT_EQ(Packed(d, 3), (Bytes{30, 20, 10, 31, 21, 11}));
+}
+
+TEST(PcxFormat, ReadAsPcxThoughTheTgaProbeTakesItFirst) {
+    // An ordinary PCX has encoding 1 in byte 2 and its resolution in bytes
+    // 12 to 15: the TGA probe, which comes first and looks only at the type
+    // byte and the size, takes it for a colour-mapped TGA. Its header is
+    // then refused and detection must go on to the PCX reader, for every
+    // version a PCX writer puts in byte 1.
+    for (const uint8_t version : {0, 2, 3, 4, 5}) {
+        Bytes file = Cat(PcxHeader(2, 1, 8, 3, 2, 0), {10, 11, 20, 21, 30, 31});
+        file[1] = version;
+        file[2] = 1;  // run-length, with bytes below 0xC0 read as literals
+        file[12] = 72, file[14] = 72;
+        file[16] = 8;  // the first byte of the 16-colour map
+        CMemoryStream s;
+        s.Attach(file.data(), static_cast<int32_t>(file.size()));
+        CImageFormat* first = Manager()->DetectFormat(&s);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetId(), kImageFormatTga) << "the fixture no longer reaches the fall-through";
+        first->Release();
+        const Decoded d = Decode(file);
+        ASSERT_EQ(d.status, kImageOk) << int(version);
+        EXPECT_EQ(Packed(d, 3), (Bytes{30, 20, 10, 31, 21, 11})) << int(version);
+    }
 }
 
 TEST(PcxFormat, MalformedFiles) {
