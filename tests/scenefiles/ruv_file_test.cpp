@@ -13,6 +13,7 @@
 #include "engine3d/zones.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/io/io_status.h"
+#include "scenefiles/chunk_reader.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/ruv_file.h"
 #include "scenefiles/scene_identify.h"
@@ -232,6 +233,32 @@ void BuildRichWorld(GeometryWorld& g) {
     world.UpdateClusters();
 }
 
+// The static and dynamic counts at the head of the file's "BCLU", and the
+// records that follow them there.
+struct ClusterCounts {
+    uint32_t declared = 0, found = 0;
+};
+ClusterCounts CountClusterRecords(const std::string& path) {
+    ClusterCounts counts;
+    CFileStream stream;
+    if (stream.Open(path.c_str()) != kIoOk) return counts;
+    LChunkReader r(&stream);
+    const LChunkHeader file = r.ReadChunkHeader();
+    r.ReadU32();  // version
+    LChunkHeader chunk;
+    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
+        r.SkipChunk(r.ReadChunkHeader());
+    if (chunk.tag == 0) return counts;
+    counts.declared = r.ReadU16();
+    counts.declared += r.ReadU16();
+    r.ReadU32();
+    while (r.Left(chunk.End()) >= 8) {
+        r.SkipChunk(r.ReadChunkHeader());
+        ++counts.found;
+    }
+    return counts;
+}
+
 }  // namespace
 
 TEST(RuvFile, WorldRoundTripKeepsEveryList) {
@@ -244,6 +271,11 @@ TEST(RuvFile, WorldRoundTripKeepsEveryList) {
     ASSERT_EQ(writer.SaveWorld(first.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
               kIoOk);
     EXPECT_EQ(IdentifySceneFile(first.c_str(), nullptr, 0), kSceneRUV);
+    // The clones are written inside their source's record: the counts name
+    // exactly the records the cluster holds.
+    const ClusterCounts counts = CountClusterRecords(first);
+    EXPECT_GT(counts.found, 2u);
+    EXPECT_EQ(counts.declared, counts.found);
 
     FileWorld b;
     if (!SceneFixtureFolder().empty()) b.g.world.GetTextureList().SetSearchPath(SceneFixtureFolder().c_str());
@@ -440,18 +472,41 @@ TEST(RuvFile, SavedObjectLoadsBackWithItsMaterials) {
     ASSERT_TRUE(folder.Ok());
     GeometryWorld a;
     BuildRichWorld(a);
-    L3DObject* robot = SourceNamed(a.world, "Robot");
-    ASSERT_NE(robot, nullptr);
-    const std::string file = folder.File("robot.ruv");
-    LRuvFile writer;
-    ASSERT_EQ(writer.SaveObject(file.c_str(), &a.world, robot, nullptr), kIoOk);
-    GeometryWorld b;
-    LRuvFile reader;
-    L3DObject* loaded = reader.LoadObjectFromFile(file.c_str(), &b.world, "Robot");
-    ASSERT_NE(loaded, nullptr);
-    Description one, two;
-    DescribeObject(one, robot, 0);
-    DescribeObject(two, loaded, 0);
-    EXPECT_EQ(two.text, one.text);
-    EXPECT_EQ(b.world.FindObject("Floor"), nullptr);
+    // A grandchild, so that a child saved alone is seen to keep its own.
+    L3DObject* hand = BuildBrick(&a.world, 1, 1, 1);
+    ASSERT_NE(hand, nullptr);
+    hand->SetName("Hand");
+    hand->SetParent(a.world.FindObject("Arm"), 1);
+    struct Case {
+        const char* name;
+        const char* parent;  // before the save; the loaded object has none
+    };
+    // A top-level object with a clone, a child with a child of its own, and
+    // the child of an animated object.
+    const Case cases[] = {{"Robot", nullptr}, {"Arm", "Robot"}, {"Body", "Dancer"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        L3DObject* saved = c.parent ? a.world.FindObject(c.name) : SourceNamed(a.world, c.name);
+        ASSERT_NE(saved, nullptr);
+        ASSERT_EQ(saved->GetParent() ? NameOf(saved->GetParent()) : "", c.parent ? c.parent : "");
+        const std::string file = folder.File(std::string(c.name) + ".ruv");
+        LRuvFile writer;
+        ASSERT_EQ(writer.SaveObject(file.c_str(), &a.world, saved, nullptr), kIoOk);
+        const ClusterCounts counts = CountClusterRecords(file);
+        EXPECT_EQ(counts.declared, 1u);
+        EXPECT_EQ(counts.found, 1u);
+
+        GeometryWorld b;
+        const int32_t before = b.world.GetObjectCount();
+        LRuvFile reader;
+        L3DObject* loaded = reader.LoadObjectFromFile(file.c_str(), &b.world, c.name);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetParent(), nullptr);
+        EXPECT_EQ(b.world.GetObjectCount(), before + 1 + saved->GetCloneCount());  // clones are world objects
+        Description one, two;
+        DescribeObject(one, saved, 0);
+        DescribeObject(two, loaded, 0);
+        EXPECT_EQ(two.text, one.text);
+        EXPECT_EQ(b.world.FindObject("Floor"), nullptr);
+    }
 }
