@@ -7,6 +7,7 @@
 #include "engine3d/material.h"
 #include "engine3d/object.h"
 #include "engine3d/octree.h"
+#include "engine3d/polygon.h"
 #include "engine3d/primitive_builders.h"
 #include "engine3d/sound_objects.h"
 #include "engine3d/texture.h"
@@ -259,6 +260,40 @@ ClusterCounts CountClusterRecords(const std::string& path) {
     return counts;
 }
 
+// Walks the first object record of the file's "BCLU" through its bases as
+// their counts say and answers whether the mesh's animation chunk follows
+// right after the last polygon record.
+bool MeshCountsMatchRecords(const std::string& path) {
+    CFileStream stream;
+    if (stream.Open(path.c_str()) != kIoOk) return false;
+    LChunkReader r(&stream);
+    const LChunkHeader file = r.ReadChunkHeader();
+    r.ReadU32();
+    LChunkHeader chunk;
+    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
+        r.SkipChunk(r.ReadChunkHeader());
+    r.ReadU16();
+    r.ReadU16();
+    r.ReadU32();
+    if (r.ReadChunkHeader().tag != ChunkTag("OB3D")) return false;
+    r.ReadU32();
+    r.ReadU32();
+    r.SkipString();
+    r.SkipString();
+    r.ReadU16();
+    float scale[3];
+    r.ReadVec3(scale);
+    for (uint32_t bases = r.ReadU16(); bases > 0; --bases) {
+        for (uint32_t points = r.ReadU16(); points > 0; --points)
+            for (int i = 0; i < 8; ++i) r.ReadU32();
+        for (uint32_t polygons = r.ReadU16(); polygons > 0; --polygons) {
+            const uint32_t corners = r.ReadU8();
+            for (uint32_t i = 0; i <= corners; ++i) r.ReadU16();  // the corners, then the material
+        }
+    }
+    return r.ReadU32() == ChunkTag("OANM");
+}
+
 }  // namespace
 
 TEST(RuvFile, WorldRoundTripKeepsEveryList) {
@@ -325,6 +360,40 @@ TEST(RuvFile, WorldSavedWithNoFlagsHoldsHeaderVersionAndClusters) {
     const std::vector<uint8_t> bytes = ReadWholeFile(file);
     ASSERT_EQ(bytes.size(), expected.size() + 4);  // the cluster's flag word
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
+}
+
+// A polygon left with two corners writes no record, and the count says so:
+// what follows it in the file still loads.
+TEST(RuvFile, PolygonWithoutRecordIsNotCounted) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    L3DObject* box = BuildBrick(&a.world, 2, 2, 2);
+    ASSERT_NE(box, nullptr);
+    box->SetName("Box");
+    a.world.AddObject(box);
+    auto* worn = static_cast<LPolygon*>(box->GetPolygonList()->GetHead()->value);
+    while (worn->count > 2) worn->RemovePointAt(worn->count - 1);
+    L3DObject* after = BuildBrick(&a.world, 1, 1, 1);
+    ASSERT_NE(after, nullptr);
+    after->SetName("After");
+    a.world.AddObject(after);
+    const std::string file = folder.File("worn.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    EXPECT_TRUE(MeshCountsMatchRecords(file));
+    FileWorld b;
+    ASSERT_EQ(b.Load(file), 1);
+    L3DObject* box2 = SourceNamed(b.g.world, "Box");
+    L3DObject* after2 = SourceNamed(b.g.world, "After");
+    ASSERT_NE(box2, nullptr);
+    ASSERT_NE(after2, nullptr);
+    EXPECT_EQ(box2->GetNPolygons(0), box->GetNPolygons(0) - 1);
+    Description one, two;
+    DescribeObject(one, after, 0);
+    DescribeObject(two, after2, 0);
+    EXPECT_EQ(two.text, one.text);
 }
 
 TEST(RuvFile, SaveReportsAFileThatCannotBeMade) {
