@@ -10,6 +10,7 @@
 #include "engine3d/world.h"
 
 #include <cmath>
+#include <vector>
 
 LMaterial* LBase3DCluster::shadowWord = nullptr;
 
@@ -287,33 +288,31 @@ void LBase3DCluster::ScaleClusterObject(L3DObject* object, const float* factors)
     if (object) object->ApplyScale(factors[0], factors[1], factors[2]);
 }
 
+// A whole world writes its savable meshes (the octree root first) and its
+// objects; one object asked for is written alone, wherever it hangs: a
+// child object is in neither list yet makes a record of its own. Clones
+// are written inside their source's record, so they are neither listed
+// here nor counted.
 int32_t LBase3DCluster::SaveClusters(LChunkStream& out, L3DObject* only, uint32_t saveFlags) {
-    const auto saved = [only](const L3DObject* o) {
-        return (o->GetObjectFlags() & kFlagSavable) && (!only || o == only);
-    };
-    uint32_t meshes = 0, objects = 0;
-    if (saveFlags & kSaveMeshes) {
-        for (LDataNode* n = m_meshes.GetHead(); n; n = n->next) meshes += saved(static_cast<L3DObject*>(n->value));
-        meshes += m_root && !only ? 1 : 0;
+    const auto savable = [](L3DObject* o) { return (o->GetObjectFlags() & kFlagSavable) && !IsClone(o); };
+    std::vector<L3DObject*> meshes, objects;
+    if (only) {
+        if (savable(only)) (m_meshes.FindNode(only) ? meshes : objects).push_back(only);
+    } else {
+        if (m_root && savable(m_root)) meshes.push_back(m_root);
+        for (LDataNode* n = m_meshes.GetHead(); n; n = n->next)
+            if (savable(static_cast<L3DObject*>(n->value))) meshes.push_back(static_cast<L3DObject*>(n->value));
+        for (LDataNode* n = m_objects.GetHead(); n; n = n->next)
+            if (savable(static_cast<L3DObject*>(n->value))) objects.push_back(static_cast<L3DObject*>(n->value));
     }
-    if (saveFlags & kSaveObjects)
-        for (LDataNode* n = m_objects.GetHead(); n; n = n->next) objects += saved(static_cast<L3DObject*>(n->value));
+    if (!(saveFlags & kSaveMeshes)) meshes.clear();
+    if (!(saveFlags & kSaveObjects)) objects.clear();
     const int32_t start = out.BeginChunk(ChunkTag("BCLU"));
-    out.WriteU16(meshes);
-    out.WriteU16(objects);
+    out.WriteU16(uint32_t(meshes.size()));
+    out.WriteU16(uint32_t(objects.size()));
     out.WriteU32(GetObjectFlags());
-    if (saveFlags & kSaveMeshes) {
-        if (m_root && !only) m_root->SaveObject(out, saveFlags);
-        for (LDataNode* n = m_meshes.GetHead(); n; n = n->next) {
-            auto* mesh = static_cast<L3DObject*>(n->value);
-            if (saved(mesh)) mesh->SaveObject(out, saveFlags);
-        }
-    }
-    if (saveFlags & kSaveObjects)
-        for (LDataNode* n = m_objects.GetHead(); n; n = n->next) {
-            auto* object = static_cast<L3DObject*>(n->value);
-            if (saved(object) && !IsClone(object)) object->SaveObject(out, saveFlags);
-        }
+    for (L3DObject* mesh : meshes) mesh->SaveObject(out, saveFlags);
+    for (L3DObject* object : objects) object->SaveObject(out, saveFlags);
     return out.EndChunk(start);
 }
 

@@ -42,6 +42,15 @@ int32_t LChunkStream::BeginChunk(uint32_t tag, uint32_t size) {
 int32_t LChunkStream::EndChunk(int32_t start) {
     if (!m_out) return 0;
     const int32_t position = m_out->Tell();
+    // A file of its own is patched where the length is, still in the
+    // buffer or already in the file, without flushing: one seek-back per
+    // chunk would break the buffered writes into small ones.
+    if (m_file) {
+        const uint32_t length = static_cast<uint32_t>(position - start - 8);
+        const uint8_t bytes[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
+        Note(m_file->Overwrite(start + 4, bytes, 4));
+        return position;
+    }
     // A seek that cannot flush what is buffered stays where it is.
     if (m_out->Seek(start + 4, 0) != start + 4) {
         Note(kIoWriteFailed);
@@ -84,8 +93,19 @@ void LChunkStream::WriteVec3(float x, float y, float z) {
     WriteF32(z);
 }
 
+// A mesh is mostly points: each goes out in one write, not eight.
 void LChunkStream::WritePoint(const float values[8]) {
-    for (int i = 0; i < 8; ++i) WriteF32(values[i]);
+    uint8_t bytes[32];
+    for (int i = 0; i < 8; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(bits >> (8 * b));
+    }
+    WriteBytes(bytes, sizeof bytes);
+}
+
+void LChunkStream::WriteBytes(const void* bytes, int32_t count) {
+    if (m_out && count > 0) Note(m_out->Write(bytes, count));
 }
 
 int SplitPathAtLastSeparator(const char* path, char* out, size_t outSize) {

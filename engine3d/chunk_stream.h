@@ -11,9 +11,10 @@
 // terminator; vec3 = three f32; point = eight f32.
 //
 // BeginChunk writes the header with a placeholder length; EndChunk patches it
-// in place by seeking back, so the output stream must be seekable
-// (CBufferedFileStream flushes before it seeks). The first failed write is
-// kept as the status, so a save can tell a full disk from success.
+// in place: in a file of its own through the buffer (CBufferedFileStream::
+// Overwrite), in a given stream by seeking back, so that stream must be
+// seekable. The first failed write is kept as the status, so a save can tell
+// a full disk from success.
 #include <cstddef>
 #include <cstdint>
 
@@ -64,6 +65,9 @@ public:
     void WriteString(const char* text);
     void WriteVec3(float x, float y, float z);
     void WritePoint(const float values[8]);
+    // Bytes already in the file's encoding (a record built whole), in one
+    // write.
+    void WriteBytes(const void* bytes, int32_t count);
     // The stream written through (null for none), for the record writers.
     COutStream* GetStream() const { return m_out; }
 

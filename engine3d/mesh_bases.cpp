@@ -8,6 +8,7 @@
 #include "runtime/base/sys_utils.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -376,14 +377,76 @@ void LMultiBasePoly::MergeDuplicatePolygons() {
     }
 }
 
+namespace {
+
+// Positions of a frame's vertices by address, in an open-addressed table
+// refilled per frame: no allocation per vertex, no search per corner.
+class PointPositions {
+public:
+    void Fill(const LBasePoint& frame) {
+        size_t size = 16;
+        while (size < size_t(frame.GetCount()) * 2) size *= 2;
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
+        for (int32_t i = 0; i < frame.GetCount(); ++i) {
+            const L3DPoint* point = frame.GetPoint(i);
+            Slot& slot = SlotOf(point);
+            if (point && !slot.point) slot = {point, i};  // a vertex held twice keeps its first position
+        }
+    }
+    // 0 for a vertex the frame does not hold.
+    int32_t PositionOf(const L3DPoint* point) {
+        const Slot& slot = SlotOf(point);
+        return slot.point ? slot.position : 0;
+    }
+
+private:
+    struct Slot {
+        const L3DPoint* point = nullptr;
+        int32_t position = 0;
+    };
+    Slot& SlotOf(const L3DPoint* point) {
+        uint64_t at = uint64_t(reinterpret_cast<uintptr_t>(point)) * 0x9E3779B97F4A7C15ull;
+        for (at >>= 32;; ++at) {
+            Slot& slot = m_slots[at & m_mask];
+            if (slot.point == point || !slot.point) return slot;
+        }
+    }
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+}  // namespace
+
+// Polygons write their corners' positions in the frame's vertex array and
+// their material's in the world's list: both are looked up in tables made
+// once per mesh, so a save stays linear in the polygons. The count names
+// only the polygons that write a record.
 void LMultiBasePoly::SaveBases(LChunkStream& out) {
     out.WriteU16(uint32_t(m_frameCount));
+    PointPositions pointAt;
+    std::unordered_map<const LMaterial*, int32_t> materialAt;
     for (int32_t f = 0; f < m_frameCount; ++f) {
-        // Polygons write their vertex indices in the owner's array.
-        if (m_owner) m_owner->points = m_points[f];
-        m_points[f]->Save(out);
-        out.WriteU16(uint32_t(m_polygons[f]->GetCount()));
-        for (LDataNode* n = m_polygons[f]->GetHead(); n; n = n->next) static_cast<LPolygon*>(n->value)->Save(out);
+        LBasePoint* frame = m_points[f];
+        if (m_owner) m_owner->points = frame;
+        frame->Save(out);
+        pointAt.Fill(*frame);
+        uint32_t records = 0;
+        for (LDataNode* n = m_polygons[f]->GetHead(); n; n = n->next) records += static_cast<LPolygon*>(n->value)->HasRecord();
+        out.WriteU16(records);
+        for (LDataNode* n = m_polygons[f]->GetHead(); n; n = n->next) {
+            const auto* polygon = static_cast<LPolygon*>(n->value);
+            if (!polygon->HasRecord()) continue;
+            int32_t corners[4];
+            for (int i = 0; i < polygon->count; ++i) corners[i] = pointAt.PositionOf(polygon->points[i]);
+            const LMaterial* material = polygon->RecordMaterial();
+            auto known = materialAt.find(material);
+            if (known == materialAt.end()) {
+                L3DWorld* world = polygon->GetWorld();
+                known = materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
+            }
+            polygon->WriteRecord(out, corners, known->second);
+        }
     }
     SyncOwnerPoints();
     const int32_t start = out.BeginChunk(ChunkTag("OANM"));

@@ -68,16 +68,33 @@ LPolygon::~LPolygon() {
 // the owner's point array, then the u16 position of its material in the
 // world's list (0, the default material, when it has none).
 void LPolygon::Save(LChunkStream& out) const {
-    if (count != 3 && count != 4) return;
+    if (!HasRecord()) return;
     L3DWorld* world = GetWorld();
-    const LMaterial* m = material ? material : (world ? world->GetDefaultMaterial() : nullptr);
-    const int32_t position = world && m ? world->GetMaterialList().IndexOf(m) : 0;
-    out.WriteU8(uint32_t(count));
-    for (int i = 0; i < count; ++i) {
-        const int32_t index = owner && owner->points ? owner->points->IndexOf(points[i]) : 0;
-        out.WriteU16(uint32_t(index < 0 ? 0 : index));
-    }
-    out.WriteU16(uint32_t(position < 0 ? 0 : position));
+    const LMaterial* m = RecordMaterial();
+    int32_t corners[4];
+    for (int i = 0; i < count; ++i) corners[i] = owner && owner->points ? owner->points->IndexOf(points[i]) : 0;
+    WriteRecord(out, corners, world && m ? world->GetMaterialList().IndexOf(m) : 0);
+}
+
+const LMaterial* LPolygon::RecordMaterial() const {
+    L3DWorld* world = GetWorld();
+    return material ? material : (world ? world->GetDefaultMaterial() : nullptr);
+}
+
+void LPolygon::WriteRecord(LChunkStream& out, const int32_t* corners, int32_t materialPosition) const {
+    if (!HasRecord()) return;
+    // Built whole and written at once: a mesh writes one per polygon.
+    uint8_t record[11];
+    int32_t at = 0;
+    const auto u16 = [&](int32_t value) {
+        const uint32_t v = uint32_t(value < 0 ? 0 : value);
+        record[at++] = uint8_t(v);
+        record[at++] = uint8_t(v >> 8);
+    };
+    record[at++] = uint8_t(count);
+    for (int i = 0; i < count; ++i) u16(corners[i]);
+    u16(materialPosition);
+    out.WriteBytes(record, at);
 }
 
 L3DWorld* LPolygon::GetWorld() const { return owner ? owner->GetWorld() : nullptr; }

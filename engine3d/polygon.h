@@ -60,6 +60,14 @@ public:
     // array and the material's position in the world's material list (the
     // default material's without one). Nothing for other vertex counts.
     virtual void Save(LChunkStream& out) const;
+    // Whether Save writes a record (three or four corners).
+    bool HasRecord() const { return count == 3 || count == 4; }
+    // The material the record names.
+    const LMaterial* RecordMaterial() const;
+    // Save's record with the corners' positions in the owner's vertex array
+    // and the material's position already known (a whole mesh's save looks
+    // them up once instead of searching per corner).
+    void WriteRecord(LChunkStream& out, const int32_t* corners, int32_t materialPosition) const;
 
     // Hooks of the back ends; empty here.
     virtual void TextureHook1() {}

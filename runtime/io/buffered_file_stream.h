@@ -25,11 +25,20 @@ public:
     // nothing moves and the current position is returned.
     int32_t Seek(int32_t offset, int origin) override;
 
+    // Changes `count` bytes written before at `position`, in the buffer where
+    // they still are and in the file for the rest, without moving the
+    // stream or flushing it. kIoGeneralFailure when the range reaches past
+    // what was written; a failed file write answers its status.
+    uint32_t Overwrite(int32_t position, const void* bytes, int32_t count);
+
     FileHandle GetHandle() const { return m_handle; }
 
 private:
     void SetBuffer(int32_t size);
     void CloseOwned();
+    int32_t FilePointer();
+    uint32_t WriteToFile(const void* buffer, int32_t count);
+    int32_t Followed(int32_t pointer);
 
     FileHandle m_handle;
     int m_ownsHandle;
@@ -38,4 +47,5 @@ private:
     int32_t m_buffered;
     int32_t m_bufferSize;
     int m_buffering;
+    int32_t m_pointer;  // the file pointer as last known, -1 when unknown
 };

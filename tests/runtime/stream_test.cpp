@@ -355,6 +355,43 @@ TEST(Streams, BufferedFileAppendsBufferedAndWritesTheMiddleAtOnce) {
     EXPECT_EQ(bad.Create((dir.Path() + "\\missing\\x.bin").c_str(), 64), kIoCannotCreate);
 }
 
+// Overwrite changes bytes already written wherever they are, and moves
+// nothing: the next append lands after the last one.
+TEST(Streams, BufferedFileOverwritesWithoutMoving) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    std::string name = dir.File("out.bin");
+    CBufferedFileStream s;
+    ASSERT_EQ(s.Create(name.c_str(), 64), kIoOk);
+    std::vector<uint8_t> expect = PatternBytes(100);
+    ASSERT_EQ(s.Write(expect.data(), 100), kIoOk);  // 0..63 in the file, 64..99 buffered
+    struct Case {
+        int32_t at, count;
+        uint32_t status;
+    };
+    const Case cases[] = {{70, 4, kIoOk}, {10, 4, kIoOk}, {62, 4, kIoOk},  // buffer, file, across
+                          {98, 4, kIoGeneralFailure}, {0, -1, kIoGeneralFailure}, {-1, 1, kIoGeneralFailure}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        const uint8_t bytes[4] = {0xA0, 0xA1, 0xA2, 0xA3};
+        EXPECT_EQ(s.Overwrite(c.at, bytes, c.count), c.status);
+        if (c.status == kIoOk) std::copy(bytes, bytes + c.count, expect.begin() + c.at);
+        EXPECT_EQ(s.Tell(), 100);
+    }
+    ASSERT_EQ(s.Write("END", 3), kIoOk);
+    // Once writes go straight to the file (after a seek into the middle),
+    // the range is the file's.
+    EXPECT_EQ(s.Seek(20, 0), 20);
+    EXPECT_EQ(s.Overwrite(101, "xy", 2), kIoOk);
+    EXPECT_EQ(s.Overwrite(102, "xy", 2), kIoGeneralFailure);
+    EXPECT_EQ(s.Tell(), 20);
+    ASSERT_EQ(s.Write("M", 1), kIoOk);
+    ASSERT_EQ(s.Flush(), kIoOk);
+    expect.insert(expect.end(), {'E', 'x', 'y'});
+    expect[20] = 'M';
+    EXPECT_EQ(ReadWholeFile(name), expect);
+}
+
 TEST(Streams, BufferedFileWithoutBufferWritesDirectly) {
     TestFolder dir;
     ASSERT_TRUE(dir.Ok());

@@ -68,6 +68,44 @@ TEST(ChunkStream, FileStatusReportsCreateAndFullStream) {
     EXPECT_NE(chunks.GetStatus(), kIoOk);
 }
 
+// A file patches each length where it is when the chunk ends: still in the
+// 4 KB buffer, already in the file, or across the two. The same chunks
+// written to a memory stream (patched by seeking back) give the bytes.
+TEST(ChunkStream, FileLengthsPatchedInTheBufferOrTheFile) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    // Answers where the last chunk began.
+    const auto write = [](LChunkStream& chunks) {
+        const int32_t outer = chunks.BeginChunk(ChunkTag("OUTR"));
+        int32_t at = 0;
+        for (int32_t i = 0; i < 3; ++i) {
+            const int32_t small = chunks.BeginChunk(ChunkTag("SMAL"));
+            chunks.WriteU32(uint32_t(i));
+            chunks.EndChunk(small);
+            const int32_t big = chunks.BeginChunk(ChunkTag("BIGG"));
+            for (int32_t k = 0; k < 1500 + 700 * i; ++k) chunks.WriteU16(uint32_t(k));
+            at = chunks.EndChunk(big);
+        }
+        // A length word across a buffer boundary: its first two bytes are
+        // in the file when the chunk ends, the last two in the buffer.
+        const std::string pad(size_t(((4096 - 6 - at) % 4096 + 4096) % 4096), 'p');
+        chunks.WriteBytes(pad.data(), int32_t(pad.size()));
+        const int32_t across = chunks.BeginChunk(ChunkTag("ACRS"));
+        chunks.WriteU32(9);
+        chunks.EndChunk(across);
+        chunks.EndChunk(outer);
+        return across;
+    };
+    CBufferStream memory;
+    LChunkStream inMemory(&memory);
+    write(inMemory);
+    const std::string path = folder.File("chunks.bin");
+    LChunkStream file(path.c_str(), LChunkStream::kFileBufferSize);
+    EXPECT_EQ((write(file) + 6) % LChunkStream::kFileBufferSize, 0);
+    EXPECT_EQ(file.Close(), kIoOk);
+    EXPECT_EQ(ReadWholeFile(path), Bytes(memory));
+}
+
 TEST(ChunkReader, ReadsWhatTheWriterWrote) {
     Reading r(ReadWholeFile(GoldenPath("chunks.bin")));
     const LChunkHeader outer = r.reader.ReadChunkHeader();

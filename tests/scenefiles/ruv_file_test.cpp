@@ -7,12 +7,14 @@
 #include "engine3d/material.h"
 #include "engine3d/object.h"
 #include "engine3d/octree.h"
+#include "engine3d/polygon.h"
 #include "engine3d/primitive_builders.h"
 #include "engine3d/sound_objects.h"
 #include "engine3d/texture.h"
 #include "engine3d/zones.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/io/io_status.h"
+#include "scenefiles/chunk_reader.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/ruv_file.h"
 #include "scenefiles/scene_identify.h"
@@ -226,6 +228,66 @@ void BuildRichWorld(GeometryWorld& g) {
     world.UpdateClusters();
 }
 
+// The static and dynamic counts at the head of the file's "BCLU", and the
+// records that follow them there.
+struct ClusterCounts {
+    uint32_t declared = 0, found = 0;
+};
+ClusterCounts CountClusterRecords(const std::string& path) {
+    ClusterCounts counts;
+    CFileStream stream;
+    if (stream.Open(path.c_str()) != kIoOk) return counts;
+    LChunkReader r(&stream);
+    const LChunkHeader file = r.ReadChunkHeader();
+    r.ReadU32();  // version
+    LChunkHeader chunk;
+    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
+        r.SkipChunk(r.ReadChunkHeader());
+    if (chunk.tag == 0) return counts;
+    counts.declared = r.ReadU16();
+    counts.declared += r.ReadU16();
+    r.ReadU32();
+    while (r.Left(chunk.End()) >= 8) {
+        r.SkipChunk(r.ReadChunkHeader());
+        ++counts.found;
+    }
+    return counts;
+}
+
+// Walks the first object record of the file's "BCLU" through its bases as
+// their counts say and answers whether the mesh's animation chunk follows
+// right after the last polygon record.
+bool MeshCountsMatchRecords(const std::string& path) {
+    CFileStream stream;
+    if (stream.Open(path.c_str()) != kIoOk) return false;
+    LChunkReader r(&stream);
+    const LChunkHeader file = r.ReadChunkHeader();
+    r.ReadU32();
+    LChunkHeader chunk;
+    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
+        r.SkipChunk(r.ReadChunkHeader());
+    r.ReadU16();
+    r.ReadU16();
+    r.ReadU32();
+    if (r.ReadChunkHeader().tag != ChunkTag("OB3D")) return false;
+    r.ReadU32();
+    r.ReadU32();
+    r.SkipString();
+    r.SkipString();
+    r.ReadU16();
+    float scale[3];
+    r.ReadVec3(scale);
+    for (uint32_t bases = r.ReadU16(); bases > 0; --bases) {
+        for (uint32_t points = r.ReadU16(); points > 0; --points)
+            for (int i = 0; i < 8; ++i) r.ReadU32();
+        for (uint32_t polygons = r.ReadU16(); polygons > 0; --polygons) {
+            const uint32_t corners = r.ReadU8();
+            for (uint32_t i = 0; i <= corners; ++i) r.ReadU16();  // the corners, then the material
+        }
+    }
+    return r.ReadU32() == ChunkTag("OANM");
+}
+
 }  // namespace
 
 TEST(RuvFile, WorldRoundTripKeepsEveryList) {
@@ -238,6 +300,11 @@ TEST(RuvFile, WorldRoundTripKeepsEveryList) {
     ASSERT_EQ(writer.SaveWorld(first.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
               kIoOk);
     EXPECT_EQ(IdentifySceneFile(first.c_str(), nullptr, 0), kSceneRUV);
+    // The clones are written inside their source's record: the counts name
+    // exactly the records the cluster holds.
+    const ClusterCounts counts = CountClusterRecords(first);
+    EXPECT_GT(counts.found, 2u);
+    EXPECT_EQ(counts.declared, counts.found);
 
     FileWorld b;
     if (!SceneFixtureFolder().empty()) b.g.world.GetTextureList().SetSearchPath(SceneFixtureFolder().c_str());
@@ -287,6 +354,40 @@ TEST(RuvFile, WorldSavedWithNoFlagsHoldsHeaderVersionAndClusters) {
     const std::vector<uint8_t> bytes = ReadWholeFile(file);
     ASSERT_EQ(bytes.size(), expected.size() + 4);  // the cluster's flag word
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
+}
+
+// A polygon left with two corners writes no record, and the count says so:
+// what follows it in the file still loads.
+TEST(RuvFile, PolygonWithoutRecordIsNotCounted) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    L3DObject* box = BuildBrick(&a.world, 2, 2, 2);
+    ASSERT_NE(box, nullptr);
+    box->SetName("Box");
+    a.world.AddObject(box);
+    auto* worn = static_cast<LPolygon*>(box->GetPolygonList()->GetHead()->value);
+    while (worn->count > 2) worn->RemovePointAt(worn->count - 1);
+    L3DObject* after = BuildBrick(&a.world, 1, 1, 1);
+    ASSERT_NE(after, nullptr);
+    after->SetName("After");
+    a.world.AddObject(after);
+    const std::string file = folder.File("worn.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    EXPECT_TRUE(MeshCountsMatchRecords(file));
+    FileWorld b;
+    ASSERT_EQ(b.Load(file), 1);
+    L3DObject* box2 = SourceNamed(b.g.world, "Box");
+    L3DObject* after2 = SourceNamed(b.g.world, "After");
+    ASSERT_NE(box2, nullptr);
+    ASSERT_NE(after2, nullptr);
+    EXPECT_EQ(box2->GetNPolygons(0), box->GetNPolygons(0) - 1);
+    Description one, two;
+    DescribeObject(one, after, 0);
+    DescribeObject(two, after2, 0);
+    EXPECT_EQ(two.text, one.text);
 }
 
 TEST(RuvFile, SaveReportsAFileThatCannotBeMade) {
@@ -434,18 +535,41 @@ TEST(RuvFile, SavedObjectLoadsBackWithItsMaterials) {
     ASSERT_TRUE(folder.Ok());
     GeometryWorld a;
     BuildRichWorld(a);
-    L3DObject* robot = SourceNamed(a.world, "Robot");
-    ASSERT_NE(robot, nullptr);
-    const std::string file = folder.File("robot.ruv");
-    LRuvFile writer;
-    ASSERT_EQ(writer.SaveObject(file.c_str(), &a.world, robot, nullptr), kIoOk);
-    GeometryWorld b;
-    LRuvFile reader;
-    L3DObject* loaded = reader.LoadObjectFromFile(file.c_str(), &b.world, "Robot");
-    ASSERT_NE(loaded, nullptr);
-    Description one, two;
-    DescribeObject(one, robot, 0);
-    DescribeObject(two, loaded, 0);
-    EXPECT_EQ(two.text, one.text);
-    EXPECT_EQ(b.world.FindObject("Floor"), nullptr);
+    // A grandchild, so that a child saved alone is seen to keep its own.
+    L3DObject* hand = BuildBrick(&a.world, 1, 1, 1);
+    ASSERT_NE(hand, nullptr);
+    hand->SetName("Hand");
+    hand->SetParent(a.world.FindObject("Arm"), 1);
+    struct Case {
+        const char* name;
+        const char* parent;  // before the save; the loaded object has none
+    };
+    // A top-level object with a clone, a child with a child of its own, and
+    // the child of an animated object.
+    const Case cases[] = {{"Robot", nullptr}, {"Arm", "Robot"}, {"Body", "Dancer"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        L3DObject* saved = c.parent ? a.world.FindObject(c.name) : SourceNamed(a.world, c.name);
+        ASSERT_NE(saved, nullptr);
+        ASSERT_EQ(saved->GetParent() ? NameOf(saved->GetParent()) : "", c.parent ? c.parent : "");
+        const std::string file = folder.File(std::string(c.name) + ".ruv");
+        LRuvFile writer;
+        ASSERT_EQ(writer.SaveObject(file.c_str(), &a.world, saved, nullptr), kIoOk);
+        const ClusterCounts counts = CountClusterRecords(file);
+        EXPECT_EQ(counts.declared, 1u);
+        EXPECT_EQ(counts.found, 1u);
+
+        GeometryWorld b;
+        const int32_t before = b.world.GetObjectCount();
+        LRuvFile reader;
+        L3DObject* loaded = reader.LoadObjectFromFile(file.c_str(), &b.world, c.name);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetParent(), nullptr);
+        EXPECT_EQ(b.world.GetObjectCount(), before + 1 + saved->GetCloneCount());  // clones are world objects
+        Description one, two;
+        DescribeObject(one, saved, 0);
+        DescribeObject(two, loaded, 0);
+        EXPECT_EQ(two.text, one.text);
+        EXPECT_EQ(b.world.FindObject("Floor"), nullptr);
+    }
 }

@@ -1,0 +1,250 @@
+// Saving and loading a binary scene of 100 objects x 1,000 triangles
+// (100,000 polygons) over 100 textured materials, in one run beside:
+// the same scene as a text scene, assimp importing the same meshes as
+// binary glTF (made once per run by `assimp export` from an OBJ of them),
+// and a plain read and a plain write of the binary file's bytes through the
+// same file layer. Every load goes into a world made before the timing and
+// destroyed after it.
+#include "bench_files.h"
+#include "bench_timing.h"
+#include "engine3d/texture_list.h"
+#include "engine3d/world.h"
+#include "runtime/io/io_status.h"
+#include "runtime/io/os_file.h"
+#include "scenefiles/ruk_file.h"
+#include "scenefiles/ruv_file.h"
+#include "tests/scenefiles/ruk_scene.h"
+
+#ifdef TW_WITH_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#endif
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 100;
+constexpr int kTriangles = 1000;  // per object
+constexpr int kTextures = 100;
+constexpr int kRuns = 5;
+
+// A 16 x 16 24-bit BMP of one colour.
+std::string Bitmap(int seed) {
+    const int side = 16, row = side * 3;
+    const uint32_t pixels = uint32_t(row * side), size = 54 + pixels;
+    std::string b(size, '\0');
+    auto put = [&b](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, side, 4);
+    put(22, side, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, pixels, 4);
+    for (uint32_t i = 0; i < pixels; ++i) b[54 + i] = char((seed * 37 + i % 3 * 80) & 0xFF);
+    return b;
+}
+
+// Each object a strip of triangles over two rows of points, all of one
+// textured material; the text scene and the OBJ name the same points,
+// texture pairs and triangles.
+struct Scene {
+    std::string ruk, obj, mtl;
+};
+
+Scene MakeScene() {
+    Scene s;
+    char line[256];
+    s.ruk = "[SCRIPT_INFORMATION]\r\nSCR_Version = 1068708661\r\n\r\n[BASEMATERIAL]\r\n";
+    std::snprintf(line, sizeof line, "BMA_NbMaterial = %d\r\n", kTextures);
+    s.ruk += line;
+    s.obj = "mtllib scene.mtl\n";
+    for (int m = 0; m < kTextures; ++m) {
+        std::snprintf(line, sizeof line,
+                      "\r\n[MATERIAL]\r\nMAT_MatName = 'Mat%d'\r\nMAT_TextureFileName = 'tex%d.bmp'\r\n"
+                      "MAT_TextureName = 'Tex%d'\r\nMAT_ColorMat = RGB(255,255,255)\r\n",
+                      m, m, m);
+        s.ruk += line;
+        std::snprintf(line, sizeof line, "newmtl Mat%d\nKd 1 1 1\nmap_Kd tex%d.bmp\n", m, m);
+        s.mtl += line;
+    }
+    std::snprintf(line, sizeof line, "\r\n[BASECLUSTER]\r\nBCL_NbStaticObj = 0\r\nBCL_NbDynamicObj = %d\r\n", kObjects);
+    s.ruk += line;
+    const int columns = kTriangles / 2 + 1;
+    int base = 1;
+    for (int o = 0; o < kObjects; ++o) {
+        std::snprintf(line, sizeof line, "\r\n[OBJECT]\r\nOBJ_Objecttype = 'Default'\r\nOBJ_ObjName = 'Obj%d'\r\n", o);
+        s.ruk += line;
+        std::snprintf(line, sizeof line, "BPO_NbPoint = %d\r\n", 2 * columns);
+        s.ruk += line;
+        std::snprintf(line, sizeof line, "o Obj%d\nusemtl Mat%d\n", o, o % kTextures);
+        s.obj += line;
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < 2; ++r) {
+                const float x = float(c), y = float(r), z = float(o), u = x / float(columns), v = y;
+                std::snprintf(line, sizeof line, "P3D_Definition = P3DDEF(%5.5f,%5.5f,%5.5f,%5.5f,%5.5f)\r\n", x, y,
+                              z, u, v);
+                s.ruk += line;
+                std::snprintf(line, sizeof line, "v %5.5f %5.5f %5.5f\nvt %5.5f %5.5f\n", x, y, z, u, v);
+                s.obj += line;
+            }
+        std::snprintf(line, sizeof line, "OBJ_NbPolygon = %d\r\n", kTriangles);
+        s.ruk += line;
+        for (int t = 0; t < kTriangles; ++t) {
+            const int q = t / 2, a = 2 * q;
+            const int p0 = a, p1 = t % 2 ? a + 3 : a + 1, p2 = t % 2 ? a + 2 : a + 3;
+            std::snprintf(line, sizeof line, "POL_Definition = POLDEF(%d,%d,%d,Mat%d)\r\n", p0, p1, p2, o % kTextures);
+            s.ruk += line;
+            std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", base + p0, base + p0, base + p1, base + p1,
+                          base + p2, base + p2);
+            s.obj += line;
+        }
+        base += 2 * columns;
+    }
+    return s;
+}
+
+// Polygons of the world's objects, to check that a load took them all.
+int32_t PolygonCount(L3DWorld& world) {
+    int32_t polygons = 0;
+    for (int32_t i = 0; i < world.GetObjectCount(); ++i) polygons += world.GetObject(i)->GetNPolygons(1);
+    return polygons;
+}
+
+// Best time in ms of loading `path` with `load` into a fresh world whose
+// texture search path is `folder`.
+template <typename Load>
+double LoadMs(const std::string& folder, const char* what, Load load) {
+    double best = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        GeometryWorld g;
+        g.world.GetTextureList().SetSearchPath(folder.c_str());
+        const auto t0 = bench::Clock::now();
+        const int32_t loaded = load(g.world);
+        best = std::min(best, 1000.0 * bench::Seconds(t0));
+        if (loaded != 1 || PolygonCount(g.world) != kObjects * kTriangles ||
+            g.world.GetTextureList().GetCount() != kTextures)
+            std::printf("%s: load failed (%d, %d polygons, %d textures)\n", what, loaded, PolygonCount(g.world),
+                        g.world.GetTextureList().GetCount());
+    }
+    return best;
+}
+
+// The bytes through the runtime's file layer in one call each way.
+bool PlainWrite(const std::string& path, const std::string& bytes) {
+    FileHandle h = CreateFileHandle(path.c_str());
+    if (h == kNoFileHandle) return false;
+    const bool ok = WriteFileChecked(h, bytes.data(), int32_t(bytes.size())) == 0;
+    CloseFileHandle(h);
+    return ok;
+}
+
+bool PlainRead(const std::string& path, std::string* bytes) {
+    FileHandle h = OpenFileHandle(path.c_str(), 0);
+    if (h == kNoFileHandle) return false;
+    bytes->resize(size_t(GetFileHandleSize(h)));
+    const bool ok = ReadFileChecked(h, bytes->data(), int32_t(bytes->size())) == 0;
+    CloseFileHandle(h);
+    return ok;
+}
+
+}  // namespace
+
+int main() {
+    char folderName[] = "/tmp/ruvbenchXXXXXX";
+    if (mkdtemp(folderName) == nullptr) return 1;
+    const std::string folder = folderName;
+    const Scene scene = MakeScene();
+    for (int t = 0; t < kTextures; ++t)
+        if (!bench::WriteFile(folder + "/tex" + std::to_string(t) + ".bmp", Bitmap(t))) return 1;
+    const std::string ruk = folder + "/scene.ruk", ruv = folder + "/scene.ruv", copy = folder + "/copy.ruv";
+    const std::string ruvExported = folder + "/exported/scene.ruv";
+    bench::Run("mkdir " + folder + "/exported");
+    if (!bench::WriteFile(ruk, scene.ruk) || !bench::WriteFile(folder + "/scene.obj", scene.obj) ||
+        !bench::WriteFile(folder + "/scene.mtl", scene.mtl))
+        return 1;
+
+    // The world that is saved: the text scene loaded once.
+    GeometryWorld source;
+    source.world.GetTextureList().SetSearchPath(folder.c_str());
+    LRukFile rukReader;
+    if (rukReader.LoadWorldFromFile(ruk.c_str(), &source.world, 0xEFE, nullptr) != 1 ||
+        PolygonCount(source.world) != kObjects * kTriangles)
+        std::printf("the text scene did not load whole\n");
+
+    // Saving: the file alone, and with every texture copied beside it.
+    const uint32_t flags = LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder;
+    const double save = 1000.0 * bench::Best([&] {
+        LRuvFile writer;
+        if (writer.SaveWorld(ruv.c_str(), &source.world, flags, nullptr) != kIoOk) std::printf("save failed\n");
+    });
+    const double saveExporting = 1000.0 * bench::Best([&] {
+        LRuvFile writer;
+        if (writer.SaveWorld(ruvExported.c_str(), &source.world, LRuvFile::kSaveElements,
+                             (folder + "/exported/_textures").c_str()) != kIoOk)
+            std::printf("save with textures failed\n");
+    });
+    std::string bytes;
+    if (!PlainRead(ruv, &bytes)) std::printf("the saved file cannot be read\n");
+    const double write = 1000.0 * bench::Best([&] {
+        if (!PlainWrite(copy, bytes)) std::printf("plain write failed\n");
+    });
+    const double read = 1000.0 * bench::Best([&] {
+        std::string again;
+        if (!PlainRead(ruv, &again) || again.size() != bytes.size()) std::printf("plain read failed\n");
+    });
+
+    const double ruvLoad = LoadMs(folder, "binary scene", [&](L3DWorld& w) {
+        LRuvFile reader;
+        return reader.LoadWorldFromFile(ruv.c_str(), &w, 0xEFE, nullptr);
+    });
+    const double rukLoad = LoadMs(folder, "text scene", [&](L3DWorld& w) {
+        LRukFile reader;
+        return reader.LoadWorldFromFile(ruk.c_str(), &w, 0xEFE, nullptr);
+    });
+
+    std::printf("scene: %d objects x %d triangles, %d textured materials; binary %.2f MB, text %.2f MB\n", kObjects,
+                kTriangles, kTextures, double(bytes.size()) / (1 << 20), double(scene.ruk.size()) / (1 << 20));
+    std::printf("%-44s %10s\n", "", "best ms");
+    std::printf("%-44s %10.2f\n", "plain read of the binary file's bytes", read);
+    std::printf("%-44s %10.2f\n", "binary scene load", ruvLoad);
+    std::printf("%-44s %10.2f\n", "text scene load (same scene)", rukLoad);
+    std::printf("%-44s %10.2f\n", "plain write of the binary file's bytes", write);
+    std::printf("%-44s %10.2f\n", "binary scene save", save);
+    std::printf("%-44s %10.2f\n", "binary scene save, textures copied", saveExporting);
+    std::printf("text load / binary load: %.2f (aim >= 2)\n", rukLoad / ruvLoad);
+    std::printf("binary save / plain write: %.2f (aim <= 2)\n", save / write);
+#ifdef TW_WITH_ASSIMP
+    // Made once per run; joining identical vertices gives glTF the shared
+    // points the scenes have.
+    const std::string glb = folder + "/scene.glb";
+    bench::Run("cd " + folder + " && assimp export scene.obj scene.glb -fglb2 -jiv >/dev/null");
+    double assimp = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        Assimp::Importer importer;
+        const auto t0 = bench::Clock::now();
+        const aiScene* imported = importer.ReadFile(glb, 0);
+        assimp = std::min(assimp, 1000.0 * bench::Seconds(t0));
+        unsigned faces = 0;
+        for (unsigned m = 0; imported != nullptr && m < imported->mNumMeshes; ++m)
+            faces += imported->mMeshes[m]->mNumFaces;
+        if (faces != unsigned(kObjects * kTriangles)) std::printf("assimp import failed (%u faces)\n", faces);
+    }
+    std::printf("%-44s %10.2f\n", "assimp binary glTF import (same meshes)", assimp);
+    std::printf("binary load / assimp: %.2f (aim <= 1)\n", ruvLoad / assimp);
+#else
+    std::printf("assimp not found: no reference import\n");
+#endif
+    bench::Run("rm -rf " + folder);
+    return 0;
+}
