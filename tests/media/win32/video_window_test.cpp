@@ -169,7 +169,7 @@ protected:
 };
 
 TEST_F(VideoPaletteTest, BitTwentyGivesTheWindowThePackagePalette) {
-    const std::string movie = Fixture("cinepak-25fps.avi");
+    const std::string movie = VideoFixture("cinepak-25fps.avi");
     CIVideo* plain = NewVideo({movie.c_str(), 0xABCD0000u});
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(m_video.palettes.empty());
