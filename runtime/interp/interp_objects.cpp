@@ -52,7 +52,7 @@ void CInterpretor::NewObject() {
             RaiseError(kErrorFunctionNotFound);
         const CFunctionRecord* function = variable->value.FunctionOf();
         auto* object = new CIBaseObjectVar(this, GetClassRecord(kScriptObjectClassId), kScriptObjectClassId, true);
-        object->m_variables.StartSmall();
+        object->m_variables.StartSmall(&object->m_smallRoom);
         object->AssignInstanceNumber();
         CValue hold(object);
         LocalScope local(this);

@@ -159,6 +159,9 @@ public:
     }
     void ReleaseVariables();
 
+    // The first memory of a script object's table (see StartSmall); before
+    // the table, so that it outlives it.
+    CVariableTable::SmallRoom m_smallRoom;
     CVariableTable m_variables;
     // Changes with every change of the table that can change what a lookup
     // finds, to a value no table had before (the interpreter's cache of name
