@@ -260,7 +260,8 @@ public:
     // members' nodes beside the object's other fields.
     struct SmallRoom;
     // The table takes its first pool and buckets from room (which must
-    // live as long as the table) and grows out of it as any other table.
+    // live as long as the table; null: its first pool of that size is
+    // allocated) and grows out of it as any other table.
     void StartSmall(SmallRoom* room) {
         m_firstCapacity = kSmallPool;
         m_room = room;
@@ -292,6 +293,7 @@ private:
     static constexpr uint32_t kSmallPool = 4;
 
 public:
+    static constexpr int32_t kSmallRoomVariables = kSmallPool - 1;
     struct SmallRoom {
         Node pool[kSmallPool];
         Bucket buckets[1u << kFirstBucketBits];
