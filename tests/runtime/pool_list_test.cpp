@@ -152,7 +152,8 @@ TEST(PoolList, LongListsKeepTheStepsOfThirtyTwoNodes) {
         EXPECT_EQ(list.GetCapacity(), capacity);
         EXPECT_EQ(list.AddTail(5), capacity);  // the next growth, in its step
         EXPECT_EQ(list.GetCapacity(), capacity + 32);
-        EXPECT_EQ(list.GetFreeCounter(), 31);
+        EXPECT_EQ(list.GetCount(), static_cast<int32_t>(capacity));
+        EXPECT_EQ(list.GetFreeCounter(), 32);
         for (uint32_t i = 2; i <= count; ++i)
             ASSERT_EQ(list.GetAt(i), i * 7) << count;
         EXPECT_EQ(Items(list).size(), static_cast<std::size_t>(capacity));
