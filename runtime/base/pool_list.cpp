@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 const uint32_t kFirstPool = 16;
@@ -15,7 +16,7 @@ CPoolList::~CPoolList() {
 void CPoolList::RemoveAll() {
     std::free(m_pool);
     m_pool = nullptr;
-    m_freeHead = m_head = m_freeTail = m_tail = m_capacity = 0;
+    m_freeHead = m_head = m_freeTail = m_tail = m_capacity = m_reserved = 0;
     m_freeCount = 0;
 }
 
@@ -24,10 +25,8 @@ bool CPoolList::Grow() {
     uint32_t added = oldCapacity == 0 ? kFirstPool : kGrowth;
     if (oldCapacity > UINT32_MAX / 2)
         return false;
-    auto* pool = static_cast<Node*>(std::realloc(m_pool, sizeof(Node) * (std::size_t(oldCapacity) + added)));
-    if (pool == nullptr)
+    if (!Reserve(oldCapacity + added))
         return false;
-    m_pool = pool;
     std::memset(m_pool + oldCapacity, 0, sizeof(Node) * added);
     // Chain the new nodes; node 0 of the first pool stays out of the chain.
     uint32_t first = oldCapacity == 0 ? 1 : oldCapacity;
@@ -41,6 +40,23 @@ bool CPoolList::Grow() {
     m_capacity = oldCapacity + added;
     m_freeCount += static_cast<int32_t>(added);
     return true;
+}
+
+bool CPoolList::Reserve(uint32_t nodes) {
+    if (nodes <= m_reserved)
+        return true;
+    // Twice the room when memory allows, else just what is asked.
+    const uint64_t doubled = 2 * static_cast<uint64_t>(m_reserved);
+    for (const uint64_t room : {doubled > nodes ? doubled : uint64_t{nodes}, uint64_t{nodes}}) {
+        if (room > SIZE_MAX / sizeof(Node) || room > UINT32_MAX)
+            continue;
+        if (auto* pool = static_cast<Node*>(std::realloc(m_pool, sizeof(Node) * room))) {
+            m_pool = pool;
+            m_reserved = static_cast<uint32_t>(room);
+            return true;
+        }
+    }
+    return false;
 }
 
 uint32_t CPoolList::TakeFreeNode(uintptr_t item) {

@@ -9,6 +9,11 @@
 // insertion finds no free node. The free counter drops by one per insertion and
 // rises by one per removal, by 16 for the first pool and by 32 per growth, so
 // capacity - free counter is the number of items in the list.
+//
+// The memory behind the pool is reserved ahead, at least twice the last
+// reservation, so that a list of n items (the instances of one class) is
+// copied O(log n) times while it grows, not at every 32 nodes; the capacity,
+// the free chain and the positions are those of the 32-node steps.
 #include <cstdint>
 
 class CPoolList {
@@ -71,4 +76,8 @@ private:
     uint32_t m_capacity = 0;
     int32_t m_freeCount = 0;
     Node* m_pool = nullptr;
+    // Nodes the memory at m_pool has room for (m_capacity or more).
+    uint32_t m_reserved = 0;
+    // Room for at least nodes nodes; false when memory fails.
+    bool Reserve(uint32_t nodes);
 };

@@ -51,14 +51,28 @@ void CInterpretor::NewObject() {
         if (variable == nullptr || variable->value.GetTag() != CValue::kFunction)
             RaiseError(kErrorFunctionNotFound);
         const CFunctionRecord* function = variable->value.FunctionOf();
-        auto* object = new CIBaseObjectVar(this, GetClassRecord(kScriptObjectClassId), kScriptObjectClassId, true);
-        object->m_variables.StartSmall();
+        CClassRecord* record = GetClassRecord(kScriptObjectClassId);
+        // Room in the object for as many members as the constructor's last
+        // object had (the first object gets it too).
+        const bool small = function->objectMembers <= CIScriptObjectSmall::kMembers;
+        CIBaseObjectVar* object =
+            small ? static_cast<CIBaseObjectVar*>(new CIScriptObjectSmall(this, record, kScriptObjectClassId))
+                  : new CIBaseObjectVar(this, record, kScriptObjectClassId, true);
+        if (!small)
+            object->m_variables.StartSmall(nullptr);
         object->AssignInstanceNumber();
+        const std::size_t functionIndex =
+            (reinterpret_cast<uintptr_t>(function) - reinterpret_cast<uintptr_t>(m_functions.data())) /
+            sizeof(CFunctionRecord);
         CValue hold(object);
         LocalScope local(this);
         CallScriptFunction(local.Get(), object, function);
         if (!StillHeld(hold) || !object->m_alive)
             RaiseError(kErrorObjectNotAlive);
+        // (By index: a program loaded by the constructor has records of its
+        // own; the count is only a hint of size.)
+        if (functionIndex < m_functions.size())
+            m_functions[functionIndex].objectMembers = object->m_variables.GetCount();
         Result()->Assign(hold);
         ++m_createdObjects;
         return;

@@ -107,6 +107,9 @@ struct CFunctionRecord {
     // every call, so that what its calls share remembers a local by slot.
     uint32_t localNames[kLocalSlots] = {};
     int32_t localCount = 0;
+    // The members of the last object it made as a constructor (New F()),
+    // -1 before the first: the next is made with room for as many.
+    int32_t objectMembers = -1;
     // The epoch its calls share (0: none yet) and their This.
     uint64_t sharedEpoch = 0;
     const CIBaseClassImpl* sharedThis = nullptr;
@@ -173,6 +176,9 @@ public:
     // Known without a search: checked at this stamp.
     bool HoldsEachNameOnceKnown() const { return m_eachNameOnceAt == m_stamp; }
 
+protected:
+    void FreeVariables();
+
 private:
     // Vacant nodes (see CVariableTable) kept beside as many variables in use.
     static constexpr int32_t kVacantLimit = 32;
@@ -188,7 +194,6 @@ private:
     void NoteAdded(bool global);
     // A dropped variable back in use, made as the count made says.
     void BackInUse(CVariable* variable, uint64_t made, bool global);
-    void FreeVariables();
     void DropVariablesFrom(int32_t level);
     // DropVariablesFrom past its common case, with the position of the
     // sole variable it took off the list (0 when it took none).
@@ -201,6 +206,25 @@ protected:
     // A call's scope (CCallScope), which keeps its locals in use by slot:
     // every drop tells it.
     bool m_keepsLocals = false;
+};
+
+// A script object whose constructor made few members last time: its table's
+// first memory is in the object (see CVariableTable::StartSmall), so that
+// it is one allocation with its members' nodes beside its other fields.
+class CIScriptObjectSmall final : public CIBaseObjectVar {
+public:
+    // The members the constructor's last object had, up to which the room
+    // is worth its bytes.
+    static constexpr int32_t kMembers = CVariableTable::kSmallRoomVariables;
+    CIScriptObjectSmall(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId)
+        : CIBaseObjectVar(interpretor, classRecord, classId, true) {
+        m_variables.StartSmall(&m_room);
+    }
+    // The table lets go of the room before the room goes.
+    ~CIScriptObjectSmall() override { FreeVariables(); }
+
+private:
+    CVariableTable::SmallRoom m_room;
 };
 
 struct CTranslations;

@@ -4,6 +4,7 @@
 #include "runtime/interp/script_value.h"
 
 #include <cstdlib>
+#include <cstring>
 
 CIBaseClassImpl::CIBaseClassImpl(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
                                  bool link)
@@ -17,7 +18,8 @@ CIBaseClassImpl::~CIBaseClassImpl() {
     // No release: the values' content is this dying object, whose count no longer matters.
     for (int32_t i = 0; i < m_referrerCount; ++i)
         m_referrers[i]->SetObject(nullptr, 0);
-    std::free(m_referrers);
+    if (m_referrers != m_firstReferrers)
+        std::free(m_referrers);
 }
 
 void CIBaseClassImpl::CallMember(int32_t) {}
@@ -54,8 +56,16 @@ int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
     // values hold doubles its room, in time linear in the referrers.
     if (m_referrerCapacity > INT32_MAX / 2)
         return 0;
-    int32_t capacity = m_referrerCapacity == 0 ? 2 : m_referrerCapacity * 2;
-    void* p = std::realloc(m_referrers, sizeof(CValue*) * static_cast<std::size_t>(capacity));
+    const int32_t capacity = m_referrerCapacity * 2;
+    const std::size_t bytes = sizeof(CValue*) * static_cast<std::size_t>(capacity);
+    void* p;
+    if (m_referrers == m_firstReferrers) {
+        p = std::malloc(bytes);
+        if (p != nullptr)
+            std::memcpy(p, m_firstReferrers, sizeof(m_firstReferrers));
+    } else {
+        p = std::realloc(m_referrers, bytes);
+    }
     if (p == nullptr)
         return 0;
     m_referrers = static_cast<CValue**>(p);

@@ -71,11 +71,16 @@ private:
     void RemoveOlderReferrer(CValue* value);
     void ReplaceOlderReferrer(CValue* from, CValue* to);
 
+    // The first referrers, in the object itself: most objects never have
+    // more at a time, and then need no memory of their own for them.
+    static constexpr int32_t kFirstReferrers = 2;
+    CValue* m_firstReferrers[kFirstReferrers];
+
 public:
     CInterpretor* m_interpretor;
-    CValue** m_referrers = nullptr;
+    CValue** m_referrers = m_firstReferrers;
     int32_t m_referrerCount = 0;
-    int32_t m_referrerCapacity = 0;
+    int32_t m_referrerCapacity = kFirstReferrers;
     uint32_t m_instanceNumber = 0;
     CClassRecord* m_classRecord;
     uint32_t m_listPosition = 0;  // position in the class's instance list, 0 = not listed

@@ -3,6 +3,7 @@
 #include "runtime/base/os_memory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -22,8 +23,10 @@ CVariableTable::~CVariableTable() {
 }
 
 void CVariableTable::RemoveAll() {
-    std::free(m_pool);
-    std::free(m_buckets);
+    if (!PoolInRoom())
+        std::free(m_pool);
+    if (!BucketsInRoom())
+        std::free(m_buckets);
     m_pool = nullptr;
     m_buckets = nullptr;
     m_bucketBits = kFirstBucketBits;
@@ -43,7 +46,17 @@ bool CVariableTable::Grow() {
     uint32_t capacity = oldCapacity == 0 ? m_firstCapacity : oldCapacity * 2;
     if (capacity <= oldCapacity || capacity > SIZE_MAX / sizeof(Node))
         return false;
-    void* p = Reallocate(m_pool, sizeof(Node) * capacity);
+    void* p;
+    if (oldCapacity == 0 && m_room != nullptr && capacity == kSmallPool) {
+        p = m_room->pool;
+    } else if (PoolInRoom()) {
+        // Out of the room: the nodes move to memory of their own.
+        p = Reallocate(nullptr, sizeof(Node) * capacity);
+        if (p != nullptr)
+            std::memcpy(p, m_pool, sizeof(Node) * oldCapacity);
+    } else {
+        p = Reallocate(m_pool, sizeof(Node) * capacity);
+    }
     if (p == nullptr)
         return false;
     m_pool = static_cast<Node*>(p);
@@ -77,7 +90,13 @@ void CVariableTable::LinkAtTail(uint32_t position) {
 }
 
 bool CVariableTable::Rehash(uint32_t bits) {
-    Bucket* fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
+    Bucket* fresh;
+    if (m_buckets == nullptr && m_room != nullptr && bits == kFirstBucketBits) {
+        fresh = m_room->buckets;
+        std::memset(fresh, 0, sizeof(m_room->buckets));
+    } else {
+        fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
+    }
     if (fresh == nullptr) {
         OsCompactHeap();
         fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
@@ -97,7 +116,8 @@ bool CVariableTable::Rehash(uint32_t bits) {
             p = next;
         }
     }
-    std::free(old);
+    if (old != nullptr && (m_room == nullptr || old != m_room->buckets))
+        std::free(old);
     return true;
 }
 

@@ -254,10 +254,18 @@ public:
     }
     // Variables in use; vacant nodes are counted apart.
     int32_t GetCount() const { return m_count; }
-    // For a table that most often stays small (the members of a script
-    // object): its first pool has room for three variables, not fifteen;
-    // it grows as any other.
-    void StartSmall() { m_firstCapacity = 4; }
+    // The first pool (room for three variables) and the first buckets of a
+    // table that most often stays small (the members of a script object),
+    // kept by its owner beside it: a small object is one allocation, its
+    // members' nodes beside the object's other fields.
+    struct SmallRoom;
+    // The table takes its first pool and buckets from room (which must
+    // live as long as the table; null: its first pool of that size is
+    // allocated) and grows out of it as any other table.
+    void StartSmall(SmallRoom* room) {
+        m_firstCapacity = kSmallPool;
+        m_room = room;
+    }
     int32_t GetVacantCount() const { return m_vacantCount; }
 
     // Highest block level a variable was added with since the table was last
@@ -282,6 +290,20 @@ private:
         uint32_t head;
         uint32_t tail;
     };
+    static constexpr uint32_t kSmallPool = 4;
+
+public:
+    static constexpr int32_t kSmallRoomVariables = kSmallPool - 1;
+    struct SmallRoom {
+        Node pool[kSmallPool];
+        Bucket buckets[1u << kFirstBucketBits];
+    };
+
+private:
+    // Whether the memory at m_pool or m_buckets is the owner's room (never
+    // freed or reallocated here).
+    bool PoolInRoom() const { return m_room != nullptr && m_pool == m_room->pool; }
+    bool BucketsInRoom() const { return m_room != nullptr && m_buckets == m_room->buckets; }
 
     bool Grow();
     bool Rehash(uint32_t bits);
@@ -295,6 +317,7 @@ private:
     Node* m_pool = nullptr;
     uint32_t m_capacity = 0;
     uint32_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
+    SmallRoom* m_room = nullptr;
     int32_t m_freeCount = 0;
     uint32_t m_freeHead = 0;
     uint32_t m_freeTail = 0;

@@ -131,3 +131,31 @@ TEST(PoolList, ItemInListIsGetAtForEveryPositionGiven) {
     EXPECT_EQ(list.ItemInList(1), 1001u);
     EXPECT_EQ(list.ItemInList(3), 2008u);
 }
+
+TEST(PoolList, LongListsKeepTheStepsOfThirtyTwoNodes) {
+    // However far ahead the memory is reserved, each growth adds 32 free
+    // nodes, chained in order and zeroed, and the items already in the list
+    // stay where they were; a removal in between hands its node back last.
+    for (const uint32_t count : {15u, 16u, 47u, 48u, 49u, 1000u, 20000u}) {
+        CPoolList list;
+        for (uint32_t i = 1; i <= count; ++i)
+            ASSERT_EQ(list.AddTail(i * 7), i) << count;
+        const uint32_t capacity = count < 16 ? 16 : 16 + 32 * ((count - 16) / 32 + 1);
+        EXPECT_EQ(list.GetCapacity(), capacity) << count;
+        EXPECT_EQ(list.GetCount(), static_cast<int32_t>(count));
+        for (uint32_t p = count + 1; p < capacity; ++p)
+            EXPECT_EQ(list.GetAt(p), 0u) << count << " " << p;
+        list.RemoveAt(1);
+        for (uint32_t p = count + 1; p < capacity; ++p)
+            ASSERT_EQ(list.AddHead(p), p) << count;
+        EXPECT_EQ(list.AddHead(1), 1u);
+        EXPECT_EQ(list.GetCapacity(), capacity);
+        EXPECT_EQ(list.AddTail(5), capacity);  // the next growth, in its step
+        EXPECT_EQ(list.GetCapacity(), capacity + 32);
+        EXPECT_EQ(list.GetCount(), static_cast<int32_t>(capacity));
+        EXPECT_EQ(list.GetFreeCounter(), 32);
+        for (uint32_t i = 2; i <= count; ++i)
+            ASSERT_EQ(list.GetAt(i), i * 7) << count;
+        EXPECT_EQ(Items(list).size(), static_cast<std::size_t>(capacity));
+    }
+}
