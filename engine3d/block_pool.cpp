@@ -51,24 +51,26 @@ bool LBlockPool::AddSlab() {
     m_slabs = slab;
     m_slabBytes += bytes;
     if (m_nextSlabBytes < kLargestSlabBytes) m_nextSlabBytes *= 2;
-    // Blocks go on the free list in address order, so that a run of
-    // requests fills the slab front to back.
-    char* first = reinterpret_cast<char*>(slab) + header;
-    const std::size_t count = (bytes - header) / m_blockSize;
-    for (std::size_t i = count; i-- > 0;) {
-        auto* block = reinterpret_cast<FreeBlock*>(first + i * m_blockSize);
-        block->next = m_free;
-        m_free = block;
-        TW_POOL_POISON(block, m_blockSize);
-    }
+    // Blocks are cut from the front as they are asked for, so a page of the
+    // slab is first touched by the record that uses it.
+    m_unused = reinterpret_cast<char*>(slab) + header;
+    m_unusedEnd = m_unused + (bytes - header) / m_blockSize * m_blockSize;
+    TW_POOL_POISON(m_unused, std::size_t(m_unusedEnd - m_unused));
     return true;
 }
 
 void* LBlockPool::Take() {
-    if (!m_free && !AddSlab()) return nullptr;
-    FreeBlock* block = m_free;
-    TW_POOL_UNPOISON(block, m_blockSize);
-    m_free = block->next;
+    void* block;
+    if (m_free) {
+        TW_POOL_UNPOISON(m_free, m_blockSize);
+        block = m_free;
+        m_free = m_free->next;
+    } else {
+        if (m_unused == m_unusedEnd && !AddSlab()) return nullptr;
+        block = m_unused;
+        m_unused += m_blockSize;
+        TW_POOL_UNPOISON(block, m_blockSize);
+    }
     ++m_inUse;
     return block;
 }

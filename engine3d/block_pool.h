@@ -6,9 +6,9 @@
 // hands its pages back to the system only for the next scene to fault them
 // in again.
 //
-// A pool carves blocks out of slabs taken from the heap (each slab twice the
+// A pool cuts blocks from slabs taken from the heap (each slab twice the
 // size of the one before, up to 1 MB) and keeps freed blocks on a list for
-// the next request. Slabs stay with the pool for the life of the process:
+// the next request, which takes them before cutting new ones. Slabs stay with the pool for the life of the process:
 // the memory of a freed scene serves the next one without new page faults.
 //
 // The engine makes and frees its objects on one thread (the script's), so
@@ -51,6 +51,9 @@ private:
     std::size_t m_alignment;
     FreeBlock* m_free = nullptr;
     Slab* m_slabs = nullptr;
+    // The part of the newest slab no block was cut from yet.
+    char* m_unused = nullptr;
+    char* m_unusedEnd = nullptr;
     std::size_t m_nextSlabBytes;
     std::size_t m_inUse = 0;
     std::size_t m_slabBytes = 0;
