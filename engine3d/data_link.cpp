@@ -29,7 +29,6 @@ LDataLink::LDataLink(int32_t bucketCapacity)
     : m_buckets(nullptr),
       m_bucketCapacity(0),
       m_count(0),
-      m_indexSwitch(1),
       m_head(nullptr),
       m_cursor(nullptr),
       m_tail(nullptr),

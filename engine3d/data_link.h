@@ -94,11 +94,6 @@ public:
     int32_t GetBucketCapacity() const { return m_bucketCapacity; }
     // Bucket entry k (null out of range), brought up to date first.
     LDataNode* GetBucketEntry(int32_t k) const;
-    // Owners turn the switch off around bulk removals. Removals leave the
-    // entries to the next lookup either way, so it changes nothing any more;
-    // the value is kept for the owners that save and restore it.
-    void SetIndexSwitch(int32_t on) { m_indexSwitch = on; }
-    int32_t GetIndexSwitch() const { return m_indexSwitch; }
 
 private:
     bool EnsureBucketFor(int32_t count);
@@ -122,7 +117,6 @@ private:
     LDataNode** m_buckets;
     int32_t m_bucketCapacity;
     int32_t m_count;
-    int32_t m_indexSwitch;
     LDataNode* m_head;
     LDataNode* m_cursor;
     LDataNode* m_tail;

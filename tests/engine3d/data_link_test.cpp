@@ -306,13 +306,11 @@ TEST(DataLink, PositionalAccessAfterMovingAndDeletingTheHead) {
     // The next positional walk, as deleting sprites by position does.
     for (int p = 0; p < sprites.GetCount(); ++p)
         EXPECT_EQ(static_cast<Sprite*>(sprites.GetValueAt(p))->id, p + 1);
-    // The same with a moved node in the middle of a bucket, removed without the index switch.
+    // The same with a moved node in the middle of a bucket.
     LDataNode* moved = sprites.GetNodeAt(64);
     sprites.MoveBefore(moved, sprites.GetHead());
-    sprites.SetIndexSwitch(0);
     delete static_cast<Sprite*>(moved->value);
     EXPECT_EQ(sprites.RemoveNode(moved, 0), 1);
-    sprites.SetIndexSwitch(1);
     std::vector<void*> expected;
     for (LDataNode* n = sprites.GetHead(); n; n = n->next) expected.push_back(n->value);
     ExpectList(sprites, expected);
@@ -331,7 +329,6 @@ TEST(DataLink, NodeOfAnotherListIsNotRemoved) {
     EXPECT_EQ(a.RemoveNode(bNodes[1], 0), 0);
     EXPECT_EQ(bNodes[1]->referenceCount, 3);
     EXPECT_EQ(a.RemoveNode(bNodes[0], 1), 0);
-    a.SetIndexSwitch(0);
     EXPECT_EQ(a.RemoveNode(bNodes[2], 1), 0);
     ExpectList(a, {V(1), V(2), V(3)});
     ExpectList(b, {V(10), V(11), V(12)});
