@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,18 +52,23 @@ std::string GridFile(int faces) {
 }
 
 // The load alone: the world is made before the clock starts and destroyed
-// after it stops (the engine's teardown is not the reader's work).
-double OursMs(const std::string& path) {
+// after it stops. The teardown is timed on its own (best of the three), to
+// show that it too stays linear in the faces.
+double OursMs(const std::string& path, double* teardownMs) {
     double best = 1e30;
+    *teardownMs = 1e30;
     for (int run = 0; run < 3; ++run) {
         GeometryDriver driver;
         TestTarget target(&driver);
-        L3DWorld world(&target);
-        world.SetUserLoadCallback([](LTexture*, const char*, void*) -> int32_t { return 0; }, nullptr);
+        auto world = std::make_unique<L3DWorld>(&target);
+        world->SetUserLoadCallback([](LTexture*, const char*, void*) -> int32_t { return 0; }, nullptr);
         L3dsFile reader;
         const auto start = bench::Clock::now();
-        if (!reader.LoadFromFile(&world, path.c_str(), nullptr, nullptr)) std::fprintf(stderr, "load failed\n");
+        if (!reader.LoadFromFile(world.get(), path.c_str(), nullptr, nullptr)) std::fprintf(stderr, "load failed\n");
         best = std::min(best, 1000.0 * bench::Seconds(start));
+        const auto teardown = bench::Clock::now();
+        world.reset();
+        *teardownMs = std::min(*teardownMs, 1000.0 * bench::Seconds(teardown));
     }
     return best;
 }
@@ -101,17 +107,21 @@ int main() {
     struct stat info;
     std::printf("%-22s %10s %10s %10s %12s %12s\n", "file", "ours ms", "lib3ds ms", "assimp ms", "ours/lib3ds",
                 "ours/assimp");
-    double fullMs = 0, halfMs = 0;
+    double fullMs = 0, halfMs = 0, fullTeardown = 0, halfTeardown = 0;
     for (const std::string& path : {model, full, half}) {
         if (stat(path.c_str(), &info) != 0) continue;
-        const double ours = OursMs(path), lib3ds = Lib3dsMs(path), assimp = AssimpMs(path);
+        double teardown = 0;
+        const double ours = OursMs(path, &teardown), lib3ds = Lib3dsMs(path), assimp = AssimpMs(path);
         const std::string name = path.substr(path.find_last_of('/') + 1);
         std::printf("%-22s %10.3f %10.3f %10.3f %12.2f %12.2f\n", name.c_str(), ours, lib3ds, assimp,
                     lib3ds > 0 ? ours / lib3ds : 0.0, assimp > 0 ? ours / assimp : 0.0);
-        if (path == full) fullMs = ours;
-        if (path == half) halfMs = ours;
+        if (path == full) fullMs = ours, fullTeardown = teardown;
+        if (path == half) halfMs = ours, halfTeardown = teardown;
     }
     if (halfMs > 0) std::printf("65,535 faces / 32,767 faces: %.2f (linear: about 2)\n", fullMs / halfMs);
+    if (halfTeardown > 0)
+        std::printf("world teardown: 65,535 faces %.3f ms, 32,767 faces %.3f ms, ratio %.2f (linear: about 2)\n",
+                    fullTeardown, halfTeardown, fullTeardown / halfTeardown);
     std::remove(full.c_str());
     std::remove(half.c_str());
     rmdir(folder);

@@ -1,23 +1,41 @@
 #include "engine3d/data_link.h"
 
+#include "engine3d/block_pool.h"
 #include "runtime/base/sys_utils.h"
 
 namespace {
 const int32_t kBucketSpan = 64;
 const int32_t kBucketGrowth = 10;
+
+// Never destroyed: lists of static storage may free nodes at exit.
+LBlockPool& NodePool() {
+    static LBlockPool* pool = new LBlockPool(sizeof(LDataNode), alignof(LDataNode));
+    return *pool;
+}
+
+void* TakeNode(void* pool) { return static_cast<LBlockPool*>(pool)->Take(); }
+
+bool NewNode(LDataNode** node) {
+    void* block = nullptr;
+    const bool ok = AllocRetryFrom(TakeNode, &NodePool(), &block);
+    *node = static_cast<LDataNode*>(block);
+    return ok;
+}
+
+void FreeNode(LDataNode* node) { NodePool().Give(node); }
 }  // namespace
 
 LDataLink::LDataLink(int32_t bucketCapacity)
     : m_buckets(nullptr),
       m_bucketCapacity(0),
       m_count(0),
-      m_indexSwitch(1),
       m_head(nullptr),
       m_cursor(nullptr),
       m_tail(nullptr),
-      m_indexStale(false) {
+      m_validEntries(0) {
     if (bucketCapacity > 0 && CallocRetry(static_cast<size_t>(bucketCapacity) * sizeof(LDataNode*), &m_buckets))
         m_bucketCapacity = bucketCapacity;
+    m_validEntries = m_bucketCapacity;  // all null, as an empty list's are
 }
 
 LDataLink::~LDataLink() {
@@ -28,12 +46,13 @@ LDataLink::~LDataLink() {
 void LDataLink::FreeNodes() {
     for (LDataNode* node = m_head; node;) {
         LDataNode* next = node->next;
-        FreeAndNull(&node);
+        FreeNode(node);
         node = next;
     }
     m_head = m_cursor = m_tail = nullptr;
     m_count = 0;
-    m_indexStale = false;
+    for (int32_t k = 0; k < m_bucketCapacity; ++k) m_buckets[k] = nullptr;
+    m_validEntries = m_bucketCapacity;
     ++m_changes;
 }
 
@@ -43,11 +62,47 @@ int LDataLink::Clear() {
     m_bucketCapacity = 0;
     // Without memory the array stays absent; the next insertion grows it.
     if (CallocRetry(kBucketGrowth * sizeof(LDataNode*), &m_buckets)) m_bucketCapacity = kBucketGrowth;
+    m_validEntries = m_bucketCapacity;
     return 0;
 }
 
 LDataNode* LDataLink::GetBucketEntry(int32_t k) const {
-    return k >= 0 && k < m_bucketCapacity ? m_buckets[k] : nullptr;
+    if (k < 0 || k >= m_bucketCapacity) return nullptr;
+    RepairIndexThrough(k);
+    return m_buckets[k];
+}
+
+void LDataLink::RepairIndexThrough(int32_t k) const {
+    if (k < m_validEntries) return;
+    int32_t j = m_validEntries;
+    // Entry j - 1 is up to date: the node 64 places after it is entry j's.
+    LDataNode* node = m_head;
+    if (j > 0) {
+        node = m_buckets[j - 1];
+        for (int32_t steps = 0; node && steps < kBucketSpan; ++steps) node = node->next;
+    }
+    for (; j <= k && node; ++j) {
+        SetEntry(j, node);
+        for (int32_t steps = 0; node && steps < kBucketSpan; ++steps) node = node->next;
+    }
+    if (j <= k) {
+        // Past the end of the list every entry is null.
+        for (; j < m_bucketCapacity; ++j) m_buckets[j] = nullptr;
+        m_validEntries = m_bucketCapacity;
+        return;
+    }
+    m_validEntries = k + 1;
+}
+
+int32_t LDataLink::FirstEntryFrom(const LDataNode* node) const {
+    if (m_validEntries == 0) return 0;
+    // Within 64 places from any position stands a multiple of 64; when that
+    // node is not named by an up-to-date entry, its entry is out of date.
+    for (int32_t steps = 0; node && steps < kBucketSpan; ++steps, node = node->next) {
+        const int32_t k = node->indexEntry;
+        if (k >= 0 && k < m_validEntries && m_buckets[k] == node) return k;
+    }
+    return m_validEntries;
 }
 
 // Makes room for the entry of a node that will stand at position `count`,
@@ -59,6 +114,8 @@ bool LDataLink::EnsureBucketFor(int32_t count) {
     if (!CallocRetry(static_cast<size_t>(capacity) * sizeof(LDataNode*), &grown)) return false;
     for (int32_t k = 0; k < m_bucketCapacity; ++k) grown[k] = m_buckets[k];
     FreeAndNull(&m_buckets);
+    // The new entries are null, which is right while everything before them is.
+    if (m_validEntries == m_bucketCapacity) m_validEntries = capacity;
     m_buckets = grown;
     m_bucketCapacity = capacity;
     return true;
@@ -94,15 +151,23 @@ LDataNode* LDataLink::InsertBefore(void* value, LDataNode* position) {
     // cannot be had, and nothing is linked before both succeeded.
     if (!EnsureBucketFor(c)) return nullptr;
     LDataNode* node = nullptr;
-    if (!AllocRetry(sizeof(LDataNode), &node)) return nullptr;
+    if (!NewNode(&node)) return nullptr;
     node->referenceCount = 0;
+    node->indexEntry = -1;
     node->value = value;
+    node->list = this;
+    if (position) {
+        // Everything from the target on moves one place; so does the node
+        // that now reaches position c, the new last entry.
+        MarkEntriesFrom(FirstEntryFrom(position));
+        if (c % kBucketSpan == 0) MarkEntriesFrom(c / kBucketSpan);
+    } else if (c % kBucketSpan == 0) {
+        SetEntry(c / kBucketSpan, node);
+    }
     LinkBefore(node, position);
     m_cursor = node;
-    if (c % kBucketSpan == 0) m_buckets[c / kBucketSpan] = node;
     m_count = c + 1;
     ++m_changes;
-    if (position) RebuildIndex();
     return node;
 }
 
@@ -117,18 +182,12 @@ LDataNode* LDataLink::InsertAt(void* value, int32_t position) {
 }
 
 void LDataLink::RebuildIndex() {
-    int32_t stored = 0;
-    int32_t position = 0;
-    for (LDataNode* node = m_head; node && stored < m_bucketCapacity; node = node->next, ++position) {
-        if (position % kBucketSpan == 0) m_buckets[stored++] = node;
-    }
-    for (int32_t k = stored; k < m_bucketCapacity; ++k) m_buckets[k] = nullptr;
-    m_indexStale = false;
+    m_validEntries = 0;
+    if (m_bucketCapacity > 0) RepairIndexThrough(m_bucketCapacity - 1);
 }
 
 LDataNode* LDataLink::GetNodeAt(int32_t position) {
     if (position < 0 || position >= m_count) return nullptr;
-    if (m_indexStale) RebuildIndex();
     LDataNode* node = GetBucketEntry(position / kBucketSpan);
     for (int32_t steps = position % kBucketSpan; node && steps > 0; --steps) node = node->next;
     return node;
@@ -152,37 +211,22 @@ int32_t LDataLink::IndexOf(const void* value) const {
     return -1;
 }
 
-int32_t LDataLink::PositionOf(const LDataNode* node) const {
-    int32_t position = 0;
-    for (const LDataNode* n = m_head; n; n = n->next, ++position)
-        if (n == node) return position;
-    return -1;
-}
-
 int LDataLink::RemoveNode(LDataNode* node, int force) {
-    if (!node) return 0;
-    // The walk that finds the position for the index repair also proves the
-    // node belongs to this list; a node of another list is left alone.
-    const int32_t p = PositionOf(node);
-    if (p < 0) return 0;
+    // A node of another list is left alone.
+    if (!node || node->list != this) return 0;
     if (node->referenceCount >= 2 && force != 1) {
         --node->referenceCount;
         return 0;
     }
-    if (!m_indexSwitch) {
-        m_indexStale = true;
-    } else {
-        if (m_indexStale) RebuildIndex();
-        // Every entry from the first one past the removed node's position names
-        // a node that moves down by one.
-        for (int32_t k = (p + kBucketSpan - 1) / kBucketSpan; k < m_bucketCapacity && m_buckets[k]; ++k)
-            m_buckets[k] = m_buckets[k]->next;
-    }
+    // Every entry from the first one at or past the node names a node that
+    // moves down by one.
+    MarkEntriesFrom(FirstEntryFrom(node));
     if (m_cursor == node) m_cursor = node->next;
     Unlink(node);
     ++m_changes;
-    if (--m_count == 0 && m_bucketCapacity > 0) m_buckets[0] = nullptr;
-    FreeAndNull(&node);
+    --m_count;
+    node->list = nullptr;
+    FreeNode(node);
     return 1;
 }
 
@@ -193,7 +237,8 @@ int32_t LDataLink::RemoveWhere(bool (*test)(const void* value, const void* conte
         if (test(node->value, context)) {
             if (m_cursor == node) m_cursor = next;
             Unlink(node);
-            FreeAndNull(&node);
+            node->list = nullptr;
+            FreeNode(node);
             --m_count;
             ++removed;
         }
@@ -201,7 +246,7 @@ int32_t LDataLink::RemoveWhere(bool (*test)(const void* value, const void* conte
     }
     if (removed) {
         ++m_changes;
-        RebuildIndex();
+        m_validEntries = 0;
     }
     return removed;
 }
@@ -209,7 +254,9 @@ int32_t LDataLink::RemoveWhere(bool (*test)(const void* value, const void* conte
 void LDataLink::MoveBefore(LDataNode* node, LDataNode* target) {
     if (!node || node == target) return;
     if (!target && node == m_tail) return;
+    // The places between the node's old and new position change.
+    MarkEntriesFrom(FirstEntryFrom(node));
+    if (target) MarkEntriesFrom(FirstEntryFrom(target));
     Unlink(node);
     LinkBefore(node, target);
-    m_indexStale = true;
 }

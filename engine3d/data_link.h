@@ -11,15 +11,28 @@
 // Reference counts: a node starts at 0; owners that share one element among
 // several users raise it, and RemoveNode then only lowers it (see RemoveNode).
 //
-// Nodes and the bucket array come from the retrying allocators; an insertion
-// that cannot get memory returns null and leaves the list as it was.
+// Removal and reordering are O(1): a node knows its list, and the bucket
+// entries from the first one a change moves onward are marked out of date
+// and recomputed by the next lookup that needs them, as far as it needs
+// them. Every entry a caller can see is therefore always the node at 64*k.
+//
+// Nodes come from a pool of the engine (engine3d/block_pool.h) through the
+// retrying allocator, the bucket array from the retrying allocators; an
+// insertion that cannot get memory returns null and leaves the list as it
+// was.
 #include <cstdint>
+
+class LDataLink;
 
 struct LDataNode {
     LDataNode* previous;
     LDataNode* next;
     uint8_t referenceCount;
+    // The bucket entry that last named this node (-1: none); it holds only
+    // while that entry is up to date and still names the node.
+    int32_t indexEntry;
     void* value;
+    LDataLink* list;  // the list the node belongs to
 };
 
 class LDataLink {
@@ -54,9 +67,8 @@ public:
     // in this list, answers 0 and nothing changes.
     int RemoveNode(LDataNode* node, int force);
     // Unlinks and frees every node whose value the test accepts, whatever
-    // its reference count, in one walk (RemoveNode finds each node's
-    // position from the head). The cursor moves on past removed nodes. The
-    // number removed.
+    // its reference count, in one walk. The cursor moves on past removed
+    // nodes. The number removed.
     int32_t RemoveWhere(bool (*test)(const void* value, const void* context), const void* context);
 
     // Moves a node of this list before target, or to the end for a null
@@ -80,30 +92,37 @@ public:
     LDataNode* Advance() { return m_cursor = m_cursor ? m_cursor->next : nullptr; }
 
     int32_t GetBucketCapacity() const { return m_bucketCapacity; }
-    // Raw bucket entry k as stored (null out of range), for inspection.
+    // Bucket entry k (null out of range), brought up to date first.
     LDataNode* GetBucketEntry(int32_t k) const;
-    // Removal shifts the bucket entries only while the switch is on; while it
-    // is off, removals and moves leave the index to be rebuilt on next use.
-    void SetIndexSwitch(int32_t on) { m_indexSwitch = on; }
-    int32_t GetIndexSwitch() const { return m_indexSwitch; }
 
 private:
     bool EnsureBucketFor(int32_t count);
     void FreeNodes();
     void Unlink(LDataNode* node);
     void LinkBefore(LDataNode* node, LDataNode* target);  // null target: at the end
-    int32_t PositionOf(const LDataNode* node) const;       // -1 when not in this list
+    // Brings the entries up to entry k (below the capacity) up to date.
+    void RepairIndexThrough(int32_t k) const;
+    // The first entry that names a node at or after `node`'s position: the
+    // entries a change from there on moves. m_validEntries when that entry
+    // is already out of date or there is none.
+    int32_t FirstEntryFrom(const LDataNode* node) const;
+    void MarkEntriesFrom(int32_t k) {
+        if (k < m_validEntries) m_validEntries = k;
+    }
+    void SetEntry(int32_t k, LDataNode* node) const {
+        m_buckets[k] = node;
+        if (node) node->indexEntry = k;
+    }
 
     LDataNode** m_buckets;
     int32_t m_bucketCapacity;
     int32_t m_count;
-    int32_t m_indexSwitch;
     LDataNode* m_head;
     LDataNode* m_cursor;
     LDataNode* m_tail;
-    // Set when nodes were reordered or removed without repairing the entries:
-    // the next positional lookup or removal rebuilds the index first, so no
-    // entry ever names a node that has been moved away or freed.
-    bool m_indexStale;
+    // Entries below this one are up to date; the others are recomputed
+    // before use, so no entry in use ever names a node that has been moved
+    // away or freed.
+    mutable int32_t m_validEntries;
     uint32_t m_changes = 0;
 };

@@ -167,6 +167,8 @@ void LMaterialCacheList::Destroy(LDataNode* node) {
 }
 
 int32_t LMaterialCacheList::AddPolygon(LMaterial* material, LPolygon* polygon) {
+    // Only triangles are cached: a quad would make a cache only to drop it.
+    if (!polygon || polygon->count != 3) return 0;
     if (LCacheMaterial* cache = FindByMaterial(material)) return cache->AddTriangle(polygon);
     auto* cache = new LCacheMaterial(material);
     if (!cache->AddTriangle(polygon) || !InsertAfter(cache, nullptr)) {

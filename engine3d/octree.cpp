@@ -376,12 +376,8 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     for (int32_t i = 0; i < 8; ++i)
         if (room[i] > 0) children[i]->GetPoints()->Reserve(int32_t(children[i]->GetPoints()->GetCount() + room[i]));
 
-    // The polygons leave the source's list in its order, each from near its
-    // head: with the list's index repair off, each removal is a few steps
-    // (the index is rebuilt once, on next use).
-    LDataLink* sourceList = source->GetPolygonList();
-    const int32_t indexSwitch = sourceList ? sourceList->GetIndexSwitch() : 1;
-    if (sourceList) sourceList->SetIndexSwitch(0);
+    // The polygons leave the source's list in its order; each removal is a
+    // few steps (the list's index is repaired once, on next use).
     // The source hands its vertices down instead of having them copied
     // (one allocation per polygon corner, most of a large level's build):
     // a node splitting itself at every level, a mesh at the first. A vertex
@@ -400,7 +396,6 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
         else if (target[k] >= 0)
             MoveWhole(source, polygons[k], target[k], handed.get());
     }
-    if (sourceList) sourceList->SetIndexSwitch(indexSwitch);
     // A mesh that gave up every polygon gives up its vertices too; so does
     // a node that split itself (Redistribute passes over a node without
     // polygons, which would keep every level's vertices until the end).

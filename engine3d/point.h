@@ -4,6 +4,8 @@
 // device vertex); LBasePoint is an object's vertex array with use counts and
 // optional sharing of identical vertices. Vertices are created through the
 // world's render target (L3DWorld::CreatePoint), never with new.
+#include "engine3d/block_pool.h"
+
 #include <cstdint>
 
 class L3DWorld;
@@ -35,7 +37,8 @@ protected:
     ~LPointCallback() = default;
 };
 
-class L3DPoint {
+// Vertices come from the engine's block pools (LPooledObject).
+class L3DPoint : public LPooledObject {
 public:
     L3DPoint(float x, float y, float z, float u, float v);
     L3DPoint();

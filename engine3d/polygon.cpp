@@ -54,14 +54,13 @@ uint8_t LerpByte(uint8_t a, uint8_t b, float f) {
 }  // namespace
 
 LPolygon::LPolygon(LPolygonOwner* ownerObject, int32_t reserved, void* callbackObject)
-    : maxPoints(reserved == 4 ? 4 : 3), callback(callbackObject), planes(new float[4]()), owner(ownerObject) {}
+    : maxPoints(reserved == 4 ? 4 : 3), callback(callbackObject), planes(m_planeRecord), owner(ownerObject) {}
 
 LPolygon::~LPolygon() {
     if (callback) static_cast<LPolygonCallback*>(callback)->PolygonDestroyed(this);
     // A destroyed polygon leaves its material's list, which would otherwise
     // hand it to the next mode change or refresh.
     if (material && materialNode) material->RemovePolygon(static_cast<LDataNode*>(materialNode));
-    delete[] planes;
 }
 
 // A polygon record: u8 corner count (3 or 4), the corners' u16 indices in
@@ -380,9 +379,6 @@ int32_t LPolygon::IntersectRay(const float* origin, const float* direction, floa
 
 void LPolygon::ComputePlanes(int32_t average) {
     if (count < 3) return;
-    float* record = new float[size_t(count + 1) * 4];
-    delete[] planes;
-    planes = record;
     float n[3];
     FaceNormal(points[0]->local, points[1]->local, points[2]->local, n);
     Vec3Copy(n, planes);

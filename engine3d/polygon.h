@@ -9,6 +9,7 @@
 // from a 3-vertex polygon raises the maximum with SetMaxPoints(4) first.
 //
 // Not here yet: the owner's material cache in SetMaterial.
+#include "engine3d/block_pool.h"
 #include "engine3d/location.h"
 #include "engine3d/point.h"
 
@@ -42,7 +43,9 @@ protected:
     ~LPolygonCallback() = default;
 };
 
-class LPolygon {
+// Polygons come from the engine's block pools (LPooledObject), as do the
+// back ends' derived polygons.
+class LPolygon : public LPooledObject {
 public:
     enum : int32_t { kFull = 13, kAbsent = 14 };
     enum : uint16_t { kDraw = 0, kCulled = 128, kClip = 256 };
@@ -143,7 +146,9 @@ public:
     uint16_t visibility = kDraw;
     uint16_t radius = 0;  // saturated at 65535
     float scale = 1.0f;
-    float* planes;        // face plane, then one per edge; four floats each
+    // Face plane, then one per edge; four floats each. It points into the
+    // polygon's own record, which has room for a quad's five planes.
+    float* planes;
     LPolygonOwner* owner;
     L3DPoint* points[4] = {};
     float uv[4][2] = {};
@@ -157,6 +162,8 @@ public:
     uint8_t inCache = 0;     // 1 while a material cache lists the triangle
 
 private:
+    enum : int32_t { kPlaneFloats = 4 * (1 + 4) };
+    float m_planeRecord[kPlaneFloats] = {};
     void UpdateRadius(float extra);
     int32_t Clip(LCameraView* camera, L3DPoint** out, bool shaded);
 };

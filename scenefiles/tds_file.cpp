@@ -269,6 +269,7 @@ void L3dsFile::ReadMapping(const Chunk& chunk) {
 void L3dsFile::PlacePoints(L3DObject* object) {
     m_placed = true;
     LBasePoint* points = object->GetPoints();
+    points->Reserve(int32_t(m_points.size()));
     for (const MeshPoint& point : m_points)
         if (points->AddPoint(point.p[0], point.p[1], point.p[2], point.u, point.v, -1) == nullptr) {
             Fail(kIoGeneralFailure);

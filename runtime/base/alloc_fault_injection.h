@@ -8,7 +8,8 @@ namespace tw {
 namespace testing {
 
 // The next `count` attempts of malloc, calloc or realloc inside AllocRetry,
-// CallocRetry and ReallocRetry fail (each retry is an attempt). 0 disarms.
+// CallocRetry and ReallocRetry, or of the pool inside AllocRetryFrom, fail
+// (each retry is an attempt). 0 disarms.
 void SetAllocFailures(int count);
 
 // Injected failures not yet used up.

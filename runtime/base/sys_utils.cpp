@@ -55,6 +55,16 @@ bool AllocRetry(std::size_t size, void** place) {
     return p != nullptr;
 }
 
+bool AllocRetryFrom(void* (*take)(void* context), void* context, void** place) {
+    void* p = InjectFailure() ? nullptr : take(context);
+    if (!p) {
+        CompactHeap();
+        p = InjectFailure() ? nullptr : take(context);
+    }
+    *place = p;
+    return p != nullptr;
+}
+
 bool CallocRetry(std::size_t size, void** place) {
     if (size == 0) size = 1;
     void* p = TryCalloc(size);

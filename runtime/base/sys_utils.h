@@ -10,6 +10,12 @@
 // A size of 0 allocates one byte so that success always yields a real block.
 bool AllocRetry(std::size_t size, void** place);
 
+// As AllocRetry for a block from the caller's own allocator (a pool of
+// fixed-size blocks) instead of malloc: `take(context)` answers a block or
+// null. The same single retry after a heap compaction, and the same test
+// seam, so a pooled block can fail where a heap block could.
+bool AllocRetryFrom(void* (*take)(void* context), void* context, void** place);
+
 // As AllocRetry with calloc(size, 1): the block is zero-filled.
 bool CallocRetry(std::size_t size, void** place);
 

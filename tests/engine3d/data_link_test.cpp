@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <list>
@@ -138,6 +139,59 @@ TEST(DataLink, RandomSequenceMatchesStdList) {
     ExpectIndex(list);
 }
 
+// Removals, moves and inserts on nodes held by pointer, with only a few
+// lookups between them, so that the index is used while parts of it are
+// still to be brought up to date: every lookup must see the current order.
+TEST(DataLink, LookupsBetweenChangesSeeTheCurrentOrder) {
+    std::mt19937 rng(5150);
+    auto pick = [&](size_t n) { return size_t(rng() % unsigned(n)); };
+    LDataLink list(0);
+    std::vector<LDataNode*> nodes;  // the expected order
+    uintptr_t next = 1;
+    for (int i = 0; i < 900; ++i) nodes.push_back(list.InsertAfter(V(next++), nullptr));
+    for (int step = 0; step < 4000; ++step) {
+        const size_t n = nodes.size();
+        const int op = int(pick(n > 1200 ? 4 : (n < 300 ? 5 : 6)));
+        if (op == 0 || op == 1) {  // a node anywhere, or the head
+            const size_t p = op == 0 ? pick(n) : 0;
+            ASSERT_EQ(list.RemoveNode(nodes[p], 1), 1);
+            nodes.erase(nodes.begin() + ptrdiff_t(p));
+        } else if (op == 2) {  // a move, forward or back
+            const size_t p = pick(n), t = pick(n + 1);
+            LDataNode* node = nodes[p];
+            LDataNode* target = t < n ? nodes[t] : nullptr;
+            list.MoveBefore(node, target);
+            if (node != target) {
+                nodes.erase(nodes.begin() + ptrdiff_t(p));
+                const auto at = target ? std::find(nodes.begin(), nodes.end(), target) : nodes.end();
+                nodes.insert(at, node);
+            }
+        } else if (op == 3 || op == 4) {  // an insert in the middle
+            const size_t p = pick(n);
+            LDataNode* made = list.InsertBefore(V(next++), nodes[p]);
+            nodes.insert(nodes.begin() + ptrdiff_t(p), made);
+        } else {
+            nodes.push_back(list.InsertAfter(V(next++), nullptr));
+        }
+        ASSERT_EQ(list.GetCount(), int32_t(nodes.size()));
+        if (pick(3) == 0) {
+            const size_t q = pick(nodes.size());
+            ASSERT_EQ(list.GetNodeAt(int32_t(q)), nodes[q]) << "step " << step << ", position " << q;
+        }
+        if (pick(5) == 0) {
+            const size_t k = pick(size_t(list.GetBucketCapacity()));
+            ASSERT_EQ(list.GetBucketEntry(int32_t(k)), 64 * k < nodes.size() ? nodes[64 * k] : nullptr)
+                << "step " << step << ", entry " << k;
+        }
+        if (step % 500 == 0) {
+            std::vector<void*> values;
+            for (LDataNode* node : nodes) values.push_back(node->value);
+            ExpectList(list, values);
+            ExpectIndex(list);
+        }
+    }
+}
+
 TEST(DataLink, CasesOfTheBucketIndex) {
     {  // capacity 0 grows to 10 on the first append; 64, 65, 641 appends
         LDataLink list(0);
@@ -252,13 +306,11 @@ TEST(DataLink, PositionalAccessAfterMovingAndDeletingTheHead) {
     // The next positional walk, as deleting sprites by position does.
     for (int p = 0; p < sprites.GetCount(); ++p)
         EXPECT_EQ(static_cast<Sprite*>(sprites.GetValueAt(p))->id, p + 1);
-    // The same with a moved node in the middle of a bucket, removed without the index switch.
+    // The same with a moved node in the middle of a bucket.
     LDataNode* moved = sprites.GetNodeAt(64);
     sprites.MoveBefore(moved, sprites.GetHead());
-    sprites.SetIndexSwitch(0);
     delete static_cast<Sprite*>(moved->value);
     EXPECT_EQ(sprites.RemoveNode(moved, 0), 1);
-    sprites.SetIndexSwitch(1);
     std::vector<void*> expected;
     for (LDataNode* n = sprites.GetHead(); n; n = n->next) expected.push_back(n->value);
     ExpectList(sprites, expected);
@@ -277,7 +329,6 @@ TEST(DataLink, NodeOfAnotherListIsNotRemoved) {
     EXPECT_EQ(a.RemoveNode(bNodes[1], 0), 0);
     EXPECT_EQ(bNodes[1]->referenceCount, 3);
     EXPECT_EQ(a.RemoveNode(bNodes[0], 1), 0);
-    a.SetIndexSwitch(0);
     EXPECT_EQ(a.RemoveNode(bNodes[2], 1), 0);
     ExpectList(a, {V(1), V(2), V(3)});
     ExpectList(b, {V(10), V(11), V(12)});

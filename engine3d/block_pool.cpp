@@ -1,0 +1,113 @@
+#include "engine3d/block_pool.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_POOL_ASAN 1
+#endif
+#endif
+
+#ifdef TW_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define TW_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TW_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TW_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define TW_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+const std::size_t kFirstSlabBytes = 4096;
+const std::size_t kLargestSlabBytes = std::size_t(1) << 20;
+
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+}  // namespace
+
+LBlockPool::LBlockPool(std::size_t blockSize, std::size_t alignment)
+    : m_blockSize(RoundUp(blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : blockSize, alignment)),
+      m_alignment(alignment),
+      m_nextSlabBytes(kFirstSlabBytes) {}
+
+LBlockPool::~LBlockPool() {
+    while (Slab* slab = m_slabs) {
+        m_slabs = slab->next;
+        std::free(slab);
+    }
+}
+
+bool LBlockPool::AddSlab() {
+    const std::size_t header = RoundUp(sizeof(Slab), m_alignment);
+    // At least a few blocks per slab, also for blocks near the slab size.
+    std::size_t bytes = m_nextSlabBytes;
+    if (bytes < header + 4 * m_blockSize) bytes = header + 4 * m_blockSize;
+    auto* slab = static_cast<Slab*>(std::malloc(bytes));
+    if (!slab) return false;
+    slab->next = m_slabs;
+    m_slabs = slab;
+    m_slabBytes += bytes;
+    if (m_nextSlabBytes < kLargestSlabBytes) m_nextSlabBytes *= 2;
+    // Blocks are cut from the front as they are asked for, so a page of the
+    // slab is first touched by the record that uses it.
+    m_unused = reinterpret_cast<char*>(slab) + header;
+    m_unusedEnd = m_unused + (bytes - header) / m_blockSize * m_blockSize;
+    TW_POOL_POISON(m_unused, std::size_t(m_unusedEnd - m_unused));
+    return true;
+}
+
+void* LBlockPool::Take() {
+    void* block;
+    if (m_free) {
+        TW_POOL_UNPOISON(m_free, m_blockSize);
+        block = m_free;
+        m_free = m_free->next;
+    } else {
+        if (m_unused == m_unusedEnd && !AddSlab()) return nullptr;
+        block = m_unused;
+        m_unused += m_blockSize;
+        TW_POOL_UNPOISON(block, m_blockSize);
+    }
+    ++m_inUse;
+    return block;
+}
+
+void LBlockPool::Give(void* block) {
+    if (!block) return;
+    // A block that is already free is poisoned: under AddressSanitizer the
+    // write below reports a second free where it happens.
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = m_free;
+    m_free = free;
+    --m_inUse;
+    TW_POOL_POISON(block, m_blockSize);
+}
+
+LBlockPool* PooledObjectPool(std::size_t size) {
+    const std::size_t kStep = 16;
+    if (size > kPooledObjectLimit) return nullptr;
+    // Made once and never destroyed: objects may be freed by other static
+    // objects' destructors at exit, after a pool of static storage was gone.
+    static LBlockPool* pools[kPooledObjectLimit / kStep + 1] = {};
+    const std::size_t slot = (size + kStep - 1) / kStep;
+    if (!pools[slot]) pools[slot] = new LBlockPool(slot * kStep, kStep);
+    return pools[slot];
+}
+
+void* LPooledObject::operator new(std::size_t size) {
+    LBlockPool* pool = PooledObjectPool(size);
+    void* block = pool ? pool->Take() : ::operator new(size);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void LPooledObject::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (LBlockPool* pool = PooledObjectPool(size))
+        pool->Give(block);
+    else
+        ::operator delete(block);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Fixed-size block pools for the engine's many small records: list nodes,
+// polygons and vertices. A scene reader makes hundreds of thousands of them
+// in a row; taking each from the heap costs a heap search and, on a fresh
+// heap, a page fault for every few records, and freeing a whole scene
+// hands its pages back to the system only for the next scene to fault them
+// in again.
+//
+// A pool cuts blocks from slabs taken from the heap (each slab twice the
+// size of the one before, up to 1 MB) and keeps freed blocks on a list for
+// the next request, which takes them before cutting new ones. Slabs stay with the pool for the life of the process:
+// the memory of a freed scene serves the next one without new page faults.
+//
+// The engine makes and frees its objects on one thread (the script's), so
+// the pools take no lock.
+//
+// Under AddressSanitizer a free block is poisoned: a read or write of a
+// freed record, or a second free, is reported as it is for heap blocks.
+#include <cstddef>
+
+class LBlockPool {
+public:
+    // Blocks of at least `blockSize` bytes, aligned to `alignment` (a power
+    // of two); the size is rounded up to a multiple of it.
+    LBlockPool(std::size_t blockSize, std::size_t alignment);
+    ~LBlockPool();
+    LBlockPool(const LBlockPool&) = delete;
+    LBlockPool& operator=(const LBlockPool&) = delete;
+
+    // A block, or null when the heap refuses a new slab.
+    void* Take();
+    // Returns a block that Take gave (null is ignored).
+    void Give(void* block);
+
+    std::size_t GetBlockSize() const { return m_blockSize; }
+    // Blocks handed out and not given back.
+    std::size_t GetBlocksInUse() const { return m_inUse; }
+    // Bytes of all slabs taken from the heap.
+    std::size_t GetSlabBytes() const { return m_slabBytes; }
+
+private:
+    bool AddSlab();
+
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    struct Slab {
+        Slab* next;
+    };
+    std::size_t m_blockSize;
+    std::size_t m_alignment;
+    FreeBlock* m_free = nullptr;
+    Slab* m_slabs = nullptr;
+    // The part of the newest slab no block was cut from yet.
+    char* m_unused = nullptr;
+    char* m_unusedEnd = nullptr;
+    std::size_t m_nextSlabBytes;
+    std::size_t m_inUse = 0;
+    std::size_t m_slabBytes = 0;
+};
+
+// The shared pool for objects of `size` bytes (sizes rounded up to 16, each
+// class of sizes one pool); null for sizes above kPooledObjectLimit.
+constexpr std::size_t kPooledObjectLimit = 512;
+LBlockPool* PooledObjectPool(std::size_t size);
+
+// Base of the engine classes whose objects come from the shared pools
+// (polygons and vertices, with every back end's derived class): `new` and
+// `delete` of any derived class go through the pool of its own size.
+// Allocation failure throws std::bad_alloc, as the plain `new` does.
+class LPooledObject {
+public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+};

@@ -1,0 +1,100 @@
+#include "engine3d/block_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+TEST(BlockPool, BlocksAreDistinctAlignedAndFreedOnesServeFirst) {
+    LBlockPool pool(40, 8);
+    ASSERT_EQ(pool.GetBlockSize(), 40u);
+    // Enough blocks for several slabs.
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 3000; ++i) {
+        auto* block = static_cast<unsigned char*>(pool.Take());
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+        std::memset(block, i & 0xFF, 40);
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(pool.GetBlocksInUse(), 3000u);
+    // No block overlaps another: each still holds its own fill.
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (int b = 0; b < 40; ++b) ASSERT_EQ(blocks[i][b], i & 0xFF) << "block " << i;
+    // Freed blocks come back before the pool takes more from the heap.
+    const std::set<unsigned char*> given(blocks.begin() + 1000, blocks.begin() + 2000);
+    for (unsigned char* block : given) pool.Give(block);
+    EXPECT_EQ(pool.GetBlocksInUse(), 2000u);
+    const size_t slabBytes = pool.GetSlabBytes();
+    std::set<unsigned char*> taken;
+    for (int i = 0; i < 1000; ++i) taken.insert(static_cast<unsigned char*>(pool.Take()));
+    EXPECT_EQ(taken, given);
+    EXPECT_EQ(pool.GetSlabBytes(), slabBytes);
+    for (unsigned char* block : blocks) pool.Give(block);
+    EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+    pool.Give(nullptr);
+    EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+}
+
+TEST(BlockPool, SizesRoundUpToTheAlignmentAndHoldTheFreeLink) {
+    const struct {
+        size_t size, alignment, expected;
+    } cases[] = {{1, 8, sizeof(void*)}, {40, 8, 40}, {41, 8, 48}, {41, 16, 48}, {600, 16, 608}, {2048, 16, 2048}};
+    for (const auto& c : cases) {
+        LBlockPool pool(c.size, c.alignment);
+        EXPECT_EQ(pool.GetBlockSize(), c.expected) << c.size << " / " << c.alignment;
+        // Two blocks never overlap, also when one is larger than a first slab.
+        void* a = pool.Take();
+        void* b = pool.Take();
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        const intptr_t gap = reinterpret_cast<intptr_t>(a) - reinterpret_cast<intptr_t>(b);
+        EXPECT_GE(gap < 0 ? -gap : gap, intptr_t(c.expected));
+        pool.Give(a);
+        pool.Give(b);
+    }
+}
+
+namespace {
+struct Small : LPooledObject {
+    explicit Small(bool fail = false) {
+        if (fail) throw std::runtime_error("constructor failed");
+    }
+    virtual ~Small() = default;
+    int32_t value = 7;
+};
+struct Large : Small {
+    char more[200] = {};
+};
+struct Huge : Small {
+    char more[kPooledObjectLimit] = {};
+};
+}  // namespace
+
+// Every derived class goes back to the pool of its own size, also when it is
+// deleted through a base pointer or its constructor throws.
+TEST(BlockPool, PooledObjectsReturnToThePoolOfTheirOwnSize) {
+    LBlockPool* small = PooledObjectPool(sizeof(Small));
+    LBlockPool* large = PooledObjectPool(sizeof(Large));
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, large);
+    EXPECT_EQ(PooledObjectPool(sizeof(Huge)), nullptr);
+    const size_t smallBefore = small->GetBlocksInUse(), largeBefore = large->GetBlocksInUse();
+
+    std::vector<Small*> objects;
+    for (int i = 0; i < 100; ++i) objects.push_back(i % 2 ? new Large : new Small);
+    objects.push_back(new Huge);  // from the heap
+    EXPECT_EQ(small->GetBlocksInUse(), smallBefore + 50);
+    EXPECT_EQ(large->GetBlocksInUse(), largeBefore + 50);
+    for (Small* o : objects) EXPECT_EQ(o->value, 7);
+    for (Small* o : objects) delete o;
+    EXPECT_EQ(small->GetBlocksInUse(), smallBefore);
+    EXPECT_EQ(large->GetBlocksInUse(), largeBefore);
+
+    EXPECT_THROW(new Small(true), std::runtime_error);
+    EXPECT_EQ(small->GetBlocksInUse(), smallBefore);
+}
