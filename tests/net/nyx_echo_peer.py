@@ -27,6 +27,8 @@ import sys
 import threading
 import time
 
+from nyx_peer import own_report
+
 LIFETIME = 300
 PORTS = 6
 LONG_LINE = 10 << 20
@@ -164,7 +166,7 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == "run":
         p = free_port(PORTS + 1)
         start(p)
-        env = dict(os.environ, TW_NYX_ECHO_PORT=str(p))
+        env = own_report(dict(os.environ, TW_NYX_ECHO_PORT=str(p)), "echo")
         return subprocess.call(argv[1:], env=env, timeout=LIFETIME)
     if len(argv) == 5 and argv[0] == "timed":
         listener = socket.socket()

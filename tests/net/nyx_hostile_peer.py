@@ -21,14 +21,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nyx_peer import PLAYER_TCP, SERVER_TCP, START_TIMEOUT, encode, free_port, split_messages  # noqa: E402
+from nyx_peer import PLAYER_TCP, SERVER_TCP, START_TIMEOUT, encode, free_port, own_report, split_messages  # noqa: E402
 
 ADDR = b"127.0.0.1"
 
 
 def run_program(cmd, role, port):
     env = dict(os.environ, TW_NYX_HOSTILE_ROLE=role, TW_NYX_HOSTILE_PORT=str(port))
-    return subprocess.Popen(cmd + ["--gtest_filter=NyxHostile*"], env=env)
+    return subprocess.Popen(cmd + ["--gtest_filter=NyxHostile*"], env=own_report(env, "hostile_" + role))
 
 
 def to_player(mtype, *values):

@@ -35,7 +35,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nyx_peer import PLAYER_TCP, SERVER_TCP, UDP, decode_datagram, encode, free_port, split_messages  # noqa: E402
+from nyx_peer import PLAYER_TCP, SERVER_TCP, UDP, decode_datagram, encode, free_port, own_report, split_messages  # noqa: E402
 
 SKIP = 77
 MEMBERS = 3
@@ -289,7 +289,7 @@ def run_script(cmd):
                                 ns.server, str(port), "blast", "1", str(other + 1)], lines[name]))
         env = dict(os.environ, TW_NYX_NS_PORT=str(port), TW_NYX_NS_SCRIPT_HOST=srv_address,
                    TW_NYX_NS_SCRIPT_PORT=str(other))
-        procs.append(start(cmd + ["--gtest_filter=NyxNamespaceScript*"], lines["script"], env))
+        procs.append(start(cmd + ["--gtest_filter=NyxNamespaceScript*"], lines["script"], own_report(env, "script")))
         if not wait_all(procs):
             return 1
     finally:
@@ -358,7 +358,7 @@ def run(argv):
                     TW_NYX_NS_HOST=ns.server, TW_NYX_NS_TO_SERVER="1" if program_players else "3")
         lines = {n: [] for n in ("srv",) + players}
         role = ["--gtest_filter=NyxNamespaceRole*"]
-        procs.append(start(cmd + role, lines["srv"], dict(base, TW_NYX_NS_ROLE="server")))
+        procs.append(start(cmd + role, lines["srv"], own_report(dict(base, TW_NYX_NS_ROLE="server"), "server")))
         # The program's players connect once: the server must listen first.
         # (This script's players retry; under wine-test.sh the server's
         # output only comes when it ends.)
@@ -372,7 +372,7 @@ def run(argv):
         for name in players:
             inside = ["ip", "netns", "exec", ns.names[name][0]]
             if program_players and name != "cat":
-                procs.append(start(inside + cmd + role, lines[name], dict(base, TW_NYX_NS_ROLE=name)))
+                procs.append(start(inside + cmd + role, lines[name], own_report(dict(base, TW_NYX_NS_ROLE=name), name)))
             else:
                 sends = "0" if program_players else "1"
                 procs.append(start(inside + [sys.executable, me, "player", name, ns.server, str(port), sends],

@@ -242,9 +242,20 @@ def free_port(count):
     raise SystemExit("no free ports")
 
 
+def own_report(env, name):
+    """The environment with a test report of the program's own: programs of
+    one executable that run at once (this script's and other tests') would
+    race for the same report name and write into one file."""
+    env = dict(os.environ if env is None else env)
+    out = env.get("GTEST_OUTPUT", "")
+    if out.startswith("xml:") and out[-1:] in ("/", "\\"):
+        env["GTEST_OUTPUT"] = "%snyx_%d_%s.xml" % (out, os.getpid(), name)
+    return env
+
+
 def run_program(cmd, role, port):
     env = dict(os.environ, TW_NYX_PEER_ROLE=role, TW_NYX_PEER_PORT=str(port))
-    return subprocess.Popen(cmd + ["--gtest_filter=NyxPeer*"], env=env)
+    return subprocess.Popen(cmd + ["--gtest_filter=NyxPeer*"], env=own_report(env, "peer_" + role))
 
 
 def exchange(cmd):
