@@ -24,6 +24,11 @@ jobs=$(nproc)
 # On a cache miss the compiler cache takes the headers from the compiler's own
 # dependency output instead of running the preprocessor a second time.
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
+# Objects built with debug information carry their build folder, which the
+# cache otherwise hashes: a second checkout of the same sources (a fresh clone
+# for CI) would miss on every such object. Their debug paths then name the
+# checkout that first built them.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 step "set-up"
 bash "$HERE/setup.sh" || exit 1
