@@ -107,6 +107,11 @@ void CIWorld::ReleaseEngineWorld() {
     m_targets.clear();
     if (m_world != nullptr) {
         Suspend3DUpdates(m_interpretor, 1);
+        // The driver's render targets let go of the world first: OpenGL's
+        // releases its textures and context through it, which must not
+        // happen after the world is gone.
+        if (auto* driver = dynamic_cast<LAPICLBK*>(m_driver))
+            driver->DetachAll();
         L3DWorld* world = m_world;
         m_world = nullptr;
         world->SetScriptOwner(nullptr);
