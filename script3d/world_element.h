@@ -5,6 +5,7 @@
 // everything, nor once the world went); every change refreshes the world's
 // views; without an engine element (its world went) the class's own
 // members answer 0.
+#include "engine3d/object.h"
 #include "script3d/location.h"
 
 #include <cstdint>

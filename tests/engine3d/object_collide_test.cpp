@@ -29,7 +29,7 @@ struct Collide : ObjectFixtureBase {
 struct Call {
     int32_t mode = -1;
     L3DObject *self = nullptr, *other = nullptr;
-    uint32_t context = 0;
+    LCallbackContext context = 0;
 };
 Call g_call;
 int32_t g_answer = 0;
