@@ -106,8 +106,10 @@ void CIMenu::Destroy(int32_t releaseAll) {
     auto& menus = Menus();
     menus.erase(std::remove(menus.begin(), menus.end(), this), menus.end());
     auto* parentMenu = dynamic_cast<CIMenu*>(m_parent);
-    if (m_ownerGoing) {
-        // The owner is deleted right after: its handle goes with ours inside.
+    if (m_ownerGoing || releaseAll) {
+        // The owner is deleted right after (or every object goes, in any
+        // order): its handle goes with ours inside, and it must not reach us
+        // through its records afterwards.
         if (parentMenu != nullptr) {
             for (Record& r : parentMenu->m_records)
                 if (r.sub == this)
@@ -115,7 +117,7 @@ void CIMenu::Destroy(int32_t releaseAll) {
         } else if (auto* window = dynamic_cast<CIWindow*>(m_parent)) {
             window->CMenuContainer::RemoveMenu(this);
         }
-    } else if (!releaseAll && m_parent != nullptr) {
+    } else if (m_parent != nullptr) {
         if (parentMenu != nullptr)
             parentMenu->RemoveMenu(this);  // our item goes; we get a handle of our own
         else

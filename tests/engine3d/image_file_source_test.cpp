@@ -20,10 +20,7 @@ namespace {
 // every build.
 std::string FixtureFolder() {
 #ifdef TW_IMAGE_FIXTURES
-    std::string folder = TW_IMAGE_FIXTURES;
-    for (char& c : folder)
-        if (c == '/') c = '\\';
-    return folder;
+    return WithBackslashes(TW_IMAGE_FIXTURES);
 #else
     return std::string();
 #endif

@@ -25,7 +25,7 @@ Bytes FramePixels(int i) {
     return b;
 }
 
-Bytes MakeAnimation() {
+Bytes GradientFramesAnimation() {
     std::unique_ptr<CImageFormat, void (*)(CImageFormat*)> anm(Manager()->GetPrototype(4)->CreateInstance(),
                                                                 [](CImageFormat* f) { f->Release(); });
     CBufferStream out;
@@ -53,7 +53,7 @@ Bytes SurfaceRows(CSurface& s) {
 }  // namespace
 
 TEST_F(AnimationFrames, DecodesLazilyAndRewindsForEarlierFrames) {
-    const Bytes file = MakeAnimation();
+    const Bytes file = GradientFramesAnimation();
     CMemoryStream stream;
     stream.Attach(file.data(), static_cast<int32_t>(file.size()));
     CImageFile reader(Manager());

@@ -11,7 +11,7 @@
 
 namespace {
 
-void WriteBmp(const std::string& path, const std::vector<uint8_t>& dib, int32_t tableAndHeader) {
+void WriteDibAsBmp(const std::string& path, const std::vector<uint8_t>& dib, int32_t tableAndHeader) {
     std::ofstream out(path, std::ios::binary);
     const uint32_t fileSize = static_cast<uint32_t>(14 + dib.size());
     const uint32_t offset = static_cast<uint32_t>(14 + tableAndHeader);
@@ -49,7 +49,7 @@ TEST_F(DibCrossCheck, WritesAndReadsFilesForTheOutsideCheck) {
         std::vector<uint8_t> dib(static_cast<size_t>(s.GetImageSize()));
         ASSERT_TRUE(s.GetBitmapInfo(reinterpret_cast<BitmapInfoHeader*>(dib.data()), nullptr, 0));
         const std::string name = dir + "export_" + std::to_string(depth);
-        WriteBmp(name + ".bmp", dib, GetBitmapInfoSize(depth));
+        WriteDibAsBmp(name + ".bmp", dib, GetBitmapInfoSize(depth));
         WritePixels(name + ".txt", &s);
     }
     std::ifstream list(dir + "imports.txt");

@@ -26,7 +26,7 @@ Bytes RampPalette() {
     return p;
 }
 
-uint32_t Colour(uint8_t r, uint8_t g, uint8_t b) { return r | (g << 8) | (b << 16); }
+uint32_t RgbColour(uint8_t r, uint8_t g, uint8_t b) { return r | (g << 8) | (b << 16); }
 
 class ImageBankTest : public SurfaceClientTest {
 protected:
@@ -79,9 +79,9 @@ TEST_F(ImageBankTest, EightBitRowsWithAPaletteLoadIntoATrueColourBank) {
         EXPECT_EQ(e->GetMask(), nullptr);  // no flags bit 0, no mask plane
         uint32_t c = 0;
         e->GetSurface()->PixelAt(1, 0, &c);
-        EXPECT_EQ(c, Colour(1, 254, 7));
+        EXPECT_EQ(c, RgbColour(1, 254, 7));
         e->GetSurface()->PixelAt(1, 1, &c);
-        EXPECT_EQ(c, Colour(255, 0, 7));
+        EXPECT_EQ(c, RgbColour(255, 0, 7));
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(ImageBankTest, EmbeddedFilesLoadInTheBankDepthWithTheirAlphaAsMask) {
     EXPECT_EQ(e->GetSurface()->GetWidth(), 2);  // the file's size, not the header's 1 × 1
     uint32_t c = 0;
     e->GetSurface()->PixelAt(1, 0, &c);
-    EXPECT_EQ(c & 0xFFFFFF, Colour(0, 255, 0));
+    EXPECT_EQ(c & 0xFFFFFF, RgbColour(0, 255, 0));
     ASSERT_NE(e->GetMask(), nullptr);
     EXPECT_EQ(e->GetMask()[0], 255);
     EXPECT_EQ(e->GetMask()[1], 0x40);
@@ -250,18 +250,18 @@ TEST_F(ImageBankTest, ConversionFlagsChooseDepthAndPalette) {
         uint32_t colour = 0;
         s.PixelAt(1, 0, &colour);
         if (c.depth > 8) {
-            EXPECT_EQ(colour & 0xFFFFFF, Colour(200, 100, 50)) << c.flags;
+            EXPECT_EQ(colour & 0xFFFFFF, RgbColour(200, 100, 50)) << c.flags;
             continue;
         }
         uint8_t index = 0;
         s.PixelIndexAt(1, 0, &index);
         if (c.imagePalette) {
             EXPECT_EQ(index, 1) << c.flags;
-            EXPECT_EQ(colour, Colour(200, 100, 50)) << c.flags;
+            EXPECT_EQ(colour, RgbColour(200, 100, 50)) << c.flags;
         } else {
             // Matched onto the surface's own (default) palette.
             EXPECT_EQ(s.GetPaletteColor(index), colour);
-            EXPECT_NE(colour, Colour(200, 100, 50));
+            EXPECT_NE(colour, RgbColour(200, 100, 50));
         }
     }
     CSurface s;

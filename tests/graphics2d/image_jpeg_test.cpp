@@ -23,7 +23,7 @@ Bytes Gradient(int width, int height) {
 }
 
 // The layer's rows without their padding.
-Bytes Packed(const Decoded& d) {
+Bytes PackedPixels(const Decoded& d) {
     Bytes out;
     for (int y = 0; y < d.height; ++y)
         out.insert(out.end(), &d.pixels[y * d.pitch], &d.pixels[y * d.pitch + d.width * 3]);
@@ -46,13 +46,13 @@ TEST(JpegRead, GreyAndColourMatchTheLibrary) {
             ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << x << "," << y;
         }
     int32_t dw = 0, dh = 0;
-    EXPECT_EQ(Packed(g), DecodeJpegDirect(greyFile, &dw, &dh));
+    EXPECT_EQ(PackedPixels(g), DecodeJpegDirect(greyFile, &dw, &dh));
 
     for (bool progressive : {false, true}) {
         const Bytes file = MakeJpeg(w, h, 3, JCS_RGB, Gradient(w, h), progressive);
         const Decoded c = Decode(file);
         ASSERT_EQ(c.status, kImageOk);
-        EXPECT_EQ(Packed(c), DecodeJpegDirect(file, &dw, &dh)) << progressive;
+        EXPECT_EQ(PackedPixels(c), DecodeJpegDirect(file, &dw, &dh)) << progressive;
     }
 }
 

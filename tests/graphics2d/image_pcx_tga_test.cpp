@@ -47,7 +47,7 @@ Bytes TgaHeader(int type, int width, int height, int bits, int descriptor, int m
 }
 
 // The destination rows of a decode, packed (without the pitch padding).
-Bytes Packed(const Decoded& d, int bytesPerPixel) {
+Bytes PackedAtDepth(const Decoded& d, int bytesPerPixel) {
     Bytes out;
     for (int y = 0; y < d.height; ++y)
         out.insert(out.end(), d.pixels.begin() + y * d.pitch, d.pixels.begin() + y * d.pitch + d.width * bytesPerPixel);
@@ -82,7 +82,7 @@ TEST(PcxFormat, EightBitRunsLiteralsAndThePaletteAtTheEnd) {
     const Decoded d = Decode(file, 0, nullptr, kImageFormatPcx);
     ASSERT_EQ(d.status, kImageOk);
     EXPECT_EQ(d.depth, 8);
-    EXPECT_EQ(Packed(d, 1), (Bytes{0x00, 0xBF, 0x07, 1, 2, 3}));
+    EXPECT_EQ(PackedAtDepth(d, 1), (Bytes{0x00, 0xBF, 0x07, 1, 2, 3}));
     EXPECT_EQ(d.palette.entries[200].red, 200);
     EXPECT_EQ(d.palette.entries[200].green, 55);
     EXPECT_EQ(d.palette.entries[200].blue, 100);
@@ -97,7 +97,7 @@ TEST(PcxFormat, ThreePlanesComeOutBlueGreenRed) {
     const Decoded d = Decode(file, 0, nullptr, kImageFormatPcx);
     ASSERT_EQ(d.status, kImageOk);
     EXPECT_EQ(d.depth, 24);
-    EXPECT_EQ(Packed(d, 3), (Bytes{30, 20, 10, 31, 21, 11}));
+    EXPECT_EQ(PackedAtDepth(d, 3), (Bytes{30, 20, 10, 31, 21, 11}));
 }
 
 TEST(PcxFormat, ReadAsPcxThoughTheTgaProbeTakesItFirst) {
@@ -120,7 +120,7 @@ TEST(PcxFormat, ReadAsPcxThoughTheTgaProbeTakesItFirst) {
         first->Release();
         const Decoded d = Decode(file);
         ASSERT_EQ(d.status, kImageOk) << int(version);
-        EXPECT_EQ(Packed(d, 3), (Bytes{30, 20, 10, 31, 21, 11})) << int(version);
+        EXPECT_EQ(PackedAtDepth(d, 3), (Bytes{30, 20, 10, 31, 21, 11})) << int(version);
     }
 }
 
@@ -153,9 +153,9 @@ TEST(TgaFormat, RawAndRunLengthGiveTheSamePixelsInBothOrientations) {
         const Decoded b = Decode(Cat(TgaHeader(10, 3, 2, 24, descriptor), rle), 0, nullptr, kImageFormatTga);
         ASSERT_EQ(a.status, kImageOk);
         ASSERT_EQ(b.status, kImageOk);
-        EXPECT_EQ(Packed(a, 3), Packed(b, 3));
+        EXPECT_EQ(PackedAtDepth(a, 3), PackedAtDepth(b, 3));
         const Bytes first(raw.begin(), raw.begin() + 9), second(raw.begin() + 9, raw.end());
-        EXPECT_EQ(Packed(a, 3), descriptor ? Cat(first, second) : Cat(second, first)) << descriptor;
+        EXPECT_EQ(PackedAtDepth(a, 3), descriptor ? Cat(first, second) : Cat(second, first)) << descriptor;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(TgaFormat, ColourMapsGreyAndAlpha) {
     for (int i = 0; i < 16; ++i) map.insert(map.end(), {uint8_t(i), uint8_t(2 * i), uint8_t(100 + i)});
     Decoded d = Decode(Cat(Cat(TgaHeader(1, 2, 1, 8, 0x20, 1, 16, 16, 24), map), {16, 31}), 0, nullptr, kImageFormatTga);
     ASSERT_EQ(d.status, kImageOk);
-    EXPECT_EQ(Packed(d, 1), (Bytes{16, 31}));
+    EXPECT_EQ(PackedAtDepth(d, 1), (Bytes{16, 31}));
     EXPECT_EQ(d.palette.entries[17].red, 101);
     EXPECT_EQ(d.palette.entries[17].blue, 1);
     for (int i : {0, 15, 32, 255}) EXPECT_EQ(d.palette.entries[i].red | d.palette.entries[i].green | d.palette.entries[i].blue, 0) << i;
@@ -174,17 +174,17 @@ TEST(TgaFormat, ColourMapsGreyAndAlpha) {
     // with the attribute bit dropped.
     d = Decode(Cat(Cat(TgaHeader(1, 1, 1, 8, 0, 1, 0, 1, 16), {0x1F, 0x7C}), {0}), 24, nullptr, kImageFormatTga);
     ASSERT_EQ(d.status, kImageOk);
-    EXPECT_EQ(Packed(d, 3), (Bytes{255, 0, 255}));
+    EXPECT_EQ(PackedAtDepth(d, 3), (Bytes{255, 0, 255}));
     d = Decode(Cat(TgaHeader(2, 1, 1, 16, 0x20), {0x1F, 0x80}), 0, nullptr, kImageFormatTga);
     ASSERT_EQ(d.status, kImageOk);
     EXPECT_EQ(d.depth, 15);
-    EXPECT_EQ(Packed(d, 2), (Bytes{0x1F, 0x00}));
+    EXPECT_EQ(PackedAtDepth(d, 2), (Bytes{0x1F, 0x00}));
 
     // Greyscale, run-length: three equal bytes per pixel, a 24-bit image.
     d = Decode(Cat(TgaHeader(11, 3, 1, 8, 0x20), {0x82, 77}), 0, nullptr, kImageFormatTga);
     ASSERT_EQ(d.status, kImageOk);
     EXPECT_EQ(d.depth, 24);
-    EXPECT_EQ(Packed(d, 3), Bytes(9, 77));
+    EXPECT_EQ(PackedAtDepth(d, 3), Bytes(9, 77));
 
     // 32 bits with 8 alpha bits: the alpha plane, rows where the pixels go;
     // with 0 alpha bits none.
@@ -194,7 +194,7 @@ TEST(TgaFormat, ColourMapsGreyAndAlpha) {
     EXPECT_TRUE(d.hasAlpha);
     EXPECT_EQ(d.mask[0], 100);
     EXPECT_EQ(d.mask[1], 200);
-    EXPECT_EQ(Packed(d, 4), (Bytes{4, 5, 6, 0, 1, 2, 3, 0}));
+    EXPECT_EQ(PackedAtDepth(d, 4), (Bytes{4, 5, 6, 0, 1, 2, 3, 0}));
     d = Decode(Cat(TgaHeader(2, 1, 2, 32, 0), pixels), 0, nullptr, kImageFormatTga);
     EXPECT_FALSE(d.hasAlpha);
     EXPECT_EQ(d.mask[0] | d.mask[1], 0);

@@ -17,23 +17,23 @@ namespace {
 
 using imagetest::Bytes;
 
-constexpr int kW = 5, kH = 3, kFrames = 4;
+constexpr int kSpriteW = 5, kSpriteH = 3, kSpriteFrames = 4;
 
 // Frame i is one colour: red 40 i + 1, blue 10 i.
 uint32_t FrameColour(int i) { return static_cast<uint32_t>((40 * i + 1) << 16 | (10 * i)); }
 
-Bytes MakeAnimation() {
+Bytes SolidFramesAnimation() {
     std::unique_ptr<CImageFormat, void (*)(CImageFormat*)> anm(imagetest::Manager()->GetPrototype(4)->CreateInstance(),
                                                                 [](CImageFormat* f) { f->Release(); });
     CBufferStream out;
     CAnimationHeader h;
-    h.width = kW, h.height = kH, h.depth = 24, h.defaultDelay = 10;
+    h.width = kSpriteW, h.height = kSpriteH, h.depth = 24, h.defaultDelay = 10;
     EXPECT_EQ(anm->BeginAnimation(&out, h), kImageOk);
     Bytes previous;
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < kSpriteFrames; ++i) {
         Bytes pixels;
-        for (int p = 0; p < kW * kH; ++p) pixels.insert(pixels.end(), {uint8_t(10 * i), 0, uint8_t(40 * i + 1)});
-        EXPECT_EQ(anm->WriteFrame(&out, i ? previous.data() : nullptr, pixels.data(), kW * 3, nullptr, 0, 0), kImageOk);
+        for (int p = 0; p < kSpriteW * kSpriteH; ++p) pixels.insert(pixels.end(), {uint8_t(10 * i), 0, uint8_t(40 * i + 1)});
+        EXPECT_EQ(anm->WriteFrame(&out, i ? previous.data() : nullptr, pixels.data(), kSpriteW * 3, nullptr, 0, 0), kImageOk);
         previous = pixels;
     }
     anm->EndWrite(&out);
@@ -44,7 +44,7 @@ class SpriteAnimationTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
         CBankWriter animations(kBankAnimations, "Animations");
-        const Bytes anm = MakeAnimation();
+        const Bytes anm = SolidFramesAnimation();
         animations.AddAnimation("walk", "", 2, 1, anm.data(), static_cast<int32_t>(anm.size()), false);
         const Bytes junk(64, 0x5A);
         animations.AddAnimation("junk", "", 0, 0, junk.data(), static_cast<int32_t>(junk.size()), false);
@@ -72,11 +72,11 @@ protected:
 TEST_F(SpriteAnimationTest, PlacedByNameWithTheElementsHotSpot) {
     CISprite* s = Walker(10, 5);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(Int(s, kSpriteGetNFrames), kFrames);
+    EXPECT_EQ(Int(s, kSpriteGetNFrames), kSpriteFrames);
     EXPECT_EQ(Int(s, kSpriteGetFrame), 0);
     EXPECT_EQ(Int(s, kSpriteGetHotSpotX), 2);
     EXPECT_EQ(Int(s, kSpriteGetLeft), 8);
-    EXPECT_EQ(Int(s, kSpriteGetWidth), kW);
+    EXPECT_EQ(Int(s, kSpriteGetWidth), kSpriteW);
     m_surface->Refresh();
     EXPECT_EQ(PixelAt(8, 4), static_cast<int32_t>(FrameColour(0)));
     Call(s, kSpriteSetFrame, {2});

@@ -21,17 +21,17 @@ constexpr uint32_t kPng = 0x20474E50u;
 constexpr uint32_t kJpeg = 0x4745504Au;
 
 // Script colour of pixel (x, y) of the test pictures.
-uint32_t Colour(int32_t x, int32_t y) {
+uint32_t ColourAt(int32_t x, int32_t y) {
     return static_cast<uint32_t>(((37 * x + 11) & 255) << 16 | ((53 * y + 29) & 255) << 8 | ((17 * x + 23 * y + 5) & 255));
 }
 
-// A 24-bit BMP of Colour(x, y), written without the library's writer.
-std::string WriteBmp(const std::string& name, int32_t w, int32_t h) {
+// A 24-bit BMP of ColourAt(x, y), written without the library's writer.
+std::string WriteTestBmp(const std::string& name, int32_t w, int32_t h) {
     const int32_t pitch = (w * 3 + 3) / 4 * 4;
     Bytes rows(static_cast<size_t>(pitch) * h, 0);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            const uint32_t c = Colour(x, y);
+            const uint32_t c = ColourAt(x, y);
             uint8_t* p = &rows[static_cast<size_t>(h - 1 - y) * pitch + x * 3];
             p[0] = c & 255, p[1] = (c >> 8) & 255, p[2] = (c >> 16) & 255;
         }
@@ -44,7 +44,7 @@ class SurfaceImageFilesTest : public LoadedInterpreterTest {
 protected:
     void SetUp() override {
         LoadedInterpreterTest::SetUp();
-        m_picture = WriteBmp("load6x4.bmp", 6, 4);
+        m_picture = WriteTestBmp("load6x4.bmp", 6, 4);
     }
     CISurface* NewSurface(int32_t w, int32_t h, int32_t depth = 32) {
         return dynamic_cast<CISurface*>(New(kClassSurface, {w, h, depth}));
@@ -64,8 +64,8 @@ TEST_F(SurfaceImageFilesTest, LoadImagePlacesCentresStretchesOrResizes) {
     small->SetOwnerWindow(nullptr, &fakeWindow);
     const_cast<CDirtyRects&>(small->GetDirtyRects()).Clear();
     EXPECT_EQ(Int(small, kSurfaceLoadImage, {name}), 1);
-    EXPECT_EQ(Int(small, kSurfaceGetPixel, {0, 0}), static_cast<int32_t>(Colour(1, 1)));
-    EXPECT_EQ(Int(small, kSurfaceGetPixel, {3, 1}), static_cast<int32_t>(Colour(4, 2)));
+    EXPECT_EQ(Int(small, kSurfaceGetPixel, {0, 0}), static_cast<int32_t>(ColourAt(1, 1)));
+    EXPECT_EQ(Int(small, kSurfaceGetPixel, {3, 1}), static_cast<int32_t>(ColourAt(4, 2)));
     ASSERT_EQ(small->GetDirtyRects().GetCount(), 1);
     EXPECT_EQ(small->GetDirtyRects()[0], CRect(0, 0, 4, 2));
     small->SetOwnerWindow(nullptr, nullptr);
@@ -73,31 +73,31 @@ TEST_F(SurfaceImageFilesTest, LoadImagePlacesCentresStretchesOrResizes) {
     // Without an owner the same placement.
     CISurface* unowned = NewSurface(4, 2);
     EXPECT_EQ(Int(unowned, kSurfaceLoadImage, {name}), 1);
-    EXPECT_EQ(Int(unowned, kSurfaceGetPixel, {0, 0}), static_cast<int32_t>(Colour(1, 1)));
-    EXPECT_EQ(Int(unowned, kSurfaceGetPixel, {3, 1}), static_cast<int32_t>(Colour(4, 2)));
+    EXPECT_EQ(Int(unowned, kSurfaceGetPixel, {0, 0}), static_cast<int32_t>(ColourAt(1, 1)));
+    EXPECT_EQ(Int(unowned, kSurfaceGetPixel, {3, 1}), static_cast<int32_t>(ColourAt(4, 2)));
 
     // AUTOSIZE without an owner window: the picture takes the image's size.
     CISurface* sized = NewSurface(4, 2);
     EXPECT_EQ(Int(sized, kSurfaceLoadImage, {name, kAutoSize}), 1);
     EXPECT_EQ(Int(sized, kSurfaceGetPixelWidth), 6);
     EXPECT_EQ(Int(sized, kSurfaceGetPixelHeight), 4);
-    EXPECT_EQ(Int(sized, kSurfaceGetPixel, {5, 3}), static_cast<int32_t>(Colour(5, 3)));
+    EXPECT_EQ(Int(sized, kSurfaceGetPixel, {5, 3}), static_cast<int32_t>(ColourAt(5, 3)));
 
     // With a point, AUTOSIZE is ignored; the point may be the cursor.
     CISurface* s = NewSurface(10, 8);
     EXPECT_EQ(Int(s, kSurfaceLoadImage, {name, 3, 2, kAutoSize}), 1);
     EXPECT_EQ(Int(s, kSurfaceGetPixelWidth), 10);
-    EXPECT_EQ(Int(s, kSurfaceGetPixel, {3, 2}), static_cast<int32_t>(Colour(0, 0)));
+    EXPECT_EQ(Int(s, kSurfaceGetPixel, {3, 2}), static_cast<int32_t>(ColourAt(0, 0)));
     EXPECT_EQ(Int(s, kSurfaceGetPixel, {2, 2}), 0xFFFFFF);
     Call(s, kSurfaceMoveTo, {4, 4});
     EXPECT_EQ(Int(s, kSurfaceLoadImage, {name, CallArg::Omitted(), CallArg::Omitted()}), 1);
-    EXPECT_EQ(Int(s, kSurfaceGetPixel, {9, 7}), static_cast<int32_t>(Colour(5, 3)));
+    EXPECT_EQ(Int(s, kSurfaceGetPixel, {9, 7}), static_cast<int32_t>(ColourAt(5, 3)));
 
     // With an area: stretched onto it (twice the size: pixel pairs).
     CISurface* big = NewSurface(12, 8);
     EXPECT_EQ(Int(big, kSurfaceLoadImage, {name, 0, 0, 12, 8}), 1);
-    EXPECT_EQ(Int(big, kSurfaceGetPixel, {1, 1}), static_cast<int32_t>(Colour(0, 0)));
-    EXPECT_EQ(Int(big, kSurfaceGetPixel, {11, 7}), static_cast<int32_t>(Colour(5, 3)));
+    EXPECT_EQ(Int(big, kSurfaceGetPixel, {1, 1}), static_cast<int32_t>(ColourAt(0, 0)));
+    EXPECT_EQ(Int(big, kSurfaceGetPixel, {11, 7}), static_cast<int32_t>(ColourAt(5, 3)));
 }
 
 TEST_F(SurfaceImageFilesTest, LoadAndSaveErrors) {
@@ -141,7 +141,7 @@ TEST_F(SurfaceImageFilesTest, SaveImageWritesOwnDepthsOrTheFallback) {
         const std::string what = std::to_string(c.depth) + (c.format ? " png" : " bmp");
         CISurface* s = NewSurface(7, 5, c.depth);
         for (int32_t y = 0; y < 5; ++y)
-            for (int32_t x = 0; x < 7; ++x) s->GetPicture()->FillRect(x, y, 1, 1, SwapRedBlue(Colour(x, y)));
+            for (int32_t x = 0; x < 7; ++x) s->GetPicture()->FillRect(x, y, 1, 1, SwapRedBlue(ColourAt(x, y)));
         const std::string path = imagetest::ScratchFolder() + "saved" + std::to_string(c.depth) + (c.format ? ".png" : ".bmp");
         if (c.format)
             ASSERT_EQ(Int(s, kSurfaceSaveImage, {path.c_str(), c.format}), 1) << what;
@@ -171,8 +171,8 @@ TEST_F(SurfaceImageFilesTest, RotateRoundsToWholeDegreesAndTakesTheTurnedSize) {
     EXPECT_EQ(Int(s, kSurfaceGetPixelHeight), 6);
     Call(s, kSurfaceRotate, {-1.5707963 + 4 * 3.14159265358979});  // whole turns fold away
     EXPECT_EQ(Int(s, kSurfaceGetPixelWidth), 6);
-    EXPECT_EQ(Int(s, kSurfaceGetPixel, {0, 0}), static_cast<int32_t>(Colour(0, 0)));
-    EXPECT_EQ(Int(s, kSurfaceGetPixel, {5, 3}), static_cast<int32_t>(Colour(5, 3)));
+    EXPECT_EQ(Int(s, kSurfaceGetPixel, {0, 0}), static_cast<int32_t>(ColourAt(0, 0)));
+    EXPECT_EQ(Int(s, kSurfaceGetPixel, {5, 3}), static_cast<int32_t>(ColourAt(5, 3)));
     Call(s, kSurfaceRotate, {1e300});  // no finite angle: nothing
     EXPECT_EQ(Int(s, kSurfaceGetPixelWidth), 6);
 
@@ -204,7 +204,7 @@ TEST_F(SurfaceImageFilesTest, WritesFilesForTheOutsideCheck) {
     if (!folder)
         GTEST_SKIP() << "run by surface_images_crosscheck.py";
     const std::string base = std::string(folder) + "/";
-    const std::string source = WriteBmp("rotate-source.bmp", 13, 7);
+    const std::string source = WriteTestBmp("rotate-source.bmp", 13, 7);
     const int32_t turns[] = {90, 180, 270};
     for (int32_t degrees : turns) {
         CISurface* s = NewSurface(13, 7, 24);
@@ -230,7 +230,7 @@ TEST_F(SurfaceImageFilesTest, WritesFilesForTheOutsideCheck) {
             for (int32_t x = 0; x < 11; ++x)
                 p->GetPicture()->FillRect(x, y, 1, 1,
                                           SwapRedBlue(c.format == kJpeg ? uint32_t(0x400080 + 0x40000 * x + 0x800 * y)
-                                                                        : Colour(x, y)));
+                                                                        : ColourAt(x, y)));
         const std::string name = base + "saved" + std::to_string(c.depth) + "." + c.extension;
         if (c.format)
             ASSERT_EQ(Int(p, kSurfaceSaveImage, {name.c_str(), c.format}), 1) << name;

@@ -10,7 +10,7 @@
 
 namespace {
 
-int32_t Row(const char* name) { return FindControlRow(name); }
+int32_t ControlRow(const char* name) { return FindControlRow(name); }
 
 struct ValueCase {
     const char* what;
@@ -71,21 +71,21 @@ TEST(ControlValue, EachKindOfControl) {
     for (const ValueCase& c : cases) {
         FakeInputDevice device(0);
         c.set(device);
-        EXPECT_EQ(ReadControlValue(&device, Row(c.control)), c.expected) << c.what;
+        EXPECT_EQ(ReadControlValue(&device, ControlRow(c.control)), c.expected) << c.what;
     }
 }
 
 TEST(ControlValue, PollsADeviceThatNeedsItAndReadsNothingWithoutARow) {
     FakeInputDevice device(0);
     device.buttons[0] = 1;
-    EXPECT_EQ(ReadControlValue(&device, Row("JOY_BUTTON1")), 65535);
+    EXPECT_EQ(ReadControlValue(&device, ControlRow("JOY_BUTTON1")), 65535);
     EXPECT_EQ(device.polls, 0);
     device.needsPoll = 1;
-    EXPECT_EQ(ReadControlValue(&device, Row("JOY_BUTTON1")), 65535);
+    EXPECT_EQ(ReadControlValue(&device, ControlRow("JOY_BUTTON1")), 65535);
     EXPECT_EQ(device.polls, 1);
     EXPECT_EQ(ReadControlValue(&device, -1), 0);
     EXPECT_EQ(ReadControlValue(&device, kControlNameCount), 0);
-    EXPECT_EQ(ReadControlValue(nullptr, Row("JOY_BUTTON1")), 0);
+    EXPECT_EQ(ReadControlValue(nullptr, ControlRow("JOY_BUTTON1")), 0);
 }
 
 // The example setting: Fire is Control and A together on the keyboard.

@@ -2,6 +2,7 @@
 
 #include "runtime/package/bank_writer.h"
 #include "runtime/io/buffer_stream.h"
+#include "tests/runtime/bank_bytes.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,6 @@ public:
     std::vector<CElement*> index;
 };
 
-std::vector<uint8_t> BankBytes(const CBankWriter& w, bool withVersion) {
-    CBufferStream out;
-    EXPECT_EQ(w.Write(&out, withVersion), kIoOk);
-    return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
-}
-
 // Everything a stream delivers, and the status that ended it.
 std::vector<uint8_t> Drain(CStream* s, uint32_t* last = nullptr) {
     std::vector<uint8_t> got;
@@ -45,8 +40,6 @@ std::vector<uint8_t> Drain(CStream* s, uint32_t* last = nullptr) {
     if (last) *last = status;
     return got;
 }
-
-std::vector<uint8_t> Text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
 
 void PutLE32(std::vector<uint8_t>* v, size_t at, uint32_t x) {
     for (int k = 0; k < 4; ++k) (*v)[at + k] = static_cast<uint8_t>(x >> (8 * k));
@@ -104,7 +97,7 @@ TEST_F(BankTest, WrittenBankReadsBack) {
         {0, "plain", "", "Game://Data/plain", plain},
         {1, "packed", "sub", "Game://Data/sub/packed", packed},
         {3, "zero", "", "Game://Data/zero", {}},  // empty, not the rest of the file
-        {4, "tail", "", "Game://Data/tail", Text("tail")},
+        {4, "tail", "", "Game://Data/tail", ByteVector("tail")},
     };
     for (const Case& c : cases) {
         CElement* e = bank->GetElement(c.index);
@@ -273,7 +266,7 @@ TEST_F(BankTest, ClassesByTypeInsideAProgramFile) {
         ASSERT_EQ(dynamic_cast<CAnimElement*>(banks[2]->GetElement(0)), nullptr);
         StreamPtr ss(banks[2]->GetElement(0)->OpenStream(1));  // its own handle, by path
         ASSERT_NE(ss, nullptr);
-        EXPECT_EQ(Drain(ss.get()), Text("x = 1"));
+        EXPECT_EQ(Drain(ss.get()), ByteVector("x = 1"));
         char full[64];
         banks[2]->GetElement(0)->GetFullPath(full, sizeof full);
         EXPECT_STREQ(full, "Game://Main/part1");

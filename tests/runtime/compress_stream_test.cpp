@@ -79,7 +79,7 @@ const uint8_t kEmptyLevel6[8] = {
 
 const char kFixtureZlibVersion[] = "1.2.13";
 
-std::vector<uint8_t> Text() {
+std::vector<uint8_t> SampleText() {
     std::string s;
     for (int i = 0; i < 20; ++i) s += "The quick brown fox jumps over the lazy dog. ";
     return std::vector<uint8_t>(s.begin(), s.end());
@@ -92,7 +92,7 @@ std::vector<uint8_t> Pattern(size_t n) {
 }
 
 template <size_t N>
-std::vector<uint8_t> Bytes(const uint8_t (&a)[N]) { return std::vector<uint8_t>(a, a + N); }
+std::vector<uint8_t> ArrayBytes(const uint8_t (&a)[N]) { return std::vector<uint8_t>(a, a + N); }
 
 uint32_t Inflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>* out, int32_t count = -1) {
     CMemoryStream source;
@@ -118,10 +118,10 @@ TEST(Compression, InflatesStreamsMadeElsewhere) {
     // The pattern streams inflate to exactly one and two full output buffers.
     struct Case { const char* what; std::vector<uint8_t> packed; std::vector<uint8_t> data; };
     const Case cases[] = {
-        {"text", Bytes(kTextLevel9), Text()},
-        {"8192 bytes", Bytes(kPattern8192Level9), Pattern(8192)},
-        {"16384 bytes", Bytes(kPattern16384Level6), Pattern(16384)},
-        {"empty", Bytes(kEmptyLevel6), {}},
+        {"text", ArrayBytes(kTextLevel9), SampleText()},
+        {"8192 bytes", ArrayBytes(kPattern8192Level9), Pattern(8192)},
+        {"16384 bytes", ArrayBytes(kPattern16384Level6), Pattern(16384)},
+        {"empty", ArrayBytes(kEmptyLevel6), {}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out;
@@ -144,16 +144,16 @@ TEST(Compression, OutputFillingWholeBuffersIsNoError) {
 TEST(Compression, BadOrShortCompressedData) {
     std::vector<uint8_t> out;
     // Cut before its end: an error, never success with part of the data.
-    std::vector<uint8_t> cut = Bytes(kPattern16384Level6);
+    std::vector<uint8_t> cut = ArrayBytes(kPattern16384Level6);
     cut.resize(cut.size() - 6);
     EXPECT_EQ(Inflate(cut, &out), kIoCorruptData);
     // Bytes after the end of the compressed data are consumed and ignored.
-    std::vector<uint8_t> trailing = Bytes(kTextLevel9);
+    std::vector<uint8_t> trailing = ArrayBytes(kTextLevel9);
     trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
     EXPECT_EQ(Inflate(trailing, &out), kIoOk);
-    EXPECT_EQ(out, Text());
+    EXPECT_EQ(out, SampleText());
     // A count beyond the source is the source's own failure.
-    EXPECT_EQ(Inflate(Bytes(kTextLevel9), &out, 100), kIoEndOfData);
+    EXPECT_EQ(Inflate(ArrayBytes(kTextLevel9), &out, 100), kIoEndOfData);
     // Garbage from the first byte.
     EXPECT_EQ(Inflate({0x12, 0x34, 0x56, 0x78, 0x9A}, &out), kIoCorruptData);
 
@@ -197,10 +197,10 @@ TEST(Compression, DeflateWritesWhatOtherReadersExpect) {
     if (std::strcmp(zlibVersion(), kFixtureZlibVersion) != 0)
         GTEST_SKIP() << "fixtures come from zlib " << kFixtureZlibVersion << ", linked " << zlibVersion();
     std::vector<uint8_t> out;
-    ASSERT_EQ(Deflate(Text(), 9, &out), kIoOk);
-    EXPECT_EQ(out, Bytes(kTextLevel9));
+    ASSERT_EQ(Deflate(SampleText(), 9, &out), kIoOk);
+    EXPECT_EQ(out, ArrayBytes(kTextLevel9));
     ASSERT_EQ(Deflate(Pattern(16384), 6, &out), kIoOk);
-    EXPECT_EQ(out, Bytes(kPattern16384Level6));
+    EXPECT_EQ(out, ArrayBytes(kPattern16384Level6));
 }
 
 TEST(Compression, InflateFileFillsExactlyTheBlock) {
@@ -208,7 +208,7 @@ TEST(Compression, InflateFileFillsExactlyTheBlock) {
     ASSERT_TRUE(dir.Ok());
     std::string name = dir.File("packed.bin");
     std::vector<uint8_t> file = {0xAA, 0xBB, 0xCC};  // data starts at offset 3
-    const std::vector<uint8_t> packed = Bytes(kPattern16384Level6);
+    const std::vector<uint8_t> packed = ArrayBytes(kPattern16384Level6);
     file.insert(file.end(), packed.begin(), packed.end());
     ASSERT_TRUE(WriteWholeFile(name, file));
     const std::vector<uint8_t> data = Pattern(16384);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<std::string> Items(const CRefStringArray& list) {
+std::vector<std::string> ItemTexts(const CRefStringArray& list) {
     std::vector<std::string> v;
     for (int k = 0; k < list.GetSize(); ++k) v.push_back(list.GetAt(k)->c_str());
     return v;
@@ -157,7 +157,7 @@ TEST(PathMatch, SplitIntoListDropsEmptyAndOverlongPieces) {
         std::vector<std::string> expected = {"before"};
         expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
         EXPECT_EQ(SplitIntoList(&list, c.text, c.separator), static_cast<int>(c.pieces.size()));
-        EXPECT_EQ(Items(list), expected) << c.text;
+        EXPECT_EQ(ItemTexts(list), expected) << c.text;
     }
     CRefStringArray list;
     EXPECT_EQ(SplitIntoList(&list, nullptr, ','), 0);
@@ -166,7 +166,7 @@ TEST(PathMatch, SplitIntoListDropsEmptyAndOverlongPieces) {
     // With separator 0 a long piece is skipped and the row goes on after it.
     std::string row = tooLong + '\0' + "z" + '\0' + '\0';
     EXPECT_EQ(SplitIntoList(&list, row.c_str(), 0), 1);
-    EXPECT_EQ(Items(list), std::vector<std::string>{"z"});
+    EXPECT_EQ(ItemTexts(list), std::vector<std::string>{"z"});
 }
 
 TEST(PathMatch, SplitPathFollowsWindowsSyntax) {
@@ -200,7 +200,7 @@ TEST(PathMatch, SplitPathFollowsWindowsSyntax) {
         EXPECT_STREQ(directory.c_str(), c.directory) << c.path;
         EXPECT_STREQ(name.c_str(), c.name) << c.path;
         EXPECT_STREQ(extension.c_str(), c.extension) << c.path;
-        EXPECT_EQ(Items(components), c.components) << c.path;
+        EXPECT_EQ(ItemTexts(components), c.components) << c.path;
     }
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 namespace {
-std::vector<uintptr_t> Items(const CPoolList& list) {
+std::vector<uintptr_t> ItemValues(const CPoolList& list) {
     std::vector<uintptr_t> items;
     for (uint32_t p = list.GetHeadPosition(); p != 0;)
         items.push_back(list.GetNext(p));
@@ -64,7 +64,7 @@ TEST(PoolList, InsertMoveAndFind) {
     uint32_t b = list.InsertAfter(a, 'b');
     uint32_t head = list.InsertAfter(0, '^');
     list.InsertAfter(1000, '$');
-    EXPECT_EQ(Items(list), (V{'^', 'a', 'b', 'c', '$'}));
+    EXPECT_EQ(ItemValues(list), (V{'^', 'a', 'b', 'c', '$'}));
     EXPECT_EQ(ItemsBackwards(list), (V{'$', 'c', 'b', 'a', '^'}));
     EXPECT_EQ(list.Find('c'), c);
     EXPECT_EQ(list.Find('z'), 0u);
@@ -73,10 +73,10 @@ TEST(PoolList, InsertMoveAndFind) {
     list.MoveAfter(b, a);     // already behind a
     list.MoveAfter(b, b);
     list.MoveAfter(b, 500);
-    EXPECT_EQ(Items(list), (V{'^', 'a', 'b', 'c', '$'}));
+    EXPECT_EQ(ItemValues(list), (V{'^', 'a', 'b', 'c', '$'}));
     list.MoveAfter(c, 0);
     list.MoveAfter(head, list.GetTailPosition());
-    EXPECT_EQ(Items(list), (V{'c', 'a', 'b', '$', '^'}));
+    EXPECT_EQ(ItemValues(list), (V{'c', 'a', 'b', '$', '^'}));
     EXPECT_EQ(list.GetAt(b), uintptr_t('b'));  // positions never change
     list.SetAt(b, 'B');
     list.SetAt(0, 'X');
@@ -85,7 +85,7 @@ TEST(PoolList, InsertMoveAndFind) {
     // Inserting behind a node that left the list appends instead of corrupting.
     list.RemoveAt(a);
     list.InsertAfter(a, 'z');
-    EXPECT_EQ(Items(list), (V{'c', 'B', '$', '^', 'z'}));
+    EXPECT_EQ(ItemValues(list), (V{'c', 'B', '$', '^', 'z'}));
 }
 
 TEST(PoolList, WalkingAndRemoving) {
@@ -106,7 +106,7 @@ TEST(PoolList, WalkingAndRemoving) {
         if (item % 2 == 0)
             list.RemoveAt(here);
     }
-    EXPECT_EQ(Items(list), (V{1, 3, 5}));
+    EXPECT_EQ(ItemValues(list), (V{1, 3, 5}));
     EXPECT_EQ(list.GetCount(), 3);
 }
 
@@ -156,6 +156,6 @@ TEST(PoolList, LongListsKeepTheStepsOfThirtyTwoNodes) {
         EXPECT_EQ(list.GetFreeCounter(), 32);
         for (uint32_t i = 2; i <= count; ++i)
             ASSERT_EQ(list.GetAt(i), i * 7) << count;
-        EXPECT_EQ(Items(list).size(), static_cast<std::size_t>(capacity));
+        EXPECT_EQ(ItemValues(list).size(), static_cast<std::size_t>(capacity));
     }
 }

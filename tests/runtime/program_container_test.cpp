@@ -4,6 +4,7 @@
 #include "runtime/package/bank_writer.h"
 #include "runtime/io/buffer_stream.h"
 #include "runtime/package/package_writer.h"
+#include "tests/runtime/bank_bytes.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
-std::vector<uint8_t> BankBytes(const CBankWriter& w, bool withVersion = true) {
-    CBufferStream out;
-    EXPECT_EQ(w.Write(&out, withVersion), kIoOk);
-    return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
-}
 
 std::string ReadAll(CStream* s) {
     std::string got;
@@ -208,7 +201,7 @@ TEST_F(ContainerTest, ElementsByFullAndBareName) {
     EXPECT_EQ(ReadAll(container->OpenResource("hello", kBankStrings, 0)), "Hello");
     EXPECT_EQ(ReadAll(container->OpenResource("Game://Data/blob", 0, 1)), "0123456789");
     std::string disk = dir.File("disk.txt");
-    ASSERT_TRUE(WriteWholeFile(disk, Bytes("on disk")));
+    ASSERT_TRUE(WriteWholeFile(disk, ByteVector("on disk")));
     EXPECT_EQ(ReadAll(container->OpenResource(disk.c_str(), kBankStrings, 0)), "on disk");
     EXPECT_EQ(container->OpenResource("no such thing", kBankStrings, 0), nullptr);
     EXPECT_EQ(container->OpenResource(nullptr, kBankStrings, 0), nullptr);
@@ -316,12 +309,12 @@ TEST_F(ContainerTest, ProgramChunksThatFailAreAbandoned) {
     Put32(&badBank, 19, 0x7FFFFFF0u);  // the element offset, far past the file
 
     std::vector<uint8_t> settingsCut = Chunk(kChunkSettings, {4, 0, 'G', 'a'});
-    std::vector<uint8_t> textTooLong = Chunk(kChunkSource, Join({U32(100), U32(0), Bytes("short")}));
+    std::vector<uint8_t> textTooLong = Chunk(kChunkSource, Join({U32(100), U32(0), ByteVector("short")}));
     std::vector<uint8_t> textHuge = Chunk(kChunkSource, Join({U32(0x7FFFFFF0u), U32(8), std::vector<uint8_t>(8, 0)}));
-    std::vector<uint8_t> textWrap = Chunk(kChunkSource, Join({U32(0xFFFFFFFFu), U32(0), Bytes("abc")}));
+    std::vector<uint8_t> textWrap = Chunk(kChunkSource, Join({U32(0xFFFFFFFFu), U32(0), ByteVector("abc")}));
     std::vector<uint8_t> inputHuge =
-        Chunk(kChunkGameInput, Join({{1, 0, 1, 0}, U32(0), U32(0xFFFFFFFFu), U32(0), Bytes("x")}));
-    std::vector<uint8_t> textCorrupt = Chunk(kChunkSource, Join({U32(5), U32(5), Bytes("nozip")}));
+        Chunk(kChunkGameInput, Join({{1, 0, 1, 0}, U32(0), U32(0xFFFFFFFFu), U32(0), ByteVector("x")}));
+    std::vector<uint8_t> textCorrupt = Chunk(kChunkSource, Join({U32(5), U32(5), ByteVector("nozip")}));
     std::vector<uint8_t> minor = Chunk(kChunkVersion, {0x34, 0x12});
 
     std::vector<uint8_t> program =
@@ -380,7 +373,7 @@ TEST_F(ContainerTest, OlderVersionsKeepTextsInTheSettings) {
     d.programs.push_back(p);
     std::vector<uint8_t> bytes;
     WritePackage(d, &bytes);
-    std::vector<uint8_t> text = Chunk(kChunkSource, Join({U32(3), U32(0), Bytes("new")}));
+    std::vector<uint8_t> text = Chunk(kChunkSource, Join({U32(3), U32(0), ByteVector("new")}));
     // In front of the program's end chunk (the last 16 bytes are the program's
     // and the package's end chunks).
     bytes.insert(bytes.end() - 16, text.begin(), text.end());

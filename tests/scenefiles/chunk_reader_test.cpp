@@ -4,6 +4,7 @@
 #include "runtime/io/memory_stream.h"
 #include "scenefiles/chunk_reader.h"
 #include "tests/support/test_files.h"
+#include "tests/scenefiles/scene_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,6 @@
 namespace {
 
 std::vector<uint8_t> Bytes(CBufferStream& out) { return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize()); }
-
-std::string GoldenPath(const char* name) {
-    std::string path = std::string(TW_RUV_GOLDENS) + "/" + name;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
 
 struct Reading {
     explicit Reading(std::vector<uint8_t> data) : bytes(std::move(data)), reader(Attached()) {}
@@ -50,7 +44,7 @@ TEST(ChunkStream, WritesTheBytesOfTheLayout) {
     chunks.EndChunk(one);
     chunks.EndChunk(outer);
     EXPECT_EQ(chunks.GetStatus(), kIoOk);
-    EXPECT_EQ(Bytes(out), ReadWholeFile(GoldenPath("chunks.bin")));
+    EXPECT_EQ(Bytes(out), ReadWholeFile(RuvGoldenPath("chunks.bin")));
 }
 
 TEST(ChunkStream, FileStatusReportsCreateAndFullStream) {
@@ -107,7 +101,7 @@ TEST(ChunkStream, FileLengthsPatchedInTheBufferOrTheFile) {
 }
 
 TEST(ChunkReader, ReadsWhatTheWriterWrote) {
-    Reading r(ReadWholeFile(GoldenPath("chunks.bin")));
+    Reading r(ReadWholeFile(RuvGoldenPath("chunks.bin")));
     const LChunkHeader outer = r.reader.ReadChunkHeader();
     EXPECT_EQ(outer.tag, ChunkTag("OUTR"));
     EXPECT_EQ(outer.End(), int64_t(r.bytes.size()));

@@ -32,13 +32,6 @@
 
 namespace {
 
-std::string Golden(const char* name) {
-    std::string path = std::string(TW_RUV_GOLDENS) + "/" + name;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 // One line per fact of an element, in list order: two worlds describe
 // alike when they hold the same scene.
 struct Description {
@@ -413,7 +406,7 @@ TEST(RuvFile, GoldenVersionsLoadAsTheTablesSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         FileWorld f;
-        ASSERT_EQ(f.Load(Golden(c.file)), 1);
+        ASSERT_EQ(f.Load(RuvGoldenPath(c.file)), 1);
         L3DWorld& w = f.g.world;
         EXPECT_EQ(w.GetUserData(), 77u);
         EXPECT_EQ(w.GetDoubleSided(), 1);  // the stored field, as it was
@@ -466,7 +459,7 @@ TEST(RuvFile, RefusedVersionAndShortLists) {
     // One step above the newest version: refused by all three.
     {
         CFileStream stream;
-        ASSERT_EQ(stream.Open(Golden("v36.ruv").c_str()), kIoOk);
+        ASSERT_EQ(stream.Open(RuvGoldenPath("v36.ruv").c_str()), kIoOk);
         EXPECT_EQ(IsRuvFile(&stream), 0);
         GeometryWorld g;
         LRuvFile reader;
@@ -478,7 +471,7 @@ TEST(RuvFile, RefusedVersionAndShortLists) {
     // index past the table keeps the material the polygon was made with.
     {
         FileWorld f;
-        ASSERT_EQ(f.Load(Golden("bmat_count1.ruv")), 1);
+        ASSERT_EQ(f.Load(RuvGoldenPath("bmat_count1.ruv")), 1);
         EXPECT_EQ(f.stats.materials.count, 0);
         L3DObject* robot = f.g.world.FindObject("Robot");
         ASSERT_NE(robot, nullptr);
@@ -488,7 +481,7 @@ TEST(RuvFile, RefusedVersionAndShortLists) {
     // A sound without its location ends the sound list; the zones load.
     {
         FileWorld f;
-        ASSERT_EQ(f.Load(Golden("bsou_no_oloc.ruv")), 1);
+        ASSERT_EQ(f.Load(RuvGoldenPath("bsou_no_oloc.ruv")), 1);
         EXPECT_EQ(f.g.world.GetSoundList().GetCount(), 2);
         EXPECT_EQ(f.g.world.GetZoneList().GetCount(), 1);
         EXPECT_EQ(f.g.world.GetCameraList().GetCount(), 1);
@@ -496,7 +489,7 @@ TEST(RuvFile, RefusedVersionAndShortLists) {
     // Without the object flags nothing of the hierarchy loads.
     {
         FileWorld f;
-        ASSERT_EQ(f.Load(Golden("v35.ruv"), 0xEFE & ~0x18u), 1);
+        ASSERT_EQ(f.Load(RuvGoldenPath("v35.ruv"), 0xEFE & ~0x18u), 1);
         EXPECT_EQ(f.g.world.FindObject("Robot"), nullptr);
         EXPECT_EQ(f.stats.staticObjects.count + f.stats.dynamicObjects.count, 0);
         EXPECT_NE(f.g.world.GetMaterialList().FindByName("Red"), nullptr);
@@ -517,7 +510,7 @@ TEST(RuvFile, LoadObjectTakesTheNamedObjectWithItsDescendants) {
         GeometryWorld g;
         const int32_t before = g.world.GetObjectCount();
         LRuvFile reader;
-        L3DObject* object = reader.LoadObjectFromFile(Golden("v35.ruv").c_str(), &g.world, c.name);
+        L3DObject* object = reader.LoadObjectFromFile(RuvGoldenPath("v35.ruv").c_str(), &g.world, c.name);
         if (c.found == nullptr) {
             EXPECT_EQ(object, nullptr);
             EXPECT_EQ(g.world.GetObjectCount(), before);

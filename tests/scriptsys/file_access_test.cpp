@@ -9,8 +9,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
 // Every line of a file as ReadLine gives them, up to the end.
 std::vector<std::string> Lines(CFileAccess& f) {
     std::vector<std::string> lines;
@@ -39,7 +37,7 @@ protected:
     // Opens a new file holding the content.
     void OpenWith(const std::string& content, int mode = CFileAccess::kReadWrite) {
         name = dir.File("f" + std::to_string(++count) + ".txt");
-        ASSERT_TRUE(WriteWholeFile(name, Bytes(content)));
+        ASSERT_TRUE(WriteWholeFile(name, ByteVector(content)));
         file.SetPath(name.c_str());
         file.SetMode(mode);
         ASSERT_EQ(file.Open(), 0u);
@@ -129,7 +127,7 @@ TEST_F(FileAccessTest, WritesMovePositionAndLength) {
     ASSERT_EQ(file.ReadLine(&line), 0u);
     EXPECT_EQ(line, "0123ab678XYZ");
     file.Close();
-    EXPECT_EQ(ReadWholeFile(name), Bytes("0123ab678XYZ"));
+    EXPECT_EQ(ReadWholeFile(name), ByteVector("0123ab678XYZ"));
     EXPECT_FALSE(file.HasPath());
 }
 
@@ -148,7 +146,7 @@ TEST_F(FileAccessTest, FailedReadsAndWritesAreFailures) {
     EXPECT_EQ(file.GetPosition(), 0);  // nothing counted as written
     EXPECT_EQ(file.GetLength(), 3);
     file.Close();
-    EXPECT_EQ(ReadWholeFile(name), Bytes("abc"));
+    EXPECT_EQ(ReadWholeFile(name), ByteVector("abc"));
 }
 
 TEST_F(FileAccessTest, OpenCreateAndOpenOrCreate) {

@@ -18,15 +18,13 @@ constexpr uint32_t kReadOnly = CIFile::kConstReadOnly;
 constexpr uint32_t kWriteOnly = CIFile::kConstWriteOnly;
 constexpr uint32_t kReadWrite = CIFile::kConstReadWrite;
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
 class FileClassTest : public ScriptCallTest {
 protected:
     CIFile* File() { return static_cast<CIFile*>(New(kClassFile)); }
     // A file object opened on a new file holding the content.
     CIFile* FileWith(const std::string& content) {
         std::string name = m_folder.File("data" + std::to_string(m_count++) + ".txt");
-        EXPECT_TRUE(WriteWholeFile(name, Bytes(content)));
+        EXPECT_TRUE(WriteWholeFile(name, ByteVector(content)));
         CIFile* f = File();
         Call(f, kOpen, {name.c_str()});
         return f;

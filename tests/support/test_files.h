@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+// A path with '/' turned into '\\', the separator the file layer takes.
+inline std::string WithBackslashes(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 class TestFolder {
 public:
     TestFolder() {

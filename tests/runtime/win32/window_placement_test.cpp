@@ -105,7 +105,7 @@ void WriteSavedPlacement(const CWindowPlacementStore& store, const char* path, c
     for (const auto& v : values) ASSERT_TRUE(store.WriteDword(path, v.name, static_cast<DWORD>(v.value)));
 }
 
-std::string Text(const RECT& r) {
+std::string RectText(const RECT& r) {
     char s[80];
     std::snprintf(s, sizeof s, "%ld,%ld,%ld,%ld", static_cast<long>(r.left), static_cast<long>(r.top),
                   static_cast<long>(r.right), static_cast<long>(r.bottom));
@@ -176,9 +176,9 @@ TEST(WindowPlacementStore, SaveThenRestorePutsThePlacementBack) {
         CWindowPlacementStore store(HKEY_CURRENT_USER);
         EXPECT_EQ(store.Restore(key.Path(), second.Get()), 1);
         const WINDOWPLACEMENT after = second.Placement();
-        EXPECT_EQ(Text(after.rcNormalPosition), Text(normal)) << "show " << show;
+        EXPECT_EQ(RectText(after.rcNormalPosition), RectText(normal)) << "show " << show;
         EXPECT_EQ(after.showCmd, show);
-        EXPECT_NE(Text(before.rcNormalPosition), Text(normal));
+        EXPECT_NE(RectText(before.rcNormalPosition), RectText(normal));
     }
 }
 
@@ -210,19 +210,19 @@ TEST(WindowPlacementStore, RestoresOnlyOnTheSameScreenAndDefaultSize) {
         store.Restore(key.Path(), window.Get());
         const RECT after = window.Placement().rcNormalPosition;
         const RECT saved = {210, 220, 710, 620};
-        EXPECT_EQ(Text(after), Text(c.restored ? saved : before)) << c.what;
+        EXPECT_EQ(RectText(after), RectText(c.restored ? saved : before)) << c.what;
     }
 
     // A window whose default client size is 0 restores nothing, even when the
     // saved default size is 0 too.
     TestKey key;
     Window empty(0, 0, WS_POPUP);
-    ASSERT_EQ(Text(empty.Client()), "0,0,0,0");
+    ASSERT_EQ(RectText(empty.Client()), "0,0,0,0");
     CWindowPlacementStore store(HKEY_CURRENT_USER);
     WriteSavedPlacement(store, key.Path(), empty.Client(), 500, 400);
     const RECT before = empty.Placement().rcNormalPosition;
     store.Restore(key.Path(), empty.Get());
-    EXPECT_EQ(Text(empty.Placement().rcNormalPosition), Text(before));
+    EXPECT_EQ(RectText(empty.Placement().rcNormalPosition), RectText(before));
 }
 
 TEST(WindowPlacementStore, SavedSizeSmallerThanTheClientGivesTheClientSize) {
@@ -233,7 +233,7 @@ TEST(WindowPlacementStore, SavedSizeSmallerThanTheClientGivesTheClientSize) {
     WriteSavedPlacement(store, key.Path(), client, 50, 0);
     store.Restore(key.Path(), window.Get());
     const RECT expected = {210, 220, 210 + client.right, 220 + client.bottom};
-    EXPECT_EQ(Text(window.Placement().rcNormalPosition), Text(expected));
+    EXPECT_EQ(RectText(window.Placement().rcNormalPosition), RectText(expected));
 }
 
 TEST(WindowPlacementStore, NothingIsWrittenWithoutRootKeyOrSaving) {

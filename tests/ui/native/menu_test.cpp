@@ -114,6 +114,20 @@ TEST_F(MenuTest, SubmenusMoveInAndOut) {
     EXPECT_EQ(ItemText(bar, 0), "a command again");
 }
 
+// The program's end releases every object in list order, so a submenu may go
+// before the menu that holds it, or after it, and nested menus in any order.
+TEST_F(MenuTest, ReleasingEveryMenuInAnyOrderIsSafe) {
+    const int orders[][3] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
+    for (const auto& order : orders) {
+        CIMenu* menus[3] = {NewMenu(), NewMenu(), NewMenu()};
+        EXPECT_EQ(Int(menus[0], kMenuInsertItem, {menus[1], "sub"}), 1);
+        EXPECT_EQ(Int(menus[1], kMenuInsertItem, {menus[2], "deeper"}), 1);
+        Int(menus[2], kMenuInsertItem, {"leaf"});
+        for (int k : order)
+            menus[k]->Destroy(1);  // under ASan a read of a released menu fails here
+    }
+}
+
 TEST_F(MenuTest, Errors) {
     CIMenu* m = NewMenu();
     EXPECT_EQ(ErrorOf(m, kMenuInsertItem), 21);
