@@ -9,10 +9,14 @@ class CMpegSynthesis {
 public:
     CMpegSynthesis() { Reset(); }
     void Reset();
-    // in: 32 sub-band samples; out: 32 >> downsample samples at out[i * stride].
-    void Run(const float* in, int downsample, float* out, int stride);
+    // in: slots steps of 32 sub-band samples; out: 32 >> downsample samples
+    // per step, one step after the other.
+    void Run(const float (*in)[32], int slots, int downsample, float* out);
 
 private:
+    // One step from its matrixing outputs x (the DCT of the sub-bands).
+    void Step(const float* x, int downsample, float* out);
+
     // The last 16 matrixing outputs of 64 values, kept twice so that a
     // window never wraps: value n of the newest is m_v[m_offset + n].
     float m_v[2048];
