@@ -49,20 +49,37 @@ struct Dct<1, T> {
     static void Run(const T* in, T* out) { out[0] = in[0]; }
 };
 
-const float* Window() {
-    static const std::array<float, 512> window = [] {
-        std::array<float, 512> w{};
-        for (int i = 0; i < 512; ++i) w[i] = static_cast<float>(mpeg::WindowValue(i));
-        return w;
-    }();
-    return window.data();
+// The window D rearranged for the halves kept of each step (see the header):
+// output j (0..15) is the sum over i of near[i][j] F(2i)[j] + far[i][j] S(2i+1)[j],
+// output 32 - j (1..15) that of nearMirror[i][j] F(2i)[j] + farMirror[i][j] S(2i+1)[j],
+// with F(a) and S(a) the halves of the step a steps back.
+struct SynthesisWindow {
+    float near[8][16], far[8][16], nearMirror[8][16], farMirror[8][16];
+    float middle[8];  // output 16: the sum of middle[i] S(2i+1)[16]
+    SynthesisWindow() {
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 16; ++j) {
+                near[i][j] = static_cast<float>(mpeg::WindowValue(64 * i + j));
+                far[i][j] = static_cast<float>(mpeg::WindowValue(64 * i + 32 + j));
+                // Lane 0 would be output 32, which does not exist.
+                nearMirror[i][j] = j ? -static_cast<float>(mpeg::WindowValue(64 * i + 32 - j)) : 0.0f;
+                farMirror[i][j] = j ? static_cast<float>(mpeg::WindowValue(64 * i + 64 - j)) : 0.0f;
+            }
+            middle[i] = static_cast<float>(mpeg::WindowValue(64 * i + 48));
+        }
+    }
+};
+const SynthesisWindow& Window() {
+    static const SynthesisWindow window;
+    return window;
 }
 
 }  // namespace
 
 void CMpegSynthesis::Reset() {
-    std::memset(m_v, 0, sizeof m_v);
-    m_offset = 0;
+    std::memset(m_near, 0, sizeof m_near);
+    std::memset(m_far, 0, sizeof m_far);
+    m_newest = 0;
 }
 
 void CMpegSynthesis::Run(const float (*in)[32], int slots, int downsample, float* out) {
@@ -87,39 +104,37 @@ void CMpegSynthesis::Run(const float (*in)[32], int slots, int downsample, float
 
 void CMpegSynthesis::Step(const float* x, int downsample, float* out) {
     // Matrixing: V[i] = sum_k cos((16 + i)(2k + 1) pi / 64) S[k], from the
-    // DCT X[j] = sum_k cos(j (2k + 1) pi / 64) S[k] by the cosine's symmetries.
-    const float* window = Window();
-    m_offset = (m_offset - 64) & 1023;
-    float* v = m_v + m_offset;
-    for (int i = 0; i < 16; ++i) v[i] = x[i + 16];
-    v[16] = 0;
-    for (int i = 17; i < 48; ++i) v[i] = -x[48 - i];
-    for (int i = 48; i < 64; ++i) v[i] = -x[i - 48];
-    std::memcpy(m_v + ((m_offset + 1024) & 2047), v, 64 * sizeof(float));
-    // Windowing: out[j] = sum over i of D[j + 64i] V[128i + j] + D[j + 64i + 32] V[128i + 96 + j],
-    // summed over i inside, four outputs at a time, so that the sums stay
-    // in registers.
-    if (downsample == 0) {
-        for (int j = 0; j < 32; j += 4) {
-            FloatLanes sum = {0, 0, 0, 0};
-            for (int i = 0; i < 8; ++i) {
-                const float* w0 = window + 64 * i + j;
-                const float* v0 = v + 128 * i + j;
-                sum += LoadLanes(w0) * LoadLanes(v0) + LoadLanes(w0 + 32) * LoadLanes(v0 + 96);
-            }
-            StoreLanes(out + j, sum);
-        }
-        return;
-    }
-    const int step = 1 << downsample;
-    const int count = 32 >> downsample;
-    for (int o = 0, j = 0; o < count; ++o, j += step) {
-        float sum = 0;
+    // DCT X[j] = sum_k cos(j (2k + 1) pi / 64) S[k] by the cosine's
+    // symmetries: F[n] = V[n] is X[16 + n] for n < 16 and -F[32 - n] above;
+    // S[n] = V[32 + n] is -X[16 - n] for n <= 16 and S[32 - n] above.
+    m_newest = (m_newest - 1) & 15;
+    float* near = m_near[m_newest];
+    float* far = m_far[m_newest];
+    for (int n = 0; n < 16; ++n) near[n] = x[16 + n];
+    for (int n = 0; n <= 16; ++n) far[n] = -x[16 - n];
+    // Kept twice, so that the 16 latest steps lie in order from m_newest.
+    std::memcpy(m_near[m_newest + 16], near, sizeof m_near[0]);
+    std::memcpy(m_far[m_newest + 16], far, sizeof m_far[0]);
+    // Windowing, four outputs and their mirrors at a time, the sums in
+    // registers; each output's terms in the order of the window.
+    const SynthesisWindow& w = Window();
+    float all[32];
+    for (int j = 0; j < 16; j += 4) {
+        FloatLanes sum = {0, 0, 0, 0}, mirror = sum;
         for (int i = 0; i < 8; ++i) {
-            const float* w0 = window + 64 * i;
-            const float* v0 = v + 128 * i;
-            sum += w0[j] * v0[j] + w0[j + 32] * v0[j + 96];
+            const FloatLanes f = LoadLanes(m_near[m_newest + 2 * i] + j);
+            const FloatLanes s = LoadLanes(m_far[m_newest + 2 * i + 1] + j);
+            sum += LoadLanes(w.near[i] + j) * f + LoadLanes(w.far[i] + j) * s;
+            mirror += LoadLanes(w.nearMirror[i] + j) * f + LoadLanes(w.farMirror[i] + j) * s;
         }
-        out[o] = sum;
+        // Outputs 32 - j .. 29 - j; lane 0 of the first group (output 32)
+        // lands on output 0, which its sum then overwrites.
+        for (int l = 0; l < 4; ++l) all[(32 - j - l) & 31] = mirror[l];
+        StoreLanes(all + j, sum);
     }
+    float middle = 0;
+    for (int i = 0; i < 8; ++i) middle += w.middle[i] * m_far[m_newest + 2 * i + 1][16];
+    all[16] = middle;
+    const int step = 1 << downsample;
+    for (int o = 0, j = 0; j < 32; ++o, j += step) out[o] = all[j];
 }

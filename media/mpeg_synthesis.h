@@ -17,8 +17,12 @@ private:
     // One step from its matrixing outputs x (the DCT of the sub-bands).
     void Step(const float* x, int downsample, float* out);
 
-    // The last 16 matrixing outputs of 64 values, kept twice so that a
-    // window never wraps: value n of the newest is m_v[m_offset + n].
-    float m_v[2048];
-    int m_offset;
+    // The last 16 steps' matrixing outputs V (64 values each), of which the
+    // window reads the first half of even-aged steps and the second half of
+    // odd-aged ones. Each half is (anti)symmetric about its middle, so only
+    // its first 16 (near) and 17 (far) values are kept; every step is kept
+    // twice so that the 16 latest lie in order from index m_newest.
+    float m_near[32][16];
+    float m_far[32][20];
+    int m_newest;
 };
