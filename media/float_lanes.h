@@ -24,3 +24,15 @@ inline FloatLanes BitsAsFloats(IntLanes v) { return (FloatLanes)v; }
 inline FloatLanes SelectLanes(IntLanes mask, FloatLanes a, FloatLanes b) {
     return BitsAsFloats((FloatBits(a) & mask) | (FloatBits(b) & ~mask));
 }
+
+// Rows r[0..3] become columns: r[i][j] moves to r[j][i].
+inline void TransposeLanes(FloatLanes* r) {
+    const FloatLanes t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+    const FloatLanes t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+    const FloatLanes t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+    const FloatLanes t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}

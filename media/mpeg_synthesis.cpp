@@ -89,16 +89,18 @@ void CMpegSynthesis::Run(const float (*in)[32], int slots, int downsample, float
         // past the end are zeros).
         const int n = slots - first < 4 ? slots - first : 4;
         FloatLanes s[32], x[32];
-        for (int k = 0; k < 32; ++k)
-            for (int l = 0; l < 4; ++l) s[k][l] = l < n ? in[first + l][k] : 0.0f;
-        Dct<32, FloatLanes>::Run(s, x);
-        float steps[32][4];
-        std::memcpy(steps, x, sizeof steps);
-        for (int l = 0; l < n; ++l) {
-            float one[32];
-            for (int j = 0; j < 32; ++j) one[j] = steps[j][l];
-            Step(one, downsample, out + (first + l) * count);
+        for (int k = 0; k < 32; k += 4) {
+            for (int l = 0; l < 4; ++l) s[k + l] = l < n ? LoadLanes(in[first + l] + k) : FloatLanes{0, 0, 0, 0};
+            TransposeLanes(s + k);
         }
+        Dct<32, FloatLanes>::Run(s, x);
+        // Back to one step per row: steps[l] holds step first + l.
+        float steps[4][32];
+        for (int j = 0; j < 32; j += 4) {
+            TransposeLanes(x + j);
+            for (int l = 0; l < 4; ++l) StoreLanes(steps[l] + j, x[j + l]);
+        }
+        for (int l = 0; l < n; ++l) Step(steps[l], downsample, out + (first + l) * count);
     }
 }
 
@@ -118,7 +120,8 @@ void CMpegSynthesis::Step(const float* x, int downsample, float* out) {
     // Windowing, four outputs and their mirrors at a time, the sums in
     // registers; each output's terms in the order of the window.
     const SynthesisWindow& w = Window();
-    float all[32];
+    float full[32];
+    float* all = downsample ? full : out;
     for (int j = 0; j < 16; j += 4) {
         FloatLanes sum = {0, 0, 0, 0}, mirror = sum;
         for (int i = 0; i < 8; ++i) {
@@ -135,6 +138,7 @@ void CMpegSynthesis::Step(const float* x, int downsample, float* out) {
     float middle = 0;
     for (int i = 0; i < 8; ++i) middle += w.middle[i] * m_far[m_newest + 2 * i + 1][16];
     all[16] = middle;
-    const int step = 1 << downsample;
-    for (int o = 0, j = 0; j < 32; ++o, j += step) out[o] = all[j];
+    // Down-sampled: every second or fourth output.
+    if (downsample)
+        for (int o = 0, j = 0; j < 32; ++o, j += 1 << downsample) out[o] = full[j];
 }
