@@ -111,29 +111,29 @@ void CMpegAudioDecoder::Synthesize(uint8_t* dest) {
                        m_outChannels == (stereoIn ? 2 : 1);
     const float (*filterIn[2])[32] = {m_sub[0], m_sub[1]};
     // Both outputs carry the same signal: one filter runs, the other copies.
-    bool same = false;
+    const bool mixToOne = m_outChannels == 1 || m_channelSetting == -2;
+    const bool same = !plain && (mixToOne || (!stereoIn && mix[4] == mix[5]));
+    const int filters = (m_outChannels == 2 && !same) ? 2 : 1;
     if (!plain) {
         for (int slot = 0; slot < 36; ++slot) {
             const float* l = m_sub[0][slot];
             const float* r = m_sub[1][slot];
             float* in0 = m_filterIn[0][slot];
             float* in1 = m_filterIn[1][slot];
-            if (m_outChannels == 1 || m_channelSetting == -2) {
+            if (mixToOne) {
                 for (int k = 0; k < 32; ++k) in0[k] = stereoIn ? mix[6] * l[k] + mix[7] * r[k] : mix[8] * l[k];
-                same = true;
             } else if (stereoIn) {
                 for (int k = 0; k < 32; ++k) {
                     in0[k] = m_mixOn ? mix[0] * l[k] + mix[1] * r[k] : l[k];
                     in1[k] = m_mixOn ? mix[2] * r[k] + mix[3] * l[k] : r[k];
                 }
             } else {
-                same = mix[4] == mix[5];
                 for (int k = 0; k < 32; ++k) {
                     in0[k] = mix[4] * l[k];
                     in1[k] = mix[5] * l[k];
                 }
             }
-            for (int c = 0; c < 2; ++c) {
+            for (int c = 0; c < filters; ++c) {
                 float* in = m_filterIn[c][slot];
                 // Down-sampled output: the sub-bands above its half rate are left out.
                 std::fill(in + perSlot, in + 32, 0.0f);
@@ -144,7 +144,6 @@ void CMpegAudioDecoder::Synthesize(uint8_t* dest) {
         filterIn[0] = m_filterIn[0];
         filterIn[1] = m_filterIn[1];
     }
-    const int filters = (m_outChannels == 2 && !same) ? 2 : 1;
     const int count = 36 * perSlot;
     for (int c = 0; c < filters; ++c) m_synthesis[c].Run(filterIn[c], 36, m_downsample, m_pcm[c]);
     const float* pcm[2] = {m_pcm[0], m_pcm[filters - 1]};
