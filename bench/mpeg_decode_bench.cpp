@@ -4,6 +4,9 @@
 // our decoder against libmpg123 in the same run, once with libmpg123's
 // default (hand-tuned assembly) decoder and once with its generic C decoder.
 // Figures are seconds, best of three; the ratio is ours over libmpg123's.
+// Each is given twice: as elapsed time, and as the processor time of this
+// thread, which time slices lost to other processes on a busy machine do
+// not enter.
 #include "bench_files.h"
 #include "bench_timing.h"
 #include "media/mpeg_audio_decoder.h"
@@ -12,8 +15,10 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -59,17 +64,42 @@ uint64_t Mpg123Once(const std::string& file, const char* decoderName) {
     return total;
 }
 
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Best of three, elapsed and processor seconds.
+struct Times {
+    double elapsed = 1e30, processor = 1e30;
+};
+template <typename F>
+Times Best(F&& run) {
+    Times best;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = bench::Clock::now();
+        const double p0 = ThreadSeconds();
+        run();
+        best.processor = std::min(best.processor, ThreadSeconds() - p0);
+        best.elapsed = std::min(best.elapsed, bench::Seconds(t0));
+    }
+    return best;
+}
+
 }  // namespace
 
 void Row(const char* what, const std::string& file, const char* fast) {
     std::printf("%s (%zu bytes), one core, 16-bit PCM in memory\n", what, file.size());
     uint64_t ours = 0, theirs = 0;
-    const double ourTime = bench::Best([&] { ours = OursOnce(file); });
+    const Times ourTime = Best([&] { ours = OursOnce(file); });
     for (const char* name : {fast, "generic"}) {
-        const double theirTime = bench::Best([&] { theirs = Mpg123Once(file, name); });
-        std::printf("  ours %.3f s (%llu bytes), libmpg123 '%s' %.3f s (%llu bytes), ratio %.2f\n", ourTime,
-                    static_cast<unsigned long long>(ours), name, theirTime,
-                    static_cast<unsigned long long>(theirs), ourTime / theirTime);
+        const Times theirTime = Best([&] { theirs = Mpg123Once(file, name); });
+        std::printf("  ours %.3f s (%llu bytes), libmpg123 '%s' %.3f s (%llu bytes), ratio %.2f\n", ourTime.elapsed,
+                    static_cast<unsigned long long>(ours), name, theirTime.elapsed,
+                    static_cast<unsigned long long>(theirs), ourTime.elapsed / theirTime.elapsed);
+        std::printf("    processor time: ours %.3f s, libmpg123 '%s' %.3f s, ratio %.2f\n", ourTime.processor, name,
+                    theirTime.processor, ourTime.processor / theirTime.processor);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "media/mpeg_audio_decoder.h"
 
+#include "media/float_lanes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -107,64 +109,83 @@ void CMpegAudioDecoder::Synthesize(uint8_t* dest) {
     // equaliser or down-sampling changes them.
     const bool plain = !m_mixOn && !m_equaliserOn && m_downsample == 0 && m_channelSetting != -2 &&
                        m_outChannels == (stereoIn ? 2 : 1);
-    float pcm[2][32];
-    for (int slot = 0; slot < 36; ++slot) {
-        const float* l = m_sub[0][slot];
-        const float* r = m_sub[1][slot];
-        float in[2][32];
-        const float* filterIn[2] = {l, r};
-        // Both outputs carry the same signal: one filter runs, the other copies.
-        bool same = false;
-        if (plain) {
-        } else if (m_outChannels == 1 || m_channelSetting == -2) {
-            for (int k = 0; k < 32; ++k) in[0][k] = stereoIn ? mix[6] * l[k] + mix[7] * r[k] : mix[8] * l[k];
-            same = true;
-        } else if (stereoIn) {
-            for (int k = 0; k < 32; ++k) {
-                in[0][k] = m_mixOn ? mix[0] * l[k] + mix[1] * r[k] : l[k];
-                in[1][k] = m_mixOn ? mix[2] * r[k] + mix[3] * l[k] : r[k];
+    const float (*filterIn[2])[32] = {m_sub[0], m_sub[1]};
+    // Both outputs carry the same signal: one filter runs, the other copies.
+    const bool mixToOne = m_outChannels == 1 || m_channelSetting == -2;
+    const bool same = !plain && (mixToOne || (!stereoIn && mix[4] == mix[5]));
+    const int filters = (m_outChannels == 2 && !same) ? 2 : 1;
+    if (!plain) {
+        for (int slot = 0; slot < 36; ++slot) {
+            const float* l = m_sub[0][slot];
+            const float* r = m_sub[1][slot];
+            float* in0 = m_filterIn[0][slot];
+            float* in1 = m_filterIn[1][slot];
+            if (mixToOne) {
+                for (int k = 0; k < 32; ++k) in0[k] = stereoIn ? mix[6] * l[k] + mix[7] * r[k] : mix[8] * l[k];
+            } else if (stereoIn) {
+                for (int k = 0; k < 32; ++k) {
+                    in0[k] = m_mixOn ? mix[0] * l[k] + mix[1] * r[k] : l[k];
+                    in1[k] = m_mixOn ? mix[2] * r[k] + mix[3] * l[k] : r[k];
+                }
+            } else {
+                for (int k = 0; k < 32; ++k) {
+                    in0[k] = mix[4] * l[k];
+                    in1[k] = mix[5] * l[k];
+                }
             }
-        } else {
-            same = mix[4] == mix[5];
-            for (int k = 0; k < 32; ++k) {
-                in[0][k] = mix[4] * l[k];
-                in[1][k] = mix[5] * l[k];
-            }
-        }
-        const int filters = (m_outChannels == 2 && !same) ? 2 : 1;
-        for (int c = 0; c < filters; ++c) {
-            if (!plain) {
+            for (int c = 0; c < filters; ++c) {
+                float* in = m_filterIn[c][slot];
                 // Down-sampled output: the sub-bands above its half rate are left out.
-                std::fill(in[c] + perSlot, in[c] + 32, 0.0f);
+                std::fill(in + perSlot, in + 32, 0.0f);
                 if (m_equaliserOn && !(m_lineGainsOn && m_info.first.layer == mpeg::kLayer3))
-                    for (int k = 0; k < 32; ++k) in[c][k] *= m_equaliser[k];
-                filterIn[c] = in[c];
+                    for (int k = 0; k < 32; ++k) in[k] *= m_equaliser[k];
             }
-            m_synthesis[c].Run(filterIn[c], m_downsample, pcm[c], 1);
         }
-        if (m_outChannels == 2 && same) std::memcpy(pcm[1], pcm[0], sizeof pcm[0]);
-        // Interleaved, scaled by the gain (and full scale for integers).
-        const int n = perSlot * m_outChannels;
-        float frame[64];
-        for (int i = 0; i < perSlot; ++i)
-            for (int c = 0; c < m_outChannels; ++c) frame[i * m_outChannels + c] = pcm[c][i] * scale;
-        if (m_sixteenBit) {
-            int16_t samples[64];
-            for (int i = 0; i < n; ++i) {
-                // Clamped, then rounded to the nearest integer, halves away from zero.
-                const float v = std::min(32767.0f, std::max(-32768.0f, frame[i]));
-                samples[i] = static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
-            }
-            for (int i = 0; i < n; ++i) {
-                dest[2 * i] = static_cast<uint8_t>(samples[i]);
-                dest[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(samples[i]) >> 8);
-            }
-            dest += 2 * n;
-        } else {
-            std::memcpy(dest, frame, 4 * n);
-            dest += 4 * n;
-        }
+        filterIn[0] = m_filterIn[0];
+        filterIn[1] = m_filterIn[1];
     }
+    const int count = 36 * perSlot;
+    for (int c = 0; c < filters; ++c) m_synthesis[c].Run(filterIn[c], 36, m_downsample, m_pcm[c]);
+    const float* pcm[2] = {m_pcm[0], m_pcm[filters - 1]};
+    // Interleaved, scaled by the gain (and full scale for integers).
+    const int n = count * m_outChannels;
+    float* frame = m_frame;
+    if (m_outChannels == 2) {
+        for (int i = 0; i < count; ++i) {
+            frame[2 * i] = pcm[0][i] * scale;
+            frame[2 * i + 1] = pcm[1][i] * scale;
+        }
+    } else {
+        for (int i = 0; i < count; ++i) frame[i] = pcm[0][i] * scale;
+    }
+    if (!m_sixteenBit) {
+        std::memcpy(dest, frame, 4 * n);
+        return;
+    }
+    // Clamped (not-a-number to the lowest value), then rounded to the
+    // nearest integer, halves away from zero; four at a time (n is a
+    // multiple of 8).
+    int16_t* samples = m_samples;
+    const FloatLanes low = {-32768.0f, -32768.0f, -32768.0f, -32768.0f};
+    const FloatLanes high = {32767.0f, 32767.0f, 32767.0f, 32767.0f};
+    const FloatLanes half = {0.5f, 0.5f, 0.5f, 0.5f};
+    const IntLanes signBit = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    for (int i = 0; i < n; i += 4) {
+        FloatLanes v = LoadLanes(frame + i);
+        v = SelectLanes(v >= low, v, low);
+        v = SelectLanes(v > high, high, v);
+        v += BitsAsFloats(FloatBits(half) | (FloatBits(v) & signBit));
+        const IntLanes rounded = __builtin_convertvector(v, IntLanes);
+        for (int l = 0; l < 4; ++l) samples[i + l] = static_cast<int16_t>(rounded[l]);
+    }
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(dest, samples, 2 * n);
+#else
+    for (int i = 0; i < n; ++i) {
+        dest[2 * i] = static_cast<uint8_t>(samples[i]);
+        dest[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(samples[i]) >> 8);
+    }
+#endif
 }
 
 int32_t CMpegAudioDecoder::RawRead(void* dest, int32_t n) {

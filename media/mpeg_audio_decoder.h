@@ -59,6 +59,12 @@ private:
     CMpegStreamInfo m_info;
     mpeg::BlockSamples m_sub;
     CMpegSynthesis m_synthesis[2];
+    // A block on its way out: the filters' inputs when mixed, equalised or
+    // down-sampled, their outputs, and the interleaved samples.
+    mpeg::BlockSamples m_filterIn;
+    float m_pcm[2][36 * 32];
+    float m_frame[2 * 36 * 32];
+    int16_t m_samples[2 * 36 * 32];
     std::vector<uint8_t> m_block;
     int32_t m_bytesPerBlock, m_blockPos, m_blockFill;
     int64_t m_blockIndex;  // the block in m_block (-1: none)

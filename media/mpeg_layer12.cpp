@@ -18,11 +18,36 @@ int JointBound(const FrameHeader& h, int limit) {
 // A code of a quantiser with the given steps as a fraction in (-1, 1):
 // (2 code - (steps - 1)) / steps, as code x step + offset.
 struct Dequantiser {
+    Dequantiser() : step(0), offset(0) {}
     explicit Dequantiser(uint32_t steps)
         : step(2.0f / static_cast<float>(steps)), offset(-static_cast<float>(steps - 1) / static_cast<float>(steps)) {}
     float operator()(uint32_t code) const { return static_cast<float>(code) * step + offset; }
     float step, offset;
 };
+
+// The three values of every grouped code (all 2^bits of them) of the
+// quantisers with 3, 5 and 9 steps: digit i is (code / steps^i) mod steps.
+class GroupedCodes {
+public:
+    GroupedCodes() {
+        Fill(3, 5, m_three);
+        Fill(5, 7, m_five);
+        Fill(9, 10, m_nine);
+    }
+    const float* For(uint32_t steps) const { return steps == 3 ? m_three : steps == 5 ? m_five : m_nine; }
+
+private:
+    static void Fill(uint32_t steps, int bits, float* values) {
+        const Dequantiser dequantise(steps);
+        for (uint32_t code = 0; code < (1u << bits); ++code)
+            for (uint32_t i = 0, rest = code; i < 3; ++i, rest /= steps) values[3 * code + i] = dequantise(rest % steps);
+    }
+    float m_three[3 << 5], m_five[3 << 7], m_nine[3 << 10];
+};
+const GroupedCodes& Grouped() {
+    static const GroupedCodes codes;
+    return codes;
+}
 
 }  // namespace
 
@@ -96,6 +121,15 @@ void DecodeLayer2(CMpegBitBuffer* bits, const FrameHeader& h, BlockSamples* out)
             default: f[0] = scale[bits->Get(6)]; f[1] = f[2] = scale[bits->Get(6)]; break;
             }
         }
+    // Each quantiser's dequantisation, worked out once per frame.
+    Dequantiser dequantisers[2][32] = {};
+    const float* grouped[2][32] = {};
+    for (int sb = 0; sb < limit; ++sb)
+        for (int ch = 0; ch < channels; ++ch)
+            if (const QuantClass* q = quant[ch][sb]) {
+                dequantisers[ch][sb] = Dequantiser(q->steps);
+                if (q->grouped) grouped[ch][sb] = Grouped().For(q->steps);
+            }
     std::memset(out, 0, sizeof *out);
     for (int gr = 0; gr < 12; ++gr) {
         const int part = gr >> 2;
@@ -108,13 +142,10 @@ void DecodeLayer2(CMpegBitBuffer* bits, const FrameHeader& h, BlockSamples* out)
                     continue;
                 }
                 if (!q) continue;
-                const Dequantiser dequantise(q->steps);
+                const Dequantiser& dequantise = dequantisers[ch][sb];
                 if (q->grouped) {
-                    uint32_t code = bits->Get(q->bits);
-                    for (int i = 0; i < 3; ++i) {
-                        value[ch][i] = dequantise(code % q->steps);
-                        code /= q->steps;
-                    }
+                    const float* digits = grouped[ch][sb] + 3 * bits->Get(q->bits);
+                    for (int i = 0; i < 3; ++i) value[ch][i] = digits[i];
                 } else {
                     for (int i = 0; i < 3; ++i) value[ch][i] = dequantise(bits->Get(q->bits));
                 }

@@ -28,6 +28,16 @@ const RequantTables& Requant() {
     return tables;
 }
 
+// A non-zero *value takes its sign from the bit after the first length bits
+// of bits and uses that bit; answers the new length. Without branches: the
+// signs are as good as random.
+int ApplySign(uint32_t bits, int length, int* value) {
+    const int nonzero = *value != 0;
+    const int negative = static_cast<int>((bits << length) >> 31) & nonzero;
+    *value = (*value ^ -negative) + negative;
+    return length + nonzero;
+}
+
 float Gain(int q) { return Requant().gain[std::max(kGainLow, std::min(q, kGainHigh)) - kGainLow]; }
 
 }  // namespace
@@ -55,14 +65,12 @@ int CMpegLayer3::DecodeSpectrum(const FrameHeader& h, const Layer3Granule& g, co
         for (; i < limit; i += 2) {
             int length = 0;
             const uint32_t bits = m_mainData.Peek32();
-            const int entry = decoder.Decode(bits, &length);
-            int x = entry / book.size, y = entry % book.size;
+            const int xy = decoder.Decode(bits, &length);
+            int x = xy >> 4, y = xy & 15;
             if (!book.linbits) {
                 // A code (at most 19 bits) and its two signs lie in one peek.
-                if (x && (bits << length) >> 31) x = -x;
-                length += x != 0;
-                if (y && (bits << length) >> 31) y = -y;
-                length += y != 0;
+                length = ApplySign(bits, length, &x);
+                length = ApplySign(bits, length, &y);
                 m_mainData.Skip(length);
             } else {
                 m_mainData.Skip(length);
@@ -90,10 +98,7 @@ int CMpegLayer3::DecodeSpectrum(const FrameHeader& h, const Layer3Granule& g, co
         int q[4];
         for (int k = 0; k < 4; ++k) {
             q[k] = (vwxy >> (3 - k)) & 1;
-            if (q[k]) {
-                if ((bits << length) >> 31) q[k] = -1;
-                ++length;
-            }
+            length = ApplySign(bits, length, &q[k]);
         }
         m_mainData.Skip(length);
         if (m_mainData.Position() > end) break;
@@ -110,8 +115,15 @@ int CMpegLayer3::DecodeSpectrum(const FrameHeader& h, const Layer3Granule& g, co
     const int shift = 2 * (1 + g.scalefacScale);
     const int base = g.globalGain - 210;
     auto line = [&](int v, float gain) {
+        // The sign goes in as a bit: a branch on it would be mispredicted
+        // half the time.
         const float m = power43[std::min(std::abs(v), kMaxMagnitude)] * gain;
-        return v < 0 ? -m : m;
+        uint32_t bits;
+        std::memcpy(&bits, &m, sizeof bits);
+        bits |= static_cast<uint32_t>(v) & 0x80000000u;
+        float signedM;
+        std::memcpy(&signedM, &bits, sizeof signedM);
+        return signedM;
     };
     std::fill(xr, xr + 576, 0.0f);
     int longEnd = 576, shortFirst = 13;

@@ -33,7 +33,8 @@ private:
 
     Layer3MainData m_mainData;
     Layer3ScaleFactors m_scaleFactors[2];
-    float m_overlap[2][32][18];
+    // The IMDCT tails of the last granule: [channel][sample][sub-band].
+    float m_overlap[2][18][32];
 };
 
 // Joint stereo on one granule's lines: mid/side and intensity as the mode

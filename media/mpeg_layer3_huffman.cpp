@@ -1,69 +1,44 @@
 #include "media/mpeg_layer3_huffman.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace mpeg {
 
-void CHuffmanDecoder::Build(const HuffmanCode* codes, int count) {
-    // Node 0 is the root; a child of 0 means "none" (the root is no one's child).
-    m_nodeCount = 1;
-    m_nodes[0] = Node{{0, 0}};
+void CHuffmanDecoder::Build(const HuffmanCode* codes, int count, int size) {
+    const int first = 1 << kFirstBits;
+    m_entries.assign(first, Entry{0, kFirstBits, 0});
+    // Codes no longer than the first look-up fill every entry they begin.
+    int longest[1 << kFirstBits] = {};  // per first-level prefix: longest code under it
     for (int e = 0; e < count; ++e) {
-        int node = 0;
-        for (int b = codes[e].length - 1; b >= 0; --b) {
-            const int bit = (codes[e].code >> b) & 1;
-            if (b == 0) {
-                m_nodes[node].child[bit] = static_cast<int16_t>(-1 - e);
-            } else {
-                if (m_nodes[node].child[bit] <= 0) {
-                    m_nodes[m_nodeCount] = Node{{0, 0}};
-                    m_nodes[node].child[bit] = static_cast<int16_t>(m_nodeCount++);
-                }
-                node = m_nodes[node].child[bit];
-            }
+        const int length = codes[e].length;
+        const uint16_t value = static_cast<uint16_t>((e / size) << 4 | (e % size));
+        if (length <= kFirstBits) {
+            const uint32_t start = codes[e].code << (kFirstBits - length);
+            for (uint32_t p = 0; p < (1u << (kFirstBits - length)); ++p)
+                m_entries[start + p] = Entry{value, static_cast<uint8_t>(length), 0};
+        } else {
+            const uint32_t prefix = codes[e].code >> (length - kFirstBits);
+            longest[prefix] = std::max(longest[prefix], length);
         }
     }
-    for (int p = 0; p < 256; ++p) {
-        int node = 0, depth = 0;
-        Fast f{0, 8};
-        for (;;) {
-            const int next = m_nodes[node].child[(p >> (7 - depth)) & 1];
-            ++depth;
-            if (next < 0) {
-                f = Fast{static_cast<int16_t>(-1 - next), static_cast<uint8_t>(depth)};
-                break;
-            }
-            if (next == 0) {  // not a code: entry 0, and the bits are spent
-                f = Fast{0, static_cast<uint8_t>(depth)};
-                break;
-            }
-            node = next;
-            if (depth == 8) {
-                f = Fast{static_cast<int16_t>(-1 - node), 8};
-                break;
-            }
+    // Longer codes: a second table per prefix, indexed by as many bits as
+    // the longest code below it needs.
+    for (int prefix = 0; prefix < first; ++prefix) {
+        if (!longest[prefix]) continue;
+        const int subBits = longest[prefix] - kFirstBits;
+        const int start = static_cast<int>(m_entries.size());
+        m_entries.resize(start + (1 << subBits), Entry{0, static_cast<uint8_t>(longest[prefix]), 0});
+        m_entries[prefix] = Entry{static_cast<uint16_t>(start), kFirstBits, static_cast<uint8_t>(subBits)};
+        for (int e = 0; e < count; ++e) {
+            const int length = codes[e].length;
+            if (length <= kFirstBits || int(codes[e].code >> (length - kFirstBits)) != prefix) continue;
+            const int rest = length - kFirstBits;
+            const uint32_t low = codes[e].code & ((1u << rest) - 1);
+            const uint16_t value = static_cast<uint16_t>((e / size) << 4 | (e % size));
+            for (uint32_t p = 0; p < (1u << (subBits - rest)); ++p)
+                m_entries[start + (low << (subBits - rest)) + p] = Entry{value, static_cast<uint8_t>(length), 0};
         }
-        m_fast[p] = f;
     }
-}
-
-int CHuffmanDecoder::Decode(uint32_t bits, int* length) const {
-    const Fast& f = m_fast[bits >> 24];
-    if (f.value >= 0) {
-        *length = f.length;
-        return f.value;
-    }
-    int node = -1 - f.value;
-    for (int depth = 8; depth < 32; ++depth) {
-        const int next = m_nodes[node].child[(bits >> (31 - depth)) & 1];
-        if (next <= 0) {
-            *length = depth + 1;
-            return next < 0 ? -1 - next : 0;
-        }
-        node = next;
-    }
-    *length = 32;
-    return 0;
 }
 
 namespace {
@@ -71,9 +46,11 @@ struct Decoders {
     CHuffmanDecoder pairs[kPairBookCount];
     CHuffmanDecoder quadA;
     Decoders() {
-        for (int i = 0; i < kPairBookCount; ++i)
-            if (kPairBooks[i].codes) pairs[i].Build(kPairBooks[i].codes, kPairBooks[i].size * kPairBooks[i].size);
-        quadA.Build(QuadBookA(), 16);
+        for (int i = 0; i < kPairBookCount; ++i) {
+            const HuffmanBook& b = kPairBooks[i];
+            if (b.codes) pairs[i].Build(b.codes, b.size * b.size, b.size);
+        }
+        quadA.Build(QuadBookA(), 16, 16);
     }
 };
 const Decoders& AllDecoders() {

@@ -3,6 +3,7 @@
 // region (with their escape widths) and the quadruple books A and B of the
 // count1 region.
 #include <cstdint>
+#include <vector>
 
 namespace mpeg {
 
@@ -23,27 +24,32 @@ extern const HuffmanBook kPairBooks[kPairBookCount];
 // Book A of the quadruples, indexed by vwxy (book B is vwxy inverted, 4 bits).
 const HuffmanCode* QuadBookA();
 
-// A decoding table built from a book: the first 8 bits look up either the
-// whole code or the node from which the rest is walked bit by bit.
+// A decoding table built from a book of entries e = x * size + y: a look-up
+// of the first kFirstBits bits gives the whole code, or a second table that
+// the following bits index. Both levels hold the decoded value x * 16 + y
+// (for the quadruple book, whose size is 16: vwxy) with the code's length.
 class CHuffmanDecoder {
 public:
-    void Build(const HuffmanCode* codes, int count);
+    static const int kFirstBits = 10;
+
+    void Build(const HuffmanCode* codes, int count, int size);
     // bits: the next 32 bits of input, most significant first (every code
-    // is at most 19 bits). Answers the entry index and sets *length.
-    int Decode(uint32_t bits, int* length) const;
+    // is at most 19 bits). Answers x * 16 + y and sets *length. Bits that
+    // start no code decode as 0 and use up the bits of the look-up.
+    int Decode(uint32_t bits, int* length) const {
+        Entry e = m_entries[bits >> (32 - kFirstBits)];
+        if (e.subBits) e = m_entries[e.value + ((bits << kFirstBits) >> (32 - e.subBits))];
+        *length = e.length;
+        return e.value;
+    }
 
 private:
-    struct Fast {
-        int16_t value;  // entry index, or -1 - node index to continue from
-        uint8_t length;
+    struct Entry {
+        uint16_t value;  // decoded value, or where the second table starts
+        uint8_t length;  // bits used by the code
+        uint8_t subBits; // 0: a code; else the bits that index the second table
     };
-    Fast m_fast[256];
-    // Nodes: child[bit] >= 0 is a node, < 0 is -1 - entry index.
-    struct Node {
-        int16_t child[2];
-    };
-    Node m_nodes[512];
-    int m_nodeCount = 0;
+    std::vector<Entry> m_entries;
 };
 
 // The decoders of every pair book (index 0..31; unused books stay empty)

@@ -2,6 +2,7 @@
 // the IMDCT (one 36-point transform for long blocks, three 12-point ones for
 // short blocks), windowing, overlap with the previous granule and the
 // inversion of every odd sample of every odd sub-band.
+#include "media/float_lanes.h"
 #include "media/mpeg_layer3.h"
 
 #include <algorithm>
@@ -16,11 +17,10 @@ const double kPi = 3.14159265358979323846;
 
 struct HybridTables {
     float aliasCs[8], aliasCa[8];
-    // Long IMDCT: [input k][output j] for the outputs 0..8 and 18..26 (the
-    // rest follow by symmetry); kept input-major so that each input scales a
-    // row of outputs, which vectorises.
-    float longCos[18][18];
     float shortCos[6][12];
+    // Long IMDCT: [output j][input k] for the outputs 0..8 and 18..26 (the
+    // rest follow by symmetry), in all four lanes.
+    FloatLanes longCos[18][18];
     float windows[4][36];  // block types 0..3 (2: the short window in 0..11)
     HybridTables() {
         static const double c[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
@@ -31,7 +31,10 @@ struct HybridTables {
         }
         for (int j = 0; j < 18; ++j) {
             const int i = j < 9 ? j : j + 9;
-            for (int k = 0; k < 18; ++k) longCos[k][j] = static_cast<float>(std::cos(kPi / 72 * (2 * i + 19) * (2 * k + 1)));
+            for (int k = 0; k < 18; ++k) {
+                const float v = static_cast<float>(std::cos(kPi / 72 * (2 * i + 19) * (2 * k + 1)));
+                longCos[j][k] = FloatLanes{v, v, v, v};
+            }
         }
         for (int i = 0; i < 12; ++i)
             for (int k = 0; k < 6; ++k) shortCos[k][i] = static_cast<float>(std::cos(kPi / 24 * (2 * i + 7) * (2 * k + 1)));
@@ -49,31 +52,46 @@ const HybridTables& Tables() {
     return tables;
 }
 
-void LongImdct(const HybridTables& t, const float* in, const float* window, float* overlap, float* out) {
-    float sums[18] = {};
-    for (int k = 0; k < 18; ++k)
-        for (int j = 0; j < 18; ++j) sums[j] += in[k] * t.longCos[k][j];
-    float y[36];
-    for (int j = 0; j < 18; ++j) {
-        const float sum = sums[j];
-        if (j < 9) {
-            y[j] = sum;
-            y[17 - j] = -sum;
-        } else {
-            y[j + 9] = sum;
-            y[44 - j] = sum;
+// The transforms below run on four sub-bands at once, one in each lane,
+// with the same operations in the same order as for one.
+typedef FloatLanes Lanes;
+
+Lanes Broadcast(float f) { return Lanes{f, f, f, f}; }
+
+// 36 outputs of the long IMDCT, windowed; the first 18 added to the
+// overlap go to out, the last 18 become the overlap.
+void LongImdct(const HybridTables& t, const Lanes* in, const float* window, Lanes* overlap, Lanes* out) {
+    // Three sums at a time in registers, each over the inputs in order.
+    Lanes sums[18];
+    for (int j = 0; j < 18; j += 3) {
+        Lanes a = Broadcast(0), b = a, c = a;
+        for (int k = 0; k < 18; ++k) {
+            a += in[k] * t.longCos[j][k];
+            b += in[k] * t.longCos[j + 1][k];
+            c += in[k] * t.longCos[j + 2][k];
         }
+        sums[j] = a;
+        sums[j + 1] = b;
+        sums[j + 2] = c;
     }
-    for (int i = 0; i < 18; ++i) {
-        out[i] = y[i] * window[i] + overlap[i];
-        overlap[i] = y[i + 18] * window[i + 18];
+    // By the symmetries: y[j] = s[j] and y[17 - j] = -s[j] for j < 9;
+    // y[j + 9] = y[44 - j] = s[j] for j >= 9.
+    for (int i = 0; i < 9; ++i) {
+        out[i] = sums[i] * window[i] + overlap[i];
+        out[17 - i] = -sums[i] * window[17 - i] + overlap[17 - i];
+    }
+    for (int j = 9; j < 18; ++j) {
+        overlap[j - 9] = sums[j] * window[j + 9];
+        overlap[26 - j] = sums[j] * window[44 - j];
     }
 }
 
-void ShortImdct(const HybridTables& t, const float* in, float* overlap, float* out) {
-    float z[36] = {};
+void ShortImdct(const HybridTables& t, const Lanes* in, Lanes* overlap, Lanes* out) {
+    Lanes z[36];
+    for (Lanes& v : z) v = Broadcast(0);
     for (int w = 0; w < 3; ++w) {
-        float sums[12] = {};
+        Lanes sums[12];
+        for (Lanes& v : sums) v = Broadcast(0);
         for (int k = 0; k < 6; ++k)
             for (int i = 0; i < 12; ++i) sums[i] += in[3 * k + w] * t.shortCos[k][i];
         for (int i = 0; i < 12; ++i) z[6 + 6 * w + i] += sums[i] * t.windows[2][i];
@@ -98,22 +116,46 @@ void CMpegLayer3::Hybrid(float* xr, int nonzero, const Layer3Granule& g, int ch,
             xr[18 * sb - 1 - i] = lower * t.aliasCs[i] - upper * t.aliasCa[i];
             xr[18 * sb + i] = upper * t.aliasCs[i] + lower * t.aliasCa[i];
         }
+    // Sub-bands from active on hold zeros: the previous granule's tail alone.
     const int active = std::min(32, (nonzero + 17) / 18 + 1);
-    for (int sb = 0; sb < 32; ++sb) {
-        float res[18];
-        float* overlap = m_overlap[ch][sb];
+    const bool isShort = g.blockType == 2;
+    const float* longWindow = t.windows[isShort ? 0 : g.blockType];
+    // Every odd sample of every odd sub-band is inverted.
+    const Lanes oddBands = BitsAsFloats(IntLanes{0, INT32_MIN, 0, INT32_MIN});
+    float(*samples)[32] = (*out)[ch] + first;
+    float(*tail)[32] = m_overlap[ch];
+    for (int sb = 0; sb < 32; sb += 4) {
+        Lanes overlap[18], res[18];
+        for (int i = 0; i < 18; ++i) overlap[i] = LoadLanes(tail[i] + sb);
         if (sb >= active) {
-            // Nothing but the previous granule's tail.
-            std::memcpy(res, overlap, sizeof res);
-            std::memset(overlap, 0, 18 * sizeof(float));
-        } else if (g.blockType != 2 || (g.mixed && sb < 2)) {
-            LongImdct(t, xr + 18 * sb, t.windows[g.blockType == 2 ? 0 : g.blockType], overlap, res);
+            for (int i = 0; i < 18; ++i) res[i] = overlap[i];
+            for (int i = 0; i < 18; ++i) overlap[i] = Broadcast(0);
         } else {
-            ShortImdct(t, xr + 18 * sb, overlap, res);
+            Lanes in[18];
+            for (int k = 0; k < 18; ++k)
+                in[k] = Lanes{xr[18 * sb + k], xr[18 * sb + 18 + k], xr[18 * sb + 36 + k], xr[18 * sb + 54 + k]};
+            if (!isShort) {
+                LongImdct(t, in, longWindow, overlap, res);
+            } else if (!g.mixed || sb > 0) {
+                ShortImdct(t, in, overlap, res);
+            } else {
+                // Mixed block: sub-bands 0 and 1 long, 2 and 3 short.
+                Lanes longOverlap[18], longRes[18];
+                for (int i = 0; i < 18; ++i) longOverlap[i] = overlap[i];
+                LongImdct(t, in, longWindow, longOverlap, longRes);
+                ShortImdct(t, in, overlap, res);
+                const IntLanes low = {-1, -1, 0, 0};
+                for (int i = 0; i < 18; ++i) {
+                    res[i] = SelectLanes(low, longRes[i], res[i]);
+                    overlap[i] = SelectLanes(low, longOverlap[i], overlap[i]);
+                }
+            }
         }
-        if (sb & 1)
-            for (int i = 1; i < 18; i += 2) res[i] = -res[i];
-        for (int i = 0; i < 18; ++i) (*out)[ch][first + i][sb] = res[i];
+        for (int i = 0; i < 18; ++i) {
+            StoreLanes(tail[i] + sb, overlap[i]);
+            const Lanes v = (i & 1) ? BitsAsFloats(FloatBits(res[i]) ^ FloatBits(oddBands)) : res[i];
+            StoreLanes(samples[i] + sb, v);
+        }
     }
 }
 

@@ -26,10 +26,13 @@ public:
     uint32_t Peek32() const {
         const int64_t byte = m_pos >> 3;
         if (byte >= kSize) return 0;
-        const uint8_t* p = m_data + byte;
-        const uint64_t v = (uint64_t(p[0]) << 32) | (uint64_t(p[1]) << 24) | (uint64_t(p[2]) << 16) |
-                           (uint64_t(p[3]) << 8) | p[4];
-        return static_cast<uint32_t>(v >> (8 - (m_pos & 7)));
+        // Eight bytes from byte on, as one big-endian number.
+        uint64_t v;
+        std::memcpy(&v, m_data + byte, sizeof v);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        v = __builtin_bswap64(v);
+#endif
+        return static_cast<uint32_t>((v << (m_pos & 7)) >> 32);
     }
     // n bits (1..24), most significant first.
     uint32_t Get(int n) {

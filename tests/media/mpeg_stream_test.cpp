@@ -136,12 +136,13 @@ TEST(MpegTables, WindowScaleFactorsAndAllocationTables) {
 
 // Every Layer III code book is a complete prefix code (its code lengths fill
 // the code space exactly, no code starts another), and each decodes its own
-// codes back to their entries.
+// codes back to their values, x * 16 + y, whatever bits follow.
 TEST(MpegTables, Layer3CodeBooksAndBands) {
     struct Book {
         const mpeg::HuffmanCode* codes;
         int count;
         const mpeg::CHuffmanDecoder* decoder;
+        int size;
     };
     std::vector<Book> books;
     const int kLinbits[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -149,10 +150,10 @@ TEST(MpegTables, Layer3CodeBooksAndBands) {
     for (int i = 0; i < mpeg::kPairBookCount; ++i) {
         const mpeg::HuffmanBook& b = mpeg::kPairBooks[i];
         EXPECT_EQ(b.codes == nullptr, i == 0 || i == 4 || i == 14) << i;
-        if (b.codes) books.push_back({b.codes, b.size * b.size, &mpeg::PairDecoders()[i]});
+        if (b.codes) books.push_back({b.codes, b.size * b.size, &mpeg::PairDecoders()[i], b.size});
         EXPECT_EQ(b.linbits, kLinbits[i]) << i;
     }
-    books.push_back({mpeg::QuadBookA(), 16, &mpeg::QuadDecoderA()});
+    books.push_back({mpeg::QuadBookA(), 16, &mpeg::QuadDecoderA(), 16});
     for (const Book& book : books) {
         double space = 0;
         for (int e = 0; e < book.count; ++e) {
@@ -163,9 +164,13 @@ TEST(MpegTables, Layer3CodeBooksAndBands) {
                 const mpeg::HuffmanCode& d = book.codes[o];
                 if (o != e && d.length >= c.length) EXPECT_NE(d.code >> (d.length - c.length), c.code) << e << " " << o;
             }
-            int length = 0;
-            EXPECT_EQ(book.decoder->Decode(c.code << (32 - c.length), &length), e);
-            EXPECT_EQ(length, c.length);
+            // Whatever bits follow the code, it decodes to its (x, y).
+            const uint32_t code = c.code << (32 - c.length);
+            for (const uint32_t after : {0u, ~0u >> c.length, 0x5A5A5A5Au >> c.length}) {
+                int length = 0;
+                EXPECT_EQ(book.decoder->Decode(code | after, &length), (e / book.size) << 4 | (e % book.size)) << e;
+                EXPECT_EQ(length, c.length);
+            }
         }
         EXPECT_DOUBLE_EQ(space, 1.0);
     }
