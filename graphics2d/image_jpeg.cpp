@@ -183,7 +183,7 @@ int32_t CJpegFormat::ReadHeaderGuarded() {
 // conversion is needed, else through `row`; greyscale lines through `grey`.
 // Colour rows for a 32-bit destination come from the library as BGRX
 // straight into the destination, with the fourth byte 0 as the conversion
-// from 24 bits gives it: no second pass over the picture.
+// from 24 bits gives it, instead of a conversion of every row.
 int CJpegFormat::ReadRowsGuarded(uint8_t* destination, int32_t pitch, uint8_t* mask, uint8_t* row, uint8_t* grey) {
     if (setjmp(m_error.jump))
         return 0;
