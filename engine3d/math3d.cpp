@@ -162,10 +162,15 @@ void Slerp(const float* a, const float* b, float spin, float t, float* out, bool
         s0 = 1.0 - t;
         s1 = t;
     } else {
+        // theta lies in (0, pi), so sin(theta) = sqrt(1 - c^2) > 0, and
+        // sin(theta - phi) expands over sin and cos of phi: one acos and one
+        // sine-cosine pair instead of an acos and three sines.
         const double theta = std::acos(c);
         const double phi = (spin * kPi + theta) * t;
-        s0 = std::sin(theta - phi) / std::sin(theta);
-        s1 = std::sin(phi) / std::sin(theta);
+        const double inverseSin = 1.0 / std::sqrt(1.0 - c * c);
+        const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+        s0 = cosPhi - c * sinPhi * inverseSin;
+        s1 = sinPhi * inverseSin;
     }
     if (flip) s1 = -s1;
     Store4(s0 * a[0] + s1 * b[0], s0 * a[1] + s1 * b[1], s0 * a[2] + s1 * b[2], s0 * a[3] + s1 * b[3], out);

@@ -182,6 +182,8 @@ protected:
     // Bytes of one delivered pixel in the destination.
     int32_t TargetBytesPerPixel() const { return m_convert ? m_targetBytesPerPixel : m_bytesPerPixel; }
     bool ConversionNeeded() const { return m_convert != 0; }
+    // The depth rows are delivered at: the target's when converting.
+    int32_t DeliveredDepth() const { return m_convert ? m_targetDepth : m_depth; }
 
     int32_t m_text[3];
     int32_t m_width = 0;

@@ -181,9 +181,13 @@ int32_t CJpegFormat::ReadHeaderGuarded() {
 
 // Reads every scanline: BGR rows straight into the destination when no
 // conversion is needed, else through `row`; greyscale lines through `grey`.
+// Colour rows for a 32-bit destination come from the library as BGRX
+// straight into the destination, with the fourth byte 0 as the conversion
+// from 24 bits gives it, instead of a conversion of every row.
 int CJpegFormat::ReadRowsGuarded(uint8_t* destination, int32_t pitch, uint8_t* mask, uint8_t* row, uint8_t* grey) {
     if (setjmp(m_error.jump))
         return 0;
+    const bool straightTo32 = m_decompress.out_color_space == JCS_EXT_BGRX;
     jpeg_start_decompress(&m_decompress);
     while (m_decompress.output_scanline < m_decompress.output_height) {
         const int32_t y = static_cast<int32_t>(m_decompress.output_scanline);
@@ -192,6 +196,11 @@ int CJpegFormat::ReadRowsGuarded(uint8_t* destination, int32_t pitch, uint8_t* m
         JSAMPROW line = grey != nullptr ? grey : target;
         if (jpeg_read_scanlines(&m_decompress, &line, 1) != 1)
             return 0;
+        if (straightTo32) {
+            for (int32_t x = 0; x < m_width; ++x)
+                out[4 * x + 3] = 0;
+            continue;
+        }
         if (grey != nullptr)
             for (int32_t x = 0; x < m_width; ++x)
                 target[3 * x] = target[3 * x + 1] = target[3 * x + 2] = grey[x];
@@ -207,11 +216,14 @@ int32_t CJpegFormat::ReadImage(CStream* stream, uint8_t* destination, int32_t pi
     m_source.stream = stream;
     uint8_t* row = nullptr;
     uint8_t* grey = nullptr;
-    if (ConversionNeeded())
+    if (m_decompress.out_color_space != JCS_GRAYSCALE)
+        m_decompress.out_color_space = DeliveredDepth() == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
+    const bool needsRow = ConversionNeeded() && m_decompress.out_color_space != JCS_EXT_BGRX;
+    if (needsRow)
         row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(m_rowBytes)));
     if (m_decompress.out_color_space == JCS_GRAYSCALE)
         grey = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(m_width)));
-    if ((ConversionNeeded() && row == nullptr) || (m_decompress.out_color_space == JCS_GRAYSCALE && grey == nullptr)) {
+    if ((needsRow && row == nullptr) || (m_decompress.out_color_space == JCS_GRAYSCALE && grey == nullptr)) {
         std::free(row);
         std::free(grey);
         return kImageOutOfMemory;

@@ -56,6 +56,29 @@ TEST(JpegRead, GreyAndColourMatchTheLibrary) {
     }
 }
 
+// At 32 bits colour rows come from the library straight into the
+// destination: each pixel must still be the library's blue, green, red with
+// a fourth byte of 0, for baseline, progressive and greyscale files.
+TEST(JpegRead, At32BitsEachPixelIsTheLibrarysWithAZeroFourthByte) {
+    const int w = 37, h = 19;
+    Bytes grey;
+    for (int i = 0; i < w * h; ++i) grey.push_back(static_cast<uint8_t>(i * 7));
+    const Bytes files[] = {MakeJpeg(w, h, 3, JCS_RGB, Gradient(w, h), false),
+                           MakeJpeg(w, h, 3, JCS_RGB, Gradient(w, h), true), MakeJpeg(w, h, 1, JCS_GRAYSCALE, grey)};
+    for (size_t f = 0; f < sizeof files / sizeof files[0]; ++f) {
+        int32_t dw = 0, dh = 0;
+        const Bytes direct = DecodeJpegDirect(files[f], &dw, &dh);
+        const Decoded d = Decode(files[f], 32, nullptr, 0, 0xEE);
+        ASSERT_EQ(d.status, kImageOk) << f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &d.pixels[y * d.pitch + 4 * x];
+                const uint8_t* q = &direct[3 * (y * w + x)];
+                ASSERT_TRUE(p[0] == q[0] && p[1] == q[1] && p[2] == q[2] && p[3] == 0) << f << ": " << x << "," << y;
+            }
+    }
+}
+
 TEST(JpegWrite, KeepsTheByteOrder) {
     const int w = 16, h = 16;
     Bytes bgr(w * 3 * h);
