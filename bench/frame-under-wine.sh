@@ -22,6 +22,13 @@ build=${TW_BENCH_WINDOWS_BUILD:-build/$(tw_windows_preset)}
 packer=${TW_BENCH_PACKER:-build/native/tools/twpack}
 work=$PWD/build/bench-frame
 rm -rf "$work"; mkdir -p "$work/app"
+# The timed frames of both packed scripts: `start` is when they began.
+timed="    Var start = System.GetElapsedTime();
+    Var i = 0;
+    While (i < $frames) {
+        cam.Render();
+        i = i + 1;
+    }"
 
 printf 'title = Frames\n[sources Main]\nmain.src\n' >"$work/app/manifest.txt"
 cat >"$work/app/main.src" <<EOF
@@ -35,12 +42,7 @@ Function Frames(width, height) {
     ball.SetPosition(80, 30, 500);
     Var cam = New Camera(scene, w);
     cam.Render();
-    Var start = System.GetElapsedTime();
-    Var i = 0;
-    While (i < $frames) {
-        cam.Render();
-        i = i + 1;
-    }
+$timed
     out.WriteLn("packed ", width, " ", height, " ", $frames, " ", System.GetElapsedTime() - start);
 }
 Frames(320, 240);
@@ -78,12 +80,7 @@ Function Frames(kind, name) {
     ball.ReplaceMaterial(paint);
     Var cam = New Camera(scene, w);
     cam.Render();
-    Var start = System.GetElapsedTime();
-    Var i = 0;
-    While (i < $frames) {
-        cam.Render();
-        i = i + 1;
-    }
+$timed
     out.WriteLn("interface ", name, " ", Display.GetDisplayInterface() == kind, " ", $frames, " ",
                 System.GetElapsedTime() - start);
 }

@@ -101,6 +101,12 @@ struct CacheFixture : ::testing::Test {
         *first = Polygon({a, b, c});
         *second = Polygon({a, c, d});
     }
+    // The square's two triangles listed in red's cache.
+    void RedSquare(LMaterialCacheList* list, LPolygon** first, LPolygon** second) {
+        Square(first, second);
+        list->AddPolygon(&red, *first);
+        list->AddPolygon(&red, *second);
+    }
     // True when the triangle as listed faces the camera at z = -10.
     bool FacesCamera(LPolygon* t) {
         float n[3];
@@ -149,9 +155,7 @@ TEST_F(CacheFixture, AddingAndRemovingTriangles) {
 TEST_F(CacheFixture, RemovalThenUpdateDrawsValidIndices) {
     LMaterialCacheList list;
     LPolygon *t1, *t2;
-    Square(&t1, &t2);
-    list.AddPolygon(&red, t1);
-    list.AddPolygon(&red, t2);
+    RedSquare(&list, &t1, &t2);
     list.Update(&camera, &owner);
     ASSERT_EQ(target.draws.size(), 1u);
     EXPECT_EQ(target.draws[0].size(), 6u);
@@ -175,9 +179,7 @@ TEST_F(CacheFixture, RemovalThenUpdateDrawsValidIndices) {
 TEST_F(CacheFixture, BatchesDrawThroughTheCamerasOwnTarget) {
     LMaterialCacheList list;
     LPolygon *t1, *t2;
-    Square(&t1, &t2);
-    list.AddPolygon(&red, t1);
-    list.AddPolygon(&red, t2);
+    RedSquare(&list, &t1, &t2);
     RecordingTarget framed{&driver};
     L3DCamera bound(&world, nullptr);
     bound.position[2] = -10.0f;
