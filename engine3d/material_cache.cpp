@@ -1,5 +1,6 @@
 #include "engine3d/material_cache.h"
 
+#include "engine3d/camera.h"
 #include "engine3d/camera_view.h"
 #include "engine3d/material.h"
 #include "engine3d/vec3.h"
@@ -23,6 +24,15 @@ LPolygon* TriangleOf(const LDataNode* node) { return static_cast<LPolygon*>(node
 LRenderTargetLink* TargetOf(const LPolygonOwner* object) {
     L3DWorld* world = object ? object->GetWorld() : nullptr;
     return world ? world->GetRenderTarget() : nullptr;
+}
+
+// The target that draws a batch: the camera's render target, which is the
+// one whose frame is under way (a world may hold targets of its own that
+// render nothing); the world's when the camera is bound to none.
+LRenderTargetLink* DrawingTargetOf(LCameraView* camera, const LPolygonOwner* object) {
+    if (const auto* bound = dynamic_cast<const L3DCamera*>(camera))
+        if (LRenderTargetLink* target = bound->GetRenderTarget()) return target;
+    return TargetOf(object);
 }
 
 // The triangle's plane faces away from a viewer at the camera position.
@@ -146,7 +156,7 @@ void LCacheMaterial::BuildIndices(LCameraView* camera, LPolygonOwner* object, in
 
 void LCacheMaterial::Draw(LCameraView* camera, LPolygonOwner* object) {
     if (m_indexCount == 0) return;
-    if (LRenderTargetLink* target = TargetOf(object)) target->DrawScene(this, camera, object);
+    if (LRenderTargetLink* target = DrawingTargetOf(camera, object)) target->DrawScene(this, camera, object);
 }
 
 LMaterialCacheList::~LMaterialCacheList() { DeleteAt(-1); }

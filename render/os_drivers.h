@@ -28,3 +28,9 @@ void OsEnumerateDisplaySettings(LAPICLBK* driver, LDriverRecord* record);
 // The Direct3D catalogue: DirectDraw devices, their Direct3D drivers and the
 // modes each can render to.
 void OsEnumerateDirect3D(LAPICLBK* driver, void* directDraw4);
+
+// 1 when the renderer of a driver kind (the driver table's order) draws
+// into the program's windows in this build: under Windows Direct3D, OpenGL
+// and the software renderer through GDI; natively, without a display
+// system, only the software renderer.
+int32_t OsRendererDrawsIntoWindows(int32_t kind);

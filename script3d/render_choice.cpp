@@ -2,6 +2,7 @@
 
 #include "engine3d/engine_globals.h"
 #include "render/driver.h"
+#include "render/os_drivers.h"
 #include "runtime/classes/script_class.h"
 #include "runtime/interp/os_display.h"
 
@@ -10,15 +11,13 @@
 
 namespace {
 
-// The kinds whose renderer exists: until the Direct3D, DirectDraw and
-// OpenGL renderers are built their drivers make no render target.
-constexpr bool kRendererBuilt[kDriverKindCount] = {false, false, false, true};
 constexpr int32_t kSoftwareKind = 3;
 // The kinds whose lists a new selection releases.
 constexpr int32_t kReleasedKinds = 3;
 
 bool BuiltAndProbed(int32_t kind) {
-    return kind >= 0 && kind < kDriverKindCount && kRendererBuilt[kind] && RenderAPIRegistry().Query(kind) != 0;
+    return kind >= 0 && kind < kDriverKindCount && OsRendererDrawsIntoWindows(kind) != 0 &&
+           RenderAPIRegistry().Query(kind) != 0;
 }
 
 bool (*g_available)(int32_t) = &BuiltAndProbed;

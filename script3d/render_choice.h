@@ -7,9 +7,10 @@
 // kinds); the selected device and display-mode indexes; the four render
 // driver lists (one per back end) and the list of cameras that render.
 //
-// A kind counts as available only when its renderer is built and the render
-// registry's probe answers non-zero: a driver whose probe succeeds but which
-// cannot make a render target would fail every camera.
+// A kind counts as available only when its renderer draws into windows in
+// this build (OsRendererDrawsIntoWindows) and the render registry's probe
+// answers non-zero: a driver whose probe succeeds but which cannot make a
+// render target would fail every camera.
 #include "script3d/render_driver_list.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ struct CRenderChoice {
 };
 
 // Registers the service; `available` answers whether a kind may be chosen
-// (null: built renderers whose probe answers non-zero), `registry` is the
+// (null: renderers that draw into windows and whose probe answers non-zero), `registry` is the
 // one the driver lists use (null: the process's). Tests pass their own.
 void RegisterRenderChoiceService(bool (*available)(int32_t kind) = nullptr,
                                  L3DRenderAPIRegistry* registry = nullptr);

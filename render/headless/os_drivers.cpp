@@ -17,3 +17,5 @@ void OsEnumerateDirectDrawModes(void*, LAPICLBK*, LDriverRecord*) {}
 void OsEnumerateDisplaySettings(LAPICLBK*, LDriverRecord*) {}
 
 void OsEnumerateDirect3D(LAPICLBK*, void*) {}
+
+int32_t OsRendererDrawsIntoWindows(int32_t kind) { return kind == 3 ? 1 : 0; }

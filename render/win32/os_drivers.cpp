@@ -283,3 +283,6 @@ void OsEnumerateDirect3D(LAPICLBK* driver, void* directDraw4) {
     auto plain = reinterpret_cast<EnumPlain>(reinterpret_cast<void*>(GetProcAddress(library, "DirectDrawEnumerateA")));
     if (plain) plain(&EnumeratePlain, &e);
 }
+
+// The software renderer through DirectDraw stays out of the default choice.
+int32_t OsRendererDrawsIntoWindows(int32_t kind) { return kind == 0 || kind == 2 || kind == 3 ? 1 : 0; }

@@ -1,5 +1,6 @@
 #include "engine_fixture.h"
 
+#include "engine3d/camera.h"
 #include "engine3d/camera_view.h"
 #include "engine3d/material_cache.h"
 #include "engine3d/point.h"
@@ -100,6 +101,12 @@ struct CacheFixture : ::testing::Test {
         *first = Polygon({a, b, c});
         *second = Polygon({a, c, d});
     }
+    // The square's two triangles listed in red's cache.
+    void RedSquare(LMaterialCacheList* list, LPolygon** first, LPolygon** second) {
+        Square(first, second);
+        list->AddPolygon(&red, *first);
+        list->AddPolygon(&red, *second);
+    }
     // True when the triangle as listed faces the camera at z = -10.
     bool FacesCamera(LPolygon* t) {
         float n[3];
@@ -148,9 +155,7 @@ TEST_F(CacheFixture, AddingAndRemovingTriangles) {
 TEST_F(CacheFixture, RemovalThenUpdateDrawsValidIndices) {
     LMaterialCacheList list;
     LPolygon *t1, *t2;
-    Square(&t1, &t2);
-    list.AddPolygon(&red, t1);
-    list.AddPolygon(&red, t2);
+    RedSquare(&list, &t1, &t2);
     list.Update(&camera, &owner);
     ASSERT_EQ(target.draws.size(), 1u);
     EXPECT_EQ(target.draws[0].size(), 6u);
@@ -166,6 +171,30 @@ TEST_F(CacheFixture, RemovalThenUpdateDrawsValidIndices) {
     EXPECT_EQ(target.liveArrays, 1);  // the first array went with the rebuild
     list.DeleteAt(-1);
     EXPECT_EQ(target.liveArrays, 0);  // and the last with the cache
+}
+
+// A batch is drawn by the render target of the camera whose frame it is: a
+// world may hold a target of its own that renders nothing (it has no device
+// to draw with). A camera bound to no target leaves it to the world's.
+TEST_F(CacheFixture, BatchesDrawThroughTheCamerasOwnTarget) {
+    LMaterialCacheList list;
+    LPolygon *t1, *t2;
+    RedSquare(&list, &t1, &t2);
+    RecordingTarget framed{&driver};
+    L3DCamera bound(&world, nullptr);
+    bound.position[2] = -10.0f;
+    bound.SetRenderTarget(&framed);
+    list.Update(&bound, &owner);
+    ASSERT_EQ(framed.draws.size(), 1u);
+    EXPECT_EQ(framed.draws[0].size(), 6u);
+    EXPECT_EQ(framed.drawnFor, &owner);
+    EXPECT_TRUE(target.draws.empty());
+
+    bound.SetRenderTarget(nullptr);
+    list.Update(&bound, &owner);
+    EXPECT_EQ(framed.draws.size(), 1u);
+    ASSERT_EQ(target.draws.size(), 1u);
+    EXPECT_EQ(target.draws[0].size(), 6u);
 }
 
 TEST_F(CacheFixture, RebuildOnlyWhenDirtyAndAllowed) {

@@ -11,6 +11,8 @@
 #include "script3d/render_choice.h"
 #include "script3d/render_driver_list.h"
 
+#include "tests/support/software_rendering.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -234,12 +236,12 @@ class RenderSelectionTest : public RenderDriverListTest {
 protected:
     void SetUp() override {
         RenderDriverListTest::SetUp();
-        RegisterRenderChoiceService(nullptr, &m_registry);
+        RegisterRenderChoiceService(&SoftwareRendererOnly, &m_registry);
         ASSERT_EQ(m_in.Load(nullptr, nullptr), 1);
     }
     void TearDown() override {
         m_in.Unload();
-        RegisterRenderChoiceService();
+        ChooseSoftwareRendererByDefault();
         RenderDriverListTest::TearDown();
     }
     int32_t SelectError(int32_t kind, int32_t device, int32_t mode) {
@@ -331,8 +333,8 @@ TEST_F(RenderSelectionTest, RefusedWith116WhileACameraIsActiveAndRendering) {
 }
 
 TEST_F(RenderSelectionTest, TheDeviceListAndTheDefaultDriverAreTakenOnce) {
-    // No selection yet: the kind is chosen (only the software renderer is
-    // built), and its list is held.
+    // No selection yet: the kind is chosen (only the software renderer may
+    // be), and its list is held.
     CRenderDriverList* list = GetRenderDeviceList(&m_in);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list, &Choice().lists[3]);

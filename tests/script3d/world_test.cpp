@@ -17,6 +17,7 @@
 #include "script3d/ci_zone.h"
 #include "script3d/render_choice.h"
 #include "tests/graphics2d/loaded_interpreter.h"
+#include "tests/support/software_rendering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,9 +133,15 @@ TEST(RenderChoice, FirstAvailableOfDirect3DOpenGLAndTheSoftwareRendererChosenOnc
     RegisterRenderChoiceService();
     CInterpretor in;
     ASSERT_EQ(in.Load(nullptr, nullptr), 1);
-    // Only the software renderer exists, whatever the probes answer.
+    // The real probes: natively only the software renderer draws into
+    // windows; under Windows (Wine) Direct3D is there and comes first.
+#ifdef _WIN32
+    EXPECT_EQ(GetRenderApiKind(&in), 0);
+#else
     EXPECT_EQ(GetRenderApiKind(&in), 3);
+#endif
     in.Unload();
+    ChooseSoftwareRendererByDefault();
 }
 
 // ---- lookups ----

@@ -1,6 +1,7 @@
 // Shared test entry: on Windows a crash must end the process with a non-zero code
 // (Wine's own crash handler sometimes exits 0), and stdout must not get CR LF.
 #include "app/script_modules.h"
+#include "tests/support/software_rendering.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     RegisterScriptModules();
+    ChooseSoftwareRendererByDefault();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
