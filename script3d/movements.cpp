@@ -1,5 +1,6 @@
 #include "script3d/movements.h"
 
+#include "engine3d/animated_object.h"
 #include "engine3d/location.h"
 #include "engine3d/object.h"
 #include "runtime/base/angle.h"
@@ -460,18 +461,36 @@ void CTDMDoom::Tick(uint32_t now) {
         l.SubAngleX(turn);
     if (down[kBend])
         l.AddAngleX(turn);
+    // A step forward or back also steps an animated object's frame, so its
+    // walk animation goes with the walk (and backwards when it backs).
+    bool stepped = false;
     if (down[kUp]) {
-        if (down[kStrafe])
+        if (down[kStrafe]) {
             l.RaiseY(strafe);
-        else
+        } else {
             l.MoveForward(walk);
+            stepped |= StepFrame(true);
+        }
     }
     if (down[kDown]) {
-        if (down[kStrafe])
+        if (down[kStrafe]) {
             l.LowerY(strafe);
-        else
+        } else {
             l.MoveForward(-walk);
+            stepped |= StepFrame(false);
+        }
     }
-    if (m_check.Changed(l))
+    if (stepped || m_check.Changed(l))
         m_owner->LocationChanged();
+}
+
+bool CTDMDoom::StepFrame(bool forward) {
+    LAnimationIK* table = AnimationTableOf(m_animated);
+    if (table == nullptr)
+        return false;
+    if (forward)
+        table->NextFrame();
+    else
+        table->PrevFrame();
+    return true;
 }
