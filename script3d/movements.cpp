@@ -313,8 +313,8 @@ void CTDMFollow::Tick(uint32_t) {
     m_check.Take(*m_location, CTDCheckPosition::kBoth);
     // The engine aims at where the target stood at the last frame; ticks
     // come between frames (and a Position has none): aim at where it is.
-    L3DLocation target(*m_target->GetEngineLocation());
-    LFollowRecord record{&target, m_distance, m_lag};
+    LFollowRecord record{m_target->GetEngineLocation(), m_distance, m_lag};
+    record.present = true;
     m_location->Follow(&record);
     if (m_check.Changed(*m_location))
         m_owner->LocationChanged();
@@ -370,9 +370,9 @@ void CTDMMoveAround::Tick(uint32_t) {
     if (m_paused || m_target == nullptr || m_target->GetEngineLocation() == nullptr)
         return;
     m_check.Take(*m_location, CTDCheckPosition::kBoth);
-    L3DLocation target(*m_target->GetEngineLocation());  // where it is now, as Follow
     LOrbitRecord record;
-    record.target = &target;
+    record.target = m_target->GetEngineLocation();
+    record.present = true;  // where it is now, as Follow
     for (int i = 0; i < 3; ++i) {
         Axis& a = m_axes[i];
         // A range whose upper bound lies below the lower one wraps through 0:
