@@ -82,6 +82,15 @@ protected:
         RunTickers(&m_interp, ms);
     }
     int32_t Frame(CIObject* o) { return Int(o, kObjectGetFrame); }
+    // An animated engine object in the world, "Main" over frames 0 to 9.
+    L3DObject_Animation* NewWalker() {
+        L3DWorld* engine = m_world->GetEngineWorld();
+        auto* walker = new L3DObject_Animation("walker", engine, nullptr);
+        walker->GetAnimation().DefineTrack("Main", MakeTrackValues(0, 0, 9, 0, 0, 0, 0));
+        walker->GetAnimation().SelectTrack("Main");
+        engine->AddObject(walker);
+        return walker;
+    }
 
     uint32_t m_now = 1000;
     CISurface* m_surface = nullptr;
@@ -578,11 +587,7 @@ TEST_F(ObjectTest, PlayAnimBlendsTheRatesAndFollowsTheOptions) {
 }
 
 TEST_F(ObjectTest, SwitchingTheAnimModeStopsTheOldLayer) {
-    L3DWorld* engine = m_world->GetEngineWorld();
-    auto* walker = new L3DObject_Animation("walker", engine, nullptr);
-    walker->GetAnimation().DefineTrack("Main", MakeTrackValues(0, 0, 9, 0, 0, 0, 0));
-    walker->GetAnimation().SelectTrack("Main");
-    engine->AddObject(walker);
+    auto* walker = NewWalker();
     auto* o = dynamic_cast<CIObject*>(CILocation::FromEngineObject(&m_interp, m_world, walker));
     ASSERT_NE(o, nullptr);
     Call(o, kObjectAddAnimDefinition, {"walk", 2, 8, -1, 2, 0, 100});
@@ -675,11 +680,7 @@ bool ReadWalkKey(int32_t key) { return key >= 0 && key < 256 && g_walkKeys[key];
 
 TEST_F(ObjectTest, WalkStepsAnAnimatedObjectsFrameWithItsSteps) {
     CTDMDoom::SetKeyReader(&ReadWalkKey);
-    L3DWorld* engine = m_world->GetEngineWorld();
-    auto* walker = new L3DObject_Animation("walker", engine, nullptr);
-    walker->GetAnimation().DefineTrack("Main", MakeTrackValues(0, 0, 9, 0, 0, 0, 0));
-    walker->GetAnimation().SelectTrack("Main");
-    engine->AddObject(walker);
+    auto* walker = NewWalker();
     auto* o = dynamic_cast<CIObject*>(CILocation::FromEngineObject(&m_interp, m_world, walker));
     ASSERT_NE(o, nullptr);
     CIObject* plain = FramedObject(4);
