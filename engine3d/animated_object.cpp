@@ -547,3 +547,13 @@ void LAnimationClone::UpdateTransform(LCameraView* camera) {
     L3DObjectClone::UpdateTransform(camera);
     if (!entered) m_table.Leave();
 }
+
+LAnimationIK* AnimationTableOf(L3DObject* object) {
+    if (object == nullptr)
+        return nullptr;
+    if (object->GetKind() == L3DObject_Animation::kKindAnimation)
+        return &static_cast<L3DObject_Animation*>(object)->GetAnimation();
+    if (object->GetKind() == L3DObject::kKindAnimationClone)
+        return &static_cast<LAnimationClone*>(object)->GetAnimation();
+    return nullptr;
+}

@@ -240,3 +240,7 @@ public:
 private:
     LAnimationCloneTable m_table;
 };
+
+// The animation table of an animated object or an animation clone; null for
+// any other object and for null.
+LAnimationIK* AnimationTableOf(L3DObject* object);

@@ -65,7 +65,7 @@ int L3DCamera::Follow(const LFollowRecord* record) {
     Vec3Copy(m_position, m_previousPosition);
     const L3DLocation& target = *record->target;
     const float* t = target.GetTransform().m;
-    const float* from = target.GetPreviousPosition();
+    const float* from = AimPoint(target, record->present);
     const float distance = float(record->distance);
     const float goal[3] = {from[0] + distance * t[2] + record->offset[0], from[1] + distance * t[6] + record->offset[1],
                            from[2] + distance * t[10] + record->offset[2]};
@@ -94,10 +94,11 @@ int L3DCamera::MoveAround(LOrbitRecord* record) {
     ComputeSinCos();
     BuildMatrix(0);
     const L3DLocation& target = *record->target;
-    const float* m = target.GetRotation().m;
-    const float o[3] = {-float(record->axes[0].multiplier) * m[2], -float(record->axes[1].multiplier) * m[6],
-                        -float(record->axes[2].multiplier) * m[10]};
-    const float* from = target.GetPreviousPosition();
+    float m[3];
+    target.RotationColumn2(record->present, m);
+    const float o[3] = {-float(record->axes[0].multiplier) * m[0], -float(record->axes[1].multiplier) * m[1],
+                        -float(record->axes[2].multiplier) * m[2]};
+    const float* from = AimPoint(target, record->present);
     const float* r = GetViewRows();
     float goal[3];
     for (int i = 0; i < 3; ++i) goal[i] = r[3 * i] * o[0] + r[3 * i + 1] * o[1] + r[3 * i + 2] * o[2] + from[i];

@@ -155,35 +155,56 @@ void L3DLocation::LookAt(const L3DLocation* target, float k) {
     Moved();
 }
 
-void L3DLocation::ApproachAndAim(const L3DLocation& target, const float* goal, float divisor, float k) {
+void L3DLocation::ApproachAndAim(const float* aim, const float* goal, float divisor, float k) {
     for (int i = 0; i < 3; ++i) {
         if (divisor > 0.0f) m_position[i] += (goal[i] - m_position[i]) / divisor;
         else m_position[i] = goal[i];
     }
-    const float dx = target.m_previousPosition[0] - m_position[0];
-    const float dy = target.m_previousPosition[1] - m_position[1];
-    const float dz = target.m_previousPosition[2] - m_position[2];
+    const float dx = aim[0] - m_position[0];
+    const float dy = aim[1] - m_position[1];
+    const float dz = aim[2] - m_position[2];
+    const float h = std::sqrt(dx * dx + dz * dz);
     m_angles[1] = TurnTowards(m_angles[1], kPi - Heading(0, 0, dz, dx), k);
-    m_angles[0] = TurnTowards(m_angles[0], -Heading(0, 0, std::sqrt(dx * dx + dz * dz), dy), k);
-    ComputeSinCos();
+    m_angles[0] = TurnTowards(m_angles[0], -Heading(0, 0, h, dy), k);
+    AimedSinCos(dx, dy, dz, h, k == 1.0f);
     BuildMatrix(1);
     PositionChanged(1);
     AnglesChanged(1);
     Moved();
 }
 
+void L3DLocation::AimedSinCos(float dx, float dy, float dz, float h, bool allTheWay) {
+    // Angle z is unchanged, and so are its sine and cosine (which a mirrored
+    // location negates); x and y have the same rule in every ComputeSinCos.
+    const float r = std::sqrt(h * h + dy * dy);
+    if (allTheWay && h > 0.0f && r > 0.0f && std::isfinite(r)) {
+        // Angle y = pi - atan2(dx, dz), angle x = -atan2(dy, h).
+        m_sin[1] = dx / h;
+        m_cos[1] = -dz / h;
+        m_sin[0] = -dy / r;
+        m_cos[0] = h / r;
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_sin[i] = static_cast<float>(std::sin(static_cast<double>(m_angles[i])));
+        m_cos[i] = static_cast<float>(std::cos(static_cast<double>(m_angles[i])));
+    }
+}
+
 int L3DLocation::Follow(const LFollowRecord* record) {
     if (!record || !record->target) return 2;
     if (!IsActive()) return 0;
     const L3DLocation& target = *record->target;
-    const float* t = target.m_rotation.m;
+    float t[3];
+    target.RotationColumn2(record->present, t);
     const float distance = static_cast<float>(record->distance);
-    const float offset[3] = {-distance * t[2], -distance * t[6], -distance * t[10]};
+    const float offset[3] = {-distance * t[0], -distance * t[1], -distance * t[2]};
     float goal[3];
     LMatrix34::RotateVector(m_rotation.m, offset, goal);
-    for (int i = 0; i < 3; ++i) goal[i] += target.m_previousPosition[i];
+    const float* aim = AimPoint(target, record->present);
+    for (int i = 0; i < 3; ++i) goal[i] += aim[i];
     const float damping = record->damping;
-    ApproachAndAim(target, goal, damping > 0.0f ? damping : 0.0f, damping > 0.0f ? damping : 1.0f);
+    ApproachAndAim(aim, goal, damping > 0.0f ? damping : 0.0f, damping > 0.0f ? damping : 1.0f);
     return 0;
 }
 
@@ -191,20 +212,36 @@ int L3DLocation::MoveAround(LOrbitRecord* record) {
     if (!record || !record->target) return 2;
     if (!IsActive()) return 0;
     const L3DLocation& target = *record->target;
-    const float* t = target.m_rotation.m;
-    const float offset[3] = {-static_cast<float>(record->axes[0].multiplier) * t[2],
-                             -static_cast<float>(record->axes[1].multiplier) * t[6],
-                             -static_cast<float>(record->axes[2].multiplier) * t[10]};
+    float t[3];
+    target.RotationColumn2(record->present, t);
+    const float offset[3] = {-static_cast<float>(record->axes[0].multiplier) * t[0],
+                             -static_cast<float>(record->axes[1].multiplier) * t[1],
+                             -static_cast<float>(record->axes[2].multiplier) * t[2]};
     float goal[3];
     LMatrix34::RotateVector(m_rotation.m, offset, goal);
-    for (int i = 0; i < 3; ++i) goal[i] += target.m_previousPosition[i];
+    const float* aim = AimPoint(target, record->present);
+    for (int i = 0; i < 3; ++i) goal[i] += aim[i];
     for (LOrbitAxis& axis : record->axes) {
         if (axis.value > axis.maximum) axis.value = axis.minimum;
         else if (axis.value < axis.minimum) axis.value = axis.maximum;
         axis.value += axis.step;
     }
-    ApproachAndAim(target, goal, 4.0f, 4.0f);
+    ApproachAndAim(aim, goal, 4.0f, 4.0f);
     return 0;
+}
+
+void L3DLocation::RotationColumn2(bool fromAngles, float* out) const {
+    if (!fromAngles) {
+        out[0] = m_rotation.m[2];
+        out[1] = m_rotation.m[6];
+        out[2] = m_rotation.m[10];
+        return;
+    }
+    // BuildMatrix's entries 2, 6 and 10, which do not read angle z.
+    const float cx = m_cos[0], cy = m_cos[1], sx = m_sin[0], sy = m_sin[1];
+    out[0] = Flushed(-(cx * sy));
+    out[1] = Flushed(sx);
+    out[2] = Flushed(cx * cy);
 }
 
 void L3DLocation::StepAround(const L3DLocation* target, int d, int keep) {

@@ -34,11 +34,16 @@ class LChunkStream;
 // What Follow moves toward: the target's previous position plus the own
 // rotation applied to -distance times the target's third rotation column,
 // reached by 1/damping of the way per call (at once for damping <= 0).
+// With `present` set, the target's position now and the column built from
+// its angles stand for the previous position and the stored rotation: a
+// script's controllers tick between frames, and a target that is never
+// drawn has no previous position (nor a camera a rotation of that layout).
 struct LFollowRecord {
     L3DLocation* target;
     int32_t distance;
     float damping;
     float offset[3] = {0, 0, 0};  // added to a camera's goal
+    bool present = false;
 };
 
 // One axis of an orbit: the multiplier sets the offset; value cycles between
@@ -54,6 +59,7 @@ struct LOrbitAxis {
 struct LOrbitRecord {
     L3DLocation* target;
     LOrbitAxis axes[3];  // x, y, z
+    bool present = false;  // as LFollowRecord's
 };
 
 class L3DLocation {
@@ -131,6 +137,14 @@ public:
     void RestoreLocation(const float* position, const float* angles, const float* hotSpot, int keepPrevious);
     // 0.0 when every axis differs by less than 0.01.
     float DistanceTo(const L3DLocation& other) const;
+    // The third column of the rotation: as stored, or built from the angles
+    // as BuildMatrix builds it (the same values, with no rotation kept).
+    void RotationColumn2(bool fromAngles, float* out) const;
+    // Where a Follow or MoveAround record's target stands for it: the
+    // present or the previous position.
+    static const float* AimPoint(const L3DLocation& target, bool present) {
+        return present ? target.m_position : target.m_previousPosition;
+    }
     // d with d * facing direction = v, read off the first axis (x, y, z) where
     // both are non-zero; 0.0 when none.
     float ForwardDistance(const float* v) const;
@@ -166,9 +180,12 @@ protected:
     int OffsetPosition(const L3DLocation& other, float sign);  // sign 0 copies
     int OffsetAngles(const L3DLocation& other, float sign);
     // Moves toward `goal` by 1/divisor of the way (all of it for divisor 0)
-    // and aims at the target's previous position with turn divisor k (Follow
-    // and MoveAround).
-    void ApproachAndAim(const L3DLocation& target, const float* goal, float divisor, float k);
+    // and aims at `aim` with turn divisor k (Follow and MoveAround).
+    void ApproachAndAim(const float* aim, const float* goal, float divisor, float k);
+    // After an aim along (dx, dy, dz) that changed angles x and y only: their
+    // sines and cosines, read off the direction when the location turned all
+    // the way to it (no trigonometry), else from the angles.
+    void AimedSinCos(float dx, float dy, float dz, float h, bool allTheWay);
 
     LMatrix34 m_rotation;
     LMatrix34 m_transform;

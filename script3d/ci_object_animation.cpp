@@ -37,15 +37,7 @@ const char* NameArg(CInterpretor* in, int32_t i) {
 
 // ---- layers ----
 
-LAnimationIK* CIObject::KinematicTable() const {
-    if (m_object == nullptr)
-        return nullptr;
-    if (m_object->GetKind() == L3DObject::kKindAnimated)
-        return &static_cast<L3DObject_Animation*>(m_object)->GetAnimation();
-    if (m_object->GetKind() == L3DObject::kKindAnimationClone)
-        return &static_cast<LAnimationClone*>(m_object)->GetAnimation();
-    return nullptr;
-}
+LAnimationIK* CIObject::KinematicTable() const { return AnimationTableOf(m_object); }
 
 int32_t CIObject::ActiveLayer() {
     if (m_animMode == kModeMesh) {

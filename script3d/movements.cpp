@@ -1,5 +1,6 @@
 #include "script3d/movements.h"
 
+#include "engine3d/animated_object.h"
 #include "engine3d/location.h"
 #include "engine3d/object.h"
 #include "runtime/base/angle.h"
@@ -312,8 +313,8 @@ void CTDMFollow::Tick(uint32_t) {
     m_check.Take(*m_location, CTDCheckPosition::kBoth);
     // The engine aims at where the target stood at the last frame; ticks
     // come between frames (and a Position has none): aim at where it is.
-    L3DLocation target(*m_target->GetEngineLocation());
-    LFollowRecord record{&target, m_distance, m_lag};
+    LFollowRecord record{m_target->GetEngineLocation(), m_distance, m_lag};
+    record.present = true;
     m_location->Follow(&record);
     if (m_check.Changed(*m_location))
         m_owner->LocationChanged();
@@ -369,9 +370,9 @@ void CTDMMoveAround::Tick(uint32_t) {
     if (m_paused || m_target == nullptr || m_target->GetEngineLocation() == nullptr)
         return;
     m_check.Take(*m_location, CTDCheckPosition::kBoth);
-    L3DLocation target(*m_target->GetEngineLocation());  // where it is now, as Follow
     LOrbitRecord record;
-    record.target = &target;
+    record.target = m_target->GetEngineLocation();
+    record.present = true;  // where it is now, as Follow
     for (int i = 0; i < 3; ++i) {
         Axis& a = m_axes[i];
         // A range whose upper bound lies below the lower one wraps through 0:
@@ -460,18 +461,36 @@ void CTDMDoom::Tick(uint32_t now) {
         l.SubAngleX(turn);
     if (down[kBend])
         l.AddAngleX(turn);
+    // A step forward or back also steps an animated object's frame, so its
+    // walk animation goes with the walk (and backwards when it backs).
+    bool stepped = false;
     if (down[kUp]) {
-        if (down[kStrafe])
+        if (down[kStrafe]) {
             l.RaiseY(strafe);
-        else
+        } else {
             l.MoveForward(walk);
+            stepped |= StepFrame(true);
+        }
     }
     if (down[kDown]) {
-        if (down[kStrafe])
+        if (down[kStrafe]) {
             l.LowerY(strafe);
-        else
+        } else {
             l.MoveForward(-walk);
+            stepped |= StepFrame(false);
+        }
     }
-    if (m_check.Changed(l))
+    if (stepped || m_check.Changed(l))
         m_owner->LocationChanged();
+}
+
+bool CTDMDoom::StepFrame(bool forward) {
+    LAnimationIK* table = AnimationTableOf(m_animated);
+    if (table == nullptr)
+        return false;
+    if (forward)
+        table->NextFrame();
+    else
+        table->PrevFrame();
+    return true;
 }

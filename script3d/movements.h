@@ -201,6 +201,10 @@ public:
     void Tick(uint32_t now) override;
 
 private:
+    // The animated object's kinematic frame one on or back; false without
+    // an animated object.
+    bool StepFrame(bool forward);
+
     CTDCheckPosition m_check;
     float m_walk = 250.0f;
     float m_strafe = 250.0f;

@@ -12,6 +12,8 @@ float NormalizeAngle(float radians) {
     // any reduction meaningless, so they become the neutral angle.
     if (!std::isfinite(radians)) return 0.0f;
     double a = radians;
+    // Most angles are in range already: the reduction below gives them back.
+    if (a >= kNearZero && a < kTwoPi) return radians;
     double r = std::fmod(std::fabs(a), kTwoPi);
     if (r < kNearZero) return 0.0f;
     if (a < 0) r = kTwoPi - r;

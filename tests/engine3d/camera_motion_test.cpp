@@ -110,6 +110,24 @@ TEST_F(CameraMotion, MarkerAndBoundingRadius) {
     EXPECT_TRUE(camera->IsBoxVisible());
 }
 
+// A camera keeps no rotation of the object layout: a follower at the present
+// takes the camera's facing from its angles, and its position now.
+TEST_F(CameraMotion, AFollowerAtThePresentTakesACamerasFacingFromItsAngles) {
+    camera->SetPositionZ(50);  // the previous position stays at the origin
+    L3DObject follower("f", &world, nullptr);
+    LFollowRecord follow = {camera, 10, 0};
+    follow.present = true;
+    follower.Follow(&follow);
+    EXPECT_NEAR(follower.GetPosition()[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(follower.GetPosition()[2], 40.0f, 1e-5f);
+    EXPECT_NEAR(follower.GetAngles()[1], kPi, 1e-5f);  // turned to face +z
+    LOrbitRecord orbit = {camera, {{10, 0, 0, 0, 7}, {10, 0, 0, 0, 7}, {10, 0, 0, 0, 7}}};
+    orbit.present = true;
+    L3DObject circler("c", &world, nullptr);
+    circler.MoveAround(&orbit);
+    EXPECT_NEAR(circler.GetPosition()[2], (50.0f - 10.0f) * 0.25f, 1e-4f);
+}
+
 TEST_F(CameraMotion, OtherCamerasMarkersAreDrawnNeverTheRenderingOnes) {
     target.Bind(camera, 200, 200);
     L3DCamera* other = world.CreateCamera(nullptr);

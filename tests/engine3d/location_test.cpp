@@ -230,6 +230,60 @@ TEST(Location, FollowApproachesAndAims) {
     EXPECT_EQ(l.GetPosition()[2], -14.0f);
 }
 
+// A Follow at the present reads where the target stands now, not where the
+// last frame left it; turned all the way or by a part, the sines and cosines
+// of the new angles are those of the angles, and the facing direction points
+// at the target whichever way it lies.
+TEST(Location, FollowAtThePresentAimsAtTheTargetNow) {
+    L3DLocation target(0, 0, 0, 0, 0, -10);
+    target.SetPositionZ(-20);  // the previous position stays at -10
+    L3DLocation l(0, 0, 0, 0, 0, 0);
+    LFollowRecord follow = {&target, 4, 0};
+    follow.present = true;
+    l.Follow(&follow);
+    EXPECT_EQ(l.GetPosition()[2], -24.0f);
+
+    // The follower stands `distance` along the target's facing column from
+    // it, so the target's angles choose the way it lies: level, straight up
+    // (no level part), straight down, on it (distance 0), or turned by a part.
+    struct Case {
+        float ax, ay;  // the target's angles
+        int32_t distance;
+        float damping;
+    };
+    const float kHalf = 1.5707964f;
+    const Case cases[] = {
+        {0, 0, 5, 0},     {0.5f, 1.0f, 5, 0}, {kHalf, 0, 5, 0}, {3 * kHalf, 0, 5, 0}, {0.3f, 4.0f, 5, 0},
+        {5.0f, 2.5f, 5, 0}, {0, 0, 0, 0},     {0.5f, 1.0f, 5, 2}, {kHalf, 0, 5, 3},
+    };
+    for (const Case& c : cases) {
+        L3DLocation follower(0, 0, 0.7f, 1, 2, 3);
+        follower.SetScale(1, -1, 1);  // mirrored: the sine and cosine of z are negated
+        follower.ComputeSinCos();
+        const float sz = follower.GetSin()[2], cz = follower.GetCos()[2];
+        L3DLocation aim(c.ax, c.ay, 0, 5, -2, 9);
+        LFollowRecord at = {&aim, c.distance, c.damping};
+        at.present = true;
+        follower.Follow(&at);
+        const float* a = follower.GetAngles();
+        const float* sine = follower.GetSin();
+        const float* cosine = follower.GetCos();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(sine[i], std::sin(a[i]), 2e-6) << c.ax << " " << c.ay << " axis " << i;
+            EXPECT_NEAR(cosine[i], std::cos(a[i]), 2e-6) << c.ax << " " << c.ay << " axis " << i;
+        }
+        EXPECT_EQ(sine[2], sz);
+        EXPECT_EQ(cosine[2], cz);
+        float d[3];
+        for (int i = 0; i < 3; ++i) d[i] = aim.GetPosition()[i] - follower.GetPosition()[i];
+        const float r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (c.damping > 0 || r == 0) continue;
+        EXPECT_NEAR(r, float(c.distance), 1e-4);
+        const float facing[3] = {sine[1] * cosine[0], -sine[0], -cosine[1] * cosine[0]};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(facing[i], d[i] / r, 1e-5) << c.ax << " " << c.ay << " axis " << i;
+    }
+}
+
 TEST(Location, StepsAndSideMoves) {
     CountingLocation l(0.3f, 1.0f, 0.5f, 1, 2, 3);
     l.Reset();

@@ -17,6 +17,7 @@
 #include "script3d/ci_polygon_members.h"
 #include "script3d/ci_texture.h"
 #include "script3d/ci_world.h"
+#include "script3d/movements.h"
 #include "script3d/object_links.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 
@@ -81,6 +82,15 @@ protected:
         RunTickers(&m_interp, ms);
     }
     int32_t Frame(CIObject* o) { return Int(o, kObjectGetFrame); }
+    // An animated engine object in the world, "Main" over frames 0 to 9.
+    L3DObject_Animation* NewWalker() {
+        L3DWorld* engine = m_world->GetEngineWorld();
+        auto* walker = new L3DObject_Animation("walker", engine, nullptr);
+        walker->GetAnimation().DefineTrack("Main", MakeTrackValues(0, 0, 9, 0, 0, 0, 0));
+        walker->GetAnimation().SelectTrack("Main");
+        engine->AddObject(walker);
+        return walker;
+    }
 
     uint32_t m_now = 1000;
     CISurface* m_surface = nullptr;
@@ -577,11 +587,7 @@ TEST_F(ObjectTest, PlayAnimBlendsTheRatesAndFollowsTheOptions) {
 }
 
 TEST_F(ObjectTest, SwitchingTheAnimModeStopsTheOldLayer) {
-    L3DWorld* engine = m_world->GetEngineWorld();
-    auto* walker = new L3DObject_Animation("walker", engine, nullptr);
-    walker->GetAnimation().DefineTrack("Main", MakeTrackValues(0, 0, 9, 0, 0, 0, 0));
-    walker->GetAnimation().SelectTrack("Main");
-    engine->AddObject(walker);
+    auto* walker = NewWalker();
     auto* o = dynamic_cast<CIObject*>(CILocation::FromEngineObject(&m_interp, m_world, walker));
     ASSERT_NE(o, nullptr);
     Call(o, kObjectAddAnimDefinition, {"walk", 2, 8, -1, 2, 0, 100});
@@ -624,6 +630,97 @@ TEST_F(ObjectTest, AMovePlaysItsAnimationUntilItEnds) {
     TickAt(2100);
     EXPECT_FALSE(o->IsLayerPlaying(CIObject::kLayerMesh));
     EXPECT_NEAR(std::fabs(o->GetEngineObject()->GetZ()), 10.0f, 1e-3);  // the whole way
+}
+
+// Every timed turn and move plays the animation named after its time and
+// stops it when it ends; without a name, or at once, nothing plays.
+TEST_F(ObjectTest, TimedTurnsAndMovesPlayTheirAnimation) {
+    struct Case {
+        int32_t member;
+        std::vector<CallArg> args;
+        bool plays;
+        int axis;  // 0-2 position, 3-5 angles
+        float moved;
+    };
+    const float kHalfTurn = 1.5707964f;
+    const Case cases[] = {
+        {kObjectTurnLeft, {1.0, 0.5, "walk"}, true, 4, 1.0f},
+        {kObjectTurnUp, {CallArg::Omitted(), 0.5, "walk", 100}, true, 3, 6.2831853f - kHalfTurn},
+        {kObjectRollRight, {0.5, 0.5, "walk"}, true, 5, 0.5f},
+        {kObjectMoveUp, {4.0, 0.5, "walk", 20}, true, 1, 4.0f},
+        {kObjectMoveBack, {3.0, 0.5, "walk"}, true, 2, 3.0f},
+        {kObjectMoveLeft, {2.0, 0.5}, false, 0, 2.0f},
+        {kObjectTurnRight, {1.0, 0.5, "none"}, false, 4, 6.2831853f - 1.0f},  // no such definition
+        {kObjectMove, {5.0}, false, 2, -5.0f},                                  // at once
+    };
+    for (const Case& c : cases) {
+        CIObject* o = FramedObject(4);
+        Call(o, kObjectSetAnimMode, {2});
+        Call(o, kObjectAddAnimDefinition, {"walk", 0, 3, -1, 0, 0, 50});
+        m_now = 1000;
+        SetArgs(c.args);
+        m_interp.m_currentMemberId = static_cast<uint16_t>(c.member);
+        o->CallMember(c.member);
+        EXPECT_EQ(o->IsLayerPlaying(CIObject::kLayerMesh), c.plays) << c.member;
+        TickAt(1250);
+        EXPECT_EQ(o->IsLayerPlaying(CIObject::kLayerMesh), c.plays) << c.member;
+        TickAt(1600);
+        EXPECT_FALSE(o->IsLayerPlaying(CIObject::kLayerMesh)) << c.member;
+        const L3DObject* e = o->GetEngineObject();
+        const float value = c.axis < 3 ? e->GetPosition()[c.axis] : e->GetAngles()[c.axis - 3];
+        EXPECT_NEAR(value, c.moved, 1e-3) << c.member;
+    }
+}
+
+// Walking steps an animated object's kinematic frame with every step
+// forward or back; sideways, upward and turning steps leave it, and so does
+// walking a plain object.
+bool g_walkKeys[256] = {};
+bool ReadWalkKey(int32_t key) { return key >= 0 && key < 256 && g_walkKeys[key]; }
+
+TEST_F(ObjectTest, WalkStepsAnAnimatedObjectsFrameWithItsSteps) {
+    CTDMDoom::SetKeyReader(&ReadWalkKey);
+    auto* walker = NewWalker();
+    auto* o = dynamic_cast<CIObject*>(CILocation::FromEngineObject(&m_interp, m_world, walker));
+    ASSERT_NE(o, nullptr);
+    CIObject* plain = FramedObject(4);
+    Call(plain, kObjectSetAnimMode, {2});
+    Call(plain, kObjectAddAnimDefinition, {"all", 0, 3});
+    Call(plain, kObjectSetAnim, {"all"});
+    Call(o, kObjectSetFrame, {4});
+    Call(o, kObjectWalk);
+    Call(plain, kObjectWalk);
+
+    enum : int32_t { kUp = 38, kDown = 40, kLeft = 37, kRun = 16, kAlt = 18 };
+    struct Step {
+        std::vector<int32_t> keys;
+        int32_t frame;
+        float y, z;  // 250 units a second for 100 ms
+    };
+    const Step steps[] = {
+        {{}, 4, 0, 0},
+        {{kUp}, 5, 0, -25},
+        {{kUp, kRun}, 6, 0, -100},  // one frame a tick, however far
+        {{kDown}, 5, 0, -75},
+        {{kUp, kDown}, 5, 0, -75},  // a step each way
+        {{kUp, kAlt}, 5, 25, -75},  // with Alt: upward, no step
+        {{kLeft}, 5, 25, -75},
+        {{kDown}, 4, 25, -75 + 25 * std::cos(0.0785398f)},
+    };
+    for (const Step& s : steps) {
+        for (bool& k : g_walkKeys)
+            k = false;
+        for (int32_t k : s.keys)
+            g_walkKeys[k] = true;
+        TickAt(m_now + 100);
+        EXPECT_EQ(walker->GetAnimation().GetFrame(), s.frame) << s.keys.size();
+        EXPECT_NEAR(walker->GetY(), s.y, 1e-3);
+        EXPECT_NEAR(walker->GetZ(), s.z, 1e-3);
+        EXPECT_EQ(Frame(plain), 0);
+    }
+    for (bool& k : g_walkKeys)
+        k = false;
+    CTDMDoom::SetKeyReader(nullptr);
 }
 
 TEST_F(ObjectTest, DeletedWhilePlayingOrAfterItsWorldNothingTicksOnFreedData) {

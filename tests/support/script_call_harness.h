@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // One argument of a call: an integer, a double, a text, an object, or omitted.
 struct CallArg {
@@ -42,11 +43,14 @@ protected:
     }
 
     // Fills the current frame with the arguments.
-    void SetArgs(std::initializer_list<CallArg> args) {
-        m_interp.SetArgCount(static_cast<int32_t>(args.size()));
-        int32_t i = 0;
-        for (const CallArg& a : args) {
-            CValue* cell = m_interp.GetArg(i++);
+    void SetArgs(std::initializer_list<CallArg> args) { FillArgs(args.begin(), args.size()); }
+    // The same from a row of a table of cases.
+    void SetArgs(const std::vector<CallArg>& args) { FillArgs(args.data(), args.size()); }
+    void FillArgs(const CallArg* args, size_t count) {
+        m_interp.SetArgCount(static_cast<int32_t>(count));
+        for (size_t n = 0; n < count; ++n) {
+            const CallArg& a = args[n];
+            CValue* cell = m_interp.GetArg(static_cast<int32_t>(n));
             switch (a.kind) {
             case CallArg::kInt: cell->SetInt(a.i); break;
             case CallArg::kDouble: cell->SetDouble(a.d); break;
