@@ -15,9 +15,9 @@ const char* SkipBlanks(const char* text, const char* end) {
 }
 
 // Digits with an optional point and no exponent, 15 significant digits at
-// most and a scale within 10^22: such a number is an exact double divided or
-// multiplied by an exact power of ten, so one operation rounds it as a full
-// conversion does. The point scenes' "%5.5f" numbers all take this path.
+// most and at most 22 digits after the point: such a number is an exact
+// double divided by an exact power of ten, so one division rounds it as a
+// full conversion does. The point scenes' "%5.5f" numbers all take this path.
 // False for anything else.
 bool ParseShortDecimal(const char* p, const char* end, double* out) {
     static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -38,9 +38,9 @@ bool ParseShortDecimal(const char* p, const char* end, double* out) {
             break;
         }
     }
-    if (p < end && (*p == 'e' || *p == 'E')) return false;
-    *out = double(mantissa) / kPowers[fraction > 22 ? 0 : fraction];
-    return fraction <= 22;
+    if (fraction > 22 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+    *out = double(mantissa) / kPowers[fraction];
+    return true;
 }
 
 }  // namespace
