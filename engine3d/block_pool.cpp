@@ -24,6 +24,7 @@
 namespace {
 const std::size_t kFirstSlabBytes = 4096;
 const std::size_t kLargestSlabBytes = std::size_t(1) << 20;
+const std::size_t kCacheLine = 64;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 }  // namespace
@@ -41,10 +42,15 @@ LBlockPool::~LBlockPool() {
 }
 
 bool LBlockPool::AddSlab() {
-    const std::size_t header = RoundUp(sizeof(Slab), m_alignment);
+    // Blocks of a whole number of cache lines start on a line, so that each
+    // one touches no more lines than it must (a vertex of 128 bytes two,
+    // not three).
+    const std::size_t firstAlignment = m_blockSize % kCacheLine == 0 && m_alignment < kCacheLine ? kCacheLine
+                                                                                                  : m_alignment;
+    const std::size_t room = sizeof(Slab) + firstAlignment;
     // At least a few blocks per slab, also for blocks near the slab size.
     std::size_t bytes = m_nextSlabBytes;
-    if (bytes < header + 4 * m_blockSize) bytes = header + 4 * m_blockSize;
+    if (bytes < room + 4 * m_blockSize) bytes = room + 4 * m_blockSize;
     auto* slab = static_cast<Slab*>(std::malloc(bytes));
     if (!slab) return false;
     slab->next = m_slabs;
@@ -53,8 +59,10 @@ bool LBlockPool::AddSlab() {
     if (m_nextSlabBytes < kLargestSlabBytes) m_nextSlabBytes *= 2;
     // Blocks are cut from the front as they are asked for, so a page of the
     // slab is first touched by the record that uses it.
-    m_unused = reinterpret_cast<char*>(slab) + header;
-    m_unusedEnd = m_unused + (bytes - header) / m_blockSize * m_blockSize;
+    const auto start = reinterpret_cast<std::uintptr_t>(slab) + sizeof(Slab);
+    m_unused = reinterpret_cast<char*>(RoundUp(start, firstAlignment));
+    const char* end = reinterpret_cast<char*>(slab) + bytes;
+    m_unusedEnd = m_unused + std::size_t(end - m_unused) / m_blockSize * m_blockSize;
     TW_POOL_POISON(m_unused, std::size_t(m_unusedEnd - m_unused));
     return true;
 }
@@ -65,6 +73,13 @@ void* LBlockPool::Take() {
         TW_POOL_UNPOISON(m_free, m_blockSize);
         block = m_free;
         m_free = m_free->next;
+        // Freed blocks lie anywhere: start fetching the next one now, so
+        // that the next request does not wait on a cache miss to read its
+        // link and the caller's writes to it.
+        if (m_free) {
+            __builtin_prefetch(m_free, 1);
+            if (m_blockSize > kCacheLine) __builtin_prefetch(reinterpret_cast<char*>(m_free) + kCacheLine, 1);
+        }
     } else {
         if (m_unused == m_unusedEnd && !AddSlab()) return nullptr;
         block = m_unused;

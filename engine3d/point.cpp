@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace {
 // A fog value truncated into a byte; NaN and anything not above 0 give 0.
@@ -20,21 +21,50 @@ uint8_t FogByte(float f) {
 }
 
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The callbacks of the vertices that have one (a vertex's flag says whether
+// to look). Made once and never destroyed: vertices may outlive static
+// objects at exit. The engine uses vertices on one thread.
+std::unordered_map<const L3DPoint*, LPointCallback*>& Callbacks() {
+    static auto* callbacks = new std::unordered_map<const L3DPoint*, LPointCallback*>();
+    return *callbacks;
+}
 }  // namespace
+
+// Scene loads write hundreds of thousands of vertices; a field added here
+// costs a third cache line on every one of them.
+static_assert(sizeof(void*) != 8 || sizeof(L3DPoint) == 128, "a vertex record is two cache lines");
 
 L3DPoint::L3DPoint(float x, float y, float z, float u0, float v0) : local{x, y, z}, u(u0), v(v0) {}
 
 L3DPoint::L3DPoint() = default;
 
 L3DPoint::~L3DPoint() {
-    if (callback) callback->PointDestroyed(this);
-    if (m_ownsDevice) delete device;
+    if (m_flags & kHasCallback) {
+        GetCallback()->PointDestroyed(this);
+        SetCallback(nullptr);  // the entry goes with the vertex
+    }
+    if (m_flags & kOwnsDevice) delete device;
+}
+
+LPointCallback* L3DPoint::GetCallback() const {
+    return (m_flags & kHasCallback) ? Callbacks().find(this)->second : nullptr;
+}
+
+void L3DPoint::SetCallback(LPointCallback* callback) {
+    if (callback) {
+        Callbacks()[this] = callback;
+        m_flags |= kHasCallback;
+    } else if (m_flags & kHasCallback) {
+        Callbacks().erase(this);
+        m_flags &= uint8_t(~kHasCallback);
+    }
 }
 
 void L3DPoint::AttachDeviceVertex() {
     if (device) return;
     device = new LDeviceVertex();
-    m_ownsDevice = true;
+    m_flags |= kOwnsDevice;
 }
 
 void L3DPoint::Project(const LPolygonOwner* owner, const LCameraView& view) {
@@ -168,20 +198,20 @@ LBasePoint::~LBasePoint() {
 }
 
 void LBasePoint::Resize(int32_t capacity) {
-    auto* points = static_cast<L3DPoint**>(std::calloc(size_t(capacity), sizeof(L3DPoint*)));
-    auto* uses = static_cast<int32_t*>(std::calloc(size_t(capacity), sizeof(int32_t)));
-    if (!points || !uses) {
-        std::free(points);
-        std::free(uses);
-        throw std::bad_alloc();
-    }
-    const int32_t keep = m_count < capacity ? m_count : capacity;
-    if (m_points) std::memcpy(points, m_points, size_t(keep) * sizeof(L3DPoint*));
-    if (m_uses) std::memcpy(uses, m_uses, size_t(keep) * sizeof(int32_t));
-    std::free(m_points);
-    std::free(m_uses);
+    // Grown in place where the heap can (a large array is remapped, not
+    // copied); only the new entries are zeroed.
+    const size_t keep = size_t(m_count < capacity ? m_count : capacity);
+    const size_t wanted = size_t(capacity);
+    auto* points = static_cast<L3DPoint**>(std::realloc(m_points, wanted * sizeof(L3DPoint*)));
+    if (!points) throw std::bad_alloc();
     m_points = points;
+    auto* uses = static_cast<int32_t*>(std::realloc(m_uses, wanted * sizeof(int32_t)));
+    if (!uses) throw std::bad_alloc();  // the vertex array may be larger than the capacity says
     m_uses = uses;
+    if (wanted > keep) {
+        std::memset(points + keep, 0, (wanted - keep) * sizeof(L3DPoint*));
+        std::memset(uses + keep, 0, (wanted - keep) * sizeof(int32_t));
+    }
     m_capacity = capacity;
 }
 

@@ -37,19 +37,25 @@ protected:
     ~LPointCallback() = default;
 };
 
-// Vertices come from the engine's block pools (LPooledObject).
-class L3DPoint : public LPooledObject {
+// Vertices come from the engine's block pools (LPooledObject). A scene load
+// makes hundreds of thousands of them in a row and is bound by the memory it
+// writes, so the record is kept to two cache lines on 64-bit builds: no
+// table of virtual operations (no back end derives from it; `final` keeps it
+// so, which also keeps the pool's sized delete right), and the script
+// owner's callback, which few vertices have, is kept beside the vertex
+// rather than in it.
+class L3DPoint final : public LPooledObject {
 public:
     L3DPoint(float x, float y, float z, float u, float v);
     L3DPoint();
     L3DPoint(const L3DPoint&) = delete;
     L3DPoint& operator=(const L3DPoint&) = delete;
     // Notifies the callback object; frees the device vertex it owns.
-    virtual ~L3DPoint();
+    ~L3DPoint();
 
     // world = R*((local + hot spot)*scale) + position of the owner (local
     // itself without one), then ProjectFromWorld.
-    virtual void Project(const LPolygonOwner* owner, const LCameraView& camera);
+    void Project(const LPolygonOwner* owner, const LCameraView& camera);
     // camera = rows.(world - camera position), then ProjectFromCamera.
     void ProjectFromWorld(const LCameraView& camera);
     // From the camera position: depth (0 becomes 0.01, so no infinity
@@ -61,7 +67,13 @@ public:
     // Gives the vertex a device vertex record of its own.
     void AttachDeviceVertex();
 
-    LPointCallback* callback = nullptr;  // told by the destructor
+    // The object told by the destructor (null: none).
+    LPointCallback* GetCallback() const;
+    void SetCallback(LPointCallback* callback);
+
+    const void* shadingTable = nullptr;
+    LMaterial* material = nullptr;
+    LDeviceVertex* device = nullptr;
     float local[3] = {0, 0, 0};
     float world[3] = {0, 0, 0};
     float camera[3] = {0, 0, 0};
@@ -74,16 +86,14 @@ public:
     float normal[3] = {0, 0, 0};
     uint8_t colour[4] = {0, 0, 0, 0};  // red, green, blue, alpha (brightness): the final lit colour
     uint8_t baseColour[4] = {0, 0, 0, 0};  // ambient and fixed lights only (engine3d/lights.h)
+    int32_t index = -1;
     uint8_t fog = 255;                 // 255 no fog, 0 full fog
     uint8_t useByte = 0;               // polygons using the vertex
     uint8_t outcode = 0;               // the camera's point-visibility answer: 1 inside
-    const void* shadingTable = nullptr;
-    int32_t index = -1;
-    LMaterial* material = nullptr;
-    LDeviceVertex* device = nullptr;
 
 private:
-    bool m_ownsDevice = false;
+    enum : uint8_t { kOwnsDevice = 1, kHasCallback = 2 };
+    uint8_t m_flags = 0;
 };
 
 class LBasePoint {

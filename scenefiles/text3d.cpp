@@ -126,6 +126,9 @@ bool LTextSceneReader::NameIs(uint32_t at, uint32_t length, const char* name, si
 
 void LTextSceneReader::BuildIndex() {
     m_cursor = 0;
+    // About one key per line of a few dozen bytes: most texts index without
+    // the key list growing.
+    m_keys.reserve(m_size / 32);
     Text header;
     while (m_cursor < m_size) {
         const void* open = std::memchr(m_text + m_cursor, '[', m_size - m_cursor);
@@ -163,8 +166,15 @@ void LTextSceneReader::IndexSectionKeys() {
             m_cursor = open ? size_t(static_cast<const char*>(open) - m_text) : m_size;
             return;
         }
-        m_keys.push_back(Key{m_base + int32_t(m_cursor), TextNameHash(token.text), AddName(token.text, token.length),
-                             uint32_t(token.length)});
+        // Runs of one key (a mesh's point and polygon lines) share the
+        // stored name of the run's first line.
+        const uint32_t hash = TextNameHash(token.text);
+        const Key* last = m_keys.empty() ? nullptr : &m_keys.back();
+        const uint32_t nameAt = last != nullptr && last->hash == hash &&
+                                        NameIs(last->nameAt, last->nameLength, token.text, size_t(token.length))
+                                    ? last->nameAt
+                                    : AddName(token.text, token.length);
+        m_keys.push_back(Key{m_base + int32_t(m_cursor), hash, nameAt, uint32_t(token.length)});
         if (endedLine) continue;
         const void* lineEnd = std::memchr(m_text + m_cursor, '\n', m_size - m_cursor);
         m_cursor = lineEnd ? size_t(static_cast<const char*>(lineEnd) - m_text) + 1 : m_size;

@@ -14,6 +14,35 @@ const char* SkipBlanks(const char* text, const char* end) {
     return text;
 }
 
+// Digits with an optional point and no exponent, 15 significant digits at
+// most and at most 22 digits after the point: such a number is an exact
+// double divided by an exact power of ten, so one division rounds it as a
+// full conversion does. The point scenes' "%5.5f" numbers all take this path.
+// False for anything else.
+bool ParseShortDecimal(const char* p, const char* end, double* out) {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t mantissa = 0;
+    int significant = 0, fraction = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (IsDigit(c)) {
+            if (mantissa != 0 || c != '0') ++significant;
+            if (significant > 15) return false;
+            mantissa = mantissa * 10u + uint64_t(c - '0');
+            fraction += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (fraction > 22 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+    *out = double(mantissa) / kPowers[fraction];
+    return true;
+}
+
 }  // namespace
 
 int32_t ParseTextInt(const char* text, const char* end) {
@@ -35,6 +64,7 @@ float ParseTextFloat(const char* text, const char* end) {
     // Without locale or allocation; rounding through a double keeps the
     // values a C library's conversion gives.
     double value = 0.0;
+    if (ParseShortDecimal(p, end, &value)) return float(negative ? -value : value);
     const std::from_chars_result result = std::from_chars(p, end, value);
     if (result.ec == std::errc::result_out_of_range) {
         // Rare: the C library settles overflow (infinity) and underflow.

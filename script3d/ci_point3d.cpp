@@ -35,7 +35,7 @@ CILocationWorld* CIPoint3D::GetVertexWorld() { return GetWorld(); }
 void CIPoint3D::Bind(CIWorld* world, L3DPoint* vertex) {
     m_worldRef.SetObject(world, 1);
     m_vertex = vertex;
-    vertex->callback = this;
+    vertex->SetCallback(this);
 }
 
 void CIPoint3D::Unbind() {
@@ -43,8 +43,8 @@ void CIPoint3D::Unbind() {
     m_vertex = nullptr;
     if (vertex == nullptr)
         return;
-    if (vertex->callback == this)
-        vertex->callback = nullptr;
+    if (vertex->GetCallback() == this)
+        vertex->SetCallback(nullptr);
     // No polygon took it, so it is in no point list either: it is this
     // object's to free (through its world's driver while there is one).
     if (m_ownsVertex && vertex->useByte == 0) {
@@ -60,8 +60,8 @@ void CIPoint3D::Unbind() {
 CIPoint3D* CIPoint3D::WrapInWorld(CInterpretor* in, CIWorld* world, L3DPoint* vertex) {
     if (vertex == nullptr)
         return nullptr;
-    if (vertex->callback != nullptr)
-        return static_cast<CIPoint3D*>(vertex->callback);
+    if (vertex->GetCallback() != nullptr)
+        return static_cast<CIPoint3D*>(vertex->GetCallback());
     auto* point = new (std::nothrow) CIPoint3D(in);
     if (point == nullptr)
         return nullptr;

@@ -39,6 +39,23 @@ TEST(BlockPool, BlocksAreDistinctAlignedAndFreedOnesServeFirst) {
     EXPECT_EQ(pool.GetBlocksInUse(), 0u);
 }
 
+TEST(BlockPool, BlocksOfWholeCacheLinesStartOnALine) {
+    // So that a 128-byte vertex touches two lines, not three; other sizes
+    // keep their own alignment. Several slabs each.
+    const struct {
+        size_t size, alignment, lineAligned;
+    } cases[] = {{64, 16, 64}, {128, 16, 64}, {192, 8, 64}, {128, 128, 128}, {48, 16, 16}, {144, 16, 16}};
+    for (const auto& c : cases) {
+        LBlockPool pool(c.size, c.alignment);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 600; ++i) {
+            blocks.push_back(pool.Take());
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(blocks.back()) % c.lineAligned, 0u) << c.size << " block " << i;
+        }
+        for (void* block : blocks) pool.Give(block);
+    }
+}
+
 TEST(BlockPool, SizesRoundUpToTheAlignmentAndHoldTheFreeLink) {
     const struct {
         size_t size, alignment, expected;

@@ -95,16 +95,46 @@ TEST(BasePoint, AVertexIsDestroyedOnlyAtUseByteZeroWithFlagFour) {
         s.points.SetFlags(c.flags);
         DestroyRecorder recorder;
         L3DPoint* p = s.points.AddPoint(1, 1, 1, 0, 0);
-        p->callback = &recorder;
+        p->SetCallback(&recorder);
         p->useByte = c.useByte;
         ASSERT_EQ(s.points.RemovePoint(p), 0);
         EXPECT_EQ(s.points.GetCount(), 0);
         EXPECT_EQ(recorder.destroyed.size(), c.destroyed ? 1u : 0u) << c.flags << " " << int(c.useByte);
         if (!c.destroyed) {
-            p->callback = nullptr;
+            p->SetCallback(nullptr);
             s.driver.DeletePoint(p);
         }
     }
+}
+
+TEST(PointCallback, OnlyTheVertexsCurrentCallbackIsToldOnce) {
+    // The callbacks live beside the vertices: a replaced or cleared one and
+    // another vertex's must not be told, and a freed vertex's entry must not
+    // reach a later vertex at the same address.
+    DestroyRecorder first, second, other;
+    auto* a = new L3DPoint(1, 2, 3, 0, 0);
+    auto* b = new L3DPoint(4, 5, 6, 0, 0);
+    auto* c = new L3DPoint();
+    EXPECT_EQ(a->GetCallback(), nullptr);
+    a->SetCallback(&first);
+    a->SetCallback(&second);
+    b->SetCallback(&other);
+    c->SetCallback(&first);
+    c->SetCallback(nullptr);
+    EXPECT_EQ(a->GetCallback(), &second);
+    EXPECT_EQ(b->GetCallback(), &other);
+    EXPECT_EQ(c->GetCallback(), nullptr);
+    delete a;
+    delete c;
+    EXPECT_EQ(second.destroyed, std::vector<L3DPoint*>{a});
+    EXPECT_TRUE(first.destroyed.empty());
+    auto* reused = new L3DPoint();  // the pool hands freed blocks out again
+    EXPECT_EQ(reused->GetCallback(), nullptr);
+    delete reused;
+    EXPECT_EQ(b->GetCallback(), &other);
+    delete b;
+    EXPECT_EQ(other.destroyed, std::vector<L3DPoint*>{b});
+    EXPECT_EQ(second.destroyed.size(), 1u);
 }
 
 TEST(BasePoint, CopyRecreatesEveryVertexWithItsFields) {

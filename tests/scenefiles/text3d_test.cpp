@@ -306,4 +306,23 @@ TEST(TextNumbers, FloatsAsTheCLibraryReadsThemWithoutItsExtraForms) {
         const float got = ParseTextFloat(text.data(), text.data() + text.size());
         ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
     }
+    // Plain decimals as scene files write them, on both sides of the
+    // fifteen significant digits (and the 22 fraction digits) that a short
+    // number may have, leading zeros and cut ends among them: the same bits
+    // as strtod rounded to single precision.
+    for (int i = 0; i < 50000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int whole = int(random() % 12), fraction = int(random() % 26);
+        const int zeros = int(random() % 6);
+        for (int k = 0; k < whole; ++k) text += char('0' + random() % 10);
+        if (fraction > 0 || whole == 0) text += '.';
+        for (int k = 0; k < fraction; ++k) text += k < zeros ? '0' : char('0' + random() % 10);
+        if (whole == 0 && fraction == 0) text += '0';
+        if (random() % 8 == 0) text += ",2";
+        char* end = nullptr;
+        const double converted = std::strtod(text.c_str(), &end);
+        const float expected = end == text.c_str() ? 0.0f : float(converted);
+        const float got = ParseTextFloat(text.data(), text.data() + text.size());
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+    }
 }
