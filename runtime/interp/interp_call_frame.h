@@ -67,6 +67,7 @@ inline void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassIm
         EnterCallContextSlowly(localScope, thisObject, function);
         return;
     }
+    localScope->m_epochOf = function;
     m_scope = localScope;
     m_thisObject = thisObject;
     m_sharedEpoch = true;

@@ -168,6 +168,8 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
             return variable;
         stamp = m_bindEpoch;
     }
+    if (!own)
+        stamp = StampPastScope(stamp);
     entry.instr = instr;
     entry.object = position >= 0 ? ParameterMark(position) : variable->level > 0 ? DroppableMark() : nullptr;
     entry.stamp = stamp;

@@ -316,9 +316,11 @@ __attribute__((noinline)) void CInterpretor::ClearKeptParametersFrom(CCallScope*
 void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImpl* thisObject,
                                           CFunctionRecord* function) {
     if (function->parameterState != 1) {
+        localScope->m_epochOf = nullptr;
         EnterContext(localScope, thisObject);
         return;
     }
+    localScope->m_epochOf = function;
     m_scope = localScope;
     m_thisObject = thisObject;
     m_sharedEpoch = true;
@@ -339,12 +341,35 @@ void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImp
             return;
         }
     }
+    // Another This, or This changed: taken up when nothing remembered under
+    // the epoch depends on This (the program's table still checked).
+    if (shared != 0 && !function->sharedSeesThis && m_stamp <= shared && m_droppedReused <= shared &&
+        ThisLacksLocals(thisObject, function)) {
+        function->roamedUpTo = shared;
+        function->sharedThis = thisObject;
+        function->sharedCheckedAt = generation;
+        m_contextEpoch = shared;
+        m_bindEpoch = shared;
+        return;
+    }
+    function->sharedSeesThis = false;
     m_contextEpoch = ++m_variableGeneration;
     m_bindEpoch = m_contextEpoch;
     m_contextCheckedAt = m_contextEpoch;
     function->sharedEpoch = m_contextEpoch;
     function->sharedThis = thisObject;
     function->sharedCheckedAt = m_contextEpoch;
+}
+
+bool CInterpretor::ThisLacksLocals(const CIBaseClassImpl* thisObject, const CFunctionRecord* function) const {
+    if (thisObject == this || !IsScriptObject(thisObject))
+        return true;
+    const CVariableTable& members = static_cast<const CIBaseObjectVar*>(thisObject)->m_variables;
+    for (int32_t i = 0; i < function->localCount; ++i) {
+        if (members.Find(function->localNames[i]) != nullptr)
+            return false;
+    }
+    return true;
 }
 
 void CInterpretor::RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject,

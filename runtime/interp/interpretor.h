@@ -113,6 +113,16 @@ struct CFunctionRecord {
     // The epoch its calls share (0: none yet) and their This.
     uint64_t sharedEpoch = 0;
     const CIBaseClassImpl* sharedThis = nullptr;
+    // Whether something remembered under sharedEpoch depends on This (a
+    // variable found past the call's own scope: in This, or in the program
+    // where This lacks the name). While nothing does, calls with another
+    // object as This take the epoch up too: what it remembers of their
+    // scope (parameters and locals by position) is the same for any This.
+    bool sharedSeesThis = false;
+    // The latest of its shared epochs that calls with another This took
+    // up: such an epoch never remembers anything that depends on This (a
+    // call under it leaves it before it would, see StampPastScope).
+    uint64_t roamedUpTo = 0;
     // The generation at which sharedEpoch last passed its checks: while no
     // stamp has changed since, it passes them again.
     uint64_t sharedCheckedAt = 0;
@@ -1425,6 +1435,18 @@ private:
     // remembers none so, or a local no longer in use.
     inline CVariable* RememberedBeforeDrops(const uint8_t* instr);
     CVariable* LookUpNameAndRemember(const uint8_t* instr);
+    // The stamp to remember a variable found past the running call's own
+    // scope (in This or in the program) with, in place of stamp (the bind
+    // epoch, or the shared epoch the call left at a drop): a shared epoch
+    // of the call's function is marked as one that depends on This, or,
+    // when calls with another This took it up, left first (as at a drop in
+    // the call's scope) for the call's own bind epoch, so that it keeps
+    // holding nothing that depends on This.
+    inline uint64_t StampPastScope(uint64_t stamp);
+    // Whether This holds none of the names of the function's locals by
+    // slot: then a call with it finds each of them in its own scope, or
+    // nowhere, as the calls that made them did.
+    bool ThisLacksLocals(const CIBaseClassImpl* thisObject, const CFunctionRecord* function) const;
 
     // The work the operation loop does between statements (events, the tick
     // countdown and period work, quit and pending errors).
@@ -1544,6 +1566,9 @@ public:
     // The function whose locals' slots (CFunctionRecord::localNames) its
     // calls keep; null when none.
     CFunctionRecord* m_slotsOf = nullptr;
+    // The function whose shared epoch its running call entered; null when
+    // the call has none.
+    CFunctionRecord* m_epochOf = nullptr;
     // The stamp of the table once the parameters were bound, or once a
     // local was made since under the calls' shared epoch: while it is the
     // same, the table holds the parameters and those locals alone.
@@ -1661,6 +1686,29 @@ inline void CInterpretor::NoteVariablesDropped(const CIBaseObjectVar* table) {
         }
         m_sharedEpoch = false;
     }
+}
+
+inline uint64_t CInterpretor::StampPastScope(uint64_t stamp) {
+    if (m_scope == this)
+        return stamp;
+    CCallScope* scope = static_cast<CCallScope*>(m_scope);
+    CFunctionRecord* function = scope->m_epochOf;
+    const bool shared = (m_sharedEpoch && stamp == m_bindEpoch) || (stamp == scope->m_droppedFrom && AfterDropsInCall());
+    if (function == nullptr || !shared)
+        return stamp;
+    if (stamp > function->roamedUpTo) {
+        if (stamp == function->sharedEpoch)
+            function->sharedSeesThis = true;
+        return stamp;
+    }
+    if (m_sharedEpoch) {
+        m_contextEpoch = ++m_variableGeneration;
+        scope->m_droppedFrom = m_bindEpoch;
+        scope->m_droppedTo = m_contextEpoch;
+        m_bindEpoch = m_contextEpoch;
+        m_sharedEpoch = false;
+    }
+    return m_bindEpoch;
 }
 
 inline bool CInterpretor::AfterDropsInCall() const {
