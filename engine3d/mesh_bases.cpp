@@ -431,22 +431,31 @@ void LMultiBasePoly::SaveBases(LChunkStream& out) {
         if (m_owner) m_owner->points = frame;
         frame->Save(out);
         pointAt.Fill(*frame);
+        // One walk over the polygons: the count is patched in after them.
+        const int32_t countAt = out.Tell();
+        out.WriteU16(0);
         uint32_t records = 0;
-        for (LDataNode* n = m_polygons[f]->GetHead(); n; n = n->next) records += static_cast<LPolygon*>(n->value)->HasRecord();
-        out.WriteU16(records);
+        const LMaterial* lastMaterial = nullptr;
+        int32_t lastPosition = 0;
         for (LDataNode* n = m_polygons[f]->GetHead(); n; n = n->next) {
             const auto* polygon = static_cast<LPolygon*>(n->value);
             if (!polygon->HasRecord()) continue;
             int32_t corners[4];
             for (int i = 0; i < polygon->count; ++i) corners[i] = pointAt.PositionOf(polygon->points[i]);
             const LMaterial* material = polygon->RecordMaterial();
-            auto known = materialAt.find(material);
-            if (known == materialAt.end()) {
-                L3DWorld* world = polygon->GetWorld();
-                known = materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
+            if (material != lastMaterial || records == 0) {
+                auto known = materialAt.find(material);
+                if (known == materialAt.end()) {
+                    L3DWorld* world = polygon->GetWorld();
+                    known = materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
+                }
+                lastMaterial = material;
+                lastPosition = known->second;
             }
-            polygon->WriteRecord(out, corners, known->second);
+            polygon->WriteRecord(out, corners, lastPosition);
+            ++records;
         }
+        out.PatchU16(countAt, records);
     }
     SyncOwnerPoints();
     const int32_t start = out.BeginChunk(ChunkTag("OANM"));

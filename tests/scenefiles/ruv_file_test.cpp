@@ -390,6 +390,40 @@ TEST(RuvFile, PolygonWithoutRecordIsNotCounted) {
     EXPECT_EQ(two.text, one.text);
 }
 
+// A mesh whose points alone fill more than the writer's block, between two
+// small objects: the counts match the records, every length holds, and the
+// three load back as they were.
+TEST(RuvFile, MeshLargerThanTheWritersBlockRoundTrips) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    const struct {
+        const char* name;
+        int32_t segments, rings;
+    } parts[] = {{"Before", 8, 3}, {"Large", 200, 160}, {"After", 6, 2}};
+    for (const auto& part : parts) {
+        L3DObject* sphere = BuildSphere(&a.world, 1, 2, 3, part.segments, part.rings);
+        ASSERT_NE(sphere, nullptr);
+        sphere->SetName(part.name);
+        a.world.AddObject(sphere);
+    }
+    ASSERT_GT(int64_t(SourceNamed(a.world, "Large")->GetPoints()->GetCount()) * 32, LChunkStream::kBlockSize);
+    const std::string file = folder.File("large.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    const std::vector<uint8_t> bytes = ReadWholeFile(file);
+    ASSERT_GT(bytes.size(), size_t(LChunkStream::kBlockSize) + 8);
+    EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24, uint32_t(bytes.size() - 8));
+    EXPECT_TRUE(MeshCountsMatchRecords(file));
+    const ClusterCounts counts = CountClusterRecords(file);
+    EXPECT_EQ(counts.declared, 3u);
+    EXPECT_EQ(counts.found, 3u);
+    FileWorld b;
+    ASSERT_EQ(b.Load(file), 1);
+    EXPECT_EQ(Describe(b.g.world), Describe(a.world));
+}
+
 TEST(RuvFile, SaveReportsAFileThatCannotBeMade) {
     TestFolder folder;
     ASSERT_TRUE(folder.Ok());
