@@ -40,7 +40,7 @@ uint32_t LChunkStream::Close() {
 }
 
 void LChunkStream::WriteBlock() {
-    if (m_used > 0) Note(m_file->Write(m_block, m_used));
+    if (m_used > 0) Note(m_file->WriteDirect(m_block, m_used));
     m_blockStart += m_used;
     m_used = 0;
     m_room = m_block ? kBlockSize : 0;
@@ -59,7 +59,7 @@ void LChunkStream::PutOutside(const void* bytes, int32_t count) {
         Put(bytes, count);
         return;
     }
-    Note(m_file->Write(bytes, count));
+    Note(m_file->WriteDirect(bytes, count));
     m_blockStart += count;
 }
 

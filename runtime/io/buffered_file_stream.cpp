@@ -70,22 +70,34 @@ uint32_t CBufferedFileStream::Create(const char* name, int32_t size) {
     return kIoOk;
 }
 
-// Bytes that fit go to the buffer; when they do not, the buffer is written
-// first, and a run at least the buffer's size goes straight to the file
-// rather than through it in buffer-sized pieces.
 uint32_t CBufferedFileStream::Write(const void* buffer, int32_t count) {
     if (count == 0) return kIoOk;
     if (count < 0 || !buffer) return kIoGeneralFailure;
     if (!m_buffering || !m_buffer) return WriteToFile(buffer, count);
-    if (static_cast<int64_t>(m_buffered) + count > m_bufferSize) {
-        const uint32_t status = Flush();
+    const uint8_t* from = static_cast<const uint8_t*>(buffer);
+    while (static_cast<int64_t>(m_buffered) + count > m_bufferSize) {
+        int32_t room = m_bufferSize - m_buffered;
+        std::memcpy(m_write, from, static_cast<size_t>(room));
+        from += room;
+        count -= room;
+        m_write += room;
+        m_buffered = m_bufferSize;
+        uint32_t status = WriteToFile(m_buffer, m_bufferSize);
         if (status != kIoOk) return status;
-        if (count >= m_bufferSize) return WriteToFile(buffer, count);
+        m_write = m_buffer;
+        m_buffered = 0;
     }
-    std::memcpy(m_write, buffer, static_cast<size_t>(count));
+    std::memcpy(m_write, from, static_cast<size_t>(count));
     m_write += count;
     m_buffered += count;
     return kIoOk;
+}
+
+uint32_t CBufferedFileStream::WriteDirect(const void* buffer, int32_t count) {
+    if (count == 0) return kIoOk;
+    if (count < 0 || !buffer) return kIoGeneralFailure;
+    const uint32_t status = Flush();
+    return status != kIoOk ? status : WriteToFile(buffer, count);
 }
 
 uint32_t CBufferedFileStream::Flush() {
