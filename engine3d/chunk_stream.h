@@ -11,12 +11,18 @@
 // terminator; vec3 = three f32; point = eight f32.
 //
 // BeginChunk writes the header with a placeholder length; EndChunk patches it
-// in place: in a file of its own through the buffer (CBufferedFileStream::
-// Overwrite), in a given stream by seeking back, so that stream must be
-// seekable. The first failed write is kept as the status, so a save can tell
-// a full disk from success.
+// in place. A file of its own is written through a block of kBlockSize bytes
+// gathered in memory: the values are copied there without a call through the
+// stream, the block goes to the file in one write when it is full, and a
+// length whose chunk began in the block is patched there (one that began
+// before it, in the file through CBufferedFileStream::Overwrite). A given
+// stream is written value by value and patched by seeking back, so that
+// stream must be seekable and holds every byte as soon as it is written. The
+// first failed write is kept as the status, so a save can tell a full disk
+// from success.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class COutStream;
 class CBufferedFileStream;
@@ -34,7 +40,7 @@ public:
 
     // Writes through `out` (not owned); a null stream writes nothing.
     explicit LChunkStream(COutStream* out);
-    enum : int32_t { kFileBufferSize = 4096 };
+    enum : int32_t { kFileBufferSize = 4096, kBlockSize = 1 << 20 };
     // Creates the file (read and write, no sharing) with a write buffer of
     // that size; when it cannot be created the status is kIoCannotOpen and
     // nothing is written.
@@ -55,30 +61,75 @@ public:
     // since its header; answers the current position.
     int32_t EndChunk(int32_t start);
 
-    void WriteU8(uint32_t value);
-    void WriteU16(uint32_t value);
-    void WriteU32(uint32_t value);
-    void WriteF32(float value);
+    void WriteU8(uint32_t value) {
+        const uint8_t byte = static_cast<uint8_t>(value);
+        Put(&byte, 1);
+    }
+    void WriteU16(uint32_t value) {
+        const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+        Put(bytes, 2);
+    }
+    void WriteU32(uint32_t value) {
+        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        Put(bytes, 4);
+    }
+    void WriteF32(float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        WriteU32(bits);
+    }
     // Length and characters of a zero-terminated string (null writes the empty
     // string). At most 65535 characters are written, so the 16-bit length
     // always matches the bytes that follow.
     void WriteString(const char* text);
     void WriteVec3(float x, float y, float z);
-    void WritePoint(const float values[8]);
+    void WritePoint(const float values[8]) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        Put(values, 32);  // the floats' bytes are already the file's
+#else
+        WritePointBytes(values);
+#endif
+    }
     // Bytes already in the file's encoding (a record built whole), in one
     // write.
-    void WriteBytes(const void* bytes, int32_t count);
-    // The stream written through (null for none), for the record writers.
-    COutStream* GetStream() const { return m_out; }
+    void WriteBytes(const void* bytes, int32_t count) {
+        if (count > 0) Put(bytes, count);
+    }
+    // The position the next byte goes to (0 without a stream).
+    int32_t Tell();
+    // Changes the u16 written before at `position`: a count known only
+    // after the records it counts.
+    void PatchU16(int32_t position, uint32_t value);
 
 private:
     void Note(uint32_t status) {
         if (m_status == 0) m_status = status;
     }
+    // Into the block while it has room, else through PutOutside.
+    void Put(const void* bytes, int32_t count) {
+        if (count <= m_room) {
+            std::memcpy(m_block + m_used, bytes, static_cast<size_t>(count));
+            m_used += count;
+            m_room -= count;
+        } else {
+            PutOutside(bytes, count);
+        }
+    }
+    void PutOutside(const void* bytes, int32_t count);
+    void WritePointBytes(const float values[8]);
+    void WriteBlock();
+    // Changes bytes written before, where they are now.
+    void Patch(int32_t position, const uint8_t* bytes, int32_t count);
 
     COutStream* m_out;
     CBufferedFileStream* m_file = nullptr;
     uint32_t m_status = 0;
+    // A file's block: its bytes start at m_blockStart in the file; a given
+    // stream has none (m_room stays 0, so every value goes to the stream).
+    uint8_t* m_block = nullptr;
+    int32_t m_used = 0;
+    int32_t m_room = 0;
+    int32_t m_blockStart = 0;
 };
 
 // Copies the characters after the last '\\' or '/' of path into out (at most

@@ -416,6 +416,54 @@ private:
     size_t m_mask = 0;
 };
 
+// The fields a polygon's record reads: material, corner count, corners.
+void PrefetchRecordFields(const LPolygon* polygon) {
+#if defined(__GNUC__)
+    __builtin_prefetch(&polygon->material);
+    __builtin_prefetch(&polygon->count);
+    __builtin_prefetch(&polygon->points[0]);
+    __builtin_prefetch(&polygon->points[3]);
+#else
+    (void)polygon;
+#endif
+}
+
+// The list's polygons in order. Each step along a list waits on memory, so
+// several stretches of it are followed at once, each from a position the
+// list's bucket index reaches without a walk, and their waits overlap.
+void GatherPolygons(LDataLink& list, std::vector<const LPolygon*>& polygons) {
+    constexpr int32_t kChains = 8;
+    constexpr int32_t kBucketSpan = 64;  // positions between the index's entries (engine3d/data_link.h)
+    const int32_t count = list.GetCount();
+    polygons.assign(size_t(count > 0 ? count : 0), nullptr);
+    LDataNode* node[kChains];
+    int32_t at[kChains], end[kChains];
+    for (int32_t c = 0; c < kChains; ++c) {
+        at[c] = int32_t(int64_t(count) * c / kChains) / kBucketSpan * kBucketSpan;
+        // A short list is one stretch: a start met before is not followed twice.
+        node[c] = at[c] < count && (c == 0 || at[c] != at[c - 1]) ? list.GetNodeAt(at[c]) : nullptr;
+    }
+    for (int32_t c = 0; c < kChains; ++c) {
+        end[c] = count;
+        for (int32_t d = c + 1; d < kChains; ++d)
+            if (at[d] > at[c]) {
+                end[c] = at[d];
+                break;
+            }
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int32_t c = 0; c < kChains; ++c) {
+            if (!node[c] || at[c] >= end[c]) continue;
+            const auto* polygon = static_cast<const LPolygon*>(node[c]->value);
+            PrefetchRecordFields(polygon);
+            polygons[size_t(at[c]++)] = polygon;
+            node[c] = node[c]->next;
+            moved = true;
+        }
+    }
+}
+
 }  // namespace
 
 // Polygons write their corners' positions in the frame's vertex array and
@@ -426,27 +474,39 @@ void LMultiBasePoly::SaveBases(LChunkStream& out) {
     out.WriteU16(uint32_t(m_frameCount));
     PointPositions pointAt;
     std::unordered_map<const LMaterial*, int32_t> materialAt;
+    std::vector<const LPolygon*> polygons;
     for (int32_t f = 0; f < m_frameCount; ++f) {
         LBasePoint* frame = m_points[f];
         if (m_owner) m_owner->points = frame;
         frame->Save(out);
         pointAt.Fill(*frame);
+        // The polygons are gathered first, their fields asked for ahead, so
+        // the records are written without a wait on each polygon in turn;
+        // the count is patched in after them.
+        GatherPolygons(*m_polygons[f], polygons);
+        const int32_t countAt = out.Tell();
+        out.WriteU16(0);
         uint32_t records = 0;
-        for (LDataNode* n = m_polygons[f]->GetHead(); n; n = n->next) records += static_cast<LPolygon*>(n->value)->HasRecord();
-        out.WriteU16(records);
-        for (LDataNode* n = m_polygons[f]->GetHead(); n; n = n->next) {
-            const auto* polygon = static_cast<LPolygon*>(n->value);
-            if (!polygon->HasRecord()) continue;
+        const LMaterial* lastMaterial = nullptr;
+        int32_t lastPosition = 0;
+        for (const LPolygon* polygon : polygons) {
+            if (!polygon || !polygon->HasRecord()) continue;
             int32_t corners[4];
             for (int i = 0; i < polygon->count; ++i) corners[i] = pointAt.PositionOf(polygon->points[i]);
             const LMaterial* material = polygon->RecordMaterial();
-            auto known = materialAt.find(material);
-            if (known == materialAt.end()) {
-                L3DWorld* world = polygon->GetWorld();
-                known = materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
+            if (material != lastMaterial || records == 0) {
+                auto known = materialAt.find(material);
+                if (known == materialAt.end()) {
+                    L3DWorld* world = polygon->GetWorld();
+                    known = materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
+                }
+                lastMaterial = material;
+                lastPosition = known->second;
             }
-            polygon->WriteRecord(out, corners, known->second);
+            polygon->WriteRecord(out, corners, lastPosition);
+            ++records;
         }
+        out.PatchU16(countAt, records);
     }
     SyncOwnerPoints();
     const int32_t start = out.BeginChunk(ChunkTag("OANM"));

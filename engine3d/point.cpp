@@ -328,7 +328,16 @@ int32_t LBasePoint::IndexOf(const L3DPoint* point) const {
 
 void LBasePoint::Save(LChunkStream& out) const {
     out.WriteU16(uint32_t(m_count));
+    constexpr int32_t kAhead = 8;  // vertices asked for before they are written
     for (int32_t i = 0; i < m_count; ++i) {
+#if defined(__GNUC__)
+        if (i + kAhead < m_count) {
+            const L3DPoint* q = m_points[i + kAhead];
+            __builtin_prefetch(q->local);
+            __builtin_prefetch(&q->u);
+            __builtin_prefetch(&q->normal[2]);
+        }
+#endif
         const L3DPoint* p = m_points[i];
         const float values[8] = {p->local[0], p->local[1], p->local[2], p->u, p->v,
                                  p->normal[0], p->normal[1], p->normal[2]};

@@ -4,32 +4,41 @@
 #include "runtime/io/stream.h"
 
 #include <cstring>
+#include <new>
 
-LChunkReader::LChunkReader(CStream* stream) : m_stream(stream), m_size(stream ? stream->GetSize() : 0) {
-    if (m_size < 0) m_size = 0;
+LChunkReader::LChunkReader(CStream* stream) {
+    const int32_t size = stream ? stream->GetSize() : 0;
+    if (size <= 0 || stream->Seek(0, 0) != 0) return;
+    try {
+        m_owned.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    int32_t got = 0;
+    stream->ReadCounted(m_owned.data(), size, &got);
+    m_data = m_owned.data();
+    m_size = got > 0 ? got : 0;
 }
 
-int32_t LChunkReader::Tell() const { return m_stream ? m_stream->Tell() : 0; }
+LChunkReader::LChunkReader(const uint8_t* data, int32_t size) : m_data(data), m_size(data && size > 0 ? size : 0) {}
 
-int64_t LChunkReader::Left(int64_t end) const {
-    const int64_t stop = end < m_size ? end : m_size;
-    const int64_t left = stop - Tell();
-    return left > 0 ? left : 0;
+const uint8_t* LChunkReader::TakePastEnd() {
+    m_at = m_size;
+    m_status = kIoEndOfData;
+    return nullptr;
 }
 
 void LChunkReader::Seek(int64_t position) {
-    if (!m_stream) return;
     if (position > m_size) position = m_size;
     if (position < 0) position = 0;
-    m_stream->Seek(int32_t(position), 0);
+    m_at = int32_t(position);
 }
 
 LChunkHeader LChunkReader::ReadChunkHeader() {
     LChunkHeader header;
     header.start = Tell();
     if (Left(m_size) < 8) {
-        m_status = kIoEndOfData;
-        Seek(m_size);
+        TakePastEnd();
         return header;
     }
     header.tag = ReadU32();
@@ -48,33 +57,14 @@ bool LChunkReader::NextChunkIs(uint32_t tag, int64_t end, LChunkHeader* header) 
     return false;
 }
 
-uint8_t LChunkReader::ReadU8() {
-    uint8_t value = 0;
-    m_status = m_stream ? m_stream->ReadByte(&value) : kIoEndOfData;
-    return m_status == kIoOk ? value : 0;
-}
+void LChunkReader::ReadVec3(float* xyz) { ReadF32s(xyz, 3); }
 
-uint16_t LChunkReader::ReadU16() {
-    uint16_t value = 0;
-    m_status = m_stream ? m_stream->ReadU16(&value) : kIoEndOfData;
-    return m_status == kIoOk ? value : 0;
-}
-
-uint32_t LChunkReader::ReadU32() {
-    uint32_t value = 0;
-    m_status = m_stream ? m_stream->ReadU32(&value) : kIoEndOfData;
-    return m_status == kIoOk ? value : 0;
-}
-
-float LChunkReader::ReadF32() {
-    const uint32_t bits = ReadU32();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void LChunkReader::ReadVec3(float* xyz) {
-    for (int i = 0; i < 3; ++i) xyz[i] = ReadF32();
+void LChunkReader::ReadF32s(float* values, int32_t count) {
+    const uint8_t* at = count > 0 ? Take(4 * count) : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t bits = at ? U32At(at + 4 * i) : 0;
+        std::memcpy(&values[i], &bits, sizeof bits);
+    }
 }
 
 void LChunkReader::ReadString(char* buffer, size_t size) {
@@ -83,7 +73,7 @@ void LChunkReader::ReadString(char* buffer, size_t size) {
     if (size >= 1) {
         kept = n < size - 1 ? n : size - 1;
         if (int64_t(kept) > Left(m_size)) kept = size_t(Left(m_size));
-        if (kept > 0 && m_stream) m_status = m_stream->Read(buffer, int32_t(kept));
+        if (kept > 0) std::memcpy(buffer, Take(int32_t(kept)), kept);
         buffer[kept] = 0;
     }
     if (n > kept) Seek(int64_t(Tell()) + (n - kept));

@@ -1,14 +1,18 @@
 #pragma once
 // LChunkReader: reads the tagged chunks that LChunkStream writes
-// (engine3d/chunk_stream.h describes the encodings) from any CStream.
+// (engine3d/chunk_stream.h describes the encodings) from bytes in memory:
+// a block it is given, or the whole of a CStream read at once, so a value
+// costs no call through the stream.
 //
 // Reads never report upward: a read past the end of the data leaves the
-// value 0 (a header read there gives tag 0, which ends every tag loop).
-// Every position is checked against the data: SkipChunk lands after the
-// chunk, or at the end of the data when the chunk claims more, so a walk
-// over chunks always moves forward and always ends.
+// value 0 and the position at the end (a header read there gives tag 0,
+// which ends every tag loop). Every position is checked against the data:
+// SkipChunk lands after the chunk, or at the end of the data when the chunk
+// claims more, so a walk over chunks always moves forward and always ends.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 class CStream;
 
@@ -24,8 +28,13 @@ class LChunkReader {
 public:
     enum { kAnimNameSize = 16 };
 
-    // Reads `stream` (not owned).
+    // Reads the whole of `stream` (not kept) from its start, and starts
+    // there; what cannot be read or held leaves the data shorter.
     explicit LChunkReader(CStream* stream);
+    // Reads `size` bytes at `data` (not owned; they must outlive the reader).
+    LChunkReader(const uint8_t* data, int32_t size);
+    LChunkReader(const LChunkReader&) = delete;
+    LChunkReader& operator=(const LChunkReader&) = delete;
 
     LChunkHeader ReadChunkHeader();
     // To the end of the chunk (clamped to the end of the data), whatever was
@@ -35,31 +44,76 @@ public:
     // where it was and false answered.
     bool NextChunkIs(uint32_t tag, int64_t end, LChunkHeader* header);
 
-    uint8_t ReadU8();
-    uint16_t ReadU16();
-    uint32_t ReadU32();
-    float ReadF32();
+    uint8_t ReadU8() {
+        const uint8_t* at = Take(1);
+        return at ? at[0] : 0;
+    }
+    uint16_t ReadU16() {
+        const uint8_t* at = Take(2);
+        return at ? uint16_t(at[0] | at[1] << 8) : 0;
+    }
+    uint32_t ReadU32() {
+        const uint8_t* at = Take(4);
+        return at ? U32At(at) : 0;
+    }
+    float ReadF32() {
+        const uint32_t bits = ReadU32();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     void ReadVec3(float* xyz);
+    // The next `count` bytes where they lie (null, the position then at the
+    // end, when fewer are left): a run of records read in one piece.
+    const uint8_t* ReadSpan(int32_t count) { return count >= 0 ? Take(count) : nullptr; }
+    // The f32 stored at `at` (a byte of a span).
+    static float F32At(const uint8_t* at) {
+        const uint32_t bits = U32At(at);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    // `count` f32 values in one piece (all 0 when fewer are left).
+    void ReadF32s(float* values, int32_t count);
     // The u16 length n, then min(n, size - 1) characters terminated (none
     // for a size below 1); the rest of the n is skipped.
     void ReadString(char* buffer, size_t size);
     // Skips a string without keeping it.
     void SkipString();
 
-    int32_t Tell() const;
+    int32_t Tell() const { return m_at; }
     // Back to a position read before (a header read one too far).
     void SeekTo(int32_t position) { Seek(position); }
     int32_t Size() const { return m_size; }
     // Bytes from the current position to `end` (0 when past it).
-    int64_t Left(int64_t end) const;
-    // The status of the last stream operation (0 success).
+    int64_t Left(int64_t end) const {
+        const int64_t stop = end < m_size ? end : m_size;
+        return stop > m_at ? stop - m_at : 0;
+    }
+    // 0 when the last read had its bytes, else kIoEndOfData.
     uint32_t GetStatus() const { return m_status; }
 
 private:
     void Seek(int64_t position);
+    // The next `count` bytes, or null (the position then at the end).
+    const uint8_t* Take(int32_t count) {
+        if (m_size - m_at >= count) {
+            const uint8_t* at = m_data + m_at;
+            m_at += count;
+            m_status = 0;
+            return at;
+        }
+        return TakePastEnd();
+    }
+    const uint8_t* TakePastEnd();
+    static uint32_t U32At(const uint8_t* at) {
+        return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    }
 
-    CStream* m_stream;
-    int32_t m_size;
+    std::vector<uint8_t> m_owned;  // a stream's bytes
+    const uint8_t* m_data = nullptr;
+    int32_t m_size = 0;
+    int32_t m_at = 0;
     uint32_t m_status = 0;
 };
 

@@ -62,10 +62,14 @@ uint32_t LoadFlagOf(uint32_t tag) {
 
 }  // namespace
 
+// Only the header is read, so a large file is identified as cheaply as a
+// small one.
 int32_t IsRuvFile(CStream* stream) {
-    if (stream == nullptr) return 0;
-    stream->Seek(0, 0);
-    LChunkReader reader(stream);
+    if (stream == nullptr || stream->Seek(0, 0) != 0) return 0;
+    uint8_t head[12];
+    int32_t got = 0;
+    stream->ReadCounted(head, sizeof head, &got);
+    LChunkReader reader(head, got);
     if (reader.ReadChunkHeader().tag != kHeaderTag) return 0;
     const uint32_t version = reader.ReadU32();
     return reader.GetStatus() == kIoOk && version <= LRuvFile::kVersion ? 1 : 0;
@@ -73,7 +77,6 @@ int32_t IsRuvFile(CStream* stream) {
 
 bool LRuvFile::Begin(CStream* stream, L3DWorld* world, LChunkReader& reader) {
     if (stream == nullptr || world == nullptr) return false;
-    stream->Seek(0, 0);
     m_reader = &reader;
     m_world = world;
     m_mirrors.clear();

@@ -181,10 +181,13 @@ void LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
         if (points == nullptr) return;
         int64_t count = r.ReadU16();
         if (count > r.Left(end) / kPointBytes) count = r.Left(end) / kPointBytes;
+        // The base's points are read in one piece and the array grown once.
+        const uint8_t* data = r.ReadSpan(int32_t(count * kPointBytes));
+        points->Reserve(points->GetCount() + int32_t(count));
         points->DisableSharing();
         for (int64_t i = 0; i < count; ++i) {
             float p[8];
-            for (float& value : p) value = r.ReadF32();
+            for (int32_t v = 0; v < 8; ++v) p[v] = LChunkReader::F32At(data + i * kPointBytes + 4 * v);
             L3DPoint* point = points->AddPoint(p[0], p[1], p[2], p[3], p[4], -1);
             if (point == nullptr) break;
             std::memcpy(point->normal, &p[5], sizeof(float) * 3);

@@ -93,6 +93,13 @@ uint32_t CBufferedFileStream::Write(const void* buffer, int32_t count) {
     return kIoOk;
 }
 
+uint32_t CBufferedFileStream::WriteDirect(const void* buffer, int32_t count) {
+    if (count == 0) return kIoOk;
+    if (count < 0 || !buffer) return kIoGeneralFailure;
+    const uint32_t status = Flush();
+    return status != kIoOk ? status : WriteToFile(buffer, count);
+}
+
 uint32_t CBufferedFileStream::Flush() {
     if (!m_buffering || m_buffered == 0) return kIoOk;
     uint32_t status = WriteToFile(m_buffer, m_buffered);

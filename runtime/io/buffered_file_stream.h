@@ -17,6 +17,10 @@ public:
     uint32_t Create(const char* name, int32_t size);
 
     uint32_t Write(const void* buffer, int32_t count) override;
+    // Writes the buffered bytes, then these straight to the file in one
+    // call: a large run gathered elsewhere is not copied through the buffer
+    // in buffer-sized pieces. A failed flush writes nothing more.
+    uint32_t WriteDirect(const void* buffer, int32_t count);
     // Writes the buffered bytes; on failure they stay buffered.
     uint32_t Flush() override;
     int32_t GetSize() override;

@@ -392,6 +392,30 @@ TEST(Streams, BufferedFileOverwritesWithoutMoving) {
     EXPECT_EQ(ReadWholeFile(name), expect);
 }
 
+// A direct write lands after what was buffered, in one piece, and leaves
+// the stream where an ordinary write would: later writes, overwrites and
+// seeks see the same file.
+TEST(Streams, BufferedFileDirectWriteFollowsTheBufferedBytes) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    std::string name = dir.File("out.bin");
+    CBufferedFileStream s;
+    ASSERT_EQ(s.Create(name.c_str(), 64), kIoOk);
+    std::vector<uint8_t> expect = PatternBytes(300);
+    ASSERT_EQ(s.Write(expect.data(), 10), kIoOk);
+    ASSERT_EQ(s.WriteDirect(expect.data() + 10, 200), kIoOk);
+    EXPECT_EQ(ReadWholeFile(name).size(), 210u);  // nothing left buffered
+    EXPECT_EQ(s.Tell(), 210);
+    ASSERT_EQ(s.Write(expect.data() + 210, 90), kIoOk);
+    EXPECT_EQ(s.Overwrite(5, "ab", 2), kIoOk);
+    EXPECT_EQ(s.WriteDirect(nullptr, 1), kIoGeneralFailure);
+    EXPECT_EQ(s.Tell(), 300);
+    ASSERT_EQ(s.Flush(), kIoOk);
+    expect[5] = 'a';
+    expect[6] = 'b';
+    EXPECT_EQ(ReadWholeFile(name), expect);
+}
+
 TEST(Streams, BufferedFileWithoutBufferWritesDirectly) {
     TestFolder dir;
     ASSERT_TRUE(dir.Ok());

@@ -100,6 +100,70 @@ TEST(ChunkStream, FileLengthsPatchedInTheBufferOrTheFile) {
     EXPECT_EQ(ReadWholeFile(path), Bytes(memory));
 }
 
+// A file gathers its bytes in blocks of kBlockSize: lengths and counts are
+// patched in the block or, once it was written, in the file; a header
+// meets the block's end; a run larger than a block goes straight through.
+// The file holds the bytes the same writes give in memory, where every
+// patch seeks back.
+TEST(ChunkStream, FileBlocksHoldTheBytesOfTheStream) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    constexpr int32_t kBlock = LChunkStream::kBlockSize;
+    // Answers the positions the writer answered, for both to match.
+    const auto write = [](LChunkStream& chunks) {
+        std::vector<int32_t> at;
+        const int32_t outer = chunks.BeginChunk(ChunkTag("OUTR"));
+        const int32_t count = chunks.Tell();
+        chunks.WriteU16(0);
+        // Points up to a header whose tag fills the first block.
+        const int32_t mesh = chunks.BeginChunk(ChunkTag("MESH"));
+        const float point[8] = {1.5f, -2, 3, 0.25f, 0.75f, 0, 1, 0};
+        while (chunks.Tell() + 32 <= kBlock - 6) chunks.WritePoint(point);
+        const std::string pad(size_t(kBlock - 6 - chunks.Tell()), 'p');
+        chunks.WriteBytes(pad.data(), int32_t(pad.size()));
+        const int32_t across = chunks.BeginChunk(ChunkTag("ACRS"));
+        at.push_back(across);
+        chunks.WriteU32(9);
+        at.push_back(chunks.EndChunk(across));
+        at.push_back(chunks.EndChunk(mesh));
+        // A run larger than a block, inside a chunk begun in the block.
+        const int32_t big = chunks.BeginChunk(ChunkTag("BIGG"));
+        std::string run(size_t(kBlock + kBlock / 2), '\0');
+        for (size_t i = 0; i < run.size(); ++i) run[i] = char(i * 7 + i / 4096);
+        chunks.WriteBytes(run.data(), int32_t(run.size()));
+        const int32_t inner = chunks.BeginChunk(ChunkTag("INNR"));
+        chunks.WriteString("after the run");
+        at.push_back(chunks.EndChunk(inner));
+        at.push_back(chunks.EndChunk(big));
+        const int32_t late = chunks.Tell();
+        chunks.WriteU16(0);
+        chunks.WriteU8(0x5A);
+        chunks.PatchU16(late, 0xBEEF);
+        chunks.PatchU16(count, 0x1234);
+        at.push_back(chunks.EndChunk(outer));
+        return at;
+    };
+    CBufferStream memory;
+    LChunkStream inMemory(&memory);
+    const std::vector<int32_t> expected = write(inMemory);
+    ASSERT_EQ(inMemory.GetStatus(), kIoOk);
+    const std::string path = folder.File("blocks.bin");
+    LChunkStream file(path.c_str(), LChunkStream::kFileBufferSize);
+    EXPECT_EQ(write(file), expected);
+    EXPECT_EQ(expected[0], kBlock - 6);
+    EXPECT_GT(expected.back(), 2 * kBlock);
+    EXPECT_EQ(file.Close(), kIoOk);
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    EXPECT_TRUE(bytes == Bytes(memory)) << "file " << bytes.size() << " bytes, memory " << memory.GetSize();
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24, uint32_t(bytes.size() - 8));
+    EXPECT_EQ(bytes[8] | bytes[9] << 8, 0x1234);
+    // A patch outside what was written is refused and kept as the status.
+    LChunkStream bad(&memory);
+    bad.PatchU16(memory.GetSize() - 1, 1);
+    EXPECT_NE(bad.GetStatus(), kIoOk);
+}
+
 TEST(ChunkReader, ReadsWhatTheWriterWrote) {
     Reading r(ReadWholeFile(RuvGoldenPath("chunks.bin")));
     const LChunkHeader outer = r.reader.ReadChunkHeader();

@@ -7,6 +7,7 @@
 #include "engine3d/material.h"
 #include "engine3d/object.h"
 #include "engine3d/octree.h"
+#include "engine3d/point.h"
 #include "engine3d/polygon.h"
 #include "engine3d/primitive_builders.h"
 #include "engine3d/sound_objects.h"
@@ -17,6 +18,7 @@
 #include "scenefiles/chunk_reader.h"
 #include "scenefiles/ruk_file.h"
 #include "scenefiles/ruv_file.h"
+#include "scenefiles/scene_building.h"
 #include "scenefiles/scene_identify.h"
 #include "tests/scenefiles/ruk_scene.h"
 #include "tests/support/test_files.h"
@@ -381,6 +383,67 @@ TEST(RuvFile, PolygonWithoutRecordIsNotCounted) {
     DescribeObject(one, after, 0);
     DescribeObject(two, after2, 0);
     EXPECT_EQ(two.text, one.text);
+}
+
+// A strip of triangles over two rows of `columns` points, built as the
+// readers build a mesh (the primitive builders search each corner).
+L3DObject* BuildStrip(L3DWorld* world, const char* name, int32_t columns) {
+    auto* strip = new L3DObject(name, world, nullptr);
+    LBasePoint* points = strip->GetPoints();
+    points->DisableSharing();
+    for (int32_t c = 0; c < columns; ++c)
+        for (int32_t r = 0; r < 2; ++r) points->AddPoint(float(c), float(r), 0.5f, float(c) / float(columns), float(r));
+    points->EnableSharing();
+    for (int32_t t = 0; t < 2 * (columns - 1); ++t) {
+        const int32_t a = 2 * (t / 2), corners[3] = {a, t % 2 ? a + 3 : a + 1, t % 2 ? a + 2 : a + 3};
+        LPolygon* polygon = world->CreatePolygon(strip, 4, nullptr);
+        for (int32_t corner : corners) AppendCorner(polygon, points, corner);
+        polygon->RecomputeRadius();
+        polygon->SetMaterial(world->GetDefaultMaterial());
+        strip->AppendNewPolygon(polygon);
+        polygon->ComputePlanes(0);
+    }
+    strip->RefreshBox(1);
+    world->AddObject(strip);
+    return strip;
+}
+
+// A mesh whose points alone fill more than the writer's block, between two
+// small objects: the counts match the records, every length holds, and the
+// three load back as they were.
+TEST(RuvFile, MeshLargerThanTheWritersBlockRoundTrips) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    BuildStrip(&a.world, "Before", 5);
+    L3DObject* large = BuildStrip(&a.world, "Large", 17000);
+    BuildStrip(&a.world, "After", 3);
+    ASSERT_GT(int64_t(large->GetPoints()->GetCount()) * 32, LChunkStream::kBlockSize);
+    const std::string file = folder.File("large.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    const std::vector<uint8_t> bytes = ReadWholeFile(file);
+    ASSERT_GT(bytes.size(), size_t(LChunkStream::kBlockSize) + 8);
+    EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24, uint32_t(bytes.size() - 8));
+    EXPECT_TRUE(MeshCountsMatchRecords(file));
+    const ClusterCounts counts = CountClusterRecords(file);
+    EXPECT_EQ(counts.declared, 3u);
+    EXPECT_EQ(counts.found, 3u);
+    FileWorld b;
+    ASSERT_EQ(b.Load(file), 1);
+    EXPECT_EQ(Describe(b.g.world), Describe(a.world));
+    // The last triangle's corners, written past the first block, by their
+    // positions.
+    L3DObject* loaded = SourceNamed(b.g.world, "Large");
+    ASSERT_NE(loaded, nullptr);
+    auto* last = static_cast<LPolygon*>(loaded->GetPolygonList()->GetTail()->value);
+    ASSERT_EQ(last->count, 3);
+    const float expected[3][2] = {{16998, 0}, {16999, 1}, {16999, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(last->points[i]->local[0], expected[i][0]) << i;
+        EXPECT_EQ(last->points[i]->local[1], expected[i][1]) << i;
+    }
 }
 
 TEST(RuvFile, SaveReportsAFileThatCannotBeMade) {
