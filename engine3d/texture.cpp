@@ -37,40 +37,12 @@ int64_t PowerOfTwoAtLeast(int64_t v) {
 
 int64_t Clamp(int64_t v, int64_t low, int64_t high) { return v < low ? low : (v > high ? high : v); }
 
-// The 16.16 step of one axis, rounded up so that the last source pixel still
-// reaches the last destination pixel (a truncated step leaves it unwritten).
-uint32_t StepOf(int32_t dest, int32_t source) {
-    return uint32_t(((uint64_t(dest) << 16) + uint64_t(source) - 1) / uint64_t(source));
+void ClearRowPadding(uint8_t* pixels, int64_t rowBytes, int64_t pitch, int64_t rows) {
+    if (rowBytes >= pitch) return;
+    for (int64_t y = 0; y < rows; ++y) std::memset(pixels + y * pitch + rowBytes, 0, size_t(pitch - rowBytes));
 }
 
 }  // namespace
-
-// Per axis the accumulator grows by the step for every source pixel (row);
-// each time it reaches 65536 a destination pixel (row) is emitted from the
-// current source pixel and 65536 taken off, so shrinking drops and enlarging
-// repeats source pixels.
-void BuildScaledImage(uint8_t* dest, int32_t destWidth, int32_t destHeight, int32_t destPitch, const uint8_t* source,
-                      int32_t sourceWidth, int32_t sourceHeight, int32_t sourcePitch, int32_t bitsPerPixel) {
-    const int32_t bytes = BytesPerPixel(bitsPerPixel);
-    if (destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0 || !bytes || !dest || !source) return;
-    const uint32_t stepX = StepOf(destWidth, sourceWidth), stepY = StepOf(destHeight, sourceHeight);
-    uint64_t accY = 0;
-    int32_t dy = 0;
-    for (int32_t sy = 0; sy < sourceHeight && dy < destHeight; ++sy) {
-        accY += stepY;
-        if (accY < 65536) continue;
-        uint8_t* first = dest + int64_t(dy) * destPitch;
-        const uint8_t* row = source + int64_t(sy) * sourcePitch;
-        uint64_t accX = 0;
-        int32_t dx = 0;
-        for (int32_t sx = 0; sx < sourceWidth && dx < destWidth; ++sx) {
-            for (accX += stepX; accX >= 65536 && dx < destWidth; accX -= 65536, ++dx)
-                std::memcpy(first + int64_t(dx) * bytes, row + int64_t(sx) * bytes, size_t(bytes));
-        }
-        for (accY -= 65536, ++dy; accY >= 65536 && dy < destHeight; accY -= 65536, ++dy)
-            std::memcpy(dest + int64_t(dy) * destPitch, first, size_t(destWidth) * size_t(bytes));
-    }
-}
 
 LTexture::LTexture(L3DWorld* world, const char* name, LCLBKObject* callback)
     : LManageCLBKObject(callback), m_id(world ? world->GetTextureList().GetCount() + 1 : 1), m_world(world) {
@@ -97,18 +69,27 @@ int32_t LTexture::CheckColourDepth() {
 
 int32_t LTexture::SetPixels(uint8_t* pixels, int32_t pitch, uint8_t* mask, int32_t maskPitch, int32_t width,
                             int32_t height, int32_t owns, int32_t bitsPerPixel, const PaletteEntry* /*palette*/) {
+    // The stored buffer is set aside rather than freed: a refreshed image of
+    // the same size is resampled into it again.
+    if (m_ownsPixels && m_pixels && m_pixels != pixels) {
+        m_spare = m_pixels;
+        m_spareBytes = int64_t(m_pitch) * m_height;
+        m_pixels = nullptr;
+    }
     FreeBuffers();
     const int32_t bytes = BytesPerPixel(bitsPerPixel);
+    const int64_t rowBytes = pitch < 0 ? -int64_t(pitch) : int64_t(pitch);
     // The source must hold its rows: a pitch short of the width would make
     // the resampler read past the buffer.
-    const bool valid = pixels && bytes && width > 0 && height > 0 && int64_t(pitch) >= int64_t(width) * bytes &&
-                       int64_t(pitch) * height <= kMaxBufferBytes && (!mask || maskPitch >= width) &&
+    const bool valid = pixels && bytes && width > 0 && height > 0 && rowBytes >= int64_t(width) * bytes &&
+                       rowBytes * height <= kMaxBufferBytes && (!mask || maskPitch >= width) &&
                        int64_t(maskPitch) * height <= kMaxBufferBytes;
     m_pixels = pixels;
     m_mask = mask;
-    m_ownsPixels = owns;
+    m_ownsPixels = pitch < 0 ? 0 : owns;
     if (!valid) {
         FreeBuffers();
+        FreeAndNull(&m_spare);
         m_pitch = m_width = m_height = m_sourcePitch = m_sourceWidth = m_sourceHeight = 0;
         return kNoPixels;
     }
@@ -118,12 +99,23 @@ int32_t LTexture::SetPixels(uint8_t* pixels, int32_t pitch, uint8_t* mask, int32
     m_width = pitch / bytes;
     m_height = m_sourceHeight = height;
     m_sourceWidth = width;
-    if (FitToDevice(nullptr) != 0) {
+    const int32_t fitted = FitToDevice(nullptr);
+    FreeAndNull(&m_spare);
+    if (fitted != 0) {
         FreeBuffers();
         m_pitch = m_width = m_height = m_sourcePitch = m_sourceWidth = m_sourceHeight = 0;
         return kNoPixels;
     }
     return 0;
+}
+
+bool LTexture::ResamplesOnStore(int32_t width, int32_t height, int32_t pitch, int32_t bitsPerPixel) {
+    const int32_t bytes = BytesPerPixel(bitsPerPixel);
+    if (!bytes || width <= 0 || height <= 0) return false;
+    // The rule of FitToDevice without a device: kept only when the stored
+    // image is exactly the source image.
+    const int64_t rowWidth = pitch / bytes;
+    return PowerOfTwoAtLeast(width) != width || PowerOfTwoAtLeast(height) != height || rowWidth != width;
 }
 
 int32_t LTexture::FitToDevice(const LDeviceImage* device) {
@@ -140,7 +132,16 @@ int32_t LTexture::FitToDevice(const LDeviceImage* device) {
     if (pitch < 0 || pitch * h > kMaxBufferBytes || (m_mask && w * h > kMaxBufferBytes)) return kNoPixels;
     uint8_t* pixels = nullptr;
     uint8_t* mask = nullptr;
-    if (!CallocRetry(size_t(pitch * h), &pixels)) return kNoPixels;
+    if (!device && m_spare && m_spareBytes == pitch * h) {
+        // Without a device the stored size is at most twice the source's, so
+        // the resample writes every texel; only the row padding is cleared,
+        // as in a new buffer.
+        pixels = m_spare;
+        m_spare = nullptr;
+        ClearRowPadding(pixels, w * BytesPerPixel(m_bitsPerPixel), pitch, h);
+    } else if (!CallocRetry(size_t(pitch * h), &pixels)) {
+        return kNoPixels;
+    }
     if (m_mask && !CallocRetry(size_t(w * h), &mask)) {
         FreeAndNull(&pixels);
         return kNoPixels;

@@ -62,6 +62,10 @@ public:
     // maskPitch x height mask bytes) and fits them to the device (no device).
     // 0 on success; 2 when the geometry is invalid or a buffer cannot be made:
     // the texture then holds no pixels and the given owned buffers are freed.
+    // A resample to the geometry already stored refills the stored buffer.
+    // A negative pitch reads rows upwards in memory from `pixels` (the top
+    // row of a bottom-up picture): such a buffer is never owned (owns is
+    // taken as 0) and always stored resampled.
     virtual int32_t SetPixels(uint8_t* pixels, int32_t pitch, uint8_t* mask, int32_t maskPitch, int32_t width,
                               int32_t height, int32_t owns, int32_t bitsPerPixel, const PaletteEntry* palette);
     virtual uint8_t* GetMask() const { return m_mask; }
@@ -72,6 +76,10 @@ public:
     // when it cannot be made.
     virtual int32_t BindCamera(L3DCamera* camera, int32_t width, int32_t height, int32_t bitsPerPixel);
 
+    // True when SetPixels stores a resampled copy of such an image, never
+    // the given buffer itself: the caller may then pass its own buffer
+    // (owns 0) and keep it.
+    static bool ResamplesOnStore(int32_t width, int32_t height, int32_t pitch, int32_t bitsPerPixel);
     // Resamples to power-of-two sizes within the device's limits; 0, or 2
     // when the new buffers cannot be made (the old ones are then kept).
     int32_t FitToDevice(const LDeviceImage* device);
@@ -138,6 +146,10 @@ private:
     uint32_t m_transparentColour = 0;
     uint8_t* m_pixels = nullptr;
     uint8_t* m_mask = nullptr;
+    // The previous stored buffer while SetPixels runs, for FitToDevice to
+    // fill again when the new geometry needs the same bytes.
+    uint8_t* m_spare = nullptr;
+    int64_t m_spareBytes = 0;
     int32_t m_maskPitch = 0;
     int32_t m_id;
     int32_t m_pitch = 0, m_width = 0, m_height = 0;

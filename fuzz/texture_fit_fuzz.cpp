@@ -2,7 +2,9 @@
 // width, height, pitch, depth, a mask switch and device limits. The pixel
 // buffer is exactly pitch x height bytes (the mask width x height), so any
 // read past a row or the image is caught; the stored image must be a power
-// of two within the bound, with a pitch that holds its rows.
+// of two within the bound, with a pitch that holds its rows. A second image
+// of the same geometry, read bottom-up, refills the stored buffer and must
+// leave the same bytes as a fresh texture given that image.
 #include "engine3d/texture.h"
 
 #include <cstdint>
@@ -23,6 +25,27 @@ int32_t Take(const uint8_t*& data, size_t& size, int32_t range) {
     uint32_t v = 0;
     for (int i = 0; i < 2 && size; ++i, ++data, --size) v = v << 8 | *data;
     return int32_t(v % uint32_t(range));
+}
+
+// The image's rows reversed in a buffer of the caller's, read from its last
+// row upwards: once into the texture that holds the first image, once into a
+// new texture.
+void RefillMatchesFreshStore(LTexture& texture, int32_t pitch, int32_t width, int32_t height, int32_t depth) {
+    const size_t bytes = size_t(pitch) * size_t(height);
+    uint8_t* image = static_cast<uint8_t*>(std::malloc(bytes));
+    for (size_t i = 0; i < bytes; ++i) image[i] = uint8_t(i * 7 + 3);
+    uint8_t* top = image + bytes - size_t(pitch);
+    LTexture fresh(nullptr, "fresh", nullptr);
+    const int32_t a = texture.SetPixels(top, -pitch, nullptr, 0, width, height, 0, depth, nullptr);
+    const int32_t b = fresh.SetPixels(top, -pitch, nullptr, 0, width, height, 0, depth, nullptr);
+    if (a != b) std::abort();
+    if (a == 0) {
+        if (texture.GetPixels() == top || fresh.GetPixels() == top) std::abort();  // never kept: not owned
+        if (texture.GetPitch() != fresh.GetPitch() || texture.GetHeight() != fresh.GetHeight()) std::abort();
+        if (std::memcmp(texture.GetPixels(), fresh.GetPixels(), size_t(fresh.GetPitch()) * size_t(fresh.GetHeight())))
+            std::abort();
+    }
+    std::free(image);
 }
 
 }  // namespace
@@ -56,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (texture.GetMask())
             for (int64_t i = 0; i < int64_t(w) * h; ++i) sum += texture.GetMask()[i];
         (void)sum;
+        if (!withDevice && !mask) RefillMatchesFreshStore(texture, pitch, width, height, depth);
     }
     return 0;
 }

@@ -34,14 +34,25 @@ const CSurface* MemoryPrototype(int32_t depth) {
 }
 
 // The locked picture's rows, top first, into a new owned buffer handed to
-// the texture with the mask (owned too, or null).
+// the texture with the mask (owned too, or null). A texture that stores a
+// resampled copy anyway reads the rows straight from the picture, bottom-up
+// ones through a negative pitch.
 bool HandRowsToTexture(CSurface* picture, LTexture* texture, uint8_t* mask, const PaletteEntry* palette) {
     const int32_t width = picture->GetWidth();
     const int32_t height = picture->GetHeight();
     const int32_t depth = picture->GetDepth();
-    const uint8_t* top = picture->Lock();
+    uint8_t* top = picture->Lock();
     const CSurfaceImpl* impl = picture->GetImpl();
     const int32_t pitch = impl->pitch < 0 ? -impl->pitch : impl->pitch;
+    if (top != nullptr && mask == nullptr && LTexture::ResamplesOnStore(width, height, impl->rowStep, depth)) {
+        const int32_t result = texture->SetPixels(top, impl->rowStep, nullptr, 0, width, height, 0, depth, palette);
+        if (texture->GetPixels() != top) {
+            picture->Unlock();
+            return result == 0;
+        }
+        // Kept as given after all: copied below, so that the texture never
+        // holds the picture's memory.
+    }
     uint8_t* rows = nullptr;
     if (top == nullptr || pitch <= 0 || int64_t(pitch) * height > LTexture::kMaxBufferBytes ||
         !AllocRetry(size_t(pitch) * size_t(height), &rows)) {

@@ -175,3 +175,51 @@ TEST(Texture, BindCameraGeometryAndNames) {
     t.GetOffset(&u, &v);
     EXPECT_EQ(v, 0.5f);
 }
+
+TEST(Texture, ARefillStoresWhatAFreshTextureStores) {
+    // The second image lands in the first one's stored buffer when the stored
+    // geometry is the same, with the row padding cleared even where the first
+    // buffer was the caller's own (kept as given, padding 0xEE).
+    struct Case {
+        int32_t firstW, firstH, firstPitch, w, h, depth;
+        bool bottomUp, reused;
+    };
+    const Case cases[] = {
+        {640, 480, 1280, 640, 480, 16, true, true},  // a refreshed script surface
+        {600, 500, 2400, 640, 480, 32, false, true},
+        {2, 2, 8, 1, 2, 24, false, true},  // kept as given, padded rows
+        {3, 3, 4, 3, 3, 8, true, true},
+        {640, 480, 1280, 300, 300, 16, false, false},  // another geometry: a new buffer
+        {512, 512, 1024, 512, 512, 16, false, false},  // stored as given
+    };
+    for (const Case& c : cases) {
+        const int32_t bytes = BytesPerPixel(c.depth);
+        LTexture t(nullptr, "t", nullptr);
+        ASSERT_EQ(t.SetPixels(OwnedBuffer(size_t(c.firstPitch * c.firstH), 0xEE), c.firstPitch, nullptr, 0, c.firstW,
+                              c.firstH, 1, c.depth, nullptr),
+                  0);
+        const uint8_t* before = t.GetPixels();
+        // The second image as a top-down owned buffer, or bottom-up in a
+        // buffer of the test's own (never owned by a texture).
+        const int32_t pitch = c.w * bytes;
+        std::vector<uint8_t> image(size_t(pitch * c.h));
+        for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 13 + 1);
+        auto give = [&](LTexture& texture) {
+            if (c.bottomUp)
+                return texture.SetPixels(image.data() + size_t(pitch * (c.h - 1)), -pitch, nullptr, 0, c.w, c.h, 0,
+                                         c.depth, nullptr);
+            uint8_t* owned = OwnedBuffer(image.size());
+            std::memcpy(owned, image.data(), image.size());
+            return texture.SetPixels(owned, pitch, nullptr, 0, c.w, c.h, 1, c.depth, nullptr);
+        };
+        LTexture fresh(nullptr, "fresh", nullptr);
+        ASSERT_EQ(give(fresh), 0);
+        ASSERT_EQ(give(t), 0);
+        EXPECT_EQ(t.GetPixels() == before, c.reused) << c.w << "x" << c.h << "@" << c.depth;
+        EXPECT_NE(t.GetPixels(), image.data() + size_t(pitch * (c.h - 1)));  // the caller's rows never kept
+        ASSERT_EQ(t.GetPitch(), fresh.GetPitch());
+        ASSERT_EQ(t.GetHeight(), fresh.GetHeight());
+        EXPECT_EQ(std::memcmp(t.GetPixels(), fresh.GetPixels(), size_t(t.GetPitch() * t.GetHeight())), 0)
+            << c.w << "x" << c.h << "@" << c.depth;
+    }
+}

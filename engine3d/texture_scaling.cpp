@@ -1,0 +1,188 @@
+// Nearest-pixel resampling of texture images (declared in texture.h).
+//
+// Per axis an accumulator grows by a 16.16 step for every source pixel
+// (row); each time it reaches 65536 a destination pixel (row) is emitted from
+// the current source pixel and 65536 taken off, so shrinking drops and
+// enlarging repeats source pixels. The step is rounded up so that the last
+// source pixel still reaches the last destination pixel.
+//
+// The walk of an axis depends only on its two sizes, so the columns are
+// walked once into a table of source byte offsets (a stack block of them at
+// a time, so nothing can fail to allocate), and every row is made from the
+// table: copied when the widths are equal, else gathered a pixel at a time,
+// or, where the processor has a byte shuffle and every 16 destination bytes
+// come from 16 neighbouring source bytes (any enlargement), one load,
+// shuffle and store per 16 bytes. A destination row taken from the same
+// source row as the row above is copied whole.
+#include "engine3d/texture.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <tmmintrin.h>
+#define TW_SHUFFLED_ROWS 1
+#endif
+
+namespace {
+
+constexpr int32_t kColumnBlock = 2048;              // columns tabled at a time
+constexpr int32_t kShuffleBlocks = kColumnBlock / 4;  // 16-byte blocks of them
+
+// The walk of one axis, one destination index at a time.
+class AxisWalk {
+public:
+    AxisWalk(int32_t dest, int32_t source)
+        : m_step(uint32_t(((uint64_t(dest) << 16) + uint64_t(source) - 1) / uint64_t(source))),
+          m_acc(m_step),
+          m_dest(dest),
+          m_source(source) {}
+
+    // The source index of the next destination index; -1 once the walk has
+    // emitted all of them, or fewer when the step overflowed 32 bits for an
+    // extreme enlargement (the rest of the destination is then left alone).
+    int32_t Next() {
+        if (m_d >= m_dest) return -1;
+        while (m_acc < 65536) {
+            if (++m_s >= m_source) return -1;
+            m_acc += m_step;
+        }
+        m_acc -= 65536;
+        ++m_d;
+        return m_s;
+    }
+
+private:
+    uint32_t m_step;
+    uint64_t m_acc;
+    int32_t m_dest, m_source;
+    int32_t m_s = 0, m_d = 0;
+};
+
+// How the destination bytes of one block of columns come from a source row.
+struct ColumnTable {
+    enum Kind { kRepeatsOnly, kCopy, kGather, kShuffle } kind = kRepeatsOnly;
+    int32_t offsets[kColumnBlock];  // source byte offset of each column
+    int32_t count = 0;              // columns
+    int32_t bytes = 0;              // per pixel
+    int32_t blocks = 0;             // whole 16-byte blocks (kShuffle)
+    int32_t base[kShuffleBlocks];   // source byte each block loads from
+    uint8_t masks[kShuffleBlocks][16];
+};
+
+// The source byte of destination byte j of the block.
+inline int32_t SourceByte(const ColumnTable& t, int32_t j) { return t.offsets[j / t.bytes] + j % t.bytes; }
+
+// Fills the shuffle blocks; false when some 16 destination bytes span more
+// than 16 source bytes (shrinking) or the source row is under 16 bytes.
+bool TableShuffles(ColumnTable& t, int32_t sourceRowBytes) {
+    if (sourceRowBytes < 16) return false;
+    t.blocks = t.count * t.bytes / 16;
+    for (int32_t k = 0; k < t.blocks; ++k) {
+        int32_t low = SourceByte(t, 16 * k), high = low;
+        for (int32_t i = 1; i < 16; ++i) {
+            const int32_t b = SourceByte(t, 16 * k + i);
+            low = b < low ? b : low;
+            high = b > high ? b : high;
+        }
+        if (high - low > 15) return false;
+        // A load that would pass the row's end starts earlier instead.
+        const int32_t base = low + 16 > sourceRowBytes ? sourceRowBytes - 16 : low;
+        t.base[k] = base;
+        for (int32_t i = 0; i < 16; ++i) t.masks[k][i] = uint8_t(SourceByte(t, 16 * k + i) - base);
+    }
+    return true;
+}
+
+template <size_t kBytes>
+void GatherRow(uint8_t* dest, const uint8_t* row, const int32_t* offsets, int32_t count) {
+    for (int32_t x = 0; x < count; ++x) std::memcpy(dest + size_t(x) * kBytes, row + offsets[x], kBytes);
+}
+
+void GatherRow(uint8_t* dest, const uint8_t* row, const ColumnTable& t) {
+    switch (t.bytes) {
+    case 1: return GatherRow<1>(dest, row, t.offsets, t.count);
+    case 2: return GatherRow<2>(dest, row, t.offsets, t.count);
+    case 3: return GatherRow<3>(dest, row, t.offsets, t.count);
+    default: return GatherRow<4>(dest, row, t.offsets, t.count);
+    }
+}
+
+#if TW_SHUFFLED_ROWS
+__attribute__((target("ssse3"))) void ShuffleRow(uint8_t* dest, const uint8_t* row, const ColumnTable& t) {
+    for (int32_t k = 0; k < t.blocks; ++k) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + t.base[k]));
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.masks[k]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 16 * k), _mm_shuffle_epi8(in, mask));
+    }
+    for (int32_t j = 16 * t.blocks; j < t.count * t.bytes; ++j) dest[j] = row[SourceByte(t, j)];
+}
+
+bool HasByteShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#else
+void ShuffleRow(uint8_t* dest, const uint8_t* row, const ColumnTable& t) { GatherRow(dest, row, t); }
+bool HasByteShuffle() { return false; }
+#endif
+
+// The first `rowBytes` bytes of every destination row from `dest` on: made
+// from the source row through the table, or copied from the row above when
+// both rows come from one source row.
+void ScaleColumns(uint8_t* dest, int32_t destHeight, int32_t destPitch, const uint8_t* source, int32_t sourceHeight,
+                  int32_t sourcePitch, const ColumnTable& t, size_t rowBytes) {
+    AxisWalk rows(destHeight, sourceHeight);
+    int32_t previous = -1;
+    uint8_t* out = dest;
+    for (int32_t sy = rows.Next(); sy >= 0; sy = rows.Next(), out += destPitch) {
+        const uint8_t* row = source + int64_t(sy) * sourcePitch;
+        if (sy == previous)
+            std::memcpy(out, out - destPitch, rowBytes);
+        else if (t.kind == ColumnTable::kCopy)
+            std::memcpy(out, row + t.offsets[0], rowBytes);
+        else if (t.kind == ColumnTable::kShuffle)
+            ShuffleRow(out, row, t);
+        else if (t.kind == ColumnTable::kGather)
+            GatherRow(out, row, t);
+        previous = sy;
+    }
+}
+
+}  // namespace
+
+void BuildScaledImage(uint8_t* dest, int32_t destWidth, int32_t destHeight, int32_t destPitch, const uint8_t* source,
+                      int32_t sourceWidth, int32_t sourceHeight, int32_t sourcePitch, int32_t bitsPerPixel) {
+    const int32_t bytes = BytesPerPixel(bitsPerPixel);
+    if (destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0 || !bytes || !dest || !source) return;
+    // Offsets are int32: a source row wider than that cannot be addressed
+    // with an int32 pitch either.
+    if (int64_t(sourceWidth) * bytes > INT32_MAX) return;
+    const int32_t sourceRowBytes = sourceWidth * bytes;
+    ColumnTable t;
+    t.bytes = bytes;
+    AxisWalk columns(destWidth, sourceWidth);
+    int32_t done = 0;
+    do {
+        t.count = 0;
+        for (int32_t sx; t.count < kColumnBlock && (sx = columns.Next()) >= 0; ++t.count)
+            t.offsets[t.count] = sx * bytes;
+        if (t.count == 0) break;
+        if (destWidth == sourceWidth)
+            t.kind = ColumnTable::kCopy;  // the walk keeps every column in order
+        else if (HasByteShuffle() && TableShuffles(t, sourceRowBytes))
+            t.kind = ColumnTable::kShuffle;
+        else
+            t.kind = ColumnTable::kGather;
+        ScaleColumns(dest + int64_t(done) * bytes, destHeight, destPitch, source, sourceHeight, sourcePitch, t,
+                     size_t(t.count) * size_t(bytes));
+        done += t.count;
+    } while (t.count == kColumnBlock);
+    // Columns the walk never reached still follow the row above in repeated
+    // rows, as whole-row copies always did.
+    if (done < destWidth) {
+        t.kind = ColumnTable::kRepeatsOnly;
+        ScaleColumns(dest + int64_t(done) * bytes, destHeight, destPitch, source, sourceHeight, sourcePitch, t,
+                     size_t(destWidth - done) * size_t(bytes));
+    }
+}
