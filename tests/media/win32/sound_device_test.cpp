@@ -234,4 +234,9 @@ TEST(SoundCapture, LevelsPitchPauseAndPositions) {
         PlayToTheEnd(s);
         delete s;
     }
+    // A sound counts as played once the buffer's play position passed its
+    // end; the device still holds its last periods then. Keep the device
+    // while they reach the capture, or the last sound's tail is lost when the
+    // process ends.
+    Sleep(500);
 }
