@@ -7,6 +7,7 @@
 #include "engine3d/texture_list.h"
 #include "engine3d/world.h"
 #include "render/driver.h"
+#include "render/opengl/edge_clamp.h"
 #include "render/opengl/gl_enums.h"
 #include "render/opengl/gl_loader.h"
 #include "render/opengl/opengl_polygon.h"
@@ -154,6 +155,8 @@ int32_t LRenderAPI_OpenGL::Init() {
         }
     }
     if (world->glContext) {
+        edgeClamp = OffersEdgeClamp(reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                                    reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
         Project();
         glDisable(GL_CULL_FACE);
         ApplyDepthTest();

@@ -106,6 +106,9 @@ public:
     int32_t wantedMinFilter = 0, wantedMagFilter = 0;
     // Set by a polygon for its next SetTextureState: its texels clamped.
     bool polygonClamp = false;
+    // The context clamps at the edge texels (GL_CLAMP_TO_EDGE), so clamped
+    // reading holds under a linear filter too.
+    bool edgeClamp = false;
 
 private:
     void Project();

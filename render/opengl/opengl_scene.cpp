@@ -66,7 +66,7 @@ void LRenderAPI_OpenGL::BindTexture(LTexture* texture, bool clamp) {
     glBindTexture(GL_TEXTURE_2D, named ? gl->glName : 0);
     if (!named) return;
     if (gl->clamped != clamp) {
-        const GLint wrap = GLint(clamp ? GL_CLAMP : GL_REPEAT);
+        const GLint wrap = GLint(!clamp ? GL_REPEAT : edgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         gl->clamped = clamp;
@@ -169,10 +169,10 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
     glShadeModel(gouraud ? GL_SMOOTH : GL_FLAT);
     // Textured triangles are read clamped at the texture's edges where the
     // engine reads their polygon so: those first, then the wrapped ones.
-    // Only with nearest texels: a linear filter would blend GL_CLAMP's
-    // border colour into the edge texels.
+    // Only with nearest texels or edge clamping: a linear filter would blend
+    // GL_CLAMP's border colour into the edge texels.
     const bool textured = layer >= 0 && texture;
-    const bool clamping = textured && wantedMagFilter == GLint(GL_NEAREST);
+    const bool clamping = textured && (edgeClamp || wantedMagFilter == GLint(GL_NEAREST));
     for (int pass = clamping ? 0 : 1; pass < 2; ++pass) {
         const bool clampPass = pass == 0;
         if (textured) BindTexture(texture, clampPass);

@@ -36,7 +36,8 @@
 #   dlls      Wine DLL overrides for the program's run (as TW_WINE_DLL_OVERRIDES,
 #             e.g. "ddraw=" to take a library away);
 #   frames    pictures the program left in the working folder compared with a
-#             tolerance, not byte for byte: the case's check-frames.py is run
+#             tolerance, not byte for byte: the case's check-frames.py (else
+#             the shared check-frames.py beside this script) is run
 #             (by the system Python, which has numpy) with the working folder
 #             and this file's lines (but empty ones and comments, "#") as
 #             arguments.
@@ -151,7 +152,9 @@ if [ -f "$case/capture" ] && ! python3 "$checker" "$case/capture" "$work" "$sour
 fi
 if [ -f "$case/frames" ]; then
   mapfile -t frames < <(tr -d '\r' <"$case/frames" | grep -v -e '^$' -e '^#')
-  /usr/bin/python3 "$case/check-frames.py" "$work" "${frames[@]}" || fail=1
+  checker=$(dirname "$0")/check-frames.py
+  [ -f "$case/check-frames.py" ] && checker=$case/check-frames.py
+  /usr/bin/python3 "$checker" "$work" "${frames[@]}" || fail=1
 fi
 [ $fail -eq 0 ] && echo "run-case: $(basename "$case") ok"
 exit $fail

@@ -12,6 +12,7 @@
 #include "engine3d/sprite.h"
 #include "engine3d/world.h"
 #include "render/driver.h"
+#include "render/opengl/edge_clamp.h"
 #include "render/opengl/gl_enums.h"
 #include "render/opengl/opengl_polygon.h"
 #include "render/opengl/opengl_renderer.h"
@@ -354,21 +355,51 @@ TEST_F(OpenGLBatches, UntiledTrianglesReadClampedThenTheOnesReachingPastWrapped)
     LCacheMaterial* batch = Batch(m);
     // The second triangle reaches two textures across: the engine wraps it.
     for (int i = 0; i < 3; ++i) second->points[i]->u *= 2.0f;
-    // A linear filter would blend GL_CLAMP's border colour in: all wrapped.
+    // A linear filter would blend GL_CLAMP's border colour in: all wrapped,
+    // unless the context clamps at the edge texels.
     renderer->EnableState(0x2000);  // bilinear
     Calls().clear();
     renderer->DrawScene(batch, &camera, owner);
     EXPECT_EQ(Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_CLAMP)), -1);
     EXPECT_EQ(CountPrefix("glVertex4f"), 6);
-    renderer->EnableState(0x8000);  // point filtering
-    Calls().clear();
-    renderer->DrawScene(batch, &camera, owner);
-    const long clamp = Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_CLAMP));
-    const long repeat = Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_REPEAT));
-    ASSERT_GE(clamp, 0);
-    ASSERT_GT(repeat, clamp);
-    EXPECT_EQ(CountPrefix("glVertex4f", size_t(clamp)) - CountPrefix("glVertex4f", size_t(repeat)), 3);
-    EXPECT_EQ(CountPrefix("glVertex4f", size_t(repeat)), 3);
+    const struct {
+        uint32_t filter;
+        bool edgeClamp;
+        unsigned wrap;
+    } cases[] = {{0x8000, false, GL_CLAMP}, {0x2000, true, GL_CLAMP_TO_EDGE}, {0x8000, true, GL_CLAMP_TO_EDGE}};
+    for (const auto& c : cases) {
+        renderer->edgeClamp = c.edgeClamp;
+        renderer->EnableState(c.filter);
+        Calls().clear();
+        renderer->DrawScene(batch, &camera, owner);
+        const long clamp = Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, c.wrap));
+        const long repeat = Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_REPEAT));
+        ASSERT_GE(clamp, 0) << c.filter << " " << c.edgeClamp;
+        ASSERT_GT(repeat, clamp);
+        EXPECT_EQ(CountPrefix("glVertex4f", size_t(clamp)) - CountPrefix("glVertex4f", size_t(repeat)), 3);
+        EXPECT_EQ(CountPrefix("glVertex4f", size_t(repeat)), 3);
+    }
+}
+
+TEST(OpenGLEdgeClamp, OfferedFromVersionOneTwoOrAnExtension) {
+    const struct {
+        const char *version, *extensions;
+        bool offered;
+    } cases[] = {
+        {"1.1.0", "GL_EXT_bgra", false},
+        {"1.2", nullptr, true},
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", nullptr, true},
+        {"1.1 GL_EXT_texture_edge_clamp", nullptr, false},  // the version string names no extension
+        {"1.1", "GL_EXT_bgra GL_SGIS_texture_edge_clamp", true},
+        {"1.1", "GL_EXT_texture_edge_clamp", true},
+        {"1.1", "GL_EXT_texture_edge_clamp_more GL_X_GL_EXT_texture_edge_clamp", false},
+        {"", "", false},
+        {nullptr, nullptr, false},
+        {"x.2", nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OffersEdgeClamp(c.version, c.extensions), c.offered)
+            << (c.version ? c.version : "null") << " / " << (c.extensions ? c.extensions : "null");
 }
 
 TEST_F(OpenGLBatches, LambertBatchesColourEachTriangleOnceGouraudEachVertex) {
