@@ -18,8 +18,9 @@ A pair with a reach is held to the rule for a texture filter that blends
 neighbouring texels where the software renderer reads the nearest one: a pixel
 counts as beyond only when it lies beyond the tolerance of every value between
 the darkest and brightest software pixels within REACH pixels of it, channel by
-channel (a texel one place off, a wrong colour or a missing polygon still
-shows). The strict figures are printed beside it.
+channel. A texel read more than REACH pixels away, a wrong colour in a plain
+region or a missing polygon still shows; a texel offset within the reach does
+not, so the strict figures are printed beside it.
 """
 import os
 import sys

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""The frame comparison (check-frames.py) on frames made up here: a square of
+2.5-pixel texels in blocks of 8 by 8 drawn with the nearest texel and with a
+linear blend. The blend misses the strict rule and meets it within the
+filter's reach; texels one place off (2.5 pixels, past the reach), a tinted
+patch and a missing square miss it."""
+import importlib.util
+import os
+import sys
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("check", os.path.join(HERE, "check-frames.py"))
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+TEXELS = np.array([[(200, 40, 30), (30, 160, 60)], [(255, 255, 255), (30, 60, 200)]], float)
+
+
+def frame(sample):
+    """A 120 x 160 frame, black round a 100-pixel square of 40 x 40 texels read by `sample`."""
+    picture = np.zeros((120, 160, 3), float)
+    for y in range(100):
+        for x in range(100):
+            picture[10 + y, 30 + x] = sample((x + 0.5) / 2.5, (y + 0.5) / 2.5)
+    return picture.round().astype(np.int32)
+
+
+def texel(u, v):
+    i, j = min(max(int(u), 0), 39), min(max(int(v), 0), 39)
+    return TEXELS[(j // 8) % 2, (i // 8) % 2]
+
+
+def nearest(u, v):
+    return texel(u, v)
+
+
+def linear(u, v):
+    u, v = u - 0.5, v - 0.5
+    i, j = np.floor(u), np.floor(v)
+    fu, fv = u - i, v - j
+    return ((1 - fu) * (1 - fv) * texel(i, j) + fu * (1 - fv) * texel(i + 1, j)
+            + (1 - fu) * fv * texel(i, j + 1) + fu * fv * texel(i + 1, j + 1))
+
+
+def passes(soft, hard, reach):
+    worst, interior, beyond, edges = check.compare(soft, hard, 1, reach)
+    return worst <= 1 and edges < check.EDGE_SHARE
+
+
+def main():
+    soft = frame(nearest)
+    blended = frame(linear)
+    shifted = frame(lambda u, v: nearest(u + 1, v))
+    tinted = blended.copy()
+    tinted[14:26, 34:46] += np.array([0, 0, 12])
+    empty = np.zeros_like(soft)
+    cases = [
+        ("the same frame", soft, 0, True),
+        ("a linear blend, strictly", blended, 0, False),
+        ("a linear blend within 2 pixels", blended, 2, True),
+        ("texels one place off within 2 pixels", shifted, 2, False),
+        ("a tinted patch within 2 pixels", tinted, 2, False),
+        ("no square within 2 pixels", empty, 2, False),
+    ]
+    failed = 0
+    for name, hard, reach, expected in cases:
+        if passes(soft, hard, reach) != expected:
+            print("%s: expected %s" % (name, "a pass" if expected else "a miss"))
+            failed += 1
+    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
