@@ -87,6 +87,10 @@ def report(name, figures, tolerance, label=""):
 def check(work, pair):
     parts = pair.split(":")
     soft_name, hard_name, tolerance = parts[0], parts[1], int(parts[2])
+    for name in (soft_name, hard_name):
+        if not os.path.isfile(os.path.join(work, name + ".bmp")):
+            print("%s: no such capture" % name)
+            return False
     soft = read_bmp(os.path.join(work, soft_name + ".bmp"))
     hard = read_bmp(os.path.join(work, hard_name + ".bmp"))
     if soft.shape != hard.shape:

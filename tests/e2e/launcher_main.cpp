@@ -178,6 +178,10 @@ BOOL CALLBACK PrintTitle(HWND hwnd, LPARAM pid) {
     return TRUE;
 }
 
+// How long a step waits for a title: a program that starts Direct3D and
+// loads a model on a busy machine may take longer than 10 s to its first frame.
+constexpr DWORD kTitleWaitMs = 20000;
+
 HWND WaitForTitle(DWORD pid, const std::string& title, DWORD ms) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -338,7 +342,7 @@ bool RunStep(const std::string& line, DWORD pid, HWND& target, std::set<HWND>& r
     const std::string rest = line.size() > v.size() ? line.substr(v.size() + 1) : std::string();
     if (v.empty() || v[0] == '#') return true;
     if (v == "wait") {
-        target = WaitForTitle(pid, rest, 10000);
+        target = WaitForTitle(pid, rest, kTitleWaitMs);
         if (!target && getenv("LAUNCHER_DEBUG")) EnumWindows(PrintTitle, pid);
         return target != nullptr;
     }
@@ -467,7 +471,7 @@ bool RunStep(const std::string& line, DWORD pid, HWND& target, std::set<HWND>& r
         return true;
     }
     if (v == "capture") {
-        HWND w = WaitForTitle(pid, "capture:" + rest, 10000);
+        HWND w = WaitForTitle(pid, "capture:" + rest, kTitleWaitMs);
         if (!w) return false;
         target = w;
         SaveClientArea(w, rest);
