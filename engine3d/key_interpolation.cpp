@@ -87,7 +87,7 @@ void RotationStep(const LKey* from, const LKey* to, float* out) {
 // Control quaternions a and b of key k with previous p and next n (either
 // may be null).
 void SetRotationControls(LKey* k, const LKey* p, const LKey* n) {
-    float g1[4], g2[4];
+    float g1[4] = {}, g2[4] = {};  // a track of one key has neither neighbour
     if (p) RotationStep(p, k, g1);
     if (n) RotationStep(k, n, g2);
     if (!p) QuatCopy(g2, g1);

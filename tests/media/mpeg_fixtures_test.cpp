@@ -228,7 +228,9 @@ TEST_F(MpegFixtures, SeeksLandOnTheReferenceWithAndWithoutExactSeek) {
                 EXPECT_TRUE(Bytes(buffer, got) == straight.substr(p, got)) << what;
                 const Comparison c = Compare(Bytes(buffer, got), reference.substr(p, got));
                 EXPECT_LE(c.worst, 3) << what;
-                if (c.signal >= 100.0 * 100.0) EXPECT_GE(c.snr, 80.0) << what;
+                if (c.signal >= 100.0 * 100.0) {
+                    EXPECT_GE(c.snr, 80.0) << what;
+                }
             }
         }
     }

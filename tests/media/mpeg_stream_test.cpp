@@ -162,7 +162,9 @@ TEST(MpegTables, Layer3CodeBooksAndBands) {
             space += std::ldexp(1.0, -c.length);
             for (int o = 0; o < book.count; ++o) {
                 const mpeg::HuffmanCode& d = book.codes[o];
-                if (o != e && d.length >= c.length) EXPECT_NE(d.code >> (d.length - c.length), c.code) << e << " " << o;
+                if (o != e && d.length >= c.length) {
+                    EXPECT_NE(d.code >> (d.length - c.length), c.code) << e << " " << o;
+                }
             }
             // Whatever bits follow the code, it decodes to its (x, y).
             const uint32_t code = c.code << (32 - c.length);

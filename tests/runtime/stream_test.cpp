@@ -320,12 +320,20 @@ TEST(Streams, MemoryOutput) {
     EXPECT_EQ(grow.GetData()[5003], 4);
 }
 
-TEST(Streams, BufferedFileAppendsBufferedAndWritesTheMiddleAtOnce) {
+// A buffered file stream with a 64-byte buffer over a new file "out.bin".
+class BufferedFileStream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.Ok());
+        name = dir.File("out.bin");
+        ASSERT_EQ(s.Create(name.c_str(), 64), kIoOk);
+    }
     TestFolder dir;
-    ASSERT_TRUE(dir.Ok());
-    std::string name = dir.File("out.bin");
+    std::string name;
     CBufferedFileStream s;
-    ASSERT_EQ(s.Create(name.c_str(), 64), kIoOk);
+};
+
+TEST_F(BufferedFileStream, AppendsBufferedAndWritesTheMiddleAtOnce) {
     std::vector<uint8_t> data = PatternBytes(200);
     ASSERT_EQ(s.Write(data.data(), 100), kIoOk);  // more than the buffer: the full buffer went out
     EXPECT_EQ(ReadWholeFile(name).size(), 64u);
@@ -357,12 +365,7 @@ TEST(Streams, BufferedFileAppendsBufferedAndWritesTheMiddleAtOnce) {
 
 // Overwrite changes bytes already written wherever they are, and moves
 // nothing: the next append lands after the last one.
-TEST(Streams, BufferedFileOverwritesWithoutMoving) {
-    TestFolder dir;
-    ASSERT_TRUE(dir.Ok());
-    std::string name = dir.File("out.bin");
-    CBufferedFileStream s;
-    ASSERT_EQ(s.Create(name.c_str(), 64), kIoOk);
+TEST_F(BufferedFileStream, OverwritesWithoutMoving) {
     std::vector<uint8_t> expect = PatternBytes(100);
     ASSERT_EQ(s.Write(expect.data(), 100), kIoOk);  // 0..63 in the file, 64..99 buffered
     struct Case {
@@ -395,12 +398,7 @@ TEST(Streams, BufferedFileOverwritesWithoutMoving) {
 // A direct write lands after what was buffered, in one piece, and leaves
 // the stream where an ordinary write would: later writes, overwrites and
 // seeks see the same file.
-TEST(Streams, BufferedFileDirectWriteFollowsTheBufferedBytes) {
-    TestFolder dir;
-    ASSERT_TRUE(dir.Ok());
-    std::string name = dir.File("out.bin");
-    CBufferedFileStream s;
-    ASSERT_EQ(s.Create(name.c_str(), 64), kIoOk);
+TEST_F(BufferedFileStream, DirectWriteFollowsTheBufferedBytes) {
     std::vector<uint8_t> expect = PatternBytes(300);
     ASSERT_EQ(s.Write(expect.data(), 10), kIoOk);
     ASSERT_EQ(s.WriteDirect(expect.data() + 10, 200), kIoOk);
