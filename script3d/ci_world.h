@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class L3DCamera;
@@ -98,6 +99,10 @@ public:
     // The script object of an engine object of this world as the call's
     // result (integer 0 when none can be had).
     void ResultEngineObject(L3DObject* object);
+    // GetObject by name for native callers and the script member alike:
+    // the script object of the first object so named, ignoring ASCII case
+    // (null when none).
+    CILocation* ObjectNamed(std::string_view name);
 
 private:
     // Members (ci_world_members.cpp, world_lights.cpp, world_primitives.cpp).
@@ -122,7 +127,8 @@ public:
 
 private:
     int32_t Lookup(uint32_t classId, const LookupList& list);
-    L3DObject* FindNamed(const LookupList& list, const char* name);
+    // The script object of the list's first element so named (null: none).
+    CILocation* Named(const LookupList& list, const char* name);
     // Shows or hides every element of a list, then refreshes.
     int32_t ShowList(LDataLink& list, bool on);
     // Runs a change of the world, then refreshes.

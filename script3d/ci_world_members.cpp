@@ -89,14 +89,21 @@ const List kZones = {[](L3DWorld* w) { return w->GetZoneList().GetCount(); },
 
 }  // namespace
 
-L3DObject* CIWorld::FindNamed(const LookupList& list, const char* name) {
-    return list.named != nullptr ? list.named(m_world, name) : m_names.Find(m_world, name);
+CILocation* CIWorld::Named(const LookupList& list, const char* name) {
+    if (list.named == nullptr)
+        return ObjectNamed(name);
+    return CILocation::FromEngineObject(m_interpretor, this, list.named(m_world, name));
+}
+
+CILocation* CIWorld::ObjectNamed(std::string_view name) {
+    return m_world != nullptr ? CILocation::FromEngineObject(m_interpretor, this, m_names.Find(m_world, name))
+                              : nullptr;
 }
 
 int32_t CIWorld::Lookup(uint32_t classId, const LookupList& list) {
     CInterpretor* in = m_interpretor;
     Result(in)->SetInt(0);
-    L3DObject* found = nullptr;
+    CILocation* named = nullptr;
     const CValue* value = GetArgCount(in) > 0 ? GetArg(in, 0) : nullptr;
     if (value != nullptr && value->GetTag() == CValue::kObject) {
         CIBaseClassImpl* object = value->GetObject();
@@ -113,15 +120,16 @@ int32_t CIWorld::Lookup(uint32_t classId, const LookupList& list) {
             return 0;
         char name[256];
         location->GetEngineObject()->GetName(name, sizeof name);
-        found = FindNamed(list, name);
+        named = Named(list, name);
     } else if (value != nullptr && value->GetTag() == CValue::kText) {
-        found = FindNamed(list, GetArgString(in, 0));
+        named = Named(list, value->GetString());  // the argument's own text, not a copy
     } else {
         const int32_t index = value == nullptr || value->IsDefault() ? 0 : GetArgInt(in, 0);
         if (index >= 0 && index < list.count(m_world))
-            found = list.at(m_world, index);
+            named = CILocation::FromEngineObject(in, this, list.at(m_world, index));
     }
-    ResultEngineObject(found);
+    if (named != nullptr)
+        Result(in)->SetObject(named, 1);
     return 0;
 }
 

@@ -41,8 +41,19 @@ int32_t SecondsToMs(double seconds) {
 
 // ---- links ----
 
+namespace {
+// The owner tag of every location: its address is the kind.
+const char g_locationTag = 0;
+}  // namespace
+
 CILocation::CILocation(CInterpretor* interpretor, uint32_t classId)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, classId), classId, true) {}
+    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, classId), classId, true),
+      LCLBKObject(&g_locationTag) {}
+
+CILocation* CILocation::OfCallback(const LManageCLBKObject& engineObject) {
+    return engineObject.GetCallbackTag() == &g_locationTag ? static_cast<CILocation*>(engineObject.GetCallback())
+                                                            : nullptr;
+}
 
 CILocation::~CILocation() = default;
 
@@ -105,7 +116,7 @@ void CILocation::RegisterWrapperFactory(uint32_t engineKind, WrapperFactory fact
 CILocation* CILocation::FromEngineObject(CInterpretor* in, CILocationWorld* world, L3DObject* object) {
     if (object == nullptr)
         return nullptr;
-    if (CILocation* bound = dynamic_cast<CILocation*>(object->GetCallback()))
+    if (CILocation* bound = OfCallback(*object))
         return bound;
     for (const WrapperEntry& entry : g_wrappers)
         if (entry.factory != nullptr && entry.kind == object->GetKind()) {

@@ -98,6 +98,9 @@ public:
     // one, else a new one by the engine kind (marked as made on demand);
     // null for a null object or a kind without factory.
     static CILocation* FromEngineObject(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object);
+    // The location that is an engine object's callback, else null (none,
+    // or an owner of another kind), told by the callback's tag.
+    static CILocation* OfCallback(const LManageCLBKObject& engineObject);
     // The same, written as the call's result (integer 0 for null).
     static void ResultFromEngineObject(CInterpretor* interpretor, CILocationWorld* world, L3DObject* object);
     void SetMadeOnDemand(bool on) { m_madeOnDemand = on; }

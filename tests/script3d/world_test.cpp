@@ -16,11 +16,13 @@
 #include "script3d/ci_world_members.h"
 #include "script3d/ci_zone.h"
 #include "script3d/render_choice.h"
+#include "script3d/world_name_index.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "tests/support/software_rendering.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -190,6 +192,8 @@ TEST_F(WorldTest, TheNameIndexAnswersAsTheEnginesWalk) {
     L3DObject* c = add("$$$DUMMYGamma");
     L3DObject* d = add("Delta");
     L3DObject* e = add(std::string(270, 'e').c_str());
+    add("\xC4rger");
+    add("a@[");
     L3DObject* childOfA = new L3DObject("Kid", engine, nullptr);
     L3DObject* childOfD = new L3DObject("$$$DUMMYDelta", engine, nullptr);
     L3DObject* twin = new L3DObject("kid", engine, nullptr);
@@ -200,7 +204,7 @@ TEST_F(WorldTest, TheNameIndexAnswersAsTheEnginesWalk) {
     const std::vector<std::string> queries = {
         "alpha", "ALPHA", "Alpha", "Gamma", "gamma", "$$$DUMMYGamma", "$$$dummygamma", "Kid", "kid", "KID",
         "Delta", "delta", "NoName", "", std::string(270, 'e'), std::string(259, 'e'), std::string(259, 'E'),
-        "%s", "missing"};
+        "%s", "missing", "\xC4rger", "\xE4rger", "\xE4RGER", "a@[", "A`{", "A@["};
     CWorldNameIndex index;
     auto compare = [&](const char* when) {
         for (const std::string& q : queries)
@@ -217,6 +221,59 @@ TEST_F(WorldTest, TheNameIndexAnswersAsTheEnginesWalk) {
     engine->RemoveObject(a);
     compare("after a removal");
     delete childOfA;
+}
+
+// The index hashes and compares eight bytes at a time with ASCII case
+// folded: every byte of every length counts, and only 'A' to 'Z' fold.
+TEST(WorldNameIndex, FoldedCompareSeesEveryByteAndFoldsOnlyAsciiLetters) {
+    for (std::size_t length = 1; length <= 24; ++length) {
+        std::string name, flipped;
+        for (std::size_t i = 0; i < length; ++i) {
+            name += static_cast<char>('a' + (i * 7) % 26);
+            flipped += static_cast<char>('A' + (i * 7) % 26);
+        }
+        EXPECT_TRUE(CWorldNameIndex::FoldedEqual(name.data(), flipped.data(), length)) << length;
+        EXPECT_EQ(CWorldNameIndex::FoldedHash(name.data(), length), CWorldNameIndex::FoldedHash(flipped.data(), length));
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = '#';
+            EXPECT_FALSE(CWorldNameIndex::FoldedEqual(name.data(), other.data(), length)) << length << " at " << at;
+        }
+    }
+    // Neighbours of the letters and bytes of 128 and above stay as they are.
+    const std::pair<const char*, const char*> unequal[] = {
+        {"@", "`"}, {"[", "{"}, {"\\", "|"}, {"]", "}"}, {"^", "~"}, {"\xC4", "\xE4"}, {"\xC1x", "\xE1X"}};
+    for (const auto& [a, b] : unequal)
+        EXPECT_FALSE(CWorldNameIndex::FoldedEqual(a, b, std::strlen(a))) << a << " " << b;
+}
+
+// By name, through the member and the method alike: the first of duplicate
+// names, nothing for a missing one, and the index follows renames and
+// removals made through the script.
+TEST_F(WorldTest, ByNameFollowsDuplicatesRenamesAndRemovals) {
+    CIWorld* w = NewWorld();
+    CIObject* a = Primitive(w, kWorldCreateBrick);
+    CIObject* b = Primitive(w, kWorldCreateSphere);
+    CIObject* c = Primitive(w, kWorldCreatePyramid);
+    auto byName = [&](const char* name) {
+        CIBaseClassImpl* viaMember = ObjectOf(Call(w, kWorldGetObject, {name}));
+        EXPECT_EQ(viaMember, w->ObjectNamed(name)) << name;
+        return viaMember;
+    };
+    Call(a, kObjectSetName, {"Twin"});
+    Call(b, kObjectSetName, {"tWIN"});
+    EXPECT_EQ(byName("TWIN"), a);
+    EXPECT_EQ(byName("Twi"), nullptr);
+    EXPECT_EQ(byName("Twins"), nullptr);
+    Call(a, kObjectSetName, {"Single"});
+    EXPECT_EQ(byName("twin"), b);
+    EXPECT_EQ(byName("SINGLE"), a);
+    DeleteScriptObject(&m_interp, b);
+    EXPECT_EQ(byName("twin"), nullptr);
+    EXPECT_EQ(byName("pyramid #0"), c);
+    DeleteScriptObject(&m_interp, a);
+    EXPECT_EQ(byName("single"), nullptr);
+    EXPECT_EQ(byName("Pyramid #0"), c);
 }
 
 TEST_F(WorldTest, ListsAreCountedAndTheirElementsAnsweredAsScriptObjects) {
