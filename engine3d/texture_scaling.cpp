@@ -20,7 +20,7 @@
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #define TW_SHUFFLED_ROWS 1
 #endif
 
@@ -65,32 +65,46 @@ struct ColumnTable {
     int32_t offsets[kColumnBlock];  // source byte offset of each column
     int32_t count = 0;              // columns
     int32_t bytes = 0;              // per pixel
-    int32_t blocks = 0;             // whole 16-byte blocks (kShuffle)
+    int32_t width = 0;              // bytes per shuffle block (kShuffle)
+    int32_t blocks = 0;             // shuffle blocks, the last one maybe partial
     int32_t base[kShuffleBlocks];   // source byte each block loads from
-    uint8_t masks[kShuffleBlocks][16];
+    uint8_t masks[kShuffleBlocks * 16];
 };
 
 // The source byte of destination byte j of the block.
 inline int32_t SourceByte(const ColumnTable& t, int32_t j) { return t.offsets[j / t.bytes] + j % t.bytes; }
 
-// Fills the shuffle blocks; false when some 16 destination bytes span more
-// than 16 source bytes (shrinking) or the source row is under 16 bytes.
-bool TableShuffles(ColumnTable& t, int32_t sourceRowBytes) {
-    if (sourceRowBytes < 16) return false;
-    t.blocks = t.count * t.bytes / 16;
+// Fills shuffle blocks of `width` bytes (16 or 64); only a block of 64 may
+// end partial. False when some block's destination bytes span more than
+// `width` source bytes (shrinking) or the source row is shorter than a block.
+bool TableShuffles(ColumnTable& t, int32_t sourceRowBytes, int32_t width) {
+    if (sourceRowBytes < width) return false;
+    const int32_t total = t.count * t.bytes;
+    t.width = width;
+    t.blocks = width == 16 ? total / 16 : (total + width - 1) / width;
     for (int32_t k = 0; k < t.blocks; ++k) {
-        int32_t low = SourceByte(t, 16 * k), high = low;
-        for (int32_t i = 1; i < 16; ++i) {
-            const int32_t b = SourceByte(t, 16 * k + i);
-            low = b < low ? b : low;
-            high = b > high ? b : high;
+        // Offsets never decrease, so the lowest source byte is in the
+        // block's first pixel or the next, the highest in its last or the
+        // one before.
+        const int32_t first = width * k, last = (first + width < total ? first + width : total) - 1;
+        const int32_t x0 = first / t.bytes, x1 = last / t.bytes;
+        int32_t low = SourceByte(t, first), high = SourceByte(t, last);
+        if (x1 > x0) {
+            low = t.offsets[x0 + 1] < low ? t.offsets[x0 + 1] : low;
+            high = t.offsets[x1 - 1] + t.bytes - 1 > high ? t.offsets[x1 - 1] + t.bytes - 1 : high;
         }
-        if (high - low > 15) return false;
+        if (high - low >= width) return false;
         // A load that would pass the row's end starts earlier instead.
-        const int32_t base = low + 16 > sourceRowBytes ? sourceRowBytes - 16 : low;
-        t.base[k] = base;
-        for (int32_t i = 0; i < 16; ++i) t.masks[k][i] = uint8_t(SourceByte(t, 16 * k + i) - base);
+        t.base[k] = low + width > sourceRowBytes ? sourceRowBytes - width : low;
     }
+    // Every mask byte is its source byte less its block's base; bytes past
+    // the row in a partial last block are never stored.
+    const int32_t shift = width == 16 ? 4 : 6;
+    int32_t j = 0;
+    for (int32_t x = 0; x < t.count && j < t.blocks * width; ++x)
+        for (int32_t i = 0; i < t.bytes && j < t.blocks * width; ++i, ++j)
+            t.masks[j] = uint8_t(t.offsets[x] + i - t.base[j >> shift]);
+    for (; j < t.blocks * width; ++j) t.masks[j] = 0;
     return true;
 }
 
@@ -109,22 +123,48 @@ void GatherRow(uint8_t* dest, const uint8_t* row, const ColumnTable& t) {
 }
 
 #if TW_SHUFFLED_ROWS
-__attribute__((target("ssse3"))) void ShuffleRow(uint8_t* dest, const uint8_t* row, const ColumnTable& t) {
+__attribute__((target("ssse3"))) void ShuffleRow16(uint8_t* dest, const uint8_t* row, const ColumnTable& t) {
     for (int32_t k = 0; k < t.blocks; ++k) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + t.base[k]));
-        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.masks[k]));
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.masks + 16 * k));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 16 * k), _mm_shuffle_epi8(in, mask));
     }
     for (int32_t j = 16 * t.blocks; j < t.count * t.bytes; ++j) dest[j] = row[SourceByte(t, j)];
 }
 
-bool HasByteShuffle() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
+// A byte permutation across 64 bytes: a whole 64-byte block per load,
+// permute and store, the last block stored through a byte mask.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ShuffleRow64(uint8_t* dest, const uint8_t* row,
+                                                                       const ColumnTable& t) {
+    const int32_t whole = (t.count * t.bytes) / 64;
+    for (int32_t k = 0; k < whole; ++k) {
+        const __m512i in = _mm512_loadu_si512(row + t.base[k]);
+        const __m512i mask = _mm512_loadu_si512(t.masks + 64 * k);
+        _mm512_storeu_si512(dest + 64 * k, _mm512_permutexvar_epi8(mask, in));
+    }
+    if (whole < t.blocks) {
+        const __mmask64 keep = (uint64_t(1) << ((t.count * t.bytes) % 64)) - 1;
+        const __m512i in = _mm512_loadu_si512(row + t.base[whole]);
+        const __m512i mask = _mm512_loadu_si512(t.masks + 64 * whole);
+        _mm512_mask_storeu_epi8(dest + 64 * whole, keep, _mm512_permutexvar_epi8(mask, in));
+    }
+}
+
+void ShuffleRow(uint8_t* dest, const uint8_t* row, const ColumnTable& t) {
+    if (t.width == 64)
+        ShuffleRow64(dest, row, t);
+    else
+        ShuffleRow16(dest, row, t);
+}
+
+// The widest shuffle block the processor has: 64, 16, or 0 for none.
+int32_t ShuffleWidth() {
+    static const int32_t width = __builtin_cpu_supports("avx512vbmi") ? 64 : __builtin_cpu_supports("ssse3") ? 16 : 0;
+    return width;
 }
 #else
 void ShuffleRow(uint8_t* dest, const uint8_t* row, const ColumnTable& t) { GatherRow(dest, row, t); }
-bool HasByteShuffle() { return false; }
+int32_t ShuffleWidth() { return 0; }
 #endif
 
 // The first `rowBytes` bytes of every destination row from `dest` on: made
@@ -170,7 +210,7 @@ void BuildScaledImage(uint8_t* dest, int32_t destWidth, int32_t destHeight, int3
         if (t.count == 0) break;
         if (destWidth == sourceWidth)
             t.kind = ColumnTable::kCopy;  // the walk keeps every column in order
-        else if (HasByteShuffle() && TableShuffles(t, sourceRowBytes))
+        else if (ShuffleWidth() != 0 && TableShuffles(t, sourceRowBytes, ShuffleWidth()))
             t.kind = ColumnTable::kShuffle;
         else
             t.kind = ColumnTable::kGather;
