@@ -26,8 +26,9 @@
 
 namespace {
 
-constexpr int32_t kColumnBlock = 2048;              // columns tabled at a time
-constexpr int32_t kShuffleBlocks = kColumnBlock / 4;  // 16-byte blocks of them
+constexpr int32_t kColumnBlock = 2048;                 // columns tabled at a time
+constexpr int32_t kTableBytes = kColumnBlock * 4;        // their destination bytes at most
+constexpr int32_t kShuffleBlocks = kTableBytes / 16;     // shuffle blocks of them at most
 
 // The walk of one axis, one destination index at a time.
 class AxisWalk {
@@ -59,6 +60,17 @@ private:
     int32_t m_s = 0, m_d = 0;
 };
 
+// Neighbouring shuffle blocks with the same mask, each loading the source a
+// fixed number of bytes after the one before: an enlargement by a ratio of
+// small numbers repeats one pattern along the row, so its mask is loaded once
+// and kept in a register.
+struct ShuffleRun {
+    int32_t first;  // block
+    int32_t count;  // blocks
+    int32_t base;   // source byte the first block loads from
+    int32_t step;   // source bytes from one block's load to the next
+};
+
 // How the destination bytes of one block of columns come from a source row.
 struct ColumnTable {
     enum Kind { kRepeatsOnly, kCopy, kGather, kShuffle } kind = kRepeatsOnly;
@@ -66,23 +78,45 @@ struct ColumnTable {
     int32_t count = 0;              // columns
     int32_t bytes = 0;              // per pixel
     int32_t width = 0;              // bytes per shuffle block (kShuffle)
-    int32_t blocks = 0;             // shuffle blocks, the last one maybe partial
+    int32_t blocks = 0;             // whole shuffle blocks
+    int32_t tail = 0;               // destination bytes after them
+    int32_t runs = 0;
+    ShuffleRun run[kShuffleBlocks];
     int32_t base[kShuffleBlocks];   // source byte each block loads from
-    uint8_t masks[kShuffleBlocks * 16];
+    uint8_t masks[kTableBytes];     // each block's mask, a partial last one's too
 };
 
 // The source byte of destination byte j of the block.
 inline int32_t SourceByte(const ColumnTable& t, int32_t j) { return t.offsets[j / t.bytes] + j % t.bytes; }
 
-// Fills shuffle blocks of `width` bytes (16 or 64); only a block of 64 may
-// end partial. False when some block's destination bytes span more than
-// `width` source bytes (shrinking) or the source row is shorter than a block.
+// Groups the whole shuffle blocks into runs.
+void TableRuns(ColumnTable& t) {
+    t.runs = 0;
+    for (int32_t k = 0; k < t.blocks; ++k) {
+        ShuffleRun* r = t.run + t.runs - 1;
+        const bool sameMask =
+            t.runs > 0 && std::memcmp(t.masks + t.width * k, t.masks + t.width * r->first, size_t(t.width)) == 0;
+        if (sameMask && (r->count == 1 || t.base[k] - t.base[k - 1] == r->step)) {
+            r->step = t.base[k] - t.base[k - 1];
+            ++r->count;
+        } else {
+            t.run[t.runs++] = ShuffleRun{k, 1, t.base[k], 0};
+        }
+    }
+}
+
+// Fills shuffle blocks of `width` bytes (16 or 64; a tail of 64 is one more
+// partial block, stored through a byte mask). False when some block's
+// destination bytes span more than `width` source bytes (shrinking) or the
+// source row is shorter than a block.
 bool TableShuffles(ColumnTable& t, int32_t sourceRowBytes, int32_t width) {
     if (sourceRowBytes < width) return false;
     const int32_t total = t.count * t.bytes;
     t.width = width;
-    t.blocks = width == 16 ? total / 16 : (total + width - 1) / width;
-    for (int32_t k = 0; k < t.blocks; ++k) {
+    t.blocks = total / width;
+    t.tail = total - t.blocks * width;
+    const int32_t tabled = width == 64 && t.tail > 0 ? t.blocks + 1 : t.blocks;
+    for (int32_t k = 0; k < tabled; ++k) {
         // Offsets never decrease, so the lowest source byte is in the
         // block's first pixel or the next, the highest in its last or the
         // one before.
@@ -99,12 +133,13 @@ bool TableShuffles(ColumnTable& t, int32_t sourceRowBytes, int32_t width) {
     }
     // Every mask byte is its source byte less its block's base; bytes past
     // the row in a partial last block are never stored.
-    const int32_t shift = width == 16 ? 4 : 6;
+    const int32_t shift = width == 16 ? 4 : 6, end = tabled * width;
     int32_t j = 0;
-    for (int32_t x = 0; x < t.count && j < t.blocks * width; ++x)
-        for (int32_t i = 0; i < t.bytes && j < t.blocks * width; ++i, ++j)
+    for (int32_t x = 0; x < t.count && j < end; ++x)
+        for (int32_t i = 0; i < t.bytes && j < end; ++i, ++j)
             t.masks[j] = uint8_t(t.offsets[x] + i - t.base[j >> shift]);
-    for (; j < t.blocks * width; ++j) t.masks[j] = 0;
+    for (; j < end; ++j) t.masks[j] = 0;
+    TableRuns(t);
     return true;
 }
 
@@ -124,29 +159,40 @@ void GatherRow(uint8_t* dest, const uint8_t* row, const ColumnTable& t) {
 
 #if TW_SHUFFLED_ROWS
 __attribute__((target("ssse3"))) void ShuffleRow16(uint8_t* dest, const uint8_t* row, const ColumnTable& t) {
-    for (int32_t k = 0; k < t.blocks; ++k) {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + t.base[k]));
-        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.masks + 16 * k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 16 * k), _mm_shuffle_epi8(in, mask));
+    for (const ShuffleRun* r = t.run; r < t.run + t.runs; ++r) {
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.masks + 16 * r->first));
+        const uint8_t* in = row + r->base;
+        uint8_t* out = dest + 16 * r->first;
+        // In locals: the stores could otherwise alias the run.
+        const int32_t count = r->count, step = r->step;
+        for (int32_t i = 0; i < count; ++i, in += step, out += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, mask));
+        }
     }
-    for (int32_t j = 16 * t.blocks; j < t.count * t.bytes; ++j) dest[j] = row[SourceByte(t, j)];
+    for (int32_t j = 16 * t.blocks; j < 16 * t.blocks + t.tail; ++j) dest[j] = row[SourceByte(t, j)];
 }
 
 // A byte permutation across 64 bytes: a whole 64-byte block per load,
-// permute and store, the last block stored through a byte mask.
+// permute and store.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ShuffleRow64(uint8_t* dest, const uint8_t* row,
                                                                        const ColumnTable& t) {
-    const int32_t whole = (t.count * t.bytes) / 64;
-    for (int32_t k = 0; k < whole; ++k) {
-        const __m512i in = _mm512_loadu_si512(row + t.base[k]);
-        const __m512i mask = _mm512_loadu_si512(t.masks + 64 * k);
-        _mm512_storeu_si512(dest + 64 * k, _mm512_permutexvar_epi8(mask, in));
+    // Through a byte mask of all ones: the unmasked form reads an undefined
+    // register that the compiler warns of.
+    const __mmask64 kAll = ~__mmask64(0);
+    for (const ShuffleRun* r = t.run; r < t.run + t.runs; ++r) {
+        const __m512i mask = _mm512_loadu_si512(t.masks + 64 * r->first);
+        const uint8_t* in = row + r->base;
+        uint8_t* out = dest + 64 * r->first;
+        const int32_t count = r->count, step = r->step;
+        for (int32_t i = 0; i < count; ++i, in += step, out += 64)
+            _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(kAll, mask, _mm512_loadu_si512(in)));
     }
-    if (whole < t.blocks) {
-        const __mmask64 keep = (uint64_t(1) << ((t.count * t.bytes) % 64)) - 1;
-        const __m512i in = _mm512_loadu_si512(row + t.base[whole]);
-        const __m512i mask = _mm512_loadu_si512(t.masks + 64 * whole);
-        _mm512_mask_storeu_epi8(dest + 64 * whole, keep, _mm512_permutexvar_epi8(mask, in));
+    if (t.tail > 0) {
+        const __mmask64 keep = (uint64_t(1) << t.tail) - 1;
+        const __m512i in = _mm512_loadu_si512(row + t.base[t.blocks]);
+        const __m512i mask = _mm512_loadu_si512(t.masks + 64 * t.blocks);
+        _mm512_mask_storeu_epi8(dest + 64 * t.blocks, keep, _mm512_maskz_permutexvar_epi8(keep, mask, in));
     }
 }
 
@@ -191,8 +237,18 @@ void ScaleColumns(uint8_t* dest, int32_t destHeight, int32_t destPitch, const ui
 
 }  // namespace
 
+int32_t ScaledImageShuffleWidth() { return ShuffleWidth(); }
+
 void BuildScaledImage(uint8_t* dest, int32_t destWidth, int32_t destHeight, int32_t destPitch, const uint8_t* source,
                       int32_t sourceWidth, int32_t sourceHeight, int32_t sourcePitch, int32_t bitsPerPixel) {
+    BuildScaledImageWithShuffle(dest, destWidth, destHeight, destPitch, source, sourceWidth, sourceHeight, sourcePitch,
+                                bitsPerPixel, ShuffleWidth());
+}
+
+void BuildScaledImageWithShuffle(uint8_t* dest, int32_t destWidth, int32_t destHeight, int32_t destPitch,
+                                 const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourcePitch,
+                                 int32_t bitsPerPixel, int32_t widest) {
+    const int32_t shuffle = widest >= 64 ? ShuffleWidth() : widest >= 16 && ShuffleWidth() >= 16 ? 16 : 0;
     const int32_t bytes = BytesPerPixel(bitsPerPixel);
     if (destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0 || !bytes || !dest || !source) return;
     // Offsets are int32: a source row wider than that cannot be addressed
@@ -210,7 +266,7 @@ void BuildScaledImage(uint8_t* dest, int32_t destWidth, int32_t destHeight, int3
         if (t.count == 0) break;
         if (destWidth == sourceWidth)
             t.kind = ColumnTable::kCopy;  // the walk keeps every column in order
-        else if (ShuffleWidth() != 0 && TableShuffles(t, sourceRowBytes, ShuffleWidth()))
+        else if (shuffle != 0 && TableShuffles(t, sourceRowBytes, shuffle))
             t.kind = ColumnTable::kShuffle;
         else
             t.kind = ColumnTable::kGather;
