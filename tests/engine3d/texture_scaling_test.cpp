@@ -79,6 +79,8 @@ TEST(TextureScaling, SameBytesAsThePixelWalk) {
         {100, 3, 70, 3, 24, 1, 1},   // a 64-byte block ending inside the row
         {1024, 3, 1000, 3, 16, 0, 0},  // a ratio near 1: the pattern shifts along the row
         {96, 2, 64, 2, 32, 0, 0},    // the last load starts before its first source byte
+        {322, 5, 10, 2, 16, 3, 0},   // large enlargements: blocks of one mask that advance unevenly
+        {4096, 2, 40, 2, 16, 0, 0},
     };
     for (const Case& c : cases) {
         const int32_t bytes = BytesPerPixel(c.depth);
