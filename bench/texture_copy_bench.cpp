@@ -32,6 +32,10 @@ CIBaseClassImpl* New(CInterpretor& in, uint32_t classId, std::initializer_list<C
     return in.CreateObject(classId);
 }
 
+// Best of more runs than the default: on a shared machine a run is often
+// interrupted, on both sides alike.
+constexpr int kRuns = 15;
+
 struct Refresh {
     double ms = -1.0;        // one refresh
     size_t textureBytes = 0;  // the texture's stored rows
@@ -47,7 +51,7 @@ Refresh TimeRefresh(CInterpretor& in, CIWorld* world, int32_t width, int32_t hei
     if (surface == nullptr || texture == nullptr || texture->GetEngineTexture()->GetBitsPerPixel() != textureDepth)
         return {};
     Refresh r;
-    r.ms = bench::BestMillisecondsPerCall([surface] { surface->Refresh(); });
+    r.ms = bench::BestMillisecondsPerCall([surface] { surface->Refresh(); }, kRuns);
     const LTexture* stored = texture->GetEngineTexture();
     r.textureBytes = size_t(stored->GetPitch()) * size_t(stored->GetHeight());
     return r;
@@ -55,10 +59,12 @@ Refresh TimeRefresh(CInterpretor& in, CIWorld* world, int32_t width, int32_t hei
 
 double MemcpyMs(size_t size) {
     std::vector<uint8_t> from(size, 0x5A), to(size);
-    return bench::BestMillisecondsPerCall([&] {
-        std::memcpy(to.data(), from.data(), size);
-        asm volatile("" : : "r"(to.data()) : "memory");
-    });
+    return bench::BestMillisecondsPerCall(
+        [&] {
+            std::memcpy(to.data(), from.data(), size);
+            asm volatile("" : : "r"(to.data()) : "memory");
+        },
+        kRuns);
 }
 
 }  // namespace
@@ -85,16 +91,15 @@ int main() {
                           {"640x480 32 to 16", 640, 480, 32, 16, 4},
                           {"512x512 16 bits", 512, 512, 16, 16, 2},
                           {"512x512 32 bits", 512, 512, 32, 32, 4}};
-    std::printf("%-18s %10s | %10s %7s | %12s %7s\n", "refresh", "texture ms", "picture ms", "ratio",
-                "texture ms", "ratio");
-    std::printf("%-18s %10s | %18s | %20s\n", "", "", "memcpy of the picture", "memcpy of the texture");
+    std::printf("%-18s %10s | %-22s | %-22s\n", "", "refresh", "memcpy of the picture", "memcpy of the texture");
+    std::printf("%-18s %10s | %12s %9s | %12s %9s\n", "", "ms", "ms", "ratio", "ms", "ratio");
     for (const Case& c : cases) {
         const Refresh copy = TimeRefresh(in, world, c.width, c.height, c.surfaceDepth, c.textureDepth);
         if (copy.ms < 0)
             return 1;
         const double picture = MemcpyMs(size_t(c.width) * size_t(c.height) * size_t(c.bytes));
         const double stored = MemcpyMs(copy.textureBytes);
-        std::printf("%-18s %10.4f | %10.4f %7.2f | %12.4f %7.2f\n", c.name, copy.ms, picture, copy.ms / picture,
+        std::printf("%-18s %10.4f | %12.4f %9.2f | %12.4f %9.2f\n", c.name, copy.ms, picture, copy.ms / picture,
                     stored, copy.ms / stored);
     }
     in.Unload();
