@@ -10,10 +10,11 @@
 // walked once into a table of source byte offsets (a stack block of them at
 // a time, so nothing can fail to allocate), and every row is made from the
 // table: copied when the widths are equal, else gathered a pixel at a time,
-// or, where the processor has a byte shuffle and every 16 destination bytes
-// come from 16 neighbouring source bytes (any enlargement), one load,
-// shuffle and store per 16 bytes. A destination row taken from the same
-// source row as the row above is copied whole.
+// or, where the processor has a byte shuffle and every block of 64 (or 16)
+// destination bytes comes from as many neighbouring source bytes (any
+// enlargement), one load, shuffle and store per block. Neighbouring blocks
+// of one shuffle pattern share a mask held in a register. A destination row
+// taken from the same source row as the row above is copied whole.
 #include "engine3d/texture.h"
 
 #include <cstdint>
@@ -26,9 +27,9 @@
 
 namespace {
 
-constexpr int32_t kColumnBlock = 2048;                 // columns tabled at a time
-constexpr int32_t kTableBytes = kColumnBlock * 4;        // their destination bytes at most
-constexpr int32_t kShuffleBlocks = kTableBytes / 16;     // shuffle blocks of them at most
+constexpr int32_t kColumnBlock = 2048;              // columns tabled at a time
+constexpr int32_t kTableBytes = kColumnBlock * 4;   // their destination bytes at most
+constexpr int32_t kShuffleBlocks = kTableBytes / 16;  // shuffle blocks of them at most
 
 // The walk of one axis, one destination index at a time.
 class AxisWalk {
