@@ -29,10 +29,17 @@ public:
     virtual void SetCamera(L3DCamera* /*camera*/) {}
 };
 
-// Nearest-pixel resampling with 16.16 fixed-point steps (see texture.cpp).
+// Nearest-pixel resampling with 16.16 fixed-point steps (see
+// texture_scaling.cpp).
 // Pixels of 1 (8 bits), 2 (15, 16), 3 or 4 bytes; nothing when a size is 0.
 void BuildScaledImage(uint8_t* dest, int32_t destWidth, int32_t destHeight, int32_t destPitch, const uint8_t* source,
                       int32_t sourceWidth, int32_t sourceHeight, int32_t sourcePitch, int32_t bitsPerPixel);
+// The same with byte shuffles of at most `widest` bytes (64, 16, or 0 for
+// none), and the widest this processor has, so that tests reach every path.
+void BuildScaledImageWithShuffle(uint8_t* dest, int32_t destWidth, int32_t destHeight, int32_t destPitch,
+                                 const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourcePitch,
+                                 int32_t bitsPerPixel, int32_t widest);
+int32_t ScaledImageShuffleWidth();
 
 // Bytes of one pixel at a depth (0 for a depth that is none of the five).
 int32_t BytesPerPixel(int32_t bitsPerPixel);

@@ -240,6 +240,7 @@ void CITexture::UnlinkSource() {
         m_source->SetTextureLink(nullptr);
     m_source = nullptr;
     m_sourceHold.Clear();
+    m_conversion.reset();
 }
 
 void CITexture::InstallCallbacks() {
@@ -283,7 +284,7 @@ void CITexture::TakeSurfacePicture() {
 }
 
 bool CITexture::TakePicture(CSurface* picture) {
-    if (!CopyPictureToTexture(m_interpretor, picture, m_texture))
+    if (!CopyPictureToTexture(m_interpretor, picture, m_texture, &m_conversion))
         return false;
     // As after any load: the device image is made again, materials hear of it.
     m_texture->ReleaseDevice();
@@ -297,7 +298,9 @@ int32_t CITexture::ListLoader(LTexture* texture, const char* path, void* argumen
     if (owner == nullptr)
         return 0;
     if (owner->m_source != nullptr)
-        return CopyPictureToTexture(owner->m_interpretor, owner->m_source->GetPicture(), texture) ? 1 : 0;
+        return CopyPictureToTexture(owner->m_interpretor, owner->m_source->GetPicture(), texture, &owner->m_conversion)
+                   ? 1
+                   : 0;
     return LoadTextureImageFile(&owner->m_buffer, texture, path) ? 1 : 0;
 }
 

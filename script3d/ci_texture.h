@@ -118,6 +118,9 @@ private:
     LTexture* m_texture = nullptr;
     CISurface* m_source = nullptr;
     CValue m_sourceHold;  // keeps the source surface from collection
+    // The source's picture at the texture's depth when the two differ, kept
+    // from one refresh to the next.
+    std::unique_ptr<CSurface> m_conversion;
 };
 
 void RegisterTextureClass();

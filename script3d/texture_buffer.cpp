@@ -123,14 +123,22 @@ bool CTextureBuffer::Create(CInterpretor* in, int32_t depth) {
     return m_surface && m_surface->IsValid();
 }
 
-bool CopyPictureToTexture(CInterpretor* in, CSurface* picture, LTexture* texture) {
+bool CopyPictureToTexture(CInterpretor* in, CSurface* picture, LTexture* texture,
+                          std::unique_ptr<CSurface>* conversion) {
     if (picture == nullptr || texture == nullptr || !picture->IsValid())
         return false;
     const int32_t depth = texture->CheckColourDepth();
     if (depth == picture->GetDepth())
         return HandRowsToTexture(picture, texture, nullptr, nullptr);
-    std::unique_ptr<CSurface> converted =
-        MakeLike(in, MemoryPrototype(depth), picture->GetWidth(), picture->GetHeight());
+    std::unique_ptr<CSurface> temporary;
+    std::unique_ptr<CSurface>& converted = conversion != nullptr ? *conversion : temporary;
+    // A kept surface is overwritten whole by the copy; the texture never
+    // holds its memory (HandRowsToTexture copies what it would keep).
+    if (converted && converted->GetWidth() == picture->GetWidth() && converted->GetHeight() == picture->GetHeight() &&
+        converted->GetDepth() == depth)
+        ApplyApplicationPalette(in, converted.get());
+    else
+        converted = MakeLike(in, MemoryPrototype(depth), picture->GetWidth(), picture->GetHeight());
     if (!converted)
         return false;
     picture->CopyTo(converted.get());

@@ -38,9 +38,11 @@ private:
 void ApplyApplicationPalette(CInterpretor* interpretor, CSurface* surface);
 
 // Copies the picture into the texture at the texture's depth (through a
-// temporary surface when the depths differ): true, or false when a buffer
-// or the temporary cannot be made.
-bool CopyPictureToTexture(CInterpretor* interpretor, CSurface* picture, LTexture* texture);
+// conversion surface when the depths differ, kept in `conversion` between
+// calls when given, remade when the size or depth changes): true, or false
+// when a buffer or the conversion surface cannot be made.
+bool CopyPictureToTexture(CInterpretor* interpretor, CSurface* picture, LTexture* texture,
+                          std::unique_ptr<CSurface>* conversion = nullptr);
 
 // Fills the texture from `file`: a package picture (the name cut at its last
 // extension dot) or an image file, converted through the buffer's format

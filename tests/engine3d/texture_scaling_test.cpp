@@ -76,6 +76,11 @@ TEST(TextureScaling, SameBytesAsThePixelWalk) {
         {45, 3, 30, 3, 16, 0, 2},
         {8, 16, 8, 9, 24, 1, 0},
         {2600, 2, 2600, 3, 8, 0, 2},
+        {100, 3, 70, 3, 24, 1, 1},   // a 64-byte block ending inside the row
+        {1024, 3, 1000, 3, 16, 0, 0},  // a ratio near 1: the pattern shifts along the row
+        {96, 2, 64, 2, 32, 0, 0},    // the last load starts before its first source byte
+        {322, 5, 10, 2, 16, 3, 0},   // large enlargements: blocks of one mask that advance unevenly
+        {4096, 2, 40, 2, 16, 0, 0},
     };
     for (const Case& c : cases) {
         const int32_t bytes = BytesPerPixel(c.depth);
@@ -92,5 +97,14 @@ TEST(TextureScaling, SameBytesAsThePixelWalk) {
         EXPECT_TRUE(got == expected) << c.sourceW << "x" << c.sourceH << " to " << c.destW << "x" << c.destH << " at "
                                      << c.depth << " bits";
         EXPECT_TRUE(got != before) << c.sourceW << "x" << c.sourceH << " to " << c.destW << "x" << c.destH;
+        // Each narrower path this processor has gives the same bytes.
+        for (const int32_t widest : {0, 16}) {
+            if (widest >= ScaledImageShuffleWidth()) continue;
+            std::vector<uint8_t> narrower = before;
+            BuildScaledImageWithShuffle(narrower.data(), c.destW, c.destH, destPitch, top, c.sourceW, c.sourceH, step,
+                                        c.depth, widest);
+            EXPECT_TRUE(narrower == expected) << c.sourceW << "x" << c.sourceH << " to " << c.destW << "x" << c.destH
+                                              << " at " << c.depth << " bits, shuffles of " << widest << " bytes";
+        }
     }
 }

@@ -238,6 +238,14 @@ TEST_F(TextureTest, TheMirrorCopiesTheSurfaceAtEachRefreshTheRightWayUp) {
     const uint8_t* p = t16->GetEngineTexture()->GetPixels();
     EXPECT_EQ(uint32_t(p[0] | p[1] << 8), 0xF800u);
     EXPECT_EQ(m_surface->GetTextureLink(), t16);  // the latest texture mirrors it
+    // Later refreshes convert the new picture, through the kept conversion
+    // surface.
+    for (const uint32_t rgb : {0x0000FFu, 0x00FF00u}) {
+        PutPixel32(m_surface->GetPicture(), 0, 0, rgb);
+        m_surface->Refresh();
+        p = t16->GetEngineTexture()->GetPixels();
+        EXPECT_EQ(uint32_t(p[0] | p[1] << 8), rgb == 0x0000FFu ? 0x001Fu : 0x07E0u);
+    }
 }
 
 TEST_F(TextureTest, TilingOffsetAndNames) {
