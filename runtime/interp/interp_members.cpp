@@ -25,30 +25,12 @@ uint32_t CInterpretor::ResolveMember(CClassRecord* record) {
     return member->memberId;
 }
 
-// FindMemberAt when the instruction's cache entry is for another
-// instruction, object or table state: the member at the position the
-// instruction found its member last, remembered. No call on this way, so
-// that it saves few registers.
-CVariable* CInterpretor::FindMemberUncached(CIBaseObjectVar* object, const uint8_t* instr) {
-    CNameCacheEntry& entry = CacheEntry(instr);
-    CVariable* variable;
-    if (!object->HoldsEachNameOnceKnown() ||
-        (variable = object->m_variables.ItemWithKeyAt(m_memberPositions[&entry - m_nameCache],
-                                                      ReadU32(instr + kFieldNameRef))) == nullptr)
-        return FindMemberByName(object, instr);
-    entry.instr = instr;
-    entry.object = object;
-    entry.stamp = object->m_stamp;
-    entry.variable = variable;
-    return variable;
-}
-
 __attribute__((noinline)) CVariable* CInterpretor::ScriptMemberApart(CIBaseClassImpl* object, const uint8_t* instr) {
     return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), instr) : nullptr;
 }
 
-// The member by name, its position and the object's state remembered
-// (kept out of FindMemberUncached, which calls nothing on its own way).
+// FindMemberAt past its inline ways: the member by name, its position and
+// the object's state remembered.
 __attribute__((noinline)) CVariable* CInterpretor::FindMemberByName(CIBaseObjectVar* object, const uint8_t* instr) {
     CNameCacheEntry& entry = CacheEntry(instr);
     uint32_t& position = m_memberPositions[&entry - m_nameCache];

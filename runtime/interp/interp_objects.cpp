@@ -7,6 +7,9 @@
 #include <deque>
 
 namespace {
+// The members a constructor's first object gets room for.
+constexpr uint32_t kFirstObjectMembers = 3;
+
 bool StillHeld(const CValue& value) {
     return value.GetTag() == CValue::kObject && value.GetObject() != nullptr;
 }
@@ -53,13 +56,18 @@ void CInterpretor::NewObject() {
         const CFunctionRecord* function = variable->value.FunctionOf();
         CClassRecord* record = GetClassRecord(kScriptObjectClassId);
         // Room in the object for as many members as the constructor's last
-        // object had (the first object gets it too).
-        const bool small = function->objectMembers <= CIScriptObjectSmall::kMembers;
-        CIBaseObjectVar* object =
-            small ? static_cast<CIBaseObjectVar*>(new CIScriptObjectSmall(this, record, kScriptObjectClassId))
-                  : new CIBaseObjectVar(this, record, kScriptObjectClassId, true);
-        if (!small)
-            object->m_variables.StartSmall(nullptr);
+        // object had (the first object gets room for a few).
+        const uint32_t members = function->objectMembers > 0 ? static_cast<uint32_t>(function->objectMembers)
+                                                           : kFirstObjectMembers;
+        CIBaseObjectVar* object;
+        if (members <= CIScriptObject::kRoomMembers) {
+            object = CIScriptObject::Make(this, record, kScriptObjectClassId, members);
+            if (object == nullptr)
+                RaiseError(kErrorOutOfMemory);
+        } else {
+            object = new CIBaseObjectVar(this, record, kScriptObjectClassId, true);
+            object->m_variables.StartSmall(nullptr, CIScriptObject::kRoomMembers);
+        }
         object->AssignInstanceNumber();
         const std::size_t functionIndex =
             (reinterpret_cast<uintptr_t>(function) - reinterpret_cast<uintptr_t>(m_functions.data())) /

@@ -186,6 +186,10 @@ public:
     // Known without a search: checked at this stamp.
     bool HoldsEachNameOnceKnown() const { return m_eachNameOnceAt == m_stamp; }
 
+    // A variable taken out of the table, deleted (or ended in place when
+    // it lives in the object's room).
+    void LetGoOfVariable(CVariable* variable);
+
 protected:
     void FreeVariables();
 
@@ -216,26 +220,55 @@ protected:
     // A call's scope (CCallScope), which keeps its locals in use by slot:
     // every drop tells it.
     bool m_keepsLocals = false;
+    // A CIScriptObject, whose first members' variables live in its room.
+    bool m_variablesInRoom = false;
 };
 
-// A script object whose constructor made few members last time: its table's
-// first memory is in the object (see CVariableTable::StartSmall), so that
-// it is one allocation with its members' nodes beside its other fields.
-class CIScriptObjectSmall final : public CIBaseObjectVar {
+// A script object laid out for the members its constructor made last time:
+// one allocation holds the object, its table's first nodes and buckets, and
+// the member variables themselves (taken in turn as members are made), so
+// that an object of a few members costs one block and no pointer chase
+// from its table to a member of its own. Members past the room are made
+// and grown into as in any table.
+class CIScriptObject final : public CIBaseObjectVar {
 public:
-    // The members the constructor's last object had, up to which the room
-    // is worth its bytes.
-    static constexpr int32_t kMembers = CVariableTable::kSmallRoomVariables;
-    CIScriptObjectSmall(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId)
-        : CIBaseObjectVar(interpretor, classRecord, classId, true) {
-        m_variables.StartSmall(&m_room);
-    }
+    // Members up to which the room is laid out (larger objects have theirs
+    // as any table).
+    static constexpr uint32_t kRoomMembers = 64;
+    // The object with room for that many members (at least one); null when
+    // memory fails.
+    static CIScriptObject* Make(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
+                                uint32_t members);
     // The table lets go of the room before the room goes.
-    ~CIScriptObjectSmall() override { FreeVariables(); }
+    ~CIScriptObject() override { FreeVariables(); }
+    // Made with Make, whose block is larger than the class: freed whole.
+    static void operator delete(void* block) { ::operator delete(block); }
+
+    // A fresh variable of the room, null when all are taken.
+    CVariable* TakeRoomVariable() {
+        if (m_roomTaken == m_roomVariables)
+            return nullptr;
+        CVariable* variable = new (RoomVariables() + m_roomTaken++) CVariable(m_interpretor);
+        variable->value.SetInt(0);
+        return variable;
+    }
+    bool InRoom(const CVariable* variable) const {
+        return variable >= RoomVariables() && variable < RoomVariables() + m_roomVariables;
+    }
 
 private:
-    CVariableTable::SmallRoom m_room;
+    CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, uint32_t members);
+    // The room follows the object: the table's nodes and buckets, then the
+    // variables.
+    void* TableRoom() { return this + 1; }
+    CVariable* RoomVariables() const {
+        return reinterpret_cast<CVariable*>(reinterpret_cast<uintptr_t>(this + 1) +
+                                            CVariableTable::RoomBytes(m_roomVariables));
+    }
+    uint32_t m_roomVariables;
+    uint32_t m_roomTaken = 0;
 };
+static_assert(sizeof(CIScriptObject) % alignof(CVariable) == 0, "the room follows the object aligned");
 
 struct CTranslations;
 struct CTranslatedExpression;
@@ -1385,9 +1418,16 @@ private:
         const CNameCacheEntry& entry = CacheEntry(instr);
         if (entry.instr == instr && entry.object == object && entry.stamp == object->m_stamp)
             return entry.variable;
-        return FindMemberUncached(object, instr);
+        // Another object made alike (the usual way of a method called on
+        // one object after another): its member at the position the
+        // instruction found its member at last, with nothing written.
+        if (object->HoldsEachNameOnceKnown()) {
+            if (CVariable* variable = object->m_variables.ItemWithKeyAt(m_memberPositions[&entry - m_nameCache],
+                                                                        ReadU32(instr + kFieldNameRef)))
+                return variable;
+        }
+        return FindMemberByName(object, instr);
     }
-    CVariable* FindMemberUncached(CIBaseObjectVar* object, const uint8_t* instr);
     // FindMemberAt's answer where it comes without a search and without
     // writing anything: the member remembered for the instruction, or the
     // one at the table position the instruction found its member at last

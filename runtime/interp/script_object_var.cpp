@@ -10,6 +10,34 @@ CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classR
     // The interpreter (under construction here) stamps its own table itself.
     if (interpretor != nullptr && static_cast<CIBaseObjectVar*>(interpretor) != this)
         m_stamp = ++interpretor->m_variableGeneration;
+    // A script object's empty table holds each name once (kept so by
+    // AddVariable).
+    if (classId == kScriptObjectClassId)
+        m_eachNameOnceAt = m_stamp;
+}
+
+CIScriptObject::CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
+                               uint32_t members)
+    : CIBaseObjectVar(interpretor, classRecord, classId, true), m_roomVariables(members) {
+    m_variablesInRoom = true;
+    m_variables.StartSmall(TableRoom(), members);
+}
+
+CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
+                                     uint32_t members) {
+    members = members == 0 ? 1 : members > kRoomMembers ? kRoomMembers : members;
+    const std::size_t bytes = sizeof(CIScriptObject) + CVariableTable::RoomBytes(members) + sizeof(CVariable) * members;
+    void* block = ::operator new(bytes, std::nothrow);
+    if (block == nullptr)
+        return nullptr;
+    return ::new (block) CIScriptObject(interpretor, classRecord, classId, members);
+}
+
+void CIBaseObjectVar::LetGoOfVariable(CVariable* variable) {
+    if (m_variablesInRoom && static_cast<CIScriptObject*>(this)->InRoom(variable))
+        variable->~CVariable();
+    else
+        delete variable;
 }
 
 CIBaseObjectVar::~CIBaseObjectVar() {
@@ -49,8 +77,7 @@ void CIBaseObjectVar::FreeVariables() {
     for (int bucket = 0; bucket < m_variables.GetBucketCount(); ++bucket) {
         uint32_t position = m_variables.GetBucketHead(bucket);
         while (position != 0) {
-            CVariable* variable = m_variables.GetNextHeld(position);
-            delete variable;
+            LetGoOfVariable(m_variables.GetNextHeld(position));
         }
     }
     m_variables.RemoveAll();
@@ -96,6 +123,12 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     const bool hides = global ? m_variables.Find(nameRef) != nullptr || m_interpretor->m_scope != this
                               : !m_interpretor->NewLocalHidesNothing(this, nameRef) ||
                                     (shared && !static_cast<CCallScope*>(this)->HasSlotFor(nameRef));
+    // A script object's member new to it keeps the table's names each held
+    // once, known at its new stamp, so that the object's next member is
+    // found at the position its like had, without a search for names held
+    // twice (see CInterpretor::FindMemberAt).
+    const bool keepsNamesOnce = !global && m_classId == kScriptObjectClassId && HoldsEachNameOnceKnown() &&
+                                m_variables.Find(nameRef) == nullptr;
     // Counted before anything is made: whatever happens after, no variable
     // remembered with an earlier count is made again without a lookup.
     const uint32_t slot = CInterpretor::NamesMadeSlot(nameRef);
@@ -113,7 +146,9 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
             return variable;
         }
     }
-    CVariable* variable = m_interpretor->NewVariable();
+    CVariable* variable = m_variablesInRoom ? static_cast<CIScriptObject*>(this)->TakeRoomVariable() : nullptr;
+    if (variable == nullptr)
+        variable = m_interpretor->NewVariable();
     if (variable == nullptr)
         m_interpretor->RaiseError(kErrorOutOfMemory);
     variable->level = level;
@@ -124,11 +159,16 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
         NoteAdded(global);
     if (m_variables.Add(variable, nameRef) == 0) {
         // Never found by a lookup: back to the pool at once.
-        m_interpretor->RecycleVariable(variable);
+        if (m_variablesInRoom && static_cast<CIScriptObject*>(this)->InRoom(variable))
+            LetGoOfVariable(variable);
+        else
+            m_interpretor->RecycleVariable(variable);
         m_interpretor->RaiseError(kErrorOutOfMemory);
     }
     if (shared && !hides)
         static_cast<CCallScope*>(this)->KeepLocal(variable, nameRef, m_interpretor->m_globalNamesMade[slot]);
+    if (keepsNamesOnce)
+        m_eachNameOnceAt = m_stamp;
     return variable;
 }
 

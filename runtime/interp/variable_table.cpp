@@ -29,7 +29,7 @@ void CVariableTable::RemoveAll() {
         std::free(m_buckets);
     m_pool = nullptr;
     m_buckets = nullptr;
-    m_bucketBits = kFirstBucketBits;
+    m_bucketBits = m_firstBucketBits;
     m_capacity = 0;
     m_freeCount = 0;
     m_freeHead = 0;
@@ -47,8 +47,8 @@ bool CVariableTable::Grow() {
     if (capacity <= oldCapacity || capacity > SIZE_MAX / sizeof(Node))
         return false;
     void* p;
-    if (oldCapacity == 0 && m_room != nullptr && capacity == kSmallPool) {
-        p = m_room->pool;
+    if (oldCapacity == 0 && m_room != nullptr) {
+        p = RoomPool();
     } else if (PoolInRoom()) {
         // Out of the room: the nodes move to memory of their own.
         p = Reallocate(nullptr, sizeof(Node) * capacity);
@@ -91,9 +91,9 @@ void CVariableTable::LinkAtTail(uint32_t position) {
 
 bool CVariableTable::Rehash(uint32_t bits) {
     Bucket* fresh;
-    if (m_buckets == nullptr && m_room != nullptr && bits == kFirstBucketBits) {
-        fresh = m_room->buckets;
-        std::memset(fresh, 0, sizeof(m_room->buckets));
+    if (m_buckets == nullptr && m_room != nullptr && bits == m_firstBucketBits) {
+        fresh = RoomBuckets();
+        std::memset(fresh, 0, sizeof(Bucket) << bits);
     } else {
         fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
     }
@@ -116,13 +116,13 @@ bool CVariableTable::Rehash(uint32_t bits) {
             p = next;
         }
     }
-    if (old != nullptr && (m_room == nullptr || old != m_room->buckets))
+    if (old != nullptr && (m_room == nullptr || old != RoomBuckets()))
         std::free(old);
     return true;
 }
 
 uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
-    if (m_buckets == nullptr && !Rehash(kFirstBucketBits))
+    if (m_buckets == nullptr && !Rehash(m_firstBucketBits))
         return 0;
     // More nodes than buckets: twice the buckets (when that fails the
     // table goes on with longer chains). Vacant nodes lengthen the chains

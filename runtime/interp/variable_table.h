@@ -254,17 +254,27 @@ public:
     }
     // Variables in use; vacant nodes are counted apart.
     int32_t GetCount() const { return m_count; }
-    // The first pool (room for three variables) and the first buckets of a
-    // table that most often stays small (the members of a script object),
-    // kept by its owner beside it: a small object is one allocation, its
-    // members' nodes beside the object's other fields.
-    struct SmallRoom;
-    // The table takes its first pool and buckets from room (which must
-    // live as long as the table; null: its first pool of that size is
-    // allocated) and grows out of it as any other table.
-    void StartSmall(SmallRoom* room) {
-        m_firstCapacity = kSmallPool;
+    // The first pool and buckets of a table that most often stays small
+    // (the members of a script object), kept by its owner in its own
+    // memory: a small object is one allocation, its members' nodes beside
+    // its other fields. RoomBytes is the room for that many variables
+    // (aligned for pointers); the table takes its first pool and buckets
+    // from room (which must live as long as the table), sized so that that
+    // many variables need no rehash, and grows out of it as any other
+    // table. StartSmall(nullptr, variables): no room, the first pool
+    // allocated at that size.
+    static std::size_t RoomBytes(uint32_t variables) {
+        variables = variables != 0 ? variables : 1;
+        return sizeof(Node) * (variables + 1) + sizeof(Bucket) * (std::size_t{1} << RoomBucketBits(variables));
+    }
+    void StartSmall(void* room, uint32_t variables) {
+        variables = variables != 0 ? variables : 1;  // node 0 is never used
+        m_firstCapacity = variables + 1;
         m_room = room;
+        if (room != nullptr) {
+            m_firstBucketBits = static_cast<uint8_t>(RoomBucketBits(variables));
+            m_bucketBits = m_firstBucketBits;
+        }
     }
     int32_t GetVacantCount() const { return m_vacantCount; }
 
@@ -290,20 +300,21 @@ private:
         uint32_t head;
         uint32_t tail;
     };
-    static constexpr uint32_t kSmallPool = 4;
+    // The fewest buckets (at least two, so that a bucket's hash keeps a
+    // bit) that hold that many variables without a rehash (see Add).
+    static uint32_t RoomBucketBits(uint32_t variables) {
+        uint32_t bits = 1;
+        while (bits < 30 && (1u << bits) < variables)
+            ++bits;
+        return bits;
+    }
 
-public:
-    static constexpr int32_t kSmallRoomVariables = kSmallPool - 1;
-    struct SmallRoom {
-        Node pool[kSmallPool];
-        Bucket buckets[1u << kFirstBucketBits];
-    };
-
-private:
     // Whether the memory at m_pool or m_buckets is the owner's room (never
     // freed or reallocated here).
-    bool PoolInRoom() const { return m_room != nullptr && m_pool == m_room->pool; }
-    bool BucketsInRoom() const { return m_room != nullptr && m_buckets == m_room->buckets; }
+    Node* RoomPool() const { return static_cast<Node*>(m_room); }
+    Bucket* RoomBuckets() const { return reinterpret_cast<Bucket*>(RoomPool() + m_firstCapacity); }
+    bool PoolInRoom() const { return m_room != nullptr && m_pool == RoomPool(); }
+    bool BucketsInRoom() const { return m_room != nullptr && m_buckets == RoomBuckets(); }
 
     bool Grow();
     bool Rehash(uint32_t bits);
@@ -317,13 +328,15 @@ private:
     Node* m_pool = nullptr;
     uint32_t m_capacity = 0;
     uint32_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
-    SmallRoom* m_room = nullptr;
+    void* m_room = nullptr;
     int32_t m_freeCount = 0;
     uint32_t m_freeHead = 0;
     uint32_t m_freeTail = 0;
     int32_t m_count = 0;
     int32_t m_vacantCount = 0;
     bool m_listsBlockVariables = false;
+    // The bucket bits of the first buckets (those of the room, when any).
+    uint8_t m_firstBucketBits = kFirstBucketBits;
     // The listed variables' levels never fall along the list (blocks nest:
     // the variables of an inner block come after those of the blocks
     // around it and go first), so a block's own are the end of the list.
