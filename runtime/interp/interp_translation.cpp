@@ -3337,7 +3337,8 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // new variable: the local its scope parked taken back at once, as
     // MakeVariableOfPlaceAgain takes it back first (it raises nothing);
     // null where that function is to make the variable.
-    const auto takeBackLocalOfPlace = [](CInterpretor* self, CValue* place) __attribute__((always_inline)) {
+    // (Out of line, so that the loop's other ways keep their registers.)
+    const auto takeBackLocalOfPlace = [](CInterpretor* self, CValue* place) __attribute__((noinline)) {
         const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
         const CNameCacheEntry& cached = self->CacheEntry(instr);
         const int slot = LocalOfMark(cached.object);
