@@ -17,15 +17,13 @@ CValue* CInterpretor::MakeVariableOfPlaceAgain(CValue* place) {
     const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
     CNameCacheEntry& entry = CacheEntry(instr);
     CVariable* variable = RememberedToTakeBack(instr);
-    const int slot = LocalOfMark(entry.object);
     if (variable != nullptr) {
         // Taken back without a change of epoch: remembered as it was.
         variable = m_scope->TakeBackDropped(variable, nameRef, m_blockLevel);
-    } else if (slot >= 0 && entry.instr == instr && entry.stamp == m_bindEpoch && m_sharedEpoch &&
-               (variable = TakeBackParkedLocal(slot, instr)) != nullptr) {
-        // A call's local remembered by its slot, left by an earlier call:
-        // back in use already.
     } else {
+        // (A call's local remembered by its slot and parked by an earlier
+        // call was taken back by the translated store before it came here,
+        // see takeBackLocalOfPlace: the name is made anew.)
         const int32_t vacant = m_scope->m_variables.GetVacantCount();
         variable = m_scope->AddVariable(nameRef, m_blockLevel);
         // A dropped variable taken back (the block runs again under this

@@ -3325,6 +3325,27 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         }
         return lookUpName(self, op);
     };
+    // A store's target that is a call's local by its slot (see
+    // resolveName): the local in use there; null when there is none.
+    const auto localTarget = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((always_inline)) {
+        const CCallScope* scope = static_cast<const CCallScope*>(self->m_scope);
+        if (CVariable* const local = scope->m_dormant[op.parameter])
+            return local;
+        return scope->LocalAt(op.parameter - kFirstLocal, NameRefAt(op.pc));
+    };
+    // The first store of a call's local by its slot into the place of a
+    // new variable: the local its scope parked taken back at once, as
+    // MakeVariableOfPlaceAgain takes it back first (it raises nothing);
+    // null where that function is to make the variable.
+    // (Out of line, so that the loop's other ways keep their registers.)
+    const auto takeBackLocalOfPlace = [](CInterpretor* self, CValue* place) __attribute__((noinline)) {
+        const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
+        const CNameCacheEntry& cached = self->CacheEntry(instr);
+        const int slot = LocalOfMark(cached.object);
+        if (slot < 0 || cached.instr != instr || cached.stamp != self->m_bindEpoch || !self->m_sharedEpoch)
+            return static_cast<CVariable*>(nullptr);
+        return self->TakeBackParkedLocal(slot, instr);
+    };
     // A target whose store made its block's variable last time (see
     // MakeVariableOfPlaceAgain), remembered as that dropped variable (see
     // targetComesBack).
@@ -4246,6 +4267,21 @@ target: {
         stack[level]->SetOrigin(nullptr);
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
         TW_NEXT();
+    } else if (op->stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch &&
+               op->parameter >= kFirstLocal) {
+        variable = localTarget(this, *op);
+        if (variable == nullptr) {
+            // Before the call's first store of it: the place of a new
+            // variable, which the store takes back at its slot (see
+            // MakeVariableOfPlaceAgain); or an unknown name looked up.
+            if (op->pc != m_varDeclared &&
+                ParkedLocalComesBack(op->parameter - kFirstLocal, NameRefAt(op->pc)) != nullptr) {
+                stack[level]->SetOrigin(nullptr);
+                stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
+                TW_NEXT();
+            }
+            variable = variableAt(*op);
+        }
     } else {
         variable = variableAt(*op);
     }
@@ -4772,8 +4808,13 @@ storeNewVariable:
     // store goes on as it would for that name.
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
-    syncOperators(this, entry, base, *op);
-    MakeVariableOfPlaceAgain(left);
+    if (CVariable* local = takeBackLocalOfPlace(this, left)) {
+        left->SetInt(0);
+        left->SetOrigin(&local->value);
+    } else {
+        syncOperators(this, entry, base, *op);
+        MakeVariableOfPlaceAgain(left);
+    }
     if (rightTag <= CValue::kDouble)
         goto storeQuick;
     goto storeText;
