@@ -2,6 +2,7 @@
 // Timing shared by the benchmarks.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 namespace bench {
@@ -25,22 +26,55 @@ double Best(F&& run) {
     return best;
 }
 
+// Milliseconds per call over repeated calls lasting at least 20 ms.
+inline double MillisecondsPerCall(const std::function<void()>& f) {
+    int reps = 0;
+    const auto start = Clock::now();
+    double elapsed;
+    do {
+        f();
+        ++reps;
+        elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    } while (elapsed < 20);
+    return elapsed / reps;
+}
+
 // Best time of one call in milliseconds: one warming call (caches, lazily
 // made tables), then `runs` runs of repeated calls of at least 20 ms each.
 inline double BestMillisecondsPerCall(const std::function<void()>& f, int runs = 7) {
     f();
     double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        int reps = 0;
-        const auto start = Clock::now();
-        double elapsed;
-        do {
-            f();
-            ++reps;
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        } while (elapsed < 20);
-        best = std::min(best, elapsed / reps);
-    }
+    for (int run = 0; run < runs; ++run)
+        best = std::min(best, MillisecondsPerCall(f));
     return best;
+}
+
+// Processor milliseconds per call over repeated calls taking at least 20 ms
+// of this process's processor time: time the core gave other processes is
+// not counted (the process must run on one thread).
+inline double ProcessorMillisecondsPerCall(const std::function<void()>& f) {
+    int reps = 0;
+    const std::clock_t start = std::clock();
+    double elapsed;
+    do {
+        f();
+        ++reps;
+        elapsed = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    } while (elapsed < 20);
+    return elapsed / reps;
+}
+
+// The best times of two calls (ours and a reference) in processor time, their
+// runs taken in turns so that a busy moment on a shared machine (caches,
+// memory traffic) weighs on both alike.
+inline void BestMillisecondsPerCallInTurns(const std::function<void()>& a, const std::function<void()>& b,
+                                           double& bestA, double& bestB, int runs = 15) {
+    a();
+    b();
+    bestA = bestB = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        bestA = std::min(bestA, ProcessorMillisecondsPerCall(a));
+        bestB = std::min(bestB, ProcessorMillisecondsPerCall(b));
+    }
 }
 }  // namespace bench

@@ -76,8 +76,18 @@ int32_t CTickerLists::RemoveTickObject(uint32_t position) {
 
 void CTickerLists::RunList(CPoolList& list, uint32_t now, bool stamp) {
     // Nothing is unlinked while a run lasts, so each next position read after
-    // a tick is the one the list had when this walk began.
+    // a tick is the one the list had when this walk began. The clients of a
+    // long list lie apart in memory and each tick would wait for its own: the
+    // client some entries ahead is fetched into the cache meanwhile.
+    constexpr int kAhead = 8;
+    uint32_t ahead = list.GetHeadPosition();
+    for (int i = 0; i < kAhead && ahead != 0; ++i)
+        ahead = list.NextInList(ahead);
     for (uint32_t p = list.GetHeadPosition(); p != 0; p = list.NextInList(p)) {
+        if (ahead != 0) {
+            __builtin_prefetch(reinterpret_cast<const void*>(list.ItemInList(ahead)));
+            ahead = list.NextInList(ahead);
+        }
         auto* client = reinterpret_cast<CITickClient*>(list.ItemInList(p));
         if (client == nullptr)
             continue;
