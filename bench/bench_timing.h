@@ -26,15 +26,24 @@ double Best(F&& run) {
     return best;
 }
 
-// Milliseconds per call over repeated calls lasting at least 20 ms.
-inline double MillisecondsPerCall(const std::function<void()>& f) {
+// Clocks in milliseconds: the time that passed, and the processor time of
+// this process (time the core gave other processes is not counted; the
+// process must run on one thread).
+inline double WallMilliseconds() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+inline double ProcessorMilliseconds() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Milliseconds per call by the clock over repeated calls lasting at least
+// 20 ms of it.
+inline double MillisecondsPerCall(const std::function<void()>& f, double (*clock)() = WallMilliseconds) {
     int reps = 0;
-    const auto start = Clock::now();
+    const double start = clock();
     double elapsed;
     do {
         f();
         ++reps;
-        elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        elapsed = clock() - start;
     } while (elapsed < 20);
     return elapsed / reps;
 }
@@ -49,21 +58,6 @@ inline double BestMillisecondsPerCall(const std::function<void()>& f, int runs =
     return best;
 }
 
-// Processor milliseconds per call over repeated calls taking at least 20 ms
-// of this process's processor time: time the core gave other processes is
-// not counted (the process must run on one thread).
-inline double ProcessorMillisecondsPerCall(const std::function<void()>& f) {
-    int reps = 0;
-    const std::clock_t start = std::clock();
-    double elapsed;
-    do {
-        f();
-        ++reps;
-        elapsed = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    } while (elapsed < 20);
-    return elapsed / reps;
-}
-
 // The best times of two calls (ours and a reference) in processor time, their
 // runs taken in turns so that a busy moment on a shared machine (caches,
 // memory traffic) weighs on both alike.
@@ -73,8 +67,8 @@ inline void BestMillisecondsPerCallInTurns(const std::function<void()>& a, const
     b();
     bestA = bestB = 1e30;
     for (int run = 0; run < runs; ++run) {
-        bestA = std::min(bestA, ProcessorMillisecondsPerCall(a));
-        bestB = std::min(bestB, ProcessorMillisecondsPerCall(b));
+        bestA = std::min(bestA, MillisecondsPerCall(a, ProcessorMilliseconds));
+        bestB = std::min(bestB, MillisecondsPerCall(b, ProcessorMilliseconds));
     }
 }
 }  // namespace bench
