@@ -237,28 +237,6 @@ TEST(TickerLists, ChangesDuringARunTakeEffectInOrder) {
     }
 }
 
-// A movement that deletes the movements of its own location during its tick
-// (itself and a later one) leaves the rest of the run and the next one intact.
-TEST(TickerLists, AMovementMayDeleteItselfAndOthersWhileTicking) {
-    std::vector<std::string> log;
-    CTickerLists lists;
-    int here = 0, there = 0;
-    auto* late = new Ticker(log, "late", &here);
-    lists.AddMovement(late);
-    lists.AddMovement(new Ticker(log, "other", &there));
-    auto* self = new Ticker(log, "self", &here);
-    lists.AddMovement(self);
-    self->onTick = [&] { lists.RemoveMovementsOf(&here); };
-    lists.RunTickers(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"self@1", "~self", "~late", "other@1"}));
-    EXPECT_EQ(lists.GetActiveCount(), 1);
-    log.clear();
-    lists.RunTickers(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"other@2"}));
-    lists.RemoveMovementsOf(&there);
-    EXPECT_EQ(lists.GetActiveCount(), 0);
-}
-
 TEST(TickerLists, RemoveMovementsOfDeletesOnlyThoseDrivingTheLocation) {
     std::vector<std::string> log;
     CTickerLists lists;
@@ -272,6 +250,17 @@ TEST(TickerLists, RemoveMovementsOfDeletesOnlyThoseDrivingTheLocation) {
     log.clear();
     lists.RunTickers(1);
     EXPECT_EQ(log, (std::vector<std::string>{"t1@1"}));
+
+    // During a run: a movement deletes those of its own location, itself and
+    // a later one; the rest of the run and the next one go on.
+    log.clear();
+    auto* self = new Ticker(log, "self", &here);
+    lists.AddMovement(new Ticker(log, "late", &here));
+    lists.AddMovement(self);
+    self->onTick = [&] { lists.RemoveMovementsOf(&here); };
+    lists.RunTickers(2);
+    lists.RunTickers(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"self@2", "~self", "~late", "t1@2", "t1@3"}));
     lists.RemoveMovementsOf(&there);
     EXPECT_EQ(lists.GetActiveCount(), 0);
 }
