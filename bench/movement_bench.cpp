@@ -59,21 +59,23 @@ int main() {
         CIPosition* follower = NewPosition(in, -i);
         CallMember(in, follower, kPositionFollow, {}, movers[static_cast<size_t>(i) * (kMovers / kFollowers)]);
     }
-    const double script = bench::BestMillisecondsPerCall([&] {
-        ++g_now;
-        RunTickers(&in, g_now);
-    });
-
     std::vector<std::unique_ptr<L3DLocation>> plain;
     for (int i = 0; i < kMovers + kFollowers; ++i)
         plain.emplace_back(new L3DLocation(0, 0, 0, static_cast<float>(i), 0, 0));
     float step = 0.0f;
-    const double direct = bench::BestMillisecondsPerCall([&] {
-        step += 0.001f;
-        for (auto& l : plain)
-            l->SetPositionAndAngles(L3DLocation::kKeep, L3DLocation::kKeep, L3DLocation::kKeep,
-                                    l->GetPosition()[0], 0.0f, -step);
-    });
+    double script = 0.0, direct = 0.0;
+    bench::BestMillisecondsPerCallInTurns(
+        [&] {
+            ++g_now;
+            RunTickers(&in, g_now);
+        },
+        [&] {
+            step += 0.001f;
+            for (auto& l : plain)
+                l->SetPositionAndAngles(L3DLocation::kKeep, L3DLocation::kKeep, L3DLocation::kKeep,
+                                        l->GetPosition()[0], 0.0f, -step);
+        },
+        script, direct);
 
     // What the ticks did: the movers went forward by the clock.
     const float z = movers[0]->GetEngineLocation()->GetPosition()[2];

@@ -51,6 +51,9 @@ public:
     // GetAt for a position the list gave (not 0), without the range test:
     // the pool never shrinks but by RemoveAll.
     uintptr_t ItemInList(uint32_t position) const { return m_pool[position].item; }
+    // The position after one the list gave (0 at the tail), for walks that
+    // read the item with ItemInList.
+    uint32_t NextInList(uint32_t position) const { return m_pool[position].next; }
     void SetAt(uint32_t position, uintptr_t item);
     uint32_t Find(uintptr_t item) const;
 

@@ -11,21 +11,25 @@ uint32_t CTickerLists::Add(CPoolList& list, CITickClient* client) {
 }
 
 void CTickerLists::Remove(CPoolList& list, uint32_t position) {
-    const uintptr_t client = list.GetAt(position);
-    if (client == 0)
+    if (list.GetAt(position) == 0)
         return;
-    list.RemoveAt(position);
+    Blank(list, position);
     --m_active;
-    NoteRemoved(reinterpret_cast<const CITickClient*>(client));
 }
 
-void CTickerLists::NoteRemoved(const CITickClient* client) {
-    if (m_runDepth > 0)
-        m_removedDuringRun.insert(client);
+void CTickerLists::Blank(CPoolList& list, uint32_t position) {
+    if (m_runDepth == 0) {
+        list.RemoveAt(position);
+        return;
+    }
+    list.SetAt(position, 0);
+    m_blanked.push_back({&list, position});
 }
 
-bool CTickerLists::IsRemoved(const CITickClient* client) const {
-    return !m_removedDuringRun.empty() && m_removedDuringRun.count(client) != 0;
+void CTickerLists::UnlinkBlanked() {
+    for (const Blanked& b : m_blanked)
+        b.list->RemoveAt(b.position);
+    m_blanked.clear();
 }
 
 uint32_t CTickerLists::AddAnimation(CITickClient* object, uint32_t now) {
@@ -48,13 +52,12 @@ void CTickerLists::RemoveMovement(uint32_t position) {
 void CTickerLists::RemoveMovementsOf(const void* location) {
     std::vector<CITickClient*> doomed;
     for (uint32_t p = m_movements.GetHeadPosition(); p != 0;) {
-        uint32_t at = p;
-        CITickClient* movement = reinterpret_cast<CITickClient*>(m_movements.GetNext(p));
-        if (movement->InvolvesObject(location)) {
-            m_movements.RemoveAt(at);
-            --m_active;
-            NoteRemoved(movement);
+        const uint32_t at = p;
+        p = m_movements.NextInList(p);  // before a removal unlinks the node
+        auto* movement = reinterpret_cast<CITickClient*>(m_movements.ItemInList(at));
+        if (movement != nullptr && movement->InvolvesObject(location)) {
             doomed.push_back(movement);
+            Remove(m_movements, at);
         }
     }
     for (CITickClient* movement : doomed)
@@ -72,20 +75,25 @@ int32_t CTickerLists::RemoveTickObject(uint32_t position) {
 }
 
 void CTickerLists::RunList(CPoolList& list, uint32_t now, bool stamp) {
-    // The outermost run keeps its copy of the list between ticks: a large
-    // list's copy made anew every tick costs more than its ticks.
-    std::vector<CITickClient*> nested;
-    std::vector<CITickClient*>& clients = m_runDepth == 1 ? m_snapshot : nested;
-    clients.clear();
-    clients.reserve(static_cast<std::size_t>(list.GetCount()));
-    for (uint32_t p = list.GetHeadPosition(); p != 0;)
-        clients.push_back(reinterpret_cast<CITickClient*>(list.GetNext(p)));
-    for (CITickClient* client : clients) {
-        // A client removed (and perhaps freed) by an earlier one is skipped.
-        if (IsRemoved(client))
+    // Nothing is unlinked while a run lasts, so each next position read after
+    // a tick is the one the list had when this walk began. The clients of a
+    // long list lie apart in memory and each tick would wait for its own: the
+    // client some entries ahead is fetched into the cache meanwhile.
+    constexpr int kAhead = 8;
+    uint32_t ahead = list.GetHeadPosition();
+    for (int i = 0; i < kAhead && ahead != 0; ++i)
+        ahead = list.NextInList(ahead);
+    for (uint32_t p = list.GetHeadPosition(); p != 0; p = list.NextInList(p)) {
+        if (ahead != 0) {
+            __builtin_prefetch(reinterpret_cast<const void*>(list.ItemInList(ahead)));
+            ahead = list.NextInList(ahead);
+        }
+        auto* client = reinterpret_cast<CITickClient*>(list.ItemInList(p));
+        if (client == nullptr)
             continue;
         client->Tick(now);
-        if (stamp && !IsRemoved(client))
+        // A client that removed itself may be freed already.
+        if (stamp && list.ItemInList(p) == reinterpret_cast<uintptr_t>(client))
             client->m_lastTick = now;
     }
 }
@@ -96,16 +104,20 @@ void CTickerLists::RunTickers(uint32_t now) {
     RunList(m_movements, now, false);
     RunList(m_cursors, now, false);
     if (--m_runDepth == 0)
-        m_removedDuringRun.clear();
+        UnlinkBlanked();
 }
 
 void CTickerLists::RemoveAll() {
-    if (m_runDepth > 0)
+    if (m_runDepth > 0) {
+        // The running walk still needs the nodes: blank them all.
         for (CPoolList* list : {&m_animations, &m_movements, &m_cursors})
-            for (uint32_t p = list->GetHeadPosition(); p != 0;)
-                NoteRemoved(reinterpret_cast<const CITickClient*>(list->GetNext(p)));
-    m_animations.RemoveAll();
-    m_movements.RemoveAll();
-    m_cursors.RemoveAll();
+            for (uint32_t p = list->GetHeadPosition(); p != 0; p = list->NextInList(p))
+                if (list->ItemInList(p) != 0)
+                    Blank(*list, p);
+    } else {
+        m_animations.RemoveAll();
+        m_movements.RemoveAll();
+        m_cursors.RemoveAll();
+    }
     m_active = 0;
 }

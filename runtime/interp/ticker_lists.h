@@ -5,7 +5,6 @@
 #include "runtime/base/pool_list.h"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 class CITickClient {
@@ -56,13 +55,19 @@ private:
     uint32_t Add(CPoolList& list, CITickClient* client);
     void Remove(CPoolList& list, uint32_t position);
     void RunList(CPoolList& list, uint32_t now, bool stamp);
-    // Clients removed while the lists run: a run skips them (they may be
-    // freed) without searching its list for every client it ticks.
-    void NoteRemoved(const CITickClient* client);
-    bool IsRemoved(const CITickClient* client) const;
-    std::unordered_set<const CITickClient*> m_removedDuringRun;
+    // While the lists run, a removed entry is blanked (its item 0) and stays
+    // linked, so the run walks the list in place: it skips blanked entries,
+    // never reaches entries added at the head after it began, and never finds
+    // its next node freed or reused. The outermost run unlinks the blanked
+    // entries when it ends, in the order they were removed.
+    void Blank(CPoolList& list, uint32_t position);
+    void UnlinkBlanked();
+    struct Blanked {
+        CPoolList* list;
+        uint32_t position;
+    };
+    std::vector<Blanked> m_blanked;
     int32_t m_runDepth = 0;
-    std::vector<CITickClient*> m_snapshot;
 
     CPoolList m_animations;
     CPoolList m_movements;

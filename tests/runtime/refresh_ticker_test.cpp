@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,78 @@ TEST(TickerLists, TickerRemovedByAnEarlierOneIsNotRun) {
     EXPECT_EQ(lists.GetActiveCount(), 1);
 }
 
+// Three animations, ticked newest first (c, b, a); during the first run b
+// does one thing to the lists. The ticks of that run and of the next show
+// that a run keeps the order the list had when it began; the stamps after the
+// first run show that a client removed during it is not stamped (it may be
+// freed). Clients added during the run are stamped 7 by their addition.
+TEST(TickerLists, ChangesDuringARunTakeEffectInOrder) {
+    struct Lists {
+        CTickerLists lists;
+        std::vector<std::string> log;
+        std::map<std::string, std::unique_ptr<Ticker>> tickers;
+        std::map<std::string, uint32_t> at;
+        void Add(const char* name, uint32_t now) {
+            auto& t = tickers[name];
+            if (!t)
+                t = std::make_unique<Ticker>(log, name);
+            at[name] = lists.AddAnimation(t.get(), now);
+        }
+        void Remove(const char* name) { lists.RemoveAnimation(at[name]); }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Lists&)> act;
+        std::vector<std::string> first, second;
+        std::map<std::string, uint32_t> stamps;  // of the clients not freed
+    };
+    const std::vector<Case> cases = {
+        {"removes itself", [](Lists& l) { l.Remove("b"); },
+         {"c@1", "b@1", "a@1"}, {"c@2", "a@2"}, {{"a", 1}, {"b", 0}, {"c", 1}}},
+        {"removes and frees itself", [](Lists& l) { l.Remove("b"); l.tickers.erase("b"); },
+         {"c@1", "b@1", "~b", "a@1"}, {"c@2", "a@2"}, {{"a", 1}, {"c", 1}}},
+        {"removes a later one", [](Lists& l) { l.Remove("a"); },
+         {"c@1", "b@1"}, {"c@2", "b@2"}, {{"a", 0}, {"b", 1}, {"c", 1}}},
+        {"removes and frees a later one", [](Lists& l) { l.Remove("a"); l.tickers.erase("a"); },
+         {"c@1", "b@1", "~a"}, {"c@2", "b@2"}, {{"b", 1}, {"c", 1}}},
+        {"removes an earlier one", [](Lists& l) { l.Remove("c"); },
+         {"c@1", "b@1", "a@1"}, {"b@2", "a@2"}, {{"a", 1}, {"b", 1}, {"c", 1}}},
+        {"adds one", [](Lists& l) { l.Add("d", 7); },
+         {"c@1", "b@1", "a@1"}, {"d@2", "c@2", "b@2", "a@2"}, {{"a", 1}, {"b", 1}, {"c", 1}, {"d", 7}}},
+        {"removes itself and comes back", [](Lists& l) { l.Remove("b"); l.Add("b", 7); },
+         {"c@1", "b@1", "a@1"}, {"b@2", "c@2", "a@2"}, {{"a", 1}, {"b", 7}, {"c", 1}}},
+        {"removes a later one and adds one", [](Lists& l) { l.Remove("a"); l.Add("d", 7); },
+         {"c@1", "b@1"}, {"d@2", "c@2", "b@2"}, {{"a", 0}, {"b", 1}, {"c", 1}, {"d", 7}}},
+        {"empties the lists and adds one", [](Lists& l) { l.lists.RemoveAll(); l.Add("d", 7); },
+         {"c@1", "b@1"}, {"d@2"}, {{"a", 0}, {"b", 0}, {"c", 1}, {"d", 7}}},
+        {"removes a later one and runs the lists again", [](Lists& l) { l.Remove("a"); l.lists.RunTickers(1); },
+         {"c@1", "b@1", "c@1", "b@1"}, {"c@2", "b@2"}, {{"a", 0}, {"b", 1}, {"c", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lists l;
+        for (const char* name : {"a", "b", "c"})
+            l.Add(name, 0);
+        bool acted = false;
+        l.tickers["b"]->onTick = [&] {
+            if (!acted) {  // once: a nested run ticks b again
+                acted = true;
+                c.act(l);
+            }
+        };
+        l.lists.RunTickers(1);
+        EXPECT_EQ(l.log, c.first);
+        std::map<std::string, uint32_t> stamps;
+        for (auto& [name, t] : l.tickers)
+            stamps[name] = t->m_lastTick;
+        EXPECT_EQ(stamps, c.stamps);
+        EXPECT_EQ(l.lists.GetActiveCount(), static_cast<int32_t>(c.second.size()));
+        l.log.clear();
+        l.lists.RunTickers(2);
+        EXPECT_EQ(l.log, c.second);
+    }
+}
+
 TEST(TickerLists, RemoveMovementsOfDeletesOnlyThoseDrivingTheLocation) {
     std::vector<std::string> log;
     CTickerLists lists;
@@ -177,6 +250,17 @@ TEST(TickerLists, RemoveMovementsOfDeletesOnlyThoseDrivingTheLocation) {
     log.clear();
     lists.RunTickers(1);
     EXPECT_EQ(log, (std::vector<std::string>{"t1@1"}));
+
+    // During a run: a movement deletes those of its own location, itself and
+    // a later one; the rest of the run and the next one go on.
+    log.clear();
+    auto* self = new Ticker(log, "self", &here);
+    lists.AddMovement(new Ticker(log, "late", &here));
+    lists.AddMovement(self);
+    self->onTick = [&] { lists.RemoveMovementsOf(&here); };
+    lists.RunTickers(2);
+    lists.RunTickers(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"self@2", "~self", "~late", "t1@2", "t1@3"}));
     lists.RemoveMovementsOf(&there);
     EXPECT_EQ(lists.GetActiveCount(), 0);
 }
