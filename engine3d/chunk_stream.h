@@ -98,10 +98,6 @@ public:
         EncodePointBytes(to, values);
 #endif
     }
-    static void EncodeU16(uint8_t* to, uint32_t value) {
-        to[0] = uint8_t(value);
-        to[1] = uint8_t(value >> 8);
-    }
     // Bytes already in the file's encoding (a record built whole), in one
     // write.
     void WriteBytes(const void* bytes, int32_t count) {
