@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 LChunkStream::LChunkStream(COutStream* out) : m_out(out) {}
 
@@ -130,14 +131,40 @@ void LChunkStream::WriteVec3(float x, float y, float z) {
 }
 
 // Each value's bits in little-endian order, for a host of the other order.
-void LChunkStream::WritePointBytes(const float values[8]) {
-    uint8_t bytes[32];
+void LChunkStream::EncodePointBytes(uint8_t* to, const float values[8]) {
     for (int i = 0; i < 8; ++i) {
         uint32_t bits;
         std::memcpy(&bits, &values[i], sizeof bits);
-        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(bits >> (8 * b));
+        for (int b = 0; b < 4; ++b) to[4 * i + b] = static_cast<uint8_t>(bits >> (8 * b));
     }
-    Put(bytes, sizeof bytes);
+}
+
+uint8_t* LChunkStream::Reserve(int32_t count) {
+    if (count < 0) count = 0;
+    m_reservedScratch = false;
+    if (m_block && count <= kBlockSize) {
+        if (count > m_room) WriteBlock();
+        return m_block + m_used;
+    }
+    try {
+        if (m_scratch.size() <= size_t(count)) m_scratch.resize(size_t(count) + 1);  // never empty: data() is not null
+    } catch (const std::bad_alloc&) {
+        Note(kIoGeneralFailure);
+        return nullptr;
+    }
+    m_reservedScratch = true;
+    return m_scratch.data();
+}
+
+void LChunkStream::Commit(int32_t count) {
+    if (count <= 0) return;
+    if (m_reservedScratch) {
+        m_reservedScratch = false;
+        PutOutside(m_scratch.data(), count);
+        return;
+    }
+    m_used += count;
+    m_room -= count;
 }
 
 int SplitPathAtLastSeparator(const char* path, char* out, size_t outSize) {

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 class COutStream;
 class CBufferedFileStream;
@@ -84,10 +85,17 @@ public:
     void WriteString(const char* text);
     void WriteVec3(float x, float y, float z);
     void WritePoint(const float values[8]) {
+        uint8_t bytes[kPointBytes];
+        EncodePoint(bytes, values);
+        Put(bytes, kPointBytes);
+    }
+    // A point's encoding at `to`.
+    enum : int32_t { kPointBytes = 32 };
+    static void EncodePoint(uint8_t* to, const float values[8]) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        Put(values, 32);  // the floats' bytes are already the file's
+        std::memcpy(to, values, kPointBytes);  // the floats' bytes are already the file's
 #else
-        WritePointBytes(values);
+        EncodePointBytes(to, values);
 #endif
     }
     // Bytes already in the file's encoding (a record built whole), in one
@@ -95,6 +103,13 @@ public:
     void WriteBytes(const void* bytes, int32_t count) {
         if (count > 0) Put(bytes, count);
     }
+    // Room for the next `count` bytes: the caller builds a run of records
+    // there and hands it over with Commit (at most `count` bytes) before any
+    // other write, so the run costs no call per value. In a file's block
+    // when it fits one, else in a scratch buffer that Commit writes. Null
+    // (the status set) only when the scratch buffer cannot be had.
+    uint8_t* Reserve(int32_t count);
+    void Commit(int32_t count);
     // The position the next byte goes to (0 without a stream).
     int32_t Tell();
     // Changes the u16 written before at `position`: a count known only
@@ -116,7 +131,7 @@ private:
         }
     }
     void PutOutside(const void* bytes, int32_t count);
-    void WritePointBytes(const float values[8]);
+    static void EncodePointBytes(uint8_t* to, const float values[8]);
     void WriteBlock();
     // Changes bytes written before, where they are now.
     void Patch(int32_t position, const uint8_t* bytes, int32_t count);
@@ -130,6 +145,9 @@ private:
     int32_t m_used = 0;
     int32_t m_room = 0;
     int32_t m_blockStart = 0;
+    // What Reserve handed out from scratch rather than from the block.
+    std::vector<uint8_t> m_scratch;
+    bool m_reservedScratch = false;
 };
 
 // Copies the characters after the last '\\' or '/' of path into out (at most

@@ -7,6 +7,8 @@
 #include "engine3d/world.h"
 #include "runtime/base/sys_utils.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -379,16 +381,23 @@ void LMultiBasePoly::MergeDuplicatePolygons() {
 
 namespace {
 
-// Positions of a frame's vertices by address, in an open-addressed table
-// refilled per frame: no allocation per vertex, no search per corner.
+// Positions of a frame's vertices by address, refilled per frame: no
+// allocation per vertex, no search per corner. Vertices made one after
+// another lie in a run of equal-sized records (the engine's pools): when all
+// of the frame's lie on one record grid within a span of a few records per
+// vertex, a position is the array entry at the record's offset; any other
+// frame uses an open-addressed table.
 class PointPositions {
 public:
     void Fill(const LBasePoint& frame) {
+        const int32_t count = frame.GetCount();
+        m_direct = FillDirect(frame, count);
+        if (m_direct) return;
         size_t size = 16;
-        while (size < size_t(frame.GetCount()) * 2) size *= 2;
+        while (size < size_t(count) * 2) size *= 2;
         m_slots.assign(size, Slot{});
         m_mask = size - 1;
-        for (int32_t i = 0; i < frame.GetCount(); ++i) {
+        for (int32_t i = 0; i < count; ++i) {
             const L3DPoint* point = frame.GetPoint(i);
             Slot& slot = SlotOf(point);
             if (point && !slot.point) slot = {point, i};  // a vertex held twice keeps its first position
@@ -396,11 +405,42 @@ public:
     }
     // 0 for a vertex the frame does not hold.
     int32_t PositionOf(const L3DPoint* point) {
+        if (m_direct) {
+            const uintptr_t offset = reinterpret_cast<uintptr_t>(point) - m_low;
+            if (offset % kRecord != 0 || offset / kRecord >= m_positions.size()) return 0;
+            const int32_t at = m_positions[offset / kRecord];
+            return at < 0 ? 0 : at;
+        }
         const Slot& slot = SlotOf(point);
         return slot.point ? slot.position : 0;
     }
 
 private:
+    static constexpr uintptr_t kRecord = sizeof(L3DPoint);
+    static constexpr uintptr_t kSpanPerVertex = 4;
+    bool FillDirect(const LBasePoint& frame, int32_t count) {
+        uintptr_t low = UINTPTR_MAX, high = 0, grid = 0;
+        bool first = true;
+        for (int32_t i = 0; i < count; ++i) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(frame.GetPoint(i));
+            if (at == 0) continue;
+            if (first) grid = at % kRecord;
+            if (at % kRecord != grid) return false;
+            first = false;
+            if (at < low) low = at;
+            if (at > high) high = at;
+        }
+        if (first || (high - low) / kRecord >= kSpanPerVertex * uintptr_t(count)) return false;
+        m_low = low;
+        m_positions.assign(size_t((high - low) / kRecord + 1), -1);
+        for (int32_t i = 0; i < count; ++i) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(frame.GetPoint(i));
+            if (at == 0) continue;
+            int32_t& position = m_positions[size_t((at - low) / kRecord)];
+            if (position < 0) position = i;  // a vertex held twice keeps its first position
+        }
+        return true;
+    }
     struct Slot {
         const L3DPoint* point = nullptr;
         int32_t position = 0;
@@ -412,6 +452,9 @@ private:
             if (slot.point == point || !slot.point) return slot;
         }
     }
+    bool m_direct = false;
+    uintptr_t m_low = 0;
+    std::vector<int32_t> m_positions;
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
 };
@@ -482,29 +525,40 @@ void LMultiBasePoly::SaveBases(LChunkStream& out) {
         pointAt.Fill(*frame);
         // The polygons are gathered first, their fields asked for ahead, so
         // the records are written without a wait on each polygon in turn;
-        // the count is patched in after them.
+        // they are built where they go, a batch at a time, and the count is
+        // patched in after them.
         GatherPolygons(*m_polygons[f], polygons);
         const int32_t countAt = out.Tell();
         out.WriteU16(0);
         uint32_t records = 0;
         const LMaterial* lastMaterial = nullptr;
         int32_t lastPosition = 0;
-        for (const LPolygon* polygon : polygons) {
-            if (!polygon || !polygon->HasRecord()) continue;
-            int32_t corners[4];
-            for (int i = 0; i < polygon->count; ++i) corners[i] = pointAt.PositionOf(polygon->points[i]);
-            const LMaterial* material = polygon->RecordMaterial();
-            if (material != lastMaterial || records == 0) {
-                auto known = materialAt.find(material);
-                if (known == materialAt.end()) {
-                    L3DWorld* world = polygon->GetWorld();
-                    known = materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
+        constexpr size_t kBatch = 1024, kAhead = 16;
+        for (size_t first = 0; first < polygons.size(); first += kBatch) {
+            const size_t last = std::min(polygons.size(), first + kBatch);
+            uint8_t* const batch = out.Reserve(int32_t((last - first) * LPolygon::kMaxRecordBytes));
+            if (!batch) continue;  // the stream keeps the failure
+            uint8_t* to = batch;
+            for (size_t i = first; i < last; ++i) {
+                if (i + kAhead < polygons.size() && polygons[i + kAhead]) PrefetchRecordFields(polygons[i + kAhead]);
+                const LPolygon* polygon = polygons[i];
+                if (!polygon || !polygon->HasRecord()) continue;
+                int32_t corners[4];
+                for (int c = 0; c < polygon->count; ++c) corners[c] = pointAt.PositionOf(polygon->points[c]);
+                const LMaterial* material = polygon->RecordMaterial();
+                if (material != lastMaterial || records == 0) {
+                    auto known = materialAt.find(material);
+                    if (known == materialAt.end()) {
+                        L3DWorld* world = polygon->GetWorld();
+                        known = materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
+                    }
+                    lastMaterial = material;
+                    lastPosition = known->second;
                 }
-                lastMaterial = material;
-                lastPosition = known->second;
+                to += polygon->EncodeRecord(to, corners, lastPosition);
+                ++records;
             }
-            polygon->WriteRecord(out, corners, lastPosition);
-            ++records;
+            out.Commit(int32_t(to - batch));
         }
         out.PatchU16(countAt, records);
     }

@@ -326,21 +326,27 @@ int32_t LBasePoint::IndexOf(const L3DPoint* point) const {
     return -1;
 }
 
+// The vertices' records are built where they go, one run per frame; each
+// vertex is a record of its own elsewhere in memory, so the ones a few
+// steps ahead are asked for while the current one is copied.
 void LBasePoint::Save(LChunkStream& out) const {
     out.WriteU16(uint32_t(m_count));
-    constexpr int32_t kAhead = 8;  // vertices asked for before they are written
+    const int32_t bytes = m_count * LChunkStream::kPointBytes;
+    uint8_t* to = out.Reserve(bytes);
+    if (!to) return;
+    constexpr int32_t kAhead = 8;
     for (int32_t i = 0; i < m_count; ++i) {
 #if defined(__GNUC__)
         if (i + kAhead < m_count) {
             const L3DPoint* q = m_points[i + kAhead];
             __builtin_prefetch(q->local);
-            __builtin_prefetch(&q->u);
             __builtin_prefetch(&q->normal[2]);
         }
 #endif
         const L3DPoint* p = m_points[i];
         const float values[8] = {p->local[0], p->local[1], p->local[2], p->u, p->v,
                                  p->normal[0], p->normal[1], p->normal[2]};
-        out.WritePoint(values);
+        LChunkStream::EncodePoint(to + i * LChunkStream::kPointBytes, values);
     }
+    out.Commit(bytes);
 }

@@ -72,28 +72,13 @@ void LPolygon::Save(LChunkStream& out) const {
     const LMaterial* m = RecordMaterial();
     int32_t corners[4];
     for (int i = 0; i < count; ++i) corners[i] = owner && owner->points ? owner->points->IndexOf(points[i]) : 0;
-    WriteRecord(out, corners, world && m ? world->GetMaterialList().IndexOf(m) : 0);
+    uint8_t record[kMaxRecordBytes];
+    out.WriteBytes(record, EncodeRecord(record, corners, world && m ? world->GetMaterialList().IndexOf(m) : 0));
 }
 
 const LMaterial* LPolygon::RecordMaterial() const {
     L3DWorld* world = GetWorld();
     return material ? material : (world ? world->GetDefaultMaterial() : nullptr);
-}
-
-void LPolygon::WriteRecord(LChunkStream& out, const int32_t* corners, int32_t materialPosition) const {
-    if (!HasRecord()) return;
-    // Built whole and written at once: a mesh writes one per polygon.
-    uint8_t record[11];
-    int32_t at = 0;
-    const auto u16 = [&](int32_t value) {
-        const uint32_t v = uint32_t(value < 0 ? 0 : value);
-        record[at++] = uint8_t(v);
-        record[at++] = uint8_t(v >> 8);
-    };
-    record[at++] = uint8_t(count);
-    for (int i = 0; i < count; ++i) u16(corners[i]);
-    u16(materialPosition);
-    out.WriteBytes(record, at);
 }
 
 L3DWorld* LPolygon::GetWorld() const { return owner ? owner->GetWorld() : nullptr; }

@@ -67,10 +67,24 @@ public:
     bool HasRecord() const { return count == 3 || count == 4; }
     // The material the record names.
     const LMaterial* RecordMaterial() const;
-    // Save's record with the corners' positions in the owner's vertex array
-    // and the material's position already known (a whole mesh's save looks
-    // them up once instead of searching per corner).
-    void WriteRecord(LChunkStream& out, const int32_t* corners, int32_t materialPosition) const;
+    // Save's record at `to` (room for kMaxRecordBytes) with the corners'
+    // positions in the owner's vertex array and the material's position
+    // already known (a whole mesh's save looks them up once instead of
+    // searching per corner, and builds its records where they go). Answers
+    // the bytes written: 0 without a record, negative values written as 0.
+    enum : int32_t { kMaxRecordBytes = 1 + 2 * 4 + 2 };
+    int32_t EncodeRecord(uint8_t* to, const int32_t* corners, int32_t materialPosition) const {
+        if (!HasRecord()) return 0;
+        const auto u16 = [](uint8_t* at, int32_t value) {
+            const uint32_t v = uint32_t(value < 0 ? 0 : value);
+            at[0] = uint8_t(v);
+            at[1] = uint8_t(v >> 8);
+        };
+        to[0] = count;
+        for (int i = 0; i < count; ++i) u16(to + 1 + 2 * i, corners[i]);
+        u16(to + 1 + 2 * count, materialPosition);
+        return 3 + 2 * count;
+    }
 
     // Hooks of the back ends; empty here.
     virtual void TextureHook1() {}

@@ -1,23 +1,38 @@
 #include "scenefiles/chunk_reader.h"
 
 #include "runtime/io/io_status.h"
+#include "runtime/io/os_file.h"
 #include "runtime/io/stream.h"
 
 #include <cstring>
 #include <new>
 
+uint8_t* LChunkReader::Own(int32_t size) {
+    m_owned.reset(new (std::nothrow) uint8_t[size_t(size)]);
+    return m_owned.get();
+}
+
 LChunkReader::LChunkReader(CStream* stream) {
     const int32_t size = stream ? stream->GetSize() : 0;
-    if (size <= 0 || stream->Seek(0, 0) != 0) return;
-    try {
-        m_owned.resize(size_t(size));
-    } catch (const std::bad_alloc&) {
-        return;
-    }
+    if (size <= 0 || stream->Seek(0, 0) != 0 || !Own(size)) return;
     int32_t got = 0;
-    stream->ReadCounted(m_owned.data(), size, &got);
-    m_data = m_owned.data();
+    stream->ReadCounted(m_owned.get(), size, &got);
+    m_data = m_owned.get();
     m_size = got > 0 ? got : 0;
+}
+
+// One read of the whole file, not the stream's pieces of its buffer size
+// with a seek before each.
+LChunkReader::LChunkReader(const char* path) {
+    const FileHandle file = path ? OpenFileHandle(path, 0) : kNoFileHandle;
+    if (file == kNoFileHandle) return;
+    const int32_t size = GetFileHandleSize(file);
+    if (size > 0 && Own(size)) {
+        const int32_t got = ReadFileCount(file, m_owned.get(), size);
+        m_data = m_owned.get();
+        m_size = got > 0 ? got : 0;
+    }
+    CloseFileHandle(file);
 }
 
 LChunkReader::LChunkReader(const uint8_t* data, int32_t size) : m_data(data), m_size(data && size > 0 ? size : 0) {}

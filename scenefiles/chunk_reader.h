@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 class CStream;
 
@@ -31,6 +31,9 @@ public:
     // Reads the whole of `stream` (not kept) from its start, and starts
     // there; what cannot be read or held leaves the data shorter.
     explicit LChunkReader(CStream* stream);
+    // Reads the whole file at `path` in one read of the file layer (a file
+    // that cannot be opened or read gives no data).
+    explicit LChunkReader(const char* path);
     // Reads `size` bytes at `data` (not owned; they must outlive the reader).
     LChunkReader(const uint8_t* data, int32_t size);
     LChunkReader(const LChunkReader&) = delete;
@@ -110,7 +113,11 @@ private:
         return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
     }
 
-    std::vector<uint8_t> m_owned;  // a stream's bytes
+    // Room for `size` bytes of our own (not cleared: they are read over at
+    // once); null when it cannot be had.
+    uint8_t* Own(int32_t size);
+
+    std::unique_ptr<uint8_t[]> m_owned;  // a stream's or a file's bytes
     const uint8_t* m_data = nullptr;
     int32_t m_size = 0;
     int32_t m_at = 0;

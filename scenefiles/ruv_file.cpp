@@ -15,8 +15,8 @@
 #include "engine3d/texture_list.h"
 #include "engine3d/world.h"
 #include "engine3d/zones.h"
-#include "runtime/io/file_stream.h"
 #include "runtime/io/io_status.h"
+#include "runtime/io/stream.h"
 #include "scenefiles/chunk_reader.h"
 #include "scenefiles/ruk_names.h"
 
@@ -75,8 +75,8 @@ int32_t IsRuvFile(CStream* stream) {
     return reader.GetStatus() == kIoOk && version <= LRuvFile::kVersion ? 1 : 0;
 }
 
-bool LRuvFile::Begin(CStream* stream, L3DWorld* world, LChunkReader& reader) {
-    if (stream == nullptr || world == nullptr) return false;
+bool LRuvFile::Begin(L3DWorld* world, LChunkReader& reader) {
+    if (world == nullptr) return false;
     m_reader = &reader;
     m_world = world;
     m_mirrors.clear();
@@ -131,15 +131,24 @@ void LRuvFile::Finish() {
 
 int32_t LRuvFile::LoadWorldFromFile(const char* path, L3DWorld* world, uint32_t loadFlags,
                                     LRukStatistics* statistics) {
-    CFileStream stream;
-    if (path == nullptr || stream.Open(path) != kIoOk) return 0;
-    return LoadWorld(&stream, world, loadFlags, statistics);
+    if (path == nullptr) return 0;
+    LChunkReader reader(path);
+    return LoadWorldFrom(reader, world, loadFlags, statistics);
 }
 
 int32_t LRuvFile::LoadWorld(CStream* stream, L3DWorld* world, uint32_t loadFlags, LRukStatistics* statistics) {
-    if (statistics != nullptr) std::memset(statistics, 0, sizeof *statistics);
+    if (stream == nullptr) {
+        if (statistics != nullptr) std::memset(statistics, 0, sizeof *statistics);
+        return 0;
+    }
     LChunkReader reader(stream);
-    if (!Begin(stream, world, reader)) {
+    return LoadWorldFrom(reader, world, loadFlags, statistics);
+}
+
+int32_t LRuvFile::LoadWorldFrom(LChunkReader& reader, L3DWorld* world, uint32_t loadFlags,
+                                LRukStatistics* statistics) {
+    if (statistics != nullptr) std::memset(statistics, 0, sizeof *statistics);
+    if (!Begin(world, reader)) {
         m_reader = nullptr;
         return 0;
     }
@@ -159,14 +168,19 @@ int32_t LRuvFile::LoadWorld(CStream* stream, L3DWorld* world, uint32_t loadFlags
 }
 
 L3DObject* LRuvFile::LoadObjectFromFile(const char* path, L3DWorld* world, const char* name) {
-    CFileStream stream;
-    if (path == nullptr || stream.Open(path) != kIoOk) return nullptr;
-    return LoadObject(&stream, world, name);
+    if (path == nullptr) return nullptr;
+    LChunkReader reader(path);
+    return LoadObjectFrom(reader, world, name);
 }
 
 L3DObject* LRuvFile::LoadObject(CStream* stream, L3DWorld* world, const char* name) {
+    if (stream == nullptr) return nullptr;
     LChunkReader reader(stream);
-    if (name == nullptr || !Begin(stream, world, reader)) {
+    return LoadObjectFrom(reader, world, name);
+}
+
+L3DObject* LRuvFile::LoadObjectFrom(LChunkReader& reader, L3DWorld* world, const char* name) {
+    if (name == nullptr || !Begin(world, reader)) {
         m_reader = nullptr;
         return nullptr;
     }

@@ -111,7 +111,10 @@ public:
     uint32_t GetVersion() const { return m_version; }
 
 private:
-    bool Begin(CStream* stream, L3DWorld* world, LChunkReader& reader);
+    // The loads over bytes already read, from a stream or a file.
+    int32_t LoadWorldFrom(LChunkReader& reader, L3DWorld* world, uint32_t loadFlags, LRukStatistics* statistics);
+    L3DObject* LoadObjectFrom(LChunkReader& reader, L3DWorld* world, const char* name);
+    bool Begin(L3DWorld* world, LChunkReader& reader);
     void Walk(int64_t end);
     void Finish();
     void Count(LRukStatEntry LRukStatistics::*entry, void* item);

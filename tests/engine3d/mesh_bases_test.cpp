@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -194,6 +195,44 @@ TEST_F(MeshFixture, CopyBases) {
 }  // namespace
 
 namespace {
+
+// A record names each corner by its position in the frame's vertex array,
+// whether the frame's vertices lie side by side in memory, a few records
+// apart or far apart; a corner the frame does not hold is named 0.
+TEST_F(MeshFixture, SavedCornersNameTheirPositionsWhereverTheVerticesLie) {
+    for (const int apart : {0, 1, 64}) {
+        SCOPED_TRACE(apart);
+        LMultiBasePoly m(&owner);
+        m.AddBase();
+        std::vector<std::unique_ptr<L3DPoint>> between;
+        L3DPoint* made[4];
+        for (int i = 0; i < 4; ++i) {
+            made[i] = m.GetPoints()->AddPoint(float(i), 0, 0, 0, 0);
+            for (int k = 0; k < apart; ++k) between.emplace_back(new L3DPoint(0, 0, 0, 0, 0));
+        }
+        between.emplace_back(new L3DPoint(0, 0, 0, 0, 0));
+        L3DPoint* notHeld[2] = {between.front().get(), between.back().get()};
+        const std::vector<std::vector<L3DPoint*>> corners = {
+            {made[3], made[1], made[0]}, {made[2], notHeld[0], made[3], notHeld[1]}};
+        for (const auto& list : corners) {
+            // Set as they stand: AddPoint would add a corner to the frame.
+            LPolygon* p = world.CreatePolygon(&owner, int32_t(list.size()), nullptr);
+            for (L3DPoint* corner : list) p->points[p->count++] = corner;
+            ASSERT_EQ(m.AddPolygonToFrame(p), 0);
+        }
+        CBufferStream stream;
+        LChunkStream out(&stream);
+        m.SaveBases(out);
+        const uint8_t* d = stream.GetData();
+        const int at = 2 + 2 + 4 * 32;
+        ASSERT_GT(stream.GetSize(), at + 2 + 9 + 11);
+        EXPECT_EQ(d[at] | d[at + 1] << 8, 2);
+        const uint8_t plain = uint8_t(world.GetMaterialList().IndexOf(world.GetDefaultMaterial()));
+        const std::vector<uint8_t> records = {3, 3, 0, 1, 0, 0, 0, plain, 0, 4, 2, 0, 0, 0, 3, 0, 0, 0, plain, 0};
+        EXPECT_EQ(std::vector<uint8_t>(d + at + 2, d + at + 2 + records.size()), records);
+        for (LDataNode* n = m.GetPolygonList()->GetHead(); n; n = n->next) static_cast<LPolygon*>(n->value)->count = 0;
+    }
+}
 
 TEST_F(MeshFixture, SavedFramesAndTracks) {
     Triangle(*mesh, nullptr, 0);  // no material: the default material's position

@@ -135,6 +135,16 @@ TEST(ChunkStream, FileBlocksHoldTheBytesOfTheStream) {
         chunks.WriteString("after the run");
         at.push_back(chunks.EndChunk(inner));
         at.push_back(chunks.EndChunk(big));
+        // Runs built where they go, each committed shorter than reserved: one
+        // that fits the block, one that needs a fresh block, one larger than
+        // a block.
+        for (const int32_t size : {100, kBlock - 10, kBlock + 3}) {
+            uint8_t* run = chunks.Reserve(size + 5);
+            if (!run) return at;
+            for (int32_t i = 0; i < size; ++i) run[i] = uint8_t(i * 13 + size);
+            chunks.Commit(size);
+            at.push_back(chunks.Tell());
+        }
         const int32_t late = chunks.Tell();
         chunks.WriteU16(0);
         chunks.WriteU8(0x5A);
@@ -151,7 +161,7 @@ TEST(ChunkStream, FileBlocksHoldTheBytesOfTheStream) {
     LChunkStream file(path.c_str(), LChunkStream::kFileBufferSize);
     EXPECT_EQ(write(file), expected);
     EXPECT_EQ(expected[0], kBlock - 6);
-    EXPECT_GT(expected.back(), 2 * kBlock);
+    EXPECT_GT(expected.back(), 4 * kBlock);
     EXPECT_EQ(file.Close(), kIoOk);
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
     EXPECT_TRUE(bytes == Bytes(memory)) << "file " << bytes.size() << " bytes, memory " << memory.GetSize();
