@@ -25,6 +25,8 @@ namespace {
 const std::size_t kFirstSlabBytes = 4096;
 const std::size_t kLargestSlabBytes = std::size_t(1) << 20;
 const std::size_t kCacheLine = 64;
+// Blocks fetched ahead of the one taken from the free stack.
+const std::size_t kAhead = 4;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 }  // namespace
@@ -39,6 +41,7 @@ LBlockPool::~LBlockPool() {
         m_slabs = slab->next;
         std::free(slab);
     }
+    std::free(m_stack);
 }
 
 bool LBlockPool::AddSlab() {
@@ -69,17 +72,20 @@ bool LBlockPool::AddSlab() {
 
 void* LBlockPool::Take() {
     void* block;
-    if (m_free) {
+    if (m_stackCount > 0) {
+        block = m_stack[--m_stackCount];
+        // The addresses of the next blocks are known without touching them:
+        // start fetching a few ahead, so that the caller's writes to them
+        // do not wait on memory one block at a time.
+        if (m_stackCount >= kAhead) {
+            char* ahead = static_cast<char*>(m_stack[m_stackCount - kAhead]);
+            for (std::size_t at = 0; at < m_blockSize; at += kCacheLine) __builtin_prefetch(ahead + at, 1);
+        }
+        TW_POOL_UNPOISON(block, m_blockSize);
+    } else if (m_free) {
         TW_POOL_UNPOISON(m_free, m_blockSize);
         block = m_free;
         m_free = m_free->next;
-        // Freed blocks lie anywhere: start fetching the next one now, so
-        // that the next request does not wait on a cache miss to read its
-        // link and the caller's writes to it.
-        if (m_free) {
-            __builtin_prefetch(m_free, 1);
-            if (m_blockSize > kCacheLine) __builtin_prefetch(reinterpret_cast<char*>(m_free) + kCacheLine, 1);
-        }
     } else {
         if (m_unused == m_unusedEnd && !AddSlab()) return nullptr;
         block = m_unused;
@@ -90,14 +96,28 @@ void* LBlockPool::Take() {
     return block;
 }
 
+bool LBlockPool::GrowFreeStack() {
+    const std::size_t capacity = m_stackCapacity < 256 ? 256 : m_stackCapacity * 2;
+    void** stack = static_cast<void**>(std::realloc(m_stack, capacity * sizeof(void*)));
+    if (!stack) return false;
+    m_stack = stack;
+    m_stackCapacity = capacity;
+    return true;
+}
+
 void LBlockPool::Give(void* block) {
     if (!block) return;
     // A block that is already free is poisoned: under AddressSanitizer the
     // write below reports a second free where it happens.
     auto* free = static_cast<FreeBlock*>(block);
-    free->next = m_free;
-    m_free = free;
+    free->next = nullptr;
     --m_inUse;
+    if (m_stackCount < m_stackCapacity || GrowFreeStack()) {
+        m_stack[m_stackCount++] = block;
+    } else {
+        free->next = m_free;
+        m_free = free;
+    }
     TW_POOL_POISON(block, m_blockSize);
 }
 

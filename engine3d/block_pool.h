@@ -7,8 +7,11 @@
 // in again.
 //
 // A pool cuts blocks from slabs taken from the heap (each slab twice the
-// size of the one before, up to 1 MB) and keeps freed blocks on a list for
-// the next request, which takes them before cutting new ones. Slabs stay with the pool for the life of the process:
+// size of the one before, up to 1 MB) and keeps freed blocks for the next
+// request, which takes them before cutting new ones. Freed blocks are kept
+// as a stack of addresses outside the blocks rather than a list linked
+// through them: the next few blocks are known without reading a block, so
+// they are fetched ahead while the caller fills the one it took. Slabs stay with the pool for the life of the process:
 // the memory of a freed scene serves the next one without new page faults.
 //
 // The engine makes and frees its objects on one thread (the script's), so
@@ -47,8 +50,15 @@ private:
     struct Slab {
         Slab* next;
     };
+    bool GrowFreeStack();
+
     std::size_t m_blockSize;
     std::size_t m_alignment;
+    // Freed blocks: a stack of their addresses, and a list linked through
+    // the blocks for those the stack had no room for.
+    void** m_stack = nullptr;
+    std::size_t m_stackCount = 0;
+    std::size_t m_stackCapacity = 0;
     FreeBlock* m_free = nullptr;
     Slab* m_slabs = nullptr;
     // The part of the newest slab no block was cut from yet.

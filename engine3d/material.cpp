@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -292,13 +293,30 @@ void LMaterial::ReleaseAll() {
 }
 
 void LMaterial::RewritePairs() {
-    ForEachPolygon(*this, [&](LPolygon* p) {
+    // A material's polygons lie all over a scene's memory. The list is
+    // walked once to gather them, then each polygon and its vertices are
+    // fetched a few polygons ahead of their use, so that a refresh after a
+    // load waits on memory in parallel, not once per polygon.
+    std::vector<LPolygon*> polygons;
+    polygons.reserve(size_t(GetCount()));
+    ForEachPolygon(*this, [&](LPolygon* p) { polygons.push_back(p); });
+    const size_t count = polygons.size();
+    constexpr size_t kPolygonsAhead = 8, kPointsAhead = 4;
+    for (size_t i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        if (i + kPolygonsAhead < count) __builtin_prefetch(polygons[i + kPolygonsAhead]);
+        if (i + kPointsAhead < count) {
+            const LPolygon* ahead = polygons[i + kPointsAhead];
+            for (int c = 0; c < ahead->count; ++c) __builtin_prefetch(&ahead->points[c]->u, 1);
+        }
+#endif
+        LPolygon* p = polygons[i];
         p->CopyUVToPoints();
         if (m_textures[0]) {
             p->TextureHook1();
             p->TextureHook2();
         }
-    });
+    }
 }
 
 void LMaterial::Refresh() {

@@ -371,7 +371,7 @@ void LPolygon::ComputePlanes(int32_t average) {
     for (int k = 0; k < count; ++k) {
         const float* pk = points[k]->local;
         float edge[3], c[3], m[3];
-        Vec3Sub(points[(k + 1) % count]->local, pk, edge);
+        Vec3Sub(points[k + 1 < count ? k + 1 : 0]->local, pk, edge);
         Vec3Cross(n, edge, c);
         Vec3Normalize(c, m);
         float* plane = planes + 4 * (k + 1);
