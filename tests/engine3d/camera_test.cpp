@@ -86,7 +86,9 @@ TEST_F(Camera, PointTestsAgreeWithTheFrustum) {
                     L3DPoint p;
                     p.camera[0] = float(x), p.camera[1] = float(y), p.camera[2] = float(z);
                     L3DPoint* one[1] = {&p};
-                    if (!borderline) EXPECT_EQ(camera->ClipOutcode(one, 1) == 0, got == 1);
+                    if (!borderline) {
+                        EXPECT_EQ(camera->ClipOutcode(one, 1) == 0, got == 1);
+                    }
                 }
         EXPECT_EQ(disagreements, 0) << s.fov;
         EXPECT_GT(inside, 100);

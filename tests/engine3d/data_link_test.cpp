@@ -42,7 +42,9 @@ void ExpectIndex(const LDataLink& list) {
     const LDataNode* n = list.GetHead();
     int32_t k = 0;
     for (int32_t p = 0; n; n = n->next, ++p)
-        if (p % 64 == 0) EXPECT_EQ(list.GetBucketEntry(k++), n) << "entry " << k - 1;
+        if (p % 64 == 0) {
+            EXPECT_EQ(list.GetBucketEntry(k++), n) << "entry " << k - 1;
+        }
     for (; k < list.GetBucketCapacity(); ++k) EXPECT_EQ(list.GetBucketEntry(k), nullptr) << "entry " << k;
 }
 

@@ -72,8 +72,9 @@ TEST(Differential, RandomProgramsRunAlikeWithAndWithoutTheFastPaths) {
         EXPECT_GE(endings.size(), 6u);
         EXPECT_GE(endings[""] * 3, static_cast<int>(count)) << "too few programs ran to their end";
         for (const auto& [ending, times] : endings)
-            if (!ending.empty())
+            if (!ending.empty()) {
                 EXPECT_LE(times * 4, static_cast<int>(count)) << ending << " stops too many programs";
+            }
     }
 }
 

@@ -364,8 +364,9 @@ TEST_F(ArrayTest, IntegersStayInWordsUntilACellIsNeeded) {
     EXPECT_EQ(Read(grid, {1, 1}), 0);
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 3; ++x)
-            if ((x != 1 && x != 2) || y != 1)
+            if ((x != 1 && x != 2) || y != 1) {
                 ASSERT_EQ(Read(grid, {x, y}), x - 10 * y) << x << "," << y;
+            }
 }
 
 TEST_F(ArrayTest, NonArrays) {

@@ -81,8 +81,9 @@ TEST(SymbolTable, RecordsGivenForFirstUseComeBeforeLaterOnes) {
         SCOPED_TRACE(lookUpFirst);
         CSymbolTable table;
         table.AddOnFirstUse(given);
-        if (lookUpFirst)
+        if (lookUpFirst) {
             EXPECT_EQ(table.FindById(3), &given[2]);
+        }
         for (const CMemberRecord& r : later)
             ASSERT_TRUE(table.Add(&r));
         EXPECT_EQ(table.Find("MOVE"), &given[0]);

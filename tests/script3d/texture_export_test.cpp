@@ -176,7 +176,9 @@ TEST_F(TextureExportTest, PackagedPicturesAnswerToTheirNameLessItsExtensionOrToT
         LTexture* texture = m_world->GetEngineWorld()->CreateTexture(c.file, nullptr);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(LoadTextureImageFile(&buffer, texture, c.file), c.width != 0);
-        if (c.width != 0) EXPECT_EQ(texture->GetWidth(), c.width);
+        if (c.width != 0) {
+            EXPECT_EQ(texture->GetWidth(), c.width);
+        }
         m_world->GetEngineWorld()->DeleteTexture(texture);
     }
 }

@@ -44,7 +44,7 @@ protected:
         while (CEventRecord* r = queue.GetPending()) {
             Seen s{r->handler, {}};
             EXPECT_EQ(r->args[0].GetObject(), icon);
-            for (int i = 1; i < r->argCount; ++i) s.args.push_back(r->args[i].GetInt());
+            for (uint32_t i = 1; i < r->argCount; ++i) s.args.push_back(r->args[i].GetInt());
             seen.push_back(s);
             queue.Remove(queue.GetCursor(), r->serial);
         }

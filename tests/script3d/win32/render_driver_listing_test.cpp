@@ -56,8 +56,9 @@ TEST(RenderDriverListsOnTheSystem, TheFourListsWithTheirDevicesAndModes) {
         for (int32_t id = 0; id < CRenderChoice::kListCount; ++id) {
             CRenderDriverList& list = choice->lists[id];
             Print(id, list);
-            if (list.IsAvailable())
+            if (list.IsAvailable()) {
                 EXPECT_GE(list.GetCount(), 1) << id;
+            }
             EXPECT_EQ(list.GetUseCount(), 0) << id;  // listing keeps no back end alive
         }
         CRenderDriverList& software = choice->lists[3];

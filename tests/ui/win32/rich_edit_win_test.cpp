@@ -524,8 +524,9 @@ TEST_F(RichEditWin, DamagedRtfLoadsOrAnswersZero) {
         WriteFile(name, inputs[i]);
         const int32_t answer = Int(rich, kRichEditLoadRTF, {name.c_str()});
         EXPECT_TRUE(answer == 0 || answer == 1) << i;
-        if (i >= 3 && inputs[i].size() > 200)  // a cut pandoc file keeps its start
+        if (i >= 3 && inputs[i].size() > 200) {  // a cut pandoc file keeps its start
             EXPECT_NE(Text(Call(rich, kRichEditGetTextRange)).find("Harbour"), std::string::npos) << i;
+        }
     }
 
     // 1 MB of well-formed RTF: paragraphs with bold and italic runs.
