@@ -17,6 +17,8 @@
 #include "runtime/io/stream.h"
 
 #include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +108,21 @@ void DestinationTerm(j_compress_ptr info) {
         ERREXIT(info, JERR_FILE_WRITE);
 }
 
+// Copies `count` four-byte pixels with the fourth byte of each set to 0 (the
+// library fills it with 0xFF). Whole pixels are masked, so the loop runs on
+// whole vectors.
+void CopyClearingFourthBytes(uint8_t* to, const uint8_t* from, int32_t count) {
+    static const uint8_t kKept[4] = {0xFF, 0xFF, 0xFF, 0};
+    uint32_t mask;
+    std::memcpy(&mask, kKept, sizeof mask);
+    for (int32_t x = 0; x < count; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * static_cast<ptrdiff_t>(x), sizeof pixel);
+        pixel &= mask;
+        std::memcpy(to + 4 * static_cast<ptrdiff_t>(x), &pixel, sizeof pixel);
+    }
+}
+
 class CJpegFormat : public CImageFormat {
 public:
     CJpegFormat() : CImageFormat(3805, 3705, 3905) {}
@@ -181,9 +198,9 @@ int32_t CJpegFormat::ReadHeaderGuarded() {
 
 // Reads every scanline: BGR rows straight into the destination when no
 // conversion is needed, else through `row`; greyscale lines through `grey`.
-// Colour rows for a 32-bit destination come from the library as BGRX
-// straight into the destination, with the fourth byte 0 as the conversion
-// from 24 bits gives it, instead of a conversion of every row.
+// Colour rows for a 32-bit destination come from the library as BGRX into
+// `row` and are copied with the fourth byte 0, as the conversion from 24
+// bits gives it, instead of a conversion of every row.
 int CJpegFormat::ReadRowsGuarded(uint8_t* destination, int32_t pitch, uint8_t* mask, uint8_t* row, uint8_t* grey) {
     if (setjmp(m_error.jump))
         return 0;
@@ -197,8 +214,7 @@ int CJpegFormat::ReadRowsGuarded(uint8_t* destination, int32_t pitch, uint8_t* m
         if (jpeg_read_scanlines(&m_decompress, &line, 1) != 1)
             return 0;
         if (straightTo32) {
-            for (int32_t x = 0; x < m_width; ++x)
-                out[4 * x + 3] = 0;
+            CopyClearingFourthBytes(out, row, m_width);
             continue;
         }
         if (grey != nullptr)
@@ -218,18 +234,31 @@ int32_t CJpegFormat::ReadImage(CStream* stream, uint8_t* destination, int32_t pi
     uint8_t* grey = nullptr;
     if (m_decompress.out_color_space != JCS_GRAYSCALE)
         m_decompress.out_color_space = DeliveredDepth() == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
-    const bool needsRow = ConversionNeeded() && m_decompress.out_color_space != JCS_EXT_BGRX;
-    if (needsRow)
-        row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(m_rowBytes)));
+    // BGRX rows are decoded into a row buffer and copied into the
+    // destination with their fourth bytes cleared, rather than decoded in
+    // place and cleared afterwards: the library writes rows at 32-byte
+    // aligned addresses (as surface rows are) with streaming stores that
+    // bypass the cache, so a pass over them afterwards read every row back
+    // from memory. The buffer starts 4 bytes past an aligned block, where the
+    // library stores through the cache, and stays there for the copy.
+    const bool staged = m_decompress.out_color_space == JCS_EXT_BGRX;
+    const bool needsRow = staged || ConversionNeeded();
+    uint8_t* block = nullptr;
+    if (staged) {
+        block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(m_width) * 4 + 64));
+        row = block != nullptr ? block + 4 : nullptr;
+    } else if (needsRow) {
+        row = block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(m_rowBytes)));
+    }
     if (m_decompress.out_color_space == JCS_GRAYSCALE)
         grey = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(m_width)));
     if ((needsRow && row == nullptr) || (m_decompress.out_color_space == JCS_GRAYSCALE && grey == nullptr)) {
-        std::free(row);
+        std::free(block);
         std::free(grey);
         return kImageOutOfMemory;
     }
     const int read = ReadRowsGuarded(destination, pitch, mask, row, grey);
-    std::free(row);
+    std::free(block);
     std::free(grey);
     EndRead(stream);
     return read ? kImageOk : kImageCorrupt;
