@@ -3,7 +3,11 @@
 // receive, frame, parse) for 16-byte and 1 KiB texts, beside the same byte
 // stream pushed through plain non-blocking send and recv (one send per
 // message, receives of one chunk) in the same run, the two alternating.
-// Prints both and the ratio. Then texts from a hosted server to two players
+// Prints both and the ratio. The sender keeps 64 messages queued, so the
+// socket's buffer stays full and most polls end on a send that would block.
+// A second 1 KiB line (not the asked figure) keeps one message in flight, as
+// a program that sends what it builds in a pump pass: its queue is empty
+// after each poll and no send fails. Then texts from a hosted server to two players
 // through a session, the client's pass polled in a tight loop and at the
 // pump's pace of one pass per 51 ms (one message per connection per pass).
 #include "bench_timing.h"
@@ -44,13 +48,14 @@ NyxFields TextMessage(size_t textBytes) {
     return f;
 }
 
-// The codec path: the player builds and queues, both ends poll.
-bool RunCodec(Pair& p, const NyxFields& message, int count) {
+// The codec path: the player builds and queues (up to `depth` messages
+// waiting), both ends poll.
+bool RunCodec(Pair& p, const NyxFields& message, int count, int depth) {
     CNyxStream out(NyxEnd::kServer), in(NyxEnd::kPlayer);
     CNyxMessage built;
     int queued = 0, received = 0;
     while (received < count) {
-        while (queued < count && out.Pending().GetCount() < 64) {
+        while (queued < count && out.Pending().GetCount() < depth) {
             if (!BuildNyxStream(NyxEnd::kPlayer, message, built) || !out.Queue(built)) return false;
             ++queued;
         }
@@ -67,8 +72,9 @@ bool RunCodec(Pair& p, const NyxFields& message, int count) {
     return true;
 }
 
-// The same bytes, one send per message and receives of one chunk, no codec.
-bool RunPlain(Pair& p, const std::string& bytes, int count) {
+// The same bytes, one send per message and receives of one chunk, no codec;
+// at most `ahead` messages sent and not yet received, 0 for no limit.
+bool RunPlain(Pair& p, const std::string& bytes, int count, int ahead) {
     const int64_t total = static_cast<int64_t>(bytes.size()) * count;
     int64_t got = 0;
     int sent = 0;
@@ -76,7 +82,7 @@ bool RunPlain(Pair& p, const std::string& bytes, int count) {
     char chunk[nyx::kReceiveChunk + 1];
     const int32_t length = static_cast<int32_t>(bytes.size());
     while (got < total) {
-        while (sent < count) {
+        while (sent < count && (ahead == 0 || sent - got / length < ahead)) {
             const int32_t n = p.client.SendTcp(bytes.data() + offset, length - offset);
             if (n <= 0) break;
             offset += n;
@@ -91,7 +97,9 @@ bool RunPlain(Pair& p, const std::string& bytes, int count) {
     return true;
 }
 
-void Measure(const char* label, size_t textBytes, int count) {
+// `inFlight` 0: the codec keeps 64 queued and the plain stream sends until
+// a send would block; else both keep that many messages in flight.
+void Measure(const char* label, size_t textBytes, int count, int inFlight = 0) {
     Pair codecPair, plainPair;
     if (!codecPair.Open() || !plainPair.Open()) {
         std::printf("%s: no loopback port\n", label);
@@ -107,10 +115,10 @@ void Measure(const char* label, size_t textBytes, int count) {
     double codec = 1e30, plain = 1e30;
     for (int run = 0; run < 5; ++run) {
         auto t0 = bench::Clock::now();
-        ok = ok && RunCodec(codecPair, message, count);
+        ok = ok && RunCodec(codecPair, message, count, inFlight ? inFlight : 64);
         codec = std::min(codec, bench::Seconds(t0));
         t0 = bench::Clock::now();
-        ok = ok && RunPlain(plainPair, bytes, count);
+        ok = ok && RunPlain(plainPair, bytes, count, inFlight);
         plain = std::min(plain, bench::Seconds(t0));
     }
     std::printf("%-10s %8d messages of %5zu bytes: codec %10.0f msg/s, plain send/recv %10.0f msg/s, ratio %.2fx%s\n",
@@ -168,6 +176,7 @@ int main() {
     StartSockets();
     Measure("16 bytes", 16, 200000);
     Measure("1 KiB", 1024, 50000);
+    Measure("1 KiB, one in flight", 1024, 50000, 1);
     MeasureRelay();
     StopSockets();
     return 0;

@@ -24,7 +24,9 @@ public:
         std::deque<std::string> segments;   // what the peer sent, one receive each
         bool peerClosed = false;            // after the segments: the stream ends
         std::string sent;                   // every byte sent on it
-        std::deque<int32_t> sendLimits;     // per send: bytes taken, or kSocketWouldBlock
+        std::deque<int32_t> sendLimits;     // per send: bytes taken, or kSocketWouldBlock;
+                                            // once used up, a send takes everything
+        int32_t sendCalls = 0;
         std::deque<Datagram> datagramsIn;
         std::vector<Datagram> datagramsOut;
         bool writable = true;               // a connect has completed
@@ -63,6 +65,7 @@ public:
     }
     int32_t Send(OsSocket s, const void* bytes, int32_t n) override {
         Socket& k = At(s);
+        ++k.sendCalls;
         int32_t take = n;
         if (!k.sendLimits.empty()) {
             take = k.sendLimits.front();

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,31 +114,42 @@ TEST(NyxStream, TheLargestMessageArrivesAndTheBufferStaysBounded) {
     EXPECT_EQ(f.type, nyx::kWelcome);
 }
 
-TEST(NyxStream, QueuedSenderResumesAtItsOffsetAndStopsOnWouldBlock) {
+// Each poll the socket takes what the row allows, one entry per send call;
+// a call beyond the row would take everything and show in the bytes sent.
+// A send that took less than offered means the socket's buffer is full: the
+// poll stops there without another call and the next poll resumes at the
+// offset; a send that would block changes nothing.
+TEST(NyxStream, QueuedSenderStopsOnAFullBufferAndResumesAtItsOffset) {
     Link l(NyxEnd::kPlayer);
-    CNyxMessage a, b;
-    a.AppendText("0123456789");
-    b.AppendText("abcdef");
-    l.stream.Queue(a);
-    l.stream.Queue(b);
+    for (const char* text : {"0123456789", "abcdef", "XY"}) {
+        CNyxMessage m;
+        m.AppendText(text);
+        l.stream.Queue(m);
+    }
+    struct Poll {
+        std::vector<int32_t> takes;
+        const char* sentSoFar;
+        int32_t offset, pending;
+    };
+    const Poll polls[] = {
+        {{4}, "0123", 4, 3},                                   // partial: stop
+        {{kSocketWouldBlock}, "0123", 4, 3},                   // nothing changes
+        {{3}, "0123456", 7, 3},                                // resumes at 4
+        {{3, 6, 1}, "0123456789abcdefX", 1, 1},                // rest of a, b whole, 1 of c
+        {{1}, "0123456789abcdefXY", 0, 0},                     // c ends
+        {{}, "0123456789abcdefXY", 0, 0},                      // empty queue: no call
+    };
     auto& wire = l.Wire();
-    wire.sendLimits = {4, kSocketWouldBlock, 3, 10, kSocketWouldBlock};
-    l.stream.SendQueued(l.socket);  // 4 of a, then stops
-    EXPECT_EQ(wire.sent, "0123");
-    EXPECT_EQ(l.stream.SendOffset(), 4);
-    l.stream.SendQueued(l.socket);  // would-block: nothing changes
-    EXPECT_EQ(wire.sent, "0123");
-    EXPECT_EQ(l.stream.SendOffset(), 4);
-    EXPECT_EQ(l.stream.Pending().GetCount(), 2);
-    l.stream.SendQueued(l.socket);  // 3 more, stops
-    EXPECT_EQ(wire.sent, "0123456");
-    l.stream.SendQueued(l.socket);  // the rest of a, then would-block on b
-    EXPECT_EQ(wire.sent, "0123456789");
-    EXPECT_EQ(l.stream.Pending().GetCount(), 1);
-    EXPECT_EQ(l.stream.SendOffset(), 0);
-    l.stream.SendQueued(l.socket);  // b whole
-    EXPECT_EQ(wire.sent, "0123456789abcdef");
-    EXPECT_EQ(l.stream.Pending().GetCount(), 0);
+    for (size_t i = 0; i < std::size(polls); ++i) {
+        const Poll& p = polls[i];
+        wire.sendLimits.assign(p.takes.begin(), p.takes.end());
+        const int32_t callsBefore = wire.sendCalls;
+        l.stream.SendQueued(l.socket);
+        EXPECT_EQ(wire.sendCalls - callsBefore, static_cast<int32_t>(p.takes.size())) << "poll " << i;
+        EXPECT_EQ(wire.sent, p.sentSoFar) << "poll " << i;
+        EXPECT_EQ(l.stream.SendOffset(), p.offset) << "poll " << i;
+        EXPECT_EQ(l.stream.Pending().GetCount(), p.pending) << "poll " << i;
+    }
 }
 
 }  // namespace
