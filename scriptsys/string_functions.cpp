@@ -64,6 +64,25 @@ std::string CharAt(std::string_view text, int32_t index) {
     return std::string(1, text[static_cast<size_t>(index)]);
 }
 
+namespace {
+
+struct OneCharacterTexts {
+    char text[256][2];
+};
+
+constexpr OneCharacterTexts MakeOneCharacterTexts() {
+    OneCharacterTexts texts{};
+    for (int i = 0; i < 256; ++i)
+        texts.text[i][0] = static_cast<char>(i);
+    return texts;
+}
+
+constexpr OneCharacterTexts kOneCharacterTexts = MakeOneCharacterTexts();
+
+}  // namespace
+
+const char* OneCharacterText(char c) { return kOneCharacterTexts.text[static_cast<unsigned char>(c)]; }
+
 int32_t IndexOf(std::string_view text, std::string_view sub, int32_t start) {
     if (start < 0 || start >= LengthOf(text)) return -1;
     const size_t found = text.find(sub, static_cast<size_t>(start));

@@ -184,7 +184,7 @@ public:
     // skips brings in a name the table does not hold).
     bool HoldsEachNameOnce() { return HoldsEachNameOnceKnown() || CheckEachNameOnce(); }
     // Known without a search: checked at this stamp.
-    bool HoldsEachNameOnceKnown() const { return m_eachNameOnceAt == m_stamp; }
+    bool HoldsEachNameOnceKnown() const { return m_namesCheckedAt == m_stamp && !m_nameTwice; }
 
     // A variable taken out of the table, deleted (or ended in place when
     // it lives in the object's room).
@@ -199,10 +199,15 @@ private:
     // Larger tables are not searched for a name held twice.
     static constexpr int32_t kCheckedNameLimit = 64;
     bool CheckEachNameOnce();
-    // The stamps at which the table was found to hold each name once, and
-    // some name twice (no stamp is all ones).
-    uint64_t m_eachNameOnceAt = ~uint64_t{0};
-    uint64_t m_nameTwiceAt = ~uint64_t{0};
+    // The stamp at which the table was last checked for names held twice
+    // (no stamp is all ones), and whether it held one then.
+    uint64_t m_namesCheckedAt = ~uint64_t{0};
+    bool m_nameTwice = false;
+    // The table's names known to be held each once from now (at this stamp).
+    void NamesHeldOnce() {
+        m_namesCheckedAt = m_stamp;
+        m_nameTwice = false;
+    }
     void VariablesChanged();
     // The stamps of a name added that hides nothing (see AddVariable).
     void NoteAdded(bool global);
@@ -265,8 +270,9 @@ private:
         return reinterpret_cast<CVariable*>(reinterpret_cast<uintptr_t>(this + 1) +
                                             CVariableTable::RoomBytes(m_roomVariables));
     }
-    uint32_t m_roomVariables;
-    uint32_t m_roomTaken = 0;
+    // At most kRoomMembers: in the object's tail padding.
+    uint16_t m_roomVariables;
+    uint16_t m_roomTaken = 0;
 };
 static_assert(sizeof(CIScriptObject) % alignof(CVariable) == 0, "the room follows the object aligned");
 

@@ -13,12 +13,12 @@ CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classR
     // A script object's empty table holds each name once (kept so by
     // AddVariable).
     if (classId == kScriptObjectClassId)
-        m_eachNameOnceAt = m_stamp;
+        NamesHeldOnce();
 }
 
 CIScriptObject::CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
                                uint32_t members)
-    : CIBaseObjectVar(interpretor, classRecord, classId, true), m_roomVariables(members) {
+    : CIBaseObjectVar(interpretor, classRecord, classId, true), m_roomVariables(static_cast<uint16_t>(members)) {
     m_variablesInRoom = true;
     m_variables.StartSmall(TableRoom(), members);
 }
@@ -53,13 +53,14 @@ void CIBaseObjectVar::VariablesChanged() {
 }
 
 bool CIBaseObjectVar::CheckEachNameOnce() {
-    if (m_nameTwiceAt == m_stamp)
+    if (m_namesCheckedAt == m_stamp && m_nameTwice)
         return false;
     if (!m_variables.HoldsEachKeyOnce(kCheckedNameLimit)) {
-        m_nameTwiceAt = m_stamp;
+        m_namesCheckedAt = m_stamp;
+        m_nameTwice = true;
         return false;
     }
-    m_eachNameOnceAt = m_stamp;
+    NamesHeldOnce();
     return true;
 }
 
@@ -168,7 +169,7 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     if (shared && !hides)
         static_cast<CCallScope*>(this)->KeepLocal(variable, nameRef, m_interpretor->m_globalNamesMade[slot]);
     if (keepsNamesOnce)
-        m_eachNameOnceAt = m_stamp;
+        NamesHeldOnce();
     return variable;
 }
 

@@ -20,6 +20,13 @@ void* Reallocate(void* block, std::size_t bytes) {
 
 CVariableTable::~CVariableTable() {
     RemoveAll();
+    delete m_blockVariables;
+}
+
+void CVariableTable::ListBlockVariables() {
+    // Without a list (no memory for it), blocks' ends walk the buckets.
+    if (m_blockVariables == nullptr)
+        m_blockVariables = new (std::nothrow) std::vector<uint32_t>();
 }
 
 void CVariableTable::RemoveAll() {
@@ -31,13 +38,13 @@ void CVariableTable::RemoveAll() {
     m_buckets = nullptr;
     m_bucketBits = m_firstBucketBits;
     m_capacity = 0;
-    m_freeCount = 0;
     m_freeHead = 0;
     m_freeTail = 0;
     m_count = 0;
     m_vacantCount = 0;
     m_maxLevel = 0;
-    m_blockVariables.clear();
+    if (m_blockVariables != nullptr)
+        m_blockVariables->clear();
     m_listOrdered = true;
 }
 
@@ -72,7 +79,6 @@ bool CVariableTable::Grow() {
             m_freeHead = i;
         m_freeTail = i;
     }
-    m_freeCount += static_cast<int32_t>(capacity - oldCapacity);
     m_capacity = capacity;
     return true;
 }
@@ -106,7 +112,7 @@ bool CVariableTable::Rehash(uint32_t bits) {
     Bucket* old = m_buckets;
     const int oldCount = GetBucketCount();
     m_buckets = fresh;
-    m_bucketBits = bits;
+    m_bucketBits = static_cast<uint8_t>(bits);
     // Each old bucket from head to tail, appended at the new tails: nodes of
     // one key keep their order (newest first).
     for (int b = 0; b < oldCount; ++b) {
@@ -138,7 +144,6 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
         m_pool[m_freeHead].prev = 0;
     else
         m_freeTail = 0;
-    --m_freeCount;
 
     Bucket& bucket = m_buckets[BucketOf(key)];
     node.prev = 0;
@@ -172,40 +177,42 @@ CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
 
 void CVariableTable::ListGrowing(uint32_t position) {
     try {
-        m_blockVariables.push_back(position);
+        m_blockVariables->push_back(position);
     } catch (const std::bad_alloc&) {
         // Without a whole list, blocks' ends walk the buckets.
-        m_listsBlockVariables = false;
-        m_blockVariables.clear();
+        delete m_blockVariables;
+        m_blockVariables = nullptr;
+        m_listOrdered = true;
     }
 }
 
 int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int capacity) {
-    if (!m_listsBlockVariables)
+    if (m_blockVariables == nullptr)
         return -1;
+    std::vector<uint32_t>& list = *m_blockVariables;
     if (level <= 0) {
-        m_blockVariables.clear();
+        list.clear();
         m_listOrdered = true;
         return -1;
     }
     int count = 0;
     if (m_listOrdered) {
         // The block's own are the end of the list: newest first.
-        while (!m_blockVariables.empty()) {
-            const uint32_t position = m_blockVariables.back();
+        while (!list.empty()) {
+            const uint32_t position = list.back();
             if (m_pool[position].item->level < level)
                 break;
             if (count < capacity)
                 positions[count] = position;
             ++count;
-            m_blockVariables.pop_back();
+            list.pop_back();
         }
         // The highest level left (the unlisted variables are of level 0).
-        m_maxLevel = m_blockVariables.empty() ? 0 : m_pool[m_blockVariables.back()].item->level;
+        m_maxLevel = list.empty() ? 0 : m_pool[list.back()].item->level;
     } else {
         count = TakeUnordered(level, positions, capacity);
     }
-    if (m_blockVariables.empty())
+    if (list.empty())
         m_listOrdered = true;
     // Too many: off the list all the same, the caller walks the buckets.
     if (count > capacity)
@@ -233,19 +240,20 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
 }
 
 int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capacity) {
+    std::vector<uint32_t>& list = *m_blockVariables;
     int count = 0;
-    for (uint32_t position : m_blockVariables)
+    for (uint32_t position : list)
         count += m_pool[position].item->level >= level ? 1 : 0;
     std::size_t kept = 0;
     int taken = 0;
-    for (std::size_t i = 0; i < m_blockVariables.size(); ++i) {
-        const uint32_t position = m_blockVariables[i];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const uint32_t position = list[i];
         if (m_pool[position].item->level < level)
-            m_blockVariables[kept++] = position;
+            list[kept++] = position;
         else if (count <= capacity)
             positions[count - 1 - taken++] = position;
     }
-    m_blockVariables.resize(kept);
+    list.resize(kept);
     return count;
 }
 
@@ -292,15 +300,18 @@ void CVariableTable::RemoveAt(uint32_t position) {
 }
 
 void CVariableTable::Unlist(uint32_t position) {
+    if (m_blockVariables == nullptr)
+        return;
     // Searched from the newest: the variables taken off this way are a
     // call's own, made late.
-    for (std::size_t i = m_blockVariables.size(); i > 0; --i) {
-        if (m_blockVariables[i - 1] == position) {
-            m_blockVariables.erase(m_blockVariables.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    std::vector<uint32_t>& list = *m_blockVariables;
+    for (std::size_t i = list.size(); i > 0; --i) {
+        if (list[i - 1] == position) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
             break;
         }
     }
-    if (m_blockVariables.empty())
+    if (list.empty())
         m_listOrdered = true;
 }
 
@@ -324,7 +335,6 @@ void CVariableTable::Unlink(uint32_t position) {
     else
         m_freeHead = position;
     m_freeTail = position;
-    ++m_freeCount;
 }
 
 uint32_t CVariableTable::GetKeyAt(uint32_t position) const {

@@ -84,9 +84,9 @@ public:
     // see CCallScope::m_localAt). Inline: every call's end parks its locals,
     // each the last listed when they go newest first.
     void Park(uint32_t position) {
-        if (!m_blockVariables.empty() && m_blockVariables.back() == position) {
-            m_blockVariables.pop_back();
-            if (m_blockVariables.empty())
+        if (m_blockVariables != nullptr && !m_blockVariables->empty() && m_blockVariables->back() == position) {
+            m_blockVariables->pop_back();
+            if (m_blockVariables->empty())
                 m_listOrdered = true;
         } else {
             Unlist(position);
@@ -223,7 +223,9 @@ public:
     // walking every bucket. A variable's level may change while it is in
     // the table only when it is listed and stays above 0 (a call's kept
     // parameters, bound again at the level of the next call).
-    void ListBlockVariables() { m_listsBlockVariables = true; }
+    // (Only the interpreter's and the calls' tables list: a script
+    // object's table keeps no list, nor the room for one.)
+    void ListBlockVariables();
     // The positions of the listed variables at or above level, in the order
     // a walk of the buckets meets them (bucket by bucket, newest first; in
     // any order when at most one of them holds more than a number),
@@ -238,17 +240,20 @@ public:
     // 0) and the list is in order, taken off the list; 0, the list
     // untouched, in any other case. Inline: no positions to sort.
     uint32_t TakeSoleBlockVariable(int32_t level) {
-        const std::size_t listed = m_blockVariables.size();
+        if (m_blockVariables == nullptr)
+            return 0;
+        std::vector<uint32_t>& list = *m_blockVariables;
+        const std::size_t listed = list.size();
         if (listed == 0 || !m_listOrdered || level <= 0)
             return 0;
-        const uint32_t position = m_blockVariables[listed - 1];
+        const uint32_t position = list[listed - 1];
         if (m_pool[position].item->level < level)
             return 0;
         // The highest level left, as TakeBlockVariables keeps it.
-        const int32_t below = listed > 1 ? m_pool[m_blockVariables[listed - 2]].item->level : 0;
+        const int32_t below = listed > 1 ? m_pool[list[listed - 2]].item->level : 0;
         if (below >= level)
             return 0;
-        m_blockVariables.pop_back();
+        list.pop_back();
         m_maxLevel = below;
         return position;
     }
@@ -284,6 +289,9 @@ public:
     int32_t m_maxLevel = 0;
 
 private:
+    // The fields are laid out without holes: a script object holds one
+    // table per object.
+    int32_t m_count = 0;
     struct Node {
         uint32_t prev;
         uint32_t next;
@@ -324,17 +332,16 @@ private:
     uint32_t BucketOf(uint32_t key) const { return (key * 0x9E3779B1u) >> (32 - m_bucketBits); }
 
     Bucket* m_buckets = nullptr;
-    uint32_t m_bucketBits = kFirstBucketBits;
     Node* m_pool = nullptr;
+    void* m_room = nullptr;
+    // The list of block variables, null for a table that keeps none.
+    std::vector<uint32_t>* m_blockVariables = nullptr;
     uint32_t m_capacity = 0;
     uint32_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
-    void* m_room = nullptr;
-    int32_t m_freeCount = 0;
     uint32_t m_freeHead = 0;
     uint32_t m_freeTail = 0;
-    int32_t m_count = 0;
     int32_t m_vacantCount = 0;
-    bool m_listsBlockVariables = false;
+    uint8_t m_bucketBits = kFirstBucketBits;
     // The bucket bits of the first buckets (those of the room, when any).
     uint8_t m_firstBucketBits = kFirstBucketBits;
     // The listed variables' levels never fall along the list (blocks nest:
@@ -343,24 +350,24 @@ private:
     // False once a variable came at a lower level than the last listed one;
     // then the whole list is searched, until it is empty again.
     bool m_listOrdered = true;
-    std::vector<uint32_t> m_blockVariables;
     // Inline: every new variable and every one made again is listed.
     __attribute__((always_inline)) inline void List(uint32_t position) {
         const CVariable* item = m_pool[position].item;
         if (item->level > m_maxLevel)
             m_maxLevel = item->level;
-        if (m_listsBlockVariables && item->level > 0) {
-            if (!m_blockVariables.empty() && m_pool[m_blockVariables.back()].item->level > item->level)
+        if (m_blockVariables != nullptr && item->level > 0) {
+            std::vector<uint32_t>& list = *m_blockVariables;
+            if (!list.empty() && m_pool[list.back()].item->level > item->level)
                 m_listOrdered = false;
             // The list grows out of line, so that a block's variable made
             // again (with room left by its drop) is listed without a call.
-            if (m_blockVariables.size() == m_blockVariables.capacity()) {
+            if (list.size() == list.capacity()) {
                 ListGrowing(position);
                 return;
             }
-            if (m_blockVariables.size() >= m_blockVariables.capacity())
+            if (list.size() >= list.capacity())
                 __builtin_unreachable();
-            m_blockVariables.push_back(position);
+            list.push_back(position);
         }
     }
     // List's push when the list is full.

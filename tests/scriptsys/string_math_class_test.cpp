@@ -54,6 +54,9 @@ TEST_F(StringClassTest, IndexesOutOfRangeGiveEmptyTextsOrMinusOne) {
     EXPECT_EQ(Text(Call(Str("abcde"), kSubString, {CallArg::Omitted(), 2})), "ab");
     EXPECT_EQ(Text(Call(Str("abc"), kCharAt, {-1})), "");
     EXPECT_EQ(Text(Call(Str("abc"), kCharAt, {1})), "b");
+    EXPECT_EQ(Text(Call(Str("abc"), kCharAt, {3})), "");
+    EXPECT_EQ(Text(Call(Str("a\xE9\x7F"), kCharAt, {1})), "\xE9");  // a code above 127 is not a negative index
+    EXPECT_EQ(Text(Call(Str("a\xE9\x7F"), kCharAt, {2})), "\x7F");
     EXPECT_EQ(Call(Str("abcabc"), kIndexOf, {"c", 3})->GetInt(), 5);
     EXPECT_EQ(Call(Str("abc"), kIndexOf, {"c", 3})->GetInt(), -1);
     EXPECT_EQ(Call(Str("abc"), kIndexOf, {"b"})->GetInt(), 1);
