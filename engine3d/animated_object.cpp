@@ -346,7 +346,7 @@ void L3DObject_Animation::PlaceBox(const float* low, const float* high, const LC
     LDataLink* faces = m_box->GetPolygonList();
     for (LDataNode* n = faces ? faces->GetHead() : nullptr; n; n = n->next) {
         auto* face = static_cast<LPolygon*>(n->value);
-        if (face->GetCount() < 3 || !face->planes) continue;
+        if (face->GetCount() < 3) continue;
         float a[3], b[3], normal[3];
         Vec3Sub(face->points[1]->world, face->points[0]->world, a);
         Vec3Sub(face->points[2]->world, face->points[0]->world, b);

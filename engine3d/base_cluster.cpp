@@ -212,7 +212,7 @@ void LBase3DCluster::RenderMirror(L3DCamera* camera, LRenderTargetLink* target, 
     LDataNode* first = mirror->GetHead();
     if (!first) return;
     auto* plane = static_cast<LPolygon*>(first->value);
-    if (plane->GetCount() < 3 || !plane->planes) return;
+    if (plane->GetCount() < 3) return;
     float normal[3];
     plane->WorldNormal(normal);
     plane->GetPoint(0)->Project(plane->owner, *camera);

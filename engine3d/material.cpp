@@ -160,7 +160,7 @@ void LMaterial::SetReflectionType(int32_t type) {
 void LMaterial::ComputeMirrorAxes(bool on) {
     ForEachPolygon(*this, [&](LPolygon* p) {
         p->mirrorAxis = 0;
-        if (!on || p->GetCount() < 3 || !p->planes) return;
+        if (!on || p->GetCount() < 3) return;
         float best = 1e-5f;
         for (int k = 0; k < 3; ++k)
             if (std::fabs(p->planes[k]) > best) best = std::fabs(p->planes[k]), p->mirrorAxis = uint8_t(k + 1);
@@ -188,7 +188,6 @@ void LMaterial::SetPlanarMirror(int32_t on) {
     const float* first = nullptr;
     bool coplanar = true;
     ForEachPolygon(*this, [&](LPolygon* p) {
-        if (!p->planes) return;
         if (!first) first = p->planes;
         for (int k = 0; k < 3; ++k)
             if (std::fabs(p->planes[k] - first[k]) > 0.02f) coplanar = false;

@@ -339,8 +339,7 @@ void LBasePoint::Save(LChunkStream& out) const {
 #if defined(__GNUC__)
         if (i + kAhead < m_count) {
             const L3DPoint* q = m_points[i + kAhead];
-            __builtin_prefetch(q->local);
-            __builtin_prefetch(&q->normal[2]);
+            __builtin_prefetch(q->local);  // the saved fields share its line
         }
 #endif
         const L3DPoint* p = m_points[i];

@@ -71,21 +71,25 @@ public:
     LPointCallback* GetCallback() const;
     void SetCallback(LPointCallback* callback);
 
-    const void* shadingTable = nullptr;
+    // What a save reads of each vertex (and in the order it writes it):
+    // position, texture pair and normal, at the start of the record's first
+    // cache line.
+    float local[3] = {0, 0, 0};
+    float u = 0.0f, v = 0.0f;
+    float normal[3] = {0, 0, 0};
     LMaterial* material = nullptr;
     LDeviceVertex* device = nullptr;
-    float local[3] = {0, 0, 0};
+    const void* shadingTable = nullptr;
+    uint8_t colour[4] = {0, 0, 0, 0};  // red, green, blue, alpha (brightness): the final lit colour
+    uint8_t baseColour[4] = {0, 0, 0, 0};  // ambient and fixed lights only (engine3d/lights.h)
+    // Projection's results.
     float world[3] = {0, 0, 0};
     float camera[3] = {0, 0, 0};
     float screenX = 0.0f, screenY = 0.0f;
     float depth = 0.0f;
     float inverseDepth = 0.0f;
     float depthFraction = 0.0f;
-    float u = 0.0f, v = 0.0f;
     float drawU = 0.0f, drawV = 0.0f;
-    float normal[3] = {0, 0, 0};
-    uint8_t colour[4] = {0, 0, 0, 0};  // red, green, blue, alpha (brightness): the final lit colour
-    uint8_t baseColour[4] = {0, 0, 0, 0};  // ambient and fixed lights only (engine3d/lights.h)
     int32_t index = -1;
     uint8_t fog = 255;                 // 255 no fog, 0 full fog
     uint8_t useByte = 0;               // polygons using the vertex

@@ -53,8 +53,12 @@ uint8_t LerpByte(uint8_t a, uint8_t b, float f) {
 }
 }  // namespace
 
+// Scene loads write hundreds of thousands of polygons; every field added
+// here is written for each of them.
+static_assert(sizeof(void*) != 8 || sizeof(LPolygon) == 160, "a polygon record is 160 bytes");
+
 LPolygon::LPolygon(LPolygonOwner* ownerObject, int32_t reserved, void* callbackObject)
-    : maxPoints(reserved == 4 ? 4 : 3), callback(callbackObject), planes(m_planeRecord), owner(ownerObject) {}
+    : owner(ownerObject), maxPoints(reserved == 4 ? 4 : 3), mirrorAxis(0), inCache(0), callback(callbackObject) {}
 
 LPolygon::~LPolygon() {
     if (callback) static_cast<LPolygonCallback*>(callback)->PolygonDestroyed(this);
@@ -368,16 +372,6 @@ void LPolygon::ComputePlanes(int32_t average) {
     FaceNormal(points[0]->local, points[1]->local, points[2]->local, n);
     Vec3Copy(n, planes);
     planes[3] = Dot3(n, points[0]->local);
-    for (int k = 0; k < count; ++k) {
-        const float* pk = points[k]->local;
-        float edge[3], c[3], m[3];
-        Vec3Sub(points[k + 1 < count ? k + 1 : 0]->local, pk, edge);
-        Vec3Cross(n, edge, c);
-        Vec3Normalize(c, m);
-        float* plane = planes + 4 * (k + 1);
-        Vec3Negate(m, plane);
-        plane[3] = -Dot3(m, pk);
-    }
     if (average)
         for (int i = 0; i < count; ++i) {
             Vec3Add(points[i]->normal, n, points[i]->normal);
@@ -386,6 +380,20 @@ void LPolygon::ComputePlanes(int32_t average) {
     // A material with its collision switch off keeps its polygons out of
     // the collision queries.
     facingMask = material && !material->IsCollisionEnabled() ? 0 : FacingMaskOf(n);
+}
+
+void LPolygon::EdgePlane(int32_t k, float* out) const {
+    if (count < 3 || k < 0 || k >= count) {
+        for (int i = 0; i < 4; ++i) out[i] = 0.0f;
+        return;
+    }
+    const float* pk = points[k]->local;
+    float edge[3], c[3], m[3];
+    Vec3Sub(points[k + 1 < count ? k + 1 : 0]->local, pk, edge);
+    Vec3Cross(planes, edge, c);
+    Vec3Normalize(c, m);
+    Vec3Negate(m, out);
+    out[3] = -Dot3(m, pk);
 }
 
 uint8_t LPolygon::ComputeFacingMask() const {

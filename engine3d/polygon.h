@@ -137,8 +137,13 @@ public:
     void RecomputeRadius() {
         if (count >= 3) UpdateRadius(1.0f);
     }
-    // The plane record and facing mask; nothing with fewer than 3 vertices.
+    // The face plane and facing mask; nothing with fewer than 3 vertices.
     void ComputePlanes(int32_t average);
+    // The plane of edge k (corner k to the next; zeros for no such edge):
+    // its normal lies in the face's plane and points out of the polygon, so
+    // an inside point is behind every edge plane. From the face plane's
+    // normal and the corners as they are now.
+    void EdgePlane(int32_t k, float* out) const;
     uint8_t ComputeFacingMask() const;
     // Clip against the camera's planes named by the vertices' combined
     // outcode; `out` (room for kMaxClipPoints) receives the vertices, the
@@ -150,34 +155,37 @@ public:
 
     int32_t GetCount() const { return count; }
     int32_t GetMaxPoints() const { return maxPoints; }
-    void SetMaxPoints(int32_t n) { maxPoints = n < 3 ? 3 : (n > 4 ? 4 : n); }
+    void SetMaxPoints(int32_t n) { maxPoints = uint8_t(n < 3 ? 3 : (n > 4 ? 4 : n)); }
     LPolygonOwner* GetOwner() const { return owner; }
 
-    int32_t maxPoints = 3;
-    void* callback;
+    // The record is laid out for the scene readers, which write hundreds of
+    // thousands of polygons in a row, and for the save, which reads the
+    // material, the corner count and the corners of each: those share the
+    // record's first cache line. The edge planes are not kept (EdgePlane
+    // computes one when asked): a scene load writes every polygon whole, and
+    // nothing on its way reads them.
     LMaterial* material = nullptr;
+    L3DPoint* points[4] = {};
+    LPolygonOwner* owner;
     uint8_t count = 0;
+    uint8_t maxPoints = 3;
     uint16_t visibility = kDraw;
     uint16_t radius = 0;  // saturated at 65535
-    float scale = 1.0f;
-    // Face plane, then one per edge; four floats each. It points into the
-    // polygon's own record, which has room for a quad's five planes.
-    float* planes;
-    LPolygonOwner* owner;
-    L3DPoint* points[4] = {};
-    float uv[4][2] = {};
-    int32_t groundBox[4] = {0, 0, 0, 0};  // max x, max z, min x, min z
-    void* materialNode = nullptr;
-    uint8_t litColour[4] = {0, 0, 0, 0};
     uint8_t facingMask = 0;
-    uint8_t mirrorAxis = 0;  // 1, 2, 3: x, y or z is the plane's main axis (mirror materials)
+    uint8_t mirrorAxis : 2;  // 1, 2, 3: x, y or z is the plane's main axis (mirror materials); 0 at creation
+    uint8_t inCache : 1;     // 1 while a material cache lists the triangle; 0 at creation
+    float uv[4][2] = {};
+    // The face plane: unit normal, then its distance from the origin along it.
+    float planes[4] = {};
+    int32_t groundBox[4] = {0, 0, 0, 0};  // max x, max z, min x, min z
+    void* callback;
+    void* materialNode = nullptr;
+    float scale = 1.0f;
     float sortDepth = 0.0f;  // set by the culling routines: -1 culled
     int32_t useCount = 0;    // uses in mesh-frame lists (LMultiBasePoly::AddPolygonToList)
-    uint8_t inCache = 0;     // 1 while a material cache lists the triangle
+    uint8_t litColour[4] = {0, 0, 0, 0};
 
 private:
-    enum : int32_t { kPlaneFloats = 4 * (1 + 4) };
-    float m_planeRecord[kPlaneFloats] = {};
     void UpdateRadius(float extra);
     int32_t Clip(LCameraView* camera, L3DPoint** out, bool shaded);
 };

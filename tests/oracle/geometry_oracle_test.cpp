@@ -125,7 +125,8 @@ TEST(GeometryOracle, PlanesAgainstEigenCrossProducts) {
         EXPECT_NEAR(poly->planes[3], normal.dot(q[0]), 1e-5 * 100) << round;
         for (int e = 0; e < n; ++e) {
             const Eigen::Vector3d m = normal.cross(q[(e + 1) % n] - q[e]).normalized();
-            const float* plane = poly->planes + 4 * (e + 1);
+            float plane[4];
+            poly->EdgePlane(e, plane);
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(plane[k], -m[k], 1e-5) << round;
             EXPECT_NEAR(plane[3], -m.dot(q[e]), 1e-5 * 100) << round;
         }

@@ -179,7 +179,12 @@ TEST(Polygon, PlanesOfDegenerateLinesStayFinite) {
     LPolygon* p = s.Triangle(line);
     for (int i = 0; i < 3; ++i) p->GetPoint(i)->normal[1] = 1.0f;
     p->ComputePlanes(1);
-    for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(p->planes[i])) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(p->planes[i])) << i;
+    for (int e = 0; e < 3; ++e) {
+        float edge[4];
+        p->EdgePlane(e, edge);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(edge[i])) << e << " " << i;
+    }
     EXPECT_EQ(p->planes[0], 0.0f);
     EXPECT_EQ(p->planes[1], 0.0f);
     EXPECT_EQ(p->planes[2], 0.0f);
@@ -189,10 +194,35 @@ TEST(Polygon, PlanesOfDegenerateLinesStayFinite) {
     LPolygon* two = s.Polygon();
     two->AddNewPoint(0, 0, 0, 0, 0);
     two->AddNewPoint(1, 0, 0, 0, 0);
-    float* before = two->planes;
     two->ComputePlanes(0);
-    EXPECT_EQ(two->planes, before);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(two->planes[i], 0.0f) << i;
     EXPECT_EQ(two->ComputeFacingMask(), 0);
+}
+
+// Edge planes are computed when asked, from the corners as they are then:
+// an inside point is behind all of them, a point past one edge is in front
+// of that edge's plane only.
+TEST(Polygon, EdgePlanesBoundTheFace) {
+    GeometryScene s;
+    LPolygon* quad = s.Triangle(kQuad, 4);
+    quad->ComputePlanes(0);
+    const auto side = [&](int32_t edge, const float* at) {
+        float plane[4];
+        quad->EdgePlane(edge, plane);
+        return plane[0] * at[0] + plane[1] * at[1] + plane[2] * at[2] - plane[3];
+    };
+    const float inside[3] = {5, 5, 0};
+    for (int e = 0; e < 4; ++e) EXPECT_LT(side(e, inside), 0.0f) << e;
+    const float belowEdge0[3] = {5, -1, 0};  // past the edge from corner 0 to corner 1
+    EXPECT_NEAR(side(0, belowEdge0), 1.0f, 1e-6f);
+    for (int e = 1; e < 4; ++e) EXPECT_LT(side(e, belowEdge0), 0.0f) << e;
+    // The edge follows a moved corner without a new ComputePlanes.
+    quad->GetPoint(1)->local[1] = -4.0f;
+    EXPECT_LT(side(0, belowEdge0), 0.0f);
+    // No such edge: zeros.
+    float none[4] = {1, 1, 1, 1};
+    quad->EdgePlane(4, none);
+    for (float f : none) EXPECT_EQ(f, 0.0f);
 }
 
 TEST(Polygon, FacingMaskByNormal) {
