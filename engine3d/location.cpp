@@ -21,13 +21,51 @@ void Copy3(const float* source, float* destination) {
 }
 
 bool Differs3(const float* a, const float* b) { return a[0] != b[0] || a[1] != b[1] || a[2] != b[2]; }
+
+// atan(k / 16) for k = 0 .. 16.
+const double kAtanSixteenths[17] = {
+    0.0,                0.06241880999595735, 0.12435499454676144, 0.18534794999569476, 0.24497866312686414,
+    0.3028848683749714, 0.35877067027057225, 0.4124104415973873,  0.4636476090008061,  0.5123894603107377,
+    0.5585993153435624, 0.6022873461349642,  0.6435011087932844,  0.6823165548747481,  0.7188299996216245,
+    0.7531512809621944, 0.7853981633974483};
 }  // namespace
+
+float Atan2AsFloat(double y, double x) {
+    // atan(t) for t = min / max of the magnitudes, as atan(k / 16) plus the
+    // series of atan(u) with u = (t - k/16) / (1 + t k/16), |u| <= 1/32, to
+    // five terms (what is left is below 2^-53 of the result); then the
+    // octant. The result is within 2^-48 relative of the true value. Where
+    // the float that rounds it could differ from the float of the library's
+    // double (accurate to an ulp or two), that is, within 2^-44 of a
+    // rounding boundary, the library decides. Zeros, infinities, NaN and
+    // extreme ratios also go to the library (its rules for signed zeros).
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (ax > 0.0 && ay > 0.0 && std::isfinite(ax) && std::isfinite(ay)) {
+        const bool steep = ay > ax;
+        const double t = steep ? ax / ay : ay / ax;
+        if (t >= 0x1p-900) {
+            const int k = static_cast<int>(t * 16.0 + 0.5);
+            const double c = k * 0.0625;
+            const double u = (t - c) / (1.0 + t * c);
+            const double u2 = u * u;
+            double a = kAtanSixteenths[k] +
+                       u * (1.0 + u2 * (-1.0 / 3.0 + u2 * (1.0 / 5.0 + u2 * (-1.0 / 7.0 + u2 * (1.0 / 9.0)))));
+            if (steep) a = 1.5707963267948966 - a;
+            if (x < 0.0) a = 3.141592653589793 - a;
+            if (y < 0.0) a = -a;
+            const float f = static_cast<float>(a);
+            const double margin = std::fabs(a) * 0x1p-44;
+            if (static_cast<float>(a - margin) == f && static_cast<float>(a + margin) == f) return f;
+        }
+    }
+    return static_cast<float>(std::atan2(y, x));
+}
 
 float Heading(float a0, float b0, float a1, float b1) {
     const double da = static_cast<double>(a1) - a0;
     const double db = static_cast<double>(b1) - b0;
     if (da == 0.0 && db == 0.0) return 0.0f;
-    float r = static_cast<float>(std::atan2(db, da));
+    float r = Atan2AsFloat(db, da);
     if (r < 0.0f) r += kTwoPi;
     return r >= kTwoPi ? 0.0f : r;
 }

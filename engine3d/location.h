@@ -204,6 +204,10 @@ protected:
 
 // atan2(b1 - b0, a1 - a0) brought into [0, 2*pi); 0 when both differences are 0.
 float Heading(float a0, float b0, float a1, float b1);
+// static_cast<float>(std::atan2(y, x)), the same float for every argument,
+// mostly computed without the library's double-precision call (a follower
+// or a watcher takes two at every tick).
+float Atan2AsFloat(double y, double x);
 // From angle c toward angle t the shorter way, a 1/k part of it (k = 1 turns
 // all the way; a k that is not positive and finite counts as 1). Both angles
 // are reduced first; for k >= 1 the result lies in [0, 2*pi).

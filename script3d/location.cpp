@@ -235,9 +235,10 @@ CTDMovements* CILocation::AttachMovement(uint32_t type) {
     default: return nullptr;
     }
     m_movementType = type;
-    if (m_object != nullptr &&
+    // A walk steps an animated object's frame with its steps.
+    if (type == kMovementWalk && m_object != nullptr &&
         (m_object->GetKind() == L3DObject::kKindAnimated || m_object->GetKind() == L3DObject::kKindAnimationClone))
-        m_movement->SetTargetObject(m_object);
+        static_cast<CTDMDoom*>(m_movement)->SetAnimatedObject(m_object);
     return m_movement;
 }
 

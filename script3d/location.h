@@ -133,8 +133,13 @@ public:
     uint32_t GetMovementType() const { return m_movementType; }
     // A movement ended: posts "OnStopMovement" coalesced with this object.
     void MovementEnded();
-    // After every change of position, angles, visibility or parent.
-    virtual void LocationChanged() {}
+    // After every change of position, angles, visibility or parent. This
+    // one does nothing but note that the object's class does nothing with
+    // changes (an override does not call it): the movement controllers,
+    // which change the location at every tick, then stop calling it.
+    virtual void LocationChanged() { m_reactsToChange = false; }
+    // False once this class's LocationChanged was found to do nothing.
+    bool ReactsToLocationChange() const { return m_reactsToChange; }
     // Plays the animation given by the arguments from index on (3D objects);
     // true when one started, so that the movement stops it at its end.
     virtual bool PlayAnimationArgs(int32_t index) { return false; }
@@ -245,6 +250,7 @@ protected:
     CIBaseClassImpl* m_animationOwner = nullptr;
     uint32_t m_movementType = kMovementNone;
     bool m_madeOnDemand = false;
+    bool m_reactsToChange = true;
 };
 
 // Script numbers as the 3D classes store them: a float saturated at the

@@ -45,7 +45,8 @@ void TurnLocation(L3DLocation& l, int32_t mode, float amount) {
 // ---- the base ----
 
 CTDMovements::CTDMovements(CILocation* owner, uint32_t type)
-    : m_interpretor(owner->m_interpretor), m_owner(owner), m_location(owner->GetEngineLocation()), m_type(type) {}
+    : m_location(owner->GetEngineLocation()), m_owner(owner), m_type(static_cast<uint8_t>(type)),
+      m_ownerReacts(owner->ReactsToLocationChange() ? 1 : 0) {}
 
 CTDMovements::~CTDMovements() {
     if (m_owner->GetMovement() == this)
@@ -55,16 +56,25 @@ CTDMovements::~CTDMovements() {
 
 void CTDMovements::Register() {
     if (m_ticker == 0)
-        m_ticker = AddMovement(m_interpretor, this);
+        m_ticker = AddMovement(Interpretor(), this);
 }
 
 void CTDMovements::Unregister() {
     if (m_ticker != 0)
-        RemoveMovement(m_interpretor, m_ticker);
+        RemoveMovement(Interpretor(), m_ticker);
     m_ticker = 0;
 }
 
-uint32_t CTDMovements::Now() const { return TickerTime(m_interpretor); }
+uint32_t CTDMovements::Now() const { return TickerTime(Interpretor()); }
+
+CInterpretor* CTDMovements::Interpretor() const { return m_owner->m_interpretor; }
+
+void CTDMovements::TellOwner() {
+    if (!m_ownerReacts)
+        return;
+    m_owner->LocationChanged();
+    m_ownerReacts = m_owner->ReactsToLocationChange() ? 1 : 0;
+}
 
 void CTDMovements::Pause() {
     if (m_paused)
@@ -114,14 +124,14 @@ bool CTDCheckPosition::Changed(const L3DLocation& location) const {
 
 CTDMSimple::CTDMSimple(CILocation* owner) : CTDMovements(owner, CILocation::kMovementSimple) {}
 
-void CTDMSimple::StartTo(Part& part, const float* from, const float* to, int32_t ms, bool shortWay) {
+void CTDMSimple::StartTo(Part& part, Span& span, const float* from, const float* to, int32_t ms, bool shortWay) {
     if (ms != kNoTime) {
         part.mode = kModeTo;
         part.start = Now();
         part.duration = static_cast<uint32_t>(ms);
-        part.state = Part::kRunning | (ms == 0 ? uint32_t(Part::kAtOnce) : 0u);
+        part.state = static_cast<uint8_t>(Part::kRunning | (ms == 0 ? int(Part::kAtOnce) : 0));
         for (int i = 0; i < 3; ++i) {
-            part.from[i] = from[i];
+            span.from[i] = from[i];
             float d = to[i] - from[i];
             if (shortWay) {
                 // Each axis the short way: at most half a turn.
@@ -129,30 +139,32 @@ void CTDMSimple::StartTo(Part& part, const float* from, const float* to, int32_t
                 if (d > kHalfTurn)
                     d = static_cast<float>(d - kFullTurn);
             }
-            part.delta[i] = d;
+            span.delta[i] = d;
         }
+        part.amount = span.delta[0];
     }
     Register();
 }
 
-void CTDMSimple::StartBy(Part& part, int32_t mode, float amount, int32_t ms) {
+void CTDMSimple::StartBy(Part& part, Span& span, int32_t mode, float amount, int32_t ms) {
     if (ms != kNoTime) {
-        part.mode = mode;
+        part.mode = static_cast<int8_t>(mode);
         part.start = Now();
         part.duration = static_cast<uint32_t>(ms);
     }
-    part.delta[0] = amount;
+    part.amount = amount;
+    span.delta[0] = amount;
     part.done = 0.0f;
     part.state = Part::kRunning;
     Register();
 }
 
 void CTDMSimple::StartMoveTo(const L3DLocation& target, int32_t ms) {
-    StartTo(m_position, m_location->GetPosition(), target.GetPosition(), ms, false);
+    StartTo(m_position, m_positionSpan, m_location->GetPosition(), target.GetPosition(), ms, false);
 }
 
 void CTDMSimple::StartTurnTo(const L3DLocation& target, int32_t ms) {
-    StartTo(m_angles, m_location->GetAngles(), target.GetAngles(), ms, true);
+    StartTo(m_angles, m_angleSpan, m_location->GetAngles(), target.GetAngles(), ms, true);
 }
 
 void CTDMSimple::StartSetTo(const L3DLocation& target, int32_t ms) {
@@ -160,19 +172,23 @@ void CTDMSimple::StartSetTo(const L3DLocation& target, int32_t ms) {
     StartMoveTo(target, ms);
 }
 
-void CTDMSimple::StartMoveBy(int32_t mode, float amount, int32_t ms) { StartBy(m_position, mode, amount, ms); }
-void CTDMSimple::StartTurnBy(int32_t mode, float amount, int32_t ms) { StartBy(m_angles, mode, amount, ms); }
+void CTDMSimple::StartMoveBy(int32_t mode, float amount, int32_t ms) {
+    StartBy(m_position, m_positionSpan, mode, amount, ms);
+}
+void CTDMSimple::StartTurnBy(int32_t mode, float amount, int32_t ms) {
+    StartBy(m_angles, m_angleSpan, mode, amount, ms);
+}
 
 void CTDMSimple::OnPause() {
     const uint32_t now = Now();
-    m_angles.pausedElapsed = now - m_angles.start;
-    m_position.pausedElapsed = now - m_position.start;
+    m_angleSpan.pausedElapsed = now - m_angles.start;
+    m_positionSpan.pausedElapsed = now - m_position.start;
 }
 
 void CTDMSimple::OnResume() {
     const uint32_t now = Now();
-    m_angles.start = now - m_angles.pausedElapsed;
-    m_position.start = now - m_position.pausedElapsed;
+    m_angles.start = now - m_angleSpan.pausedElapsed;
+    m_position.start = now - m_positionSpan.pausedElapsed;
 }
 
 bool CTDMSimple::Progress(Part& part, uint32_t now, bool finishAtEnd, float& fraction, bool& finished) {
@@ -200,35 +216,39 @@ bool CTDMSimple::Progress(Part& part, uint32_t now, bool finishAtEnd, float& fra
 
 void CTDMSimple::ApplyAngles(float f) {
     Part& a = m_angles;
-    const float done = f * a.delta[0];
+    const float done = f * a.amount;
     const float step = done - a.done;
     a.done = done;
     L3DLocation& l = *m_location;
     switch (a.mode) {
-    case kModeTo:
-        l.SetPositionAndAngles(a.from[0] + f * a.delta[0], a.from[1] + f * a.delta[1], a.from[2] + f * a.delta[2],
+    case kModeTo: {
+        const Span& s = m_angleSpan;
+        l.SetPositionAndAngles(s.from[0] + f * s.delta[0], s.from[1] + f * s.delta[1], s.from[2] + f * s.delta[2],
                                L3DLocation::kKeep, L3DLocation::kKeep, L3DLocation::kKeep);
         break;
+    }
     case 2: case 3: case 4: case 5: case 6: case 7: TurnLocation(l, a.mode, step); break;
     default: a.state = 0; return;
     }
-    m_owner->LocationChanged();
+    TellOwner();
 }
 
 void CTDMSimple::ApplyPosition(float f) {
     Part& p = m_position;
-    const float done = f * p.delta[0];
+    const float done = f * p.amount;
     const float step = done - p.done;
     p.done = done;
     L3DLocation& l = *m_location;
     switch (p.mode) {
-    case kModeTo:
-        l.SetPositionAndAngles(L3DLocation::kKeep, L3DLocation::kKeep, L3DLocation::kKeep, p.from[0] + f * p.delta[0],
-                               p.from[1] + f * p.delta[1], p.from[2] + f * p.delta[2]);
+    case kModeTo: {
+        const Span& s = m_positionSpan;
+        l.SetPositionAndAngles(L3DLocation::kKeep, L3DLocation::kKeep, L3DLocation::kKeep, s.from[0] + f * s.delta[0],
+                               s.from[1] + f * s.delta[1], s.from[2] + f * s.delta[2]);
         break;
+    }
     default: MoveLocation(l, p.mode, step); break;
     }
-    m_owner->LocationChanged();
+    TellOwner();
 }
 
 void CTDMSimple::Tick(uint32_t now) {
@@ -274,7 +294,8 @@ int32_t CTDMLookAt::InvolvesObject(const void* object) { return object == m_targ
 void CTDMLookAt::Tick(uint32_t) {
     if (m_paused)
         return;
-    m_check.Take(*m_location, CTDCheckPosition::kAngles);
+    CTDCheckPosition check;
+    check.Take(*m_location, CTDCheckPosition::kAngles);
     L3DLocation point(0, 0, 0, m_offset[0], m_offset[1], m_offset[2]);
     if (m_target != nullptr && m_target->GetEngineLocation() != nullptr) {
         const float* p = m_target->GetEngineLocation()->GetPosition();
@@ -283,8 +304,8 @@ void CTDMLookAt::Tick(uint32_t) {
     }
     m_location->LookAt(&point, 1.0f);
     m_location->SetAngleZ(0.0f);
-    if (m_check.Changed(*m_location))
-        m_owner->LocationChanged();
+    if (check.Changed(*m_location))
+        TellOwner();
 }
 
 // ---- following ----
@@ -310,14 +331,15 @@ int32_t CTDMFollow::InvolvesObject(const void* object) { return object == m_targ
 void CTDMFollow::Tick(uint32_t) {
     if (m_paused || m_target == nullptr || m_target->GetEngineLocation() == nullptr)
         return;
-    m_check.Take(*m_location, CTDCheckPosition::kBoth);
+    CTDCheckPosition check;
+    check.Take(*m_location, CTDCheckPosition::kBoth);
     // The engine aims at where the target stood at the last frame; ticks
     // come between frames (and a Position has none): aim at where it is.
     LFollowRecord record{m_target->GetEngineLocation(), m_distance, m_lag};
     record.present = true;
     m_location->Follow(&record);
-    if (m_check.Changed(*m_location))
-        m_owner->LocationChanged();
+    if (check.Changed(*m_location))
+        TellOwner();
 }
 
 // ---- circling ----
@@ -369,7 +391,8 @@ int32_t CTDMMoveAround::InvolvesObject(const void* object) { return object == m_
 void CTDMMoveAround::Tick(uint32_t) {
     if (m_paused || m_target == nullptr || m_target->GetEngineLocation() == nullptr)
         return;
-    m_check.Take(*m_location, CTDCheckPosition::kBoth);
+    CTDCheckPosition check;
+    check.Take(*m_location, CTDCheckPosition::kBoth);
     LOrbitRecord record;
     record.target = m_target->GetEngineLocation();
     record.present = true;  // where it is now, as Follow
@@ -391,8 +414,8 @@ void CTDMMoveAround::Tick(uint32_t) {
     m_location->SetPositionAndAngles(m_axes[0].angle, m_axes[1].angle, m_axes[2].angle, L3DLocation::kKeep,
                                      L3DLocation::kKeep, L3DLocation::kKeep);
     m_location->MoveAround(&record);
-    if (m_check.Changed(*m_location))
-        m_owner->LocationChanged();
+    if (check.Changed(*m_location))
+        TellOwner();
 }
 
 // ---- the first-person walk ----
@@ -430,15 +453,16 @@ void CTDMDoom::Tick(uint32_t now) {
     // without one, the keys themselves while the program's window is active.
     // The application's object is asked for at each tick, so a deleted one
     // is never read.
-    CGameInputAccess* input = GameInputAccessOf(m_interpretor);
+    CGameInputAccess* input = GameInputAccessOf(Interpretor());
     if (input != nullptr && input->IsInputStarted()) {
         for (int k = 0; k < kKeyCount; ++k)
             down[k] = input->GetInputActionValue(m_player, kActionNames[k]) != 0;
-    } else if (IsOwnWindowActive(m_interpretor)) {
+    } else if (IsOwnWindowActive(Interpretor())) {
         for (int k = 0; k < kKeyCount; ++k)
             down[k] = g_keyReader(kVirtualKeys[k]);
     }
-    m_check.Take(*m_location, CTDCheckPosition::kBoth);
+    CTDCheckPosition check;
+    check.Take(*m_location, CTDCheckPosition::kBoth);
     if (down[kRun])
         dt *= m_run;
     const float walk = dt * m_walk * 0.001f;
@@ -480,8 +504,8 @@ void CTDMDoom::Tick(uint32_t now) {
             stepped |= StepFrame(false);
         }
     }
-    if (stepped || m_check.Changed(l))
-        m_owner->LocationChanged();
+    if (stepped || check.Changed(l))
+        TellOwner();
 }
 
 bool CTDMDoom::StepFrame(bool forward) {

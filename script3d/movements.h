@@ -27,7 +27,12 @@ class L3DObject;
 void MoveLocation(L3DLocation& location, int32_t mode, float amount);
 void TurnLocation(L3DLocation& location, int32_t mode, float amount);
 
-class CTDMovements : public CITickClient {
+// A tick reads each controller's fields from its first cache line: the
+// controllers are aligned to one, and their fields are ordered so that the
+// table pointer, the location, the switches and what a running tick reads
+// come first (an owner is read only when it reacts to changes, the
+// interpreter only to start, stop or pause).
+class alignas(64) CTDMovements : public CITickClient {
 public:
     CTDMovements(CILocation* owner, uint32_t type);
     ~CTDMovements() override;
@@ -40,7 +45,6 @@ public:
     bool IsPaused() const { return m_paused != 0; }
     bool IsTicking() const { return m_ticker != 0; }
     uint32_t GetType() const { return m_type; }
-    void SetTargetObject(L3DObject* object) { m_animated = object; }
 
     // True when the object is this controller's target (it goes away).
     virtual int32_t TargetsObject(const void* object) { return 0; }
@@ -52,14 +56,17 @@ protected:
     void Register();
     void Unregister();
     uint32_t Now() const;
+    CInterpretor* Interpretor() const;
+    // After a tick changed the location: the owner's LocationChanged, until
+    // it is found to do nothing (CILocation::ReactsToLocationChange).
+    void TellOwner();
 
-    CInterpretor* m_interpretor;
     uint32_t m_ticker = 0;
-    CILocation* m_owner;
     L3DLocation* m_location;
-    L3DObject* m_animated = nullptr;
-    uint32_t m_type;
-    uint32_t m_paused = 0;
+    CILocation* m_owner;
+    uint8_t m_type;
+    uint8_t m_paused = 0;
+    uint8_t m_ownerReacts;
 };
 
 // A snapshot of a location, to tell whether a tick changed it.
@@ -95,19 +102,26 @@ public:
     void Tick(uint32_t now) override;
 
 private:
+    // What a tick reads of a part. In a relative mode the amount is the
+    // whole move or turn and done what the ticks applied so far.
     struct Part {
-        enum : uint32_t { kRunning = 0x1, kAtOnce = 0x2 };
-        uint32_t state = 0;
-        int32_t mode = 0;
+        enum : uint8_t { kRunning = 0x1, kAtOnce = 0x2 };
+        uint8_t state = 0;
+        int8_t mode = 0;
         uint32_t start = 0;
         uint32_t duration = 0;
-        float delta[3] = {0, 0, 0};  // the amount in delta[0] for relative modes
+        float amount = 0.0f;
         float done = 0.0f;
+    };
+    // What only the absolute mode and pausing read: each axis from where to
+    // where (delta[0] is also the relative amount, as the part's).
+    struct Span {
         float from[3] = {0, 0, 0};
+        float delta[3] = {0, 0, 0};
         uint32_t pausedElapsed = 0;
     };
-    void StartTo(Part& part, const float* from, const float* to, int32_t ms, bool shortWay);
-    void StartBy(Part& part, int32_t mode, float amount, int32_t ms);
+    void StartTo(Part& part, Span& span, const float* from, const float* to, int32_t ms, bool shortWay);
+    void StartBy(Part& part, Span& span, int32_t mode, float amount, int32_t ms);
     void OnPause() override;
     void OnResume() override;
     // The fraction of the part done at now; false when nothing is due (the
@@ -116,9 +130,11 @@ private:
     void ApplyAngles(float fraction);
     void ApplyPosition(float fraction);
 
+    uint8_t m_stopAnimation = 0;
     Part m_position;
     Part m_angles;
-    uint32_t m_stopAnimation = 0;
+    Span m_positionSpan;
+    Span m_angleSpan;
 };
 
 class CTDMLookAt : public CTDMovements {
@@ -130,7 +146,6 @@ public:
     int32_t InvolvesObject(const void* object) override;
 
 private:
-    CTDCheckPosition m_check;
     float m_offset[3] = {0, 0, 0};
     CILocation* m_target = nullptr;
 };
@@ -147,7 +162,6 @@ public:
     int32_t InvolvesObject(const void* object) override;
 
 private:
-    CTDCheckPosition m_check;
     int32_t m_distance = 0;
     float m_lag = 0.0f;
     float m_extra[3] = {0, 0, 0};
@@ -177,7 +191,6 @@ public:
     const Axis& GetAxis(int i) const { return m_axes[i]; }
 
 private:
-    CTDCheckPosition m_check;
     Axis m_axes[3];
     CILocation* m_target = nullptr;
 };
@@ -195,6 +208,8 @@ public:
     static void SetKeyReader(KeyReader reader);
 
     explicit CTDMDoom(CILocation* owner);
+    // The animated object whose frame a step moves on (null: none).
+    void SetAnimatedObject(L3DObject* object) { m_animated = object; }
     // player from 1; speeds as -99999.0 when absent (walk and strafe 250
     // units a second, turn pi/4 radians a second, run factor 3).
     void Setup(int32_t player, float walk, float strafe, float turn, float run);
@@ -205,11 +220,11 @@ private:
     // an animated object.
     bool StepFrame(bool forward);
 
-    CTDCheckPosition m_check;
     float m_walk = 250.0f;
     float m_strafe = 250.0f;
     float m_turn = 0.7853982f;
     uint32_t m_last = 0;
     int32_t m_player = 0;
     float m_run = 3.0f;
+    L3DObject* m_animated = nullptr;
 };

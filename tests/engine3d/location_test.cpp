@@ -121,6 +121,57 @@ TEST(Location, HeadingAndTurnTowards) {
         EXPECT_NEAR(TurnTowards(c.c, c.t, c.k), c.expected, 2e-6) << c.c << " " << c.t << " " << c.k;
 }
 
+// The fast arctangent gives the library's float, bit for bit: over random
+// directions of every magnitude and sign, on the octant and table
+// boundaries, at zeros, infinities and NaN, and where the true angle lies
+// next to a rounding boundary between two floats (the library decides).
+TEST(Location, Atan2AsFloatIsTheLibrarysFloat) {
+    const auto same = [](double y, double x) {
+        const float expected = static_cast<float>(std::atan2(y, x));
+        const float got = Atan2AsFloat(y, x);
+        if (std::isnan(expected))
+            return std::isnan(got);
+        return std::memcmp(&expected, &got, sizeof got) == 0;
+    };
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const auto randomFloat = [&] {  // sign, magnitude 2^-40 .. 2^40
+        const double m = std::ldexp(1.0 + static_cast<double>(next() % 1000000) / 1000000.0,
+                                    static_cast<int>(next() % 81) - 40);
+        return static_cast<float>(next() & 1 ? -m : m);
+    };
+    int wrong = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const double x = randomFloat(), y = randomFloat();
+        wrong += !same(y, x);
+        wrong += !same(y, static_cast<float>(y * 1.0001));  // near the diagonal
+        wrong += !same(y, static_cast<float>(-y * (static_cast<double>(next() % 17) / 16.0)));  // table points
+    }
+    EXPECT_EQ(wrong, 0);
+    // Next to a rounding boundary: y / x the tangent of a point halfway
+    // between two floats.
+    for (int i = 0; i < 20000; ++i) {
+        const float f = std::fabs(randomFloat()) / 4.0e12f + 1e-6f * static_cast<float>(next() % 1500000);
+        const double mid = (static_cast<double>(f) + std::nextafter(f, 4.0f)) / 2.0;
+        if (mid >= 1.5)
+            continue;
+        wrong += !same(std::tan(mid), 1.0);
+        wrong += !same(std::tan(mid), -1.0);
+        wrong += !same(-1.0, -std::tan(mid));
+    }
+    EXPECT_EQ(wrong, 0);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double specials[] = {0.0, -0.0, 1.0, -1.0, 1e-300, -1e300, 4.9e-324, inf, -inf, nan};
+    for (double y : specials)
+        for (double x : specials)
+            EXPECT_TRUE(same(y, x)) << y << " " << x;
+}
+
 TEST(Location, DistanceAndForwardDistance) {
     L3DLocation a(0, 0, 0, 0, 0, 0), b(0, 0, 0, 0.005f, 0.009f, 0), c(0, 0, 0, 3, 4, 0);
     EXPECT_EQ(a.DistanceTo(b), 0.0f);

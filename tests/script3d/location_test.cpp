@@ -431,6 +431,52 @@ TEST_F(LocationTest, WalkReadsAStartedGameInputByActionName) {
 
 // ---- wrappers of engine objects ----
 
+// Controllers stop calling an owner's LocationChanged once it was found to
+// do nothing; an owner whose class overrides it hears of every tick that
+// changes its location, whatever the controller, even after a Position's
+// controllers stopped calling theirs.
+TEST_F(LocationTest, MovementsTellAnOwnerThatReactsOfEveryChange) {
+    CIPosition* target = NewPosition({0.0, 0.0, -100.0});
+    CIPosition* quiet = NewPosition();
+    Call(quiet, kPositionMove, {100, 10.0});
+    TickAt(m_now + 50);
+    TickAt(m_now + 50);
+    EXPECT_FALSE(quiet->ReactsToLocationChange());
+    struct Case {
+        const char* name;
+        int32_t member;
+        std::vector<CallArg> args;
+        bool movesTarget;
+    };
+    const Case cases[] = {
+        {"timed move", kPositionMove, {100, 1.0}, false},
+        {"timed turn", kPositionTurnLeft, {1.0, 1.0}, false},
+        {"timed placing", kPositionSetPosition, {10.0, 20.0, 30.0, 1.0}, false},
+        {"follow", kPositionFollow, {target}, true},
+        {"look at", kPositionLookAt, {target}, true},
+        {"move around", kPositionMoveAround, {target, 0.1, 0.0, 0.0, 30, 30, 30}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* engine = new L3DObject(c.name, &m_world, nullptr);
+        m_world.AddObject(engine);
+        engine->SetPositionAndAngles(0, 0, 0, 5, 0, 0);
+        auto* owner = static_cast<TestObject*>(CILocation::FromEngineObject(&m_interp, nullptr, engine));
+        ASSERT_NE(owner, nullptr);
+        Call(owner, c.member, c.args);
+        owner->changes = 0;
+        for (int tick = 1; tick <= 4; ++tick) {
+            if (c.movesTarget)
+                Call(target, kPositionSetPosition, {tick * 10.0, tick * 5.0, -100.0});
+            TickAt(m_now + 100);
+            Call(quiet, kPositionMove, {1});  // at once: a member's call
+            EXPECT_EQ(owner->changes, tick);
+        }
+        EXPECT_TRUE(owner->ReactsToLocationChange());
+        Call(owner, kPositionStop);
+    }
+}
+
 TEST_F(LocationTest, FindChildPrefersADirectChildAndWrappersAreKept) {
     auto* root = new L3DObject("root", &m_world, nullptr);
     m_world.AddObject(root);

@@ -66,6 +66,14 @@ protected:
     // cleared to integer 0 first.
     CValue* Call(CIBaseClassImpl* object, int32_t memberId, std::initializer_list<CallArg> args = {}) {
         SetArgs(args);
+        return CallWithArgsSet(object, memberId);
+    }
+    // The same with the arguments of a row of a table of cases.
+    CValue* Call(CIBaseClassImpl* object, int32_t memberId, const std::vector<CallArg>& args) {
+        SetArgs(args);
+        return CallWithArgsSet(object, memberId);
+    }
+    CValue* CallWithArgsSet(CIBaseClassImpl* object, int32_t memberId) {
         m_interp.Result()->Clear();
         m_interp.m_currentMemberId = static_cast<uint16_t>(memberId);
         object->CallMember(memberId);
