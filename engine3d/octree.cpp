@@ -94,17 +94,84 @@ private:
     std::vector<L3DPoint*> m_made;
 };
 
+// The places of polygon corners in one vertex list, found without a map
+// (a map over a large level's vertices, built again at every level, was
+// most of a deep tree's build): each listed vertex holds its place for a
+// moment in its cache-number field, saved first and put back before
+// anything else reads it, and a corner is the list's when the place its
+// vertex holds lists that very vertex. A vertex listed twice answers its
+// last place, as a map filled in list order would. `corners` gets four
+// entries per polygon (-1: not the list's); `places`, when given, each
+// entry's place as its vertex answers it.
+void PlacesOfCorners(const LBasePoint* points, const std::vector<LPolygon*>& polygons, std::vector<int32_t>& corners,
+                     std::vector<int32_t>* places) {
+    const int32_t n = points->GetCount();
+    std::vector<int32_t> saved(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) saved[size_t(i)] = points->GetPoint(i)->index;
+    for (int32_t i = 0; i < n; ++i) points->GetPoint(i)->index = i;
+    corners.assign(4 * polygons.size(), -1);
+    for (size_t k = 0; k < polygons.size(); ++k) {
+        const LPolygon* polygon = polygons[k];
+        for (int i = 0; i < polygon->count && i < 4; ++i) {
+            const L3DPoint* v = polygon->points[i];
+            const int32_t at = v ? v->index : -1;
+            if (at >= 0 && at < n && points->GetPoint(at) == v) corners[4 * k + size_t(i)] = at;
+        }
+    }
+    if (places) {
+        places->resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) (*places)[size_t(i)] = points->GetPoint(i)->index;
+    }
+    for (int32_t i = 0; i < n; ++i) points->GetPoint(i)->index = saved[size_t(i)];
+}
+
+}  // namespace
+
+// Where the vertices of a source went while it hands its polygons down:
+// per vertex, (place in a child's list) x kHandedSlots + child, or
+// kHandedChild for one that stays; -1 while not handed. A vertex of the
+// source's list is found by its place there (see PlacesOfCorners), any
+// other by its address.
+class L3DOctreeNode::HandOffs {
+public:
+    HandOffs(const LBasePoint* points, const std::vector<LPolygon*>& polygons) {
+        PlacesOfCorners(points, polygons, m_corners, &m_places);
+        m_codes.assign(m_places.size(), -1);
+    }
+    const int32_t* CornersOf(size_t polygon) const { return &m_corners[4 * polygon]; }
+    int32_t Find(const L3DPoint* v, int32_t place) const {
+        if (place >= 0) return m_codes[size_t(place)];
+        return m_others ? m_others->Find(v) : -1;
+    }
+    void Set(const L3DPoint* v, int32_t place, int32_t code) {
+        if (place >= 0) {
+            m_codes[size_t(place)] = code;
+            return;
+        }
+        if (!m_others) m_others = std::make_unique<LPointerIndex>(16);
+        m_others->Set(v, code);
+    }
+    // The code of the vertex at a place in the source's list.
+    int32_t AtPlace(int32_t i) const { return m_codes[size_t(m_places[size_t(i)])]; }
+
+private:
+    std::vector<int32_t> m_corners, m_places, m_codes;
+    std::unique_ptr<LPointerIndex> m_others;
+};
+
+namespace {
+
 // Takes the vertices handed to children out of the source's list (a mesh or
 // a splitting node; they are the children's now). The others stay with
 // their use counts; when no polygon is left they are destroyed and the list
 // is emptied.
-void ReleaseHanded(LBasePoint* points, const LPointerIndex& handed, bool nothingLeft) {
+void ReleaseHanded(LBasePoint* points, const L3DOctreeNode::HandOffs& handed, bool nothingLeft) {
     const uint32_t flags = points->GetFlags();
     L3DWorld* world = points->GetWorld();
     std::vector<std::pair<L3DPoint*, int32_t>> kept;
     for (int32_t i = 0; i < points->GetCount(); ++i) {
         L3DPoint* p = points->GetPoint(i);
-        const int32_t code = handed.Find(p);
+        const int32_t code = handed.AtPlace(i);
         if (code >= 0 && (code & L3DOctreeNode::kHandedChild) < 8) continue;
         if (!nothingLeft)
             kept.emplace_back(p, points->GetUseCount(i));
@@ -383,18 +450,19 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     // a node splitting itself at every level, a mesh at the first. A vertex
     // of a polygon that stays is kept by the source.
     LBasePoint* ownPoints = source->GetPoints();
-    std::unique_ptr<LPointerIndex> handed;
+    std::unique_ptr<HandOffs> handed;
     if (ownPoints) {
-        handed = std::make_unique<LPointerIndex>(size_t(ownPoints->GetCount()));
+        handed = std::make_unique<HandOffs>(ownPoints, polygons);
         for (size_t k = 0; k < polygons.size(); ++k)
             if (target[k] < 0)
-                for (int i = 0; i < polygons[k]->count; ++i) handed->Set(polygons[k]->points[i], kHandedChild);
+                for (int i = 0; i < polygons[k]->count; ++i)
+                    handed->Set(polygons[k]->points[i], handed->CornersOf(k)[i], kHandedChild);
     }
     for (size_t k = 0; k < polygons.size(); ++k) {
         if (target[k] == 8)
             SplitPolygon(source, polygons[k]);
         else if (target[k] >= 0)
-            MoveWhole(source, polygons[k], target[k], handed.get());
+            MoveWhole(source, polygons[k], target[k], handed.get(), handed ? handed->CornersOf(k) : nullptr);
     }
     // A mesh that gave up every polygon gives up its vertices too; so does
     // a node that split itself (Redistribute passes over a node without
@@ -441,7 +509,8 @@ void L3DOctreeNode::AbsorbAll(L3DObject* source) {
     from->Clear();
 }
 
-void L3DOctreeNode::MoveWhole(L3DObject* source, LPolygon* polygon, int32_t childIndex, LPointerIndex* handed) {
+void L3DOctreeNode::MoveWhole(L3DObject* source, LPolygon* polygon, int32_t childIndex, HandOffs* handed,
+                              const int32_t* places) {
     L3DOctreeNode* child = GetChild(childIndex);
     LBasePoint* to = child->GetPoints();
     const int32_t sharing = to->IsSharing();
@@ -451,7 +520,7 @@ void L3DOctreeNode::MoveWhole(L3DObject* source, LPolygon* polygon, int32_t chil
     // child or a polygon staying behind holds (the rest are handed over).
     L3DPoint* next[4] = {};
     for (int i = 0; i < polygon->count; ++i) {
-        const int32_t code = handed ? handed->Find(polygon->points[i]) : -1;
+        const int32_t code = handed ? handed->Find(polygon->points[i], places[i]) : -1;
         if (handed && (code < 0 || (code & kHandedChild) == childIndex)) continue;
         next[i] = child->CopyVertex(polygon->points[i], 1);
         if (!next[i]) {
@@ -463,7 +532,7 @@ void L3DOctreeNode::MoveWhole(L3DObject* source, LPolygon* polygon, int32_t chil
     for (int i = 0; i < polygon->count; ++i) {
         if (next[i]) continue;
         L3DPoint* v = polygon->points[i];
-        const int32_t code = handed->Find(v);
+        const int32_t code = handed->Find(v, places[i]);
         if (code >= 0) {  // handed to this child by an earlier polygon: shared
             const int32_t at = code / kHandedSlots;
             to->SetUseCount(at, to->GetUseCount(at) + 1);
@@ -471,7 +540,7 @@ void L3DOctreeNode::MoveWhole(L3DObject* source, LPolygon* polygon, int32_t chil
         } else {
             const int32_t at = to->AddExistingPoint(v);  // sharing off: appended with one use
             v->useByte = 1;
-            handed->Set(v, at * kHandedSlots + childIndex);
+            handed->Set(v, places[i], at * kHandedSlots + childIndex);
         }
         next[i] = v;
     }
@@ -618,20 +687,24 @@ void L3DOctreeNode::Redistribute(int32_t force) {
     LMaterialCacheList* caches = GetCacheList();
     if (points && GetNPolygons(0) > 0) {
         if (force) DropCaches(this);  // every polygon joins its cache again below
-        LPointerIndex index(size_t(points->GetCount()));
         for (int32_t i = 0; i < points->GetCount(); ++i) {
             L3DPoint* p = points->GetPoint(i);
             points->SetUseCount(i, 0);
             p->useByte = 0;
             p->material = nullptr;
             Vec3Copy(p->local, p->world);
-            index.Set(p, i);
         }
-        for (LPolygon* polygon : PolygonsOf(this)) {
+        // Each corner's place in this node's list, found before any copy is
+        // made (a copy serves only the corner it replaces).
+        const std::vector<LPolygon*> polygons = PolygonsOf(this);
+        std::vector<int32_t> places;
+        PlacesOfCorners(points, polygons, places, nullptr);
+        for (size_t k = 0; k < polygons.size(); ++k) {
+            LPolygon* polygon = polygons[k];
             bool copied = false;
             for (int i = 0; i < polygon->count; ++i) {
                 L3DPoint* p = polygon->points[i];
-                int32_t found = index.Find(p);
+                int32_t found = places[4 * k + size_t(i)];
                 if (found < 0) continue;  // not this node's: left alone
                 if (p->material && p->material != polygon->material) {
                     const int32_t sharing = points->IsSharing();
@@ -642,7 +715,6 @@ void L3DOctreeNode::Redistribute(int32_t force) {
                         Vec3Copy(p->world, copy->world);
                         Vec3Copy(p->normal, copy->normal);
                         found = points->GetCount() - 1;
-                        index.Set(copy, found);
                         polygon->points[i] = p = copy;
                         copied = true;
                     }

@@ -50,6 +50,7 @@ public:
     // Room for a quad clipped by six planes.
     static constexpr int32_t kMaxClipVertices = 10;
     enum : int32_t { kHandedSlots = 16, kHandedChild = 15 };
+    class HandOffs;  // where a source's vertices went (octree.cpp)
 
     L3DOctreeNode(const float* low, const float* high, L3DWorld* world, L3DOctreeNode* parent);
     ~L3DOctreeNode() override;
@@ -103,11 +104,13 @@ private:
     void Cull(const LCameraView& camera, int32_t known);
     void ReleaseMaterialLinks();
     void AbsorbAll(L3DObject* source);
-    // Moves a polygon whole into child `childIndex`. With `handed` (a node
-    // splitting itself) its vertices are handed over, not copied: the index
+    // Moves a polygon whole into child `childIndex`. With `handed` (a source
+    // with a vertex list) its vertices are handed over, not copied: it
     // holds each handed vertex as (place in the child's list) x
-    // kHandedSlots + child, and kHandedChild for one that must stay here.
-    void MoveWhole(L3DObject* source, LPolygon* polygon, int32_t childIndex, LPointerIndex* handed);
+    // kHandedSlots + child, and kHandedChild for one that must stay here;
+    // `places` are the polygon's corners' places in the source's list.
+    void MoveWhole(L3DObject* source, LPolygon* polygon, int32_t childIndex, HandOffs* handed,
+                   const int32_t* places);
     void SplitPolygon(L3DObject* source, LPolygon* polygon);
     // Copies the vertices and fans them into triangles of the material;
     // `reuse`, when set, is taken as the first triangle. The count made.

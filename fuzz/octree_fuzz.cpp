@@ -4,18 +4,25 @@
 // Input: byte 0 gives the number of copies of the polygon list (1 to 4),
 // byte 1 the step between copies (0: coincident copies), byte 2 the polygon
 // count at which a node splits (2 to 17) and byte 3 the deepest level (1 or
-// 2: a root that splits and children that split again, at most 73 nodes,
-// which keeps each input small); then polygons, each a kind
-// byte (bit 0: quad) and 3 or 4 vertices of three raw floats (NaN,
-// infinities, huge and coincident values all occur), 48 polygons at most in
+// 2: a root that splits and children that split again); then polygons, each
+// a kind byte (bit 0: quad) and 3 or 4 vertices of three raw floats (NaN,
+// infinities, huge and coincident values all occur), 16 polygons at most in
 // all; then query points (three raw floats each) for the ground and node
 // queries.
+//
+// Scenes are small so that a run tries many of them: a split count of 2 to
+// 17 over 16 polygons reaches every splitting path (whole polygons handed
+// down, pieces clipped, children that split again, the depth limit) with
+// 73 nodes at most. The world is made once and serves every input;
+// each input must give back every vertex and material link it took, so
+// that nothing one input leaves behind changes the next.
 //
 // Invariants: every call returns; each node's finite vertices lie in its box;
 // every polygon of a node refers to vertices of that node, and no vertex is
 // listed twice or by two nodes; no temporary clip vertex survives; ground
 // distances are positive or "none"; node collection never passes its
-// capacity and lists only nodes with polygons.
+// capacity and lists only nodes with polygons; after the tree and the mesh
+// are gone the world holds the vertices and material links it had before.
 #include "engine3d/octree.h"
 #include "engine3d/point.h"
 #include "engine3d/polygon.h"
@@ -29,6 +36,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -52,7 +60,7 @@ public:
     LSprite* CreateSprite(L3DWorld*) override { return nullptr; }
     void DeleteTexture(LTexture*) override {}
     void DeleteSprite(LSprite*) override {}
-    std::set<L3DPoint*> live;
+    std::unordered_set<L3DPoint*> live;
 };
 
 class Target : public LRenderTargetLink {
@@ -78,6 +86,15 @@ struct Input {
     }
 };
 
+// The world and its render target, made once for the run.
+struct Scene {
+    Driver driver;
+    Target target{&driver};
+    L3DWorld world{&target};
+};
+
+const int kMaxPolygons = 16;
+
 void Check(bool ok) {
     if (!ok) std::abort();
 }
@@ -102,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         float v[4][3];
     };
     std::vector<Polygon> polygons;
-    while (in.size >= 1 + 36 && polygons.size() < 48) {
+    while (in.size >= 1 + 36 && polygons.size() < size_t(kMaxPolygons)) {
         Polygon p;
         p.count = (in.Byte() & 1) ? 4 : 3;
         if (in.size < size_t(12 * p.count)) break;
@@ -111,12 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         polygons.push_back(p);
     }
     if (polygons.empty()) return 0;
-    const int total = std::min(copies * int(polygons.size()), 48);
+    const int total = std::min(copies * int(polygons.size()), kMaxPolygons);
 
-    Driver driver;
-    Target target(&driver);
+    static Scene* const scene = new Scene();  // for the whole run
+    Driver& driver = scene->driver;
+    L3DWorld& world = scene->world;
+    const size_t liveBefore = driver.live.size();
+    const int32_t linksBefore = world.GetDefaultMaterial()->GetCount();
     {
-        L3DWorld world(&target);
         auto* mesh = new L3DObject("Level", &world, nullptr);
         LBasePoint* points = mesh->GetPoints();
         float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
@@ -192,5 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         delete root;
         delete mesh;
     }
+    Check(driver.live.size() == liveBefore);
+    Check(world.GetDefaultMaterial()->GetCount() == linksBefore);
     return 0;
 }
