@@ -29,6 +29,10 @@ export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 # for CI) would miss on every such object. Their debug paths then name the
 # checkout that first built them.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# The cache keys on the include paths, which are absolute: with the checkout as
+# base folder they are hashed relative to it, so another clone or worktree of the
+# same sources finds the objects the first one built.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 step "set-up"
 bash "$HERE/setup.sh" || exit 1
