@@ -44,13 +44,14 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # three arguments, a long text scanned with the String class, a report with
 # numbers written as text, a sort of records, matrices of doubles and a
 # state machine over Switch; a JSON parser, whose methods call each other
-# through This and build a tree of small objects that each pass drops.
+# through This and build a tree of small objects that each pass drops, and a
+# task scheduler whose tasks pass messages through linked lists.
 PROGRAMS = ["fib", "hanoi", "functions", "loop", "count_and", "while_loop", "parens", "bitwise",
             "compare_logic", "muldiv", "doubles", "strings", "text_plus", "text_ops", "arrays",
             "array_fill", "array2d", "members", "methods", "locals", "switch", "switch_text", "game_frame",
             "sort", "quicksort", "sieve", "mandel", "collatz",
             "object_frame", "tak", "text_scan", "report", "merge_sort", "matrix", "state_machine",
-            "json_parse"]
+            "json_parse", "task_scheduler"]
 # Programs that build a text by 1,000,000 appends, for the linearity check.
 BUILDERS = ["strings", "text_plus"]
 LUA = os.environ.get("LUA", "lua5.4")
