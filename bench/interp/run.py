@@ -5,7 +5,7 @@ optimised, no sanitizers) and on the i686 Windows build under Wine; prints
 each time, the ratio of the script's time to Lua's and to Python's (below 1:
 the script is faster), their geometric means, and the bars:
 no program slower than Python 3, the geometric mean at most 1.5x Lua 5.4, no
-program above 3x Lua 5.4, string building linear in the number of appends
+program above 2.5x Lua 5.4, string building linear in the number of appends
 both ways (`s += x` and `t = t + x`: 1,000,000 appends under 0.1 s).
 
     bench/interp/run.py [--runs N] [--cpu] [--native-only | --wine-only]
@@ -147,10 +147,10 @@ def table(title, runs, script, measure, cwd, work, reference=wall):
         print(f"string building ({name}): 250,000 appends {t_small:.3f} s, 1,000,000 appends {t_large:.3f} s "
               f"(x{t_large / t_small:.2f}; linear is x4)")
     slower = [n for n, r in zip(PROGRAMS, to_python) if r > 1]
-    above = [n for n, r in zip(PROGRAMS, to_lua) if r > 3]
+    above = [n for n, r in zip(PROGRAMS, to_lua) if r > 2.5]
     print("bars: slower than Python 3: " + (", ".join(slower) if slower else "none")
           + f"; geometric mean to Lua 5.4 {geomean(to_lua):.2f} (bar 1.5)"
-          + "; above 3x Lua 5.4: " + (", ".join(above) if above else "none")
+          + "; above 2.5x Lua 5.4: " + (", ".join(above) if above else "none")
           + f"; 1,000,000 appends at most {max(building):.3f} s (bar 0.1 s)")
 
 
