@@ -69,6 +69,7 @@ void CInterpretor::NewObject() {
             object->m_variables.StartSmall(nullptr, CIScriptObject::kRoomMembers);
         }
         object->AssignInstanceNumber();
+        NoteScriptObjectCandidate(object);
         const std::size_t functionIndex =
             (reinterpret_cast<uintptr_t>(function) - reinterpret_cast<uintptr_t>(m_functions.data())) /
             sizeof(CFunctionRecord);

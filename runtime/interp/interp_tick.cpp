@@ -7,6 +7,7 @@
 #include "runtime/interp/refresh_passes.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 CInterpretor::PollHook CInterpretor::s_pollHooks[kPollSlots] = {};
@@ -188,13 +189,18 @@ void CInterpretor::CollectGarbage() {
     // goes in this one pass. Each is checked again when its turn comes: an
     // earlier deletion may have taken it (its dependants) or referenced it.
     std::vector<CCollectionEntry> queue;
-    for (uint32_t classId = 0; classId < kClassSlotCount; ++classId)
+    for (uint32_t classId = 0; classId < kClassSlotCount; ++classId) {
+        if (classId == kScriptObjectClassId) {
+            QueueScriptObjectCandidates(queue);
+            continue;
+        }
         for (uint32_t p = GetFirstInstance(classId); p != 0;) {
             const uint32_t position = p;
             CIBaseClassImpl* object = NextInstance(classId, p);
             if (object != nullptr && !object->IsReferenced() && !IsCollectionExempt(object))
                 queue.push_back({object, classId, position});
         }
+    }
     struct CQueueOpen {
         std::vector<CCollectionEntry>*& open;
         CQueueOpen(std::vector<CCollectionEntry>*& slot, std::vector<CCollectionEntry>* queue) : open(slot) {
@@ -204,10 +210,68 @@ void CInterpretor::CollectGarbage() {
     } open(m_collectionQueue, &queue);
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const CCollectionEntry entry = queue[i];
-        if (StillListed(entry) && !entry.object->IsReferenced() && !IsCollectionExempt(entry.object))
+        if (!StillListed(entry) || entry.object->IsReferenced())
+            continue;
+        if (!IsCollectionExempt(entry.object))
             DeleteObject(entry.object);
+        else if (entry.classId == kScriptObjectClassId)
+            m_scriptObjectCandidates.push_back(entry);  // looked at again next time
     }
     m_collectionCounter = 0;
+}
+
+void CInterpretor::NoteScriptObjectCandidate(CIBaseClassImpl* object) {
+    if (object->m_listPosition == 0)
+        return;  // not listed (a call's scope): never collected
+    m_scriptObjectCandidates.push_back({object, kScriptObjectClassId, object->m_listPosition});
+    // An object whose count touches 0 again and again between collections
+    // would grow the list without end: past the limit, keep one entry per
+    // unreferenced object.
+    if (m_scriptObjectCandidates.size() > m_candidateLimit)
+        CompactScriptObjectCandidates();
+}
+
+void CInterpretor::CompactScriptObjectCandidates() {
+    std::vector<CCollectionEntry>& all = m_scriptObjectCandidates;
+    // (An entry no longer listed is never dereferenced: its object may be gone.)
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [this](const CCollectionEntry& entry) {
+                                 return !StillListed(entry) || entry.object->IsReferenced();
+                             }),
+              all.end());
+    std::sort(all.begin(), all.end(),
+              [](const CCollectionEntry& a, const CCollectionEntry& b) { return a.object < b.object; });
+    all.erase(std::unique(all.begin(), all.end(),
+                          [](const CCollectionEntry& a, const CCollectionEntry& b) { return a.object == b.object; }),
+              all.end());
+    m_candidateLimit = std::max<std::size_t>(4096, all.size() * 2);
+}
+
+void CInterpretor::QueueScriptObjectCandidates(std::vector<CCollectionEntry>& queue) {
+    std::vector<CCollectionEntry> candidates;
+    candidates.swap(m_scriptObjectCandidates);
+    m_candidateLimit = 4096;
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [this](const CCollectionEntry& entry) {
+                                        return !StillListed(entry) || entry.object->IsReferenced();
+                                    }),
+                     candidates.end());
+    // The class list holds the newest object first, and instance numbers
+    // grow with each object made: their order is the list's. (One object
+    // noted twice sits twice side by side; the second is skipped.)
+    std::sort(candidates.begin(), candidates.end(), [](const CCollectionEntry& a, const CCollectionEntry& b) {
+        return a.object->m_instanceNumber > b.object->m_instanceNumber;
+    });
+    const CIBaseClassImpl* previous = nullptr;
+    for (const CCollectionEntry& entry : candidates) {
+        if (entry.object == previous)
+            continue;
+        previous = entry.object;
+        if (IsCollectionExempt(entry.object))
+            m_scriptObjectCandidates.push_back(entry);
+        else
+            queue.push_back(entry);
+    }
 }
 
 void CInterpretor::QueueForCollection(CIBaseClassImpl* object) {

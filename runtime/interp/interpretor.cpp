@@ -153,6 +153,7 @@ void CInterpretor::ReleaseAll() {
                 list.RemoveAt(head);  // a Destroy that did not unlink must not loop forever
         }
     }
+    m_scriptObjectCandidates.clear();
     for (CIBaseClassImpl*& global : m_globalObjects)
         global = nullptr;
     m_currentWindow = nullptr;

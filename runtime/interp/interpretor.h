@@ -721,7 +721,15 @@ public:
     void NoteUnreferenced(CIBaseClassImpl* object) {
         if (m_collectionQueue != nullptr)
             QueueForCollection(object);
+        else if (object->m_classId == kScriptObjectClassId)
+            NoteScriptObjectCandidate(object);
     }
+    // A script object just made, or one that just lost its last counted
+    // reference: it may be unreferenced at the next collection. Only a
+    // value's release makes a script object unreferenced, so a collection
+    // looks at these instead of walking every script object: its work
+    // follows what was made and dropped since the last one, not what lives.
+    void NoteScriptObjectCandidate(CIBaseClassImpl* object);
 
     // Redraw clients (CIRefresh) and the redraw pass. A pass asked for while
     // one runs (an error raised inside a redraw) does nothing.
@@ -750,6 +758,14 @@ private:
     };
     void QueueForCollection(CIBaseClassImpl* object);
     bool StillListed(const CCollectionEntry& entry) const;
+    // The script objects a collection queues: the unreferenced candidates
+    // in their class list's order (newest first); those in use by a running
+    // call stay candidates for the next one.
+    void QueueScriptObjectCandidates(std::vector<CCollectionEntry>& queue);
+    // Drops candidates that have gone or are referenced, and repeats.
+    void CompactScriptObjectCandidates();
+    std::vector<CCollectionEntry> m_scriptObjectCandidates;
+    std::size_t m_candidateLimit = 4096;
     std::vector<CCollectionEntry>* m_collectionQueue = nullptr;  // while a collection runs
     uint32_t m_createdSeen = 0;  // m_createdObjects at the last tick period
     CFunctionRecord* m_scriptErrorHandler = nullptr;

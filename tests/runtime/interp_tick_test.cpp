@@ -181,6 +181,30 @@ TEST(InterpreterTick, WhatADeletedObjectHeldGoesInTheSameCollection) {
     EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 2);  // keep and what it holds
 }
 
+// A collection looks only at script objects made or dropped since the last
+// one: an object whose last holder went while a call ran on it is kept by
+// the collections during the call and must still go at a later one.
+TEST(InterpreterTick, AnObjectDroppedDuringItsOwnCallIsCollectedLater) {
+    CInterpretor interpretor;
+    std::string result = RunScriptText(interpretor, "candidates",
+                                       "Function Junk() { This.x = 0; }\n"
+                                       "Function Box() {\n"
+                                       "    This.v = 7;\n"
+                                       "    This.Churn = BoxChurn;\n"
+                                       "}\n"
+                                       "Function BoxChurn() {\n"
+                                       "    held = 0;\n"
+                                       "    For (k = 0; k < 3000; k++) t = New Junk();\n"
+                                       "    Return This.v;\n"
+                                       "}\n"
+                                       "held = New Box();\n"
+                                       "If (held.Churn() != 7) FAIL();\n"
+                                       "keep = New Junk();\n");
+    EXPECT_EQ(result, "");
+    interpretor.CollectGarbage();
+    EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 1);  // keep
+}
+
 // Redraw client whose first redraw raises an error.
 class FailingClient : public CIRefresh {
 public:
