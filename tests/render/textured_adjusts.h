@@ -5,6 +5,8 @@
 
 #include "render/driver.h"
 
+#include <cstring>
+
 inline void PairsOffTheCorner(SoftwareScene& scene) { scene.MovePairsOffTheCorner(); }
 
 // The brick Gouraud-lit, the sphere Lambert-lit (their routines chosen
@@ -40,4 +42,26 @@ inline void TwoLayers(SoftwareScene& scene) {
 inline void TranslucentAndTwoLayers(SoftwareScene& scene) {
     TwoLayers(scene);
     if (LMaterial* blue = scene.world->GetMaterialList().FindByName("blue")) blue->transparency = 160, blue->Refresh();
+}
+
+// The blue material half see-through as a program makes it, through its
+// semi-transparency, which reaches its texture too (here a texture of its
+// own with the smooth texture's texels); and two layers. Direct3D blends it
+// by the texture's alpha, the software renderer by the material's byte.
+inline void TranslucentTextureAndTwoLayers(SoftwareScene& scene) {
+    TwoLayers(scene);
+    LMaterial* blue = scene.world->GetMaterialList().FindByName("blue");
+    LTexture* shared = blue ? blue->GetTexture(0) : nullptr;
+    if (!shared || shared->GetBitsPerPixel() != 32) return;
+    LDriverLink* driver = scene.world->GetRenderTarget()->GetDriverLink();
+    scene.textures.emplace_back(driver->CreateTexture(nullptr, "blue", nullptr));
+    LTexture* own = scene.textures.back().get();
+    own->SetTranslucency(160);
+    if (own->BindCamera(nullptr, shared->GetWidth(), shared->GetHeight(), 32) != 0) return;
+    for (int32_t y = 0; y < shared->GetHeight(); ++y)
+        std::memcpy(own->GetPixels() + y * own->GetPitch(), shared->GetPixels() + y * shared->GetPitch(),
+                    size_t(shared->GetWidth()) * 4);
+    blue->SetTexture(0, own);
+    blue->SetSemiTransparency(160);
+    blue->Refresh();
 }

@@ -326,7 +326,9 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
                  {"textured", SceneShading::Textured, 1, &PairsOffTheCorner, asBuilt, 0.008, 0.045, false},
                  {"textured-par", SceneShading::Textured, 1, &PairsOffTheCorner, parallelograms, 0.0005, 0.011, true},
                  {"textured-lit", SceneShading::Textured, 10, &LitTextures, parallelograms, 0.0005, 0.011, true},
-                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, parallelograms, 0.0005, 0.011, true}};
+                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, parallelograms, 0.0005, 0.011, true},
+                 {"translucent", SceneShading::Textured, 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.0005,
+                  0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {
