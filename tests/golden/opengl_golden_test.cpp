@@ -140,8 +140,9 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
 // apart on about 2 % of the frame, so edge pixels are counted where no
 // boundary one pixel apart explains them; and a few interior pixels meet
 // different texels (a one-texel mortar line of the minified sprite kept by
-// one and skipped by the other, the line where two lit quads cross at a
-// shallow angle), held to 0.05 % of interior pixels.
+// one and skipped by the other; the line where two textured quads cross at a
+// shallow angle, moved by several pixels as the engine compares their depths
+// at each polygon's own sub-pixel offset), held to 0.05 % of interior pixels.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1, {}}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);

@@ -305,11 +305,14 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // ways then agree) and the sprite without its outline (each back end draws
 // it by its own rule), what stays beyond the tolerance inside polygons is a
 // few pixels where the engine's samples (at a row's edge position) and the
-// device's (at pixel centres) meet different texels: a one-texel mortar line
-// of the minified sprite kept by one and skipped by the other, and the line
-// where two lit quads cross at a shallow angle; those scenes are held to
-// 0.05 % of interior pixels, and edge pixels are counted where no boundary one
-// pixel apart explains them (see frame_compare.h).
+// device's (at pixel centres) differ: a one-texel mortar line of the
+// minified sprite kept by one and skipped by the other, and the line where
+// two textured quads cross at a shallow angle (the engine compares their
+// depths at each polygon's own sub-pixel offset, which moves a shallow
+// crossing by several pixels; seen where the tolerance of the lit scene
+// makes the smooth texture interior). Those scenes are held to 0.05 % of
+// interior pixels, and edge pixels are counted where no boundary one pixel
+// apart explains them (see frame_compare.h).
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneForm asBuilt{false, true, false}, parallelograms{true, true, true};
