@@ -58,7 +58,8 @@ inline FrameDifference CompareFrames(const std::vector<uint32_t>& reference, con
                 for (const auto& s : steps) {
                     const int nx = x + s[0], ny = y + s[1];
                     if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-                    placed = placed || ChannelDistance(reference[size_t(ny) * size_t(width) + size_t(nx)], other[i]) <= tolerance;
+                    const uint32_t near = reference[size_t(ny) * size_t(width) + size_t(nx)];
+                    placed = placed || ChannelDistance(near, other[i]) <= tolerance;
                 }
                 if (!placed) ++edgeUnplaced;
             }

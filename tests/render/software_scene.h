@@ -175,7 +175,8 @@ private:
         LDataNode* node = world->GetSpriteList().CreateSprite(world.get());
         if (LSprite* sprite = node ? static_cast<LSprite*>(node->value) : nullptr) {
             sprite->SetTexture(brick);
-            sprite->SetFlags(LSprite::kTextured | LSprite::kKeyed | (spriteWithoutOutline ? 0u : uint32_t(LSprite::kExtra)));
+            const uint32_t outline = spriteWithoutOutline ? 0u : uint32_t(LSprite::kExtra);
+            sprite->SetFlags(LSprite::kTextured | LSprite::kKeyed | outline);
             const int32_t position[2] = {12, 10}, size[2] = {40, 30};
             sprite->SetColor(&kSpriteColour);
             sprite->SetAngle(0.3f);

@@ -368,7 +368,8 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             f.driver.DetachAll();
             scene.Close();
         }
-        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kDirect3DW, kDirect3DH, c.shading, c.adjust, c.form);
+        const std::vector<uint32_t> reference =
+            SoftwareReferenceFrame(kDirect3DW, kDirect3DH, c.shading, c.adjust, c.form);
         SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
         SaveFrame(reference, std::string("software_") + c.name + ".ppm");
         const FrameDifference d = CompareFrames(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance);
