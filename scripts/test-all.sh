@@ -88,7 +88,7 @@ step "DirectDraw surfaces and render drivers on a 16-bit screen ($arch)"
 wine16="Z:$(echo "$results/wine16/" | tr / '\\')"
 TW_SCREEN_DEPTH=16 "$HERE/with-display.sh" "$arch" bash -c '
   "$1/wine-test.sh" "build/$2/tests/graphics2d_platform_tests.exe" --gtest_filter="DDSurface*" "--gtest_output=xml:$3dd_surface.xml" || exit 1
-  "$1/wine-test.sh" "build/$2/tests/render_platform_tests.exe" --gtest_filter=-OpenGLWindow.UntexturedScenesMatchTheSoftwareFrame:OpenGLWindow.TexturedSceneStaysNearTheSoftwareFrame "--gtest_output=xml:$3render.xml"' _ "$HERE" "$wpreset" "$wine16" || fail=1
+  "$1/wine-test.sh" "build/$2/tests/render_platform_tests.exe" --gtest_filter=-OpenGLWindow.UntexturedScenesMatchTheSoftwareFrame:OpenGLWindow.TexturedScenesMatchTheSoftwareFrame "--gtest_output=xml:$3render.xml"' _ "$HERE" "$wpreset" "$wine16" || fail=1
 
 step "fuzzing targets: seeds replayed in the native build"
 fuzz_failed=0

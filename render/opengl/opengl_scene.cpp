@@ -277,7 +277,11 @@ void LRenderAPI_OpenGL::DrawScene(LCacheMaterial* cache, LCameraView* camera, LP
 // ---- background and sprites ---------------------------------------------------------
 
 void LRenderAPI_OpenGL::SetUpSpriteTexture(LTexture* texture, int32_t opacity, bool keyTest) {
-    if (drawKind == kDrawTexture && boundTexture == texture) return;
+    // A polygon may have left the texture clamped at its edges; a sprite's
+    // texels wrap (a scaled sprite reaches past the texture), so it is bound
+    // again then.
+    const auto* gl = dynamic_cast<const LTexture_OpenGL*>(texture);
+    if (drawKind == kDrawTexture && boundTexture == texture && !(gl && gl->clamped)) return;
     glEnd();
     drawKind = kDrawTexture;
     currentColour = kNoColour;

@@ -7,6 +7,7 @@
 // 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
 #include "render/frame_compare.h"
 #include "render/opengl_scene_setup.h"
+#include "render/textured_adjusts.h"
 
 #include "render/driver.h"
 #include "render/opengl/gl_loader.h"
@@ -25,14 +26,14 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 
-std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust) {
+std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust, SceneForm form) {
     std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
     LMemoryGLWindow window;
     window.width = kW, window.height = kH, window.pixels = pixels.data();
     std::vector<uint32_t> out;
     {
         OpenGLSceneSetup w;
-        EXPECT_TRUE(w.Open(&window, kW, kH, shading, adjust, true));
+        EXPECT_TRUE(w.Open(&window, kW, kH, shading, adjust, true, form));
         w.target->RenderFrame();
         w.target->RenderFrame();
         EXPECT_EQ(window.swaps, 2);
@@ -73,15 +74,18 @@ struct Case {
     SceneShading shading;
     SceneAdjust adjust;
     int tolerance;
+    SceneForm form;
 };
 
 // interiorLimit: the share of interior pixels allowed beyond the tolerance
-// (0 for the rule itself).
-void CompareCases(const Case* cases, size_t count, const char* prefix, double edgeLimit, double interiorLimit = 0.0) {
+// (0 for the rule itself). With `placed`, edgeLimit bounds the edge pixels
+// that no neighbour of the reference's explains (see frame_compare.h).
+void CompareCases(const Case* cases, size_t count, const char* prefix, double edgeLimit, double interiorLimit = 0.0,
+                  bool placed = false) {
     for (const Case* it = cases; it != cases + count; ++it) {
         const Case& c = *it;
-        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust);
-        const std::vector<uint32_t> drawn = OpenGLFrame(c.shading, c.adjust);
+        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust, c.form);
+        const std::vector<uint32_t> drawn = OpenGLFrame(c.shading, c.adjust, c.form);
         ASSERT_EQ(drawn.size(), reference.size()) << c.name;
         const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
         if (const char* dir = std::getenv("TW_ARTEFACT_DIR")) {
@@ -98,73 +102,64 @@ void CompareCases(const Case* cases, size_t count, const char* prefix, double ed
             }
         }
         const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
-        std::printf("%-22s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
+        std::printf("%-22s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%% "
+                    "(not one pixel apart %.3f%%)\n",
                     c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
-                    100.0 * d.edgeShare);
+                    100.0 * d.edgeShare, 100.0 * d.edgeUnplacedShare);
         EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
         if (interiorLimit == 0.0)
             EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
         else
             EXPECT_LT(interiorShare, interiorLimit) << c.name;
-        EXPECT_LT(d.edgeShare, edgeLimit) << c.name;
+        EXPECT_LT(placed ? d.edgeUnplacedShare : d.edgeShare, edgeLimit) << c.name;
     }
 }
 
 TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
     const Case cases[] = {
-        {"unshaded", SceneShading::Unshaded, nullptr, 1},
-        {"flat", SceneShading::Flat, nullptr, 1},
-        {"gouraud", SceneShading::Gouraud, nullptr, 10},
-        {"near quad", SceneShading::Unshaded, &NearQuad, 1},
-        {"fog state 0", SceneShading::Gouraud, &Fogged, 10},
-        {"double sided", SceneShading::Flat, &DoubleSided, 1},
+        {"unshaded", SceneShading::Unshaded, nullptr, 1, {}},
+        {"flat", SceneShading::Flat, nullptr, 1, {}},
+        {"gouraud", SceneShading::Gouraud, nullptr, 10, {}},
+        {"near quad", SceneShading::Unshaded, &NearQuad, 1, {}},
+        {"fog state 0", SceneShading::Gouraud, &Fogged, 10, {}},
+        {"double sided", SceneShading::Flat, &DoubleSided, 1, {}},
     };
     CompareCases(cases, std::size(cases), "opengl_", 0.011);
 }
 
-void PairsOffTheCorner(SoftwareScene& scene) { scene.MovePairsOffTheCorner(); }
-
-// The brick Gouraud-lit, the sphere Lambert-lit (their routines chosen
-// again at the next frame).
-void LitTextures(SoftwareScene& scene) {
-    PairsOffTheCorner(scene);
-    if (scene.built.size() < 2) return;
-    LPolygonOwner* brick = scene.built[0];
-    LPolygonOwner* sphere = scene.built[1];
-    brick->objectFlags |= L3DObject::kFlagGouraud;
-    sphere->objectFlags |= 0x20;
-    for (const char* name : {"red", "blue"})
-        if (LMaterial* m = scene.world->GetMaterialList().FindByName(name)) m->Refresh();
-}
-
-// The blue material half see-through; the backdrop with a second, black
-// layer (added on top, it must change nothing).
-void TranslucentAndTwoLayers(SoftwareScene& scene) {
-    PairsOffTheCorner(scene);
-    LBaseMaterial& materials = scene.world->GetMaterialList();
-    if (LMaterial* blue = materials.FindByName("blue")) blue->transparency = 160, blue->Refresh();
-    LDriverLink* driver = scene.world->GetRenderTarget()->GetDriverLink();
-    scene.textures.emplace_back(driver->CreateTexture(nullptr, "black", nullptr));
-    LTexture* black = scene.textures.back().get();
-    black->BindCamera(nullptr, 8, 8, 32);
-    if (LMaterial* grey = materials.FindByName("grey")) grey->SetTexture(1, black), grey->Refresh();
-}
-
-// Not yet within the untextured rule: the scene's quads are not
-// parallelograms, and the engine interpolates a quad's pairs along its edges
-// where OpenGL splits it into two triangles, so on magnified texels (the
-// smooth texture's quads, the keyed brick's mortar) rows fall one texel
-// apart in places (with the quads made parallelograms, 0.005 % of interior
-// pixels stay beyond 1, against 0.654 % here). The limits hold what
-// is reached so that it does not get worse: each case's share of interior
-// pixels beyond the tolerance and of edge pixels beyond it.
+// The textured scene as built keeps two quads that are neither flat nor
+// parallelograms: the engine interpolates their pairs along the quad where
+// OpenGL splits it into two triangles, so on magnified texels (the smooth
+// texture's quad, the keyed brick's mortar) rows fall one texel apart along
+// the diagonal. Those cases hold the shares they reach so that they do not
+// get worse: of interior pixels beyond the tolerance and of edge pixels
+// beyond it. With the two quads made parallelograms both ways agree; the
+// sprite is drawn without its outline (each back end outlines by its own
+// rule). The engine samples a row at its edge's own position and OpenGL at
+// pixel centres: on magnified texels that puts texel boundaries one pixel
+// apart on about 2 % of the frame, so edge pixels are counted where no
+// boundary one pixel apart explains them; and a few interior pixels meet
+// different texels (a one-texel mortar line of the minified sprite kept by
+// one and skipped by the other; the line where two textured quads cross at a
+// shallow angle, moved by several pixels as the engine compares their depths
+// at each polygon's own sub-pixel offset), held to 0.05 % of interior pixels.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
-    const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1}};
+    const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1, {}}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
-    const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10}};
+    const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10, {}}};
     CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.01);
-    const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2}};
+    const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2, {}}};
     CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.01);
+}
+
+TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftwareFrame) {
+    const SceneForm parallelograms{true, false, true};
+    const Case cases[] = {
+        {"textured", SceneShading::Textured, &PairsOffTheCorner, 1, parallelograms},
+        {"textured lit", SceneShading::Textured, &LitTextures, 10, parallelograms},
+        {"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2, parallelograms},
+    };
+    CompareCases(cases, std::size(cases), "opengl_parallelograms_", 0.011, 0.0005, true);
 }
 
 }  // namespace

@@ -6,6 +6,13 @@
 // back ends place their boundary pixels differently) only the share of
 // pixels beyond the tolerance is counted.
 //
+// The engine rounds vertices to whole pixels and takes a row's first sample
+// at its edge's own position, where a device samples at pixel centres, so a
+// boundary (a polygon's edge, or a texel's on a magnified texture) may fall
+// one pixel apart. `edgeUnplacedShare` counts only the edge pixels beyond the
+// tolerance that match none of the reference's four neighbours either: a
+// wrong colour, not a boundary one pixel off.
+//
 // Pixels are 0x00RRGGBB, rows top down, the same size on both sides.
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +22,7 @@
 struct FrameDifference {
     int worstInterior = 0;      // largest channel difference on an interior pixel
     double edgeShare = 0.0;     // pixels off the interior beyond the tolerance, of the frame
+    double edgeUnplacedShare = 0.0;  // of those, the ones no neighbour of the reference's explains
     int64_t interiorPixels = 0;
     int64_t interiorBeyond = 0;  // interior pixels beyond the tolerance
 };
@@ -29,7 +37,7 @@ inline int ChannelDistance(uint32_t a, uint32_t b) {
 inline FrameDifference CompareFrames(const std::vector<uint32_t>& reference, const std::vector<uint32_t>& other,
                                      int width, int height, int tolerance) {
     FrameDifference d;
-    int64_t edgeBeyond = 0;
+    int64_t edgeBeyond = 0, edgeUnplaced = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t i = size_t(y) * size_t(width) + size_t(x);
@@ -45,8 +53,18 @@ inline FrameDifference CompareFrames(const std::vector<uint32_t>& reference, con
                 if (distance > tolerance) ++d.interiorBeyond;
             } else if (distance > tolerance) {
                 ++edgeBeyond;
+                bool placed = false;
+                const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+                for (const auto& s : steps) {
+                    const int nx = x + s[0], ny = y + s[1];
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                    const uint32_t near = reference[size_t(ny) * size_t(width) + size_t(nx)];
+                    placed = placed || ChannelDistance(near, other[i]) <= tolerance;
+                }
+                if (!placed) ++edgeUnplaced;
             }
         }
     d.edgeShare = double(edgeBeyond) / (double(width) * double(height));
+    d.edgeUnplacedShare = double(edgeUnplaced) / (double(width) * double(height));
     return d;
 }

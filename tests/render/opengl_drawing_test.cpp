@@ -477,6 +477,24 @@ TEST_F(OpenGLSprites, AKeyedTextureSpriteDrawsWithTheAlphaTest) {
     sprite.reset();
 }
 
+TEST_F(OpenGLSprites, ASpriteAfterAClampedPolygonOfItsTextureReadsItWrapped) {
+    // A sprite scaled past its texture repeats it, as the engine's blits do.
+    LTexture_OpenGL* t = Texture();
+    t->Upload();
+    Polygon(Material("m", t), 4)->Submit(&camera);
+    ASSERT_TRUE(t->clamped);
+    Calls().clear();
+    renderer->DrawSprite(nullptr, Sprite(LSprite::kTextured, t));
+    const long wrap = Find(C2("glTexParameteri", GL_TEXTURE_WRAP_S, GL_REPEAT));
+    ASSERT_GE(wrap, 0);
+    long corner = -1;
+    for (size_t i = 0; i < Calls().size() && corner < 0; ++i)
+        if (Calls()[i].rfind("glTexCoord4f", 0) == 0) corner = long(i);
+    EXPECT_LT(wrap, corner) << "wrapped before the corners are sent";
+    EXPECT_FALSE(t->clamped);
+    sprite.reset();
+}
+
 TEST_F(OpenGLSprites, FlagsFourAndTwoFillThenOutlineInTheColour) {
     renderer->DrawSprite(nullptr, Sprite(LSprite::kUntextured | LSprite::kExtra, nullptr));
     const long fill = Find(C("glPolygonMode", GL_FILL));

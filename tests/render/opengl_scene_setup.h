@@ -17,11 +17,12 @@ struct OpenGLSceneSetup {
     // False when the driver or the mode could not be had. Point filtering
     // (with modulated lighting) shows the texels the software renderer shows.
     bool Open(void* window, int32_t width, int32_t height, SceneShading shading, SceneAdjust adjust,
-              bool pointFiltering) {
+              bool pointFiltering, SceneForm form = {}) {
         driver.EnsureEnumerated();
         EXPECT_EQ(driver.loaded, 1) << "the OpenGL libraries";
         if (driver.loaded != 1) return false;
         scene.Open(nullptr);
+        form.ApplyTo(scene);
         target = static_cast<LRenderAPI_OpenGL*>(driver.CreateRenderAPI(scene.world.get()));
         scene.world->SetRenderTarget(target);
         target->window = window;

@@ -14,9 +14,23 @@
 // A scene's hook after Build: extra objects or camera settings.
 using SceneAdjust = void (*)(SoftwareScene& scene);
 
-inline std::vector<uint32_t> SoftwareReferenceFrame(int w, int h, SceneShading shading, SceneAdjust adjust) {
+// How a scene is built, set before Build (see SoftwareScene's flags).
+struct SceneForm {
+    bool parallelogramQuads = false;
+    bool keyedTexelsAsFifteenBits = false;
+    bool spriteWithoutOutline = false;
+    void ApplyTo(SoftwareScene& scene) const {
+        scene.parallelogramQuads = parallelogramQuads;
+        scene.keyedTexelsAsFifteenBits = keyedTexelsAsFifteenBits;
+        scene.spriteWithoutOutline = spriteWithoutOutline;
+    }
+};
+
+inline std::vector<uint32_t> SoftwareReferenceFrame(int w, int h, SceneShading shading, SceneAdjust adjust,
+                                                    SceneForm form = {}) {
     LAPI_Surface_Win32 driver;
     SoftwareScene scene;
+    form.ApplyTo(scene);
     std::unique_ptr<MemoryPresenter> target(new MemoryPresenter(nullptr, &driver));
     scene.Open(target.get());
     target->world = scene.world.get();

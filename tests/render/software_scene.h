@@ -83,6 +83,27 @@ public:
     std::unique_ptr<L3DWorld> world;
     L3DCamera* camera = nullptr;
 
+    // Set before Build. The red and the green quad are neither flat nor
+    // parallelograms, so their texture mapping is not affine: the software
+    // renderer interpolates the pairs along the quad's edges and spans
+    // where a device draws two triangles, and magnified texels fall apart
+    // along the diagonal. With this set, each quad's last corner is moved to
+    // make it a parallelogram, on which both ways agree.
+    bool parallelogramQuads = false;
+    // Set before Build: a 32-bit keyed texture holds the colours a device
+    // shows for the same texture in a one-bit-alpha format of 15 bits (the
+    // one Direct3D loads a keyed texture in): each channel cut to its top
+    // five bits, which the device widens by repeating their top bits
+    // (20 -> 165, 31 -> 255).
+    bool keyedTexelsAsFifteenBits = false;
+    // Set before Build: the sprite is drawn without its outline. The
+    // software renderer outlines a filled sprite along its four edges in
+    // white; a device draws the outline as the wire frame of the sprite's
+    // triangle fan, in the sprite's colour and with the fan's diagonal.
+    // Both are the back ends' own rules, so the frame comparisons of the
+    // devices leave the outline out.
+    bool spriteWithoutOutline = false;
+
     L3DCamera* MakeCamera() {
         camera = world->CreateCamera(nullptr);
         return camera;
@@ -107,7 +128,8 @@ private:
         if (t->BindCamera(nullptr, w, h, depth) != 0) return t;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const uint32_t c = colour(x, y);
+                uint32_t c = colour(x, y);
+                if (keyed && keyedTexelsAsFifteenBits && depth == 32) c = WidenedFrom15(c);
                 const int32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
                 uint8_t* p = t->GetPixels() + y * t->GetPitch() + x * ((depth + 1) / 8);
                 uint32_t v = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
@@ -117,6 +139,14 @@ private:
                 std::memcpy(p, &v, size_t((depth + 1) / 8));
             }
         return t;
+    }
+    static uint32_t WidenedFrom15(uint32_t c) {
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const uint32_t five = (c >> shift & 0xFF) >> 3;
+            out |= (five << 3 | five >> 2) << shift;
+        }
+        return out;
     }
     static void Map(LMaterial* m, LTexture* t) {
         m->SetTexture(0, t);
@@ -145,7 +175,8 @@ private:
         LDataNode* node = world->GetSpriteList().CreateSprite(world.get());
         if (LSprite* sprite = node ? static_cast<LSprite*>(node->value) : nullptr) {
             sprite->SetTexture(brick);
-            sprite->SetFlags(LSprite::kTextured | LSprite::kKeyed | LSprite::kExtra);
+            const uint32_t outline = spriteWithoutOutline ? 0u : uint32_t(LSprite::kExtra);
+            sprite->SetFlags(LSprite::kTextured | LSprite::kKeyed | outline);
             const int32_t position[2] = {12, 10}, size[2] = {40, 30};
             sprite->SetColor(&kSpriteColour);
             sprite->SetAngle(0.3f);
@@ -167,7 +198,11 @@ private:
             m->SetWireFrameMode(1);
         return m;
     }
-    void Quad(LMaterial* material, std::initializer_list<V> corners, int n = 4) {
+    void Quad(LMaterial* material, std::initializer_list<V> given, int n = 4) {
+        std::vector<V> corners(given);
+        if (parallelogramQuads && corners.size() == 4)
+            corners[3] = {corners[0].x + corners[2].x - corners[1].x, corners[0].y + corners[2].y - corners[1].y,
+                          corners[0].z + corners[2].z - corners[1].z};
         auto* o = new L3DObject("q", world.get(), nullptr);
         LPolygon* polygon = world->CreatePolygon(o, n == 4 ? 4 : 3, nullptr);
         // Vertices about the object's place: a placed object enters the

@@ -7,6 +7,7 @@
 // a camera's picture rendered into a texture and shown on a quad.
 #include "../frame_compare.h"
 #include "../software_reference.h"
+#include "../textured_adjusts.h"
 #include "window_capture.h"
 
 #include <ddraw.h>
@@ -292,31 +293,52 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 }
 
 // The fixture scenes with point filtering and modulated lighting, as the
-// software frame is drawn. The textured scene (textures tiled and keyed, a
-// background and a keyed sprite, through material batches) is compared at
-// the step of a 5-bit channel, since its keyed texture lives in a one-bit
-// alpha format of 15 bits (the device widens 160 to 165), and held to the
-// shares it reaches: its quads are not parallelograms, and the engine
-// interpolates a quad's pairs along its edges where the device splits it
-// into two triangles, so texel rows of the magnified brick fall apart.
+// software frame is drawn (a script keeps the device's own filter; the
+// fixture sets point filtering as a program may). Direct3D loads the keyed
+// brick in a one-bit-alpha format of 15 bits, so its software frame shows the
+// brick's texels as the device widens them from 5 bits.
+// The textured scene as built keeps two quads that are neither flat nor
+// parallelograms: the engine interpolates their pairs along the quad where
+// the device draws two triangles, which on magnified texels puts rows one
+// texel apart along the diagonal. That case is held to the shares it reaches
+// so that it cannot get worse. With those quads made parallelograms (both
+// ways then agree) and the sprite without its outline (each back end draws
+// it by its own rule), what stays beyond the tolerance inside polygons is a
+// few pixels where the engine's samples (at a row's edge position) and the
+// device's (at pixel centres) differ: a one-texel mortar line of the
+// minified sprite kept by one and skipped by the other, and the line where
+// two textured quads cross at a shallow angle (the engine compares their
+// depths at each polygon's own sub-pixel offset, which moves a shallow
+// crossing by several pixels; seen where the tolerance of the lit scene
+// makes the smooth texture interior). Those scenes are held to 0.05 % of
+// interior pixels, and edge pixels are counted where no boundary one pixel
+// apart explains them (see frame_compare.h).
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
-    const SceneAdjust offCorner = [](SoftwareScene& scene) { scene.MovePairsOffTheCorner(); };
+    const SceneForm asBuilt{false, true, false}, parallelograms{true, true, true};
     const struct {
         const char* name;
         SceneShading shading;
         int tolerance;
         SceneAdjust adjust;
+        SceneForm form;
         double interiorShare, edgeShare;
-    } cases[] = {{"flat", SceneShading::Flat, 1, nullptr, 0.0, 0.011},
-                 {"gouraud", SceneShading::Gouraud, 10, nullptr, 0.0, 0.011},
-                 {"textured", SceneShading::Textured, 8, offCorner, 0.008, 0.018}};
+        bool placed;  // edgeShare bounds the edge pixels no neighbour explains
+    } cases[] = {{"flat", SceneShading::Flat, 1, nullptr, {}, 0.0, 0.011, false},
+                 {"gouraud", SceneShading::Gouraud, 10, nullptr, {}, 0.0, 0.011, false},
+                 {"textured", SceneShading::Textured, 1, &PairsOffTheCorner, asBuilt, 0.008, 0.045, false},
+                 {"textured-par", SceneShading::Textured, 1, &PairsOffTheCorner, parallelograms, 0.0005, 0.011, true},
+                 {"textured-lit", SceneShading::Textured, 10, &LitTextures, parallelograms, 0.0005, 0.011, true},
+                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, parallelograms, 0.0005, 0.011, true},
+                 {"translucent", SceneShading::Textured, 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.0005,
+                  0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {
             Fixture f;
             SoftwareScene scene;
             scene.Open(nullptr);
+            c.form.ApplyTo(scene);
             ASSERT_EQ(f.DrawWorld(scene.world.get()), 0) << c.name;
             f.target->SetCamera(scene.MakeCamera());
             scene.Build(c.shading);
@@ -346,20 +368,22 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             f.driver.DetachAll();
             scene.Close();
         }
-        const std::vector<uint32_t> reference = SoftwareReferenceFrame(kDirect3DW, kDirect3DH, c.shading, c.adjust);
+        const std::vector<uint32_t> reference =
+            SoftwareReferenceFrame(kDirect3DW, kDirect3DH, c.shading, c.adjust, c.form);
         SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
         SaveFrame(reference, std::string("software_") + c.name + ".ppm");
         const FrameDifference d = CompareFrames(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance);
         const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
-        std::printf("%-8s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
+        std::printf("%-13s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%% "
+                    "(not one pixel apart %.3f%%)\n",
                     c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
-                    100.0 * d.edgeShare);
+                    100.0 * d.edgeShare, 100.0 * d.edgeUnplacedShare);
         EXPECT_GT(d.interiorPixels, kDirect3DW * kDirect3DH / 2) << c.name;
         if (c.interiorShare == 0.0)
             EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
         else
             EXPECT_LT(interiorShare, c.interiorShare) << c.name;
-        EXPECT_LT(d.edgeShare, c.edgeShare) << c.name;
+        EXPECT_LT(c.placed ? d.edgeUnplacedShare : d.edgeShare, c.edgeShare) << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 // style and place.
 #include "../frame_compare.h"
 #include "../opengl_scene_setup.h"
+#include "../textured_adjusts.h"
 #include "window_capture.h"
 
 #include "render/driver.h"
@@ -63,30 +64,56 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
     DestroyWindow(window);
 }
 
-// The textured fixture scene (textures, a key, the background and a keyed
-// sprite) with point filtering: not yet within the untextured rule, held to
-// the shares the native comparison reaches.
-TEST(OpenGLWindow, TexturedSceneStaysNearTheSoftwareFrame) {
+// The textured fixture scenes with point filtering (state 0x8000, as a
+// program may set it; a script keeps OpenGL's own filter). The scene as
+// built keeps two quads that are neither flat nor parallelograms: the engine
+// interpolates their pairs along the quad where OpenGL draws two triangles,
+// which on magnified texels puts rows one texel apart along the diagonal, so
+// that case is held to the shares it reaches. With those quads made
+// parallelograms and the sprite without its outline, the scenes are held as
+// the Direct3D device test explains (a few interior pixels where samples at
+// a row's edge position and at pixel centres meet different texels; edge
+// pixels where no boundary one pixel apart explains them).
+TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
     HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kOpenGLW, kOpenGLH);
     ASSERT_NE(window, nullptr);
-    const SceneAdjust adjust = [](SoftwareScene& scene) { scene.MovePairsOffTheCorner(); };
-    std::vector<uint32_t> drawn;
-    {
-        OpenGLSceneSetup w;
-        ASSERT_TRUE(w.Open(window, kOpenGLW, kOpenGLH, SceneShading::Textured, adjust, true));
-        w.target->RenderFrame();
-        w.target->RenderFrame();
-        drawn = CaptureClient(window, kOpenGLW, kOpenGLH);
-        w.Close();
+    const SceneForm asBuilt{false, false, false}, parallelograms{true, false, true};
+    const struct {
+        const char* name;
+        int tolerance;
+        SceneAdjust adjust;
+        SceneForm form;
+        double interiorShare, edgeShare;
+        bool placed;  // edgeShare bounds the edge pixels no neighbour explains
+    } cases[] = {{"textured", 1, &PairsOffTheCorner, asBuilt, 0.01, 0.045, false},
+                 {"textured-par", 1, &PairsOffTheCorner, parallelograms, 0.0005, 0.011, true},
+                 {"textured-lit", 10, &LitTextures, parallelograms, 0.0005, 0.011, true},
+                 {"translucent", 2, &TranslucentAndTwoLayers, parallelograms, 0.0005, 0.011, true}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> drawn;
+        {
+            OpenGLSceneSetup w;
+            ASSERT_TRUE(w.Open(window, kOpenGLW, kOpenGLH, SceneShading::Textured, c.adjust, true, c.form)) << c.name;
+            w.target->RenderFrame();
+            w.target->RenderFrame();
+            drawn = CaptureClient(window, kOpenGLW, kOpenGLH);
+            w.Close();
+        }
+        const std::vector<uint32_t> reference =
+            SoftwareReferenceFrame(kOpenGLW, kOpenGLH, SceneShading::Textured, c.adjust, c.form);
+        const FrameDifference d = CompareFrames(reference, drawn, kOpenGLW, kOpenGLH, c.tolerance);
+        const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
+        std::printf("%-13s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%% "
+                    "(not one pixel apart %.3f%%)\n",
+                    c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
+                    100.0 * d.edgeShare, 100.0 * d.edgeUnplacedShare);
+        EXPECT_GT(d.interiorPixels, kOpenGLW * kOpenGLH / 2) << c.name;
+        if (c.interiorShare == 0.0)
+            EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
+        else
+            EXPECT_LT(interiorShare, c.interiorShare) << c.name;
+        EXPECT_LT(c.placed ? d.edgeUnplacedShare : d.edgeShare, c.edgeShare) << c.name;
     }
-    const std::vector<uint32_t> reference = SoftwareReferenceFrame(kOpenGLW, kOpenGLH, SceneShading::Textured, adjust);
-    const FrameDifference d = CompareFrames(reference, drawn, kOpenGLW, kOpenGLH, 1);
-    const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
-    std::printf("textured worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%%\n",
-                d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare, 100.0 * d.edgeShare);
-    EXPECT_GT(d.interiorPixels, kOpenGLW * kOpenGLH / 2);
-    EXPECT_LT(interiorShare, 0.01);
-    EXPECT_LT(d.edgeShare, 0.045);
     DestroyWindow(window);
 }
 
