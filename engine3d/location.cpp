@@ -40,6 +40,12 @@ float Atan2AsFloat(double y, double x) {
     // rounding boundary, the library decides. Zeros, infinities, NaN and
     // extreme ratios also go to the library (its rules for signed zeros).
     const double ax = std::fabs(x), ay = std::fabs(y);
+    // On an axis (a level or head-on aim): the library's exact values, with
+    // its signs: atan2(+-0, x) is +-0 for x >= +0 and +-pi for x <= -0,
+    // atan2(y, +-0) is +-pi/2.
+    if (ay == 0.0 && !std::isnan(x))
+        return std::signbit(x) ? static_cast<float>(std::copysign(3.141592653589793, y)) : static_cast<float>(y);
+    if (ax == 0.0 && !std::isnan(y)) return static_cast<float>(std::copysign(1.5707963267948966, y));
     if (ax > 0.0 && ay > 0.0 && std::isfinite(ax) && std::isfinite(ay)) {
         const bool steep = ay > ax;
         const double t = steep ? ax / ay : ay / ax;
