@@ -76,7 +76,9 @@ float Heading(float a0, float b0, float a1, float b1) {
     return r >= kTwoPi ? 0.0f : r;
 }
 
-float TurnTowards(float c, float t, float k) {
+namespace {
+// TurnTowards, inline where a follower or an orbit aims at every tick.
+__attribute__((always_inline)) inline float TurnAngleTowards(float c, float t, float k) {
     // No caller passes a divisor that is not a positive number; such a divisor
     // turns all the way rather than producing an infinite angle.
     if (!(k > 0.0f) || !std::isfinite(k)) k = 1.0f;
@@ -94,6 +96,9 @@ float TurnTowards(float c, float t, float k) {
     if (r >= kTwoPi) r -= kTwoPi;
     return r;
 }
+}  // namespace
+
+float TurnTowards(float c, float t, float k) { return TurnAngleTowards(c, t, k); }
 
 L3DLocation::L3DLocation(float angleX, float angleY, float angleZ, float x, float y, float z)
     : m_rotation(), m_transform(), m_hotSpot(), m_scale{1.0f, 1.0f, 1.0f}, m_previousPosition{x, y, z},
@@ -208,8 +213,8 @@ void L3DLocation::ApproachAndAim(const float* aim, const float* goal, float divi
     const float dy = aim[1] - m_position[1];
     const float dz = aim[2] - m_position[2];
     const float h = std::sqrt(dx * dx + dz * dz);
-    m_angles[1] = TurnTowards(m_angles[1], kPi - Heading(0, 0, dz, dx), k);
-    m_angles[0] = TurnTowards(m_angles[0], -Heading(0, 0, h, dy), k);
+    m_angles[1] = TurnAngleTowards(m_angles[1], kPi - Heading(0, 0, dz, dx), k);
+    m_angles[0] = TurnAngleTowards(m_angles[0], -Heading(0, 0, h, dy), k);
     AimedSinCos(dx, dy, dz, h, k == 1.0f);
     BuildMatrix(1);
     PositionChanged(1);
