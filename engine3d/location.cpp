@@ -101,17 +101,17 @@ __attribute__((always_inline)) inline float TurnAngleTowards(float c, float t, f
 float TurnTowards(float c, float t, float k) { return TurnAngleTowards(c, t, k); }
 
 L3DLocation::L3DLocation(float angleX, float angleY, float angleZ, float x, float y, float z)
-    : m_rotation(), m_transform(), m_hotSpot(), m_scale{1.0f, 1.0f, 1.0f}, m_previousPosition{x, y, z},
-      m_previousAngles{angleX, angleY, angleZ}, m_position{x, y, z}, m_angles{angleX, angleY, angleZ}, m_cos(),
-      m_sin(), m_spare(), m_flags(kInitialFlags), m_world(nullptr) {
+    : m_flags(kInitialFlags), m_position{x, y, z}, m_angles{angleX, angleY, angleZ}, m_cos(), m_sin(), m_rotation(),
+      m_transform(), m_hotSpot(), m_scale{1.0f, 1.0f, 1.0f}, m_previousPosition{x, y, z},
+      m_previousAngles{angleX, angleY, angleZ}, m_spare(), m_world(nullptr) {
     LMatrix34::SetIdentity(m_transform.m);
     ComputeSinCos();
     BuildMatrix(1);
 }
 
 L3DLocation::L3DLocation(const L3DLocation& other)
-    : m_rotation(), m_transform(other.m_transform), m_hotSpot(), m_scale{1.0f, 1.0f, 1.0f}, m_cos(), m_sin(),
-      m_spare(), m_flags(kInitialFlags), m_world(nullptr) {
+    : m_flags(kInitialFlags), m_cos(), m_sin(), m_rotation(), m_transform(other.m_transform), m_hotSpot(),
+      m_scale{1.0f, 1.0f, 1.0f}, m_spare(), m_world(nullptr) {
     Copy3(other.m_position, m_position);
     Copy3(other.m_position, m_previousPosition);
     Copy3(other.m_angles, m_angles);
