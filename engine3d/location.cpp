@@ -40,6 +40,12 @@ float Atan2AsFloat(double y, double x) {
     // rounding boundary, the library decides. Zeros, infinities, NaN and
     // extreme ratios also go to the library (its rules for signed zeros).
     const double ax = std::fabs(x), ay = std::fabs(y);
+    // On an axis (a level or head-on aim): the library's exact values, with
+    // its signs: atan2(+-0, x) is +-0 for x >= +0 and +-pi for x <= -0,
+    // atan2(y, +-0) is +-pi/2.
+    if (ay == 0.0 && !std::isnan(x))
+        return std::signbit(x) ? static_cast<float>(std::copysign(3.141592653589793, y)) : static_cast<float>(y);
+    if (ax == 0.0 && !std::isnan(y)) return static_cast<float>(std::copysign(1.5707963267948966, y));
     if (ax > 0.0 && ay > 0.0 && std::isfinite(ax) && std::isfinite(ay)) {
         const bool steep = ay > ax;
         const double t = steep ? ax / ay : ay / ax;
@@ -70,7 +76,9 @@ float Heading(float a0, float b0, float a1, float b1) {
     return r >= kTwoPi ? 0.0f : r;
 }
 
-float TurnTowards(float c, float t, float k) {
+namespace {
+// TurnTowards, inline where a follower or an orbit aims at every tick.
+__attribute__((always_inline)) inline float TurnAngleTowards(float c, float t, float k) {
     // No caller passes a divisor that is not a positive number; such a divisor
     // turns all the way rather than producing an infinite angle.
     if (!(k > 0.0f) || !std::isfinite(k)) k = 1.0f;
@@ -88,19 +96,22 @@ float TurnTowards(float c, float t, float k) {
     if (r >= kTwoPi) r -= kTwoPi;
     return r;
 }
+}  // namespace
+
+float TurnTowards(float c, float t, float k) { return TurnAngleTowards(c, t, k); }
 
 L3DLocation::L3DLocation(float angleX, float angleY, float angleZ, float x, float y, float z)
-    : m_rotation(), m_transform(), m_hotSpot(), m_scale{1.0f, 1.0f, 1.0f}, m_previousPosition{x, y, z},
-      m_previousAngles{angleX, angleY, angleZ}, m_position{x, y, z}, m_angles{angleX, angleY, angleZ}, m_cos(),
-      m_sin(), m_spare(), m_flags(kInitialFlags), m_world(nullptr) {
+    : m_flags(kInitialFlags), m_position{x, y, z}, m_angles{angleX, angleY, angleZ}, m_cos(), m_sin(), m_rotation(),
+      m_transform(), m_hotSpot(), m_scale{1.0f, 1.0f, 1.0f}, m_previousPosition{x, y, z},
+      m_previousAngles{angleX, angleY, angleZ}, m_spare(), m_world(nullptr) {
     LMatrix34::SetIdentity(m_transform.m);
     ComputeSinCos();
     BuildMatrix(1);
 }
 
 L3DLocation::L3DLocation(const L3DLocation& other)
-    : m_rotation(), m_transform(other.m_transform), m_hotSpot(), m_scale{1.0f, 1.0f, 1.0f}, m_cos(), m_sin(),
-      m_spare(), m_flags(kInitialFlags), m_world(nullptr) {
+    : m_flags(kInitialFlags), m_cos(), m_sin(), m_rotation(), m_transform(other.m_transform), m_hotSpot(),
+      m_scale{1.0f, 1.0f, 1.0f}, m_spare(), m_world(nullptr) {
     Copy3(other.m_position, m_position);
     Copy3(other.m_position, m_previousPosition);
     Copy3(other.m_angles, m_angles);
@@ -202,8 +213,8 @@ void L3DLocation::ApproachAndAim(const float* aim, const float* goal, float divi
     const float dy = aim[1] - m_position[1];
     const float dz = aim[2] - m_position[2];
     const float h = std::sqrt(dx * dx + dz * dz);
-    m_angles[1] = TurnTowards(m_angles[1], kPi - Heading(0, 0, dz, dx), k);
-    m_angles[0] = TurnTowards(m_angles[0], -Heading(0, 0, h, dy), k);
+    m_angles[1] = TurnAngleTowards(m_angles[1], kPi - Heading(0, 0, dz, dx), k);
+    m_angles[0] = TurnAngleTowards(m_angles[0], -Heading(0, 0, h, dy), k);
     AimedSinCos(dx, dy, dz, h, k == 1.0f);
     BuildMatrix(1);
     PositionChanged(1);

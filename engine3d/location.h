@@ -187,18 +187,21 @@ protected:
     // the way to it (no trigonometry), else from the angles.
     void AimedSinCos(float dx, float dy, float dz, float h, bool allTheWay);
 
+    // What every move and turn reads and writes comes first, with the table
+    // pointer in one cache line: flags, position, angles, their cosines and
+    // sines (60 bytes on 64-bit builds).
+    uint32_t m_flags;
+    float m_position[3];
+    float m_angles[3];
+    float m_cos[3];
+    float m_sin[3];
     LMatrix34 m_rotation;
     LMatrix34 m_transform;
     float m_hotSpot[3];
     float m_scale[3];
     float m_previousPosition[3];
     float m_previousAngles[3];
-    float m_position[3];
-    float m_angles[3];
-    float m_cos[3];
-    float m_sin[3];
     float m_spare[6];
-    uint32_t m_flags;
     L3DWorld* m_world;
 };
 

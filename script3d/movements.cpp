@@ -19,7 +19,9 @@ constexpr double kFullTurn = 6.283185307178;
 bool Given(float v) { return v != kAbsent; }
 }  // namespace
 
-void MoveLocation(L3DLocation& l, int32_t mode, float amount) {
+namespace {
+// MoveLocation, inline where a timed move's tick steps.
+__attribute__((always_inline)) inline void StepLocation(L3DLocation& l, int32_t mode, float amount) {
     switch (mode) {
     case 1: l.MoveForward(amount); break;
     case 2: l.RaiseY(amount); break;
@@ -29,6 +31,9 @@ void MoveLocation(L3DLocation& l, int32_t mode, float amount) {
     default: break;
     }
 }
+}  // namespace
+
+void MoveLocation(L3DLocation& l, int32_t mode, float amount) { StepLocation(l, mode, amount); }
 
 void TurnLocation(L3DLocation& l, int32_t mode, float amount) {
     switch (mode) {
@@ -191,7 +196,8 @@ void CTDMSimple::OnResume() {
     m_position.start = now - m_positionSpan.pausedElapsed;
 }
 
-bool CTDMSimple::Progress(Part& part, uint32_t now, bool finishAtEnd, float& fraction, bool& finished) {
+__attribute__((always_inline)) inline bool CTDMSimple::Progress(Part& part, uint32_t now, bool finishAtEnd,
+                                                                float& fraction, bool& finished) {
     finished = false;
     if (part.state & Part::kAtOnce) {
         fraction = 1.0f;
@@ -246,7 +252,7 @@ void CTDMSimple::ApplyPosition(float f) {
                                s.from[1] + f * s.delta[1], s.from[2] + f * s.delta[2]);
         break;
     }
-    default: MoveLocation(l, p.mode, step); break;
+    default: StepLocation(l, p.mode, step); break;
     }
     TellOwner();
 }
@@ -254,6 +260,25 @@ void CTDMSimple::ApplyPosition(float f) {
 void CTDMSimple::Tick(uint32_t now) {
     if (m_paused)
         return;
+    // Most ticks fall within a relative move (no turn) of an owner that does
+    // nothing with changes: the next step, as Progress and ApplyPosition
+    // take it, with nothing to finish or tell.
+    Part& p = m_position;
+    if (m_angles.state == 0 && p.state == Part::kRunning && p.mode != kModeTo && !m_ownerReacts) {
+        const uint32_t elapsed = now - p.start;
+        if (elapsed != 0 && elapsed < p.duration) {
+            const float f = static_cast<float>(elapsed) / static_cast<float>(p.duration);
+            const float done = f * p.amount;
+            const float step = done - p.done;
+            p.done = done;
+            StepLocation(*m_location, p.mode, step);
+            return;
+        }
+    }
+    TickParts(now);
+}
+
+__attribute__((noinline)) void CTDMSimple::TickParts(uint32_t now) {
     float f = 0.0f;
     bool finished = false;
     if (m_angles.state != 0) {
@@ -294,8 +319,11 @@ int32_t CTDMLookAt::InvolvesObject(const void* object) { return object == m_targ
 void CTDMLookAt::Tick(uint32_t) {
     if (m_paused)
         return;
+    // The snapshot only serves to tell an owner that reacts.
+    const bool reacts = m_ownerReacts != 0;
     CTDCheckPosition check;
-    check.Take(*m_location, CTDCheckPosition::kAngles);
+    if (reacts)
+        check.Take(*m_location, CTDCheckPosition::kAngles);
     L3DLocation point(0, 0, 0, m_offset[0], m_offset[1], m_offset[2]);
     if (m_target != nullptr && m_target->GetEngineLocation() != nullptr) {
         const float* p = m_target->GetEngineLocation()->GetPosition();
@@ -304,7 +332,7 @@ void CTDMLookAt::Tick(uint32_t) {
     }
     m_location->LookAt(&point, 1.0f);
     m_location->SetAngleZ(0.0f);
-    if (check.Changed(*m_location))
+    if (reacts && check.Changed(*m_location))
         TellOwner();
 }
 
@@ -331,14 +359,17 @@ int32_t CTDMFollow::InvolvesObject(const void* object) { return object == m_targ
 void CTDMFollow::Tick(uint32_t) {
     if (m_paused || m_target == nullptr || m_target->GetEngineLocation() == nullptr)
         return;
+    // The snapshot only serves to tell an owner that reacts.
+    const bool reacts = m_ownerReacts != 0;
     CTDCheckPosition check;
-    check.Take(*m_location, CTDCheckPosition::kBoth);
+    if (reacts)
+        check.Take(*m_location, CTDCheckPosition::kBoth);
     // The engine aims at where the target stood at the last frame; ticks
     // come between frames (and a Position has none): aim at where it is.
     LFollowRecord record{m_target->GetEngineLocation(), m_distance, m_lag};
     record.present = true;
     m_location->Follow(&record);
-    if (check.Changed(*m_location))
+    if (reacts && check.Changed(*m_location))
         TellOwner();
 }
 
@@ -391,8 +422,11 @@ int32_t CTDMMoveAround::InvolvesObject(const void* object) { return object == m_
 void CTDMMoveAround::Tick(uint32_t) {
     if (m_paused || m_target == nullptr || m_target->GetEngineLocation() == nullptr)
         return;
+    // The snapshot only serves to tell an owner that reacts.
+    const bool reacts = m_ownerReacts != 0;
     CTDCheckPosition check;
-    check.Take(*m_location, CTDCheckPosition::kBoth);
+    if (reacts)
+        check.Take(*m_location, CTDCheckPosition::kBoth);
     LOrbitRecord record;
     record.target = m_target->GetEngineLocation();
     record.present = true;  // where it is now, as Follow
@@ -414,7 +448,7 @@ void CTDMMoveAround::Tick(uint32_t) {
     m_location->SetPositionAndAngles(m_axes[0].angle, m_axes[1].angle, m_axes[2].angle, L3DLocation::kKeep,
                                      L3DLocation::kKeep, L3DLocation::kKeep);
     m_location->MoveAround(&record);
-    if (check.Changed(*m_location))
+    if (reacts && check.Changed(*m_location))
         TellOwner();
 }
 
@@ -461,8 +495,11 @@ void CTDMDoom::Tick(uint32_t now) {
         for (int k = 0; k < kKeyCount; ++k)
             down[k] = g_keyReader(kVirtualKeys[k]);
     }
+    // The snapshot only serves to tell an owner that reacts.
+    const bool reacts = m_ownerReacts != 0;
     CTDCheckPosition check;
-    check.Take(*m_location, CTDCheckPosition::kBoth);
+    if (reacts)
+        check.Take(*m_location, CTDCheckPosition::kBoth);
     if (down[kRun])
         dt *= m_run;
     const float walk = dt * m_walk * 0.001f;
@@ -504,7 +541,7 @@ void CTDMDoom::Tick(uint32_t now) {
             stepped |= StepFrame(false);
         }
     }
-    if (stepped || check.Changed(l))
+    if (stepped || (reacts && check.Changed(l)))
         TellOwner();
 }
 

@@ -129,6 +129,8 @@ private:
     bool Progress(Part& part, uint32_t now, bool finishAtEnd, float& fraction, bool& finished);
     void ApplyAngles(float fraction);
     void ApplyPosition(float fraction);
+    // A tick that is not the next step of a relative move: each part's.
+    void TickParts(uint32_t now);
 
     uint8_t m_stopAnimation = 0;
     Part m_position;

@@ -7,14 +7,16 @@ const double kTwoPi = 6.283185307178;
 const double kNearZero = 0.001;
 }  // namespace
 
-float NormalizeAngle(float radians) {
+float NormalizeAngleOutOfRange(float radians) {
     // fmod keeps the cost constant for huge angles; NaN and infinity would make
     // any reduction meaningless, so they become the neutral angle.
     if (!std::isfinite(radians)) return 0.0f;
     double a = radians;
-    // Most angles are in range already: the reduction below gives them back.
+    // Angles in range come back as they are.
     if (a >= kNearZero && a < kTwoPi) return radians;
-    double r = std::fmod(std::fabs(a), kTwoPi);
+    // Below a full turn fmod would give the magnitude back as it is.
+    double r = std::fabs(a);
+    if (r >= kTwoPi) r = std::fmod(r, kTwoPi);
     if (r < kNearZero) return 0.0f;
     if (a < 0) r = kTwoPi - r;
     if (r < kNearZero) return 0.0f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "runtime/base/angle.h"
@@ -40,6 +41,43 @@ TEST(Angle, WrapsIntoOneTurn) {
         EXPECT_GE(r, 0.0f) << a;
         EXPECT_LT(r, kTwoPi) << a;
     }
+}
+
+// The short ways (an angle in range, about zero, less than a turn below
+// zero) give the float of the rule as written with fmod, bit for bit, on
+// both sides of every boundary and over a sweep of angles.
+TEST(Angle, ShortWaysGiveTheFloatOfTheFmodRule) {
+    const double kTwoPi = 6.283185307178;
+    const auto rule = [kTwoPi](float radians) {
+        if (!std::isfinite(radians)) return 0.0f;
+        const double a = radians;
+        double r = std::fmod(std::fabs(a), kTwoPi);
+        if (r < 0.001) return 0.0f;
+        if (a < 0) r = kTwoPi - r;
+        if (r < 0.001) return 0.0f;
+        const float f = static_cast<float>(r);
+        return static_cast<double>(f) >= kTwoPi ? 0.0f : f;
+    };
+    const auto same = [&rule](float a) {
+        const float expected = rule(a), got = NormalizeAngle(a);
+        return std::memcmp(&expected, &got, sizeof got) == 0;
+    };
+    int wrong = 0;
+    for (double edge : {0.0, 0.001, kTwoPi - 0.001, kTwoPi, kTwoPi + 0.001, 2 * kTwoPi, 3.0}) {
+        for (double sign : {1.0, -1.0}) {
+            float a = static_cast<float>(sign * edge);
+            for (int i = 0; i < 40; ++i)
+                a = std::nextafter(a, -std::numeric_limits<float>::infinity());
+            for (int i = 0; i < 80; ++i, a = std::nextafter(a, std::numeric_limits<float>::infinity()))
+                if (!same(a)) {
+                    ++wrong;
+                    ADD_FAILURE() << a;
+                }
+        }
+    }
+    for (int i = -200000; i <= 200000; ++i)
+        wrong += !same(static_cast<float>(i) * 1.0e-4f);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Angle, NonFiniteAnglesEndAtZero) {

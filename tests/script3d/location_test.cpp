@@ -24,14 +24,14 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 
 // An engine object's script wrapper as the Object class will be, minus its
-// own members.
-class TestObject : public CILocation {
+// own members; it does nothing with changes of its location.
+class QuietObject : public CILocation {
 public:
-    TestObject(CInterpretor* in, L3DObject* object) : CILocation(in, kClassObject) {
+    QuietObject(CInterpretor* in, L3DObject* object) : CILocation(in, kClassObject) {
         BindEngineObject(object, object, nullptr);
     }
     static CILocation* Make(CInterpretor* in, CILocationWorld*, L3DObject* object) {
-        return new TestObject(in, object);
+        return new QuietObject(in, object);
     }
     void CallMember(int32_t memberId) override {
         if (!CallLocationMember(memberId))
@@ -40,6 +40,15 @@ public:
     void Destroy(int32_t releaseAll) override {
         CILocation::Destroy(releaseAll);
         delete this;
+    }
+};
+
+// The same, counting the changes it is told of.
+class TestObject : public QuietObject {
+public:
+    using QuietObject::QuietObject;
+    static CILocation* Make(CInterpretor* in, CILocationWorld*, L3DObject* object) {
+        return new TestObject(in, object);
     }
     void LocationChanged() override { ++changes; }
     int changes = 0;
@@ -270,6 +279,44 @@ TEST_F(LocationTest, TimedMovesFollowTheClockNotTheTicks) {
     EXPECT_FALSE(p->GetMovement()->IsTicking());
     TickAt(start + 4000);
     ExpectAt(p, 10, 0, 0);
+}
+
+// A timed move's tick takes a short way when the owner's class does nothing
+// with changes and the general one when it is told of them: the same move
+// from the same place at the same clock lands on the same floats in every
+// relative direction, at every tick and at the end.
+TEST_F(LocationTest, QuietAndToldOwnersMoveToTheSameFloats) {
+    const int32_t moves[] = {kPositionMove,     kPositionMoveBack, kPositionMoveUp,
+                             kPositionMoveDown, kPositionMoveLeft, kPositionMoveRight};
+    const auto wrapper = [this](CILocation::WrapperFactory factory) {
+        auto* engine = new L3DObject("mover", &m_world, nullptr);
+        m_world.AddObject(engine);
+        engine->SetPositionAndAngles(0.3f, 0.7f, 0.1f, 1.5f, -2.0f, 3.25f);
+        CILocation::RegisterWrapperFactory(L3DObject::kKindObject, factory);
+        return CILocation::FromEngineObject(&m_interp, nullptr, engine);
+    };
+    for (int32_t member : moves) {
+        SCOPED_TRACE(member);
+        CILocation* quiet = wrapper(&QuietObject::Make);
+        auto* told = static_cast<TestObject*>(wrapper(&TestObject::Make));
+        ASSERT_NE(quiet, nullptr);
+        ASSERT_NE(told, nullptr);
+        const uint32_t start = m_now;
+        Call(quiet, member, {37.3, 0.7});
+        Call(told, member, {37.3, 0.7});
+        for (uint32_t t : {start, start + 1, start + 33, start + 350, start + 699, start + 700, start + 900}) {
+            TickAt(t);
+            const float* a = quiet->GetEngineLocation()->GetPosition();
+            const float* b = told->GetEngineLocation()->GetPosition();
+            EXPECT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2])
+                << t - start << ": " << a[0] << " " << a[1] << " " << a[2] << " / " << b[0] << " " << b[1] << " "
+                << b[2];
+        }
+        EXPECT_FALSE(quiet->ReactsToLocationChange());
+        EXPECT_EQ(told->changes, 5);  // each tick from start + 1 to the end
+        EXPECT_FALSE(quiet->GetMovement()->IsTicking());
+        EXPECT_FALSE(told->GetMovement()->IsTicking());
+    }
 }
 
 TEST_F(LocationTest, TimedTurnsGoTheShortWayAndRelativeTurnsByTheAmount) {
