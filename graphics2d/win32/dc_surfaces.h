@@ -57,6 +57,14 @@ public:
     int SetPalette(CSharedPalette* palette, int32_t remap) override;
     int AttachWindow(void* window) override;
 
+    // Whether a caller holds the DC (between GetDC and ReleaseDC).
+    bool IsHeld() const { return m_takenLevel != 0; }
+    // The memory DC for one GDI copy while no caller holds it: made when
+    // missing, with the colour table and origin GetDC gives it, but its state
+    // neither saved nor restored (a BitBlt or StretchBlt changes none of it);
+    // 0 when it cannot be made.
+    HDC LendDC();
+
     HBITMAP Section() const { return m_section; }
     const BITMAPINFOHEADER& Header() const { return m_header; }
 
@@ -71,6 +79,8 @@ protected:
     // Selects the section into a new memory DC compatible with the
     // reference window's; 0 when any step fails (nothing left behind).
     HDC MakeMemoryDC(HGDIOBJ* previous);
+    // Makes the kept memory DC when there is none; false when it cannot.
+    bool EnsureDC();
     void DeleteMemoryDC();
 
     HDC m_dc = nullptr;

@@ -67,11 +67,46 @@ HGDIOBJ SelectInto(HDC dc, HGDIOBJ object) { return Forced(kDibStepSelect) ? nul
 void FailDibStep(DibStep step) { g_failingStep = step; }
 int LiveDibGdiObjects() { return g_liveObjects; }
 
+namespace {
+
+// The DC of one side of a GDI copy. A plain DIB surface that no caller holds
+// lends its memory DC: a BitBlt or StretchBlt changes none of the DC's state,
+// so the save and restore that GetDC and ReleaseDC do for callers are not
+// needed, and under Wine those two cost more than copying a whole frame.
+// Anything else (including a plain DIB a caller holds) goes through GetDC.
+struct CopyDC {
+    CSurfaceImpl* owner;
+    HDC dc = nullptr;
+    bool lent = false;
+
+    explicit CopyDC(CSurfaceImpl* surface) : owner(surface) {
+        CDIBSurface* dib = surface->GetKind() == 3 ? static_cast<CDIBSurface*>(surface) : nullptr;
+        if (dib && !dib->IsHeld()) {
+            dc = dib->LendDC();
+            lent = true;
+        } else {
+            dc = static_cast<HDC>(surface->GetDC());
+        }
+    }
+    // After the copy; `wrote`: the copy drew into this side's pixels, which
+    // the library reads directly afterwards, so GDI's batch must reach them.
+    void GiveBack(bool wrote) {
+        if (!dc) return;
+        if (!lent)
+            owner->ReleaseDC(dc);
+        else if (wrote)
+            GdiFlush();
+        dc = nullptr;
+    }
+};
+
+}  // namespace
+
 int GdiSurfaceBlit(CSurfaceImpl* source, CSurfaceImpl* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t mode, uint32_t parameter, bool stretch) {
     if (!destination) return 0;
-    HDC target = static_cast<HDC>(destination->GetDC());
-    HDC own = static_cast<HDC>(source->GetDC());
+    CopyDC target(destination);
+    CopyDC own(source);
     if (destination->HasOrigin()) {
         const uint32_t o = destination->GetOrigin();
         dx += static_cast<int16_t>(o & 0xFFFF);
@@ -83,15 +118,15 @@ int GdiSurfaceBlit(CSurfaceImpl* source, CSurfaceImpl* destination, int32_t dx, 
         sy += static_cast<int16_t>(o >> 16);
     }
     int result = 0;
-    if (target && own) {
+    if (target.dc && own.dc) {
         const DWORD rop = RasterOperation(mode, parameter);
-        result = stretch ? StretchBlt(target, dx, dy, dw, dh, own, sx, sy, sw, sh, rop)
-                         : BitBlt(target, dx, dy, dw, dh, own, sx, sy, rop);
+        result = stretch ? StretchBlt(target.dc, dx, dy, dw, dh, own.dc, sx, sy, sw, sh, rop)
+                         : BitBlt(target.dc, dx, dy, dw, dh, own.dc, sx, sy, rop);
     }
     // A blit onto itself takes the same DC twice; the second release finds
     // no DC taken and does nothing.
-    if (own) source->ReleaseDC(own);
-    if (target) destination->ReleaseDC(target);
+    own.GiveBack(false);
+    target.GiveBack(true);
     return result;
 }
 
@@ -241,6 +276,16 @@ uint32_t CDIBSurface::GetOrigin() {
     return (static_cast<uint32_t>(m_originY) << 16) | (static_cast<uint32_t>(m_originX) & 0xFFFF);
 }
 
+bool CDIBSurface::EnsureDC() {
+    if (m_dc) return true;
+    if (!m_section) return false;
+    HGDIOBJ previous = nullptr;
+    m_dc = MakeMemoryDC(&previous);
+    if (!m_dc) return false;
+    m_previous = previous;
+    return true;
+}
+
 // The memory DC is made once and kept between uses: making and deleting one
 // costs far more than the drawing most callers do with it (a line of text).
 // Each taking saves the DC's state and each release restores it, so what a
@@ -248,13 +293,7 @@ uint32_t CDIBSurface::GetOrigin() {
 // origin and colour table are applied afresh as on a new DC.
 void* CDIBSurface::GetDC() {
     if (m_takenLevel) return m_dc;
-    if (!m_dc) {
-        if (!m_section) return nullptr;
-        HGDIOBJ previous = nullptr;
-        m_dc = MakeMemoryDC(&previous);
-        if (!m_dc) return nullptr;
-        m_previous = previous;
-    }
+    if (!EnsureDC()) return nullptr;
     m_takenLevel = SaveDC(m_dc);
     if (!m_takenLevel) {  // a DC whose state cannot be saved is not kept
         DeleteMemoryDC();
@@ -275,23 +314,33 @@ void CDIBSurface::ReleaseDC(void*) {
     if (!restored) DeleteMemoryDC();
 }
 
+// Between uses the kept DC is in the state of a new one (each release
+// restored it) but for its origin, which is set here as GetDC sets it.
+HDC CDIBSurface::LendDC() {
+    if (!EnsureDC()) return nullptr;
+    UpdateColourTable(m_dc);
+    SetWindowOrgEx(m_dc, m_originX, m_originY, nullptr);
+    return m_dc;
+}
+
 int CDIBSurface::BlitFromDC(int32_t dx, int32_t dy, void* source, int32_t sx, int32_t sy, int32_t w, int32_t h,
                             int32_t, int32_t mode, uint32_t parameter) {
-    HDC own = static_cast<HDC>(GetDC());
+    CopyDC own(this);
     int result = 0;
-    if (own && source) result = BitBlt(own, dx, dy, w, h, static_cast<HDC>(source), sx, sy, RasterOperation(mode, parameter));
-    if (own) ReleaseDC(own);
+    if (own.dc && source)
+        result = BitBlt(own.dc, dx, dy, w, h, static_cast<HDC>(source), sx, sy, RasterOperation(mode, parameter));
+    own.GiveBack(true);
     return result;
 }
 
 int CDIBSurface::StretchBlitFromDC(int32_t dx, int32_t dy, int32_t dw, int32_t dh, void* source, int32_t sx,
                                    int32_t sy, int32_t sw, int32_t sh, int32_t, int32_t mode, uint32_t parameter) {
-    HDC own = static_cast<HDC>(GetDC());
+    CopyDC own(this);
     int result = 0;
-    if (own && source)
-        result = StretchBlt(own, dx, dy, dw, dh, static_cast<HDC>(source), sx, sy, sw, sh,
+    if (own.dc && source)
+        result = StretchBlt(own.dc, dx, dy, dw, dh, static_cast<HDC>(source), sx, sy, sw, sh,
                             RasterOperation(mode, parameter));
-    if (own) ReleaseDC(own);
+    own.GiveBack(true);
     return result;
 }
 

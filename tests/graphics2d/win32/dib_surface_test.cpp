@@ -245,6 +245,48 @@ TEST_F(DIBSurfaceTest, ModeSevenUsesTheRasterOperation) {
     }
 }
 
+// A GDI copy borrows a plain DIB's kept memory DC without taking it through
+// GetDC: the DC must still carry the surface's origin, and nothing a caller
+// left on it between uses.
+TEST_F(DIBSurfaceTest, GdiCopiesThroughTheKeptDCSeeTheOriginAndNoLeftovers) {
+    const auto copyAll = [](CSurfaceImpl* from, CSurfaceImpl* to) {
+        return from->Blit(to, 0, 0, 0, 0, 4, 3, 0, 7, SRCCOPY, 0);
+    };
+    const auto pixels = [](CSurfaceImpl* s) {
+        std::vector<uint32_t> all;
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 4; ++x) {
+                uint32_t c = 0;
+                s->GetPixel(x, y, &c);
+                all.push_back(c & 0xFFFFFF);
+            }
+        return all;
+    };
+    const auto fill = [](CSurfaceImpl* s, uint32_t base) {
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 4; ++x) s->SetPixel(x, y, base + uint32_t(16 * (4 * y + x)));
+    };
+
+    // An origin set after the DC was made: the copy reads the pixels it names.
+    auto src = Make(32, 4, 3);
+    auto dst = Make(32, 4, 3);
+    ASSERT_TRUE(src && dst);
+    fill(src.get(), 0x102030);
+    src->ReleaseDC(src->GetDC());
+    src->SetOrigin(2, 1);
+    ASSERT_NE(copyAll(src.get(), dst.get()), 0);
+    EXPECT_EQ(pixels(dst.get()), pixels(src.get())) << "origin";
+
+    // A caller's clip left on the destination's DC is gone by the next copy.
+    fill(dst.get(), 0);
+    HDC dc = static_cast<HDC>(dst->GetDC());
+    ASSERT_NE(dc, nullptr);
+    IntersectClipRect(dc, 0, 0, 1, 1);
+    dst->ReleaseDC(dc);
+    ASSERT_NE(copyAll(src.get(), dst.get()), 0);
+    EXPECT_EQ(pixels(dst.get()), pixels(src.get())) << "no clip left over";
+}
+
 TEST_F(DIBSurfaceTest, RefusedSizesMakeNoSection) {
     CSurfaceImpl* prototype = Prototype(32, kPlaceDIB);
     ASSERT_NE(prototype, nullptr);
