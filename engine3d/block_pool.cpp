@@ -27,6 +27,11 @@ const std::size_t kLargestSlabBytes = std::size_t(1) << 20;
 const std::size_t kCacheLine = 64;
 // Blocks fetched ahead of the one taken from the free stack.
 const std::size_t kAhead = 4;
+// The free stack is sorted before a block is taken once this many blocks,
+// and at least a quarter of the stack, came back since the last sort.
+const std::size_t kSortAfter = 1024;
+const unsigned kDigitBits = 11;
+const std::size_t kDigits = std::size_t(1) << kDigitBits;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 }  // namespace
@@ -42,6 +47,7 @@ LBlockPool::~LBlockPool() {
         std::free(slab);
     }
     std::free(m_stack);
+    std::free(m_sortRoom);
 }
 
 bool LBlockPool::AddSlab() {
@@ -73,6 +79,7 @@ bool LBlockPool::AddSlab() {
 void* LBlockPool::Take() {
     void* block;
     if (m_stackCount > 0) {
+        if (m_givesSinceSort >= kSortAfter && m_givesSinceSort >= m_stackCount / 4) SortFreeStack();
         block = m_stack[--m_stackCount];
         // The addresses of the next blocks are known without touching them:
         // start fetching a few ahead, so that the caller's writes to them
@@ -105,6 +112,51 @@ bool LBlockPool::GrowFreeStack() {
     return true;
 }
 
+// A least-significant-digit radix sort of the addresses above the lowest
+// one (blocks are at least pointer-aligned, so the three lowest bits are
+// left out), each pass stable and from the highest digit down; digits that
+// every address shares are skipped, so a stack within a few hundred
+// megabytes takes three passes.
+void LBlockPool::SortFreeStack() {
+    m_givesSinceSort = 0;
+    const std::size_t count = m_stackCount;
+    if (count < 2) return;
+    if (m_sortRoomCapacity < count) {
+        void** room = static_cast<void**>(std::realloc(m_sortRoom, m_stackCapacity * sizeof(void*)));
+        if (!room) return;
+        m_sortRoom = room;
+        m_sortRoomCapacity = m_stackCapacity;
+    }
+    std::uintptr_t low = UINTPTR_MAX, high = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto at = reinterpret_cast<std::uintptr_t>(m_stack[i]);
+        if (at < low) low = at;
+        if (at > high) high = at;
+    }
+    const auto key = [low](const void* block) { return (reinterpret_cast<std::uintptr_t>(block) - low) >> 3; };
+    const std::uintptr_t span = key(reinterpret_cast<void*>(high));
+    void** from = m_stack;
+    void** to = m_sortRoom;
+    std::size_t places[kDigits];
+    for (unsigned shift = 0; shift < 8 * sizeof(std::uintptr_t) && (span >> shift) != 0; shift += kDigitBits) {
+        for (std::size_t d = 0; d < kDigits; ++d) places[d] = 0;
+        for (std::size_t i = 0; i < count; ++i) ++places[(key(from[i]) >> shift) & (kDigits - 1)];
+        if (places[(key(from[0]) >> shift) & (kDigits - 1)] == count) continue;  // one digit for all
+        std::size_t at = 0;
+        for (std::size_t d = kDigits; d-- > 0;) {
+            const std::size_t n = places[d];
+            places[d] = at;
+            at += n;
+        }
+        for (std::size_t i = 0; i < count; ++i) to[places[(key(from[i]) >> shift) & (kDigits - 1)]++] = from[i];
+        void** swap = from;
+        from = to;
+        to = swap;
+    }
+    if (from != m_stack)
+        for (std::size_t i = 0; i < count; ++i) m_stack[i] = from[i];
+}
+
 void LBlockPool::Give(void* block) {
     if (!block) return;
     // A block that is already free is poisoned: under AddressSanitizer the
@@ -114,6 +166,7 @@ void LBlockPool::Give(void* block) {
     --m_inUse;
     if (m_stackCount < m_stackCapacity || GrowFreeStack()) {
         m_stack[m_stackCount++] = block;
+        ++m_givesSinceSort;
     } else {
         free->next = m_free;
         m_free = free;

@@ -14,6 +14,14 @@
 // they are fetched ahead while the caller fills the one it took. Slabs stay with the pool for the life of the process:
 // the memory of a freed scene serves the next one without new page faults.
 //
+// A scene is freed in whatever order its owners let go of their records,
+// and a stack hands blocks back in the reverse of that order: a second load
+// would lay its records out scattered over the slabs, each step along one of
+// its lists a cache miss. So after many blocks came back, the stack is put
+// in address order before the next one is taken, and records made one after
+// another lie one after another again, as they do when cut from a fresh
+// slab. The sort costs a few steps per block given back since the last one.
+//
 // The engine makes and frees its objects on one thread (the script's), so
 // the pools take no lock.
 //
@@ -51,6 +59,9 @@ private:
         Slab* next;
     };
     bool GrowFreeStack();
+    // The free stack in descending address order (its top the lowest
+    // block); left as it is when no room for the sort can be had.
+    void SortFreeStack();
 
     std::size_t m_blockSize;
     std::size_t m_alignment;
@@ -60,6 +71,11 @@ private:
     std::size_t m_stackCount = 0;
     std::size_t m_stackCapacity = 0;
     FreeBlock* m_free = nullptr;
+    // Room for the sort (kept between sorts), and the blocks given back
+    // since the last one.
+    void** m_sortRoom = nullptr;
+    std::size_t m_sortRoomCapacity = 0;
+    std::size_t m_givesSinceSort = 0;
     Slab* m_slabs = nullptr;
     // The part of the newest slab no block was cut from yet.
     char* m_unused = nullptr;

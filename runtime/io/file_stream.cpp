@@ -204,6 +204,18 @@ int32_t CFileStream::Seek(int32_t offset, int origin) {
     if (m_windowLength != 0 && target > static_cast<int64_t>(m_windowStart) + m_windowLength)
         target = static_cast<int64_t>(m_windowStart) + m_windowLength;
     if (target > INT32_MAX) target = INT32_MAX;
+    // A target among the bytes the buffer holds is reached without the
+    // system: readers go back to a header and on to the data within one
+    // buffer (an image file is often read whole by its first fill).
+    const int64_t bufferStart = static_cast<int64_t>(m_position) - m_readOffset;
+    const int64_t bufferEnd = static_cast<int64_t>(m_position) + m_bytesLeft;
+    if (m_readOffset + m_bytesLeft > 0 && target >= bufferStart && target <= bufferEnd) {
+        const int32_t move = static_cast<int32_t>(target - m_position);
+        m_readOffset += move;
+        m_bytesLeft -= move;
+        m_position = static_cast<int32_t>(target);
+        return Tell();
+    }
     EmptyBuffer();
     int32_t at = SeekFileAbsolute(m_handle, static_cast<int32_t>(target));
     if (at >= 0) m_position = at;

@@ -154,6 +154,28 @@ TEST_F(StreamTest, SeeksInsideTheBufferKeepPosition) {
     }
 }
 
+// Seeks of every origin that land among the buffered bytes read them from
+// the buffer: bytes changed in the file since the fill are not seen there,
+// and are seen after a seek past the buffer, which fills it afresh.
+TEST_F(StreamTest, AbsoluteAndEndSeeksInsideTheBufferReadTheBufferedBytes) {
+    CFileStream s;
+    ASSERT_EQ(s.OpenWindow(name.c_str(), 100, 20000), kIoOk);
+    uint8_t b;
+    ASSERT_EQ(s.ReadByte(&b), kIoOk);
+    std::vector<uint8_t> changed = bytes;
+    for (uint8_t& c : changed) c = uint8_t(~c);
+    ASSERT_TRUE(WriteWholeFile(name, changed));
+    struct Case { int32_t offset; int origin; int32_t at; const std::vector<uint8_t>& source; };
+    const Case cases[] = {{5000, 0, 5000, bytes},    {-19000, 2, 1000, bytes},   {0, 0, 0, bytes},
+                          {16383, 0, 16383, bytes},  {-1, 0, 0, bytes},          {16384, 0, 16384, changed},
+                          {10, 0, 10, changed},      {-1, 2, 19999, changed}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(s.Seek(c.offset, c.origin), c.at) << c.offset << " from " << c.origin;
+        ASSERT_EQ(s.ReadByte(&b), kIoOk);
+        EXPECT_EQ(b, c.source[static_cast<size_t>(100 + c.at)]) << "after seek to " << c.at;
+    }
+}
+
 TEST(Streams, TypedReadsAndTheirFailures) {
     const std::vector<uint8_t> data = {0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF, 0xFF, 0xFF};
     auto s = MemoryOver(data);
