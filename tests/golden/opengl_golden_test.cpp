@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <memory>
@@ -137,13 +138,25 @@ void LitTextures(SoftwareScene& scene) {
         if (LMaterial* m = scene.world->GetMaterialList().FindByName(name)) m->Refresh();
 }
 
-// The blue material half see-through; the backdrop with a second, black
-// layer (added on top, it must change nothing).
+// The blue material made see-through as a program makes it: its ratio
+// reaches its texture's translucency, so it first gets a copy of the
+// texture it shares with the opaque red material. The backdrop with a
+// second, black layer (added on top, it must change nothing).
 void TranslucentAndTwoLayers(SoftwareScene& scene) {
     PairsOffTheCorner(scene);
     LBaseMaterial& materials = scene.world->GetMaterialList();
-    if (LMaterial* blue = materials.FindByName("blue")) blue->transparency = 160, blue->Refresh();
     LDriverLink* driver = scene.world->GetRenderTarget()->GetDriverLink();
+    LMaterial* blue = materials.FindByName("blue");
+    if (LTexture* shared = blue ? blue->GetTexture(0) : nullptr) {
+        scene.textures.emplace_back(driver->CreateTexture(nullptr, "own", nullptr));
+        LTexture* own = scene.textures.back().get();
+        if (own->BindCamera(nullptr, shared->GetWidth(), shared->GetHeight(), shared->GetBitsPerPixel()) == 0 &&
+            own->GetPitch() == shared->GetPitch()) {
+            std::memcpy(own->GetPixels(), shared->GetPixels(), size_t(shared->GetPitch()) * size_t(shared->GetHeight()));
+            blue->SetTexture(0, own);
+        }
+        blue->SetSemiTransparency(160);
+    }
     scene.textures.emplace_back(driver->CreateTexture(nullptr, "black", nullptr));
     LTexture* black = scene.textures.back().get();
     black->BindCamera(nullptr, 8, 8, 32);
