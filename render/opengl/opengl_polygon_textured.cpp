@@ -44,10 +44,11 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
     float shift[2] = {0.0f, 0.0f};
     r->polygonClamp = map.Clamped(pairs, n, shift);
     r->SetTextureState(DrawCount(), texture, shading, Additive(&m), a);
+    // Unlit, no colour follows the set-up's opaque white: a see-through
+    // material has passed its ratio to its texture, whose alpha alone sets
+    // the blend (a vertex alpha as well would modulate it a second time).
     if (shading == LRenderAPI_OpenGL::kShadeLambert)
         glColor4ub(litColour[0], litColour[1], litColour[2], a == 255 ? litColour[3] : a);
-    else if (shading == LRenderAPI_OpenGL::kShadeUnlit && a < 255)
-        glColor4ub(255, 255, 255, a);  // the set-up's white is opaque: the material's see-through must reach the blend
     LRenderAPI_OpenGL::TexturedVertex sent[kMaxClipPoints];
     for (int32_t i = 0; i < n; ++i) {
         const L3DPoint* p = list[i];

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <memory>
@@ -148,7 +149,7 @@ TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
     const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10, {}}};
     CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.01);
-    const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2, {}}};
+    const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, {}}};
     CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.01);
 }
 
@@ -157,7 +158,7 @@ TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftware
     const Case cases[] = {
         {"textured", SceneShading::Textured, &PairsOffTheCorner, 1, parallelograms},
         {"textured lit", SceneShading::Textured, &LitTextures, 10, parallelograms},
-        {"translucent, 2 layers", SceneShading::Textured, &TranslucentAndTwoLayers, 2, parallelograms},
+        {"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, parallelograms},
     };
     CompareCases(cases, std::size(cases), "opengl_parallelograms_", 0.011, 0.0005, true);
 }

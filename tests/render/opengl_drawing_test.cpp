@@ -215,17 +215,28 @@ TEST_F(OpenGLDrawing, EachPolygonOfASharedMaterialIsDrawnInItsOwnObjectsShading)
     EXPECT_EQ(CountPrefix("glColor4ub") - Count("glColor4ub(255,255,255,255)"), 3) << "one colour per vertex";
 }
 
-TEST_F(OpenGLDrawing, ATranslucentUnlitTextureBlendsAtTheMaterialsOpacity) {
+// A see-through material passes its ratio to its texture: the texels carry
+// alpha 160, and the unlit polygon's colour stays opaque white, so the blend
+// sees 160 once (not 160 x 160 / 255 from a vertex alpha modulating it).
+TEST_F(OpenGLDrawing, ASeeThroughUnlitTextureBlendsOnceAtItsRatio) {
     LMaterial* m = Material("m", Texture());
-    m->transparency = 160;
+    m->SetSemiTransparency(160);
     LPolygon_OpenGL* p = Polygon(m, 3);
     Calls().clear();
     p->Submit(&camera);
+    const long upload = Find("gluBuild2DMipmaps(4,4,4,0x1908)");
+    ASSERT_GE(upload, 0) << "the texture takes the ratio as its alpha";
+    ASSERT_EQ(LastImage().size(), 64u);
+    for (size_t i = 3; i < LastImage().size(); i += 4) ASSERT_EQ(LastImage()[i], 160) << "texel " << i / 4;
     const long blend = Find(C2("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    const long colour = Find("glColor4ub(255,255,255,160)");
     ASSERT_GE(blend, 0);
-    EXPECT_GT(colour, blend);
-    EXPECT_LT(colour, Find("glTexCoord4f"));
+    EXPECT_EQ(Count(C("glEnable", GL_BLEND)), 1);
+    // Every colour sent is opaque white.
+    const long first = Find("glTexCoord4f");
+    ASSERT_GT(first, blend);
+    EXPECT_EQ(CountPrefix("glVertex4f", size_t(first)), 3);
+    EXPECT_EQ(CountPrefix("glColor4ub"), Count("glColor4ub(255,255,255,255)"));
+    EXPECT_GE(Count("glColor4ub(255,255,255,255)"), 1);
 }
 
 TEST_F(OpenGLDrawing, AHiddenMaterialDrawsNothingButIsCounted) {

@@ -34,20 +34,11 @@ inline void TwoLayers(SoftwareScene& scene) {
     if (LMaterial* grey = materials.FindByName("grey")) grey->SetTexture(1, black), grey->Refresh();
 }
 
-// The blue material half see-through by its transparency byte, and two
-// layers. Direct3D takes a textured polygon's alpha from its texture alone,
-// so there a textured material is see-through only through its texture's
-// translucency: this scene is compared on the back ends that blend by the
-// material's byte.
-inline void TranslucentAndTwoLayers(SoftwareScene& scene) {
-    TwoLayers(scene);
-    if (LMaterial* blue = scene.world->GetMaterialList().FindByName("blue")) blue->transparency = 160, blue->Refresh();
-}
-
 // The blue material half see-through as a program makes it, through its
 // semi-transparency, which reaches its texture too (here a texture of its
-// own with the smooth texture's texels); and two layers. Direct3D blends it
-// by the texture's alpha, the software renderer by the material's byte.
+// own with the smooth texture's texels); and two layers. Direct3D and
+// OpenGL blend it by the texture's alpha, the software renderer by the
+// material's byte.
 inline void TranslucentTextureAndTwoLayers(SoftwareScene& scene) {
     TwoLayers(scene);
     LMaterial* blue = scene.world->GetMaterialList().FindByName("blue");

@@ -88,7 +88,7 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
     } cases[] = {{"textured", 1, &PairsOffTheCorner, asBuilt, 0.01, 0.045, false},
                  {"textured-par", 1, &PairsOffTheCorner, parallelograms, 0.0005, 0.011, true},
                  {"textured-lit", 10, &LitTextures, parallelograms, 0.0005, 0.011, true},
-                 {"translucent", 2, &TranslucentAndTwoLayers, parallelograms, 0.0005, 0.011, true}};
+                 {"translucent", 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.0005, 0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {
