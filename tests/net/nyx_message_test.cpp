@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -91,6 +92,46 @@ TEST(NyxMessage, FrontRemovalsThenAppendsKeepTheOrder) {
     EXPECT_EQ(wire::MessageBytes(copy), want);
     m.Set("ignored", 0);
     EXPECT_EQ(m.GetLength(), 0);
+}
+
+// Bytes written into the room at the end and counted there, mixed with
+// appends and with removals at the front and in the middle, so that the held
+// bytes move down their block and into larger ones; each step is checked
+// against the same edits on a plain string.
+TEST(NyxMessage, RoomAtTheEndKeepsTheOrderThroughMovesAndGrowth) {
+    CNyxMessage m;
+    std::string want;
+    for (int i = 0; i < 400; ++i) {
+        std::string piece(static_cast<size_t>(i * 37 % 700 + 1), '\0');
+        for (size_t k = 0; k < piece.size(); ++k) piece[k] = static_cast<char>('a' + (i + k) % 26);
+        if (i % 2) {
+            uint8_t* room = m.AppendRoom(static_cast<int32_t>(piece.size()) + 1);
+            ASSERT_NE(room, nullptr) << i;
+            std::copy(piece.begin(), piece.end(), room);
+            room[piece.size()] = '!';  // written past what is counted: never held
+            m.Commit(static_cast<int32_t>(piece.size()));
+        } else {
+            m.Append(piece.data(), static_cast<int32_t>(piece.size()));
+        }
+        want += piece;
+        const int32_t cut = static_cast<int32_t>((i * 53) % (want.size() + 1));
+        if (i % 5 == 3) {
+            m.Remove(7, cut);
+            if (want.size() > 7) want.erase(7, static_cast<size_t>(cut));
+        } else if (i % 3 != 2) {
+            m.Remove(0, cut);
+            want.erase(0, static_cast<size_t>(cut));
+        }
+        ASSERT_EQ(wire::MessageBytes(m), want) << i;
+    }
+    // Refused rooms change nothing.
+    m.Append("xyz", 3);
+    want += "xyz";
+    EXPECT_EQ(m.AppendRoom(0), nullptr);
+    EXPECT_EQ(m.AppendRoom(-1), nullptr);
+    EXPECT_EQ(m.AppendRoom(CNyxMessage::kMaxLength), nullptr);  // past the limit with what is held
+    m.Commit(-4);
+    EXPECT_EQ(wire::MessageBytes(m), want);
 }
 
 TEST(NyxMessageQueue, KeepsOrderAndUnlinksAnyNode) {
