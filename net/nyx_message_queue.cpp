@@ -5,9 +5,15 @@
 #include <cstring>
 #include <new>
 
+CNyxMessageQueue::Node* CNyxMessageQueue::Node::Make(CNyxMessageQueue* owner, const void* bytes, int32_t n) {
+    const int32_t length = n > 0 ? n : 0;
+    void* block = ::operator new(sizeof(Node) + static_cast<size_t>(length), std::nothrow);
+    return block ? new (block) Node(owner, bytes, length) : nullptr;
+}
+
 CNyxMessageQueue::Node::Node(CNyxMessageQueue* owner_, const void* bytes, int32_t n)
-    : owner(owner_), length(n > 0 ? n : 0), data(new (std::nothrow) uint8_t[length > 0 ? length : 1]) {
-    if (data && length > 0) std::memcpy(data, bytes, static_cast<size_t>(length));
+    : owner(owner_), length(n), data(reinterpret_cast<uint8_t*>(this + 1)) {
+    if (length > 0) std::memcpy(data, bytes, static_cast<size_t>(length));
 }
 
 CNyxMessageQueue::Node::~Node() {
@@ -15,7 +21,6 @@ CNyxMessageQueue::Node::~Node() {
         Node* before = UnlinkNode(owner->head_, this);
         if (owner->tail_ == this) owner->tail_ = before;
     }
-    delete[] data;
 }
 
 CNyxMessageQueue::~CNyxMessageQueue() {
@@ -24,12 +29,8 @@ CNyxMessageQueue::~CNyxMessageQueue() {
 
 bool CNyxMessageQueue::Push(const void* bytes, int32_t n) {
     if (n > 0 && !bytes) return false;
-    Node* node = new (std::nothrow) Node(this, bytes, n);
+    Node* node = Node::Make(this, bytes, n);
     if (!node) return false;
-    if (!node->data) {
-        delete node;  // never linked: unlinking finds nothing
-        return false;
-    }
     if (tail_)
         tail_->next = node;
     else

@@ -6,17 +6,25 @@
 
 class CNyxMessageQueue {
 public:
+    // A node and its copy of the bytes are one block, `data` just past the
+    // node: one allocation per queued message.
     class Node {
     public:
-        Node(CNyxMessageQueue* owner, const void* bytes, int32_t n);
-        ~Node();  // unlinks itself and frees its bytes
+        // A node holding a copy of n bytes (n < 0 counts as 0), not yet
+        // linked; null when memory runs out.
+        static Node* Make(CNyxMessageQueue* owner, const void* bytes, int32_t n);
+        ~Node();  // unlinks itself; its bytes go with it
         Node(const Node&) = delete;
         Node& operator=(const Node&) = delete;
+        static void operator delete(void* block) { ::operator delete(block); }
 
         CNyxMessageQueue* owner;
         Node* next = nullptr;
         int32_t length;
         uint8_t* data;
+
+    private:
+        Node(CNyxMessageQueue* owner, const void* bytes, int32_t n);
     };
 
     CNyxMessageQueue() = default;
