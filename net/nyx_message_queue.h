@@ -7,13 +7,12 @@
 class CNyxMessageQueue {
 public:
     // A node and its copy of the bytes are one block, `data` just past the
-    // node: one allocation per queued message.
+    // node. A removed node's block is kept for a later Push (up to
+    // kKeptBytes in all), so that a steady stream of messages through the
+    // queue allocates nothing.
     class Node {
     public:
-        // A node holding a copy of n bytes (n < 0 counts as 0), not yet
-        // linked; null when memory runs out.
-        static Node* Make(CNyxMessageQueue* owner, const void* bytes, int32_t n);
-        ~Node();  // unlinks itself; its bytes go with it
+        ~Node();  // unlinks itself
         Node(const Node&) = delete;
         Node& operator=(const Node&) = delete;
         static void operator delete(void* block) { ::operator delete(block); }
@@ -24,7 +23,10 @@ public:
         uint8_t* data;
 
     private:
-        Node(CNyxMessageQueue* owner, const void* bytes, int32_t n);
+        friend class CNyxMessageQueue;
+        Node(CNyxMessageQueue* owner, const void* bytes, int32_t n, int32_t room);
+
+        int32_t room_;  // the bytes the block holds after the node
     };
 
     CNyxMessageQueue() = default;
@@ -45,7 +47,17 @@ private:
     friend class Node;
     Node* NodeAt(int32_t i) const;
 
+    // The most bytes of removed nodes' blocks kept for reuse.
+    static constexpr int32_t kKeptBytes = 32 * 1024;
+
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
     int32_t count_ = 0;
+    // A removed node's block, kept: the bytes it holds after the node.
+    struct Spare {
+        Spare* next;
+        int32_t room;
+    };
+    Spare* spare_ = nullptr;  // newest first
+    int32_t spareBytes_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <string>
 
 namespace {
@@ -150,6 +151,33 @@ TEST(NyxMessageQueue, KeepsOrderAndUnlinksAnyNode) {
     EXPECT_EQ(q.LengthAt(-1), 0);
     EXPECT_EQ(q.RemoveAt(0), 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.DataAt(0)), q.LengthAt(0)), "bb");
+}
+
+// Messages of changing sizes pushed at the tail and removed at the head and
+// in the middle, as a sender's queue sees them, so that removed nodes' blocks
+// come back for larger and smaller messages: every node keeps its own bytes.
+TEST(NyxMessageQueue, ReusedBlocksKeepEachMessageWhole) {
+    CNyxMessageQueue q;
+    std::deque<std::string> want;
+    for (int i = 0; i < 600; ++i) {
+        std::string bytes(static_cast<size_t>((i * 151) % 3000), static_cast<char>('A' + i % 26));
+        if (!bytes.empty()) bytes.back() = static_cast<char>(i);
+        ASSERT_TRUE(q.Push(bytes.data(), static_cast<int32_t>(bytes.size())));
+        want.push_back(bytes);
+        for (int k = 0; k < (i % 4 == 0 ? 3 : 0) && !want.empty(); ++k) {
+            ASSERT_EQ(q.RemoveAt(0), 1);
+            want.pop_front();
+        }
+        if (i % 7 == 0 && want.size() > 2) {
+            ASSERT_EQ(q.RemoveAt(1), 1);
+            want.erase(want.begin() + 1);
+        }
+        ASSERT_EQ(q.GetCount(), static_cast<int32_t>(want.size()));
+        for (int32_t k = 0; k < q.GetCount(); ++k) {
+            const std::string got(reinterpret_cast<const char*>(q.DataAt(k)), static_cast<size_t>(q.LengthAt(k)));
+            ASSERT_EQ(got, want[static_cast<size_t>(k)]) << i << " node " << k;
+        }
+    }
 }
 
 TEST(NyxIdList, RefusesADuplicateIdAndRemovesEveryMatch) {
