@@ -48,8 +48,8 @@ public:
     // n < 1, the total would pass kMaxLength or memory runs out. The room
     // lasts until the next call that changes the buffer.
     uint8_t* AppendRoom(int32_t n);
-    // Counts the first n bytes of the room AppendRoom gave as held (n is cut
-    // to that room; nothing when n < 1).
+    // Counts the first n bytes of the room AppendRoom gave as held: n is at
+    // most the room asked for (nothing when n < 1; never past the block).
     void Commit(int32_t n);
     // The text's bytes up to, not including, its NUL.
     bool AppendText(const char* text);
