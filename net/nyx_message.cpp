@@ -5,14 +5,25 @@
 #include <new>
 
 namespace {
+// Clear keeps a block up to this size for the next message and gives back a larger one.
 constexpr size_t kKeptCapacity = 64 * 1024;
+// The smallest block: a short message's fields fit without another allocation.
+constexpr size_t kFirstCapacity = 64;
 }  // namespace
 
+CNyxMessage::CNyxMessage(const CNyxMessage& other) { Append(other.GetData(), other.GetLength()); }
+
+CNyxMessage& CNyxMessage::operator=(const CNyxMessage& other) {
+    if (this != &other) Set(other.GetData(), other.GetLength());
+    return *this;
+}
+
 void CNyxMessage::Clear() {
-    bytes_.clear();
-    // A small block is kept for the next message; a large one is given back.
-    if (bytes_.capacity() > kKeptCapacity) bytes_.shrink_to_fit();
-    start_ = 0;
+    if (capacity_ > kKeptCapacity) {
+        block_.reset();
+        capacity_ = 0;
+    }
+    start_ = end_ = 0;
 }
 
 bool CNyxMessage::Set(const void* bytes, int32_t n) {
@@ -20,29 +31,50 @@ bool CNyxMessage::Set(const void* bytes, int32_t n) {
     return Append(bytes, n);
 }
 
+bool CNyxMessage::MakeRoom(size_t n) {
+    if (capacity_ - end_ >= n) return true;
+    const size_t held = end_ - start_;
+    // Moving the held bytes down costs no more than the removals that freed
+    // the room before them, so a buffer read from the front stays in its block.
+    if (start_ >= held && capacity_ - held >= n) {
+        std::memmove(block_.get(), block_.get() + start_, held);
+        start_ = 0;
+        end_ = held;
+        return true;
+    }
+    const size_t grown = std::max(kFirstCapacity, std::min(2 * capacity_, static_cast<size_t>(kMaxLength)));
+    const size_t capacity = std::max(held + n, grown);
+    uint8_t* block = new (std::nothrow) uint8_t[capacity];
+    if (!block) return false;
+    if (held > 0) std::memcpy(block, block_.get() + start_, held);
+    block_.reset(block);
+    capacity_ = capacity;
+    start_ = 0;
+    end_ = held;
+    return true;
+}
+
+uint8_t* CNyxMessage::AppendRoom(int32_t n) {
+    if (n < 1 || static_cast<int64_t>(GetLength()) + n > kMaxLength || !MakeRoom(static_cast<size_t>(n)))
+        return nullptr;
+    return block_.get() + end_;
+}
+
+void CNyxMessage::Commit(int32_t n) {
+    if (n > 0) end_ += std::min(static_cast<size_t>(n), capacity_ - end_);
+}
+
 bool CNyxMessage::Append(const void* bytes, int32_t n) {
     if (n < 1) return true;
-    if (!bytes || static_cast<int64_t>(GetLength()) + n > kMaxLength) return false;
-    try {
-        // Bytes removed from the front are dropped once they are half the block.
-        if (start_ > 0 && start_ >= bytes_.size() / 2) {
-            bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start_));
-            start_ = 0;
-        }
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        bytes_.insert(bytes_.end(), p, p + n);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    uint8_t* room = bytes ? AppendRoom(n) : nullptr;
+    if (!room) return false;
+    std::memcpy(room, bytes, static_cast<size_t>(n));
+    end_ += static_cast<size_t>(n);
     return true;
 }
 
 void CNyxMessage::Reserve(int32_t n) {
-    if (n < 1 || static_cast<int64_t>(GetLength()) + n > kMaxLength) return;
-    try {
-        bytes_.reserve(bytes_.size() + static_cast<size_t>(n));
-    } catch (const std::bad_alloc&) {
-    }
+    if (n >= 1 && static_cast<int64_t>(GetLength()) + n <= kMaxLength) MakeRoom(static_cast<size_t>(n));
 }
 
 bool CNyxMessage::AppendText(const char* text) {
@@ -102,7 +134,8 @@ void CNyxMessage::Remove(int32_t pos, int32_t n) {
     } else if (pos == 0) {
         start_ += static_cast<size_t>(end);
     } else {
-        const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(start_);
-        bytes_.erase(first + pos, first + static_cast<std::ptrdiff_t>(end));
+        uint8_t* first = block_.get() + start_;
+        std::memmove(first + pos, first + end, static_cast<size_t>(length - end));
+        end_ -= static_cast<size_t>(end - pos);
     }
 }

@@ -6,17 +6,27 @@
 
 class CNyxMessageQueue {
 public:
+    // A node and its copy of the bytes are one block, `data` just past the
+    // node. A removed node's block is kept for a later Push (up to
+    // kKeptBytes in all), so that a steady stream of messages through the
+    // queue allocates nothing.
     class Node {
     public:
-        Node(CNyxMessageQueue* owner, const void* bytes, int32_t n);
-        ~Node();  // unlinks itself and frees its bytes
+        ~Node();  // unlinks itself
         Node(const Node&) = delete;
         Node& operator=(const Node&) = delete;
+        static void operator delete(void* block) { ::operator delete(block); }
 
         CNyxMessageQueue* owner;
         Node* next = nullptr;
         int32_t length;
         uint8_t* data;
+
+    private:
+        friend class CNyxMessageQueue;
+        Node(CNyxMessageQueue* owner, const void* bytes, int32_t n, int32_t room);
+
+        int32_t room_;  // the bytes the block holds after the node
     };
 
     CNyxMessageQueue() = default;
@@ -37,7 +47,17 @@ private:
     friend class Node;
     Node* NodeAt(int32_t i) const;
 
+    // The most bytes of removed nodes' blocks kept for reuse.
+    static constexpr int32_t kKeptBytes = 32 * 1024;
+
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
     int32_t count_ = 0;
+    // A removed node's block, kept: the bytes it holds after the node.
+    struct Spare {
+        Spare* next;
+        int32_t room;
+    };
+    Spare* spare_ = nullptr;  // newest first
+    int32_t spareBytes_ = 0;
 };

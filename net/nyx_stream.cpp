@@ -3,8 +3,12 @@
 int32_t CNyxStream::Receive(CNyxSocketConn& socket) {
     if (input_.GetLength() >= nyx::kMaxMessage) return 0;
     if (MeasureNyxStream(remote_, input_, nullptr) != NyxParse::kIncomplete) return 0;
-    const int32_t got = socket.RecvTcp(chunk_, nyx::kReceiveChunk);
-    if (got > 0 && !input_.Append(chunk_, got)) return -1;
+    // The chunk is read straight onto the end of the input; the room holds
+    // the NUL the receive writes after it.
+    uint8_t* room = input_.AppendRoom(nyx::kReceiveChunk + 1);
+    if (!room) return -1;
+    const int32_t got = socket.RecvTcp(reinterpret_cast<char*>(room), nyx::kReceiveChunk);
+    if (got > 0) input_.Commit(got);
     return got;
 }
 

@@ -29,8 +29,9 @@ public:
     explicit CNyxStream(NyxEnd remote) : remote_(remote) {}
 
     // Reads at most one chunk from the socket onto the input: the count read,
-    // 0 when nothing came, -1 when the read failed. Nothing is read while a
-    // whole message waits at the front or the backlog is full.
+    // 0 when nothing came, -1 when the read failed or no memory was left for
+    // it. Nothing is read while a whole message waits at the front or the
+    // backlog is full.
     int32_t Receive(CNyxSocketConn& socket);
     // The message at the front of the input: on kMessage the
     // fields are filled and the message's bytes removed; otherwise the input
@@ -54,5 +55,4 @@ private:
     CNyxMessage input_;
     CNyxMessageQueue queue_;
     int32_t sendOffset_ = 0;
-    char chunk_[nyx::kReceiveChunk + 1];
 };

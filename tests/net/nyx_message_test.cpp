@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <deque>
 #include <string>
 
 namespace {
@@ -93,6 +95,46 @@ TEST(NyxMessage, FrontRemovalsThenAppendsKeepTheOrder) {
     EXPECT_EQ(m.GetLength(), 0);
 }
 
+// Bytes written into the room at the end and counted there, mixed with
+// appends and with removals at the front and in the middle, so that the held
+// bytes move down their block and into larger ones; each step is checked
+// against the same edits on a plain string.
+TEST(NyxMessage, RoomAtTheEndKeepsTheOrderThroughMovesAndGrowth) {
+    CNyxMessage m;
+    std::string want;
+    for (int i = 0; i < 400; ++i) {
+        std::string piece(static_cast<size_t>(i * 37 % 700 + 1), '\0');
+        for (size_t k = 0; k < piece.size(); ++k) piece[k] = static_cast<char>('a' + (i + k) % 26);
+        if (i % 2) {
+            uint8_t* room = m.AppendRoom(static_cast<int32_t>(piece.size()) + 1);
+            ASSERT_NE(room, nullptr) << i;
+            std::copy(piece.begin(), piece.end(), room);
+            room[piece.size()] = '!';  // written past what is counted: never held
+            m.Commit(static_cast<int32_t>(piece.size()));
+        } else {
+            m.Append(piece.data(), static_cast<int32_t>(piece.size()));
+        }
+        want += piece;
+        const int32_t cut = static_cast<int32_t>((i * 53) % (want.size() + 1));
+        if (i % 5 == 3) {
+            m.Remove(7, cut);
+            if (want.size() > 7) want.erase(7, static_cast<size_t>(cut));
+        } else if (i % 3 != 2) {
+            m.Remove(0, cut);
+            want.erase(0, static_cast<size_t>(cut));
+        }
+        ASSERT_EQ(wire::MessageBytes(m), want) << i;
+    }
+    // Refused rooms change nothing.
+    m.Append("xyz", 3);
+    want += "xyz";
+    EXPECT_EQ(m.AppendRoom(0), nullptr);
+    EXPECT_EQ(m.AppendRoom(-1), nullptr);
+    EXPECT_EQ(m.AppendRoom(CNyxMessage::kMaxLength), nullptr);  // past the limit with what is held
+    m.Commit(-4);
+    EXPECT_EQ(wire::MessageBytes(m), want);
+}
+
 TEST(NyxMessageQueue, KeepsOrderAndUnlinksAnyNode) {
     CNyxMessageQueue q;
     for (const char* s : {"a", "bb", "ccc", "dddd"}) q.Push(s, static_cast<int32_t>(std::string(s).size()));
@@ -109,6 +151,33 @@ TEST(NyxMessageQueue, KeepsOrderAndUnlinksAnyNode) {
     EXPECT_EQ(q.LengthAt(-1), 0);
     EXPECT_EQ(q.RemoveAt(0), 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.DataAt(0)), q.LengthAt(0)), "bb");
+}
+
+// Messages of changing sizes pushed at the tail and removed at the head and
+// in the middle, as a sender's queue sees them, so that removed nodes' blocks
+// come back for larger and smaller messages: every node keeps its own bytes.
+TEST(NyxMessageQueue, ReusedBlocksKeepEachMessageWhole) {
+    CNyxMessageQueue q;
+    std::deque<std::string> want;
+    for (int i = 0; i < 600; ++i) {
+        std::string bytes(static_cast<size_t>((i * 151) % 3000), static_cast<char>('A' + i % 26));
+        if (!bytes.empty()) bytes.back() = static_cast<char>(i);
+        ASSERT_TRUE(q.Push(bytes.data(), static_cast<int32_t>(bytes.size())));
+        want.push_back(bytes);
+        for (int k = 0; k < (i % 4 == 0 ? 3 : 0) && !want.empty(); ++k) {
+            ASSERT_EQ(q.RemoveAt(0), 1);
+            want.pop_front();
+        }
+        if (i % 7 == 0 && want.size() > 2) {
+            ASSERT_EQ(q.RemoveAt(1), 1);
+            want.erase(want.begin() + 1);
+        }
+        ASSERT_EQ(q.GetCount(), static_cast<int32_t>(want.size()));
+        for (int32_t k = 0; k < q.GetCount(); ++k) {
+            const std::string got(reinterpret_cast<const char*>(q.DataAt(k)), static_cast<size_t>(q.LengthAt(k)));
+            ASSERT_EQ(got, want[static_cast<size_t>(k)]) << i << " node " << k;
+        }
+    }
 }
 
 TEST(NyxIdList, RefusesADuplicateIdAndRemovesEveryMatch) {

@@ -114,6 +114,32 @@ TEST(NyxStream, TheLargestMessageArrivesAndTheBufferStaysBounded) {
     EXPECT_EQ(f.type, nyx::kWelcome);
 }
 
+// Whole chunks read straight onto the input, behind the part of a message
+// already held and after messages taken off the front: every text arrives
+// whole and in order, and the chunk's NUL stays inside the input's block.
+TEST(NyxStream, WholeChunksAreReadOntoTheHeldBytes) {
+    Link l(NyxEnd::kServer);
+    std::vector<std::string> texts;
+    std::string all;
+    for (size_t n : {5000, 1000, 3, 4096, 7000}) {
+        std::string text(n, ' ');
+        for (size_t k = 0; k < n; ++k) text[k] = static_cast<char>('a' + (k * 7 + n) % 26);
+        texts.push_back(text);
+        all += B(11) + Text(text);
+    }
+    for (size_t at = 0; at < all.size(); at += nyx::kReceiveChunk) l.Wire().segments.push_back(all.substr(at, nyx::kReceiveChunk));
+    size_t got = 0;
+    NyxFields f;
+    for (int poll = 0; poll < 100 && got < texts.size(); ++poll) {
+        const NyxParse r = l.Poll(&f);
+        ASSERT_NE(r, NyxParse::kBroken);
+        if (r == NyxParse::kMessage) EXPECT_EQ(f.text, texts[got++]) << got;
+    }
+    EXPECT_EQ(got, texts.size());
+    EXPECT_EQ(l.stream.Input().GetLength(), 0);
+    EXPECT_EQ(l.port.recvCalls, static_cast<int32_t>((all.size() + nyx::kReceiveChunk - 1) / nyx::kReceiveChunk));
+}
+
 // Each poll the socket takes what the row allows, one entry per send call;
 // a call beyond the row would take everything and show in the bytes sent.
 // A send that took less than offered means the socket's buffer is full: the
