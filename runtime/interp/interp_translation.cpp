@@ -3366,11 +3366,14 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                 __builtin_unreachable();  // (see stamp) so the handlers' tests for none fold away here
             return variable;
         }
-        if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
-            return op.variable;
-        if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch)
+        // A parameter or a local of the running call by its position. (No
+        // epoch has the parameter bit: this is op.stamp == m_bindEpoch |
+        // kParameterStamp.)
+        if (differs == CTranslatedOp::kParameterStamp && self->m_sharedEpoch)
             if (CVariable* const variable = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
                 return variable;
+        if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
+            return op.variable;
         return resolveName(self, op);
     };
     const auto variableAt = [this, variableOf](const CTranslatedOp& op) __attribute__((always_inline)) {
@@ -3446,6 +3449,11 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                 __builtin_unreachable();  // (as in variableAt)
             return op.variable;
         }
+        // A parameter, or a local in use, of the running call (as
+        // takeBackTarget finds it, without its calls).
+        if (differs == CTranslatedOp::kParameterStamp && m_sharedEpoch)
+            if (CVariable* const variable = static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter])
+                return variable;
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
         return takeBackTarget(this, op);
@@ -3514,10 +3522,11 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                     __builtin_unreachable();  // (a bound name's variable never is)
                 return op.variable;
             }
-            if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
-                return op.variable->dropped ? nullptr : op.variable;
+            // (A parameter or a local of the running call first, as in variableOf.)
             if (stamp == (epoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch)
                 return static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter];
+            if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
+                return op.variable->dropped ? nullptr : op.variable;
             return nullptr;
         }
         const CVariable* operator()(const CConditionStep& step, const CTranslatedOp& holder, uint64_t epoch) const {

@@ -322,13 +322,7 @@ void CValue::SetFunction(CFunctionRecord* record) {
     m_payload.function = record;
 }
 
-void CValue::SetReference(uint32_t kind, uintptr_t payload) {
-    if (!IsPlaceKind(kind))
-        Raise(kErrorUnconvertibleValue);
-    DropContent();
-    m_tag = kind;
-    m_payload.reference = payload;
-}
+void CValue::RaiseNotAPlace() const { Raise(kErrorUnconvertibleValue); }
 
 void CValue::MakeArray() {
     if (m_owner == nullptr)
@@ -432,12 +426,6 @@ CFunctionRecord* CValue::GetFunction() const {
     if (m_tag == kFunction)
         return m_payload.function;
     Raise(IsPlaceKind(m_tag) ? 41 : 40);
-}
-
-uintptr_t CValue::GetReferencePayload() const {
-    if (m_tag < kNone || m_tag > kMemberArrayRef || m_payload.reference == 0)
-        Raise(kErrorUnconvertibleValue);
-    return m_payload.reference;
 }
 
 uintptr_t CValue::GetArrayCellReference() const {

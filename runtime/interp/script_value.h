@@ -110,7 +110,15 @@ public:
         m_payload.i = kOmittedInt;
     }
     void SetFunction(CFunctionRecord* record);
-    void SetReference(uint32_t kind, uintptr_t payload);  // kinds 6 to 10, else 41
+    // Kinds 6 to 10, else 41. Inline: every unknown name's place is made
+    // here, most of them over a value that holds nothing to release.
+    void SetReference(uint32_t kind, uintptr_t payload) {
+        if (kind - kNone > kArrayCellRef - kNone)
+            RaiseNotAPlace();
+        DropHeld();
+        m_tag = kind;
+        m_payload.reference = payload;
+    }
     void Clear() { DropContent(); }  // integer 0
     void MakeArray();  // a new empty array, count 1; 15 when it cannot be allocated
 
@@ -134,7 +142,12 @@ public:
     CFunctionRecord* GetFunction() const;
     // The function of a value known to hold one (tag 4).
     CFunctionRecord* FunctionOf() const { return m_payload.function; }
-    uintptr_t GetReferencePayload() const;    // kinds 6 to 9 with a payload
+    // Kinds 6 to 9 with a payload, else 41.
+    uintptr_t GetReferencePayload() const {
+        if (m_tag - kNone > kMemberArrayRef - kNone || m_payload.reference == 0)
+            RaiseNotAPlace();
+        return m_payload.reference;
+    }
     uintptr_t GetArrayCellReference() const;  // kind 10
     int32_t IsDefault() const { return m_tag == kDefault; }
     int32_t IsObjectOfClass(uint32_t classId) const;
@@ -292,6 +305,7 @@ private:
     int32_t GetIntOther() const;  // GetInt of anything but an integer
     double GetDoubleOther() const;  // GetDouble of anything but a double
     [[noreturn]] void RaiseNotAnObject() const;  // 18, or 41 for a place
+    [[noreturn]] void RaiseNotAPlace() const;  // 41
     void AssignHeld(const CValue& source);  // Assign of a text, object, array or place
     void TakeObject(CIBaseClassImpl* object);  // tag 3, counted and linked
     void TakeOwnedText(char* text);
