@@ -99,14 +99,9 @@ int32_t CIString::ToLowerCase() { ResultText(tw::strings::ToLowerCase(Text())); 
 int32_t CIString::ToUpperCase() { ResultText(tw::strings::ToUpperCase(Text())); return 0; }
 
 int32_t CIString::CharAt() {
-    const std::string_view text = View();
-    const int32_t index = GetArgInt(m_interpretor, 0);
-    // A character of the text is a constant text, lent (never freed): a
-    // text read character by character allocates nothing.
-    if (index >= 0 && index < static_cast<int32_t>(text.size()))
-        Result(m_interpretor)->SetString(tw::strings::OneCharacterText(text[static_cast<size_t>(index)]), 1);
-    else
-        ResultText(std::string());
+    // A constant text, lent (never freed): a text read character by
+    // character allocates nothing.
+    Result(m_interpretor)->SetString(tw::strings::CharAt(View(), GetArgInt(m_interpretor, 0)), 1);
     return 0;
 }
 

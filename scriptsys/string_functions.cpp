@@ -59,13 +59,10 @@ int32_t LengthOf(std::string_view text) { return static_cast<int32_t>(text.size(
 
 }  // namespace
 
-std::string CharAt(std::string_view text, int32_t index) {
-    if (index < 0 || index >= LengthOf(text)) return std::string();
-    return std::string(1, text[static_cast<size_t>(index)]);
-}
-
 namespace {
 
+// Every one-character text; the entry of code 0 is the empty text (no text
+// holds a zero byte).
 struct OneCharacterTexts {
     char text[256][2];
 };
@@ -81,7 +78,10 @@ constexpr OneCharacterTexts kOneCharacterTexts = MakeOneCharacterTexts();
 
 }  // namespace
 
-const char* OneCharacterText(char c) { return kOneCharacterTexts.text[static_cast<unsigned char>(c)]; }
+const char* CharAt(std::string_view text, int32_t index) {
+    if (index < 0 || index >= LengthOf(text)) return kOneCharacterTexts.text[0];
+    return kOneCharacterTexts.text[static_cast<unsigned char>(text[static_cast<size_t>(index)])];
+}
 
 int32_t IndexOf(std::string_view text, std::string_view sub, int32_t start) {
     if (start < 0 || start >= LengthOf(text)) return -1;

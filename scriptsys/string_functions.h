@@ -27,11 +27,10 @@ std::string ToUpperCase(const char* text);
 // (null: the empty text).
 std::string_view View(const char* text);
 
-// The character at index as a one-character text; empty outside 0..length-1.
-std::string CharAt(std::string_view text, int32_t index);
-// A constant one-character text of c (not 0), the same for the whole run:
-// a character read out of a text needs no memory of its own.
-const char* OneCharacterText(char c);
+// The character at index as a constant one-character text, the same for
+// the whole run (a character read out of a text needs no memory of its
+// own); the constant empty text outside 0..length-1.
+const char* CharAt(std::string_view text, int32_t index);
 // First occurrence of sub at or after start (0..length-1, else -1), as an
 // index from the beginning of the text; -1 when there is none.
 int32_t IndexOf(std::string_view text, std::string_view sub, int32_t start);

@@ -37,9 +37,12 @@ TEST(StringFunctions, IndexedAccessOutOfRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_EQ(CharAt(View(c.text), c.index), c.charAt);
+        EXPECT_STREQ(CharAt(View(c.text), c.index), c.charAt);
         EXPECT_EQ(AsciiAt(View(c.text), c.index), c.ascii);
     }
+    // One constant per character, whatever text it was read from.
+    EXPECT_EQ(CharAt(View("xa"), 1), CharAt(View("a"), 0));
+    EXPECT_EQ(CharAt(View("a"), 5), CharAt(View(""), 0));
 }
 
 TEST(StringFunctions, IndexOfAndLastIndexOf) {
@@ -82,8 +85,8 @@ TEST(StringFunctions, SubString) {
 // every member reads and searches inside it alone.
 TEST(StringFunctions, ReadOnlyTheViewedPart) {
     const std::string_view text("abcabc", 4);  // "abca"
-    EXPECT_EQ(CharAt(text, 3), "a");
-    EXPECT_EQ(CharAt(text, 4), "");
+    EXPECT_STREQ(CharAt(text, 3), "a");
+    EXPECT_STREQ(CharAt(text, 4), "");
     EXPECT_EQ(AsciiAt(text, 4), 0);
     EXPECT_EQ(IndexOf(text, "bc", 2), -1);
     EXPECT_EQ(IndexOf(text, "ca", 0), 2);
