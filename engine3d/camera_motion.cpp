@@ -205,7 +205,7 @@ int32_t L3DCamera::CollideWorld(LCameraView* camera) {
             auto* polygon = static_cast<LPolygon*>(n->value);
             // The segment from the start over the move meets a face turned
             // toward it (static geometry: stored coordinates are world ones).
-            if (!polygon->planes || !(Vec3Dot(polygon->planes, d) < 0.0f)) continue;
+            if (!(Vec3Dot(polygon->planes, d) < 0.0f)) continue;
             float stop[3], toStop[3];
             if (!polygon->IntersectRay(start, d, stop)) continue;
             Vec3Sub(stop, start, toStop);

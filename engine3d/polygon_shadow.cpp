@@ -12,7 +12,7 @@
 
 int32_t LPolygon::DrawShadow(const L3DLightAmbiant& light, LCameraView* camera, int32_t opacity) {
     L3DWorld* world = GetWorld();
-    if (!world || !camera || count < 3 || count > 4 || !planes) return 0;
+    if (!world || !camera || count < 3 || count > 4) return 0;
     // Only a face the light falls on casts a shadow: as in the ambient
     // lighting, a face is lit when its normal (which points away from the
     // side the face is seen from) runs with the light.

@@ -115,8 +115,10 @@ TEST(DirectXVersion, EachStepsFailureAndWhatItCaches) {
         EXPECT_EQ(fake.lines, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.name;
         EXPECT_EQ(fake.openLibraries, 0) << c.name;
         EXPECT_EQ(fake.liveObjects, 0) << c.name;
-        if (fake.platformId == 2 && fake.major == 4)
-            for (const std::string& name : fake.loads) EXPECT_NE(name, "DDRAW.DLL") << c.name;
+        if (fake.platformId == 2 && fake.major == 4) {
+            for (const std::string& name : fake.loads)
+                EXPECT_NE(name, "DDRAW.DLL") << c.name;
+        }
     }
 }
 
