@@ -296,12 +296,12 @@ int32_t LMultiBasePoly::AddPolygonToList(LDataLink* list, LPolygon* polygon) {
     return 0;
 }
 
-int32_t LMultiBasePoly::AppendNewPolygon(LPolygon* polygon) {
+int32_t LMultiBasePoly::AppendNewPolygon(LPolygon* polygon, bool cache) {
     LDataLink* list = GetPolygonList();
     if (!list || !polygon) return kNoFrame;
     LDataNode* node = list->InsertAfter(polygon, nullptr);
     if (!node) return kNoFrame;
-    if (polygon->material) GetCacheList()->AddPolygon(polygon->material, polygon);
+    if (cache && polygon->material) GetCacheList()->AddPolygon(polygon->material, polygon);
     ++node->referenceCount;
     ++polygon->useCount;
     return 0;

@@ -116,7 +116,9 @@ public:
     int32_t AddPolygonToFrame(LPolygon* polygon);
     // AddPolygonToFrame for a polygon known to be in no list of this object:
     // appended without searching the list first (bulk moves of thousands).
-    int32_t AppendNewPolygon(LPolygon* polygon);
+    // With `cache` false the material caches are left to the caller (a bulk
+    // move that fills them, or not, once the polygons have settled).
+    int32_t AppendNewPolygon(LPolygon* polygon, bool cache = true);
     // Takes one use of the polygon out of the current frame; the last use
     // goes, and with `destroy` the polygon is destroyed. 0 when not listed.
     int32_t RemovePolygon(LPolygon* polygon, int32_t destroy);

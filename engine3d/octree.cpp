@@ -102,27 +102,48 @@ private:
 // vertex holds lists that very vertex. A vertex listed twice answers its
 // last place, as a map filled in list order would. `corners` gets four
 // entries per polygon (-1: not the list's); `places`, when given, each
-// entry's place as its vertex answers it.
-void PlacesOfCorners(const LBasePoint* points, const std::vector<LPolygon*>& polygons, std::vector<int32_t>& corners,
+// entry's place as its vertex answers it. True when the list names each
+// vertex once and holds every corner.
+bool PlacesOfCorners(const LBasePoint* points, const std::vector<LPolygon*>& polygons, std::vector<int32_t>& corners,
                      std::vector<int32_t>* places) {
+    bool plain = true;
     const int32_t n = points->GetCount();
     std::vector<int32_t> saved(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) saved[size_t(i)] = points->GetPoint(i)->index;
-    for (int32_t i = 0; i < n; ++i) points->GetPoint(i)->index = i;
+    // Each vertex is read and written in one pass (a large level's vertices
+    // do not stay in the cache from one pass to the next). A vertex met
+    // again finds an earlier place of its own in its field: the value saved
+    // there is its own.
+    for (int32_t i = 0; i < n; ++i) {
+        L3DPoint* p = points->GetPoint(i);
+        const int32_t at = p->index;
+        const bool again = at >= 0 && at < i && points->GetPoint(at) == p;
+        saved[size_t(i)] = again ? saved[size_t(at)] : at;
+        plain = plain && !again;
+        p->index = i;
+    }
     corners.assign(4 * polygons.size(), -1);
     for (size_t k = 0; k < polygons.size(); ++k) {
         const LPolygon* polygon = polygons[k];
         for (int i = 0; i < polygon->count && i < 4; ++i) {
             const L3DPoint* v = polygon->points[i];
             const int32_t at = v ? v->index : -1;
-            if (at >= 0 && at < n && points->GetPoint(at) == v) corners[4 * k + size_t(i)] = at;
+            if (at >= 0 && at < n && points->GetPoint(at) == v)
+                corners[4 * k + size_t(i)] = at;
+            else
+                plain = false;
         }
     }
-    if (places) {
-        places->resize(size_t(n));
-        for (int32_t i = 0; i < n; ++i) (*places)[size_t(i)] = points->GetPoint(i)->index;
+    // The places are read and the values put back in one pass too: a
+    // vertex gets its value back at its last place, after every place of
+    // it has read that last place.
+    if (places) places->resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        L3DPoint* p = points->GetPoint(i);
+        const int32_t at = p->index;
+        if (places) (*places)[size_t(i)] = at;
+        if (at == i) p->index = saved[size_t(i)];
     }
-    for (int32_t i = 0; i < n; ++i) points->GetPoint(i)->index = saved[size_t(i)];
+    return plain;
 }
 
 }  // namespace
@@ -135,9 +156,12 @@ void PlacesOfCorners(const LBasePoint* points, const std::vector<LPolygon*>& pol
 class L3DOctreeNode::HandOffs {
 public:
     HandOffs(const LBasePoint* points, const std::vector<LPolygon*>& polygons) {
-        PlacesOfCorners(points, polygons, m_corners, &m_places);
+        m_plain = PlacesOfCorners(points, polygons, m_corners, &m_places);
         m_codes.assign(m_places.size(), -1);
     }
+    // The source lists each vertex once and holds every corner: each vertex
+    // handed down is then the polygons' of one child alone.
+    bool IsPlain() const { return m_plain; }
     const int32_t* CornersOf(size_t polygon) const { return &m_corners[4 * polygon]; }
     int32_t Find(const L3DPoint* v, int32_t place) const {
         if (place >= 0) return m_codes[size_t(place)];
@@ -157,6 +181,7 @@ public:
 private:
     std::vector<int32_t> m_corners, m_places, m_codes;
     std::unique_ptr<LPointerIndex> m_others;
+    bool m_plain = false;
 };
 
 namespace {
@@ -393,8 +418,49 @@ void L3DOctreeNode::Take(LPolygon* polygon, bool refresh) {
     // AddPolygon with refresh for an object outside the world's list,
     // without its search for the polygon in the list (it is in none).
     if (polygon->count != 3 && polygon->count != 4) return;
-    AppendNewPolygon(polygon);
+    AppendNewPolygon(polygon, !m_cachesPending);
     if (refresh) polygon->ComputePlanes(0);
+}
+
+void L3DOctreeNode::SettleCaches(int32_t first, bool splitting) {
+    m_cachesPending = false;
+    LDataLink* list = GetPolygonList();
+    LMaterialCacheList* caches = GetCacheList();
+    if (!list || !caches) return;
+    LDataNode* n = list->GetHead();
+    for (int32_t i = 0; n && i < first; ++i) n = n->next;
+    if (!splitting) {
+        for (; n; n = n->next) {
+            auto* polygon = static_cast<LPolygon*>(n->value);
+            if (polygon->material) caches->AddPolygon(polygon->material, polygon);
+        }
+        return;
+    }
+    // The numbering of LCacheMaterial::AddTriangle, per material from its
+    // cache's count (a material without a cache would get a new one, from
+    // 0), a triangle refused when its unnumbered corners would pass the
+    // last number; the caches would be dropped at once, so every polygon
+    // listed ends out of them.
+    const auto numbered = [](const L3DPoint* p) { return p->index >= 0 && p->index < LCacheMaterial::kUnnumbered; };
+    std::vector<std::pair<const LMaterial*, int32_t>> counts;
+    for (; n; n = n->next) {
+        auto* polygon = static_cast<LPolygon*>(n->value);
+        if (!polygon->material || polygon->count != 3) continue;
+        size_t k = 0;
+        while (k < counts.size() && counts[k].first != polygon->material) ++k;
+        if (k == counts.size()) {
+            const LCacheMaterial* cache = caches->FindByMaterial(polygon->material);
+            counts.emplace_back(polygon->material, cache ? cache->GetVertexCount() : 0);
+        }
+        int32_t& count = counts[k].second;
+        int32_t fresh = 0;
+        for (int i = 0; i < 3; ++i)
+            if (!numbered(polygon->points[i])) ++fresh;
+        if (count + fresh > LCacheMaterial::kUnnumbered) continue;
+        for (int i = 0; i < 3; ++i)
+            if (!numbered(polygon->points[i])) polygon->points[i]->index = count++;
+        polygon->inCache = 0;
+    }
 }
 
 void L3DOctreeNode::TakeOut(L3DObject* source, LPolygon* polygon) {
@@ -442,7 +508,6 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     }
     for (int32_t i = 0; i < 8; ++i)
         if (room[i] > 0) children[i]->GetPoints()->Reserve(int32_t(children[i]->GetPoints()->GetCount() + room[i]));
-
     // The polygons leave the source's list in its order; each removal is a
     // few steps (the list's index is repaired once, on next use).
     // The source hands its vertices down instead of having them copied
@@ -458,6 +523,20 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
                 for (int i = 0; i < polygons[k]->count; ++i)
                     handed->Set(polygons[k]->points[i], handed->CornersOf(k)[i], kHandedChild);
     }
+    // The children cache what they get once it has settled: a child that
+    // splits in turn would fill its caches only to drop them. Only when
+    // each child numbers its own vertices (a source whose list names a
+    // vertex twice, or lacks a corner, can leave a vertex of one child in a
+    // polygon of another: the order of caching would then matter), and not
+    // when the source is one of them (its list shrinks as the others grow).
+    bool pending = handed && handed->IsPlain();
+    for (L3DOctreeNode* child : children) pending = pending && child != source;
+    int32_t before[8] = {};
+    for (int32_t i = 0; i < 8 && pending; ++i) {
+        before[i] = children[i]->GetNPolygons(0);
+        children[i]->m_cachesPending = true;
+    }
+
     for (size_t k = 0; k < polygons.size(); ++k) {
         if (target[k] == 8)
             SplitPolygon(source, polygons[k]);
@@ -474,9 +553,12 @@ void L3DOctreeNode::AddMesh(L3DObject* source) {
     int32_t whole[8] = {};
     for (int8_t t : target)
         if (t >= 0 && t < 8) ++whole[t];
-    for (int32_t i = 0; i < 8; ++i)
-        if (children[i]->GetNPolygons(0) > m_splitCount && whole[i] > 0 && root->m_piecesLeft > 0)
-            children[i]->AddMesh(children[i]);
+    for (int32_t i = 0; i < 8; ++i) {
+        L3DOctreeNode* child = children[i];
+        const bool resplit = child->GetNPolygons(0) > m_splitCount && whole[i] > 0 && root->m_piecesLeft > 0;
+        if (pending) child->SettleCaches(before[i], resplit && child->m_depth < child->m_depthLimit);
+        if (resplit) child->AddMesh(child);
+    }
 }
 
 void L3DOctreeNode::AbsorbAll(L3DObject* source) {

@@ -119,8 +119,15 @@ private:
     // the children meet (child 0's max corner).
     int32_t FirstChildHolding(const float* point, const float* split) const;
     L3DPoint* CopyVertex(const L3DPoint* from, int32_t use);
-    // Appends the polygon; `refresh` recomputes its planes.
+    // Appends the polygon; `refresh` recomputes its planes. Its material
+    // cache takes it too, unless caches are pending (see SettleCaches).
     void Take(LPolygon* polygon, bool refresh);
+    // After a split handed this child its polygons from `first` on (its
+    // polygon count before) with caches pending: a child that stays a leaf
+    // caches them in list order; one about to split itself numbers their
+    // vertices as caching them would (the numbers stay on the vertices when
+    // the caches are dropped at its split) without making the caches.
+    void SettleCaches(int32_t first, bool splitting);
     static void TakeOut(L3DObject* source, LPolygon* polygon);
 
     float m_min[3], m_max[3];
@@ -131,5 +138,6 @@ private:
     int32_t m_splitCount = kMaxPolygons;
     int32_t m_depthLimit = kMaxDepth;
     int64_t m_piecesLeft = 0;  // the root's clipping budget
+    bool m_cachesPending = false;  // Take leaves the material caches alone
     mutable LGroundGrid m_ground;  // the node's own polygons by x-z cell, rebuilt after changes
 };

@@ -138,6 +138,20 @@ struct OctreeTest : ::testing::Test {
         root->SetSplitCount(splitCount);
         root->SetDepthLimit(depthLimit);
         root->AddMesh(mesh);
+        // Drawn before any redistribution, a node draws its triangles from
+        // its material caches: a leaf caches every triangle it holds, a
+        // node that split keeps none.
+        Walk(root, [&](L3DOctreeNode* node) {
+            int32_t triangles = 0, cached = 0;
+            for (LPolygon* p : Polygons(node)) {
+                if (p->count != 3) continue;
+                ++triangles;
+                if (!node->GetChildren()) EXPECT_TRUE(p->inCache);
+            }
+            for (LDataNode* n = node->GetCacheList()->GetHead(); n; n = n->next)
+                cached += static_cast<LCacheMaterial*>(n->value)->GetCount();
+            EXPECT_EQ(cached, node->GetChildren() ? 0 : triangles) << node->GetDepth();
+        });
         root->Redistribute(1);
         EXPECT_EQ(mesh->GetNPolygons(0), 0);
         EXPECT_EQ(mesh->GetPoints()->GetCount(), 0);
