@@ -177,6 +177,9 @@ public:
     }
     // The code of the vertex at a place in the source's list.
     int32_t AtPlace(int32_t i) const { return m_codes[size_t(m_places[size_t(i)])]; }
+    // The last place in the source's list of the vertex at place i (i
+    // itself unless the list names the vertex again further on).
+    int32_t LastPlace(int32_t i) const { return m_places[size_t(i)]; }
 
 private:
     std::vector<int32_t> m_corners, m_places, m_codes;
@@ -189,17 +192,24 @@ namespace {
 // Takes the vertices handed to children out of the source's list (a mesh or
 // a splitting node; they are the children's now). The others stay with
 // their use counts; when no polygon is left they are destroyed and the list
-// is emptied.
+// is emptied. A vertex the list names more than once is one vertex: kept
+// once with the uses of every listing, destroyed once.
 void ReleaseHanded(LBasePoint* points, const L3DOctreeNode::HandOffs& handed, bool nothingLeft) {
     const uint32_t flags = points->GetFlags();
     L3DWorld* world = points->GetWorld();
     std::vector<std::pair<L3DPoint*, int32_t>> kept;
+    std::vector<int32_t> uses;
+    if (!handed.IsPlain()) {
+        uses.assign(size_t(points->GetCount()), 0);
+        for (int32_t i = 0; i < points->GetCount(); ++i) uses[size_t(handed.LastPlace(i))] += points->GetUseCount(i);
+    }
     for (int32_t i = 0; i < points->GetCount(); ++i) {
         L3DPoint* p = points->GetPoint(i);
         const int32_t code = handed.AtPlace(i);
         if (code >= 0 && (code & L3DOctreeNode::kHandedChild) < 8) continue;
+        if (handed.LastPlace(i) != i) continue;  // listed again further on
         if (!nothingLeft)
-            kept.emplace_back(p, points->GetUseCount(i));
+            kept.emplace_back(p, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
         else if (flags & LBasePoint::kDestroyUnused) {
             if (world)
                 world->DeletePoint(p);
@@ -571,8 +581,17 @@ void L3DOctreeNode::AbsorbAll(L3DObject* source) {
     const int32_t sharing = to->IsSharing();
     to->DisableSharing();
     LPointerIndex copies(size_t(from->GetCount()));  // source vertex -> its copy's place in this list
+    bool listedAgain = false;
     for (int32_t i = 0; i < from->GetCount(); ++i) {
         const L3DPoint* p = from->GetPoint(i);
+        // A vertex the source lists twice (built with sharing off) is one
+        // vertex: one copy, holding the uses of every listing.
+        const int32_t earlier = copies.Find(p);
+        if (earlier >= 0) {
+            to->SetUseCount(earlier, to->GetUseCount(earlier) + from->GetUseCount(i));
+            listedAgain = true;
+            continue;
+        }
         if (L3DPoint* copy = CopyVertex(p, from->GetUseCount(i))) {
             copy->useByte = p->useByte;
             copies.Set(p, to->GetCount() - 1);
@@ -588,7 +607,26 @@ void L3DOctreeNode::AbsorbAll(L3DObject* source) {
         }
         Take(p, true);
     }
-    from->Clear();
+    if (!listedAgain) {
+        from->Clear();
+        return;
+    }
+    // Each vertex is destroyed once, however often it was listed.
+    const uint32_t flags = from->GetFlags();
+    if (flags & LBasePoint::kDestroyUnused) {
+        std::unordered_set<L3DPoint*> gone;
+        for (int32_t i = 0; i < from->GetCount(); ++i) {
+            L3DPoint* p = from->GetPoint(i);
+            if (!gone.insert(p).second) continue;
+            if (L3DWorld* world = from->GetWorld())
+                world->DeletePoint(p);
+            else
+                delete p;
+        }
+    }
+    from->SetFlags(flags & ~uint32_t(LBasePoint::kDestroyUnused));
+    from->Clear();  // forgets every entry, destroys none
+    from->SetFlags(flags);
 }
 
 void L3DOctreeNode::MoveWhole(L3DObject* source, LPolygon* polygon, int32_t childIndex, HandOffs* handed,

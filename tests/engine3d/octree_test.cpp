@@ -32,8 +32,13 @@ public:
         live.insert(p);
         return p;
     }
+    // A vertex this driver does not hold (gone already: a second
+    // destruction) is counted and left alone.
     void DeletePoint(L3DPoint* p) override {
-        live.erase(p);
+        if (live.erase(p) == 0) {
+            ++strays;
+            return;
+        }
         GeometryDriver::DeletePoint(p);
     }
     int Marked() const {
@@ -44,6 +49,7 @@ public:
         return n;
     }
     std::set<L3DPoint*> live;
+    int strays = 0;
 };
 
 using Vertex = std::array<float, 3>;
@@ -634,6 +640,84 @@ TEST_F(OctreeTest, RedistributeSplitsSharedVerticesAndDropsUnusedOnes) {
     EXPECT_NE(root.GetCacheList()->FindByMaterial(red), nullptr);
     EXPECT_NE(root.GetCacheList()->FindByMaterial(world.GetDefaultMaterial()), nullptr);
     delete mesh;
+}
+
+TEST_F(OctreeTest, VertexListedTwiceByTheMeshIsHandedAndFreedOnce) {
+    // A mesh built with sharing off lists a vertex once per polygon that
+    // takes it. Shared vertex s = (1, 1, 1) sits in child 0 of [0, 10]^3;
+    // the others are fresh. With a split count of 2 the root splits, and
+    // with a depth limit of 2 the children that keep enough split again;
+    // under the split count the root copies the mesh's vertices. A polygon
+    // with a NaN corner stays with the mesh, which keeps s when no child
+    // took it.
+    const Vertex s = {1, 1, 1};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Vertex>> polygons;  // s marks the shared corner
+        int32_t splitCount, depthLimit;
+        int32_t left = 0;  // polygons the mesh keeps
+    };
+    const std::vector<Vertex> wholeA = {s, {2, 1, 1}, {1, 2, 1}}, wholeB = {s, {1, 1, 2}, {2, 2, 2}};
+    const std::vector<Vertex> spanA = {s, {9, 1, 1}, {1, 9, 1}}, spanB = {s, {1, 1, 9}, {9, 9, 9}};
+    const std::vector<Vertex> far1 = {{9, 9, 9}, {8, 9, 9}, {9, 8, 9}}, far2 = {{9, 9, 8}, {8, 8, 9}, {9, 8, 8}};
+    const std::vector<Vertex> stays = {s, {std::nanf(""), 1, 1}, {1, 1, 3}};
+    const Case cases[] = {
+        {"two whole triangles in one child", {wholeA, wholeB, far1, far2}, 2, 1},
+        {"a whole triangle and a spanning one", {wholeA, spanA, far1, far2}, 2, 1},
+        {"two spanning triangles", {spanA, spanB, far1, far2}, 2, 1},
+        {"three whole triangles, the child splitting again", {wholeA, wholeB, {s, {3, 1, 1}, {1, 3, 3}}, far1}, 2, 2},
+        {"no split", {wholeA, spanA, far1}, 100, 1},
+        {"a polygon staying with the mesh", {spanA, stays, spanB, far1}, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t liveBefore = driver.live.size();
+        L3DObject* mesh = NewMesh();
+        mesh->GetPoints()->DisableSharing();
+        L3DPoint* shared = nullptr;
+        for (const auto& corners : c.polygons) {
+            LPolygon* p = world.CreatePolygon(mesh, int32_t(corners.size()), nullptr);
+            for (const Vertex& v : corners) {
+                if (v == s && shared)
+                    p->AddPoint(shared);
+                else
+                    p->AddNewPoint(v[0], v[1], v[2], 0, 0);
+                if (v == s && !shared) shared = p->points[p->count - 1];
+            }
+            p->SetMaterial(world.GetDefaultMaterial());
+            mesh->AddPolygon(p, 1);
+        }
+        int32_t listings = 0;
+        for (int32_t i = 0; i < mesh->GetPoints()->GetCount(); ++i) listings += mesh->GetPoints()->GetPoint(i) == shared;
+        ASSERT_GE(listings, 2);
+
+        const float low[3] = {0, 0, 0}, high[3] = {10, 10, 10};
+        auto* root = new L3DOctreeNode(low, high, &world, nullptr);
+        root->SetSplitCount(c.splitCount);
+        root->SetDepthLimit(c.depthLimit);
+        root->AddMesh(mesh);
+        root->Redistribute(1);
+        EXPECT_EQ(mesh->GetNPolygons(0), c.left);
+        EXPECT_EQ(driver.strays, 0) << "a vertex destroyed twice while building";
+        EXPECT_EQ(root->GetChildren() != nullptr, c.splitCount == 2);
+        // Each polygon's corners are its node's, and each vertex is listed
+        // by one node, once.
+        std::map<const L3DPoint*, int> listed;
+        Walk(root, [&](L3DOctreeNode* node) {
+            std::set<const L3DPoint*> own;
+            for (int32_t i = 0; i < node->GetPoints()->GetCount(); ++i) {
+                own.insert(node->GetPoints()->GetPoint(i));
+                EXPECT_EQ(++listed[node->GetPoints()->GetPoint(i)], 1) << "a vertex listed twice in the tree";
+            }
+            for (LPolygon* p : Polygons(node))
+                for (int i = 0; i < p->count; ++i) EXPECT_EQ(own.count(p->points[i]), 1u) << node->GetDepth();
+        });
+        delete root;
+        delete mesh;
+        EXPECT_EQ(driver.strays, 0) << "a vertex destroyed twice";
+        EXPECT_EQ(driver.live.size(), liveBefore) << "vertices left alive";
+        driver.strays = 0;
+    }
 }
 
 TEST_F(OctreeTest, MoveByMovesTheWholeTree) {
