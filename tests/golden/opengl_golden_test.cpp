@@ -5,7 +5,7 @@
 // bits. Tolerance, as the Mesa comparison of the software frame found for
 // the same shading and depth: interior pixels within 1 (unshaded, flat) and
 // 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
-#include "render/frame_compare.h"
+#include "render/frame_expect.h"
 #include "render/opengl_scene_setup.h"
 #include "render/textured_adjusts.h"
 
@@ -102,17 +102,7 @@ void CompareCases(const Case* cases, size_t count, const char* prefix, double ed
                 }
             }
         }
-        const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
-        std::printf("%-22s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%% "
-                    "(not one pixel apart %.3f%%)\n",
-                    c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
-                    100.0 * d.edgeShare, 100.0 * d.edgeUnplacedShare);
-        EXPECT_GT(d.interiorPixels, kW * kH / 2) << c.name;
-        if (interiorLimit == 0.0)
-            EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
-        else
-            EXPECT_LT(interiorShare, interiorLimit) << c.name;
-        EXPECT_LT(placed ? d.edgeUnplacedShare : d.edgeShare, edgeLimit) << c.name;
+        ExpectFrameNear(c.name, d, int64_t(kW) * kH, c.tolerance, interiorLimit, edgeLimit, placed);
     }
 }
 

@@ -5,7 +5,7 @@
 // (for real where Wine can be led there, through the system table
 // otherwise), the untextured fixture scenes against the software frame, and
 // a camera's picture rendered into a texture and shown on a quad.
-#include "../frame_compare.h"
+#include "../frame_expect.h"
 #include "../software_reference.h"
 #include "../textured_adjusts.h"
 #include "window_capture.h"
@@ -373,17 +373,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
         SaveFrame(reference, std::string("software_") + c.name + ".ppm");
         const FrameDifference d = CompareFrames(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance);
-        const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
-        std::printf("%-13s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%% "
-                    "(not one pixel apart %.3f%%)\n",
-                    c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
-                    100.0 * d.edgeShare, 100.0 * d.edgeUnplacedShare);
-        EXPECT_GT(d.interiorPixels, kDirect3DW * kDirect3DH / 2) << c.name;
-        if (c.interiorShare == 0.0)
-            EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
-        else
-            EXPECT_LT(interiorShare, c.interiorShare) << c.name;
-        EXPECT_LT(c.placed ? d.edgeUnplacedShare : d.edgeShare, c.edgeShare) << c.name;
+        ExpectFrameNear(c.name, d, kDirect3DW * kDirect3DH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
 }
 

@@ -5,7 +5,7 @@
 // statistics text, and the switch to full screen at the display's size (a
 // popup of the mode size, the menu bar above the screen) and back, restoring
 // style and place.
-#include "../frame_compare.h"
+#include "../frame_expect.h"
 #include "../opengl_scene_setup.h"
 #include "../textured_adjusts.h"
 #include "window_capture.h"
@@ -102,17 +102,7 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
         const std::vector<uint32_t> reference =
             SoftwareReferenceFrame(kOpenGLW, kOpenGLH, SceneShading::Textured, c.adjust, c.form);
         const FrameDifference d = CompareFrames(reference, drawn, kOpenGLW, kOpenGLH, c.tolerance);
-        const double interiorShare = double(d.interiorBeyond) / double(d.interiorPixels > 0 ? d.interiorPixels : 1);
-        std::printf("%-13s worst interior difference %d over %lld pixels (%.3f%% beyond), edge pixels beyond %.3f%% "
-                    "(not one pixel apart %.3f%%)\n",
-                    c.name, d.worstInterior, static_cast<long long>(d.interiorPixels), 100.0 * interiorShare,
-                    100.0 * d.edgeShare, 100.0 * d.edgeUnplacedShare);
-        EXPECT_GT(d.interiorPixels, kOpenGLW * kOpenGLH / 2) << c.name;
-        if (c.interiorShare == 0.0)
-            EXPECT_LE(d.worstInterior, c.tolerance) << c.name;
-        else
-            EXPECT_LT(interiorShare, c.interiorShare) << c.name;
-        EXPECT_LT(c.placed ? d.edgeUnplacedShare : d.edgeShare, c.edgeShare) << c.name;
+        ExpectFrameNear(c.name, d, kOpenGLW * kOpenGLH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
     DestroyWindow(window);
 }
