@@ -210,7 +210,7 @@ void CInterpretor::CollectGarbage() {
     } open(m_collectionQueue, &queue);
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const CCollectionEntry entry = queue[i];
-        if (!StillListed(entry) || entry.object->IsReferenced())
+        if (IsSettled(entry))
             continue;
         if (!IsCollectionExempt(entry.object))
             DeleteObject(entry.object);
@@ -233,12 +233,7 @@ void CInterpretor::NoteScriptObjectCandidate(CIBaseClassImpl* object) {
 
 void CInterpretor::CompactScriptObjectCandidates() {
     std::vector<CCollectionEntry>& all = m_scriptObjectCandidates;
-    // (An entry no longer listed is never dereferenced: its object may be gone.)
-    all.erase(std::remove_if(all.begin(), all.end(),
-                             [this](const CCollectionEntry& entry) {
-                                 return !StillListed(entry) || entry.object->IsReferenced();
-                             }),
-              all.end());
+    DropSettledCandidates(all);
     std::sort(all.begin(), all.end(),
               [](const CCollectionEntry& a, const CCollectionEntry& b) { return a.object < b.object; });
     all.erase(std::unique(all.begin(), all.end(),
@@ -251,11 +246,7 @@ void CInterpretor::QueueScriptObjectCandidates(std::vector<CCollectionEntry>& qu
     std::vector<CCollectionEntry> candidates;
     candidates.swap(m_scriptObjectCandidates);
     m_candidateLimit = 4096;
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [this](const CCollectionEntry& entry) {
-                                        return !StillListed(entry) || entry.object->IsReferenced();
-                                    }),
-                     candidates.end());
+    DropSettledCandidates(candidates);
     // The class list holds the newest object first, and instance numbers
     // grow with each object made: their order is the list's. (One object
     // noted twice sits twice side by side; the second is skipped.)
@@ -281,6 +272,17 @@ void CInterpretor::QueueForCollection(CIBaseClassImpl* object) {
 
 bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
     return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
+}
+
+bool CInterpretor::IsSettled(const CCollectionEntry& entry) const {
+    // An entry no longer listed is never dereferenced: its object may be gone.
+    return !StillListed(entry) || entry.object->IsReferenced();
+}
+
+void CInterpretor::DropSettledCandidates(std::vector<CCollectionEntry>& entries) const {
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [this](const CCollectionEntry& entry) { return IsSettled(entry); }),
+                  entries.end());
 }
 
 bool CInterpretor::IsCollectionExempt(const CIBaseClassImpl* object) const {

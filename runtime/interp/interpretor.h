@@ -758,6 +758,9 @@ private:
     };
     void QueueForCollection(CIBaseClassImpl* object);
     bool StillListed(const CCollectionEntry& entry) const;
+    // Gone from its list, or referenced again: nothing to collect.
+    bool IsSettled(const CCollectionEntry& entry) const;
+    void DropSettledCandidates(std::vector<CCollectionEntry>& entries) const;
     // The script objects a collection queues: the unreferenced candidates
     // in their class list's order (newest first); those in use by a running
     // call stay candidates for the next one.
