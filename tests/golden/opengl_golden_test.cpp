@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,79 @@ TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.01);
     const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, {}}};
     CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.01);
+}
+
+// A sprite 40 pixels wide showing 48 texel columns, not turned, over a
+// texture whose columns carry their index in red: the fixture scene's sprite
+// is minified too, and a one-texel mortar line of it is kept by one back end
+// and skipped by the other on a few pixels. With the corners on whole pixels
+// both take the same texel in every column (the engine steps u in 16.16 from
+// the row's first column); OpenGL's first column alone reads just left of
+// u = 0 and so the texel wrapped from the far edge. Moved 0.4 pixel right,
+// the engine's strip does not change (it rounds the corners to whole
+// pixels) while OpenGL's samples move with the corners: the differences in
+// the turned sprite come from the engine's rounded corners, which its edge
+// set-up specifies.
+constexpr int kStripX = 200, kStripY = 8, kStripPixels = 40, kStripTexels = 48;
+
+void StripSprite(SoftwareScene& scene, float shift) {
+    LDriverLink* driver = scene.world->GetRenderTarget()->GetDriverLink();
+    scene.textures.emplace_back(driver->CreateTexture(nullptr, "strip", nullptr));
+    LTexture* strip = scene.textures.back().get();
+    if (strip->BindCamera(nullptr, 64, 8, 32) != 0) return;
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const uint32_t texel = uint32_t(x * 4) << 16 | 0x8040u;
+            std::memcpy(strip->GetPixels() + y * strip->GetPitch() + x * 4, &texel, 4);
+        }
+    LDataNode* node = scene.world->GetSpriteList().CreateSprite(scene.world.get());
+    LSprite* sprite = node ? static_cast<LSprite*>(node->value) : nullptr;
+    if (!sprite) return;
+    sprite->SetTexture(strip);
+    sprite->SetFlags(LSprite::kTextured);
+    const int32_t position[2] = {kStripX, kStripY}, size[2] = {kStripPixels, 8};
+    sprite->SetExtent(position, size);
+    sprite->SetScale(float(kStripTexels) / 64.0f, 1.0f);
+    const float* c = sprite->GetCorners();
+    float corners[4][4];
+    std::memcpy(corners, c, sizeof corners);
+    for (int i = 0; i < 4; ++i) sprite->SetCorner(i, corners[i][0] + shift, corners[i][1], corners[i][2], corners[i][3]);
+}
+void StripOnWholePixels(SoftwareScene& scene) { StripSprite(scene, 0.0f); }
+void StripOffWholePixels(SoftwareScene& scene) { StripSprite(scene, 0.4f); }
+
+// The texel column each pixel of the strip's middle row shows.
+std::vector<int> StripColumns(const std::vector<uint32_t>& frame) {
+    std::vector<int> columns;
+    for (int k = 0; k < kStripPixels; ++k) {
+        const uint32_t p = frame[size_t(kStripY + 4) * kW + size_t(kStripX + k)];
+        columns.push_back((p & 0xFFFF) == 0x8040u ? int(p >> 16 & 0xFF) / 4 : -1);
+    }
+    return columns;
+}
+
+TEST(OpenGLGolden, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNotRoundItsCorners) {
+    const std::vector<int> engine = StripColumns(SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, &StripOnWholePixels));
+    const std::vector<int> device = StripColumns(OpenGLFrame(SceneShading::Unshaded, &StripOnWholePixels, {}));
+    const int32_t step = (kStripTexels << 16) / kStripPixels;  // truncated, as the engine steps
+    for (int k = 0; k < kStripPixels; ++k) {
+        EXPECT_EQ(engine[size_t(k)], (k * step) >> 16) << "engine, column " << k;
+        if (k > 0) EXPECT_EQ(device[size_t(k)], engine[size_t(k)]) << "OpenGL, column " << k;
+    }
+    EXPECT_EQ(device[0], 63) << "OpenGL's first column reads the texel wrapped from the far edge";
+
+    const std::vector<int> engineShifted =
+        StripColumns(SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, &StripOffWholePixels));
+    const std::vector<int> deviceShifted = StripColumns(OpenGLFrame(SceneShading::Unshaded, &StripOffWholePixels, {}));
+    EXPECT_EQ(engineShifted, engine) << "the engine rounds the corners to whole pixels";
+    int moved = 0;
+    for (int k = 1; k + 1 < kStripPixels; ++k) moved += deviceShifted[size_t(k)] != device[size_t(k)];
+    EXPECT_GT(moved, kStripPixels / 4) << "OpenGL samples where the corners lie";
+    // A texel column (a one-texel line) the engine shows and OpenGL skips.
+    int skipped = 0;
+    for (int texel : engineShifted)
+        skipped += std::find(deviceShifted.begin(), deviceShifted.end(), texel) == deviceShifted.end();
+    EXPECT_GT(skipped, 0);
 }
 
 TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftwareFrame) {
