@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -215,6 +216,130 @@ TEST(OpenGLGolden, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNo
     for (int texel : engineShifted)
         skipped += std::find(deviceShifted.begin(), deviceShifted.end(), texel) == deviceShifted.end();
     EXPECT_GT(skipped, 0);
+}
+
+// Where the red and the blue quad of the fixture cross at a shallow angle.
+// The engine interpolates each polygon's inverse depth along its edges and
+// spans, which is exact on a flat polygon (the inverse depth of a plane is
+// linear on the screen); OpenGL is given the depth fraction (depth / far,
+// over 1 - r as the vertex convention sends it) and interpolates that
+// linearly on the screen over each triangle of the fan, which bends the
+// depth of a polygon that spans a wide range of depths. Both frames are held
+// to their models away from the crossing and the quads' edges; the models
+// put the crossing several pixels apart, which is what the textured scenes
+// show beyond their tolerance there.
+struct ScreenVertex {
+    float x, y, q, depth;  // depth as the device's depth buffer gets it
+};
+
+const LPolygon* LoneQuad(L3DWorld* world, const char* material) {
+    for (LDataNode* n = world->GetObjects().GetHead(); n; n = n->next) {
+        auto* o = static_cast<L3DObject*>(n->value);
+        LDataLink* polygons = o ? o->GetPolygonList() : nullptr;
+        if (!polygons || !polygons->GetHead() || polygons->GetHead()->next) continue;
+        auto* p = static_cast<const LPolygon*>(polygons->GetHead()->value);
+        if (p->GetCount() == 4 && p->material && std::strcmp(p->material->GetNameText(), material) == 0) return p;
+    }
+    return nullptr;
+}
+
+std::vector<ScreenVertex> Projected(const LPolygon* p) {
+    std::vector<ScreenVertex> out;
+    for (int i = 0; p && i < p->GetCount(); ++i) {
+        const L3DPoint* v = p->points[i];
+        out.push_back({v->screenX, v->screenY, v->inverseDepth, v->depthFraction / (1.0f - v->inverseDepth)});
+    }
+    return out;
+}
+
+// A value at (x, y) on the plane through a, b, c, and its gradient.
+struct Sample {
+    double value, dx, dy;
+};
+template <class F>
+Sample OnPlane(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, F field, double x, double y) {
+    const double e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
+    const double det = e1x * e2y - e2x * e1y;
+    const double f1 = field(b) - field(a), f2 = field(c) - field(a);
+    const double dx = (f1 * e2y - f2 * e1y) / det, dy = (f2 * e1x - f1 * e2x) / det;
+    return {field(a) + dx * (x - a.x) + dy * (y - a.y), dx, dy};
+}
+
+// The signed distance in pixels from (x, y) to the inside of a convex quad
+// (positive inside).
+double Inside(const std::vector<ScreenVertex>& v, double x, double y) {
+    double area = 0.0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const ScreenVertex &a = v[i], &b = v[(i + 1) % v.size()];
+        area += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    double nearest = 1e9;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const ScreenVertex &a = v[i], &b = v[(i + 1) % v.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, length = std::sqrt(ex * ex + ey * ey);
+        const double side = (ex * (y - a.y) - ey * (x - a.x)) / length;
+        nearest = std::min(nearest, area > 0 ? side : -side);
+    }
+    return nearest;
+}
+
+// The fan's triangle (0, i, i + 1) under (x, y).
+Sample OnFan(const std::vector<ScreenVertex>& v, double x, double y) {
+    const auto depth = [](const ScreenVertex& p) { return double(p.depth); };
+    for (size_t i = 1; i + 1 < v.size(); ++i) {
+        const std::vector<ScreenVertex> triangle = {v[0], v[i], v[i + 1]};
+        if (Inside(triangle, x, y) >= -1e-6) return OnPlane(v[0], v[i], v[i + 1], depth, x, y);
+    }
+    return OnPlane(v[0], v[1], v[2], depth, x, y);
+}
+
+TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
+    const SceneForm parallelograms{true, false, false};
+    const std::vector<uint32_t> engine = SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, nullptr, parallelograms);
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
+    LMemoryGLWindow window;
+    window.width = kW, window.height = kH, window.pixels = pixels.data();
+    OpenGLSceneSetup w;
+    ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Unshaded, nullptr, true, parallelograms));
+    w.target->RenderFrame();
+    w.target->RenderFrame();
+    const std::vector<ScreenVertex> red = Projected(LoneQuad(w.scene.world.get(), "red"));
+    const std::vector<ScreenVertex> blue = Projected(LoneQuad(w.scene.world.get(), "blue"));
+    w.Close();
+    ASSERT_EQ(red.size(), 4u);
+    ASSERT_EQ(blue.size(), 4u);
+    constexpr uint32_t kRed = 0xE02020, kBlue = 0x2080E0;
+    const auto q = [](const ScreenVertex& p) { return double(p.q); };
+    int engineHeld = 0, engineOff = 0, deviceHeld = 0, deviceOff = 0, modelsApart = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            // The engine samples a pixel at its column and row, OpenGL at its centre.
+            if (Inside(red, x, y) < 2 || Inside(blue, x, y) < 2) continue;
+            const Sample r = OnPlane(red[0], red[1], red[2], q, x, y), b = OnPlane(blue[0], blue[1], blue[2], q, x, y);
+            const double exactGap = r.value - b.value, exactSlope = std::hypot(r.dx - b.dx, r.dy - b.dy);
+            const bool exactRed = exactGap > 0, exactClear = std::fabs(exactGap) > 2 * exactSlope;
+            const Sample rd = OnFan(red, x + 0.5, y + 0.5), bd = OnFan(blue, x + 0.5, y + 0.5);
+            const double deviceGap = bd.value - rd.value, deviceSlope = std::hypot(rd.dx - bd.dx, rd.dy - bd.dy);
+            const bool deviceRed = deviceGap > 0, deviceClear = std::fabs(deviceGap) > 2 * deviceSlope;
+            const size_t i = size_t(y) * kW + size_t(x);
+            const uint32_t device = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
+            if (exactClear && (engine[i] == kRed || engine[i] == kBlue)) {
+                ++engineHeld;
+                engineOff += (engine[i] == kRed) != exactRed;
+            }
+            if (deviceClear && (device == kRed || device == kBlue)) {
+                ++deviceHeld;
+                deviceOff += (device == kRed) != deviceRed;
+            }
+            modelsApart += exactClear && deviceClear && exactRed != deviceRed;
+        }
+    std::printf("crossing: engine %d of %d pixels off its model, OpenGL %d of %d, models apart on %d\n", engineOff,
+                engineHeld, deviceOff, deviceHeld, modelsApart);
+    EXPECT_GT(engineHeld, 1000);
+    EXPECT_GT(deviceHeld, 1000);
+    EXPECT_EQ(engineOff, 0);
+    EXPECT_EQ(deviceOff, 0);
+    EXPECT_GT(modelsApart, 20);
 }
 
 TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftwareFrame) {
