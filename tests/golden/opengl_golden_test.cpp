@@ -131,11 +131,15 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
 // rule). The engine samples a row at its edge's own position and OpenGL at
 // pixel centres: on magnified texels that puts texel boundaries one pixel
 // apart on about 2 % of the frame, so edge pixels are counted where no
-// boundary one pixel apart explains them; and a few interior pixels meet
-// different texels (a one-texel mortar line of the minified sprite kept by
-// one and skipped by the other; the line where two textured quads cross at a
-// shallow angle, moved by several pixels as the engine compares their depths
-// at each polygon's own sub-pixel offset), held to 0.05 % of interior pixels.
+// boundary one pixel apart explains them. A few interior pixels stay beyond
+// the tolerance, each back end following its own rule (the two fixtures
+// below show them): a one-texel mortar line of the turned, minified sprite,
+// whose corners the engine rounds to whole pixels, is kept by one and
+// skipped by the other (4 pixels); and the line where two textured quads
+// cross at a shallow angle lies a few pixels apart, OpenGL interpolating the
+// depth fraction linearly on the screen (67 pixels, seen where the lit
+// scene's tolerance makes the smooth texture interior). Those scenes are held
+// to a little above that: 0.005 % of interior pixels (12), 0.03 % (85) lit.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1, {}}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
@@ -346,10 +350,11 @@ TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftware
     const SceneForm parallelograms{true, false, true};
     const Case cases[] = {
         {"textured", SceneShading::Textured, &PairsOffTheCorner, 1, parallelograms},
-        {"textured lit", SceneShading::Textured, &LitTextures, 10, parallelograms},
         {"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, parallelograms},
     };
-    CompareCases(cases, std::size(cases), "opengl_parallelograms_", 0.011, 0.0005, true);
+    CompareCases(cases, std::size(cases), "opengl_parallelograms_", 0.011, 0.00005, true);
+    const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10, parallelograms}};
+    CompareCases(lit, 1, "opengl_parallelograms_lit_", 0.011, 0.0003, true);
 }
 
 }  // namespace

@@ -303,16 +303,20 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // texel apart along the diagonal. That case is held to the shares it reaches
 // so that it cannot get worse. With those quads made parallelograms (both
 // ways then agree) and the sprite without its outline (each back end draws
-// it by its own rule), what stays beyond the tolerance inside polygons is a
-// few pixels where the engine's samples (at a row's edge position) and the
-// device's (at pixel centres) differ: a one-texel mortar line of the
-// minified sprite kept by one and skipped by the other, and the line where
-// two textured quads cross at a shallow angle (the engine compares their
-// depths at each polygon's own sub-pixel offset, which moves a shallow
-// crossing by several pixels; seen where the tolerance of the lit scene
-// makes the smooth texture interior). Those scenes are held to 0.05 % of
-// interior pixels, and edge pixels are counted where no boundary one pixel
-// apart explains them (see frame_compare.h).
+// it by its own rule), what stays beyond the tolerance inside polygons has
+// two causes, each back end following its own rule (the OpenGL frame tests
+// show both on small fixtures): the turned sprite is minified, and the
+// engine rounds its corners to whole pixels where the device takes them as
+// they lie, so a one-texel mortar line is kept by one and skipped by the
+// other (4 pixels); and where two textured quads cross at a shallow angle
+// the device compares the depth fraction (depth / far) interpolated linearly
+// on the screen, which bends the depth of a quad spanning a wide range of
+// depths, where the engine compares the exact inverse depth: the crossing
+// lies a few pixels apart (67 pixels, seen where the lit scene's tolerance
+// makes the smooth texture interior). Those scenes are held to a little
+// above what those causes give: 0.005 % of interior pixels (12 pixels),
+// 0.03 % (85 pixels) in the lit scene; edge pixels are counted where no boundary one pixel apart
+// explains them (see frame_compare.h).
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneForm asBuilt{false, true, false}, parallelograms{true, true, true};
@@ -327,10 +331,10 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     } cases[] = {{"flat", SceneShading::Flat, 1, nullptr, {}, 0.0, 0.011, false},
                  {"gouraud", SceneShading::Gouraud, 10, nullptr, {}, 0.0, 0.011, false},
                  {"textured", SceneShading::Textured, 1, &PairsOffTheCorner, asBuilt, 0.008, 0.045, false},
-                 {"textured-par", SceneShading::Textured, 1, &PairsOffTheCorner, parallelograms, 0.0005, 0.011, true},
-                 {"textured-lit", SceneShading::Textured, 10, &LitTextures, parallelograms, 0.0005, 0.011, true},
-                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, parallelograms, 0.0005, 0.011, true},
-                 {"translucent", SceneShading::Textured, 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.0005,
+                 {"textured-par", SceneShading::Textured, 1, &PairsOffTheCorner, parallelograms, 0.00005, 0.011, true},
+                 {"textured-lit", SceneShading::Textured, 10, &LitTextures, parallelograms, 0.0003, 0.011, true},
+                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, parallelograms, 0.00005, 0.011, true},
+                 {"translucent", SceneShading::Textured, 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.00005,
                   0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
