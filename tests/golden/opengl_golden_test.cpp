@@ -134,13 +134,14 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
 // apart on about 2 % of the frame, so edge pixels are counted where no
 // boundary one pixel apart explains them. A few interior pixels stay beyond
 // the tolerance, each back end following its own rule (the strip and
-// crossing fixtures below show them): a one-texel mortar line of the turned, minified sprite,
-// whose corners the engine rounds to whole pixels, is kept by one and
-// skipped by the other (4 pixels); and the line where two textured quads
-// cross at a shallow angle lies a few pixels apart, OpenGL interpolating the
-// depth fraction linearly on the screen (67 pixels, seen where the lit
-// scene's tolerance makes the smooth texture interior). Those scenes are held
-// to a little above that: 0.005 % of interior pixels (12), 0.03 % (85) lit.
+// crossing fixtures below show them): a one-texel mortar line of the turned,
+// minified sprite, whose corners the engine rounds to whole pixels, is kept
+// by one and skipped by the other (4 pixels); and the line where two
+// textured quads cross at a shallow angle lies a few pixels apart, OpenGL
+// interpolating the depth fraction linearly on the screen (67 pixels, seen
+// where the lit scene's tolerance makes the smooth texture interior). Those
+// scenes are held to a little above that: 0.005 % of interior pixels (12),
+// 0.03 % (85) lit.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1, {}}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
