@@ -3,7 +3,10 @@
 2.5-pixel texels in blocks of 8 by 8 drawn with the nearest texel and with a
 linear blend. The blend misses the strict rule and meets it within the
 filter's reach; texels one place off (2.5 pixels, past the reach), a tinted
-patch and a missing square miss it."""
+patch and a missing square miss it. And wire frames: a grid of lines drawn
+once one pixel wide and once with each line doubled or moved by a pixel or
+two meet the line rule within a reach of 3; a line moved by 5 pixels, a
+missing line, a line of another colour and an empty frame miss it."""
 import importlib.util
 import os
 import sys
@@ -49,6 +52,40 @@ def passes(soft, hard, reach):
     return worst <= 1 and edges < check.EDGE_SHARE
 
 
+def wire_frame(lines, colour=(0, 0, 255), width=1):
+    """A 120 x 160 black frame with horizontal lines at the rows given and vertical ones at 100 + row."""
+    picture = np.zeros((120, 160, 3), np.int32)
+    for row in lines:
+        picture[row:row + width, 10:150] = colour
+        picture[10:110, 30 + row:30 + row + width] = colour
+    return picture
+
+
+def wire_passes(soft, hard):
+    return check.check_wire_frames("soft", soft, "hard", hard, 1, 3, 0.002)
+
+
+def wire_main():
+    soft = wire_frame([20, 40, 60, 80], width=2)
+    other_colour = wire_frame([20, 40, 60], width=2)
+    other_colour[80, 10:150] = (0, 255, 0)
+    other_colour[10:110, 110] = (0, 255, 0)
+    cases = [
+        ("the same lines one pixel wide", wire_frame([20, 40, 60, 80]), True),
+        ("lines moved by up to two pixels", wire_frame([22, 41, 59, 82]), True),
+        ("a line moved by five pixels", wire_frame([20, 40, 60, 85]), False),
+        ("a missing line", wire_frame([20, 40, 60]), False),
+        ("a line of another colour", other_colour, False),
+        ("no lines", wire_frame([]), False),
+    ]
+    failed = 0
+    for name, hard, expected in cases:
+        if wire_passes(soft, hard) != expected:
+            print("wire frames, %s: expected %s" % (name, "a pass" if expected else "a miss"))
+            failed += 1
+    return len(cases), failed
+
+
 def main():
     soft = frame(nearest)
     blended = frame(linear)
@@ -69,7 +106,9 @@ def main():
         if passes(soft, hard, reach) != expected:
             print("%s: expected %s" % (name, "a pass" if expected else "a miss"))
             failed += 1
-    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    wire_cases, wire_failed = wire_main()
+    failed += wire_failed
+    print("%d passed, %d failed" % (len(cases) + wire_cases - failed, failed))
     return 1 if failed else 0
 
 

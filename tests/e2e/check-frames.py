@@ -21,6 +21,16 @@ the darkest and brightest software pixels within REACH pixels of it, channel by
 channel. A texel read more than REACH pixels away, a wrong colour in a plain
 region or a missing polygon still shows; a texel offset within the reach does
 not, so the strict figures are printed beside it.
+
+A pair SOFT:HARD:TOLERANCE:wREACH:SHARE compares wire frames, whose lines
+each back end draws by its own line rule (the software renderer outlines each
+polygon, so an edge two polygons share may come out two pixels wide, where a
+device draws it one wide): line pixels are those beyond the tolerance of the
+frame's background (its most common colour, the same in both). Each line
+pixel of either frame must have a line pixel of its colour (within the
+tolerance) in the other within REACH pixels; under SHARE of either frame's
+line pixels may lack one. A missing or misplaced line, or one of a wrong
+colour, still shows.
 """
 import os
 import sys
@@ -77,6 +87,44 @@ def compare(soft, hard, tolerance, reach=0):
     return worst, int(interior.sum()), int((beyond & interior).sum()), edge_share
 
 
+def background_of(frame):
+    colours, counts = np.unique(frame.reshape(-1, 3), axis=0, return_counts=True)
+    return colours[counts.argmax()]
+
+
+def unmatched_lines(frame, other, tolerance, reach):
+    """(line pixels of frame, those with no line pixel of their colour in other within reach)."""
+    frame = frame.astype(np.int32)
+    other = other.astype(np.int32)
+    height, width, _ = frame.shape
+    lines = np.abs(frame - background_of(frame)).max(axis=2) > tolerance
+    other_lines = np.abs(other - background_of(other)).max(axis=2) > tolerance
+    padded = np.pad(other, ((reach, reach), (reach, reach), (0, 0)), mode="edge")
+    padded_lines = np.pad(other_lines, reach, mode="constant")
+    matched = np.zeros((height, width), bool)
+    for dy in range(-reach, reach + 1):
+        for dx in range(-reach, reach + 1):
+            near = padded[reach + dy:reach + dy + height, reach + dx:reach + dx + width]
+            near_lines = padded_lines[reach + dy:reach + dy + height, reach + dx:reach + dx + width]
+            matched |= near_lines & (np.abs(frame - near).max(axis=2) <= tolerance)
+    return int(lines.sum()), int((lines & ~matched).sum())
+
+
+def check_wire_frames(soft_name, soft, hard_name, hard, tolerance, reach, share):
+    if np.abs(background_of(soft).astype(np.int32) - background_of(hard)).max() > tolerance:
+        print("%s: the background differs from %s's" % (hard_name, soft_name))
+        return False
+    ok = True
+    for name, frame, other in ((soft_name, soft, hard), (hard_name, hard, soft)):
+        lines, unmatched = unmatched_lines(frame, other, tolerance, reach)
+        print("%s: %d line pixels, %d (%.3f%%) without a line of their colour within %d pixels in the other"
+              % (name, lines, unmatched, 100.0 * unmatched / float(max(lines, 1)), reach))
+        if lines == 0 or unmatched >= share * lines:
+            print("%s: its lines are not the other frame's" % name)
+            ok = False
+    return ok
+
+
 def report(name, figures, tolerance, label=""):
     worst, interior, interior_beyond, edge_share = figures
     print("%s%s: worst interior difference %d over %d pixels (%.3f%% beyond %d), edge pixels beyond %.3f%%"
@@ -97,6 +145,8 @@ def check(work, pair):
         print("%s and %s differ in size: %s, %s" % (soft_name, hard_name, soft.shape, hard.shape))
         return False
     height, width, _ = soft.shape
+    if len(parts) == 5 and parts[3].startswith("w"):
+        return check_wire_frames(soft_name, soft, hard_name, hard, int(parts[2]), int(parts[3][1:]), float(parts[4]))
     reach = int(parts[3][1:]) if len(parts) == 4 and parts[3].startswith("r") else 0
     strict = compare(soft, hard, tolerance)
     report(hard_name, strict, tolerance)

@@ -7,6 +7,7 @@
 // 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
 #include "render/frame_expect.h"
 #include "render/opengl_scene_setup.h"
+#include "render/sampling_fixtures.h"
 #include "render/textured_adjusts.h"
 
 #include "render/driver.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -129,11 +132,16 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
 // rule). The engine samples a row at its edge's own position and OpenGL at
 // pixel centres: on magnified texels that puts texel boundaries one pixel
 // apart on about 2 % of the frame, so edge pixels are counted where no
-// boundary one pixel apart explains them; and a few interior pixels meet
-// different texels (a one-texel mortar line of the minified sprite kept by
-// one and skipped by the other; the line where two textured quads cross at a
-// shallow angle, moved by several pixels as the engine compares their depths
-// at each polygon's own sub-pixel offset), held to 0.05 % of interior pixels.
+// boundary one pixel apart explains them. A few interior pixels stay beyond
+// the tolerance, each back end following its own rule (the strip and
+// crossing fixtures below show them): a one-texel mortar line of the turned,
+// minified sprite, whose corners the engine rounds to whole pixels, is kept
+// by one and skipped by the other (4 pixels); and the line where two
+// textured quads cross at a shallow angle lies a few pixels apart, OpenGL
+// interpolating the depth fraction linearly on the screen (67 pixels, seen
+// where the lit scene's tolerance makes the smooth texture interior). Those
+// scenes are held to a little above that: 0.005 % of interior pixels (12),
+// 0.03 % (85) lit.
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1, {}}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
@@ -143,14 +151,70 @@ TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.01);
 }
 
+// The minified sprite strip and the shallow crossing (sampling_fixtures.h)
+// through OpenGL.
+TEST(OpenGLGolden, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNotRoundItsCorners) {
+    const std::vector<int> engine = StripColumns(SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, &StripOnWholePixels), kW);
+    const std::vector<int> device = StripColumns(OpenGLFrame(SceneShading::Unshaded, &StripOnWholePixels, {}), kW);
+    const int32_t step = (kStripTexels << 16) / kStripPixels;  // truncated, as the engine steps
+    for (int k = 0; k < kStripPixels; ++k) {
+        EXPECT_EQ(engine[size_t(k)], (k * step) >> 16) << "engine, column " << k;
+        if (k > 0) EXPECT_EQ(device[size_t(k)], engine[size_t(k)]) << "OpenGL, column " << k;
+    }
+    EXPECT_EQ(device[0], 63) << "OpenGL's first column reads the texel wrapped from the far edge";
+
+    const std::vector<int> engineShifted =
+        StripColumns(SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, &StripOffWholePixels), kW);
+    const std::vector<int> deviceShifted = StripColumns(OpenGLFrame(SceneShading::Unshaded, &StripOffWholePixels, {}), kW);
+    EXPECT_EQ(engineShifted, engine) << "the engine rounds the corners to whole pixels";
+    int moved = 0;
+    for (int k = 1; k + 1 < kStripPixels; ++k) moved += deviceShifted[size_t(k)] != device[size_t(k)];
+    EXPECT_GT(moved, kStripPixels / 4) << "OpenGL samples where the corners lie";
+    // A texel column (a one-texel line) the engine shows and OpenGL skips.
+    int skipped = 0;
+    for (int texel : engineShifted)
+        skipped += std::find(deviceShifted.begin(), deviceShifted.end(), texel) == deviceShifted.end();
+    EXPECT_GT(skipped, 0);
+}
+
+TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
+    const SceneForm parallelograms{true, false, false};
+    const std::vector<uint32_t> engine = SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, nullptr, parallelograms);
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
+    LMemoryGLWindow window;
+    window.width = kW, window.height = kH, window.pixels = pixels.data();
+    OpenGLSceneSetup w;
+    ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Unshaded, nullptr, true, parallelograms));
+    w.target->RenderFrame();
+    w.target->RenderFrame();
+    const std::vector<ScreenVertex> red = Projected(LoneQuad(w.scene.world.get(), "red"), true);
+    const std::vector<ScreenVertex> blue = Projected(LoneQuad(w.scene.world.get(), "blue"), true);
+    w.Close();
+    ASSERT_EQ(red.size(), 4u);
+    ASSERT_EQ(blue.size(), 4u);
+    std::vector<uint32_t> device(size_t(kW) * kH);
+    for (size_t i = 0; i < device.size(); ++i)
+        device[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
+    // OpenGL samples at pixel centres.
+    const CrossingFigures f = CompareCrossing(engine, device, kW, kH, red, blue, 0.5);
+    std::printf("crossing: engine %d of %d pixels off its model, OpenGL %d of %d, models apart on %d\n", f.engineOff,
+                f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart);
+    EXPECT_GT(f.engineHeld, 1000);
+    EXPECT_GT(f.deviceHeld, 1000);
+    EXPECT_EQ(f.engineOff, 0);
+    EXPECT_EQ(f.deviceOff, 0);
+    EXPECT_GT(f.modelsApart, 20);
+}
+
 TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftwareFrame) {
     const SceneForm parallelograms{true, false, true};
     const Case cases[] = {
         {"textured", SceneShading::Textured, &PairsOffTheCorner, 1, parallelograms},
-        {"textured lit", SceneShading::Textured, &LitTextures, 10, parallelograms},
         {"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, parallelograms},
     };
-    CompareCases(cases, std::size(cases), "opengl_parallelograms_", 0.011, 0.0005, true);
+    CompareCases(cases, std::size(cases), "opengl_parallelograms_", 0.011, 0.00005, true);
+    const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10, parallelograms}};
+    CompareCases(lit, 1, "opengl_parallelograms_lit_", 0.011, 0.0003, true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // otherwise), the untextured fixture scenes against the software frame, and
 // a camera's picture rendered into a texture and shown on a quad.
 #include "../frame_expect.h"
+#include "../sampling_fixtures.h"
 #include "../software_reference.h"
 #include "../textured_adjusts.h"
 #include "window_capture.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -303,16 +305,20 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // texel apart along the diagonal. That case is held to the shares it reaches
 // so that it cannot get worse. With those quads made parallelograms (both
 // ways then agree) and the sprite without its outline (each back end draws
-// it by its own rule), what stays beyond the tolerance inside polygons is a
-// few pixels where the engine's samples (at a row's edge position) and the
-// device's (at pixel centres) differ: a one-texel mortar line of the
-// minified sprite kept by one and skipped by the other, and the line where
-// two textured quads cross at a shallow angle (the engine compares their
-// depths at each polygon's own sub-pixel offset, which moves a shallow
-// crossing by several pixels; seen where the tolerance of the lit scene
-// makes the smooth texture interior). Those scenes are held to 0.05 % of
-// interior pixels, and edge pixels are counted where no boundary one pixel
-// apart explains them (see frame_compare.h).
+// it by its own rule), what stays beyond the tolerance inside polygons has
+// two causes, each back end following its own rule (the strip and crossing
+// fixtures below show both): the turned sprite is minified, and the
+// engine rounds its corners to whole pixels where the device takes them as
+// they lie, so a one-texel mortar line is kept by one and skipped by the
+// other (4 pixels); and where two textured quads cross at a shallow angle
+// the device compares the depth fraction (depth / far) interpolated linearly
+// on the screen, which bends the depth of a quad spanning a wide range of
+// depths, where the engine compares the exact inverse depth: the crossing
+// lies a few pixels apart (67 pixels, seen where the lit scene's tolerance
+// makes the smooth texture interior). Those scenes are held to a little
+// above what those causes give: 0.005 % of interior pixels (12 pixels),
+// 0.03 % (85 pixels) in the lit scene; edge pixels are counted where no boundary one pixel apart
+// explains them (see frame_compare.h).
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneForm asBuilt{false, true, false}, parallelograms{true, true, true};
@@ -327,10 +333,10 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     } cases[] = {{"flat", SceneShading::Flat, 1, nullptr, {}, 0.0, 0.011, false},
                  {"gouraud", SceneShading::Gouraud, 10, nullptr, {}, 0.0, 0.011, false},
                  {"textured", SceneShading::Textured, 1, &PairsOffTheCorner, asBuilt, 0.008, 0.045, false},
-                 {"textured-par", SceneShading::Textured, 1, &PairsOffTheCorner, parallelograms, 0.0005, 0.011, true},
-                 {"textured-lit", SceneShading::Textured, 10, &LitTextures, parallelograms, 0.0005, 0.011, true},
-                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, parallelograms, 0.0005, 0.011, true},
-                 {"translucent", SceneShading::Textured, 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.0005,
+                 {"textured-par", SceneShading::Textured, 1, &PairsOffTheCorner, parallelograms, 0.00005, 0.011, true},
+                 {"textured-lit", SceneShading::Textured, 10, &LitTextures, parallelograms, 0.0003, 0.011, true},
+                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, parallelograms, 0.00005, 0.011, true},
+                 {"translucent", SceneShading::Textured, 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.00005,
                   0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
@@ -375,6 +381,77 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         const FrameDifference d = CompareFrames(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance);
         ExpectFrameNear(c.name, d, kDirect3DW * kDirect3DH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
+}
+
+// A fixture scene drawn through Direct3D: the primary's pixels under the
+// window; `afterFrame` looks at the world before it goes.
+std::vector<uint32_t> Direct3DFrame(SceneShading shading, SceneAdjust adjust, SceneForm form,
+                                    const std::function<void(L3DWorld*)>& afterFrame = nullptr) {
+    std::vector<uint32_t> drawn;
+    Fixture f;
+    SoftwareScene scene;
+    scene.Open(nullptr);
+    form.ApplyTo(scene);
+    EXPECT_EQ(f.DrawWorld(scene.world.get()), 0);
+    f.target->SetCamera(scene.MakeCamera());
+    scene.Build(shading);
+    if (adjust) adjust(scene);
+    f.target->RenderFrame();
+    f.target->RenderFrame();
+    drawn = PrimaryUnderClient(f.window, f.driver);
+    if (afterFrame) afterFrame(scene.world.get());
+    for (auto& t : scene.textures) t->ReleaseDevice();
+    f.target->DetachCamera();
+    f.driver.DetachAll();
+    scene.Close();
+    return drawn;
+}
+
+// The minified sprite strip and the shallow crossing (sampling_fixtures.h)
+// through Direct3D: the device, as OpenGL does, takes the engine's texels
+// where the strip's corners lie on whole pixels and moves its samples with
+// corners off them, and puts the crossing where its interpolated depth
+// fraction does.
+TEST(Direct3DDevice, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNotRoundItsCorners) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
+    const auto frameOf = [](SceneAdjust adjust, bool device) {
+        return StripColumns(device ? Direct3DFrame(SceneShading::Unshaded, adjust, {})
+                                   : SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, adjust),
+                            kDirect3DW);
+    };
+    const std::vector<int> engine = frameOf(&StripOnWholePixels, false), device = frameOf(&StripOnWholePixels, true);
+    const std::vector<int> engineShifted = frameOf(&StripOffWholePixels, false);
+    const std::vector<int> deviceShifted = frameOf(&StripOffWholePixels, true);
+    for (int k = 1; k < kStripPixels; ++k) EXPECT_EQ(device[size_t(k)], engine[size_t(k)]) << "column " << k;
+    EXPECT_EQ(engineShifted, engine) << "the engine rounds the corners to whole pixels";
+    int moved = 0;
+    for (int k = 1; k + 1 < kStripPixels; ++k) moved += deviceShifted[size_t(k)] != device[size_t(k)];
+    EXPECT_GT(moved, kStripPixels / 4) << "the device samples where the corners lie";
+}
+
+TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
+    const SceneForm parallelograms{true, false, false};
+    std::vector<ScreenVertex> red, blue;
+    const std::vector<uint32_t> device =
+        Direct3DFrame(SceneShading::Unshaded, nullptr, parallelograms, [&](L3DWorld* world) {
+            red = Projected(LoneQuad(world, "red"), false);
+            blue = Projected(LoneQuad(world, "blue"), false);
+        });
+    const std::vector<uint32_t> engine =
+        SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, nullptr, parallelograms);
+    ASSERT_EQ(red.size(), 4u);
+    ASSERT_EQ(blue.size(), 4u);
+    ASSERT_EQ(device.size(), engine.size());
+    // Direct3D's pixel centres lie on whole coordinates.
+    const CrossingFigures f = CompareCrossing(engine, device, kDirect3DW, kDirect3DH, red, blue, 0.0);
+    std::printf("crossing: engine %d of %d pixels off its model, Direct3D %d of %d, models apart on %d\n",
+                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart);
+    EXPECT_GT(f.engineHeld, 1000);
+    EXPECT_GT(f.deviceHeld, 1000);
+    EXPECT_EQ(f.engineOff, 0);
+    EXPECT_EQ(f.deviceOff, 0);
+    EXPECT_GT(f.modelsApart, 20);
 }
 
 // The fixture scene's picture at 128 x 128 rendered into a texture by a

@@ -71,9 +71,10 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
 // which on magnified texels puts rows one texel apart along the diagonal, so
 // that case is held to the shares it reaches. With those quads made
 // parallelograms and the sprite without its outline, the scenes are held as
-// the Direct3D device test explains (a few interior pixels where samples at
-// a row's edge position and at pixel centres meet different texels; edge
-// pixels where no boundary one pixel apart explains them).
+// the Direct3D device test explains (a few interior pixels of the turned
+// sprite's mortar and of a shallow crossing of two quads, each back end
+// following its own rule; edge pixels where no boundary one pixel apart
+// explains them).
 TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
     HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kOpenGLW, kOpenGLH);
     ASSERT_NE(window, nullptr);
@@ -86,9 +87,9 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
         double interiorShare, edgeShare;
         bool placed;  // edgeShare bounds the edge pixels no neighbour explains
     } cases[] = {{"textured", 1, &PairsOffTheCorner, asBuilt, 0.01, 0.045, false},
-                 {"textured-par", 1, &PairsOffTheCorner, parallelograms, 0.0005, 0.011, true},
-                 {"textured-lit", 10, &LitTextures, parallelograms, 0.0005, 0.011, true},
-                 {"translucent", 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.0005, 0.011, true}};
+                 {"textured-par", 1, &PairsOffTheCorner, parallelograms, 0.00005, 0.011, true},
+                 {"textured-lit", 10, &LitTextures, parallelograms, 0.0003, 0.011, true},
+                 {"translucent", 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.00005, 0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         {

@@ -1,0 +1,180 @@
+#pragma once
+// Two small fixtures that show where a hardware back end's frame departs from
+// the software frame by its own rule, shared by the OpenGL and Direct3D frame
+// tests: a minified sprite strip, and the shallow crossing of two quads of
+// the fixture scene, with a model of each renderer's depth.
+#include "software_reference.h"
+
+#include "engine3d/polygon.h"
+#include "engine3d/sprite.h"
+#include "render/driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// A sprite 40 pixels wide showing 48 texel columns, not turned, over a
+// texture whose columns carry their index in red: the fixture scene's sprite
+// is minified too, and a one-texel mortar line of it is kept by one back end
+// and skipped by the other on a few pixels. With the corners on whole pixels
+// both take the same texel in every column (the engine steps u in 16.16 from
+// the row's first column); OpenGL's first column alone reads just left of
+// u = 0 and so the texel wrapped from the far edge. Moved 0.4 pixel right,
+// the engine's strip does not change (it rounds the corners to whole
+// pixels) while OpenGL's samples move with the corners: the differences in
+// the turned sprite come from the engine's rounded corners, which its edge
+// set-up specifies. (Direct3D reads the same texels as OpenGL.)
+constexpr int kStripX = 200, kStripY = 8, kStripPixels = 40, kStripTexels = 48;
+
+inline void StripSprite(SoftwareScene& scene, float shift) {
+    LDriverLink* driver = scene.world->GetRenderTarget()->GetDriverLink();
+    scene.textures.emplace_back(driver->CreateTexture(nullptr, "strip", nullptr));
+    LTexture* strip = scene.textures.back().get();
+    if (strip->BindCamera(nullptr, 64, 8, 32) != 0) return;
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const uint32_t texel = uint32_t(x * 4) << 16 | 0x8040u;
+            std::memcpy(strip->GetPixels() + y * strip->GetPitch() + x * 4, &texel, 4);
+        }
+    LDataNode* node = scene.world->GetSpriteList().CreateSprite(scene.world.get());
+    LSprite* sprite = node ? static_cast<LSprite*>(node->value) : nullptr;
+    if (!sprite) return;
+    sprite->SetTexture(strip);
+    sprite->SetFlags(LSprite::kTextured);
+    const int32_t position[2] = {kStripX, kStripY}, size[2] = {kStripPixels, 8};
+    sprite->SetExtent(position, size);
+    sprite->SetScale(float(kStripTexels) / 64.0f, 1.0f);
+    const float* c = sprite->GetCorners();
+    float corners[4][4];
+    std::memcpy(corners, c, sizeof corners);
+    for (int i = 0; i < 4; ++i) sprite->SetCorner(i, corners[i][0] + shift, corners[i][1], corners[i][2], corners[i][3]);
+}
+inline void StripOnWholePixels(SoftwareScene& scene) { StripSprite(scene, 0.0f); }
+inline void StripOffWholePixels(SoftwareScene& scene) { StripSprite(scene, 0.4f); }
+
+// The texel column each pixel of the strip's middle row shows (-1: none),
+// from a frame `width` pixels wide.
+inline std::vector<int> StripColumns(const std::vector<uint32_t>& frame, int width) {
+    std::vector<int> columns;
+    for (int k = 0; k < kStripPixels; ++k) {
+        const uint32_t p = frame[size_t(kStripY + 4) * size_t(width) + size_t(kStripX + k)];
+        columns.push_back((p & 0xFFFF) == 0x8040u ? int(p >> 16 & 0xFF) / 4 : -1);
+    }
+    return columns;
+}
+
+// Where the red and the blue quad of the fixture cross at a shallow angle.
+// The engine interpolates each polygon's inverse depth along its edges and
+// spans, which is exact on a flat polygon (the inverse depth of a plane is
+// linear on the screen); a device is given the depth fraction (depth / far;
+// OpenGL's vertex convention divides it by 1 - r) and interpolates that
+// linearly on the screen over each triangle of the fan, which bends the
+// depth of a polygon that spans a wide range of depths. Both frames are held
+// to their models away from the crossing and the quads' edges; the models
+// put the crossing several pixels apart, which is what the textured scenes
+// show beyond their tolerance there.
+struct ScreenVertex {
+    float x, y, q, depth;  // depth as the device's depth buffer gets it
+};
+
+inline const LPolygon* LoneQuad(L3DWorld* world, const char* material) {
+    for (LDataNode* n = world->GetObjects().GetHead(); n; n = n->next) {
+        auto* o = static_cast<L3DObject*>(n->value);
+        LDataLink* polygons = o ? o->GetPolygonList() : nullptr;
+        if (!polygons || !polygons->GetHead() || polygons->GetHead()->next) continue;
+        auto* p = static_cast<const LPolygon*>(polygons->GetHead()->value);
+        if (p->GetCount() == 4 && p->material && std::strcmp(p->material->GetNameText(), material) == 0) return p;
+    }
+    return nullptr;
+}
+
+// The polygon's vertices as last projected; `overW`: the depth the device
+// gets is the depth fraction over 1 - r (OpenGL's vertex convention).
+inline std::vector<ScreenVertex> Projected(const LPolygon* p, bool overW) {
+    std::vector<ScreenVertex> out;
+    for (int i = 0; p && i < p->GetCount(); ++i) {
+        const L3DPoint* v = p->points[i];
+        const float depth = overW ? v->depthFraction / (1.0f - v->inverseDepth) : v->depthFraction;
+        out.push_back({v->screenX, v->screenY, v->inverseDepth, depth});
+    }
+    return out;
+}
+
+// A value at (x, y) on the plane through a, b, c, and its gradient.
+struct Sample {
+    double value, dx, dy;
+};
+template <class F>
+Sample OnPlane(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, F field, double x, double y) {
+    const double e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
+    const double det = e1x * e2y - e2x * e1y;
+    const double f1 = field(b) - field(a), f2 = field(c) - field(a);
+    const double dx = (f1 * e2y - f2 * e1y) / det, dy = (f2 * e1x - f1 * e2x) / det;
+    return {field(a) + dx * (x - a.x) + dy * (y - a.y), dx, dy};
+}
+
+// The signed distance in pixels from (x, y) to the inside of a convex quad
+// (positive inside).
+inline double Inside(const std::vector<ScreenVertex>& v, double x, double y) {
+    double area = 0.0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const ScreenVertex &a = v[i], &b = v[(i + 1) % v.size()];
+        area += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    double nearest = 1e9;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const ScreenVertex &a = v[i], &b = v[(i + 1) % v.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, length = std::sqrt(ex * ex + ey * ey);
+        const double side = (ex * (y - a.y) - ey * (x - a.x)) / length;
+        nearest = std::min(nearest, area > 0 ? side : -side);
+    }
+    return nearest;
+}
+
+// The fan's triangle (0, i, i + 1) under (x, y).
+inline Sample OnFan(const std::vector<ScreenVertex>& v, double x, double y) {
+    const auto depth = [](const ScreenVertex& p) { return double(p.depth); };
+    for (size_t i = 1; i + 1 < v.size(); ++i) {
+        const std::vector<ScreenVertex> triangle = {v[0], v[i], v[i + 1]};
+        if (Inside(triangle, x, y) >= -1e-6) return OnPlane(v[0], v[i], v[i + 1], depth, x, y);
+    }
+    return OnPlane(v[0], v[1], v[2], depth, x, y);
+}
+
+// How each frame meets its model where the red and the blue quad of the
+// untextured fixture scene cross: frames 0x00RRGGBB; the device samples a
+// pixel `deviceCentre` past its column and row (the engine at them).
+struct CrossingFigures {
+    int engineHeld = 0, engineOff = 0, deviceHeld = 0, deviceOff = 0, modelsApart = 0;
+};
+inline CrossingFigures CompareCrossing(const std::vector<uint32_t>& engine, const std::vector<uint32_t>& device,
+                                       int width, int height, const std::vector<ScreenVertex>& red,
+                                       const std::vector<ScreenVertex>& blue, double deviceCentre) {
+    constexpr uint32_t kRed = 0xE02020, kBlue = 0x2080E0;
+    const auto q = [](const ScreenVertex& p) { return double(p.q); };
+    CrossingFigures f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (Inside(red, x, y) < 2 || Inside(blue, x, y) < 2) continue;
+            const Sample r = OnPlane(red[0], red[1], red[2], q, x, y), b = OnPlane(blue[0], blue[1], blue[2], q, x, y);
+            const double exactGap = r.value - b.value, exactSlope = std::hypot(r.dx - b.dx, r.dy - b.dy);
+            const bool exactRed = exactGap > 0, exactClear = std::fabs(exactGap) > 2 * exactSlope;
+            const Sample rd = OnFan(red, x + deviceCentre, y + deviceCentre);
+            const Sample bd = OnFan(blue, x + deviceCentre, y + deviceCentre);
+            const double deviceGap = bd.value - rd.value, deviceSlope = std::hypot(rd.dx - bd.dx, rd.dy - bd.dy);
+            const bool deviceRed = deviceGap > 0, deviceClear = std::fabs(deviceGap) > 2 * deviceSlope;
+            const size_t i = size_t(y) * size_t(width) + size_t(x);
+            if (exactClear && (engine[i] == kRed || engine[i] == kBlue)) {
+                ++f.engineHeld;
+                f.engineOff += (engine[i] == kRed) != exactRed;
+            }
+            if (deviceClear && (device[i] == kRed || device[i] == kBlue)) {
+                ++f.deviceHeld;
+                f.deviceOff += (device[i] == kRed) != deviceRed;
+            }
+            f.modelsApart += exactClear && deviceClear && exactRed != deviceRed;
+        }
+    return f;
+}
