@@ -44,17 +44,20 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
     float shift[2] = {0.0f, 0.0f};
     r->polygonClamp = map.Clamped(pairs, n, shift);
     r->SetTextureState(DrawCount(), texture, shading, Additive(&m), a);
-    // Unlit, no colour follows the set-up's opaque white: a see-through
-    // material has passed its ratio to its texture, whose alpha alone sets
-    // the blend (a vertex alpha as well would modulate it a second time).
+    // A see-through material has passed its ratio to its texture, whose
+    // texels then carry it as their alpha (unless a mask gives theirs): the
+    // blend must see it once, so a vertex alpha carries the ratio only when
+    // the texels do not. Unlit, no colour follows the set-up's opaque white.
+    const bool texelsCarryRatio = texture && !texture->GetMask() && texture->GetTranslucency() == a;
+    const bool ratioInVertices = a != 255 && !texelsCarryRatio;
     if (shading == LRenderAPI_OpenGL::kShadeLambert)
-        glColor4ub(litColour[0], litColour[1], litColour[2], a == 255 ? litColour[3] : a);
+        glColor4ub(litColour[0], litColour[1], litColour[2], ratioInVertices ? a : litColour[3]);
     LRenderAPI_OpenGL::TexturedVertex sent[kMaxClipPoints];
     for (int32_t i = 0; i < n; ++i) {
         const L3DPoint* p = list[i];
         sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth,
                                                pairs[i][0] + shift[0], pairs[i][1] + shift[1]);
-        const uint8_t rgba[4] = {p->colour[0], p->colour[1], p->colour[2], a == 255 ? p->colour[3] : a};
+        const uint8_t rgba[4] = {p->colour[0], p->colour[1], p->colour[2], ratioInVertices ? a : p->colour[3]};
         for (int c = 0; c < 4; ++c) sent[i].rgba[c] = rgba[c];
     }
     LRenderAPI_OpenGL::SendTexturedPolygon(sent, n, shading == LRenderAPI_OpenGL::kShadeGouraud);

@@ -239,6 +239,34 @@ TEST_F(OpenGLDrawing, ASeeThroughUnlitTextureBlendsOnceAtItsRatio) {
     EXPECT_GE(Count("glColor4ub(255,255,255,255)"), 1);
 }
 
+// Lit, the same holds: the colours sent keep their own alpha while the
+// texels carry the ratio; they carry it only when the texels do not (a
+// texture whose translucency was changed after the material's).
+TEST_F(OpenGLDrawing, ASeeThroughLitTextureBlendsOnceAtItsRatio) {
+    for (const int32_t shading : {int32_t(LRenderAPI_OpenGL::kShadeGouraud), int32_t(LRenderAPI_OpenGL::kShadeLambert)}) {
+        for (const bool texelsCarryIt : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "shading " << shading << (texelsCarryIt ? ", texels" : ", vertices"));
+            LTexture_OpenGL* t = Texture();
+            LMaterial* m = Material("m", t);
+            m->SetSemiTransparency(160);
+            if (!texelsCarryIt) t->SetTranslucency(255);
+            LPolygon_OpenGL* p = Polygon(m, 3, uint32_t(shading));
+            p->ChooseDrawRoutines();
+            for (L3DPoint* v : p->points)
+                if (v) v->colour[0] = 10, v->colour[1] = 20, v->colour[2] = 30, v->colour[3] = 255;
+            p->litColour[0] = 10, p->litColour[1] = 20, p->litColour[2] = 30, p->litColour[3] = 255;
+            renderer->ResetStateCache();
+            Calls().clear();
+            p->Submit(&camera);
+            const int kept = Count("glColor4ub(10,20,30,255)");
+            const int ratio = Count("glColor4ub(10,20,30,160)");
+            EXPECT_EQ(texelsCarryIt ? ratio : kept, 0);
+            EXPECT_GE(texelsCarryIt ? kept : ratio, 1);
+            EXPECT_GE(Count(C("glEnable", GL_BLEND)), 1);
+        }
+    }
+}
+
 TEST_F(OpenGLDrawing, AHiddenMaterialDrawsNothingButIsCounted) {
     LMaterial* m = Material("m", Texture());
     m->Hide();
