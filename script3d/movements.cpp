@@ -324,13 +324,27 @@ void CTDMLookAt::Tick(uint32_t) {
     CTDCheckPosition check;
     if (reacts)
         check.Take(*m_location, CTDCheckPosition::kAngles);
-    L3DLocation point(0, 0, 0, m_offset[0], m_offset[1], m_offset[2]);
+    // The offset from the target, or the offset as a point without one. A
+    // sum that comes out as the setter's "keep" value leaves the offset.
+    float aim[3] = {m_offset[0], m_offset[1], m_offset[2]};
     if (m_target != nullptr && m_target->GetEngineLocation() != nullptr) {
         const float* p = m_target->GetEngineLocation()->GetPosition();
-        point.SetPositionAndAngles(L3DLocation::kKeep, L3DLocation::kKeep, L3DLocation::kKeep, p[0] + m_offset[0],
-                                   p[1] + m_offset[1], p[2] + m_offset[2]);
+        for (int i = 0; i < 3; ++i) {
+            const float sum = p[i] + m_offset[i];
+            if (sum != L3DLocation::kKeep)
+                aim[i] = sum;
+        }
     }
-    m_location->LookAt(&point, 1.0f);
+    if (aim[0] != L3DLocation::kKeep && aim[1] != L3DLocation::kKeep && aim[2] != L3DLocation::kKeep) {
+        m_point.SetPositionAndAngles(L3DLocation::kKeep, L3DLocation::kKeep, L3DLocation::kKeep, aim[0], aim[1],
+                                     aim[2]);
+        m_location->LookAt(&m_point, 1.0f);
+    } else {
+        // An offset of the "keep" value itself, which the setter cannot
+        // place: a point built there.
+        const L3DLocation point(0, 0, 0, aim[0], aim[1], aim[2]);
+        m_location->LookAt(&point, 1.0f);
+    }
     m_location->SetAngleZ(0.0f);
     if (reacts && check.Changed(*m_location))
         TellOwner();

@@ -12,13 +12,13 @@
 // Timed movement is computed from the start time at each tick, never
 // accumulated, so the end position does not depend on the tick rate.
 // Deleting a controller detaches it from its owner and unregisters it.
+#include "engine3d/location.h"
 #include "runtime/interp/ticker_lists.h"
 
 #include <cstdint>
 
 class CILocation;
 class CInterpretor;
-class L3DLocation;
 class L3DObject;
 
 // One step of a relative move (position modes 1 forward, 2 up, 3 right,
@@ -150,6 +150,10 @@ public:
 private:
     float m_offset[3] = {0, 0, 0};
     CILocation* m_target = nullptr;
+    // What the location turns to: only its position counts. Kept from tick
+    // to tick, so a tick moves it rather than building a location (its sines,
+    // cosines and rotation) anew.
+    L3DLocation m_point{0, 0, 0, 0, 0, 0};
 };
 
 class CTDMFollow : public CTDMovements {

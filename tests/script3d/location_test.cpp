@@ -391,6 +391,46 @@ TEST_F(LocationTest, FollowLookAtAndMoveAroundTrackAMovingTarget) {
     EXPECT_EQ(orbiter->GetMovementType(), CILocation::kMovementAround);
 }
 
+TEST_F(LocationTest, LookAtTurnsToTheTargetPlusTheOffsetAtEveryTick) {
+    // At every tick the watcher's angles are, bit for bit, those the engine's
+    // LookAt gives toward the target's position plus the offset, with angle z
+    // cleared; a sum that comes out as the setter's "keep" value leaves that
+    // coordinate at the offset.
+    const float keep = L3DLocation::kKeep;
+    struct Case {
+        const char* name;
+        float offset[3];
+        float start[3];  // the target's first position, then it moves
+    } cases[] = {
+        {"no offset", {0, 0, 0}, {10, 20, -30}},
+        {"an offset", {3, -2, 5}, {-40, 7, 12}},
+        {"a sum at the keep value", {1, 4, -6}, {keep - 1, 0, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIPosition* target = NewPosition({c.start[0], c.start[1], c.start[2]});
+        CIPosition* watcher = NewPosition({5.0, 1.0, -2.0});
+        Call(watcher, kPositionLookAt, {target, c.offset[0], c.offset[1], c.offset[2]});
+        for (int step = 0; step < 6; ++step) {
+            // Moved off the keep sum after the first tick: the next aims
+            // must follow the target again.
+            Call(target, kPositionSetPosition,
+                 {c.start[0] + step * 7.0, c.start[1] - step * 3.0, c.start[2] + step * 1.0});
+            const float* p = target->GetEngineLocation()->GetPosition();
+            float aim[3];
+            for (int i = 0; i < 3; ++i)
+                aim[i] = p[i] + c.offset[i] == keep ? c.offset[i] : p[i] + c.offset[i];
+            L3DLocation expected(*watcher->GetEngineLocation());
+            const L3DLocation point(0, 0, 0, aim[0], aim[1], aim[2]);
+            expected.LookAt(&point, 1.0f);
+            expected.SetAngleZ(0.0f);
+            TickAt(m_now + 50);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_EQ(Angle(watcher, axis), expected.GetAngles()[axis]) << "step " << step << " axis " << axis;
+        }
+    }
+}
+
 TEST_F(LocationTest, ArcsWidenTheOrbitRangeAboutZeroWithoutCollapsingIt) {
     CIPosition* target = NewPosition();
     CIPosition* orbiter = NewPosition({0.0, 0.0, 50.0});
