@@ -383,14 +383,18 @@ namespace {
 
 // Positions of a frame's vertices by address, refilled per frame: no
 // allocation per vertex, no search per corner. Vertices made one after
-// another lie in a run of equal-sized records (the engine's pools): when all
-// of the frame's lie on one record grid within a span of a few records per
-// vertex, a position is the array entry at the record's offset; any other
-// frame uses an open-addressed table.
+// another lie one after another in a pool's slab, so a frame's array is
+// usually a few runs of consecutive records: a corner's position is then its
+// offset into the run that holds it. A frame of more runs whose vertices lie
+// on one record grid within a span of a few records per vertex finds a
+// position as the array entry at the record's offset; any other frame uses
+// an open-addressed table.
 class PointPositions {
 public:
     void Fill(const LBasePoint& frame) {
         const int32_t count = frame.GetCount();
+        m_runCount = FillRuns(frame, count);
+        if (m_runCount >= 0) return;
         m_direct = FillDirect(frame, count);
         if (m_direct) return;
         size_t size = 16;
@@ -403,8 +407,33 @@ public:
             if (point && !slot.point) slot = {point, i};  // a vertex held twice keeps its first position
         }
     }
+    // Entries start.. of the array are the records from `low` on, `bytes`
+    // of them.
+    struct Run {
+        uintptr_t low;
+        uintptr_t bytes;
+        int32_t start;
+        // The vertex's position when the run holds it, else -1.
+        int32_t Find(const L3DPoint* point) const {
+            const uintptr_t offset = reinterpret_cast<uintptr_t>(point) - low;
+            return offset < bytes && offset % kRecord == 0 ? start + int32_t(offset / kRecord) : -1;
+        }
+    };
+    // The array's first run (one that holds nothing when it is not runs):
+    // a mesh's corners are mostly there, and a caller that keeps a copy of
+    // it finds them without reading this table again.
+    Run FirstRun() const { return m_runCount > 0 ? m_runs[0] : Run{0, 0, 0}; }
     // 0 for a vertex the frame does not hold.
     int32_t PositionOf(const L3DPoint* point) {
+        if (m_runCount >= 0) {
+            // The runs in array order: a vertex held twice is found in the
+            // first run that holds it, at its first position.
+            for (int32_t r = 0; r < m_runCount; ++r) {
+                const int32_t at = m_runs[r].Find(point);
+                if (at >= 0) return at;
+            }
+            return 0;
+        }
         if (m_direct) {
             const uintptr_t offset = reinterpret_cast<uintptr_t>(point) - m_low;
             if (offset % kRecord != 0 || offset / kRecord >= m_positions.size()) return 0;
@@ -418,6 +447,22 @@ public:
 private:
     static constexpr uintptr_t kRecord = sizeof(L3DPoint);
     static constexpr uintptr_t kSpanPerVertex = 4;
+    static constexpr int32_t kMaxRuns = 8;
+    // The run count, or -1 when the array is not a few runs (or holds null).
+    int32_t FillRuns(const LBasePoint& frame, int32_t count) {
+        int32_t runs = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(frame.GetPoint(i));
+            if (at == 0) return -1;
+            if (runs > 0 && at == m_runs[runs - 1].low + m_runs[runs - 1].bytes) {
+                m_runs[runs - 1].bytes += kRecord;
+                continue;
+            }
+            if (runs == kMaxRuns) return -1;
+            m_runs[runs++] = {at, kRecord, i};
+        }
+        return runs;
+    }
     bool FillDirect(const LBasePoint& frame, int32_t count) {
         uintptr_t low = UINTPTR_MAX, high = 0, grid = 0;
         bool first = true;
@@ -452,6 +497,8 @@ private:
             if (slot.point == point || !slot.point) return slot;
         }
     }
+    Run m_runs[kMaxRuns];
+    int32_t m_runCount = -1;
     bool m_direct = false;
     uintptr_t m_low = 0;
     std::vector<int32_t> m_positions;
@@ -533,6 +580,7 @@ void LMultiBasePoly::SaveBases(LChunkStream& out) {
         uint32_t records = 0;
         const LMaterial* lastMaterial = nullptr;
         int32_t lastPosition = 0;
+        const PointPositions::Run firstRun = pointAt.FirstRun();
         constexpr size_t kBatch = 1024, kAhead = 16;
         for (size_t first = 0; first < polygons.size(); first += kBatch) {
             const size_t last = std::min(polygons.size(), first + kBatch);
@@ -544,15 +592,21 @@ void LMultiBasePoly::SaveBases(LChunkStream& out) {
                 const LPolygon* polygon = polygons[i];
                 if (!polygon || !polygon->HasRecord()) continue;
                 int32_t corners[4];
-                for (int c = 0; c < polygon->count; ++c) corners[c] = pointAt.PositionOf(polygon->points[c]);
-                const LMaterial* material = polygon->RecordMaterial();
-                if (material != lastMaterial || records == 0) {
+                for (int c = 0, n = polygon->count; c < n; ++c) {
+                    const int32_t at = firstRun.Find(polygon->points[c]);
+                    corners[c] = at >= 0 ? at : pointAt.PositionOf(polygon->points[c]);
+                }
+                // Runs of polygons share a material: it is looked up when it
+                // changes (a polygon without one names the world's default).
+                const LMaterial* own = polygon->material;
+                if (own != lastMaterial || !own || records == 0) {
+                    const LMaterial* material = own ? own : polygon->RecordMaterial();
                     auto known = materialAt.find(material);
                     if (known == materialAt.end()) {
                         L3DWorld* world = polygon->GetWorld();
                         known = materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
                     }
-                    lastMaterial = material;
+                    lastMaterial = own;
                     lastPosition = known->second;
                 }
                 to += polygon->EncodeRecord(to, corners, lastPosition);

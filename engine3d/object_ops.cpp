@@ -641,10 +641,14 @@ void L3DObject::RefreshBox(int32_t /*refresh*/) {
     if (!points || points->GetCount() == 0) {
         for (int a = 0; a < 3; ++a) low[a] = high[a] = 0.0f;
     } else {
+        // As std::fmin and std::fmax (a NaN coordinate keeps the bound), but
+        // in the form that compiles to one min or max instruction rather
+        // than a library call per coordinate.
         ForEachPoint(points, [&](L3DPoint* p) {
             for (int a = 0; a < 3; ++a) {
-                low[a] = std::fmin(low[a], p->local[a]);
-                high[a] = std::fmax(high[a], p->local[a]);
+                const float x = p->local[a];
+                low[a] = x < low[a] ? x : low[a];
+                high[a] = x > high[a] ? x : high[a];
             }
         });
     }

@@ -316,10 +316,6 @@ int32_t LBasePoint::RemovePoint(L3DPoint* point) {
     return 0;
 }
 
-L3DPoint* LBasePoint::GetPoint(int32_t index) const {
-    return index >= 0 && index < m_count ? m_points[index] : nullptr;
-}
-
 int32_t LBasePoint::IndexOf(const L3DPoint* point) const {
     for (int32_t i = 0; i < m_count; ++i)
         if (m_points[i] == point) return i;

@@ -119,7 +119,11 @@ public:
     L3DPoint* AddPoint(float x, float y, float z, float u, float v, int32_t use = -1);
     int32_t AddExistingPoint(L3DPoint* point);
     int32_t RemovePoint(L3DPoint* point);  // 14 when null or absent, else 0
-    L3DPoint* GetPoint(int32_t index) const;
+    // Null outside the array. Inline: whole-mesh walks (boxes, saves, a
+    // reader's corners) ask for every vertex in turn.
+    L3DPoint* GetPoint(int32_t index) const {
+        return index >= 0 && index < m_count ? m_points[index] : nullptr;
+    }
     int32_t IndexOf(const L3DPoint* point) const;
     void EnableSharing() { m_flags |= kSharing; }
     void DisableSharing() { m_flags &= ~uint32_t(kSharing); }

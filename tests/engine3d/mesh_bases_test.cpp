@@ -234,6 +234,45 @@ TEST_F(MeshFixture, SavedCornersNameTheirPositionsWhereverTheVerticesLie) {
     }
 }
 
+// The same over frames of few and of many stretches of side-by-side
+// vertices (a frame in many pieces is looked up another way), with one
+// vertex held a second time at the end: a corner names its first position.
+TEST_F(MeshFixture, SavedCornersNameTheFirstPositionOfAVertexHeldTwice) {
+    for (const int count : {4, 20})
+        for (const int apart : {0, 1, 64}) {
+            SCOPED_TRACE(testing::Message() << count << " vertices " << apart << " apart");
+            LMultiBasePoly m(&owner);
+            m.AddBase();
+            LBasePoint* frame = m.GetPoints();
+            frame->DisableSharing();
+            std::vector<std::unique_ptr<L3DPoint>> between;
+            std::vector<L3DPoint*> made;
+            for (int i = 0; i < count; ++i) {
+                made.push_back(frame->AddPoint(float(i), 0, 0, 0, 0));
+                for (int k = 0; k < apart; ++k) between.emplace_back(new L3DPoint(0, 0, 0, 0, 0));
+            }
+            between.emplace_back(new L3DPoint(0, 0, 0, 0, 0));
+            ASSERT_EQ(frame->AddExistingPoint(made[1]), count);
+            LPolygon* p = world.CreatePolygon(&owner, 4, nullptr);
+            for (L3DPoint* corner : {made[count - 1], made[1], between.back().get(), made[0]}) p->points[p->count++] = corner;
+            ASSERT_EQ(m.AddPolygonToFrame(p), 0);
+            CBufferStream stream;
+            LChunkStream out(&stream);
+            m.SaveBases(out);
+            const uint8_t* d = stream.GetData();
+            const int at = 2 + 2 + (count + 1) * 32;
+            ASSERT_GE(stream.GetSize(), at + 2 + 11);
+            EXPECT_EQ(d[at] | d[at + 1] << 8, 1);
+            const uint8_t plain = uint8_t(world.GetMaterialList().IndexOf(world.GetDefaultMaterial()));
+            const std::vector<uint8_t> record = {4, uint8_t(count - 1), 0, 1, 0, 0, 0, 0, 0, plain, 0};
+            EXPECT_EQ(std::vector<uint8_t>(d + at + 2, d + at + 2 + record.size()), record);
+            p->count = 0;
+            // The frame would destroy the twice-held vertex twice.
+            frame->SetFlags(frame->GetFlags() & ~uint32_t(LBasePoint::kDestroyUnused));
+            for (L3DPoint* v : made) world.DeletePoint(v);
+        }
+}
+
 TEST_F(MeshFixture, SavedFramesAndTracks) {
     Triangle(*mesh, nullptr, 0);  // no material: the default material's position
     LTrackRecord walk = Range(0, 0);

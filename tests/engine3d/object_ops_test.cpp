@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -254,6 +255,17 @@ TEST_F(ObjectOps, BoxSphereAndScale) {
     empty->RefreshBox(1);
     for (int i = 0; i < 8; ++i)
         for (int a = 0; a < 3; ++a) EXPECT_EQ(empty->GetBox()->GetPoints()->GetPoint(i)->local[a], 0.0f);
+
+    // A NaN coordinate is passed over: the box is the other vertices'.
+    auto odd = Plain("odd", &world);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Triangle(odd.get(), {{nan, nan, nan}, {-1, 2, 3}, {7, 8, -9}});
+    odd->RefreshBox(1);
+    const float oddLow[3] = {-1, 2, -9}, oddHigh[3] = {7, 8, 3};
+    for (int i = 0; i < 8; ++i)
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(odd->GetBox()->GetPoints()->GetPoint(i)->local[a], pattern[i][a] == 'h' ? oddHigh[a] : oddLow[a])
+                << i << a;
 
     o->SetPositionAndAngles(0, 0, 0, 10, 20, 30);
     o->ComputeTransform();
