@@ -3,17 +3,18 @@
 //
 // Input: byte 0 gives the number of copies of the polygon list (1 to 4),
 // byte 1 the step between copies (0: coincident copies), byte 2 the polygon
-// count at which a node splits (2 to 17) and byte 3 the deepest level (1 or
+// count at which a node splits (2 to 9) and byte 3 the deepest level (1 or
 // 2: a root that splits and children that split again); then polygons, each
 // a kind byte (bit 0: quad) and 3 or 4 vertices of three raw floats (NaN,
-// infinities, huge and coincident values all occur), 16 polygons at most in
-// all; then query points (three raw floats each) for the ground and node
-// queries.
+// infinities, huge and coincident values all occur), 8 polygons at most in
+// all; then query points (three raw floats each, 16 at most) for the ground
+// and node queries.
 //
-// Scenes are small so that a run tries many of them: a split count of 2 to
-// 17 over 16 polygons reaches every splitting path (whole polygons handed
-// down, pieces clipped, children that split again, the depth limit) with
-// 73 nodes at most. The world is made once and serves every input;
+// Scenes are small so that a run tries many of them (most of an input's
+// time is making and freeing nodes, each with its box object): a split
+// count of 2 to 9 over 8 polygons reaches every splitting path (whole
+// polygons handed down, pieces clipped, children that split again, the
+// depth limit). The world is made once and serves every input;
 // each input must give back every vertex and material link it took, so
 // that nothing one input leaves behind changes the next.
 //
@@ -35,24 +36,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <set>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
+// Counts the vertices alive (a set of them, updated at every vertex made
+// and freed, was a tenth of each input's time).
 class Driver : public LDriverLink {
 public:
     L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override {
-        auto* p = new L3DPoint(x, y, z, u, v);
-        live.insert(p);
-        return p;
+        ++live;
+        return new L3DPoint(x, y, z, u, v);
     }
     LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* cb) override {
         return new LPolygon(owner, reserved, cb);
     }
     void DeletePoint(L3DPoint* p) override {
-        live.erase(p);
+        --live;
         delete p;
     }
     void DeletePolygon(LPolygon* p) override { delete p; }
@@ -60,7 +60,7 @@ public:
     LSprite* CreateSprite(L3DWorld*) override { return nullptr; }
     void DeleteTexture(LTexture*) override {}
     void DeleteSprite(LSprite*) override {}
-    std::unordered_set<L3DPoint*> live;
+    size_t live = 0;
 };
 
 class Target : public LRenderTargetLink {
@@ -93,7 +93,10 @@ struct Scene {
     L3DWorld world{&target};
 };
 
-const int kMaxPolygons = 16;
+const int kMaxPolygons = 8;
+// A few points reach every path of the queries over a tree this small; the
+// bytes after them are left unread.
+const int kMaxQueries = 16;
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -112,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in{data, size};
     const int copies = 1 + in.Byte() % 4;
     const float step = float(in.Byte());
-    const int32_t splitCount = 2 + in.Byte() % 16;
+    const int32_t splitCount = 2 + in.Byte() % 8;
     const int32_t depthLimit = 1 + in.Byte() % 2;
     struct Polygon {
         int count;
@@ -133,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Scene* const scene = new Scene();  // for the whole run
     Driver& driver = scene->driver;
     L3DWorld& world = scene->world;
-    const size_t liveBefore = driver.live.size();
+    const size_t liveBefore = driver.live;
     const int32_t linksBefore = world.GetDefaultMaterial()->GetCount();
     {
         auto* mesh = new L3DObject("Level", &world, nullptr);
@@ -170,17 +173,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         root->AddMesh(mesh);
         root->Redistribute(1);
 
-        for (L3DPoint* p : driver.live)
-            Check(!(p->world[0] == L3DOctreeNode::kTemporaryMark && p->world[1] == L3DOctreeNode::kTemporaryMark &&
-                    p->world[2] == L3DOctreeNode::kTemporaryMark));
-        std::set<const L3DPoint*> listed;  // by every node: a vertex has one owner
-        Walk(root, [&listed](L3DOctreeNode* node) {
+        // A temporary clip vertex that survived is listed by a node or the
+        // mesh, where it is looked for here, or by none: it then outlives
+        // both, which the count at the end catches.
+        const auto temporary = [](const L3DPoint* p) {
+            return p->world[0] == L3DOctreeNode::kTemporaryMark && p->world[1] == L3DOctreeNode::kTemporaryMark &&
+                   p->world[2] == L3DOctreeNode::kTemporaryMark;
+        };
+        for (int32_t i = 0; i < points->GetCount(); ++i) Check(!temporary(points->GetPoint(i)));
+        std::vector<const L3DPoint*> listed;  // by every node: a vertex has one owner
+        std::vector<const L3DPoint*> mine;
+        Walk(root, [&](L3DOctreeNode* node) {
             LBasePoint* own = node->GetPoints();
-            std::set<const L3DPoint*> mine;
+            mine.clear();
             for (int32_t i = 0; i < own->GetCount(); ++i) {
                 const L3DPoint* p = own->GetPoint(i);
-                mine.insert(p);
-                Check(listed.insert(p).second);
+                mine.push_back(p);
+                listed.push_back(p);
+                Check(!temporary(p));
                 Check(own->GetUseCount(i) >= 1);
                 for (int a = 0; a < 3; ++a) {
                     const float c = p->local[a];
@@ -190,15 +200,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     Check(c >= lo - slack && c <= hi + slack);
                 }
             }
+            std::sort(mine.begin(), mine.end());
             if (LDataLink* list = node->GetPolygonList())
                 for (LDataNode* n = list->GetHead(); n; n = n->next) {
                     auto* polygon = static_cast<LPolygon*>(n->value);
                     Check(polygon->owner == node);
-                    for (int i = 0; i < polygon->count; ++i) Check(mine.count(polygon->points[i]) == 1);
+                    for (int i = 0; i < polygon->count; ++i)
+                        Check(std::binary_search(mine.begin(), mine.end(), polygon->points[i]));
                 }
         });
+        std::sort(listed.begin(), listed.end());
+        Check(std::adjacent_find(listed.begin(), listed.end()) == listed.end());
 
-        while (in.size >= 12) {
+        for (int query = 0; query < kMaxQueries && in.size >= 12; ++query) {
             const float q[3] = {in.Float(), in.Float(), in.Float()};
             const float d = root->GroundDistance(q);
             Check(d == L3DOctreeNode::kNoGround || d >= 0.0f);
@@ -211,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         delete root;
         delete mesh;
     }
-    Check(driver.live.size() == liveBefore);
+    Check(driver.live == liveBefore);
     Check(world.GetDefaultMaterial()->GetCount() == linksBefore);
     return 0;
 }
