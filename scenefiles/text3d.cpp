@@ -443,9 +443,9 @@ float ScanFloat(const char* value, size_t size, size_t* at, size_t offset) {
     const bool negative = value[i] == '-';
     i += negative;
     // An optional minus sign, then digits with at most one point.
-    uint64_t mantissa = 0;
+    uint64_t mantissa = 0, whole = 0;
     int digits = 0, significant = 0, fraction = 0;
-    bool point = false;
+    bool point = false, fractionZero = true;
     for (; i < limit; ++i) {
         const char c = value[i];
         if (IsDigit(c)) {
@@ -453,12 +453,15 @@ float ScanFloat(const char* value, size_t size, size_t* at, size_t offset) {
             if (mantissa != 0 || c != '0') ++significant;
             mantissa = mantissa * 10u + uint64_t(c - '0');
             fraction += point;
+            fractionZero &= !point || c == '0';
         } else if (c == '.' && !point) {
             point = true;
+            whole = mantissa;
         } else {
             break;
         }
     }
+    if (!point) whole = mantissa;
     // Anything else in the run ("1-2", "1.2.3", "--1") is read by the full
     // parser, as is a number of more digits than a double holds exactly.
     bool plain = digits > 0 && significant <= 15 && fraction <= 22;
@@ -472,7 +475,9 @@ float ScanFloat(const char* value, size_t size, size_t* at, size_t offset) {
     }
     *at = i;
     if (!plain) return ParseTextFloat(value + start, value + i);
-    const double magnitude = double(mantissa) / kPowers[fraction];
+    // A whole number ("2.00000") is its whole part exactly, as the division
+    // would give it, without the division's wait.
+    const double magnitude = fractionZero ? double(whole) : double(mantissa) / kPowers[fraction];
     return float(negative ? -magnitude : magnitude);
 }
 
