@@ -245,6 +245,24 @@ TEST(TextSceneReader, FormsReadAsTheModelReadsTheirTokens) {
     // Values of number characters, commas, letters and CRs (inside a token
     // a CR is dropped), some longer than a token or a run may be: every
     // float and integer form gives the model's bits.
+    // Numbers at the edges of the short-decimal reading first: whole
+    // numbers read without a division, single-precision ties, fifteen and
+    // sixteen significant digits, 2^53 + 1, a negative zero.
+    const char* edges[] = {"16777217.00000", "16777217", "16777219.0", "0.1", "-0.00000", "123456789012345.0",
+                           "1234567890123456.0", "9007199254740993", "0.000000000000000000000012",
+                           "1.00000005960464477550", "33554431.000000000000000000001", "3.4028235677973366e38"};
+    for (const char* edge : edges) {
+        const std::string value = std::string("KEYDEF(") + edge + "," + edge + "0,-" + edge + ",0,0,0)";
+        TextFixture f("[S]\r\nK = " + value + "\r\n");
+        LTextSceneReader& r = *f.reader;
+        ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+        const float zero[6] = {};
+        float six[6];
+        r.ReadKeyDef("K", six, zero, TEXT_SEARCH_FIRST);
+        const std::vector<float> floats = ModelForm<float>(value, 5, 6, true);
+        ASSERT_EQ(std::memcmp(six, floats.data(), sizeof six), 0) << edge;
+    }
+
     std::mt19937 random(11);
     const char alphabet[] = "0123456789012345678901234567890123456789..--,,,,(a\r";
     for (int round = 0; round < 4000; ++round) {
