@@ -26,36 +26,47 @@ void TrimTrailingBackslash(char* path) {
     if (n && path[n - 1] == '\\') path[n - 1] = '\0';
 }
 
-// The depth-first search of one tree. `visited` holds the directories
-// entered so far, by the name the file search reports once inside.
+// The depth-first search of one tree. The search keeps a current directory
+// of its own, entered and left as the process's would be (a relative path
+// is entered from the search's current directory), so the process's stays
+// as it is. `visited` holds the directories entered so far, by their full
+// names.
 class TreeSearch {
 public:
-    TreeSearch(LFileSearch& fs, const char* name) : m_fs(fs), m_name(name) {}
+    TreeSearch(LFileSearch& fs, const char* name, const char* current) : m_fs(fs), m_name(name), m_here(current) {}
 
     bool Run(const char* directory, char* out, int32_t depth) {
-        if (depth >= LTextureList::kMaxSearchDepth || !m_fs.SetCurrentDir(directory)) return false;
-        char here[LTextureList::kPathSize];
-        if (m_fs.GetCurrentDir(here, sizeof here)) {
+        if (depth >= LTextureList::kMaxSearchDepth || !Enter(directory)) return false;
+        // A name longer than a current directory could be is not remembered.
+        if (m_here.size() < size_t(LTextureList::kPathSize)) {
             for (const std::string& seen : m_visited)
-                if (NamesEqual(seen.c_str(), here)) return false;
-            m_visited.push_back(here);
+                if (NamesEqual(seen.c_str(), m_here.c_str())) return false;
+            m_visited.push_back(m_here);
         }
-        if (m_fs.FindInCurrentDir(m_name)) return JoinPath(out, directory, m_name);
+        if (m_fs.FindInDirectory(m_here.c_str(), m_name)) return JoinPath(out, directory, m_name);
         std::vector<std::string> subdirectories;
-        m_fs.ListSubdirectories(subdirectories);
+        m_fs.ListSubdirectories(m_here.c_str(), subdirectories);
         for (const std::string& entry : subdirectories) {
             if (entry.empty() || entry[0] == '.') continue;
             char path[LTextureList::kPathSize];
             if (!JoinPath(path, directory, entry.c_str())) continue;
             if (Run(path, out, depth + 1)) return true;
-            m_fs.SetCurrentDir(directory);
+            Enter(directory);
         }
         return false;
     }
 
 private:
+    bool Enter(const char* directory) {
+        char full[4096];
+        if (!m_fs.ResolveDirectory(m_here.c_str(), directory, full, sizeof full)) return false;
+        m_here = full;
+        return true;
+    }
+
     LFileSearch& m_fs;
     const char* m_name;
+    std::string m_here;
     std::vector<std::string> m_visited;
 };
 
@@ -103,9 +114,8 @@ int32_t LTextureList::LocateFile(const char* name, char* out) {
     CopyBounded(searchRoot, sizeof searchRoot, m_searchDirectory);
     TrimTrailingBackslash(searchRoot);
     int32_t found = 0;
-    if (*searchRoot) found = TreeSearch(fs, bare).Run(searchRoot, out, 0) ? 1 : 0;
-    if (!found) found = TreeSearch(fs, bare).Run(current, out, 0) ? 1 : 0;
-    fs.SetCurrentDir(current);
+    if (*searchRoot) found = TreeSearch(fs, bare, current).Run(searchRoot, out, 0) ? 1 : 0;
+    if (!found) found = TreeSearch(fs, bare, current).Run(current, out, 0) ? 1 : 0;
     return found;
 }
 

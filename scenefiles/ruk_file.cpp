@@ -68,6 +68,7 @@ void LRukFile::End() {
     m_materials.clear();
     m_renamed.clear();
     m_lastMaterial = nullptr;
+    m_materialByRequest.clear();
     m_selection.clear();
     m_added.clear();
     m_selecting = false;
@@ -424,6 +425,7 @@ void LRukFile::LoadMaterials() {
         m_materials.push_back(MaterialRecord{standard, given});
     }
     m_lastMaterial = nullptr;  // the records may have moved
+    m_materialByRequest.clear();
 }
 
 // ---- lights, zones, sounds, blobs ----

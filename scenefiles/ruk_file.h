@@ -27,6 +27,7 @@
 // OBJ_NbBase is capped at kMaxBases.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CStream;
@@ -152,6 +153,9 @@ private:
     std::vector<MaterialRecord> m_materials;
     const MaterialRecord* m_lastMaterial = nullptr;
     std::string m_lastRequested;
+    // The record each material name a polygon asked for resolved to (null:
+    // none), so a name is resolved once per load.
+    std::unordered_map<std::string, const MaterialRecord*> m_materialByRequest;
     std::vector<std::pair<std::string, std::string>> m_renamed;  // requested, given
     int32_t m_materialCount = 0;
     // LoadObject's selection: the names taken so far (none: take all).

@@ -346,20 +346,26 @@ bool AppendOwnCorner(LPolygon* polygon, LBasePoint* points, int32_t index, LMate
 
 LMaterial* LRukFile::MaterialNamed(const char* requested) {
     if (m_lastMaterial != nullptr && m_lastRequested == requested) return m_lastMaterial->material;
-    std::string wanted = requested;
-    for (const auto& pair : m_renamed)
-        if (EqualNoCase(pair.first.c_str(), requested)) {
-            wanted = pair.second;
-            break;
-        }
     m_lastRequested = requested;
-    m_lastMaterial = nullptr;
-    for (MaterialRecord& m : m_materials)
-        if (m.name == wanted) {
-            m_lastMaterial = &m;
-            return m.material;
-        }
-    return nullptr;
+    auto known = m_materialByRequest.find(m_lastRequested);
+    if (known == m_materialByRequest.end()) {
+        // A renamed material is asked for by its old name, in any case.
+        const std::string* wanted = &m_lastRequested;
+        for (const auto& pair : m_renamed)
+            if (EqualNoCase(pair.first.c_str(), requested)) {
+                wanted = &pair.second;
+                break;
+            }
+        const MaterialRecord* record = nullptr;
+        for (const MaterialRecord& m : m_materials)
+            if (m.name == *wanted) {
+                record = &m;
+                break;
+            }
+        known = m_materialByRequest.emplace(m_lastRequested, record).first;
+    }
+    m_lastMaterial = known->second;
+    return m_lastMaterial != nullptr ? m_lastMaterial->material : nullptr;
 }
 
 void LRukFile::LoadPolygons(L3DObject* object) {

@@ -24,6 +24,39 @@ constexpr int32_t kNumberLimit = 63;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// TextNameHash and the length of a name, in one pass.
+uint32_t HashOf(const char* name, size_t* length) {
+    uint32_t hash = 0;
+    size_t i = 0;
+    for (; name[i] != 0; ++i) hash += uint32_t(i) * uint32_t(uint8_t(name[i]));
+    *length = i;
+    return hash;
+}
+
+// A section's name table is built for sections of at least this many keys;
+// smaller ones are searched key by key.
+constexpr uint32_t kTableAfterKeys = 24;
+
+size_t SlotOf(uint32_t hash, size_t mask) { return size_t(hash * 0x9E3779B1u) & mask; }
+
+// The first of [from, to) that is a space, LF or CR, else `to`; eight bytes
+// at a time (a word's lowest flagged byte is always a true match).
+size_t FindBreak(const char* text, size_t from, size_t to) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    size_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        const uint64_t hits =
+            zeroBytes(word ^ (kOnes * ' ')) | zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
+        if (hits != 0) return i + size_t(__builtin_ctzll(hits) >> 3);
+    }
+    for (; i < to; ++i)
+        if (text[i] == ' ' || text[i] == '\n' || text[i] == '\r') return i;
+    return to;
+}
+
 }  // namespace
 
 // ---- reader ----
@@ -97,6 +130,32 @@ void LTextSceneReader::SkipLineBreaks() {
     }
 }
 
+bool LTextSceneReader::TokenInPlace(int32_t limit, size_t* begin, size_t* end, bool* endedLine) {
+    SkipLineBreaks();
+    const size_t start = m_cursor;
+    const size_t bound = std::min(m_size, start + size_t(limit - 1));
+    const size_t stop = FindBreak(m_text, start, bound);
+    *begin = start;
+    *end = stop;
+    *endedLine = false;
+    if (stop == bound) {  // cut at the limit, or the end of the text
+        m_cursor = stop;
+        return true;
+    }
+    size_t next = stop;
+    // CRs that end the token are dropped with it; one followed by more of
+    // the token is not in place.
+    while (next < m_size && m_text[next] == '\r') ++next;
+    if (next == m_size) {
+        m_cursor = next;
+        return true;
+    }
+    if (m_text[next] != ' ' && m_text[next] != '\n') return false;
+    *endedLine = m_text[next] == '\n';
+    m_cursor = next + 1;
+    return true;
+}
+
 void LTextSceneReader::ReadToken(Text* out, int32_t limit, bool* endedLine) {
     if (endedLine) *endedLine = false;
     SkipLineBreaks();
@@ -156,11 +215,27 @@ void LTextSceneReader::IndexSectionKeys() {
     // header (left for the caller's walk) or the end of the text.
     Text token;
     for (;;) {
-        bool endedLine = false;
         const size_t lineStart = m_cursor;
-        ReadToken(&token, kKeyLimit, &endedLine);
-        if (token.length == 0) return;
-        if (token.text[0] == '[') {
+        // The name is read in place; one with a CR inside (dropped from
+        // the name) is read as a copy.
+        size_t begin = 0, end = 0;
+        bool endedLine = false;
+        const char* name;
+        int32_t n;
+        uint32_t hash = 0;
+        if (TokenInPlace(kKeyLimit, &begin, &end, &endedLine)) {
+            name = m_text + begin;
+            n = int32_t(end - begin);
+            // The hash stops at a NUL, as it does for a C string.
+            for (int32_t k = 0; k < n && name[k] != 0; ++k) hash += uint32_t(k) * uint32_t(uint8_t(name[k]));
+        } else {
+            ReadToken(&token, kKeyLimit, &endedLine);
+            name = token.text;
+            n = token.length;
+            hash = TextNameHash(token.text);
+        }
+        if (n == 0) return;
+        if (name[0] == '[') {
             // Back to the "[" of the header.
             const void* open = std::memchr(m_text + lineStart, '[', m_size - lineStart);
             m_cursor = open ? size_t(static_cast<const char*>(open) - m_text) : m_size;
@@ -168,13 +243,12 @@ void LTextSceneReader::IndexSectionKeys() {
         }
         // Runs of one key (a mesh's point and polygon lines) share the
         // stored name of the run's first line.
-        const uint32_t hash = TextNameHash(token.text);
         const Key* last = m_keys.empty() ? nullptr : &m_keys.back();
         const uint32_t nameAt = last != nullptr && last->hash == hash &&
-                                        NameIs(last->nameAt, last->nameLength, token.text, size_t(token.length))
+                                        NameIs(last->nameAt, last->nameLength, name, size_t(n))
                                     ? last->nameAt
-                                    : AddName(token.text, token.length);
-        m_keys.push_back(Key{m_base + int32_t(m_cursor), hash, nameAt, uint32_t(token.length)});
+                                    : AddName(name, n);
+        m_keys.push_back(Key{m_base + int32_t(m_cursor), hash, nameAt, uint32_t(n)});
         if (endedLine) continue;
         const void* lineEnd = std::memchr(m_text + m_cursor, '\n', m_size - m_cursor);
         m_cursor = lineEnd ? size_t(static_cast<const char*>(lineEnd) - m_text) + 1 : m_size;
@@ -205,22 +279,77 @@ int32_t LTextSceneReader::FindSection(const char* name, int32_t mode) {
     return 1;
 }
 
+const LTextSceneReader::NameSlot* LTextSceneReader::LookUpName(int32_t index, uint32_t hash, const char* name,
+                                                                 size_t length) {
+    const Section& section = m_sections[size_t(index)];
+    if (section.keyCount < kTableAfterKeys) return nullptr;
+    if (m_nameTables.size() < m_sections.size()) m_nameTables.resize(m_sections.size());
+    std::vector<NameSlot>& table = m_nameTables[size_t(index)];
+    const Key* keys = m_keys.data() + section.firstKey;
+    if (table.empty()) {
+        // Keys of one name in a row share their stored name, so the runs
+        // bound the names: the table stays at most half full.
+        size_t runs = 1;
+        for (uint32_t i = 1; i < section.keyCount; ++i) runs += keys[i].nameAt != keys[i - 1].nameAt;
+        size_t size = 16;
+        while (size < 2 * runs) size *= 2;
+        table.assign(size, NameSlot{kNoKey, kNoKey});
+        for (uint32_t i = 0; i < section.keyCount; ++i) {
+            const Key& key = keys[i];
+            for (size_t at = SlotOf(key.hash, size - 1);; at = (at + 1) & (size - 1)) {
+                NameSlot& slot = table[at];
+                if (slot.first == kNoKey) {
+                    slot.first = slot.last = i;
+                    break;
+                }
+                const Key& known = keys[slot.first];
+                if (known.hash == key.hash &&
+                    NameIs(known.nameAt, known.nameLength, m_names.data() + key.nameAt, key.nameLength)) {
+                    slot.last = i;
+                    break;
+                }
+            }
+        }
+    }
+    const size_t mask = table.size() - 1;
+    for (size_t at = SlotOf(hash, mask);; at = (at + 1) & mask) {
+        const NameSlot& slot = table[at];
+        if (slot.first == kNoKey) return &slot;
+        const Key& known = keys[slot.first];
+        if (known.hash == hash && NameIs(known.nameAt, known.nameLength, name, length)) return &slot;
+    }
+}
+
 int32_t LTextSceneReader::FindKey(const char* name, int32_t mode) {
     if (m_currentSection < 0) return 0;
     const Section& section = m_sections[size_t(m_currentSection)];
     const Key* keys = m_keys.data() + section.firstKey;
-    const uint32_t hash = TextNameHash(name);
-    const size_t length = std::strlen(name);
+    size_t length = 0;
+    const uint32_t hash = HashOf(name, &length);
     const int32_t count = int32_t(section.keyCount);
     const auto matches = [&](int32_t i) {
         return keys[i].hash == hash && NameIs(keys[i].nameAt, keys[i].nameLength, name, length);
     };
+    const bool next = mode == TEXT_SEARCH_NEXT && m_currentKey >= 0;
+    const int32_t from = next ? m_currentKey + 1 : 0;
     int32_t found = -1;
-    if (mode == TEXT_SEARCH_LAST) {
+    if (next && from < count && matches(from)) {
+        found = from;  // the next line of a run of one key
+    } else if (const NameSlot* slot = LookUpName(m_currentSection, hash, name, length)) {
+        if (slot->first == kNoKey) {
+            found = -1;
+        } else if (mode == TEXT_SEARCH_LAST) {
+            found = int32_t(slot->last);
+        } else if (int32_t(slot->first) >= from) {
+            found = int32_t(slot->first);
+        } else {
+            for (int32_t i = from; i <= int32_t(slot->last) && found < 0; ++i)
+                if (matches(i)) found = i;
+        }
+    } else if (mode == TEXT_SEARCH_LAST) {
         for (int32_t i = count - 1; i >= 0 && found < 0; --i)
             if (matches(i)) found = i;
     } else {
-        const int32_t from = (mode == TEXT_SEARCH_NEXT && m_currentKey >= 0) ? m_currentKey + 1 : 0;
         for (int32_t i = from; i < count && found < 0; ++i)
             if (matches(i)) found = i;
     }
@@ -233,11 +362,20 @@ int32_t LTextSceneReader::FindKey(const char* name, int32_t mode) {
 bool LTextSceneReader::ValueStart(const char* key, int32_t mode) {
     if (!FindKey(key, mode)) return false;
     Text equals;
-    ReadToken(&equals, kValueLimit);
+    ValueToken(&equals, kValueLimit);
     return true;
 }
 
 void LTextSceneReader::SingleValue(Text* out) { ReadToken(out, kValueLimit); }
+
+LTextSceneReader::Span LTextSceneReader::ValueToken(Text* room, int32_t limit) {
+    size_t begin = 0, end = 0;
+    bool endedLine = false;
+    if (TokenInPlace(limit, &begin, &end, &endedLine)) return Span{m_text + begin, m_text + end};
+    // A CR inside the token is left out of it: read it as a copy.
+    ReadToken(room, limit);
+    return Span{room->text, room->end()};
+}
 
 void LTextSceneReader::ReadRestOfLine(Text* out, bool dropQuotes) {
     SkipLineBreaks();
@@ -253,49 +391,130 @@ void LTextSceneReader::ReadRestOfLine(Text* out, bool dropQuotes) {
     out->length = n;
 }
 
+LTextSceneReader::Span LTextSceneReader::RestOfLine(Text* room) {
+    SkipLineBreaks();
+    const size_t start = m_cursor;
+    const void* feed = std::memchr(m_text + start, '\n', m_size - start);
+    const size_t stop = feed ? size_t(static_cast<const char*>(feed) - m_text) : m_size;
+    size_t end = stop;
+    while (end > start && m_text[end - 1] == '\r') --end;
+    if (end - start > size_t(kLineLimit) || std::memchr(m_text + start, '\r', end - start) != nullptr) {
+        ReadRestOfLine(room, false);
+        return Span{room->text, room->end()};
+    }
+    m_cursor = feed ? stop + 1 : m_size;
+    return Span{m_text + start, m_text + end};
+}
+
 namespace {
 
-void CopyCut(char* buffer, int32_t size, const char* text) {
+// The text up to `end` or a NUL, cut to the buffer.
+void CopyCut(char* buffer, int32_t size, const char* text, const char* end) {
     if (buffer == nullptr || size < 1) return;
-    const size_t n = std::min(std::strlen(text), size_t(size - 1));
+    const void* nul = std::memchr(text, 0, size_t(end - text));
+    const size_t length = size_t((nul ? static_cast<const char*>(nul) : end) - text);
+    const size_t n = std::min(length, size_t(size - 1));
     std::memmove(buffer, text, n);
     buffer[n] = 0;
 }
 
+void CopyCut(char* buffer, int32_t size, const char* text) { CopyCut(buffer, size, text, text + std::strlen(text)); }
+
+bool IsFloatPart(char c) { return IsDigit(c) || c == '-' || c == '.'; }
+bool IsIntPart(char c) { return IsDigit(c) || c == '-'; }
+
 // The next number of a form from *at: characters that cannot start one are
-// skipped; the run ends at the first other character. A run that reaches
-// the end of the value reads 0 and sends the scan back to `offset`.
-template <typename T, typename Convert>
-T ScanNumber(const char* value, size_t size, size_t* at, size_t offset, bool isFloat, Convert convert) {
-    const auto part = [&](char c) { return IsDigit(c) || c == '-' || (isFloat && c == '.'); };
+// skipped; the run ends at the first other character, or after
+// kNumberLimit characters. A run that reaches the end of the value reads 0
+// and sends the scan back to `offset`. Each run is read as ParseTextFloat
+// reads it; the common one, a short decimal alone, is read while it is
+// scanned, with the same arithmetic.
+float ScanFloat(const char* value, size_t size, size_t* at, size_t offset) {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = *at;
-    while (i < size && !part(value[i])) ++i;
+    while (i < size && !IsFloatPart(value[i])) ++i;
     if (i >= size) {
         *at = i;
-        return T(0);
+        return 0.0f;
     }
     const size_t start = i;
-    while (i < size && part(value[i]) && i - start < size_t(kNumberLimit)) ++i;
+    const size_t limit = std::min(size, start + size_t(kNumberLimit));
+    const bool negative = value[i] == '-';
+    i += negative;
+    // An optional minus sign, then digits with at most one point.
+    uint64_t mantissa = 0, whole = 0;
+    int digits = 0, significant = 0, fraction = 0;
+    bool point = false, fractionZero = true;
+    for (; i < limit; ++i) {
+        const char c = value[i];
+        if (IsDigit(c)) {
+            ++digits;
+            if (mantissa != 0 || c != '0') ++significant;
+            mantissa = mantissa * 10u + uint64_t(c - '0');
+            fraction += point;
+            fractionZero &= !point || c == '0';
+        } else if (c == '.' && !point) {
+            point = true;
+            whole = mantissa;
+        } else {
+            break;
+        }
+    }
+    if (!point) whole = mantissa;
+    // Anything else in the run ("1-2", "1.2.3", "--1") is read by the full
+    // parser, as is a number of more digits than a double holds exactly.
+    bool plain = digits > 0 && significant <= 15 && fraction <= 22;
+    if (i < limit && IsFloatPart(value[i])) {
+        plain = false;
+        while (i < limit && IsFloatPart(value[i])) ++i;
+    }
     if (i >= size) {
         *at = offset;
-        return T(0);
+        return 0.0f;
     }
     *at = i;
-    return convert(value + start, value + i);
+    if (!plain) return ParseTextFloat(value + start, value + i);
+    // A whole number ("2.00000") is its whole part exactly, as the division
+    // would give it, without the division's wait.
+    const double magnitude = fractionZero ? double(whole) : double(mantissa) / kPowers[fraction];
+    return float(negative ? -magnitude : magnitude);
+}
+
+// As ScanFloat for integers (no point): an optional minus sign, then the
+// digits up to the first other character, wrapping beyond 32 bits.
+int32_t ScanInt(const char* value, size_t size, size_t* at, size_t offset) {
+    size_t i = *at;
+    while (i < size && !IsIntPart(value[i])) ++i;
+    if (i >= size) {
+        *at = i;
+        return 0;
+    }
+    const size_t start = i;
+    const size_t limit = std::min(size, start + size_t(kNumberLimit));
+    const bool negative = value[i] == '-';
+    i += negative;
+    uint32_t magnitude = 0;
+    for (; i < limit && IsDigit(value[i]); ++i) magnitude = magnitude * 10u + uint32_t(value[i] - '0');
+    while (i < limit && IsIntPart(value[i])) ++i;
+    if (i >= size) {
+        *at = offset;
+        return 0;
+    }
+    *at = i;
+    return int32_t(negative ? 0u - magnitude : magnitude);
 }
 
 }  // namespace
 
 void LTextSceneReader::ScanFloats(const char* value, const char* end, size_t offset, float* out, int32_t count) {
     size_t at = offset;
-    for (int32_t i = 0; i < count; ++i)
-        out[i] = ScanNumber<float>(value, size_t(end - value), &at, offset, true, ParseTextFloat);
+    for (int32_t i = 0; i < count; ++i) out[i] = ScanFloat(value, size_t(end - value), &at, offset);
 }
 
 void LTextSceneReader::ScanInts(const char* value, const char* end, size_t offset, int32_t* out, int32_t count) {
     size_t at = offset;
-    for (int32_t i = 0; i < count; ++i)
-        out[i] = ScanNumber<int32_t>(value, size_t(end - value), &at, offset, false, ParseTextInt);
+    for (int32_t i = 0; i < count; ++i) out[i] = ScanInt(value, size_t(end - value), &at, offset);
 }
 
 void LTextSceneReader::ReadLine(const char* key, char* buffer, int32_t size, const char* def, int32_t mode) {
@@ -320,24 +539,24 @@ void LTextSceneReader::ReadWord(const char* key, char* buffer, int32_t size, con
 
 int32_t LTextSceneReader::ReadInt(const char* key, int32_t def, int32_t mode) {
     if (!ValueStart(key, mode)) return def;
-    Text value;
-    SingleValue(&value);
-    return ParseTextInt(value.text, value.end());
+    Text room;
+    const Span value = ValueToken(&room, kValueLimit);
+    return ParseTextInt(value.begin, value.end);
 }
 
 float LTextSceneReader::ReadFloat(const char* key, float def, int32_t mode) {
     if (!ValueStart(key, mode)) return def;
-    Text value;
-    SingleValue(&value);
-    return ParseTextFloat(value.text, value.end());
+    Text room;
+    const Span value = ValueToken(&room, kValueLimit);
+    return ParseTextFloat(value.begin, value.end);
 }
 
 uint32_t LTextSceneReader::ReadRGB(const char* key, uint32_t def, int32_t mode) {
     if (!ValueStart(key, mode)) return def;
-    Text value;
-    SingleValue(&value);
+    Text room;
+    const Span value = ValueToken(&room, kValueLimit);
     int32_t rgb[3];
-    ScanInts(value.text, value.end(), 4, rgb, 3);
+    ScanInts(value.begin, value.end, 4, rgb, 3);
     return (uint32_t(rgb[0]) & 0xFF) | (uint32_t(rgb[1]) & 0xFF) << 8 | (uint32_t(rgb[2]) & 0xFF) << 16;
 }
 
@@ -354,10 +573,10 @@ void LTextSceneReader::ReadRect(const char* key, int32_t* rect, const int32_t* d
         for (int i = 0; i < 4; ++i) rect[i] = def[i];
         return;
     }
-    Text value;
-    SingleValue(&value);
+    Text room;
+    const Span value = ValueToken(&room, kValueLimit);
     int32_t v[4];
-    ScanInts(value.text, value.end(), 4, v, 4);
+    ScanInts(value.begin, value.end, 4, v, 4);
     // Written top, bottom, left, right.
     rect[1] = v[0], rect[3] = v[1], rect[0] = v[2], rect[2] = v[3];
 }
@@ -372,9 +591,9 @@ void LTextSceneReader::ReadFloats(const char* key, float* out, const float* def,
         for (int32_t i = 0; i < count; ++i) out[i] = def[i];
         return;
     }
-    Text value;
-    SingleValue(&value);
-    ScanFloats(value.text, value.end(), offset, out, count);
+    Text room;
+    const Span value = ValueToken(&room, kValueLimit);
+    ScanFloats(value.begin, value.end, offset, out, count);
 }
 
 int32_t LTextSceneReader::ReadPolDef(const char* key, int32_t* a, int32_t* b, int32_t* c, int32_t* d, char* name,
@@ -385,22 +604,22 @@ int32_t LTextSceneReader::ReadPolDef(const char* key, int32_t* a, int32_t* b, in
         CopyCut(name, size, defName ? defName : "");
         return 0;
     }
-    Text line;
-    ReadRestOfLine(&line, false);
+    Text room;
+    const Span line = RestOfLine(&room);
+    const int32_t length = int32_t(line.end - line.begin);
     int32_t fields = 1;
-    for (int32_t i = 0; i < line.length; ++i) fields += line.text[i] == ',';
+    for (int32_t i = 0; i < length; ++i) fields += line.begin[i] == ',';
     const int32_t indices = fields >= 5 ? 4 : 3;
     int32_t v[4] = {0, 0, 0, 0};
-    ScanInts(line.text, line.end(), 4, v, indices);
+    ScanInts(line.begin, line.end, 4, v, indices);
     // The name follows the comma after the last index.
     int32_t at = 0;
-    for (int32_t commas = 0; at < line.length && commas < indices; ++at) commas += line.text[at] == ',';
+    for (int32_t commas = 0; at < length && commas < indices; ++at) commas += line.begin[at] == ',';
     int32_t stop = at;
-    while (stop < line.length && line.text[stop] != ')' && stop - at < kNumberLimit) ++stop;
-    line.text[stop] = 0;
+    while (stop < length && line.begin[stop] != ')' && stop - at < kNumberLimit) ++stop;
     *a = v[0], *b = v[1], *c = v[2];
     if (indices == 4) *d = v[3];
-    CopyCut(name, size, line.text + at);
+    CopyCut(name, size, line.begin + at, line.begin + stop);
     return indices;
 }
 
@@ -433,10 +652,10 @@ void LTextSceneReader::ReadTrackDef(const char* key, int32_t* a, int32_t* b, int
         *a = da, *b = db;
         return;
     }
-    Text value;
-    SingleValue(&value);
+    Text room;
+    const Span value = ValueToken(&room, kValueLimit);
     int32_t v[2];
-    ScanInts(value.text, value.end(), 5, v, 2);
+    ScanInts(value.begin, value.end, 5, v, 2);
     *a = v[0], *b = v[1];
 }
 
@@ -445,16 +664,16 @@ void LTextSceneReader::ReadMAttr(const char* key, float* matrix12, const float* 
         for (int i = 0; i < 12; ++i) matrix12[i] = def12[i];
         return;
     }
-    Text value;
-    SingleValue(&value);
+    Text room;
+    const Span value = ValueToken(&room, kValueLimit);
     float v[12];
-    ScanFloats(value.text, value.end(), 5, v, 12);
+    ScanFloats(value.begin, value.end, 5, v, 12);
     // Listed column by column.
     for (int k = 0; k < 12; ++k) matrix12[(k % 3) * 4 + k / 3] = v[k];
 }
 
 void LTextSceneReader::ReadTokenFloat(float* out) {
-    Text value;
-    ReadToken(&value, kValueLimit);
-    *out = ParseTextFloat(value.text, value.end());
+    Text room;
+    const Span value = ValueToken(&room, kValueLimit);
+    *out = ParseTextFloat(value.begin, value.end);
 }

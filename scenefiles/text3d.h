@@ -125,6 +125,20 @@ private:
         const char* end() const { return text + length; }
     };
 
+    // A run of the text: in place where the bytes read are contiguous, else
+    // in a Text the caller lends.
+    struct Span {
+        const char* begin;
+        const char* end;
+    };
+    // Where the keys of one name lie in a section (indices from its first
+    // key); kNoKey for an empty slot.
+    struct NameSlot {
+        uint32_t first;
+        uint32_t last;
+    };
+    static constexpr uint32_t kNoKey = 0xFFFFFFFFu;
+
     // `borrow`: the text may stay the stream's block (the stream outlives
     // the reader).
     void Load(CStream* stream, bool borrow);
@@ -137,7 +151,20 @@ private:
     // A token up to a space or LF (consumed), at most limit - 1 characters;
     // *endedLine tells whether an LF ended it.
     void ReadToken(Text* out, int32_t limit, bool* endedLine = nullptr);
+    // ReadToken without the copy: the token is [*begin, *end) of the text.
+    // False, with the cursor at the token, when a CR inside it (which
+    // ReadToken drops) keeps it from being in place.
+    bool TokenInPlace(int32_t limit, size_t* begin, size_t* end, bool* endedLine);
     void ReadRestOfLine(Text* out, bool dropQuotes);
+    // ReadToken's token and cursor without copying it when it holds no CR
+    // (trailing ones aside): the common case of every value.
+    Span ValueToken(Text* room, int32_t limit);
+    // ReadRestOfLine(out, false) the same way.
+    Span RestOfLine(Text* room);
+    // The slot of a name in a section's name table (built on the first
+    // look-up in a section of many keys), null when the section has no
+    // table; a slot whose first is kNoKey when the name is absent.
+    const NameSlot* LookUpName(int32_t section, uint32_t hash, const char* name, size_t length);
     // Finds the key and reads the "=" token; false when absent.
     bool ValueStart(const char* key, int32_t mode);
     void SingleValue(Text* out);
@@ -156,6 +183,8 @@ private:
     std::string m_names;
     std::vector<Key> m_keys;
     std::vector<Section> m_sections;
+    // Per section, its names' open-addressed table (empty until needed).
+    std::vector<std::vector<NameSlot>> m_nameTables;
     int32_t m_currentSection = -1;
     int32_t m_currentKey = -1;
 };

@@ -104,14 +104,26 @@ public:
         cwd = p;
         return 1;
     }
-    int32_t FindInCurrentDir(const char* name) override {
-        for (const std::string& f : files[cwd])
+    // Absolute paths start with "C:"; others are taken below `base`.
+    int32_t ResolveDirectory(const char* base, const char* path, char* out, size_t size) override {
+        ++resolves;
+        std::string p = path;
+        if (p.empty()) return 0;
+        if (p.compare(0, 2, "C:") != 0) p = std::string(base) + "\\" + p;
+        p = Resolve(p);
+        if (!dirs.count(p) || p.size() + 1 > size) return 0;
+        std::copy(p.begin(), p.end(), out);
+        out[p.size()] = '\0';
+        return 1;
+    }
+    int32_t FindInDirectory(const char* directory, const char* name) override {
+        for (const std::string& f : files[directory])
             if (f == name) return 1;
         return 0;
     }
-    void ListSubdirectories(std::vector<std::string>& out) override {
+    void ListSubdirectories(const char* directory, std::vector<std::string>& out) override {
         out = {".", ".."};
-        for (const std::string& d : subdirs[cwd]) out.push_back(d);
+        for (const std::string& d : subdirs[directory]) out.push_back(d);
     }
     int32_t CopyFile(const char* from, const char* to, int32_t) override {
         copies.push_back(std::string(from) + ">" + to);
@@ -122,7 +134,8 @@ public:
     std::map<std::string, std::vector<std::string>> files, subdirs;
     std::map<std::string, std::string> links;
     std::vector<std::string> copies;
-    int enters = 0;
+    int enters = 0;    // SetCurrentDir calls
+    int resolves = 0;  // ResolveDirectory calls
 };
 
 // Images by path: width, height and 0x00BBGGRR texels (row-major); 24-bit

@@ -52,8 +52,31 @@ TEST(LocateFile, SearchOrderOnAFakeTree) {
         if (c.found) {
             EXPECT_STREQ(out, c.path) << c.name;
         }
-        EXPECT_EQ(tree.cwd, "C:\\c") << c.name;  // restored, found or not
+        // Never changed, found or not: the search keeps its own.
+        EXPECT_EQ(tree.cwd, "C:\\c") << c.name;
+        EXPECT_EQ(tree.enters, 0) << c.name;
     }
+}
+
+TEST(LocateFile, RelativeSearchRootEnteredAsTheCurrentDirectoryWould) {
+    // A relative root is entered from the current directory, and the paths
+    // of its subdirectories (root, backslash, entry) from the root itself:
+    // C:/c/rel/deep is not reached from the root, only from the current
+    // directory's own tree.
+    LocatorTree tree;
+    tree.AddFile("C:\\c\\rel\\top.bmp");
+    tree.AddFile("C:\\c\\rel\\deep\\low.bmp");
+    TestWorld w;
+    w.world.SetFileSearch(&tree);
+    LTextureList& list = w.world.GetTextureList();
+    list.SetSearchPath("rel\\");
+    char out[260] = "";
+    EXPECT_EQ(list.LocateFile("top.bmp", out), 1);
+    EXPECT_STREQ(out, "rel\\top.bmp");
+    EXPECT_EQ(list.LocateFile("low.bmp", out), 1);
+    EXPECT_STREQ(out, "C:\\c\\rel\\deep\\low.bmp");
+    EXPECT_EQ(tree.cwd, "C:\\c");
+    EXPECT_EQ(tree.enters, 0);
 }
 
 TEST(LocateFile, UserLoaderLongPathsAndLinkLoops) {
@@ -82,7 +105,7 @@ TEST(LocateFile, UserLoaderLongPathsAndLinkLoops) {
     tree.dirs.insert("C:\\c\\loop\\up");
     tree.links["C:\\c\\loop\\up"] = "C:\\c";
     EXPECT_EQ(list.LocateFile("nowhere.bmp", out), 0);
-    EXPECT_LT(tree.enters, 200);
+    EXPECT_LT(tree.resolves, 200);
     EXPECT_EQ(tree.cwd, "C:\\c");
 }
 

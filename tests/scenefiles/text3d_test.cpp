@@ -11,6 +11,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -198,6 +200,174 @@ TEST(TextSceneReader, TypedForms) {
     r.ReadPos3D("NONUM", &x, &y, &z, -1, -1, -1, TEXT_SEARCH_FIRST);
     EXPECT_EQ(x, 0.0f);
     EXPECT_EQ(z, 0.0f);
+}
+
+// The reader's model of a value: the token after "=" (CRs left out, cut
+// at 259 characters), then runs of number characters from the offset, each
+// read by ParseTextFloat or ParseTextInt; a run cut at 63 characters, and
+// one that runs into the end of the token reads 0 and restarts the scan.
+template <typename T>
+std::vector<T> ModelForm(const std::string& value, size_t offset, int count, bool isFloat) {
+    std::string token;
+    for (char c : value) {
+        if (c == ' ' || c == '\n' || token.size() == 259) break;
+        if (c != '\r') token += c;
+    }
+    const auto part = [&](char c) { return (c >= '0' && c <= '9') || c == '-' || (isFloat && c == '.'); };
+    std::vector<T> out;
+    size_t at = offset;
+    for (int i = 0; i < count; ++i) {
+        size_t k = at;
+        while (k < token.size() && !part(token[k])) ++k;
+        if (k >= token.size()) {
+            at = k;
+            out.push_back(T(0));
+            continue;
+        }
+        const size_t start = k;
+        while (k < token.size() && part(token[k]) && k - start < 63) ++k;
+        if (k >= token.size()) {
+            at = offset;
+            out.push_back(T(0));
+            continue;
+        }
+        at = k;
+        const char* run = token.data() + start;
+        if constexpr (std::is_same_v<T, float>)
+            out.push_back(ParseTextFloat(run, token.data() + k));
+        else
+            out.push_back(ParseTextInt(run, token.data() + k));
+    }
+    return out;
+}
+
+TEST(TextSceneReader, FormsReadAsTheModelReadsTheirTokens) {
+    // Values of number characters, commas, letters and CRs (inside a token
+    // a CR is dropped), some longer than a token or a run may be: every
+    // float and integer form gives the model's bits.
+    // Numbers at the edges of the short-decimal reading first: whole
+    // numbers read without a division, single-precision ties, fifteen and
+    // sixteen significant digits, 2^53 + 1, a negative zero.
+    const char* edges[] = {"16777217.00000", "16777217", "16777219.0", "0.1", "-0.00000", "123456789012345.0",
+                           "1234567890123456.0", "9007199254740993", "0.000000000000000000000012",
+                           "1.00000005960464477550", "33554431.000000000000000000001", "3.4028235677973366e38"};
+    for (const char* edge : edges) {
+        const std::string value = std::string("KEYDEF(") + edge + "," + edge + "0,-" + edge + ",0,0,0)";
+        TextFixture f("[S]\r\nK = " + value + "\r\n");
+        LTextSceneReader& r = *f.reader;
+        ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+        const float zero[6] = {};
+        float six[6];
+        r.ReadKeyDef("K", six, zero, TEXT_SEARCH_FIRST);
+        const std::vector<float> floats = ModelForm<float>(value, 5, 6, true);
+        ASSERT_EQ(std::memcmp(six, floats.data(), sizeof six), 0) << edge;
+    }
+
+    std::mt19937 random(11);
+    const char alphabet[] = "0123456789012345678901234567890123456789..--,,,,(a\r";
+    for (int round = 0; round < 4000; ++round) {
+        std::string value = round % 3 == 0 ? "KEYDEF(" : "";
+        const int length = round % 50 == 0 ? 200 + int(random() % 200) : 1 + int(random() % 40);
+        for (int k = 0; k < length; ++k) value += alphabet[random() % (sizeof alphabet - 1)];
+        if (random() % 2) value += ")";
+        if (random() % 2) value += "\r";
+        TextFixture f("[S]\r\nK = " + value + "\r\nT = " + value + "\r\nF = " + value + "\r\n");
+        LTextSceneReader& r = *f.reader;
+        ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+        SCOPED_TRACE(value);
+        const float zero[6] = {};
+        float six[6];
+        r.ReadKeyDef("K", six, zero, TEXT_SEARCH_FIRST);
+        const std::vector<float> floats = ModelForm<float>(value, 5, 6, true);
+        ASSERT_EQ(std::memcmp(six, floats.data(), sizeof six), 0);
+        int32_t a = -1, b = -1;
+        r.ReadTrackDef("T", &a, &b, 7, 7, TEXT_SEARCH_FIRST);
+        const std::vector<int32_t> ints = ModelForm<int32_t>(value, 5, 2, false);
+        ASSERT_EQ(a, ints[0]);
+        ASSERT_EQ(b, ints[1]);
+        const float single = r.ReadFloat("F", 9.0f, TEXT_SEARCH_FIRST);
+        std::string token;
+        for (char c : value) {
+            if (c == ' ' || token.size() == 259) break;
+            if (c != '\r') token += c;
+        }
+        const float expected = ParseTextFloat(token.data(), token.data() + token.size());
+        ASSERT_EQ(std::memcmp(&single, &expected, sizeof single), 0);
+    }
+}
+
+TEST(TextSceneReader, PolygonLinesWithCarriageReturnsCutsAndNul) {
+    const std::string longName(300, 'n');
+    const struct {
+        std::string line;
+        int32_t corners;
+        int32_t a, b, c, d;
+        std::string name;
+    } cases[] = {
+        {"POLDEF(1,2,3,Wall)", 3, 1, 2, 3, 99, "Wall"},
+        {"POLDEF(1,2\r,3,4,Wa\rll)\r\r", 4, 1, 2, 3, 4, "Wall"},  // CRs inside are dropped
+        {std::string("POLDEF(5,6,7,Wa\0ll)", 19), 3, 5, 6, 7, 99, "Wa"},  // a NUL ends the name
+        {"POLDEF(1,2,3,Door 2", 3, 1, 2, 3, 99, "Door 2"},  // no bracket: to the end of the line
+        // The line is cut at 259 characters, the name at 63.
+        {"POLDEF(1,2,3," + longName + ")", 3, 1, 2, 3, 99, std::string(63, 'n')},
+        {"POLDEF(8,9," + longName + ",10,11)", 3, 8, 9, 0, 99, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const char* end : {"\r\nX = 1\r\n", ""}) {  // also as the text's last line
+            TextFixture f("[S]\r\nP = " + c.line + end);
+            LTextSceneReader& r = *f.reader;
+            ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+            int32_t a = 0, b = 0, cc = 0, d = 99;
+            char name[64];
+            EXPECT_EQ(r.ReadPolDef("P", &a, &b, &cc, &d, name, sizeof name, 0, 0, 0, 0, "", TEXT_SEARCH_FIRST),
+                      c.corners);
+            EXPECT_EQ(a, c.a);
+            EXPECT_EQ(b, c.b);
+            EXPECT_EQ(cc, c.c);
+            EXPECT_EQ(d, c.d);
+            EXPECT_EQ(std::string(name), c.name);
+        }
+    }
+}
+
+TEST(TextSceneReader, LookUpsInALongSectionFollowTheSearchModes) {
+    // A section long enough to be looked up through its name table, with
+    // names of equal hashes, runs of one name and names spread through it:
+    // every look-up finds the key a walk over the keys in order finds.
+    const char* names[] = {"XKEY", "YKEY", "OBJ_KEYSDEF_Rotate_120", "OBJ_KEYSDEF_Rotate_201", "P3D", "A", "B"};
+    std::mt19937 random(5);
+    std::vector<int> keys;
+    std::string text = "[S]\r\n";
+    for (int i = 0; i < 300; ++i) {
+        const int name = random() % 3 == 0 && !keys.empty() ? keys.back() : int(random() % 7);
+        keys.push_back(name);
+        text += std::string(names[name]) + " = " + std::to_string(i) + "\r\n";
+    }
+    text += "[T]\r\nA = -5\r\n";
+    TextFixture f(text);
+    LTextSceneReader& r = *f.reader;
+    ASSERT_EQ(r.FindSection("S", TEXT_SEARCH_FIRST), 1);
+    const char* asked[] = {"XKEY", "YKEY", "OBJ_KEYSDEF_Rotate_120", "OBJ_KEYSDEF_Rotate_201", "P3D", "A", "B", "C", "KEYX"};
+    const int32_t modes[] = {TEXT_SEARCH_FIRST, TEXT_SEARCH_NEXT, TEXT_SEARCH_NEXT, TEXT_SEARCH_NEXT, TEXT_SEARCH_LAST, 1};
+    int current = -1;
+    for (int step = 0; step < 5000; ++step) {
+        const int name = int(random() % 9);
+        const int32_t mode = modes[random() % 6];
+        int expected = -1;
+        if (mode == TEXT_SEARCH_LAST) {
+            for (int i = int(keys.size()) - 1; i >= 0 && expected < 0; --i)
+                if (name < 7 && keys[size_t(i)] == name) expected = i;
+        } else {
+            const int from = mode == TEXT_SEARCH_NEXT && current >= 0 ? current + 1 : 0;
+            for (int i = from; i < int(keys.size()) && expected < 0; ++i)
+                if (name < 7 && keys[size_t(i)] == name) expected = i;
+        }
+        SCOPED_TRACE(std::string(asked[name]) + " mode " + std::to_string(mode) + " from " + std::to_string(current));
+        ASSERT_EQ(r.ReadInt(asked[name], -1, mode), expected);
+        ASSERT_EQ(r.Found(), expected >= 0);
+        current = expected;
+    }
 }
 
 TEST(TextSceneReader, MissingSectionOrKeyGivesDefaults) {
