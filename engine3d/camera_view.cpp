@@ -5,29 +5,15 @@
 #include <cmath>
 
 namespace {
-// Plane slots in the order of the outcode bits 2, 4, 8, 16, 32, 64 (the
-// inline PointOutcode relies on it).
-int Slot(uint32_t bit) {
-    switch (bit) {
-    case LCameraView::kBottom: return 0;
-    case LCameraView::kTop: return 1;
-    case LCameraView::kLeft: return 2;
-    case LCameraView::kRight: return 3;
-    case LCameraView::kFar: return 4;
-    default: return 5;  // near
-    }
-}
 float Distance(const float* plane, const float* p) {
     return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] - plane[3];
 }
 }  // namespace
 
-float* LCameraView::Plane(uint32_t bit) { return planes[Slot(bit)]; }
-const float* LCameraView::Plane(uint32_t bit) const { return planes[Slot(bit)]; }
-
 uint32_t LCameraView::ClipOutcode(L3DPoint* const* points, int32_t count) const {
+    const LViewPlanes tester(planes);
     uint32_t code = 0;
-    for (int32_t i = 0; i < count; ++i) code |= PointOutcode(points[i]->camera);
+    for (int32_t i = 0; i < count; ++i) code |= tester.Outcode(points[i]->camera);
     return code;
 }
 

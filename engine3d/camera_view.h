@@ -13,8 +13,96 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class LPolygon;
 class L3DLocation;
+
+// The six view planes laid out to test a point against all of them at once
+// (four planes and two per vector operation where SSE2 is there). Each
+// distance is n.x*x + n.y*y + n.z*z - d, added in that order as the scalar
+// form adds it, so both forms give the same bits. Made per polygon or per
+// vertex from the planes as they are: the planes may change at any time.
+class LViewPlanes {
+public:
+    explicit LViewPlanes(const float (*planes)[4]) {
+#if defined(__SSE2__)
+        m_x = _mm_loadu_ps(planes[0]);
+        m_y = _mm_loadu_ps(planes[1]);
+        m_z = _mm_loadu_ps(planes[2]);
+        m_d = _mm_loadu_ps(planes[3]);
+        _MM_TRANSPOSE4_PS(m_x, m_y, m_z, m_d);
+        const __m128 far = _mm_loadu_ps(planes[4]), near = _mm_loadu_ps(planes[5]);
+        m_lastXY = _mm_unpacklo_ps(far, near);  // far x, near x, far y, near y
+        m_lastZD = _mm_unpackhi_ps(far, near);  // far z, near z, far d, near d
+#else
+        m_planes = planes;
+#endif
+    }
+
+    // The distances of camera-space point p from the planes in slot order
+    // (bottom, top, left, right, far, near) into d[0..5] (d has room for 8),
+    // and the point's outcode: a plane's bit when the point lies outside it
+    // (not above 0; not at or above 0 for the near plane; NaN is outside).
+    uint32_t Test(const float* p, float* d) const {
+#if defined(__SSE2__)
+        __m128 first, last;
+        Distances(p, &first, &last);
+        _mm_storeu_ps(d, first);
+        _mm_storeu_ps(d + 4, last);
+        return CodeOf(first, last);
+#else
+        for (int k = 0; k < 6; ++k) d[k] = Distance(m_planes[k], p);
+        return CodeOf(d);
+#endif
+    }
+    uint32_t Outcode(const float* p) const {
+#if defined(__SSE2__)
+        __m128 first, last;
+        Distances(p, &first, &last);
+        return CodeOf(first, last);
+#else
+        float d[6];
+        for (int k = 0; k < 6; ++k) d[k] = Distance(m_planes[k], p);
+        return CodeOf(d);
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    // The coordinates are read one by one: a point just written as three
+    // floats cannot be read back as one wider load without a stall.
+    void Distances(const float* p, __m128* first, __m128* last) const {
+        Distances(_mm_set1_ps(p[0]), _mm_set1_ps(p[1]), _mm_set1_ps(p[2]), first, last);
+    }
+    // From x, y and z each in all four lanes.
+    void Distances(__m128 x, __m128 y, __m128 z, __m128* first, __m128* last) const {
+        *first = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m_x, x), _mm_mul_ps(m_y, y)), _mm_mul_ps(m_z, z)), m_d);
+        // Lanes 0 and 1 (far, near): x terms plus y terms, plus z terms, minus d.
+        const __m128 t = _mm_mul_ps(m_lastXY, _mm_movelh_ps(x, y));
+        const __m128 s = _mm_add_ps(_mm_add_ps(t, _mm_movehl_ps(t, t)), _mm_mul_ps(m_lastZD, z));
+        *last = _mm_sub_ps(s, _mm_movehl_ps(m_lastZD, m_lastZD));
+    }
+    static uint32_t CodeOf(__m128 first, __m128 last) {
+        const __m128 zero = _mm_setzero_ps();
+        const uint32_t sides = uint32_t(_mm_movemask_ps(_mm_cmpngt_ps(first, zero)));
+        const uint32_t far = uint32_t(_mm_movemask_ps(_mm_cmpngt_ps(last, zero))) & 1u;
+        const uint32_t near = uint32_t(_mm_movemask_ps(_mm_cmpnge_ps(last, zero))) & 2u;
+        return sides << 1 | (far | near) << 5;
+    }
+    __m128 m_x, m_y, m_z, m_d, m_lastXY, m_lastZD;
+#else
+    static float Distance(const float* n, const float* p) { return n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - n[3]; }
+    static uint32_t CodeOf(const float* d) {
+        uint32_t code = 0;
+        for (int k = 0; k < 5; ++k) code |= uint32_t(!(d[k] > 0.0f)) << (k + 1);
+        return code | uint32_t(!(d[5] >= 0.0f)) << 6;
+    }
+    const float (*m_planes)[4];
+#endif
+};
 
 class LCameraView {
 public:
@@ -29,19 +117,24 @@ public:
     LCameraView& operator=(const LCameraView&) = delete;
     virtual ~LCameraView() = default;
 
-    // Plane of an outcode bit (one of the six above).
-    float* Plane(uint32_t bit);
-    const float* Plane(uint32_t bit) const;
+    // Plane of an outcode bit (one of the six above); any other bit names
+    // the near plane.
+    float* Plane(uint32_t bit) { return planes[SlotOf(bit)]; }
+    const float* Plane(uint32_t bit) const { return planes[SlotOf(bit)]; }
+    // Plane slots in the order of the outcode bits 2, 4, 8, 16, 32, 64.
+    static int SlotOf(uint32_t bit) {
+        switch (bit) {
+        case kBottom: return 0;
+        case kTop: return 1;
+        case kLeft: return 2;
+        case kRight: return 3;
+        case kFar: return 4;
+        default: return 5;  // near
+        }
+    }
 
     // Camera-space point tests over the six planes.
-    // Inline and unrolled: every projected vertex goes through it.
-    uint32_t PointOutcode(const float* p) const {
-        const auto out = [p](const float* n) { return !(n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - n[3] > 0.0f); };
-        const float* near = planes[5];
-        return (out(planes[0]) ? kBottom : 0u) | (out(planes[1]) ? kTop : 0u) | (out(planes[2]) ? kLeft : 0u) |
-               (out(planes[3]) ? kRight : 0u) | (out(planes[4]) ? kFar : 0u) |
-               (!(near[0] * p[0] + near[1] * p[1] + near[2] * p[2] - near[3] >= 0.0f) ? kNear : 0u);
-    }
+    uint32_t PointOutcode(const float* p) const { return LViewPlanes(planes).Outcode(p); }
     int32_t IsPointVisible(const float* cameraXYZ) const { return PointOutcode(cameraXYZ) == 0 ? 1 : 0; }
     // OR of the outcodes of the vertices' camera positions; 0 for count < 1.
     uint32_t ClipOutcode(L3DPoint* const* points, int32_t count) const;

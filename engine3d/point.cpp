@@ -107,13 +107,29 @@ void L3DPoint::ProjectFromWorld(const LCameraView& view) {
     ProjectFromCamera(view);
 }
 
-void L3DPoint::ProjectFromCamera(const LCameraView& view) {
+void L3DPoint::ProjectFromCamera(const LCameraView& view) { ProjectFromCamera(view, view.PointOutcode(camera)); }
+
+void L3DPoint::ProjectFromCamera(const LCameraView& view, uint32_t outcodeBits) {
     depth = camera[2] == 0.0f ? 0.01f : camera[2];
-    outcode = static_cast<uint8_t>(view.IsPointVisible(camera));
+    outcode = outcodeBits == 0 ? 1 : 0;
+#if defined(__SSE2__)
+    // Both divisions in one instruction; each lane is the scalar quotient.
+    const __m128 q = _mm_div_ps(_mm_setr_ps(1.0f, depth, 1.0f, 1.0f), _mm_setr_ps(depth, view.farDistance, 1.0f, 1.0f));
+    inverseDepth = _mm_cvtss_f32(q);
+    depthFraction = _mm_cvtss_f32(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 1, 1, 1)));
+    // x and y together: inverse depth times focal factor times camera
+    // position, plus the centre, in the scalar form's order.
+    const __m128 scaled = _mm_mul_ps(_mm_set1_ps(inverseDepth), _mm_setr_ps(view.focalX, view.focalY, 0.0f, 0.0f));
+    const __m128 xy = _mm_setr_ps(camera[0], camera[1], 0.0f, 0.0f);
+    const __m128 screen = _mm_add_ps(_mm_mul_ps(scaled, xy), _mm_setr_ps(view.centreX, view.centreY, 0.0f, 0.0f));
+    screenX = _mm_cvtss_f32(screen);
+    screenY = _mm_cvtss_f32(_mm_shuffle_ps(screen, screen, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
     inverseDepth = 1.0f / depth;
     depthFraction = depth / view.farDistance;
     screenX = inverseDepth * view.focalX * camera[0] + view.centreX;
     screenY = inverseDepth * view.focalY * camera[1] + view.centreY;
+#endif
     // Fog before the device vertex, so that its specular is this frame's.
     if (view.fogMode != 0) ComputeFog(view);
     FillDeviceVertex();

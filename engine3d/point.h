@@ -62,6 +62,9 @@ public:
     // reaches a back end), outcode, inverse depth, depth fraction, screen,
     // device vertex, fog.
     void ProjectFromCamera(const LCameraView& camera);
+    // The same with the camera's outcode of the position already known
+    // (clipping has it from the plane distances it computes anyway).
+    void ProjectFromCamera(const LCameraView& camera, uint32_t outcodeBits);
     void FillDeviceVertex();
     void ComputeFog(const LCameraView& camera);
     // Gives the vertex a device vertex record of its own.

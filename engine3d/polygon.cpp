@@ -475,35 +475,49 @@ int32_t LPolygon::ClipToFrustumShaded(LCameraView* camera, L3DPoint** out) { ret
 
 int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     camera->clipCursor = 0;
-    const uint32_t mask = camera->ClipOutcode(points, count);
     for (int i = 0; i < count; ++i) {
         points[i]->drawU = uv[i][0];
         points[i]->drawV = uv[i][1];
     }
     if (count < 3) return 0;
+    // Each entry of the working list carries its distances from all six
+    // planes, computed once: for the polygon's vertices with the combined
+    // outcode, for a new vertex with its own outcode, which its projection
+    // needs anyway. The distances are the ones a plane-by-plane computation
+    // gives, bit for bit.
+    struct Entry {
+        L3DPoint* point;
+        float distance[8];
+    };
+    Entry lists[2][kMaxClipPoints];
+    const LViewPlanes planes(camera->planes);
+    uint32_t mask = 0;
+    for (int i = 0; i < count; ++i) {
+        lists[0][i].point = points[i];
+        mask |= planes.Test(points[i]->camera, lists[0][i].distance);
+    }
     const bool secondPair = material && material->GetTexture(1);
-    L3DPoint* lists[2][kMaxClipPoints];
-    L3DPoint** work = lists[0];
+    Entry* work = lists[0];
     int32_t n = count;
-    std::memcpy(work, points, sizeof(L3DPoint*) * size_t(count));
     static const uint32_t kOrder[6] = {LCameraView::kFar,  LCameraView::kNear, LCameraView::kLeft,
                                        LCameraView::kRight, LCameraView::kTop,  LCameraView::kBottom};
     for (uint32_t bit : kOrder) {
         if (!(mask & bit)) continue;
-        const float* plane = camera->Plane(bit);
-        L3DPoint** next = work == lists[0] ? lists[1] : lists[0];
+        const int slot = LCameraView::SlotOf(bit);
+        Entry* next = work == lists[0] ? lists[1] : lists[0];
         int32_t m = 0;
-        L3DPoint* prev = work[n - 1];
-        float dp = Dot3(plane, prev->camera) - plane[3];
+        const Entry* prevEntry = &work[n - 1];
         for (int32_t i = 0; i < n; ++i) {
-            L3DPoint* cur = work[i];
-            const float dc = Dot3(plane, cur->camera) - plane[3];
+            const Entry& curEntry = work[i];
+            const float dp = prevEntry->distance[slot], dc = curEntry.distance[slot];
             // A new vertex only where the signs strictly differ (no 0/0); a
             // vertex on the plane is kept as it is.
             const bool cross = (dp < 0.0f && dc > 0.0f) || (dp > 0.0f && dc < 0.0f);
             if (cross) {
                 L3DPoint* p = m < kMaxClipPoints ? camera->NextClipPoint() : nullptr;
                 if (!p) return 0;  // the pool (or the list) is full: drop the polygon
+                const L3DPoint* prev = prevEntry->point;
+                const L3DPoint* cur = curEntry.point;
                 const float f = dp / (dp - dc);
                 for (int k = 0; k < 3; ++k) p->camera[k] = prev->camera[k] + (cur->camera[k] - prev->camera[k]) * f;
                 p->drawU = prev->drawU + (cur->drawU - prev->drawU) * f;
@@ -515,24 +529,24 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                 p->fog = prev->fog;
                 if (shaded)
                     for (int k = 0; k < 4; ++k) p->colour[k] = LerpByte(prev->colour[k], cur->colour[k], f);
-                p->ProjectFromCamera(*camera);
+                Entry& made = next[m++];
+                made.point = p;
+                p->ProjectFromCamera(*camera, planes.Test(p->camera, made.distance));
                 if (secondPair && p->device && prev->device && cur->device) {
                     p->device->u1 = prev->device->u1 + (cur->device->u1 - prev->device->u1) * f;
                     p->device->v1 = prev->device->v1 + (cur->device->v1 - prev->device->v1) * f;
                 }
-                next[m++] = p;
             }
             if (dc >= 0.0f) {
                 if (m >= kMaxClipPoints) return 0;
-                next[m++] = cur;
+                next[m++] = curEntry;
             }
-            prev = cur;
-            dp = dc;
+            prevEntry = &curEntry;
         }
         if (m < 3) return 0;
         work = next;
         n = m;
     }
-    std::memcpy(out, work, sizeof(L3DPoint*) * size_t(n));
+    for (int32_t i = 0; i < n; ++i) out[i] = work[i].point;
     return n;
 }

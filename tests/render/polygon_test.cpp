@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace {
 const float kTri[3][3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
@@ -535,6 +536,97 @@ TEST(PolygonClipping, PlanesInTheOrderFarNearLeftRightTopBottom) {
     }
     EXPECT_EQ(seen.front(), 0);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 2);  // the far plane cuts first
+}
+
+// Each plane's bit on its own: on a side or far plane a point is outside,
+// on the near plane inside; a NaN coordinate is outside every plane. The
+// planes are tested together, so a bit landing on the wrong plane or a
+// comparison of the wrong strictness shows here.
+TEST(PolygonClipping, OutcodeBitsPlaneByPlaneAtTheBoundary) {
+    TestView view;
+    view.SetPlane(LCameraView::kBottom, 0, 1, 0, -100);  // y > -100
+    view.SetPlane(LCameraView::kTop, 0, -1, 0, -100);    // y < 100
+    view.SetPlane(LCameraView::kLeft, 1, 0, 0, -200);    // x > -200
+    view.SetPlane(LCameraView::kRight, -1, 0, 0, -200);  // x < 200
+    view.SetPlane(LCameraView::kFar, 0, 0, -1, -1000);   // z < 1000
+    view.SetPlane(LCameraView::kNear, 0, 0, 1, 10);      // z >= 10
+    const struct {
+        float p[3];
+        uint32_t code;
+    } cases[] = {
+        {{0, 0, 500}, 0},
+        {{0, -100, 500}, 2},
+        {{0, 100, 500}, 4},
+        {{-200, 0, 500}, 8},
+        {{200, 0, 500}, 16},
+        {{0, 0, 1000}, 32},
+        {{0, 0, 10}, 0},
+        {{0, 0, 9.999f}, 64},
+        {{-300, 150, 2000}, 8 | 4 | 32},
+        {{250, -99.99f, -5}, 16 | 64},
+        {{kNaN, 0, 500}, 126},
+        {{0, 0, kNaN}, 126},
+    };
+    for (const auto& c : cases) {
+        const std::string where =
+            std::to_string(c.p[0]) + ", " + std::to_string(c.p[1]) + ", " + std::to_string(c.p[2]);
+        EXPECT_EQ(view.PointOutcode(c.p), c.code) << where;
+        L3DPoint point;
+        std::memcpy(point.camera, c.p, sizeof c.p);
+        L3DPoint* one[1] = {&point};
+        EXPECT_EQ(view.ClipOutcode(one, 1), c.code) << where;
+        point.ProjectFromCamera(view);
+        EXPECT_EQ(point.outcode, c.code == 0 ? 1 : 0) << where;
+    }
+}
+
+// The vertices clipping makes are projected as any vertex is: the outcode,
+// depth values, screen position and device vertex match a projection of the
+// same camera position from scratch, bit for bit.
+TEST(PolygonClipping, NewVerticesAreProjectedAsAnyVertex) {
+    std::mt19937 rng(77);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int made = 0;
+    for (int round = 0; round < 200; ++round) {
+        GeometryScene s;
+        s.view.SetFrustum(uni(50, 400), uni(50, 300), uni(100, 600), uni(100, 600), uni(1, 50), uni(200, 3000));
+        s.view.fogMode = round % 2 ? LCameraView::kFogLinear : 0;
+        s.view.fogStart = 100;
+        s.view.fogEnd = 2000;
+        float p[4][3];
+        const int n = round % 2 ? 4 : 3;
+        const float z = uni(-100, s.view.farDistance * 1.2f);
+        for (int i = 0; i < n; ++i) {
+            p[i][0] = uni(-1.5f, 1.5f) * std::fabs(z);
+            p[i][1] = uni(-1.5f, 1.5f) * std::fabs(z);
+            p[i][2] = z + uni(-0.8f, 0.8f) * std::fabs(z);
+        }
+        LPolygon* poly = s.Triangle(p, n);
+        for (int i = 0; i < n; ++i) poly->GetPoint(i)->Project(nullptr, s.view);
+        L3DPoint* out[LPolygon::kMaxClipPoints];
+        const int32_t count = poly->ClipToFrustumShaded(&s.view, out);
+        for (int32_t i = 0; i < count; ++i) {
+            const L3DPoint* got = out[i];
+            if (got < s.view.clipPool || got >= s.view.clipPool + s.view.clipPoolSize) continue;
+            ++made;
+            L3DPoint fresh;
+            fresh.AttachDeviceVertex();
+            std::memcpy(fresh.camera, got->camera, sizeof fresh.camera);
+            fresh.u = got->u;
+            fresh.v = got->v;
+            fresh.fog = got->fog;
+            std::memcpy(fresh.colour, got->colour, sizeof fresh.colour);
+            fresh.ProjectFromCamera(s.view);
+            EXPECT_EQ(got->outcode, fresh.outcode) << round;
+            const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+            EXPECT_TRUE(same(got->screenX, fresh.screenX) && same(got->screenY, fresh.screenY)) << round;
+            EXPECT_TRUE(same(got->depth, fresh.depth) && same(got->inverseDepth, fresh.inverseDepth) &&
+                        same(got->depthFraction, fresh.depthFraction))
+                << round;
+            EXPECT_EQ(std::memcmp(got->device, fresh.device, sizeof *fresh.device), 0) << round;
+        }
+    }
+    EXPECT_GT(made, 100);
 }
 
 TEST(PolygonClipping, DropsWhatCannotBeClippedSafely) {
