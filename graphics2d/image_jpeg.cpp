@@ -24,6 +24,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -110,12 +114,25 @@ void DestinationTerm(j_compress_ptr info) {
 
 // Copies `count` four-byte pixels with the fourth byte of each set to 0 (the
 // library fills it with 0xFF). Whole pixels are masked, so the loop runs on
-// whole vectors.
+// whole vectors. Where the destination is 16-byte aligned the stores bypass
+// the cache: the destination is a new picture's memory that nothing reads
+// before the whole picture is written, so fetching each line before writing
+// it would only double the memory traffic.
 void CopyClearingFourthBytes(uint8_t* to, const uint8_t* from, int32_t count) {
     static const uint8_t kKept[4] = {0xFF, 0xFF, 0xFF, 0};
     uint32_t mask;
     std::memcpy(&mask, kKept, sizeof mask);
-    for (int32_t x = 0; x < count; ++x) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    if ((reinterpret_cast<uintptr_t>(to) & 15) == 0) {
+        const __m128i wide = _mm_set1_epi32(static_cast<int>(mask));
+        for (; x + 4 <= count; x += 4) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * static_cast<ptrdiff_t>(x)));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * static_cast<ptrdiff_t>(x)), _mm_and_si128(pixels, wide));
+        }
+    }
+#endif
+    for (; x < count; ++x) {
         uint32_t pixel;
         std::memcpy(&pixel, from + 4 * static_cast<ptrdiff_t>(x), sizeof pixel);
         pixel &= mask;
@@ -222,6 +239,10 @@ int CJpegFormat::ReadRowsGuarded(uint8_t* destination, int32_t pitch, uint8_t* m
                 target[3 * x] = target[3 * x + 1] = target[3 * x + 2] = grey[x];
         PutRow(target, out, mask != nullptr ? mask + static_cast<ptrdiff_t>(y) * m_width : nullptr);
     }
+#if defined(__SSE2__)
+    if (straightTo32)
+        _mm_sfence();  // the streamed rows are seen by any thread before the picture is handed on
+#endif
     jpeg_finish_decompress(&m_decompress);
     return 1;
 }

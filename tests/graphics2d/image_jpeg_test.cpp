@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "image_test_support.h"
+#include "runtime/io/memory_stream.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -76,6 +78,40 @@ TEST(JpegRead, At32BitsEachPixelIsTheLibrarysWithAZeroFourthByte) {
                 const uint8_t* q = &direct[3 * (y * w + x)];
                 ASSERT_TRUE(p[0] == q[0] && p[1] == q[1] && p[2] == q[2] && p[3] == 0) << f << ": " << x << "," << y;
             }
+    }
+}
+
+// Rows whose pitch is wider than the picture, at aligned and unaligned
+// starts: each row's pixels are the library's with a zero fourth byte, and
+// the bytes after a row's last pixel are left as they were.
+TEST(JpegRead, At32BitsRowsStopAtTheirLastPixel) {
+    for (const int w : {6, 9, 16}) {
+        const int h = 5;
+        const Bytes file = MakeJpeg(w, h, 3, JCS_RGB, Gradient(w, h), false);
+        int32_t dw = 0, dh = 0;
+        const Bytes direct = DecodeJpegDirect(file, &dw, &dh);
+        for (const int32_t offset : {0, 4}) {
+            const int32_t pitch = 4 * w + 36;
+            alignas(16) static uint8_t buffer[4 + (4 * 16 + 36) * 5 + 16];
+            std::memset(buffer, 0xEE, sizeof buffer);
+            CMemoryStream stream;
+            stream.Attach(file.data(), static_cast<int32_t>(file.size()));
+            CImageFile image(Manager());
+            ASSERT_EQ(image.AttachStream(&stream), kImageOk);
+            ASSERT_EQ(image.Read(buffer + offset, w, h, 32, pitch, nullptr, nullptr), kImageOk) << w;
+            image.Close();
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* row = buffer + offset + y * pitch;
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t* p = &row[4 * x];
+                    const uint8_t* q = &direct[3 * (y * w + x)];
+                    ASSERT_TRUE(p[0] == q[0] && p[1] == q[1] && p[2] == q[2] && p[3] == 0)
+                        << w << "+" << offset << ": " << x << "," << y;
+                }
+                for (int i = 4 * w; i < pitch; ++i)
+                    ASSERT_EQ(row[i], 0xEE) << w << "+" << offset << ": row " << y << " byte " << i;
+            }
+        }
     }
 }
 
