@@ -78,8 +78,6 @@ void CInterpretor::DropLocalsKeepingParameters(CCallScope* scope, int32_t level)
     // (The usual end, the locals all parked, saves no registers for the walk.)
     if (scope->m_variables.GetCount() != scope->m_dormantCount)
         DropUnparkedLocals(scope, level);
-    else
-        ClearKeptParametersFrom(scope, 0);  // as the walk clears them: nothing held past the call
 }
 
 // The rest of DropLocalsKeepingParameters: the walk for the variables that
