@@ -36,24 +36,29 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
 
 // (At the function block's own level, which is above 0: see InCallFrame.)
 inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
-    if (localScope->m_dormantBlock != nullptr && localScope->m_variables.GetCount() == localScope->m_dormantCount) {
-        // Numbers (nothing to release) are cleared here; from the first
-        // other value on, the rest out of line (as ResumeParameters).
-        const int32_t kept = localScope->m_dormantCount;
-        int32_t i = 0;
-        for (; i < kept; ++i) {
-            CValue& value = localScope->m_dormant[i]->value;
-            if (value.GetTag() != CValue::kInt && value.GetTag() != CValue::kDouble)
-                break;
-            value.Clear();
-            value.SetOrigin(nullptr);
-        }
-        if (i < kept)
-            ClearKeptParametersFrom(localScope, i);
-    } else if (localScope->m_dormantBlock != nullptr) {
-        DropLocalsKeepingParameters(localScope, m_blockLevel);
-    } else {
+    if (localScope->m_dormantBlock == nullptr) {
         localScope->DropVariablesFromLevel(m_blockLevel);
+    } else {
+        // The call's locals set aside first (or, where some cannot be, all
+        // but the parameters dropped, or every variable where a parameter
+        // is missing); the kept parameters' values go whenever they stay.
+        if (localScope->m_variables.GetCount() != localScope->m_dormantCount)
+            DropLocalsKeepingParameters(localScope, m_blockLevel);
+        if (localScope->m_dormantBlock != nullptr) {
+            // Numbers (nothing to release) are cleared here; from the first
+            // other value on, the rest out of line (as ResumeParameters).
+            const int32_t kept = localScope->m_dormantCount;
+            int32_t i = 0;
+            for (; i < kept; ++i) {
+                CValue& value = localScope->m_dormant[i]->value;
+                if (value.GetTag() != CValue::kInt && value.GetTag() != CValue::kDouble)
+                    break;
+                value.Clear();
+                value.SetOrigin(nullptr);
+            }
+            if (i < kept)
+                ClearKeptParametersFrom(localScope, i);
+        }
     }
     m_blockStack.SetAt(m_blockLevel, 0);
     --m_blockLevel;

@@ -2265,7 +2265,7 @@ static bool OneOperatorOfNames(const std::vector<CConditionStep>& steps, size_t 
 // Whether the steps from first on are one cell (`t = a[j];`): its step
 // costs about what the cell's operation handing its value to the store
 // does, and a target that is a block's variable dropped since is taken back
-// after the step without the place of a new variable (see takeBackTarget).
+// after the step without the place of a new variable (see CTranslatedRun::TakeBackTarget).
 static bool LoneCell(const std::vector<CConditionStep>& steps, size_t first) {
     return steps.size() - first == 2 && steps[first].kind == CConditionStep::kCell;
 }
@@ -2275,7 +2275,7 @@ static bool LoneCell(const std::vector<CConditionStep>& steps, size_t first) {
 // `v = a[i] * 2;`, `v = w - a[i];`, `a[k] = a[i] + w;`, and a compound
 // store's target, the cell and the store's operator: `s += a[i];` as
 // s + a[i]), which a handler works out without the steps' call (see
-// withCell). The name it reads is the steps' own: the target only where
+// CTranslatedRun::WithCell). The name it reads is the steps' own: the target only where
 // the store is compound, never for `x = y op a[i];`.
 static bool OneOperatorWithCell(const std::vector<CConditionStep>& steps, size_t first) {
     const CConditionStep* const step = steps.data() + first;
@@ -3018,7 +3018,7 @@ static_assert(kFullWay < kLeastValue, "the full way is no value");
 // (boundAt: the variable, or null where the full lookup must find it; it
 // is given the bind epoch, read once by the caller and kept in a register,
 // since the steps change no binding; or a cell of one index, its names
-// bound, as stepCell finds it), integer constants, members, cells of one
+// bound, as CTranslatedRun::CCells finds it), integer constants, members, cells of one
 // index and integer operators, the value on top kept in a
 // register: the value, or kFullWay for anything else (a name to look up or
 // not holding an integer, a division by zero), which ConditionTruth works
@@ -3213,18 +3213,30 @@ jump:
     }                                                                          \
     op += 3
 
-TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
-    const int32_t base = m_evalLevel;
-    if (base >= entry->below)
-        return nullptr;  // the general way (which raises 15 where the stack ends)
+// The executor's helpers: how a translated operation finds the variable of
+// its name, the target of its store and the cell of its array, and the
+// loads and stores its handlers share. A nested class of the interpreter,
+// so that they reach its state; each one the loop uses on its quick way is
+// inlined into it by force (the loop is compiled without global common
+// subexpression elimination, and a helper left to the compiler's choice
+// would be called there), the rare ways stay out of line so that the loop
+// keeps its registers. (A helper of the running entry is a member of the
+// object the loop makes of its entry, base and value stack, which the
+// inlining dissolves into the loop's registers; the others take the
+// interpreter alone and store nothing on the loop's entry.)
+struct CInterpretor::CTranslatedRun {
+    static constexpr uint64_t kMarks = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
+    static constexpr int kFirstLocal = CCallScope::kFirstLocal;
 
-    CValue** const stack = m_valueStack;
+    CInterpretor* const self;
+    const CTranslatedExpression* const entry;
+    const int32_t base;
+    CValue** const stack;
+
     // Before a handler runs: the operators pending below its level.
     // (Most expressions are a few levels deep: those are copied unrolled.)
-    // (It captures nothing: a closure of the loop's locals would be stored
-    // on every entry of the loop, which most entries never need.)
-    const auto syncOperators = [](CInterpretor* self, const CTranslatedExpression* entry, int32_t base,
-                                  const CTranslatedOp& op) {
+    static __attribute__((always_inline)) void SyncOperators(CInterpretor* self, const CTranslatedExpression* entry,
+                                                             int32_t base, const CTranslatedOp& op) {
         const uint32_t* codes = entry->pending.data() + op.pending;
         uint32_t* pending = self->m_operatorStack + base;
         switch (op.sync) {
@@ -3238,23 +3250,23 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         case 1: pending[0] = codes[0]; [[fallthrough]];
         case 0: break;
         }
-    };
+    }
+    __attribute__((always_inline)) void SyncOperators(const CTranslatedOp& op) const {
+        SyncOperators(self, entry, base, op);
+    }
+
     // The variable of a name, remembered in the operation as long as the
-    // name cache would remember it (the same bind epoch, not dropped). A parameter is
-    // remembered by its position, as the name cache keeps it: under the
-    // shared epoch the position names the same parameter in every call,
-    // read from the running call's scope. The lookup is out of line so that
-    // each handler inlines only the two checks.
-    // (It captures nothing, nor do the out-of-line lookups below, so that
-    // no closure is stored on each entry of the loop.)
+    // name cache would remember it (the same bind epoch, not dropped). A
+    // parameter is remembered by its position, as the name cache keeps it:
+    // under the shared epoch the position names the same parameter in every
+    // call, read from the running call's scope. The lookup is out of line
+    // so that each handler inlines only the two checks.
     // A local of the running call (see CCallScope::m_localAt) is
     // remembered by its position behind the parameters (see
     // CCallScope::InUseAt), as a parameter is: read there while in use;
-    // before the call's first store of it (none there), resolveName finds
+    // before the call's first store of it (none there), ResolveName finds
     // that no lookup finds the name, or looks it up.
-    constexpr uint64_t kMarks = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
-    constexpr int kFirstLocal = CCallScope::kFirstLocal;
-    const auto lookUpName = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
+    static __attribute__((noinline)) CVariable* LookUpName(CInterpretor* self, const CTranslatedOp& op) {
         // Remembered under the shared epoch that this call left at a drop
         // in its scope: read as that epoch reads it, and bound again with
         // the call's own bind epoch (see CCallScope::m_droppedFrom); the
@@ -3296,10 +3308,11 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             const int slot = LocalOfMark(cached.object);
             if (slot >= 0 && self->m_sharedEpoch) {
                 // (Also before the call's first store of it: then it is
-                // looked up, or taken back by the store, see takeBackTarget.)
+                // looked up, or taken back by the store, see TakeBackTarget.)
                 op.stamp = self->m_bindEpoch | CTranslatedOp::kParameterStamp;
                 op.parameter = kFirstLocal + slot;
-            } else if (variable != nullptr && (cached.object == nullptr || cached.object == self->DroppableMark()) &&
+            } else if (variable != nullptr &&
+                       (cached.object == nullptr || cached.object == self->DroppableMark()) &&
                        cached.variable == variable) {
                 op.stamp = self->m_bindEpoch | BindingMark(cached.object != nullptr, variable);
                 op.variable = variable;
@@ -3309,10 +3322,10 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             }
         }
         return variable;
-    };
+    }
     // A local read in front of the lookup, which is out of line once more
     // so that the read saves no registers.
-    const auto resolveName = [lookUpName](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
+    static __attribute__((noinline)) CVariable* ResolveName(CInterpretor* self, const CTranslatedOp& op) {
         if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch &&
             op.parameter >= kFirstLocal) {
             const int slot = op.parameter - kFirstLocal;
@@ -3321,44 +3334,42 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                 return local;
             // Not made yet in this call: no lookup finds the name.
             if (self->ParkedLocalComesBack(slot, nameRef) != nullptr)
-                return static_cast<CVariable*>(nullptr);
+                return nullptr;
         }
-        return lookUpName(self, op);
-    };
+        return LookUpName(self, op);
+    }
     // A store's target that is a call's local by its slot (see
-    // resolveName): the local in use there; null when there is none.
-    const auto localTarget = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((always_inline)) {
+    // ResolveName): the local in use there; null when there is none.
+    static __attribute__((always_inline)) CVariable* LocalTarget(CInterpretor* self, const CTranslatedOp& op) {
         const CCallScope* scope = static_cast<const CCallScope*>(self->m_scope);
         if (CVariable* const local = scope->m_dormant[op.parameter])
             return local;
         return scope->LocalAt(op.parameter - kFirstLocal, NameRefAt(op.pc));
-    };
+    }
     // The first store of a call's local by its slot into the place of a
     // new variable: the local its scope parked taken back at once, as
     // MakeVariableOfPlaceAgain takes it back first (it raises nothing);
     // null where that function is to make the variable.
-    // (Out of line, so that the loop's other ways keep their registers.)
-    const auto takeBackLocalOfPlace = [](CInterpretor* self, CValue* place) __attribute__((noinline)) {
+    static __attribute__((noinline)) CVariable* TakeBackLocalOfPlace(CInterpretor* self, CValue* place) {
         const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
         const CNameCacheEntry& cached = self->CacheEntry(instr);
         const int slot = LocalOfMark(cached.object);
         if (slot < 0 || cached.instr != instr || cached.stamp != self->m_bindEpoch || !self->m_sharedEpoch)
-            return static_cast<CVariable*>(nullptr);
+            return nullptr;
         return self->TakeBackParkedLocal(slot, instr);
-    };
+    }
     // A target whose store made its block's variable last time (see
     // MakeVariableOfPlaceAgain), remembered as that dropped variable (see
-    // targetComesBack).
-    const auto rememberDroppedTarget = [](CInterpretor* self, const CTranslatedOp& op) __attribute__((noinline)) {
+    // TargetComesBack).
+    static __attribute__((noinline)) void RememberDroppedTarget(CInterpretor* self, const CTranslatedOp& op) {
         const CNameCacheEntry& cached = self->CacheEntry(op.pc);
         if (cached.instr == op.pc && cached.stamp == self->m_bindEpoch && cached.object == self->DroppableMark() &&
             cached.variable->dropped) {
             op.stamp = self->m_bindEpoch | CTranslatedOp::kDroppableStamp;
             op.variable = cached.variable;
         }
-    };
-    const auto variableOf = [resolveName](CInterpretor* self, const CTranslatedOp& op)
-                                __attribute__((always_inline)) {
+    }
+    static __attribute__((always_inline)) CVariable* VariableOf(CInterpretor* self, const CTranslatedOp& op) {
         const uint64_t differs = op.stamp ^ self->m_bindEpoch;
         if (__builtin_expect(differs == 0, 1)) {
             CVariable* const variable = op.variable;
@@ -3374,10 +3385,14 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                 return variable;
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
-        return resolveName(self, op);
-    };
-    const auto variableAt = [this, variableOf](const CTranslatedOp& op) __attribute__((always_inline)) {
-        return variableOf(this, op);
+        return ResolveName(self, op);
+    }
+    // VariableOf as a function object, for the lookups that take one.
+    struct CNames {
+        CInterpretor* self;
+        __attribute__((always_inline)) CVariable* operator()(const CTranslatedOp& op) const {
+            return VariableOf(self, op);
+        }
     };
     // A target remembered as its block's variable, dropped since, whose
     // value is the operation right behind it, stored there by "=": a
@@ -3387,35 +3402,35 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // of the target's name, makes none and raises nothing; the store then
     // writes into a variable found, with no place of a new variable and no
     // second test at the store. Null where the target goes the usual way.
-    const auto takeBackBeforeValue = [variableOf](CInterpretor* self, const CTranslatedOp& op) {
+    static __attribute__((always_inline)) CVariable* TakeBackBeforeValue(CInterpretor* self,
+                                                                         const CTranslatedOp& op) {
         const CTranslatedOp& value = (&op)[1];
         if (value.level != op.level + 1 || value.arith != kArithAssign || self->m_textLoan.variable != nullptr)
-            return static_cast<CVariable*>(nullptr);
+            return nullptr;
         if (value.kind == CTranslatedOp::kNameStore) {
             if (NameRefAt(value.pc) == NameRefAt(op.pc))
-                return static_cast<CVariable*>(nullptr);
-            const CVariable* read = variableOf(self, value);
+                return nullptr;
+            const CVariable* read = VariableOf(self, value);
             if (read == nullptr || read->value.GetTag() > CValue::kDouble)
-                return static_cast<CVariable*>(nullptr);
+                return nullptr;
         } else if (value.kind != CTranslatedOp::kIntStore && value.kind != CTranslatedOp::kDoubleStore &&
                    value.kind != CTranslatedOp::kTextStore) {
-            return static_cast<CVariable*>(nullptr);
+            return nullptr;
         }
         return self->TakeBackStoreTarget(op.pc, op.variable);
-    };
+    }
     // For a target remembered as a dropped variable: whether its store
     // will take it back, so that the name is unknown (no lookup would find
-    // it) and none is made. False as well once takeBackBeforeValue took it
+    // it) and none is made. False as well once TakeBackBeforeValue took it
     // back: then it is found as a variable in use.
-    const auto targetComesBack = [takeBackBeforeValue](CInterpretor* self, const CTranslatedOp& op)
-                                     __attribute__((noinline)) {
-        if (takeBackBeforeValue(self, op) != nullptr)
+    static __attribute__((noinline)) bool TargetComesBack(CInterpretor* self, const CTranslatedOp& op) {
+        if (TakeBackBeforeValue(self, op) != nullptr)
             return false;
         return op.pc != self->m_varDeclared &&
                self->DroppedVariableComesBack(op.variable, ReadU32(op.pc + kFieldNameRef));
-    };
+    }
     // The target of a store of the steps (the store writes a number into
-    // it in place): as variableAt finds it, but a block's variable dropped
+    // it in place): as VariableOf finds it, but a block's variable dropped
     // since its last store is taken back here, as the target's place and
     // the store would make it again, in place of a lookup bound to fail.
     // The steps read no name made new, so the variable is made after them
@@ -3424,8 +3439,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // A call's local left by its earlier call is taken back the same way
     // (out of line, so that a block's variable takes no detour).
     // (The local is asked for once: in use, or taken back.)
-    const auto takeBackOtherTarget = [variableOf](CInterpretor* self, const CTranslatedOp& op)
-                                         __attribute__((noinline)) {
+    static __attribute__((noinline)) CVariable* TakeBackOtherTarget(CInterpretor* self, const CTranslatedOp& op) {
         if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch &&
             op.parameter >= kFirstLocal) {
             if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
@@ -3434,50 +3448,57 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                 if (CVariable* local = self->TakeBackParkedLocal(op.parameter - kFirstLocal, op.pc))
                     return local;
         }
-        return variableOf(self, op);
-    };
-    const auto takeBackTarget = [takeBackOtherTarget](CInterpretor* self, const CTranslatedOp& op)
-                                    __attribute__((noinline)) {
+        return VariableOf(self, op);
+    }
+    static __attribute__((noinline)) CVariable* TakeBackTarget(CInterpretor* self, const CTranslatedOp& op) {
         if ((op.stamp ^ self->m_bindEpoch) == CTranslatedOp::kDroppableStamp && op.variable->dropped)
             return self->m_textLoan.variable == nullptr ? self->TakeBackStoreTarget(op.pc, op.variable) : nullptr;
-        return takeBackOtherTarget(self, op);
-    };
-    const auto storeTargetAt = [this, takeBackTarget](const CTranslatedOp& op) __attribute__((always_inline)) {
-        const uint64_t differs = op.stamp ^ m_bindEpoch;
+        return TakeBackOtherTarget(self, op);
+    }
+    __attribute__((always_inline)) CVariable* StoreTargetAt(const CTranslatedOp& op) const {
+        const uint64_t differs = op.stamp ^ self->m_bindEpoch;
         if (__builtin_expect(differs == 0, 1)) {
             if (op.variable == nullptr)
-                __builtin_unreachable();  // (as in variableAt)
+                __builtin_unreachable();  // (as in VariableOf)
             return op.variable;
         }
         // A parameter, or a local in use, of the running call (as
-        // takeBackTarget finds it, without its calls).
-        if (differs == CTranslatedOp::kParameterStamp && m_sharedEpoch)
-            if (CVariable* const variable = static_cast<const CCallScope*>(m_scope)->m_dormant[op.parameter])
+        // TakeBackTarget finds it, without its calls).
+        if (differs == CTranslatedOp::kParameterStamp && self->m_sharedEpoch)
+            if (CVariable* const variable = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
                 return variable;
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
-        return takeBackTarget(this, op);
-    };
+        return TakeBackTarget(self, op);
+    }
+
     // A member step of kIntegerCondition: as the member's operation finds it,
     // an integer in a script object.
-    const auto conditionMember = [this](const CConditionStep& step, const CTranslatedOp& holder,
-                                        auto variableAt) -> const CVariable* {
-        CIBaseClassImpl* object =
-            (step.arith & CConditionStep::kOfThis) != 0 ? m_thisObject : ObjectHeldBy(variableAt(holder));
-        const uint8_t* at = (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
-        return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), at) : nullptr;
+    struct CMembers {
+        CInterpretor* self;
+        template <class VariableAt>
+        __attribute__((always_inline)) const CVariable* operator()(const CConditionStep& step,
+                                                                   const CTranslatedOp& holder,
+                                                                   VariableAt variableAt) const {
+            CIBaseClassImpl* object = (step.arith & CConditionStep::kOfThis) != 0 ? self->m_thisObject
+                                                                                  : ObjectHeldBy(variableAt(holder));
+            const uint8_t* at = (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at;
+            return self->IsScriptObject(object) ? self->FindMemberAt(static_cast<CIBaseObjectVar*>(object), at)
+                                                : nullptr;
+        }
     };
     // A cell step of kIntegerCondition: the storage index of a cell of an
     // array within its sizes, as the cell's operation finds it; kOutside
     // for anything else (no array, an index that is no integer or lies
     // outside the sizes), where nothing has been grown or raised.
-    const auto conditionIndex = [this](const CTranslatedOp* cell, auto variableAt,
-                                       const CScriptArray*& array) -> uint32_t {
+    template <class VariableAt>
+    static __attribute__((always_inline)) uint32_t ConditionIndex(const CInterpretor* self, const CTranslatedOp* cell,
+                                                                  VariableAt variableAt, const CScriptArray*& array) {
         if (array == nullptr) {
             const CVariable* variable = variableAt(*cell);
             if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
                 return CScriptArray::kOutside;
-            array = HeldArray(variable->value.GetArrayHandle());
+            array = self->HeldArray(variable->value.GetArrayHandle());
         }
         if (cell->cell.dimensions == 1) {
             uint32_t index;
@@ -3490,27 +3511,32 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (!IndicesOfCell(cell, variableAt, indices))
             return CScriptArray::kOutside;
         return array->StoredIndexWithin(indices, cell->cell.dimensions);
-    };
+    }
     // Its word (see CScriptArray): 0 for anything else, or no cell stored there yet.
-    const auto conditionCell = [conditionIndex](const CTranslatedOp* cell, auto variableAt,
-                                                const CScriptArray*& array) -> uintptr_t {
-        const uint32_t index = conditionIndex(cell, variableAt, array);
+    template <class VariableAt>
+    static __attribute__((always_inline)) uintptr_t ConditionCell(const CInterpretor* self, const CTranslatedOp* cell,
+                                                                  VariableAt variableAt, const CScriptArray*& array) {
+        const uint32_t index = ConditionIndex(self, cell, variableAt, array);
         return index == CScriptArray::kOutside ? 0 : array->WordAt(index);
-    };
+    }
     // The same for the steps' own evaluator, which also keeps the integer
     // of a one-index cell's index name (named), for the kSameCell step
     // behind.
-    const auto stepCell = [this, conditionCell](const CTranslatedOp* cell, auto variableAt,
-                                                const CScriptArray*& array, int32_t& named) -> uintptr_t {
-        if (cell->cell.dimensions != 1)
-            return conditionCell(cell, variableAt, array);
-        return OneIndexWord(this, cell, variableAt, array, named);
+    struct CCells {
+        CInterpretor* self;
+        template <class VariableAt>
+        __attribute__((always_inline)) uintptr_t operator()(const CTranslatedOp* cell, VariableAt variableAt,
+                                                            const CScriptArray*& array, int32_t& named) const {
+            if (cell->cell.dimensions != 1)
+                return ConditionCell(self, cell, variableAt, array);
+            return OneIndexWord(self, cell, variableAt, array, named);
+        }
     };
-    // A name's variable as variableAt finds it without a lookup: null where
+    // A name's variable as VariableOf finds it without a lookup: null where
     // one is needed.
     // (epoch: m_bindEpoch, which the caller read.)
     // And a member step's member (its holder: the operation of its value)
-    // as conditionMember finds it, where that takes no lookup nor search
+    // as CMembers finds it, where that takes no lookup nor search
     // (the holder bound, a script object, the member remembered): null
     // where one is needed.
     struct CBound {
@@ -3522,7 +3548,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                     __builtin_unreachable();  // (a bound name's variable never is)
                 return op.variable;
             }
-            // (A parameter or a local of the running call first, as in variableOf.)
+            // (A parameter or a local of the running call first, as in VariableOf.)
             if (stamp == (epoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch)
                 return static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter];
             if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
@@ -3539,36 +3565,37 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                                           (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr
                                                                                            : holder.at);
         }
-        // And a cell of one index as stepCell finds it, its names bound.
+        // And a cell of one index as CCells finds it, its names bound.
         uintptr_t operator()(const CTranslatedOp* cell, uint64_t epoch, const CScriptArray*& array,
                              int32_t& named) const {
             return OneIndexWord(
                 self, cell, [this, epoch](const CTranslatedOp& name) { return (*this)(name, epoch); }, array, named);
         }
     };
-    const CBound boundAt{this};
+    // The lookups the full way of the steps takes: names, members, cells.
+    struct CStepLookups {
+        CNames names;
+        CMembers members;
+        CCells cells;
+    };
     // The answer of an operation's steps: the quick way where it may hold,
     // else the full one (both out of line, so that each handler inlines
     // only their calls), given the lookups it takes.
-    struct CStepLookups {
-        decltype(variableAt) names;
-        decltype(conditionMember) members;
-        decltype(stepCell) cells;
-    };
-    const CStepLookups stepLookups{variableAt, conditionMember, stepCell};
-    const auto StepsTruth = [&](const CTranslatedExpression* entry, const CTranslatedOp* op) {
+    __attribute__((always_inline)) int64_t StepsTruth(const CTranslatedOp* op) const {
         const CConditionStep* first = entry->conditionSteps.data() + op->i;
         if (__builtin_expect(first->quick != kQuickFull, 1)) {
             // (Its only answer below every value is kFullWay.)
-            const int64_t value = QuickTruth(first, op, m_bindEpoch, boundAt);
+            const int64_t value = QuickTruth(first, op, self->m_bindEpoch, CBound{self});
             if (__builtin_expect(value >= kLeastValue, 1))
                 return value;
         }
-        return ConditionTruth(entry, op, stepLookups);
-    };
+        const CStepLookups lookups{{self}, {self}, {self}};
+        return ConditionTruth(entry, op, lookups);
+    }
+
     // A cell's value (of kind tag, no place) into the slot left, with the
     // cell as its origin; 0 when nothing reads it (the cell is a target).
-    const auto cellIntoSlot = [](CValue* left, CValue* cell, uint32_t tag, bool unread) {
+    static __attribute__((always_inline)) void CellIntoSlot(CValue* left, CValue* cell, uint32_t tag, bool unread) {
         if (unread)
             left->SetInt(0);
         else if (tag == CValue::kInt)
@@ -3578,16 +3605,16 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         else
             left->Assign(*cell);
         left->SetOrigin(cell);
-    };
+    }
     // An assignment lets go of what its level's place holds. The place only
     // ever holds an array or an object (for a cell or member being made) or
     // the integer 0, so one that holds neither is left as it is.
-    const auto clearPlace = [this](int32_t level) {
-        CValue& holder = m_places[level]->holder;
+    __attribute__((always_inline)) void ClearPlace(int32_t level) const {
+        CValue& holder = self->m_places[level]->holder;
         constexpr uint32_t kContent = 1u << CValue::kText | 1u << CValue::kObject | 1u << CValue::kArray;
         if (__builtin_expect((kContent >> holder.GetTag()) & 1u, 0))
             holder.Clear();
-    };
+    }
     // "=" of a reference (an object, an array or a counted text) held by
     // source into the variable targetLevel's slot has as its origin, when
     // the statement drops its value: what the operand's slot (the one
@@ -3598,12 +3625,13 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // them. False, with nothing done, when the store would go otherwise (a
     // target that is not a variable, a text lent, a value read) or could
     // fail (an object whose referrers must grow, a text to copy).
-    const auto referenceStore = [&](const CValue& source, int32_t targetLevel, const uint8_t* pc) {
+    __attribute__((always_inline)) bool ReferenceStore(const CValue& source, int32_t targetLevel,
+                                                       const uint8_t* pc) const {
         const CValue* left = stack[targetLevel];
         CValue* target = left->GetOrigin();
         const uint32_t tag = source.GetTag();
-        if (target == nullptr || left->GetTag() > CValue::kDouble || targetLevel != m_discardLevel ||
-            m_textLoan.variable != nullptr)
+        if (target == nullptr || left->GetTag() > CValue::kDouble || targetLevel != self->m_discardLevel ||
+            self->m_textLoan.variable != nullptr)
             return false;
         if (tag == CValue::kObject) {
             const CIBaseClassImpl* object = source.GetObject();
@@ -3615,18 +3643,18 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         } else if (tag != CValue::kArray) {
             return false;
         }
-        m_evalLevel = targetLevel;
-        m_pc = pc;
+        self->m_evalLevel = targetLevel;
+        self->m_pc = pc;
         stack[targetLevel + 1]->SetInt(0);
         if (tag == CValue::kObject)
             target->AssignObjectWithRoom(source);
         else
             target->Assign(source);
-        m_places[targetLevel]->holder.Clear();
-        TakeSlotAbove();
+        self->m_places[targetLevel]->holder.Clear();
+        self->TakeSlotAbove();
         stack[targetLevel]->SetOrigin(target);
         return true;
-    };
+    }
     // An integer into the cell behind a cell store (op[1], a kIndexedCell),
     // as the statement's operations leave the array: grown as the cell
     // operation grows it, the cell made or written over a number, the
@@ -3640,36 +3668,37 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // indices or refused, as indexName does it with the code pointer and
     // pending operators it has. Out of line, so that the loop keeps its
     // registers.
-    const auto growToCover = [syncOperators](CInterpretor* self, const CTranslatedExpression* entry, int32_t base,
-                                             const CTranslatedOp* cellOp, CScriptArray* array,
-                                             const int32_t* indices) __attribute__((noinline)) {
+    static __attribute__((noinline)) uint32_t GrowToCover(CInterpretor* self, const CTranslatedExpression* entry,
+                                                          int32_t base, const CTranslatedOp* cellOp,
+                                                          CScriptArray* array, const int32_t* indices) {
         if (cellOp->cell.dimensions == 1 && array->GrewByOneAtEnd(static_cast<uint32_t>(indices[0])))
             return static_cast<uint32_t>(indices[0]);
         const CTranslatedOp& named = cellOp[cellOp->code - 1];
         self->m_evalLevel = base + cellOp->level;
         self->m_pc = named.at;
-        syncOperators(self, entry, base, named);
+        SyncOperators(self, entry, base, named);
         const uint32_t index = array->CellIndex(indices, cellOp->cell.dimensions);
         self->m_evalLevel = base;  // (the store writes no level: see TW_ON_TO_BOUNDARY)
         return index;
-    };
-    // Any other cell's store, as intoCell makes it (out of line, as above).
-    const auto storeApart = [growToCover](CInterpretor* self, const CTranslatedExpression* entry, int32_t base,
-                                          const CTranslatedOp* cellOp, CScriptArray* array, const int32_t* indices,
-                                          int32_t value) __attribute__((noinline)) {
+    }
+    // Any other cell's store, as IntoCell makes it (out of line, as above).
+    static __attribute__((noinline)) bool StoreApart(CInterpretor* self, const CTranslatedExpression* entry,
+                                                     int32_t base, const CTranslatedOp* cellOp, CScriptArray* array,
+                                                     const int32_t* indices, int32_t value) {
         uint32_t index = array->StoredIndexWithin(indices, cellOp->cell.dimensions);
         if (index == CScriptArray::kOutside)
-            index = growToCover(self, entry, base, cellOp, array, indices);
+            index = GrowToCover(self, entry, base, cellOp, array, indices);
         return array->StoreNumberIntAt(index, value);
-    };
-    const auto intoCell = [&](const CTranslatedOp* op, int32_t value) __attribute__((always_inline)) {
+    }
+    __attribute__((always_inline)) bool IntoCell(const CTranslatedOp* op, int32_t value) const {
+        const CNames variableAt{self};
         const CTranslatedOp* cellOp = op + 1;
         const CVariable* variable = variableAt(*cellOp);
         if (__builtin_expect(variable == nullptr || variable->value.GetTag() != CValue::kArray ||
-                                 m_textLoan.variable != nullptr,
+                                 self->m_textLoan.variable != nullptr,
                              0))
             return false;
-        CScriptArray* array = HeldArray(variable->value.GetArrayHandle());
+        CScriptArray* array = self->HeldArray(variable->value.GetArrayHandle());
         // The cell at once: of one dimension within the size or one past
         // the end, else within the sizes; the integer into its word, or
         // into the cell made there already when it holds a number (a cell
@@ -3693,22 +3722,22 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         if (within) {
             if (__builtin_expect(!array->StoreNumberIntAt(index, value), 0))
                 return false;
-        } else if (!storeApart(this, entry, base, cellOp, array, indices, value)) {
+        } else if (!StoreApart(self, entry, base, cellOp, array, indices, value)) {
             return false;
         }
-        clearPlace(base + cellOp->level);
+        ClearPlace(base + cellOp->level);
         return true;
-    };
+    }
     // The integer of a store's one step of names (see StoredByItself), its
     // names at offsets from the store's operation: false (out half-made)
     // when a name holds no integer or a division is by zero, where the
     // steps then run and count the miss.
-    const auto oneStep = [&](const CConditionStep& step, const CTranslatedOp* store, int32_t& out)
-                             __attribute__((always_inline)) {
+    __attribute__((always_inline)) bool OneStep(const CConditionStep& step, const CTranslatedOp* store,
+                                                int32_t& out) const {
         out = step.value;
         if (step.kind == CConditionStep::kConstant)
             return true;
-        const CVariable* const first = variableAt(store[step.value]);
+        const CVariable* const first = VariableOf(self, store[step.value]);
         if (__builtin_expect(first == nullptr || first->value.GetTag() != CValue::kInt, 0))
             return false;
         out = first->value.GetInt();
@@ -3716,31 +3745,31 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
             return true;
         int32_t other = step.other;
         if (step.kind == CConditionStep::kNameName) {
-            const CVariable* const second = variableAt(store[step.other]);
+            const CVariable* const second = VariableOf(self, store[step.other]);
             if (__builtin_expect(second == nullptr || second->value.GetTag() != CValue::kInt, 0))
                 return false;
             other = second->value.GetInt();
         }
         return CompoundIntegers(step.arith, out, other, &out);
-    };
+    }
     // The two integers of a step of one operator on names (kNameName,
     // kNameConstant), its names at offsets from the store's operation:
     // false when a name holds no integer.
-    const auto namesOfStep = [&](const CConditionStep& step, const CTranslatedOp* store, int32_t& left,
-                                 int32_t& right) __attribute__((always_inline)) {
-        const CVariable* const first = variableAt(store[step.value]);
+    __attribute__((always_inline)) bool NamesOfStep(const CConditionStep& step, const CTranslatedOp* store,
+                                                    int32_t& left, int32_t& right) const {
+        const CVariable* const first = VariableOf(self, store[step.value]);
         if (__builtin_expect(first == nullptr || first->value.GetTag() != CValue::kInt, 0))
             return false;
         left = first->value.GetInt();
         right = step.other;
         if (step.kind == CConditionStep::kNameName) {
-            const CVariable* const second = variableAt(store[step.other]);
+            const CVariable* const second = VariableOf(self, store[step.other]);
             if (__builtin_expect(second == nullptr || second->value.GetTag() != CValue::kInt, 0))
                 return false;
             right = second->value.GetInt();
         }
         return true;
-    };
+    }
     // The integer of a store's cell, alone or with one operator and a name
     // or an integer constant on either side (see OneOperatorWithCell), the
     // cell and the name at offsets from the store's operation: false (out
@@ -3748,31 +3777,32 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     // such cell or a division is by zero, where the steps then run and
     // count the miss. (The name is read before the cell whatever their
     // order: neither read changes anything.)
-    const auto withCell = [&](const CConditionStep* steps, const CTranslatedOp* store, int32_t& out)
-                              __attribute__((always_inline)) {
+    __attribute__((always_inline)) bool WithCell(const CConditionStep* steps, const CTranslatedOp* store,
+                                                 int32_t& out) const {
         const bool cellFirst = steps[0].kind == CConditionStep::kCell;
         const CConditionStep& other = steps[cellFirst ? 1 : 0];
         int32_t operand = other.value;
         if (other.kind == CConditionStep::kName || other.kind == CConditionStep::kWithName) {
-            const CVariable* const name = variableAt(store[other.value]);
+            const CVariable* const name = VariableOf(self, store[other.value]);
             if (__builtin_expect(name == nullptr || name->value.GetTag() != CValue::kInt, 0))
                 return false;
             operand = name->value.GetInt();
         }
         const CScriptArray* none = nullptr;
-        if (__builtin_expect(
-                !CScriptArray::IntInWord(conditionCell(store + steps[cellFirst ? 0 : 1].value, variableAt, none), &out),
-                0))
+        if (__builtin_expect(!CScriptArray::IntInWord(
+                                 ConditionCell(self, store + steps[cellFirst ? 0 : 1].value, CNames{self}, none), &out),
+                             0))
             return false;
         if (other.kind == CConditionStep::kTruth)
             return true;
         const int32_t cell = out;
         return cellFirst ? CompoundIntegers(other.arith, cell, operand, &out)
                          : CompoundIntegers(steps[2].arith, operand, cell, &out);
-    };
+    }
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
-    const auto loadVariable = [&](const CTranslatedOp& op, CVariable* variable, int32_t level) {
+    __attribute__((always_inline)) void LoadVariable(const CTranslatedOp& op, CVariable* variable,
+                                                     int32_t level) const {
         CValue* slot = stack[level];
         if (variable != nullptr) {
             if (slot->CopyNumberFrom(&variable->value))
@@ -3788,76 +3818,450 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
                     slot->SetOrigin(&variable->value);
                     return;
                 }
-                if (op.i == CTranslatedOp::kLendText && m_textLoan.variable == nullptr &&
-                    variable->value.HoldsOwnedText() && level - 1 == m_discardLevel &&
+                if (op.i == CTranslatedOp::kLendText && self->m_textLoan.variable == nullptr &&
+                    variable->value.HoldsOwnedText() && level - 1 == self->m_discardLevel &&
                     stack[level - 1]->GetOrigin() == &variable->value) {
-                    LendText(slot, &variable->value, false);
+                    self->LendText(slot, &variable->value, false);
                     slot->SetOrigin(&variable->value);
                     return;
                 }
             }
         }
-        m_evalLevel = level;
-        m_pc = op.pc;
-        syncOperators(this, entry, base, op);
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        SyncOperators(op);
         slot->SetOrigin(nullptr);
-        OpEvalName();
-    };
-    const auto loadInt = [&](const CTranslatedOp& op, int32_t level) {
+        self->OpEvalName();
+    }
+    __attribute__((always_inline)) void LoadInt(const CTranslatedOp& op, int32_t level) const {
         stack[level]->SetInt(op.i);
         stack[level]->SetOrigin(nullptr);
-    };
-    const auto loadDouble = [&](const CTranslatedOp& op, int32_t level) {
+    }
+    __attribute__((always_inline)) void LoadDouble(const CTranslatedOp& op, int32_t level) const {
         stack[level]->SetDouble(op.d);
         stack[level]->SetOrigin(nullptr);
-    };
+    }
+    // The text stays in the code: borrowed, as OpEvalString leaves it.
+    __attribute__((always_inline)) void LoadText(const CTranslatedOp& op, int32_t level) const {
+        stack[level]->SetString(op.text, 1);
+        stack[level]->SetOrigin(nullptr);
+    }
     // A postfix "++" or "--" (code) of a value known to hold a double.
-    const auto stepDouble = [](CValue* value, uint32_t code) {
+    static __attribute__((always_inline)) void StepDouble(CValue* value, uint32_t code) {
         if (code == kOpIncrement)
             value->Increment();
         else
             value->Decrement();
-    };
-    // The text stays in the code: borrowed, as OpEvalString leaves it.
-    const auto loadText = [&](const CTranslatedOp& op, int32_t level) {
-        stack[level]->SetString(op.text, 1);
-        stack[level]->SetOrigin(nullptr);
-    };
+    }
     // An integer variable stepped by delta in place (wrapping, as integer
     // arithmetic does); false for anything else (no variable, another kind,
     // a text lent), where nothing was written.
-    const auto steppedInPlace = [this](CVariable* variable, uint32_t delta) {
-        if (variable == nullptr || variable->value.GetTag() != CValue::kInt || m_textLoan.variable != nullptr)
+    __attribute__((always_inline)) bool SteppedInPlace(CVariable* variable, uint32_t delta) const {
+        if (variable == nullptr || variable->value.GetTag() != CValue::kInt || self->m_textLoan.variable != nullptr)
             return false;
         int32_t* integer = variable->value.IntSlot();
         *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + delta);
         return true;
+    }
+    // OpEvalIndexName behind its index list, for an array held by the
+    // variable and indices inside its sizes, as AfterIndexedValue and
+    // AfterValueOperand leave the cell that no member access follows: a
+    // number or a text copied (a text shared, not lent: a cell is no name),
+    // the target of an assignment that nothing reduces first unread, both
+    // with the cell as the origin; a cell not made yet as the place an
+    // assignment makes it in (the array held by the level's place); indices
+    // outside the sizes grow the array first. Anything else (no array, a
+    // place kind in the cell) the generic way.
+    __attribute__((always_inline)) void CellOfIndexName(const CTranslatedOp& op, int32_t level) const {
+        CLevelPlace* place = self->m_places[level];
+        place->count = op.i;
+        CVariable* variable = VariableOf(self, op);
+        if (variable != nullptr) {
+            if (CScriptArray* array = self->ArrayOf(variable->value)) {
+                uint32_t index = array->StoredIndexWithin(place->indices, op.i);
+                if (index == CScriptArray::kOutside) {
+                    // Grown to cover the indices, or refused, as
+                    // AfterIndexedValue does first.
+                    self->m_evalLevel = level;
+                    self->m_pc = op.at;
+                    SyncOperators(op);
+                    index = array->CellIndex(place->indices, op.i);
+                }
+                const uintptr_t word = array->WordAt(index);
+                CValue* const left = stack[level];
+                if (word == 0) {
+                    if (!place->holder.HoldArrayOf(variable->value, array))
+                        place->holder.Assign(variable->value);
+                    left->SetOrigin(nullptr);
+                    left->SetReference(CValue::kArrayCellRef, 1);
+                    return;
+                }
+                // An integer word gets its cell, which the slot takes as its
+                // origin (without memory for it: the general way, which raises).
+                CValue* cell = CScriptArray::CellOfWord(word);
+                if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+                    goto generic;
+                const uint32_t tag = cell->GetTag();
+                if (tag > CValue::kArray)
+                    goto generic;
+                CellIntoSlot(left, cell, tag, op.ends);
+                return;
+            }
+        }
+    generic:
+        IndexNameGenerally(self, entry, base, op, level, variable);
+    }
+    static __attribute__((noinline, cold)) void IndexNameGenerally(CInterpretor* self,
+                                                                   const CTranslatedExpression* entry, int32_t base,
+                                                                   const CTranslatedOp& op, int32_t level,
+                                                                   CVariable* variable) {
+        self->m_evalLevel = level;
+        self->m_pc = op.at;
+        SyncOperators(self, entry, base, op);
+        self->m_valueStack[level]->SetOrigin(nullptr);
+        self->AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, op.pc, CValue::kIndexedNameRef,
+                                nullptr);
+    }
+    // As OpEvalCall, the callee's variable remembered: anything but a
+    // function found goes its way (errors 42 and 44 where it raises them).
+    __attribute__((always_inline)) void Call(const CTranslatedOp& op, int32_t level) const {
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        SyncOperators(op);
+        stack[level]->SetOrigin(nullptr);
+        CVariable* const found = VariableOf(self, op);
+        if (found == nullptr || found->value.GetTag() != CValue::kFunction)
+            self->OpEvalCall();
+        else if (self->m_fastPaths)
+            self->CallByTranslation(found->value.FunctionOf(), self->m_thisObject);
+        else
+            self->CallFunctionHere(found->value.FunctionOf(), self->m_thisObject);
+    }
+    // As kCall up to its arguments: true where the callee is a function
+    // that takes them this way, and they run as the operations behind;
+    // else the whole call goes as kCall's does (false: on behind its
+    // kCallEnd).
+    // (The pending operators are written only on the way of a call made
+    // here: the argument operations write them where a handler runs, and
+    // kCallEnd before the call.)
+    __attribute__((always_inline)) bool BeginCall(const CTranslatedOp& op, int32_t level) const {
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        stack[level]->SetOrigin(nullptr);
+        CVariable* const found = VariableOf(self, op);
+        if (found != nullptr && found->value.GetTag() == CValue::kFunction &&
+            self->CalleeAhead(found->value.FunctionOf()))
+            return true;
+        SyncOperators(op);
+        self->CallWithoutArgumentsAhead(found);
+        return false;
+    }
+    // The arguments are in their cells: the code pointer behind the ")",
+    // as the argument list leaves it.
+    __attribute__((always_inline)) void EndCall(const CTranslatedOp& op, int32_t level) const {
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        SyncOperators(op);
+        self->SetArgCount(op.code);
+        self->CallWithArgumentsReady(self->m_calleeAhead, op.ends ? self->m_thisAhead : self->m_thisObject);
+    }
+    // As BeginCall, the arguments a frame deeper (as CallDepthGuard takes
+    // it: NestsArgumentsAhead keeps below the last frame), the callee kept
+    // with the frame they go to.
+    // (The pending operators as BeginCall writes them.)
+    __attribute__((always_inline)) bool BeginNestedCall(const CTranslatedOp& op, int32_t level) const {
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        stack[level]->SetOrigin(nullptr);
+        CVariable* const found = VariableOf(self, op);
+        if (found != nullptr && found->value.GetTag() == CValue::kFunction && self->NestsArgumentsAhead()) {
+            self->m_calleesAhead[self->m_callDepth++] = found->value.FunctionOf();
+            return true;
+        }
+        SyncOperators(op);
+        self->CallNestedWithoutArgumentsAhead(found);
+        return false;
+    }
+    __attribute__((always_inline)) void EndNestedCall(const CTranslatedOp& op, int32_t level) const {
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        SyncOperators(op);
+        --self->m_callDepth;
+        self->SetArgCount(op.code);
+        self->CallWithNestedArgumentsReady(self->m_calleesAhead[self->m_callDepth]);
+    }
+    // As kNameMember up to the arguments: true where the name holds a
+    // script object whose member is a function, and the arguments run as
+    // the operations behind; else the whole method call goes as
+    // kNameMember's (false: on behind its kCallEnd). (The pending operators
+    // as BeginCall writes them.)
+    __attribute__((always_inline)) bool BeginMethodCall(const CTranslatedOp& op, int32_t level) const {
+        self->m_evalLevel = level;
+        stack[level]->SetOrigin(nullptr);
+        CVariable* const found = VariableOf(self, op);
+        if (found != nullptr && self->MethodAhead(&found->value, NextInstr(op.pc)))
+            return true;
+        SyncOperators(op);
+        self->CallMethodWithoutArgumentsAhead(found, op.pc);
+        return false;
+    }
+    // OpEvalClass up to the arguments: true where they run as the
+    // operations behind; else the whole call goes as its generic operand
+    // does (false: on behind its kGlobalMemberEnd). (The pending operators
+    // as BeginCall writes them.)
+    __attribute__((always_inline)) bool BeginGlobalMemberCall(const CTranslatedOp& op, int32_t level) const {
+        self->m_evalLevel = level;
+        stack[level]->SetOrigin(nullptr);
+        if (self->GlobalMemberAhead(op.code, op.at, op.ends))
+            return true;
+        self->m_pc = op.pc;
+        SyncOperators(op);
+        self->EvalOperandAtLevel();
+        return false;
+    }
+    // The arguments are in their cells, the code pointer behind the ")".
+    __attribute__((always_inline)) void EndGlobalMemberCall(const CTranslatedOp& op, int32_t level) const {
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        SyncOperators(op);
+        self->m_callDepth -= op.ends ? 1 : 0;
+        self->SetArgCount(op.code);
+        self->CallGlobalMemberAhead(op.i, op.at);
+    }
+    // Two boundaries with no work due at either (the countdown above 1) and
+    // a block stack with room for the level: as boundary, enter, boundary,
+    // the operation to go on at; null where the boundary's work is due.
+    __attribute__((always_inline)) const CTranslatedOp* EnterBetweenBoundaries(const CTranslatedOp& op) const {
+        const CTranslatedOp* const open = op.next;
+        if (__builtin_expect(self->m_tickCountdown < 2 ||
+                                 static_cast<uint32_t>(self->m_blockLevel + 1) >= self->m_blockStack.GetSize(),
+                             0))
+            return nullptr;
+        self->m_tickCountdown -= 2;
+        self->m_pc = open->pc;
+        self->m_blockStack.SetAt(++self->m_blockLevel, reinterpret_cast<uintptr_t>(open->record));
+        self->m_discardLevel = self->m_chainDiscards[open[1].code];
+        return open[1].next;
+    }
+    // The same with a block left that made no variable of the scope (its
+    // drop would find none): as boundary, then boundaryLeave.
+    __attribute__((always_inline)) const CTranslatedOp* LeaveBetweenBoundaries(const CTranslatedOp& op) const {
+        const CTranslatedOp* const close = op.next;
+        const CVariableTable& variables = self->m_scope->m_variables;
+        if (__builtin_expect(self->m_tickCountdown < 2 || self->m_blockLevel <= 0 ||
+                                 (variables.GetCount() != 0 && variables.m_maxLevel >= self->m_blockLevel),
+                             0))
+            return nullptr;
+        self->m_tickCountdown -= 2;
+        self->m_pc = close->at;
+        self->m_blockStack.SetAt(self->m_blockLevel--, 0);
+        self->m_discardLevel = self->m_chainDiscards[close->code];
+        return close->next;
+    }
+    // The store's operator applied to the cell behind op (made already,
+    // holding an integer) and value, the result written over the cell;
+    // false, with nothing written, when it does not hold (a division by
+    // zero included).
+    __attribute__((always_inline)) bool CompoundIntoCell(const CTranslatedOp* op, int32_t value) const {
+        const CScriptArray* array = nullptr;
+        const uint32_t index = ConditionIndex(self, op + 1, CNames{self}, array);
+        int32_t held, result;
+        if (__builtin_expect(index == CScriptArray::kOutside || !CScriptArray::IntInWord(array->WordAt(index), &held) ||
+                                 self->m_textLoan.variable != nullptr ||
+                                 !CompoundIntegers(op[op->arith].arith, held, value, &result),
+                             0))
+            return false;
+        // (An integer there: nothing to release; false only without memory
+        // for a cell, nothing written.)
+        return const_cast<CScriptArray*>(array)->StoreNumberIntAt(index, result);
+    }
+    // value into the member the assigned target behind op names (op[1], a
+    // kMember), found as that operation finds it, holding a number in a
+    // script object: as the store leaves it (an assignment clears its
+    // place); false, with nothing written, for anything else.
+    __attribute__((always_inline)) bool IntoMember(const CTranslatedOp* op, int32_t value, int32_t level) const {
+        const CTranslatedOp& member = op[1];
+        CIBaseClassImpl* object = member.code != 0 ? self->m_thisObject : ObjectHeldBy(VariableOf(self, member));
+        CVariable* const found = self->IsScriptObject(object)
+                                     ? self->FindMemberAt(static_cast<CIBaseObjectVar*>(object), member.at)
+                                     : nullptr;
+        if (__builtin_expect(
+                found == nullptr || found->value.GetTag() > CValue::kDouble || self->m_textLoan.variable != nullptr, 0))
+            return false;
+        found->value.SetIntOverNumber(value);
+        if (op->ends)
+            ClearPlace(level);
+        return true;
+    }
+    // "=" of a number (rightTag, b or number) into a cell that the
+    // assignment makes, the array held by the level's place since the cell
+    // was read, as OpAssign and CValue::StoreInArray do it: the cell found
+    // again (the right operand may have grown the array, or dropped the
+    // variable that held it), made, and the array let go. The result in
+    // left is the right operand with its origin, as TakeSlotAbove leaves
+    // it. False, with nothing written, where the array has gone or no
+    // memory is left for the cell (the handler then raises 15).
+    __attribute__((always_inline)) bool NumberIntoNewCell(const CTranslatedOp& op, int32_t level, const uint8_t* at,
+                                                          uint32_t rightTag, int32_t b, double number, CValue* left,
+                                                          CValue* origin) const {
+        CLevelPlace* place = self->m_places[level];
+        CScriptArray* array = self->ArrayOf(place->holder);
+        if (array == nullptr)
+            return false;
+        self->m_evalLevel = level;  // where the indices or a cell without memory raise
+        self->m_pc = at;
+        uint32_t index = array->StoredIndexWithin(place->indices, place->count);
+        if (index == CScriptArray::kOutside) {
+            SyncOperators(op);
+            index = array->CellIndex(place->indices, place->count);
+        }
+        // An integer over an empty or integer word is the word alone; a double
+        // there gets a cell.
+        CValue* cell = CScriptArray::CellOfWord(array->WordAt(index));
+        if (cell != nullptr) {
+            if (cell->GetTag() == CValue::kObject)
+                --array->m_objectCells;
+        } else if (rightTag == CValue::kInt ? !array->StoreIntWordAt(index, b)
+                                            : (cell = array->NewCellAt(index)) == nullptr) {
+            return false;
+        }
+        if (rightTag == CValue::kInt) {
+            if (cell != nullptr)
+                cell->SetInt(b);
+            left->SetInt(b);
+        } else {
+            cell->SetDouble(number);
+            left->SetDouble(number);
+        }
+        if (!place->holder.DropArrayHold(array, self->m_releaseAll != 0))
+            place->holder.Clear();
+        left->SetOrigin(origin);
+        return true;
+    }
+    // The handlers of an entry's operations, given to them the first time
+    // the entry runs: each kind's, the integer arithmetic its Arith goes
+    // to, and the handlers of the stores and steps that work their value
+    // out themselves (labels: the loop's, see RunTranslated).
+    struct CHandlerLabels {
+        const void* const* handlers;  // by kind
+        // By Arith: a reduction's, a store's, a test's, and the operator of
+        // a name's store of a cell, of a name's store of one step and of a
+        // cell's store of one step.
+        const void* const* reduceInt;
+        const void* const* storeInt;
+        const void* const* testInt;
+        const void* const* cellInt;
+        const void* const* stepStoreInt;
+        const void* const* stepCellInt;
+        // The handlers of stores that work their value out themselves, and
+        // of steps that do their boundary's work or their test themselves.
+        const void* oneStepStore, *cellStepStore, *nameCellStore, *cellOperandStore, *cellNamesStore, *namesStore,
+            *integerStore;
+        const void* nameStepUnreadAtEnd, *targetStepAtEnd, *nameStepThenTest, *targetStepThenTest;
     };
-
+    static __attribute__((noinline, cold)) void ThreadOperations(const CTranslatedExpression* entry,
+                                                                 const CHandlerLabels& labels) {
+        for (const CTranslatedOp& each : entry->ops) {
+            each.handler = labels.handlers[each.kind];
+            switch (each.kind) {
+            case CTranslatedOp::kStore: case CTranslatedOp::kNameStore: case CTranslatedOp::kIntStore:
+            case CTranslatedOp::kDoubleStore: case CTranslatedOp::kTextStore:
+                each.integers = labels.storeInt[each.arith];
+                break;
+            case CTranslatedOp::kNameTest: case CTranslatedOp::kMemberTest:
+                each.integers = labels.testInt[each.arith];
+                break;
+            // (Some kinds use arith for a count: only an Arith names a table entry.)
+            default: each.integers = each.arith < kArithCount ? labels.reduceInt[each.arith] : nullptr; break;
+            }
+            // A store of one step of names works it out itself.
+            if (each.kind == CTranslatedOp::kIntegerStore && each.code == 1 &&
+                StoredByItself(entry->conditionSteps[static_cast<size_t>(each.i)]))
+                each.handler = labels.oneStepStore;
+            // A cell's store of a cell with one operator reads it as a
+            // name's store does.
+            if (each.kind == CTranslatedOp::kCellOperandStore &&
+                entry->conditionSteps[static_cast<size_t>(each.i) + 1].kind != CConditionStep::kTruth)
+                each.handler = labels.cellStepStore;
+            // (Only the compound store's first step is its target, and an
+            // assignment's whose left operand is the target's own name,
+            // `s = s - a[i];`, which is then the same variable.)
+            if (each.kind == CTranslatedOp::kNameCellStore && each.ends) {
+                const CConditionStep* const steps = &entry->conditionSteps[static_cast<size_t>(each.i)];
+                if (steps[0].kind != CConditionStep::kName || steps[1].kind != CConditionStep::kCell ||
+                    NameRefAt((&each)[steps[0].value].pc) != NameRefAt(each.pc))
+                    each.handler = labels.cellStepStore;
+            }
+            // Its operator then goes straight to its own arithmetic.
+            if (each.handler == labels.nameCellStore) {
+                const uint8_t arith = entry->conditionSteps[static_cast<size_t>(each.i) + 2].arith;
+                each.integers = arith < kArithCount ? labels.cellInt[arith] : labels.integerStore;
+            }
+            // A store of one operator on names (`x = i % 7;`, `a[i] = i % 7;`)
+            // goes straight to the operator's own arithmetic.
+            if (each.handler == labels.oneStepStore || each.handler == labels.cellOperandStore) {
+                const CConditionStep& step = entry->conditionSteps[static_cast<size_t>(each.i)];
+                if ((step.kind == CConditionStep::kNameName || step.kind == CConditionStep::kNameConstant) &&
+                    step.arith < kArithCount) {
+                    const bool cell = each.handler == labels.cellOperandStore;
+                    each.handler = cell ? labels.cellNamesStore : labels.namesStore;
+                    each.integers = cell ? labels.stepCellInt[step.arith] : labels.stepStoreInt[step.arith];
+                }
+            }
+            // A step in place that is a statement of its own does its
+            // boundary's work itself (see TW_ON_TO_BOUNDARY).
+            const size_t at = static_cast<size_t>(&each - entry->ops.data());
+            const size_t behind = each.kind == CTranslatedOp::kNameStepUnread ? 3
+                                  : each.kind == CTranslatedOp::kTargetStep   ? each.code
+                                                                              : 0;
+            if (behind != 0 && at + behind < entry->ops.size() &&
+                entry->ops[at + behind].kind == CTranslatedOp::kBoundary) {
+                const bool unread = each.kind == CTranslatedOp::kNameStepUnread;
+                each.handler = unread ? labels.nameStepUnreadAtEnd : labels.targetStepAtEnd;
+                // A boundary on to a test of the same name (a While's "}"
+                // past its top check): the stepped integer tested at once.
+                const CTranslatedOp* to = entry->ops[at + behind].next;
+                if (to->kind == CTranslatedOp::kNameTest && NameRefAt(to->pc) == NameRefAt(each.pc))
+                    each.handler = unread ? labels.nameStepThenTest : labels.targetStepThenTest;
+            }
+        }
+        entry->threaded = true;
+    }
     // `(name).member` (a kParenNameMember): the slots as the name's operand,
     // the ")" and MemberOnParenthesis leave them (the value taken down one
     // level, then the number with the member as its origin in place of the
     // object), the code pointer behind the member; false, with nothing
     // changed, where the name holds no script object with a number there.
     // (Out of line: the loop keeps its registers.)
-    const auto numberOfParenName = [this](const uint8_t* name, const uint8_t* member,
-                                          int32_t level) __attribute__((noinline)) {
-        const CVariable* variable = LookUpNameAt(name);
+    static __attribute__((noinline)) bool NumberOfParenName(CInterpretor* self, const uint8_t* name,
+                                                            const uint8_t* member, int32_t level) {
+        const CVariable* variable = self->LookUpNameAt(name);
         if (variable == nullptr || variable->value.GetTag() != CValue::kObject)
             return false;
         CIBaseClassImpl* object = variable->value.GetObject();
-        if (!IsScriptObject(object))
+        if (!self->IsScriptObject(object))
             return false;
-        CVariable* found = FindMemberAt(static_cast<CIBaseObjectVar*>(object), member);
+        CVariable* found = self->FindMemberAt(static_cast<CIBaseObjectVar*>(object), member);
         if (found == nullptr || found->value.GetTag() > CValue::kDouble)
             return false;
-        m_evalLevel = level;
-        TakeSlotAbove();
-        m_valueStack[level]->CopyNumberFrom(&found->value);
-        m_pc = NextInstr(member);
+        self->m_evalLevel = level;
+        self->TakeSlotAbove();
+        self->m_valueStack[level]->CopyNumberFrom(&found->value);
+        self->m_pc = NextInstr(member);
         return true;
-    };
+    }
+};
 
+TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
+    const int32_t base = m_evalLevel;
+    if (base >= entry->below)
+        return nullptr;  // the general way (which raises 15 where the stack ends)
+
+    CValue** const stack = m_valueStack;
+    using Run = CTranslatedRun;
+    constexpr int kFirstLocal = Run::kFirstLocal;
+    const Run run{this, entry, base, stack};
+    const Run::CNames variableAt{this};
     // Threaded dispatch: each operation jumps to the next one's handler by a
     // branch of its own, which the processor predicts far better than one
     // shared switch.
@@ -3952,75 +4356,16 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         TW_DISPATCH();                                  \
     } while (0)
     if (__builtin_expect(!entry->threaded, 0)) {
-        for (const CTranslatedOp& each : entry->ops) {
-            each.handler = kHandlers[each.kind];
-            switch (each.kind) {
-            case CTranslatedOp::kStore: case CTranslatedOp::kNameStore: case CTranslatedOp::kIntStore:
-            case CTranslatedOp::kDoubleStore: case CTranslatedOp::kTextStore:
-                each.integers = kStoreInt[each.arith];
-                break;
-            case CTranslatedOp::kNameTest: case CTranslatedOp::kMemberTest:
-                each.integers = kTestInt[each.arith];
-                break;
-            // (Some kinds use arith for a count: only an Arith names a table entry.)
-            default: each.integers = each.arith < kArithCount ? kReduceInt[each.arith] : nullptr; break;
-            }
-            // A store of one step of names works it out itself.
-            if (each.kind == CTranslatedOp::kIntegerStore && each.code == 1 &&
-                StoredByItself(entry->conditionSteps[static_cast<size_t>(each.i)]))
-                each.handler = &&oneStepStore;
-            // A cell's store of a cell with one operator reads it as a
-            // name's store does.
-            if (each.kind == CTranslatedOp::kCellOperandStore &&
-                entry->conditionSteps[static_cast<size_t>(each.i) + 1].kind != CConditionStep::kTruth)
-                each.handler = &&cellStepStore;
-            // (Only the compound store's first step is its target, and an
-            // assignment's whose left operand is the target's own name,
-            // `s = s - a[i];`, which is then the same variable.)
-            if (each.kind == CTranslatedOp::kNameCellStore && each.ends) {
-                const CConditionStep* const steps = &entry->conditionSteps[static_cast<size_t>(each.i)];
-                if (steps[0].kind != CConditionStep::kName || steps[1].kind != CConditionStep::kCell ||
-                    NameRefAt((&each)[steps[0].value].pc) != NameRefAt(each.pc))
-                    each.handler = &&cellStepStore;
-            }
-            // Its operator then goes straight to its own arithmetic.
-            if (each.handler == &&nameCellStore) {
-                const uint8_t arith = entry->conditionSteps[static_cast<size_t>(each.i) + 2].arith;
-                each.integers = arith < kArithCount ? kCellInt[arith] : &&integerStore;
-            }
-            // A store of one operator on names (`x = i % 7;`, `a[i] = i % 7;`)
-            // goes straight to the operator's own arithmetic.
-            if (each.handler == &&oneStepStore || each.handler == &&cellOperandStore) {
-                const CConditionStep& step = entry->conditionSteps[static_cast<size_t>(each.i)];
-                if ((step.kind == CConditionStep::kNameName || step.kind == CConditionStep::kNameConstant) &&
-                    step.arith < kArithCount) {
-                    const bool cell = each.handler == &&cellOperandStore;
-                    each.handler = cell ? &&cellNamesStore : &&namesStore;
-                    each.integers = cell ? kStepCellInt[step.arith] : kStepStoreInt[step.arith];
-                }
-            }
-            // A step in place that is a statement of its own does its
-            // boundary's work itself (see TW_ON_TO_BOUNDARY).
-            const size_t at = static_cast<size_t>(&each - entry->ops.data());
-            const size_t behind = each.kind == CTranslatedOp::kNameStepUnread ? 3
-                                  : each.kind == CTranslatedOp::kTargetStep   ? each.code
-                                                                              : 0;
-            if (behind != 0 && at + behind < entry->ops.size() &&
-                entry->ops[at + behind].kind == CTranslatedOp::kBoundary) {
-                const bool unread = each.kind == CTranslatedOp::kNameStepUnread;
-                each.handler = unread ? &&nameStepUnreadAtEnd : &&targetStepAtEnd;
-                // A boundary on to a test of the same name (a While's "}"
-                // past its top check): the stepped integer tested at once.
-                const CTranslatedOp* to = entry->ops[at + behind].next;
-                if (to->kind == CTranslatedOp::kNameTest && NameRefAt(to->pc) == NameRefAt(each.pc))
-                    each.handler = unread ? &&nameStepThenTest : &&targetStepThenTest;
-            }
-        }
-        entry->threaded = true;
+        static const Run::CHandlerLabels kLabels = {
+            kHandlers, kReduceInt, kStoreInt, kTestInt, kCellInt, kStepStoreInt, kStepCellInt,
+            &&oneStepStore, &&cellStepStore, &&nameCellStore, &&cellOperandStore, &&cellNamesStore, &&namesStore,
+            &&integerStore, &&nameStepUnreadAtEnd, &&targetStepAtEnd, &&nameStepThenTest, &&targetStepThenTest,
+        };
+        Run::ThreadOperations(entry, kLabels);
     }
     TW_DISPATCH();
 name:
-    loadVariable(*op, variableAt(*op), level);
+    run.LoadVariable(*op, variableAt(*op), level);
     TW_NEXT();
 nameIntReduce:
     // A name and the constant reduced into it (the next operation), both
@@ -4124,15 +4469,15 @@ constantLeftSlow:
     // The reduction cannot be done here: the constant into its slot as its
     // own operation leaves it, then the name and the reduction as they come.
     if (op[-1].code != 0)
-        loadDouble(op[-1], level);
+        run.LoadDouble(op[-1], level);
     else
-        loadInt(op[-1], level);
+        run.LoadInt(op[-1], level);
     goto fusedSlow;
 nameLeftSlow:
     // The reduction cannot be done here: the name (found, a number) into
     // its slot as its own operation leaves it, then the operand behind it
     // and the reduction as they come.
-    loadVariable(op[-1], found, level - 1);
+    run.LoadVariable(op[-1], found, level - 1);
     goto fusedSlow;
 nameStep: {
     // The name's value into its slot as the name leaves it, then the step
@@ -4205,19 +4550,19 @@ fusedSlow:
     // The operand into its slot, then the reduction as it comes.
     level = base + op->level;
     if (op->kind == CTranslatedOp::kNameReduce)
-        loadVariable(*op, variableAt(*op), level);
+        run.LoadVariable(*op, variableAt(*op), level);
     else if (op->kind == CTranslatedOp::kIntReduce)
-        loadInt(*op, level);
+        run.LoadInt(*op, level);
     else if (op->kind == CTranslatedOp::kTextReduce)
-        loadText(*op, level);
+        run.LoadText(*op, level);
     else if (op->kind == CTranslatedOp::kMemberReduce) {
         CIBaseClassImpl* object = op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op));
         found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->instr) : nullptr;
-        syncOperators(this, entry, base, *op);
+        Run::SyncOperators(this, entry, base, *op);
         MemberIntoSlot(found, op->pc, op->instr, level, false);
     }
     else
-        loadDouble(*op, level);
+        run.LoadDouble(*op, level);
     --level;
     at = op->at;
     goto reduceHere;
@@ -4252,13 +4597,13 @@ storeOperand:
 storeOperandSlow:
     level = base + op->level;
     if (op->kind == CTranslatedOp::kNameStore)
-        loadVariable(*op, variableAt(*op), level);
+        run.LoadVariable(*op, variableAt(*op), level);
     else if (op->kind == CTranslatedOp::kIntStore)
-        loadInt(*op, level);
+        run.LoadInt(*op, level);
     else if (op->kind == CTranslatedOp::kTextStore)
-        loadText(*op, level);
+        run.LoadText(*op, level);
     else
-        loadDouble(*op, level);
+        run.LoadDouble(*op, level);
     --level;
     at = op->at;
     goto storeHere;
@@ -4269,16 +4614,16 @@ target: {
     if (__builtin_expect(op->stamp == m_bindEpoch, 1)) {
         variable = op->variable;
         if (variable == nullptr)
-            __builtin_unreachable();  // (as in variableAt)
+            __builtin_unreachable();  // (as in VariableOf)
     } else if ((op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op->variable->dropped &&
-               targetComesBack(this, *op)) {
+               Run::TargetComesBack(this, *op)) {
         // The place of a new variable, as for an unknown name below.
         stack[level]->SetOrigin(nullptr);
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
         TW_NEXT();
     } else if (op->stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch &&
                op->parameter >= kFirstLocal) {
-        variable = localTarget(this, *op);
+        variable = Run::LocalTarget(this, *op);
         if (variable == nullptr) {
             // Before the call's first store of it: the place of a new
             // variable, which the store takes back at its slot (see
@@ -4302,30 +4647,30 @@ target: {
         // OpEvalName leaves it (the store makes the variable).
         stack[level]->SetOrigin(nullptr);
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
-        rememberDroppedTarget(this, *op);
+        Run::RememberDroppedTarget(this, *op);
     } else {
         m_evalLevel = level;
         m_pc = op->pc;
-        syncOperators(this, entry, base, *op);
+        Run::SyncOperators(this, entry, base, *op);
         EvalOperandAtLevel();  // an unknown name: the place of a new variable
     }
     TW_NEXT();
 }
 integer:
-    loadInt(*op, level);
+    run.LoadInt(*op, level);
     TW_NEXT();
 real:
-    loadDouble(*op, level);
+    run.LoadDouble(*op, level);
     TW_NEXT();
 text:
-    loadText(*op, level);
+    run.LoadText(*op, level);
     TW_NEXT();
 nameMember: TW_COLD_PATH; {
     // OpEvalName with a member access behind the name: the member of the
     // value its variable holds, as AfterOtherValueOperand reaches it; an
     // unknown name the generic way.
     m_evalLevel = level;
-    syncOperators(this, entry, base, *op);
+    Run::SyncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
     if (CVariable* variable = variableAt(*op); variable != nullptr) {
         m_pc = NextInstr(op->pc);
@@ -4343,40 +4688,15 @@ omitted:
 operand: TW_COLD_PATH;
     m_evalLevel = level;
     m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
+    Run::SyncOperators(this, entry, base, *op);
     EvalOperandAtLevel();
     TW_NEXT();
 call:
-    // As OpEvalCall, the callee's variable remembered: anything but a
-    // function found goes its way (errors 42 and 44 where it raises them).
-    m_evalLevel = level;
-    m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
-    stack[level]->SetOrigin(nullptr);
-    found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() != CValue::kFunction)
-        OpEvalCall();
-    else if (m_fastPaths)
-        CallByTranslation(found->value.FunctionOf(), m_thisObject);
-    else
-        CallFunctionHere(found->value.FunctionOf(), m_thisObject);
+    run.Call(*op, level);
     TW_NEXT();
 callBegin:
-    // As kCall up to its arguments: where the callee is a function that
-    // takes them this way, they run as the operations behind; else the
-    // whole call goes as kCall's does, and on behind its kCallEnd.
-    // (The pending operators are written only on the way of a call made
-    // here: the argument operations write them where a handler runs, and
-    // kCallEnd before the call.)
-    m_evalLevel = level;
-    m_pc = op->pc;
-    stack[level]->SetOrigin(nullptr);
-    found = variableAt(*op);
-    if (found != nullptr && found->value.GetTag() == CValue::kFunction && CalleeAhead(found->value.FunctionOf()))
-        TW_NEXT();
-    syncOperators(this, entry, base, *op);
-    CallWithoutArgumentsAhead(found);
-    op += op->i;
+    if (!run.BeginCall(*op, level))
+        op += op->i;
     TW_NEXT();
 argument:
     m_argCells[m_callDepth * kFrameSize + op->code].Assign(*stack[level]);
@@ -4394,80 +4714,28 @@ intArgument:
     op += 2;
     TW_DISPATCH();
 callEnd:
-    // The arguments are in their cells: the code pointer behind the ")",
-    // as the argument list leaves it.
-    m_evalLevel = level;
-    m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
-    SetArgCount(op->code);
-    CallWithArgumentsReady(m_calleeAhead, op->ends ? m_thisAhead : m_thisObject);
+    run.EndCall(*op, level);
     TW_NEXT();
 nestedCallBegin:
-    // As kCallBegin, the arguments a frame deeper (as CallDepthGuard takes
-    // it: NestsArgumentsAhead keeps below the last frame), the callee kept
-    // with the frame they go to.
-    // (The pending operators as kCallBegin writes them.)
-    m_evalLevel = level;
-    m_pc = op->pc;
-    stack[level]->SetOrigin(nullptr);
-    found = variableAt(*op);
-    if (found != nullptr && found->value.GetTag() == CValue::kFunction &&
-        NestsArgumentsAhead()) {
-        m_calleesAhead[m_callDepth++] = found->value.FunctionOf();
-        TW_NEXT();
-    }
-    syncOperators(this, entry, base, *op);
-    CallNestedWithoutArgumentsAhead(found);
-    op += op->i;
+    if (!run.BeginNestedCall(*op, level))
+        op += op->i;
     TW_NEXT();
 nestedArgument:
     m_argCells[(m_callDepth - 1) * kFrameSize + op->code].Assign(*stack[level]);
     TW_NEXT();
 nestedCallEnd:
-    m_evalLevel = level;
-    m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
-    --m_callDepth;
-    SetArgCount(op->code);
-    CallWithNestedArgumentsReady(m_calleesAhead[m_callDepth]);
+    run.EndNestedCall(*op, level);
     TW_NEXT();
 methodBegin:
-    // As kNameMember up to the arguments, where the name holds a script
-    // object whose member is a function: the arguments then run as the
-    // operations behind; else the whole method call goes as kNameMember's,
-    // and on behind its kCallEnd. (The pending operators as kCallBegin
-    // writes them.)
-    m_evalLevel = level;
-    stack[level]->SetOrigin(nullptr);
-    found = variableAt(*op);
-    if (found != nullptr && MethodAhead(&found->value, NextInstr(op->pc)))
-        TW_NEXT();
-    syncOperators(this, entry, base, *op);
-    CallMethodWithoutArgumentsAhead(found, op->pc);
-    op += op->i;
+    if (!run.BeginMethodCall(*op, level))
+        op += op->i;
     TW_NEXT();
 globalMemberBegin: TW_COLD_PATH;
-    // OpEvalClass up to the arguments, where they may run as the operations
-    // behind; else the whole call goes as its generic operand does, and on
-    // behind its kGlobalMemberEnd. (The pending operators as kCallBegin
-    // writes them.)
-    m_evalLevel = level;
-    stack[level]->SetOrigin(nullptr);
-    if (GlobalMemberAhead(op->code, op->at, op->ends))
-        TW_NEXT();
-    m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
-    EvalOperandAtLevel();
-    op += op->i;
+    if (!run.BeginGlobalMemberCall(*op, level))
+        op += op->i;
     TW_NEXT();
 globalMemberEnd: TW_COLD_PATH;
-    // The arguments are in their cells, the code pointer behind the ")".
-    m_evalLevel = level;
-    m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
-    m_callDepth -= op->ends ? 1 : 0;
-    SetArgCount(op->code);
-    CallGlobalMemberAhead(op->i, op->at);
+    run.EndGlobalMemberCall(*op, level);
     TW_NEXT();
 unused: TW_COLD_PATH;
     // Opens and pushes are gone once translated (SetPendingOperators).
@@ -4499,7 +4767,7 @@ reduceHere: {
 reduceGeneric:
     m_evalLevel = level;
     m_pc = at;
-    syncOperators(this, entry, base, *op);
+    Run::SyncOperators(this, entry, base, *op);
     ApplyOperator(op->code);
     TW_NEXT();
 reduceText:
@@ -4712,7 +4980,7 @@ storeQuick: {
             target->SetDouble(number);
             left->SetDoubleOverNumber(number);
         }
-        clearPlace(level);
+        run.ClearPlace(level);
         left->SetOrigin(target);
         TW_NEXT();
     }
@@ -4729,49 +4997,16 @@ storeQuick: {
     }
     goto* storeFallback;
 }
-cellStore: {
-    // "=" of a number (rightTag, b or number) into a cell that the
-    // assignment makes, the array held by the level's place since the cell
-    // was read, as OpAssign and CValue::StoreInArray do it: the cell found
-    // again (the right operand may have grown the array, or dropped the
-    // variable that held it), made, and the array let go. The result is
-    // the right operand with its origin, as TakeSlotAbove leaves it.
-    CLevelPlace* place = m_places[level];
-    CScriptArray* array = ArrayOf(place->holder);
-    if (array == nullptr)
-        goto* storeFallback;
-    m_evalLevel = level;  // where the indices or a cell without memory raise
-    m_pc = at;
-    uint32_t index = array->StoredIndexWithin(place->indices, place->count);
-    if (index == CScriptArray::kOutside) {
-        syncOperators(this, entry, base, *op);
-        index = array->CellIndex(place->indices, place->count);
-    }
-    // An integer over an empty or integer word is the word alone; a double
-    // there gets a cell.
-    CValue* cell = CScriptArray::CellOfWord(array->WordAt(index));
-    if (cell != nullptr) {
-        if (cell->GetTag() == CValue::kObject)
-            --array->m_objectCells;
-    } else if (rightTag == CValue::kInt ? !array->StoreIntWordAt(index, b) : (cell = array->NewCellAt(index)) == nullptr) {
+cellStore:
+    // "=" of a number into a cell that the assignment makes (see
+    // NumberIntoNewCell); the right operand's origin is the name's variable
+    // of a fused operand, or its slot's.
+    if (!run.NumberIntoNewCell(*op, level, at, rightTag, b, number, left,
+                               op->kind == CTranslatedOp::kNameStore ? &found->value
+                               : storeFallback == &&storeGeneric    ? stack[level + 1]->GetOrigin()
+                                                                    : nullptr))
         goto* storeFallback;  // which raises 15 where the handler does
-    }
-    CValue* origin = op->kind == CTranslatedOp::kNameStore ? &found->value
-                     : storeFallback == &&storeGeneric   ? stack[level + 1]->GetOrigin()
-                                                         : nullptr;
-    if (rightTag == CValue::kInt) {
-        if (cell != nullptr)
-            cell->SetInt(b);
-        left->SetInt(b);
-    } else {
-        cell->SetDouble(number);
-        left->SetDouble(number);
-    }
-    if (!place->holder.DropArrayHold(array, m_releaseAll != 0))
-        place->holder.Clear();
-    left->SetOrigin(origin);
     TW_NEXT();
-}
 storeText: {
     // A text, object, function or array into a variable: "=" as OpAssign and
     // AssignTarget do it (a text moved when the statement drops its value;
@@ -4817,11 +5052,11 @@ storeNewVariable:
     // store goes on as it would for that name.
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
-    if (CVariable* local = takeBackLocalOfPlace(this, left)) {
+    if (CVariable* local = Run::TakeBackLocalOfPlace(this, left)) {
         left->SetInt(0);
         left->SetOrigin(&local->value);
     } else {
-        syncOperators(this, entry, base, *op);
+        Run::SyncOperators(this, entry, base, *op);
         MakeVariableOfPlaceAgain(left);
     }
     if (rightTag <= CValue::kDouble)
@@ -4832,7 +5067,7 @@ storeSlow: TW_COLD_PATH;
 storeGeneric:
     m_evalLevel = level;
     m_pc = at;
-    syncOperators(this, entry, base, *op);
+    Run::SyncOperators(this, entry, base, *op);
     ApplyOperator(op->code);
     TW_NEXT();
 storeDoubleDone:
@@ -4873,13 +5108,13 @@ choose: {
 }
 parenMember: TW_COLD_PATH;
     if (op->kind == CTranslatedOp::kParenNameMember) {
-        if (numberOfParenName(op->at, op->pc, level))
+        if (Run::NumberOfParenName(this, op->at, op->pc, level))
             op += op->code;
         TW_NEXT();
     }
     m_evalLevel = level;
     m_pc = op->pc;
-    syncOperators(this, entry, base, *op);
+    Run::SyncOperators(this, entry, base, *op);
     MemberOnParenthesis();
     TW_NEXT();
 chosen:
@@ -4940,7 +5175,7 @@ nameIndex:
         m_places[level - 1]->indices[op->code] = found->value.GetInt();
         TW_NEXT();
     }
-    loadVariable(*op, found, level);
+    run.LoadVariable(*op, found, level);
     indexAt = op->at;
     position = op->code;
     --level;
@@ -4969,62 +5204,12 @@ memberFound:
         m_pc = op->pc;
         return nullptr;
     }
-    syncOperators(this, entry, base, *op);
+    Run::SyncOperators(this, entry, base, *op);
     MemberIntoSlot(found, op->pc, op->at, level, op->i != 0);
     TW_NEXT();
-indexName: {
-    // OpEvalIndexName behind its index list, for an array held by the
-    // variable and indices inside its sizes, as AfterIndexedValue and
-    // AfterValueOperand leave the cell that no member access follows: a
-    // number or a text copied (a text shared, not lent: a cell is no name),
-    // the target of an assignment that nothing reduces first unread, both
-    // with the cell as the origin; a cell not made yet as the place an
-    // assignment makes it in (the array held by the level's place); indices
-    // outside the sizes grow the array first. Anything else (no array, a
-    // place kind in the cell) the generic way.
-    CLevelPlace* place = m_places[level];
-    place->count = op->i;
-    CVariable* variable = variableAt(*op);
-    if (variable != nullptr) {
-        if (CScriptArray* array = ArrayOf(variable->value)) {
-            uint32_t index = array->StoredIndexWithin(place->indices, op->i);
-            if (index == CScriptArray::kOutside) {
-                // Grown to cover the indices, or refused, as AfterIndexedValue
-                // does first.
-                m_evalLevel = level;
-                m_pc = op->at;
-                syncOperators(this, entry, base, *op);
-                index = array->CellIndex(place->indices, op->i);
-            }
-            const uintptr_t word = array->WordAt(index);
-            left = stack[level];
-            if (word == 0) {
-                if (!place->holder.HoldArrayOf(variable->value, array))
-                    place->holder.Assign(variable->value);
-                left->SetOrigin(nullptr);
-                left->SetReference(CValue::kArrayCellRef, 1);
-                TW_NEXT();
-            }
-            // An integer word gets its cell, which the slot takes as its
-            // origin (without memory for it: the general way, which raises).
-            CValue* cell = CScriptArray::CellOfWord(word);
-            if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
-                goto indexNameGeneric;
-            const uint32_t tag = cell->GetTag();
-            if (tag > CValue::kArray)
-                goto indexNameGeneric;
-            cellIntoSlot(left, cell, tag, op->ends);
-            TW_NEXT();
-        }
-    }
-indexNameGeneric: TW_COLD_PATH;
-    m_evalLevel = level;
-    m_pc = op->at;
-    syncOperators(this, entry, base, *op);
-    stack[level]->SetOrigin(nullptr);
-    AfterIndexedValue(variable != nullptr ? &variable->value : nullptr, op->pc, CValue::kIndexedNameRef, nullptr);
+indexName:
+    run.CellOfIndexName(*op, level);
     TW_NEXT();
-}
 indexedCell: {
     // The cell of an array held by a name, its indices names and constants
     // (see FuseCells), as the index operations and indexName behind would
@@ -5051,7 +5236,7 @@ indexedCell: {
         const CTranslatedOp& named = op[op->code - 1];
         m_evalLevel = level;
         m_pc = named.at;
-        syncOperators(this, entry, base, named);
+        Run::SyncOperators(this, entry, base, named);
         index = GrowCellApart(array, indices, op->cell.dimensions);
     }
     const uintptr_t word = array->WordAt(index);
@@ -5108,14 +5293,14 @@ indexedCell: {
         // A reference stored at once into a variable (`v = a[i];`).
         const CTranslatedOp* store = op + op->code;
         if (store->kind == CTranslatedOp::kStore && store->arith == kArithAssign && store->ends &&
-            referenceStore(*cell, level - 1, store->pc)) {
+            run.ReferenceStore(*cell, level - 1, store->pc)) {
             op = store + 1;
             TW_DISPATCH();
         }
     }
     if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
         goto indexedCellApart;
-    cellIntoSlot(left, cell, tag, op->ends);
+    Run::CellIntoSlot(left, cell, tag, op->ends);
     op += op->code;
     TW_DISPATCH();
 }
@@ -5177,7 +5362,7 @@ memberTest:
     a = found->value.GetInt();
     TW_TEST_AGAINST(memberTestApart);  // (no division: on to tested)
 memberTestApart: TW_COLD_PATH;
-    syncOperators(this, entry, base, *op);
+    Run::SyncOperators(this, entry, base, *op);
     MemberIntoSlot(found, op->pc, op->at, level, false);
     TW_NEXT();
 tested:
@@ -5188,7 +5373,7 @@ nameTestSlow: TW_COLD_PATH;
     goto name;
     TW_INT_ARITHMETIC(testInt, tested, nameTestSlow)
 integerCondition: {
-    const int64_t truth = StepsTruth(entry, op);
+    const int64_t truth = run.StepsTruth(op);
     if (truth < kLeastValue) {
         if (__builtin_expect(op->kind != CTranslatedOp::kIntegerCondition, 0)) {
             NumbersInstead(entry, op, CTranslatedOp::kNumberCondition);
@@ -5206,7 +5391,7 @@ nameStepUnread:
     // own, as in TW_STEP_NAMED_INTEGER.)
     {
         CVariable* const stepped = variableAt(*op);
-        if (!steppedInPlace(stepped, op->code == kOpIncrement ? 1u : ~0u)) {
+        if (!run.SteppedInPlace(stepped, op->code == kOpIncrement ? 1u : ~0u)) {
             found = stepped;
             goto nameStepUnreadDouble;
         }
@@ -5217,7 +5402,7 @@ nameStepUnreadAtEnd:
     // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
     {
         CVariable* const stepped = variableAt(*op);
-        if (!steppedInPlace(stepped, op->code == kOpIncrement ? 1u : ~0u)) {
+        if (!run.SteppedInPlace(stepped, op->code == kOpIncrement ? 1u : ~0u)) {
             found = stepped;
             goto nameStepUnreadDouble;
         }
@@ -5267,7 +5452,7 @@ targetStepThenTest:
         a = *integer = static_cast<int32_t>(static_cast<uint32_t>(*integer) + static_cast<uint32_t>(op->i));
     }
     if (op->ends)
-        clearPlace(level);
+        run.ClearPlace(level);
     op += op->code;
 steppedThenTest:
     if (__builtin_expect(m_tickCountdown < 1, 0)) {
@@ -5283,7 +5468,7 @@ nameStepUnreadDouble:
     // three operations are.
     if (found == nullptr || found->value.GetTag() != CValue::kDouble || m_textLoan.variable != nullptr)
         goto name;
-    stepDouble(&found->value, op->code);
+    Run::StepDouble(&found->value, op->code);
     op += 3;
     TW_DISPATCH();
 nameStepDouble:
@@ -5293,7 +5478,7 @@ nameStepDouble:
         goto name;
     stack[level]->SetDouble(found->value.GetDouble());
     stack[level]->SetOrigin(nullptr);
-    stepDouble(&found->value, op[2].code);
+    Run::StepDouble(&found->value, op[2].code);
     op += 3;
     TW_DISPATCH();
 storeStepDouble:
@@ -5302,25 +5487,25 @@ storeStepDouble:
     if (target == nullptr || left->GetTag() > CValue::kDouble || m_textLoan.variable != nullptr ||
         target->GetTag() != CValue::kDouble)
         goto storeGeneric;
-    stepDouble(target, op->code);
+    Run::StepDouble(target, op->code);
     left->SetOrigin(nullptr);
     TW_NEXT();
 targetStep:
     // `v += c;`, `v -= c;`, `v = v + c;` or `v = v - c;` with nothing
     // reading its value: an integer stepped in place (an assignment clears
     // its place, as the store does); anything else as the operations are.
-    if (!steppedInPlace(variableAt(*op), static_cast<uint32_t>(op->i)))
+    if (!run.SteppedInPlace(variableAt(*op), static_cast<uint32_t>(op->i)))
         goto target;
     if (op->ends)
-        clearPlace(level);
+        run.ClearPlace(level);
     op += op->code;
     TW_DISPATCH();
 targetStepAtEnd:
     // The same as a statement of its own (see TW_ON_TO_BOUNDARY).
-    if (!steppedInPlace(variableAt(*op), static_cast<uint32_t>(op->i)))
+    if (!run.SteppedInPlace(variableAt(*op), static_cast<uint32_t>(op->i)))
         goto target;
     if (op->ends)
-        clearPlace(level);
+        run.ClearPlace(level);
     op += op->code;
     goto boundaryWork;
 topCheck:
@@ -5466,14 +5651,14 @@ integerStore: {
     // reading the statement's value: as the store leaves the variable (an
     // assignment clears its place). Nothing is written before the name is
     // known to take it in place; else the target goes on as itself.
-    const int64_t value = StepsTruth(entry, op);
+    const int64_t value = run.StepsTruth(op);
     if (__builtin_expect(value < kLeastValue, 0))
         goto integerStoreMissed;
     r = static_cast<int32_t>(value);
 }
 integerStoreHit: {
     // (A variable of its own, so that it stays in a register.)
-    CVariable* const stored = storeTargetAt(*op);
+    CVariable* const stored = run.StoreTargetAt(*op);
     if (__builtin_expect(stored == nullptr || stored->value.GetTag() > CValue::kDouble ||
                              m_textLoan.variable != nullptr,
                          0)) {
@@ -5482,7 +5667,7 @@ integerStoreHit: {
     }
     stored->value.SetIntOverNumber(r);
     if (op->ends)
-        clearPlace(level);
+        run.ClearPlace(level);
     op += op->arith;
     TW_ON_TO_BOUNDARY();
 }
@@ -5491,7 +5676,7 @@ oneStepStore: {
     // and the operator applied here, without the steps' call, then stored
     // as integerStore stores them; a name without an integer or a division
     // by zero goes to the steps, which count the miss.
-    if (__builtin_expect(!oneStep(entry->conditionSteps.data()[op->i], op, r), 0))
+    if (__builtin_expect(!run.OneStep(entry->conditionSteps.data()[op->i], op, r), 0))
         goto integerStore;
     if (__builtin_expect(op->misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
@@ -5501,7 +5686,7 @@ namesStore:
     // oneStepStore's step of one operator on names: the operator's own
     // arithmetic (kStepStoreInt), back with r; a name without an integer
     // or a division by zero goes to the steps, which count the miss.
-    if (__builtin_expect(!namesOfStep(entry->conditionSteps.data()[op->i], op, a, b), 0))
+    if (__builtin_expect(!run.NamesOfStep(entry->conditionSteps.data()[op->i], op, a, b), 0))
         goto integerStore;
     goto* op->integers;
 namesStored:
@@ -5521,7 +5706,8 @@ nameCellStore: {
                          0))
         goto integerStore;
     const CScriptArray* none = nullptr;
-    if (__builtin_expect(!CScriptArray::IntInWord(conditionCell(op + steps[1].value, variableAt, none), &b), 0))
+    if (__builtin_expect(
+            !CScriptArray::IntInWord(Run::ConditionCell(this, op + steps[1].value, variableAt, none), &b), 0))
         goto integerStore;
     a = stored->value.GetInt();
     found = stored;
@@ -5532,7 +5718,7 @@ nameCellStore: {
 nameCellStored: {
     found->value.SetIntOverNumber(r);
     if (op->ends)
-        clearPlace(level);
+        run.ClearPlace(level);
     if (__builtin_expect(op->misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
     op += op->arith;
@@ -5541,11 +5727,11 @@ nameCellStored: {
     TW_INT_ARITHMETIC(cellInt, nameCellStored, integerStore)
 cellStepStore: {
     // A kNameCellStore or kCellOperandStore of a cell with one operator
-    // (see withCell; for a name, also a lone cell) worked out here without
+    // (see WithCell; for a name, also a lone cell) worked out here without
     // the steps' call, then stored as integerStore or cellOperandStore
     // stores it; anything else goes to the steps, which count the miss.
     misses = op->misses;
-    if (__builtin_expect(!withCell(entry->conditionSteps.data() + op->i, op, r), 0)) {
+    if (__builtin_expect(!run.WithCell(entry->conditionSteps.data() + op->i, op, r), 0)) {
         if (op->kind == CTranslatedOp::kCellOperandStore)
             goto cellIntegerStore;
         goto integerStore;
@@ -5559,7 +5745,7 @@ cellStepStore: {
 integerValue: {
     // A value of the steps into its slot, as its last operation leaves it,
     // then on at the operation behind its own.
-    const int64_t value = StepsTruth(entry, op);
+    const int64_t value = run.StepsTruth(op);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind != CTranslatedOp::kIntegerValue, 0)) {
             NumbersInstead(entry, op, CTranslatedOp::kNumberValue);
@@ -5581,16 +5767,17 @@ cellOperandStore: {
     const CConditionStep& lone = entry->conditionSteps.data()[op->i];
     if (lone.kind == CConditionStep::kCell) {
         const CScriptArray* none = nullptr;
-        if (__builtin_expect(!CScriptArray::IntInWord(conditionCell(op + lone.value, variableAt, none), &r), 0))
+        if (__builtin_expect(
+                !CScriptArray::IntInWord(Run::ConditionCell(this, op + lone.value, variableAt, none), &r), 0))
             goto cellIntegerStore;
-    } else if (__builtin_expect(!oneStep(lone, op, r), 0)) {
+    } else if (__builtin_expect(!run.OneStep(lone, op, r), 0)) {
         goto cellIntegerStore;
     }
 }
 cellOperandStoreHit:
     if (__builtin_expect(misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
-    if (__builtin_expect(!intoCell(op, r), 0))
+    if (__builtin_expect(!run.IntoCell(op, r), 0))
         goto cellIntegerStoreRefused;
     op += op->arith + 1;
     TW_ON_TO_BOUNDARY();
@@ -5598,76 +5785,55 @@ cellNamesStore:
     // The same for cellOperandStore's step of one operator on names
     // (kStepCellInt), then into the cell as cellOperandStore writes it.
     misses = op->misses;
-    if (__builtin_expect(!namesOfStep(entry->conditionSteps.data()[op->i], op, a, b), 0))
+    if (__builtin_expect(!run.NamesOfStep(entry->conditionSteps.data()[op->i], op, a, b), 0))
         goto cellIntegerStore;
     goto* op->integers;
     TW_INT_ARITHMETIC(stepCellInt, cellOperandStoreHit, cellIntegerStore)
 cellIntegerStore: {
-    // An integer of the steps into the cell behind (see intoCell).
+    // An integer of the steps into the cell behind (see IntoCell).
     // (The steps' hits reset their misses: a cell that keeps refusing
     // counts from what they were before.)
     misses = op->misses;
-    const int64_t value = StepsTruth(entry, op);
+    const int64_t value = run.StepsTruth(op);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind == CTranslatedOp::kPush, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
         TW_NEXT();
     }
-    if (__builtin_expect(!intoCell(op, static_cast<int32_t>(value)), 0))
+    if (__builtin_expect(!run.IntoCell(op, static_cast<int32_t>(value)), 0))
         goto cellIntegerStoreRefused;
     op += op->arith + 1;
     TW_ON_TO_BOUNDARY();
 }
 cellCompoundStore: {
-    // The store's operator applied to the cell behind (made already,
-    // holding an integer) and the steps' integer, the result written over
-    // the cell; nothing is written when it does not hold (a division by
-    // zero included): a miss, as for cellIntegerStore. (A compound store
-    // leaves its level's place as it is.)
+    // The steps' integer through the store's operator into the cell behind
+    // (see CompoundIntoCell); where it does not hold, a miss, as for
+    // cellIntegerStore. (A compound store leaves its level's place as it is.)
     misses = op->misses;
-    const int64_t value = StepsTruth(entry, op);
+    const int64_t value = run.StepsTruth(op);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind == CTranslatedOp::kPush, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
         TW_NEXT();
     }
-    const CScriptArray* none = nullptr;
-    const uint32_t index = conditionIndex(op + 1, variableAt, none);
-    int32_t held, result;
-    if (__builtin_expect(index == CScriptArray::kOutside || !CScriptArray::IntInWord(none->WordAt(index), &held) ||
-                             m_textLoan.variable != nullptr ||
-                             !CompoundIntegers(op[op->arith].arith, held, static_cast<int32_t>(value), &result),
-                         0))
-        goto cellIntegerStoreRefused;
-    // (An integer there: nothing to release; false only without memory for
-    // a cell, nothing written.)
-    if (__builtin_expect(!const_cast<CScriptArray*>(none)->StoreNumberIntAt(index, result), 0))
+    if (__builtin_expect(!run.CompoundIntoCell(op, static_cast<int32_t>(value)), 0))
         goto cellIntegerStoreRefused;
     op += op->arith + 1;
     TW_ON_TO_BOUNDARY();
 }
 memberIntegerStore: {
-    // An integer of the steps into the member the assigned target behind
-    // names (op[1], a kMember), found as that operation finds it, holding a
-    // number in a script object: as the store leaves it (an assignment
-    // clears its place). Nothing is written before the member is known to
-    // take it in place; else the statement goes on as its own operations.
+    // An integer of the steps into the member behind (see IntoMember);
+    // where it does not take it in place, the statement goes on as its own
+    // operations.
     misses = op->misses;
-    const int64_t value = StepsTruth(entry, op);
+    const int64_t value = run.StepsTruth(op);
     if (__builtin_expect(value < kLeastValue, 0)) {
         if (__builtin_expect(op->kind != CTranslatedOp::kMemberIntegerStore, 0))
             op->handler = kHandlers[op->kind];  // stood aside for good
         TW_NEXT();
     }
-    const CTranslatedOp& member = op[1];
-    CIBaseClassImpl* object = member.code != 0 ? m_thisObject : ObjectHeldBy(variableAt(member));
-    found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), member.at) : nullptr;
-    if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
-                         0))
+    if (__builtin_expect(!run.IntoMember(op, static_cast<int32_t>(value), level), 0))
         goto cellIntegerStoreRefused;
-    found->value.SetIntOverNumber(static_cast<int32_t>(value));
-    if (op->ends)
-        clearPlace(level);
     op += op->arith + 1;
     TW_DISPATCH();
 }
@@ -5684,11 +5850,11 @@ integerStoreRefused: TW_COLD_PATH;
     // Steps whose value the name does not take in place (it holds no
     // number, a text is lent): a miss, as a name of another kind is. A
     // target remembered under this epoch as a block's variable, dropped
-    // since, that storeTargetAt could not take back is made again by its
+    // since, that StoreTargetAt could not take back is made again by its
     // store at every run: the steps stand aside at once (their hit set the
     // count of misses back, so counting would never end it). Remembered
     // under an older epoch, it is a miss: the target remembers it anew
-    // (see rememberDroppedTarget), and the next run may take it back.
+    // (see RememberDroppedTarget), and the next run may take it back.
     if ((found == nullptr && (op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp) || --op->misses == 0)
         const_cast<CTranslatedOp*>(op)->kind = CTranslatedOp::kTarget;  // a chain's own operation
 integerStoreMissed: TW_COLD_PATH;
@@ -5734,7 +5900,7 @@ numberStore: {
     const uint32_t kind = NumberValue<false>(entry, op, variableAt, &m_bindEpoch, &value);
     if (__builtin_expect(kind == kNumberMissed, 0))
         goto integerStoreMissed;
-    found = storeTargetAt(*op);
+    found = run.StoreTargetAt(*op);
     if (__builtin_expect(found == nullptr || found->value.GetTag() > CValue::kDouble || m_textLoan.variable != nullptr,
                          0))
         goto integerStoreRefused;
@@ -5747,47 +5913,24 @@ numberStore: {
     op += op->arith;
     TW_ON_TO_BOUNDARY();
 }
-boundaryEnter: {
-    // Two boundaries with no work due at either (the countdown above 1) and
-    // a block stack with room for the level: as boundary, enter, boundary.
+boundaryEnter:
     m_evalLevel = base;
-    const CTranslatedOp* const open = op->next;
-    if (__builtin_expect(m_tickCountdown < 2 ||
-                             static_cast<uint32_t>(m_blockLevel + 1) >= m_blockStack.GetSize(),
-                         0)) {
-        // (Read afresh there: a count kept in a register from here would
-        // make every boundary's countdown a load and a store.)
-        __asm__ volatile("" ::: "memory");
-        goto boundaryWork;
+    if (const CTranslatedOp* const next = run.EnterBetweenBoundaries(*op)) {
+        op = next;
+        TW_DISPATCH();
     }
-    m_tickCountdown -= 2;
-    m_pc = open->pc;
-    m_blockStack.SetAt(++m_blockLevel, reinterpret_cast<uintptr_t>(open->record));
-    m_discardLevel = m_chainDiscards[open[1].code];
-    op = open[1].next;
-    TW_DISPATCH();
-}
-boundaryToLeave: {
-    // The same with a block left that made no variable of the scope (its
-    // drop would find none): as boundary, then boundaryLeave.
+    // (Read afresh there: a count kept in a register from here would make
+    // every boundary's countdown a load and a store.)
+    __asm__ volatile("" ::: "memory");
+    goto boundaryWork;
+boundaryToLeave:
     m_evalLevel = base;
-    const CTranslatedOp* const close = op->next;
-    if (__builtin_expect(m_tickCountdown < 2 || m_blockLevel <= 0 ||
-                             (m_scope->m_variables.GetCount() != 0 &&
-                              m_scope->m_variables.m_maxLevel >= m_blockLevel),
-                         0)) {
-        // (Read afresh there: a count kept in a register from here would
-        // make every boundary's countdown a load and a store.)
-        __asm__ volatile("" ::: "memory");
-        goto boundaryWork;
+    if (const CTranslatedOp* const next = run.LeaveBetweenBoundaries(*op)) {
+        op = next;
+        TW_DISPATCH();
     }
-    m_tickCountdown -= 2;
-    m_pc = close->at;
-    m_blockStack.SetAt(m_blockLevel--, 0);
-    m_discardLevel = m_chainDiscards[close->code];
-    op = close->next;
-    TW_DISPATCH();
-}
+    __asm__ volatile("" ::: "memory");  // (as in boundaryEnter)
+    goto boundaryWork;
 boundary:
     // The end of a statement, as the statement loop ends it: the work
     // between statements (the countdown alone while its word is above 0,

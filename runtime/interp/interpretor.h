@@ -382,6 +382,8 @@ public:
     // that name already made: for a chain, which runs it only then.
     const CTranslatedExpression* RedeclarationAt(const uint8_t* start);
     CValue* RunTranslated(const CTranslatedExpression* entry);
+    // The executor's lookups, loads and stores (interp_translation.cpp).
+    struct CTranslatedRun;
     // The expression at m_pc by the translation given, else the general way.
     CValue* EvalByTranslation(const CTranslatedExpression* entry);
     // The statement at m_pc by its translated form, which binds the

@@ -79,12 +79,15 @@ public:
     // before the old content is let go, as a copy moved in would leave it.
     void AssignObjectWithRoom(const CValue& source);
 
-    void SetInt(int32_t i) {
+    // (The setters below are inlined by force: the translated operation
+    // loop is one large function, where the compiler's limit on its growth
+    // would otherwise leave some of them calls.)
+    __attribute__((always_inline)) void SetInt(int32_t i) {
         DropHeld();
         m_tag = kInt;
         m_payload.reference = static_cast<uint32_t>(i);  // the rest of the payload zero, as DropContent leaves it
     }
-    void SetDouble(double d) {
+    __attribute__((always_inline)) void SetDouble(double d) {
         DropHeld();
         m_tag = kDouble;
         m_payload.d = d;
@@ -112,14 +115,14 @@ public:
     void SetFunction(CFunctionRecord* record);
     // Kinds 6 to 10, else 41. Inline: every unknown name's place is made
     // here, most of them over a value that holds nothing to release.
-    void SetReference(uint32_t kind, uintptr_t payload) {
+    __attribute__((always_inline)) void SetReference(uint32_t kind, uintptr_t payload) {
         if (kind - kNone > kArrayCellRef - kNone)
             RaiseNotAPlace();
         DropHeld();
         m_tag = kind;
         m_payload.reference = payload;
     }
-    void Clear() { DropContent(); }  // integer 0
+    __attribute__((always_inline)) void Clear() { DropContent(); }  // integer 0
     void MakeArray();  // a new empty array, count 1; 15 when it cannot be allocated
 
     // Readers; none changes the value.
@@ -288,14 +291,14 @@ private:
     bool HoldsContent() const { return ((1u << kText | 1u << kObject | 1u << kArray) >> m_tag) & 1u; }
     // Releases text, object or array; integer 0 with payload and flags cleared.
     // Inline: numbers, the common case, hold nothing to release.
-    void DropContent() {
+    __attribute__((always_inline)) void DropContent() {
         DropHeld();
         m_tag = kInt;
         m_payload.reference = 0;
     }
     // Releases text, object or array and clears the text flags, which only a
     // text sets; the tag and payload are left for the caller to write.
-    void DropHeld() {
+    __attribute__((always_inline)) void DropHeld() {
         if (HoldsContent()) {
             ReleaseContent();
             m_flags &= ~(kBorrowed | kGrowable);

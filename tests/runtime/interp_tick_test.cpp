@@ -205,6 +205,35 @@ TEST(InterpreterTick, AnObjectDroppedDuringItsOwnCallIsCollectedLater) {
     EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 1);  // keep
 }
 
+// A call's scope is kept for the next call of its function, with its
+// parameters; what they held goes when the call ends, whatever became of
+// the call's locals (none, or all set aside for the next call),
+// so an object passed in and dropped by its caller is collected at once.
+TEST(InterpreterTick, AnObjectPassedToAFunctionGoesWhenItsCallerDropsIt) {
+    struct Case {
+        const char* name;
+        const char* body;
+    } cases[] = {
+        {"no locals", "Return o.v;"},
+        {"one local", "t = o.v; Return t;"},
+        {"locals in a block", "If (o.v) { t = o.v; u = t; } Return 0;"},
+    };
+    for (const Case& each : cases) {
+        CInterpretor interpretor;
+        // (Other's call takes the argument cell Use's calls left the
+        // object in, and a scope of its own.)
+        const std::string source = std::string("Function Node() { This.v = 1; }\n") + "Function Use(o) { " +
+                                   each.body + " }\n" +
+                                   "Function Other(x) { Return x; }\n"
+                                   "For (i = 0; i < 4; i++) { n = New Node(); Use(n); }\n"
+                                   "n = 0;\n"
+                                   "Other(0);\n";
+        EXPECT_EQ(RunScriptText(interpretor, "kept", source.c_str()), "") << each.name;
+        interpretor.CollectGarbage();
+        EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 0) << each.name;
+    }
+}
+
 // Redraw client whose first redraw raises an error.
 class FailingClient : public CIRefresh {
 public:
