@@ -4,32 +4,9 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TW_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TW_POOL_ASAN 1
-#endif
-#endif
-
-#ifdef TW_POOL_ASAN
-#include <sanitizer/asan_interface.h>
-#define TW_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define TW_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define TW_POOL_POISON(p, n) ((void)(p), (void)(n))
-#define TW_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace {
 const std::size_t kFirstSlabBytes = 4096;
 const std::size_t kLargestSlabBytes = std::size_t(1) << 20;
-const std::size_t kCacheLine = 64;
-// Blocks fetched ahead of the one taken from the free stack.
-const std::size_t kAhead = 4;
-// The free stack is sorted before a block is taken once this many blocks,
-// and at least a quarter of the stack, came back since the last sort.
-const std::size_t kSortAfter = 1024;
 const unsigned kDigitBits = 11;
 const std::size_t kDigits = std::size_t(1) << kDigitBits;
 
@@ -76,7 +53,7 @@ bool LBlockPool::AddSlab() {
     return true;
 }
 
-void* LBlockPool::Take() {
+void* LBlockPool::TakeSlow() {
     void* block;
     if (m_stackCount > 0) {
         if (m_givesSinceSort >= kSortAfter && m_givesSinceSort >= m_stackCount / 4) SortFreeStack();

@@ -29,6 +29,23 @@
 // freed record, or a second free, is reported as it is for heap blocks.
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_POOL_ASAN 1
+#endif
+#endif
+
+#ifdef TW_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define TW_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TW_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TW_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define TW_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 class LBlockPool {
 public:
     // Blocks of at least `blockSize` bytes, aligned to `alignment` (a power
@@ -38,8 +55,32 @@ public:
     LBlockPool(const LBlockPool&) = delete;
     LBlockPool& operator=(const LBlockPool&) = delete;
 
-    // A block, or null when the heap refuses a new slab.
-    void* Take();
+    // A block, or null when the heap refuses a new slab. The usual cases
+    // (a pop of the free stack with no sort due, a cut from the current
+    // slab) are inline: a scene reader takes a block for every list node,
+    // polygon and vertex it makes.
+    void* Take() {
+        void* block;
+        if (m_stackCount > 0) {
+            if (m_givesSinceSort >= kSortAfter) return TakeSlow();
+            block = m_stack[--m_stackCount];
+            // The addresses of the next blocks are known without touching
+            // them: start fetching a few ahead, so that the caller's writes
+            // to them do not wait on memory one block at a time.
+            if (m_stackCount >= kAhead) {
+                char* ahead = static_cast<char*>(m_stack[m_stackCount - kAhead]);
+                for (std::size_t at = 0; at < m_blockSize; at += kCacheLine) __builtin_prefetch(ahead + at, 1);
+            }
+        } else if (m_free || m_unused == m_unusedEnd) {
+            return TakeSlow();
+        } else {
+            block = m_unused;
+            m_unused += m_blockSize;
+        }
+        TW_POOL_UNPOISON(block, m_blockSize);
+        ++m_inUse;
+        return block;
+    }
     // Returns a block that Take gave (null is ignored).
     void Give(void* block);
 
@@ -50,6 +91,17 @@ public:
     std::size_t GetSlabBytes() const { return m_slabBytes; }
 
 private:
+    static constexpr std::size_t kCacheLine = 64;
+    // Blocks fetched ahead of the one taken from the free stack.
+    static constexpr std::size_t kAhead = 4;
+    // The free stack is sorted before a block is taken once this many
+    // blocks, and at least a quarter of the stack, came back since the last
+    // sort.
+    static constexpr std::size_t kSortAfter = 1024;
+
+    // Take for the cases the inline part leaves: a sort that may be due,
+    // blocks beyond the stack, a new slab.
+    void* TakeSlow();
     bool AddSlab();
 
     struct FreeBlock {

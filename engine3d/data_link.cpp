@@ -1,6 +1,7 @@
 #include "engine3d/data_link.h"
 
 #include "engine3d/block_pool.h"
+#include "runtime/base/alloc_seam.h"
 #include "runtime/base/sys_utils.h"
 
 namespace {
@@ -16,8 +17,11 @@ LBlockPool& NodePool() {
 void* TakeNode(void* pool) { return static_cast<LBlockPool*>(pool)->Take(); }
 
 bool NewNode(LDataNode** node) {
-    void* block = nullptr;
-    const bool ok = AllocRetryFrom(TakeNode, &NodePool(), &block);
+    LBlockPool& pool = NodePool();
+    // The usual case is one inlined pop; a failure, or a test's injected
+    // one, goes through the retrying allocator.
+    void* block = AllocSeamIdle() ? pool.Take() : nullptr;
+    const bool ok = block || AllocRetryFrom(TakeNode, &pool, &block);
     *node = static_cast<LDataNode*>(block);
     return ok;
 }

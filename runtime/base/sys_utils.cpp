@@ -5,11 +5,18 @@
 #include <cstring>
 
 #include "runtime/base/alloc_fault_injection.h"
+#include "runtime/base/alloc_seam.h"
 #include "runtime/base/os_memory.h"
+
+namespace tw {
+namespace detail {
+std::atomic<int> g_injectedFailures{0};
+}  // namespace detail
+}  // namespace tw
 
 namespace {
 
-std::atomic<int> g_injectedFailures{0};
+using tw::detail::g_injectedFailures;
 std::atomic<int> g_compactions{0};
 
 // True when the test seam asks this attempt to fail.
