@@ -156,7 +156,7 @@ bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t n
     if (table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
         return false;
     if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
-        static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
+        static_cast<const CIBaseObjectVar*>(m_thisObject)->FindVariable(nameRef) != nullptr)
         return false;
     // A dropped global made again later would be found by a lookup
     // remembered before it was dropped, past the new variable: its vacant
@@ -364,9 +364,9 @@ void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImp
 bool CInterpretor::ThisLacksLocals(const CIBaseClassImpl* thisObject, const CFunctionRecord* function) const {
     if (thisObject == this || !IsScriptObject(thisObject))
         return true;
-    const CVariableTable& members = static_cast<const CIBaseObjectVar*>(thisObject)->m_variables;
+    const CIBaseObjectVar* members = static_cast<const CIBaseObjectVar*>(thisObject);
     for (int32_t i = 0; i < function->localCount; ++i) {
-        if (members.Find(function->localNames[i]) != nullptr)
+        if (members->FindVariable(function->localNames[i]) != nullptr)
             return false;
     }
     return true;
