@@ -13,16 +13,12 @@
 
 class CObjectShape {
 public:
-    // The slot of that name, -1 when the shape has none. A few names are
-    // searched in turn; more are found through an index by hash.
+    // The slot of that name, -1 when the shape has none: found through an
+    // index by hash, so that a name it lacks (a lookup that goes on past
+    // the object) costs one probe or two, however many names it has.
     int32_t SlotOf(uint32_t name) const {
-        if (m_index.empty()) {
-            for (std::size_t slot = 0; slot < m_names.size(); ++slot) {
-                if (m_names[slot] == name)
-                    return static_cast<int32_t>(slot);
-            }
+        if (m_index.empty())
             return -1;
-        }
         const uint32_t mask = static_cast<uint32_t>(m_index.size()) - 1;
         for (uint32_t at = Hash(name) & mask;; at = (at + 1) & mask) {
             const uint32_t entry = m_index[at];
@@ -39,14 +35,15 @@ public:
     bool Append(uint32_t name);
 
 private:
-    // Shapes of up to this many names are searched without an index.
-    static constexpr std::size_t kScannedNames = 8;
+    // The fewest entries of the index.
+    static constexpr std::size_t kFirstIndex = 8;
     // Fibonacci hashing, the high bits kept (indexes stay under 2^16 entries).
     static uint32_t Hash(uint32_t name) { return name * 0x9E3779B1u >> 16; }
     // The slot's name into the index.
     void Index(std::size_t slot);
     std::vector<uint32_t> m_names;
-    // Past kScannedNames: slot + 1 of each name at its hash (linear
-    // probing), 0 where free; at least twice as many entries as names.
+    // Slot + 1 of each name at its hash (linear probing), 0 where free; a
+    // power of two, at least twice as many entries as names (none while
+    // the shape has no name).
     std::vector<uint32_t> m_index;
 };

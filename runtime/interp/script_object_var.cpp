@@ -58,20 +58,22 @@ CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {
 }
 
 bool CObjectShape::Append(uint32_t name) {
+    bool appended = false;
     try {
         m_names.push_back(name);
-        if (m_names.size() > kScannedNames && m_index.size() < 2 * m_names.size()) {
-            std::vector<uint32_t> index(m_index.empty() ? 4 * kScannedNames : 2 * m_index.size(), 0);
+        appended = true;
+        if (m_index.size() < 2 * m_names.size()) {
+            std::vector<uint32_t> index(m_index.empty() ? kFirstIndex : 2 * m_index.size(), 0);
             m_index.swap(index);
             for (std::size_t slot = 0; slot < m_names.size(); ++slot)
                 Index(slot);
-        } else if (!m_index.empty()) {
+        } else {
             Index(m_names.size() - 1);
         }
     } catch (const std::bad_alloc&) {
-        if (m_names.size() > m_index.size() / 2)
-            m_index.clear();  // searched in turn again
-        if (!m_names.empty() && m_names.back() == name)
+        // Only the new index can fail: the old one still holds the names
+        // before this one.
+        if (appended)
             m_names.pop_back();
         return false;
     }
