@@ -361,10 +361,30 @@ void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImp
     function->sharedCheckedAt = m_contextEpoch;
 }
 
-bool CInterpretor::ThisLacksLocals(const CIBaseClassImpl* thisObject, const CFunctionRecord* function) const {
+bool CInterpretor::ThisLacksNamedLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const {
     if (thisObject == this || !IsScriptObject(thisObject))
         return true;
     const CIBaseObjectVar* members = static_cast<const CIBaseObjectVar*>(thisObject);
+    // An object whose members all lie in slots holds a prefix of its
+    // shape's names, which never change: the answer for a shape holds for
+    // every object of it with as many members or fewer, and is asked at
+    // almost every method call.
+    const CIScriptObject* slotted = members->SlotsOnly();
+    if (slotted != nullptr && slotted->Shape() != nullptr) {
+        const CObjectShape* shape = slotted->Shape();
+        if (function->localsShape != shape || function->localsShapeChecked != function->localCount) {
+            uint32_t absentUpTo = shape->Count();
+            for (int32_t i = 0; i < function->localCount; ++i) {
+                const int32_t slot = shape->SlotOf(function->localNames[i]);
+                if (slot >= 0 && static_cast<uint32_t>(slot) < absentUpTo)
+                    absentUpTo = static_cast<uint32_t>(slot);
+            }
+            function->localsShape = shape;
+            function->localsAbsentUpTo = absentUpTo;
+            function->localsShapeChecked = function->localCount;
+        }
+        return slotted->SlotsUsed() <= function->localsAbsentUpTo;
+    }
     for (int32_t i = 0; i < function->localCount; ++i) {
         if (members->FindVariable(function->localNames[i]) != nullptr)
             return false;

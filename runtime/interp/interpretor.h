@@ -114,6 +114,13 @@ struct CFunctionRecord {
     // The shape of the objects it makes as a constructor (null before the
     // first; owned by the interpreter).
     CObjectShape* objectShape = nullptr;
+    // What CInterpretor::ThisLacksLocals last learnt of an object shape:
+    // none of the first localsShapeChecked locals is among the first
+    // localsAbsentUpTo names of localsShape (an object whose members all
+    // lie in that many slots or fewer lacks them).
+    const CObjectShape* localsShape = nullptr;
+    uint32_t localsAbsentUpTo = 0;
+    int32_t localsShapeChecked = 0;
     // The epoch its calls share (0: none yet) and their This.
     uint64_t sharedEpoch = 0;
     const CIBaseClassImpl* sharedThis = nullptr;
@@ -151,6 +158,8 @@ struct CFunctionRecord {
 
 // CIBaseObjectVar: a script object with its own script variables (the
 // interpreter, script-defined objects, the local variables of a call).
+class CIScriptObject;
+
 class CIBaseObjectVar : public CIBaseClassImpl {
 public:
     CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link);
@@ -182,6 +191,9 @@ public:
     // Each variable in use (the table's, then the slots'), passed to visit.
     template <typename Visit>
     void ForEachVariable(Visit&& visit) const;
+    // This script object when all its members lie in its slots (its table
+    // holds none); null for any other.
+    const CIScriptObject* SlotsOnly() const;
     // Positions at and above this mark a script object's slots.
     static constexpr uint32_t kSlotPosition = 0x80000000u;
     // Removes and destroys every variable created at or above the level.
@@ -297,6 +309,8 @@ public:
         return variable >= Slots() && variable < Slots() + m_slotsUsed;
     }
     uint32_t SlotsUsed() const { return m_slotsUsed; }
+    // The shape its slots are laid out by (null: it has none).
+    const CObjectShape* Shape() const { return m_shape; }
     CVariable* Slots() const {
         return reinterpret_cast<CVariable*>(reinterpret_cast<uintptr_t>(this + 1));
     }
@@ -322,6 +336,11 @@ private:
     CObjectShape* m_shape;
 };
 static_assert(sizeof(CIScriptObject) % alignof(CVariable) == 0, "the slots follow the object aligned");
+static_assert(CIScriptObject::kRoomMembers <= CObjectShape::kMostNames, "a shape names every slot");
+
+inline const CIScriptObject* CIBaseObjectVar::SlotsOnly() const {
+    return m_variablesInRoom && m_variables.GetCount() == 0 ? static_cast<const CIScriptObject*>(this) : nullptr;
+}
 
 inline CVariable* CIBaseObjectVar::FindVariable(uint32_t nameRef) const {
     CVariable* variable = m_variables.Find(nameRef);
@@ -1607,7 +1626,10 @@ private:
     // Whether This holds none of the names of the function's locals by
     // slot: then a call with it finds each of them in its own scope, or
     // nowhere, as the calls that made them did.
-    bool ThisLacksLocals(const CIBaseClassImpl* thisObject, const CFunctionRecord* function) const;
+    bool ThisLacksLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const {
+        return function->localCount == 0 || ThisLacksNamedLocals(thisObject, function);
+    }
+    bool ThisLacksNamedLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const;
 
     // The work the operation loop does between statements (events, the tick
     // countdown and period work, quit and pending errors).

@@ -7,20 +7,21 @@
 //
 // A shape only grows: the object that makes a member past the end of the
 // shape (the first one built with that many) appends its name, and every
-// object built before keeps a prefix of the names. Names are held once.
+// object built before keeps a prefix of the names. Names are held once. The
+// names and their index live in the shape itself, so that checking a slot's
+// name is one load past the shape's address.
 #include <cstdint>
-#include <vector>
 
 class CObjectShape {
 public:
+    // The most names a shape holds (an object has no more slots).
+    static constexpr uint32_t kMostNames = 64;
+
     // The slot of that name, -1 when the shape has none: found through an
     // index by hash, so that a name it lacks (a lookup that goes on past
     // the object) costs one probe or two, however many names it has.
     int32_t SlotOf(uint32_t name) const {
-        if (m_index.empty())
-            return -1;
-        const uint32_t mask = static_cast<uint32_t>(m_index.size()) - 1;
-        for (uint32_t at = Hash(name) & mask;; at = (at + 1) & mask) {
+        for (uint32_t at = Hash(name);; at = (at + 1) & (kIndexSize - 1)) {
             const uint32_t entry = m_index[at];
             if (entry == 0)
                 return -1;
@@ -29,21 +30,28 @@ public:
         }
     }
     uint32_t NameAt(uint32_t slot) const { return m_names[slot]; }
-    uint32_t Count() const { return static_cast<uint32_t>(m_names.size()); }
-    // The name as the next slot's; false (the shape unchanged) when memory
-    // fails. The caller makes sure the shape does not hold it.
-    bool Append(uint32_t name);
+    uint32_t Count() const { return m_count; }
+    // The name as the next slot's; false (the shape unchanged) when the
+    // shape is full. The caller makes sure the shape does not hold it.
+    bool Append(uint32_t name) {
+        if (m_count == kMostNames)
+            return false;
+        m_names[m_count] = name;
+        uint32_t at = Hash(name);
+        while (m_index[at] != 0)
+            at = (at + 1) & (kIndexSize - 1);
+        m_index[at] = static_cast<uint8_t>(++m_count);
+        return true;
+    }
 
 private:
-    // The fewest entries of the index.
-    static constexpr std::size_t kFirstIndex = 8;
-    // Fibonacci hashing, the high bits kept (indexes stay under 2^16 entries).
-    static uint32_t Hash(uint32_t name) { return name * 0x9E3779B1u >> 16; }
-    // The slot's name into the index.
-    void Index(std::size_t slot);
-    std::vector<uint32_t> m_names;
-    // Slot + 1 of each name at its hash (linear probing), 0 where free; a
-    // power of two, at least twice as many entries as names (none while
-    // the shape has no name).
-    std::vector<uint32_t> m_index;
+    // Twice as many entries as names at most: a probe ends soon.
+    static constexpr uint32_t kIndexSize = 2 * kMostNames;
+    // Fibonacci hashing, the high bits kept.
+    static uint32_t Hash(uint32_t name) { return (name * 0x9E3779B1u) >> 25; }
+    static_assert(kIndexSize == 1u << 7, "the hash gives an index of seven bits");
+    uint32_t m_names[kMostNames] = {};
+    uint32_t m_count = 0;
+    // Slot + 1 of each name at its hash (linear probing), 0 where free.
+    uint8_t m_index[kIndexSize] = {};
 };

@@ -57,37 +57,6 @@ CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {
     return variable;
 }
 
-bool CObjectShape::Append(uint32_t name) {
-    bool appended = false;
-    try {
-        m_names.push_back(name);
-        appended = true;
-        if (m_index.size() < 2 * m_names.size()) {
-            std::vector<uint32_t> index(m_index.empty() ? kFirstIndex : 2 * m_index.size(), 0);
-            m_index.swap(index);
-            for (std::size_t slot = 0; slot < m_names.size(); ++slot)
-                Index(slot);
-        } else {
-            Index(m_names.size() - 1);
-        }
-    } catch (const std::bad_alloc&) {
-        // Only the new index can fail: the old one still holds the names
-        // before this one.
-        if (appended)
-            m_names.pop_back();
-        return false;
-    }
-    return true;
-}
-
-void CObjectShape::Index(std::size_t slot) {
-    const uint32_t mask = static_cast<uint32_t>(m_index.size()) - 1;
-    uint32_t at = Hash(m_names[slot]) & mask;
-    while (m_index[at] != 0)
-        at = (at + 1) & mask;
-    m_index[at] = static_cast<uint32_t>(slot + 1);
-}
-
 void CIBaseObjectVar::LetGoOfVariable(CVariable* variable) {
     delete variable;
 }
