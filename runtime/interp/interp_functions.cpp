@@ -372,18 +372,21 @@ bool CInterpretor::ThisLacksNamedLocals(const CIBaseClassImpl* thisObject, CFunc
     const CIScriptObject* slotted = members->SlotsOnly();
     if (slotted != nullptr && slotted->Shape() != nullptr) {
         const CObjectShape* shape = slotted->Shape();
-        if (function->localsShape != shape || function->localsShapeChecked != function->localCount) {
-            uint32_t absentUpTo = shape->Count();
-            for (int32_t i = 0; i < function->localCount; ++i) {
-                const int32_t slot = shape->SlotOf(function->localNames[i]);
-                if (slot >= 0 && static_cast<uint32_t>(slot) < absentUpTo)
-                    absentUpTo = static_cast<uint32_t>(slot);
-            }
-            function->localsShape = shape;
-            function->localsAbsentUpTo = absentUpTo;
-            function->localsShapeChecked = function->localCount;
+        if (function->localsShape == shape && function->localsShapeChecked == function->localCount &&
+            slotted->SlotsUsed() <= function->localsAbsentUpTo)
+            return true;
+        // Learnt afresh: the shape may have grown since by names that are
+        // no local's.
+        uint32_t absentUpTo = shape->Count();
+        for (int32_t i = 0; i < function->localCount; ++i) {
+            const int32_t slot = shape->SlotOf(function->localNames[i]);
+            if (slot >= 0 && static_cast<uint32_t>(slot) < absentUpTo)
+                absentUpTo = static_cast<uint32_t>(slot);
         }
-        return slotted->SlotsUsed() <= function->localsAbsentUpTo;
+        function->localsShape = shape;
+        function->localsAbsentUpTo = absentUpTo;
+        function->localsShapeChecked = function->localCount;
+        return slotted->SlotsUsed() <= absentUpTo;
     }
     for (int32_t i = 0; i < function->localCount; ++i) {
         if (members->FindVariable(function->localNames[i]) != nullptr)

@@ -73,7 +73,7 @@ void CInterpretor::NewObject() {
                 RaiseError(kErrorOutOfMemory);
         } else {
             object = new CIBaseObjectVar(this, record, kScriptObjectClassId, true);
-            object->m_variables.StartSmall(nullptr, CIScriptObject::kRoomMembers);
+            object->m_variables.StartSized(CIScriptObject::kRoomMembers);
         }
         object->AssignInstanceNumber();
         NoteScriptObjectCandidate(object);

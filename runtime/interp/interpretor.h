@@ -161,6 +161,19 @@ struct CFunctionRecord {
 class CIScriptObject;
 
 class CIBaseObjectVar : public CIBaseClassImpl {
+protected:
+    // Declared first, so that they fill the four bytes the base class
+    // leaves at its end (a script object is allocated for each New).
+    // A call's scope (CCallScope), which keeps its locals in use by slot:
+    // every drop tells it.
+    bool m_keepsLocals = false;
+    // A CIScriptObject, whose first members live in its slots.
+    bool m_variablesInRoom = false;
+    // A CIScriptObject's slots (at most CIScriptObject::kRoomMembers) and
+    // those in use; no slot is taken once the two are equal.
+    uint8_t m_slotRoom = 0;
+    uint8_t m_slotsUsed = 0;
+
 public:
     CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link);
     ~CIBaseObjectVar() override;
@@ -215,7 +228,7 @@ public:
     // skips brings in a name the table does not hold).
     bool HoldsEachNameOnce() { return HoldsEachNameOnceKnown() || CheckEachNameOnce(); }
     // Known without a search: checked at this stamp.
-    bool HoldsEachNameOnceKnown() const { return m_namesCheckedAt == m_stamp && !m_nameTwice; }
+    bool HoldsEachNameOnceKnown() const { return m_namesCheckedAt == m_stamp; }
 
     // A variable taken out of the table, deleted.
     void LetGoOfVariable(CVariable* variable);
@@ -229,14 +242,14 @@ private:
     // Larger tables are not searched for a name held twice.
     static constexpr int32_t kCheckedNameLimit = 64;
     bool CheckEachNameOnce();
-    // The stamp at which the table was last checked for names held twice
-    // (no stamp is all ones), and whether it held one then.
+    // The stamp at which the table was last found to hold each name once,
+    // or, with kNameTwice added (stamps stay below it), the stamp at which
+    // it held a name twice; all ones before the first check.
+    static constexpr uint64_t kNameTwice = uint64_t{1} << 63;
     uint64_t m_namesCheckedAt = ~uint64_t{0};
-    bool m_nameTwice = false;
     // The table's names known to be held each once from now (at this stamp).
     void NamesHeldOnce() {
         m_namesCheckedAt = m_stamp;
-        m_nameTwice = false;
     }
     void VariablesChanged();
     // The stamps of a name added that hides nothing (see AddVariable).
@@ -251,12 +264,6 @@ private:
     void DropListedOrAll(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);
 
-protected:
-    // A call's scope (CCallScope), which keeps its locals in use by slot:
-    // every drop tells it.
-    bool m_keepsLocals = false;
-    // A CIScriptObject, whose first members live in its slots.
-    bool m_variablesInRoom = false;
 };
 
 // A script object built by a constructor: one allocation holds the object
@@ -322,21 +329,18 @@ public:
             CVariable* variable = Slots() + --m_slotsUsed;
             variable->~CVariable();
         }
-        m_slotsClosed = true;
+        m_slotRoom = 0;
     }
 
 private:
     CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, uint32_t members,
                    CObjectShape* shape);
-    // Set once a member went to the table: no slot is taken after it.
-    bool m_slotsClosed = false;
-    // At most kRoomMembers: in the object's tail padding.
-    uint16_t m_slotRoom;
-    uint16_t m_slotsUsed = 0;
+    // (The slot counts, m_slotRoom and m_slotsUsed, are the base's.)
     CObjectShape* m_shape;
 };
 static_assert(sizeof(CIScriptObject) % alignof(CVariable) == 0, "the slots follow the object aligned");
 static_assert(CIScriptObject::kRoomMembers <= CObjectShape::kMostNames, "a shape names every slot");
+static_assert(CIScriptObject::kRoomMembers <= UINT8_MAX, "a byte counts the slots");
 
 inline const CIScriptObject* CIBaseObjectVar::SlotsOnly() const {
     return m_variablesInRoom && m_variables.GetCount() == 0 ? static_cast<const CIScriptObject*>(this) : nullptr;

@@ -18,10 +18,9 @@ CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classR
 
 CIScriptObject::CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
                                uint32_t members, CObjectShape* shape)
-    : CIBaseObjectVar(interpretor, classRecord, classId, true),
-      m_slotRoom(static_cast<uint16_t>(shape != nullptr ? members : 0)),
-      m_shape(shape) {
+    : CIBaseObjectVar(interpretor, classRecord, classId, true), m_shape(shape) {
     m_variablesInRoom = true;
+    m_slotRoom = static_cast<uint8_t>(shape != nullptr ? members : 0);
 }
 
 CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
@@ -37,17 +36,15 @@ CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, CClassRecord* cl
 }
 
 CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {
-    if (m_slotsClosed || m_slotsUsed == m_slotRoom) {
-        m_slotsClosed = true;
+    if (m_slotsUsed == m_slotRoom)
         return nullptr;
-    }
     // The shape's next name, or one past its end that it does not hold
     // (this object is the first of its constructor to make so many).
     const uint32_t slot = m_slotsUsed;
     const bool next = slot < m_shape->Count() ? m_shape->NameAt(slot) == nameRef
                                               : m_shape->SlotOf(nameRef) < 0 && m_shape->Append(nameRef);
     if (!next) {
-        m_slotsClosed = true;
+        m_slotRoom = m_slotsUsed;  // no slot from now on
         return nullptr;
     }
     CVariable* variable = new (Slots() + slot) CVariable(m_interpretor);
@@ -74,7 +71,7 @@ void CIBaseObjectVar::VariablesChanged() {
 }
 
 bool CIBaseObjectVar::CheckEachNameOnce() {
-    if (m_namesCheckedAt == m_stamp && m_nameTwice)
+    if (m_namesCheckedAt == (m_stamp | kNameTwice))
         return false;
     // A slot's name is held once among the slots; the table's names must
     // not be among them either.
@@ -88,8 +85,7 @@ bool CIBaseObjectVar::CheckEachNameOnce() {
         });
     }
     if (!once) {
-        m_namesCheckedAt = m_stamp;
-        m_nameTwice = true;
+        m_namesCheckedAt = m_stamp | kNameTwice;
         return false;
     }
     NamesHeldOnce();
