@@ -156,7 +156,7 @@ bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t n
     if (table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
         return false;
     if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
-        static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
+        static_cast<const CIBaseObjectVar*>(m_thisObject)->FindVariable(nameRef) != nullptr)
         return false;
     // A dropped global made again later would be found by a lookup
     // remembered before it was dropped, past the new variable: its vacant
@@ -361,12 +361,35 @@ void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImp
     function->sharedCheckedAt = m_contextEpoch;
 }
 
-bool CInterpretor::ThisLacksLocals(const CIBaseClassImpl* thisObject, const CFunctionRecord* function) const {
+bool CInterpretor::ThisLacksNamedLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const {
     if (thisObject == this || !IsScriptObject(thisObject))
         return true;
-    const CVariableTable& members = static_cast<const CIBaseObjectVar*>(thisObject)->m_variables;
+    const CIBaseObjectVar* members = static_cast<const CIBaseObjectVar*>(thisObject);
+    // An object whose members all lie in slots holds a prefix of its
+    // shape's names, which never change: the answer for a shape holds for
+    // every object of it with as many members or fewer, and is asked at
+    // almost every method call.
+    const CIScriptObject* slotted = members->SlotsOnly();
+    if (slotted != nullptr && slotted->Shape() != nullptr) {
+        const CObjectShape* shape = slotted->Shape();
+        if (function->localsShape == shape && function->localsShapeChecked == function->localCount &&
+            slotted->SlotsUsed() <= function->localsAbsentUpTo)
+            return true;
+        // Learnt afresh: the shape may have grown since by names that are
+        // no local's.
+        uint32_t absentUpTo = shape->Count();
+        for (int32_t i = 0; i < function->localCount; ++i) {
+            const int32_t slot = shape->SlotOf(function->localNames[i]);
+            if (slot >= 0 && static_cast<uint32_t>(slot) < absentUpTo)
+                absentUpTo = static_cast<uint32_t>(slot);
+        }
+        function->localsShape = shape;
+        function->localsAbsentUpTo = absentUpTo;
+        function->localsShapeChecked = function->localCount;
+        return slotted->SlotsUsed() <= absentUpTo;
+    }
     for (int32_t i = 0; i < function->localCount; ++i) {
-        if (members.Find(function->localNames[i]) != nullptr)
+        if (members->FindVariable(function->localNames[i]) != nullptr)
             return false;
     }
     return true;

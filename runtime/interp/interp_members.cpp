@@ -35,9 +35,9 @@ __attribute__((noinline)) CVariable* CInterpretor::FindMemberByName(CIBaseObject
     CNameCacheEntry& entry = CacheEntry(instr);
     uint32_t& position = m_memberPositions[&entry - m_nameCache];
     const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
-    CVariable* variable = object->HoldsEachNameOnce() ? object->m_variables.ItemWithKeyAt(position, nameRef) : nullptr;
+    CVariable* variable = object->HoldsEachNameOnce() ? object->VariableWithKeyAt(position, nameRef) : nullptr;
     if (variable == nullptr) {
-        variable = object->m_variables.Find(nameRef, &position);
+        variable = object->FindVariable(nameRef, &position);
         if (variable == nullptr)
             return nullptr;
     }

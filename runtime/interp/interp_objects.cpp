@@ -5,6 +5,7 @@
 #include "runtime/interp/script_array.h"
 
 #include <deque>
+#include <new>
 
 namespace {
 // The members a constructor's first object gets room for.
@@ -59,29 +60,31 @@ void CInterpretor::NewObject() {
         // object had (the first object gets room for a few).
         const uint32_t members = function->objectMembers > 0 ? static_cast<uint32_t>(function->objectMembers)
                                                            : kFirstObjectMembers;
+        // (By index: a program loaded by the constructor has records of its
+        // own; its objects get no slots.)
+        const std::size_t functionIndex =
+            (reinterpret_cast<uintptr_t>(function) - reinterpret_cast<uintptr_t>(m_functions.data())) /
+            sizeof(CFunctionRecord);
         CIBaseObjectVar* object;
         if (members <= CIScriptObject::kRoomMembers) {
-            object = CIScriptObject::Make(this, record, kScriptObjectClassId, members);
+            CObjectShape* shape = functionIndex < m_functions.size() ? ShapeOf(m_functions[functionIndex]) : nullptr;
+            object = CIScriptObject::Make(this, record, kScriptObjectClassId, members, shape);
             if (object == nullptr)
                 RaiseError(kErrorOutOfMemory);
         } else {
             object = new CIBaseObjectVar(this, record, kScriptObjectClassId, true);
-            object->m_variables.StartSmall(nullptr, CIScriptObject::kRoomMembers);
+            object->m_variables.StartSized(CIScriptObject::kRoomMembers);
         }
         object->AssignInstanceNumber();
         NoteScriptObjectCandidate(object);
-        const std::size_t functionIndex =
-            (reinterpret_cast<uintptr_t>(function) - reinterpret_cast<uintptr_t>(m_functions.data())) /
-            sizeof(CFunctionRecord);
         CValue hold(object);
         LocalScope local(this);
         CallScriptFunction(local.Get(), object, function);
         if (!StillHeld(hold) || !object->m_alive)
             RaiseError(kErrorObjectNotAlive);
-        // (By index: a program loaded by the constructor has records of its
-        // own; the count is only a hint of size.)
+        // (The count is only a hint of size.)
         if (functionIndex < m_functions.size())
-            m_functions[functionIndex].objectMembers = object->m_variables.GetCount();
+            m_functions[functionIndex].objectMembers = object->VariableCount();
         Result()->Assign(hold);
         ++m_createdObjects;
         return;
@@ -110,6 +113,17 @@ void CInterpretor::NewObject() {
     }
     Result()->SetObject(object, 1);
     ++m_createdObjects;
+}
+
+CObjectShape* CInterpretor::ShapeOf(CFunctionRecord& function) {
+    if (function.objectShape == nullptr) {
+        try {
+            function.objectShape = &m_objectShapes.emplace_back();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return function.objectShape;
 }
 
 void CInterpretor::MarkDependents(CIBaseClassImpl* object, std::deque<CValue>& marked) {
@@ -161,21 +175,21 @@ void CInterpretor::DeleteObject(CIBaseClassImpl* object) {
 bool CInterpretor::HoldsPendingTarget(const CIBaseClassImpl* object) const {
     if (!IsScriptObject(object))
         return false;
-    const CVariableTable& members = static_cast<const CIBaseObjectVar*>(object)->m_variables;
+    const CIBaseObjectVar* members = static_cast<const CIBaseObjectVar*>(object);
     // A member, or a cell of an array a member holds.
     const auto holds = [&](const CValue* target) {
-        for (int bucket = 0; bucket < members.GetBucketCount(); ++bucket) {
-            uint32_t position = members.GetBucketHead(bucket);
-            while (const CVariable* member = members.GetNext(position)) {
-                if (target == &member->value)
-                    return true;
-                const CScriptArray* array = ArrayOf(member->value);
-                for (uint32_t k = 0; array != nullptr && k < array->GetStoredCellCount(); ++k)
-                    if (target == array->MadeCellAt(k))
-                        return true;
+        bool held = false;
+        members->ForEachVariable([&](uint32_t, const CVariable* member) {
+            if (held || target == &member->value) {
+                held = true;
+                return;
             }
-        }
-        return false;
+            const CScriptArray* array = ArrayOf(member->value);
+            for (uint32_t k = 0; array != nullptr && k < array->GetStoredCellCount(); ++k)
+                if (target == array->MadeCellAt(k))
+                    held = true;
+        });
+        return held;
     };
     // Every level below the running one holds an expression under way,
     // with the operator pending behind its operand.

@@ -48,6 +48,7 @@
 #include "runtime/compiler/code_format.h"
 #include "runtime/interp/event_queue.h"
 #include "runtime/interp/message_filters.h"
+#include "runtime/interp/object_shape.h"
 #include "runtime/interp/os_clock.h"
 #include "runtime/base/pointer_array.h"
 #include "runtime/base/pool_list.h"
@@ -110,6 +111,16 @@ struct CFunctionRecord {
     // The members of the last object it made as a constructor (New F()),
     // -1 before the first: the next is made with room for as many.
     int32_t objectMembers = -1;
+    // The shape of the objects it makes as a constructor (null before the
+    // first; owned by the interpreter).
+    CObjectShape* objectShape = nullptr;
+    // What CInterpretor::ThisLacksLocals last learnt of an object shape:
+    // none of the first localsShapeChecked locals is among the first
+    // localsAbsentUpTo names of localsShape (an object whose members all
+    // lie in that many slots or fewer lacks them).
+    const CObjectShape* localsShape = nullptr;
+    uint32_t localsAbsentUpTo = 0;
+    int32_t localsShapeChecked = 0;
     // The epoch its calls share (0: none yet) and their This.
     uint64_t sharedEpoch = 0;
     const CIBaseClassImpl* sharedThis = nullptr;
@@ -147,7 +158,22 @@ struct CFunctionRecord {
 
 // CIBaseObjectVar: a script object with its own script variables (the
 // interpreter, script-defined objects, the local variables of a call).
+class CIScriptObject;
+
 class CIBaseObjectVar : public CIBaseClassImpl {
+protected:
+    // Declared first, so that they fill the four bytes the base class
+    // leaves at its end (a script object is allocated for each New).
+    // A call's scope (CCallScope), which keeps its locals in use by slot:
+    // every drop tells it.
+    bool m_keepsLocals = false;
+    // A CIScriptObject, whose first members live in its slots.
+    bool m_variablesInRoom = false;
+    // A CIScriptObject's slots (at most CIScriptObject::kRoomMembers) and
+    // those in use; no slot is taken once the two are equal.
+    uint8_t m_slotRoom = 0;
+    uint8_t m_slotsUsed = 0;
+
 public:
     CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link);
     ~CIBaseObjectVar() override;
@@ -164,7 +190,25 @@ public:
     // table, held vacant under that name (see
     // CInterpretor::DroppedVariableComesBack), without looking for it.
     CVariable* TakeBackDropped(CVariable* variable, uint32_t nameRef, int32_t level);
-    CVariable* FindVariable(uint32_t nameRef) const { return m_variables.Find(nameRef); }
+    // The newest variable of that name (a script object's members in its
+    // slots too), null when none.
+    CVariable* FindVariable(uint32_t nameRef) const;
+    // FindVariable with the member's position (a table node's, or a slot
+    // marked with kSlotPosition; untouched when none).
+    CVariable* FindVariable(uint32_t nameRef, uint32_t* position) const;
+    // The variable at a position FindVariable gave when it holds that name
+    // (see CVariableTable::ItemWithKeyAt); null for any other.
+    CVariable* VariableWithKeyAt(uint32_t position, uint32_t nameRef) const;
+    // Variables in use: the table's and the slots'.
+    int32_t VariableCount() const;
+    // Each variable in use (the table's, then the slots'), passed to visit.
+    template <typename Visit>
+    void ForEachVariable(Visit&& visit) const;
+    // This script object when all its members lie in its slots (its table
+    // holds none); null for any other.
+    const CIScriptObject* SlotsOnly() const;
+    // Positions at and above this mark a script object's slots.
+    static constexpr uint32_t kSlotPosition = 0x80000000u;
     // Removes and destroys every variable created at or above the level.
     void DropVariablesFromLevel(int32_t level) {
         if (m_variables.GetCount() != 0 && m_variables.m_maxLevel >= level)
@@ -184,10 +228,9 @@ public:
     // skips brings in a name the table does not hold).
     bool HoldsEachNameOnce() { return HoldsEachNameOnceKnown() || CheckEachNameOnce(); }
     // Known without a search: checked at this stamp.
-    bool HoldsEachNameOnceKnown() const { return m_namesCheckedAt == m_stamp && !m_nameTwice; }
+    bool HoldsEachNameOnceKnown() const { return m_namesCheckedAt == m_stamp; }
 
-    // A variable taken out of the table, deleted (or ended in place when
-    // it lives in the object's room).
+    // A variable taken out of the table, deleted.
     void LetGoOfVariable(CVariable* variable);
 
 protected:
@@ -199,14 +242,14 @@ private:
     // Larger tables are not searched for a name held twice.
     static constexpr int32_t kCheckedNameLimit = 64;
     bool CheckEachNameOnce();
-    // The stamp at which the table was last checked for names held twice
-    // (no stamp is all ones), and whether it held one then.
+    // The stamp at which the table was last found to hold each name once,
+    // or, with kNameTwice added (stamps stay below it), the stamp at which
+    // it held a name twice; all ones before the first check.
+    static constexpr uint64_t kNameTwice = uint64_t{1} << 63;
     uint64_t m_namesCheckedAt = ~uint64_t{0};
-    bool m_nameTwice = false;
     // The table's names known to be held each once from now (at this stamp).
     void NamesHeldOnce() {
         m_namesCheckedAt = m_stamp;
-        m_nameTwice = false;
     }
     void VariablesChanged();
     // The stamps of a name added that hides nothing (see AddVariable).
@@ -221,60 +264,137 @@ private:
     void DropListedOrAll(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);
 
-protected:
-    // A call's scope (CCallScope), which keeps its locals in use by slot:
-    // every drop tells it.
-    bool m_keepsLocals = false;
-    // A CIScriptObject, whose first members' variables live in its room.
-    bool m_variablesInRoom = false;
 };
 
-// A script object laid out for the members its constructor made last time:
-// one allocation holds the object, its table's first nodes and buckets, and
-// the member variables themselves (taken in turn as members are made), so
-// that an object of a few members costs one block and no pointer chase
-// from its table to a member of its own. Members past the room are made
-// and grown into as in any table.
+// A script object built by a constructor: one allocation holds the object
+// and slots for as many members as the constructor's last object had. The
+// members it makes in the order of its constructor's shape (see
+// CObjectShape) live in the slots, found through the shape, which all
+// objects of the constructor share; a member made out of that order, or
+// past the room, goes to the object's table of names, and so does every
+// later one (the table then holds the newest members, looked up first).
+// An object whose members all found slots has no table at all.
 class CIScriptObject final : public CIBaseObjectVar {
 public:
     // Members up to which the room is laid out (larger objects have theirs
     // as any table).
     static constexpr uint32_t kRoomMembers = 64;
-    // The object with room for that many members (at least one); null when
-    // memory fails.
+    // The object with slots for that many members (at least one) laid out
+    // by shape (none: every member goes to the table); null when memory
+    // fails.
     static CIScriptObject* Make(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
-                                uint32_t members);
-    // The table lets go of the room before the room goes.
-    ~CIScriptObject() override { FreeVariables(); }
+                                uint32_t members, CObjectShape* shape);
+    // The slots go before the room does.
+    ~CIScriptObject() override {
+        FreeVariables();
+        m_variablesInRoom = false;
+    }
     // Made with Make, whose block is larger than the class: freed whole.
     static void operator delete(void* block) { ::operator delete(block); }
 
-    // A fresh variable of the room, null when all are taken.
-    CVariable* TakeRoomVariable() {
-        if (m_roomTaken == m_roomVariables)
-            return nullptr;
-        CVariable* variable = new (RoomVariables() + m_roomTaken++) CVariable(m_interpretor);
-        variable->value.SetInt(0);
-        return variable;
+    // A fresh variable (integer 0) in the next slot for a member of that
+    // name, which the object does not hold; null when the name goes to the
+    // table: the slots are full, or the name is not the shape's next (from
+    // then on every member goes to the table).
+    CVariable* TakeSlot(uint32_t nameRef);
+    // The member in the slot when that slot holds that name; null for any
+    // other slot.
+    CVariable* SlotWithKeyAt(uint32_t slot, uint32_t nameRef) const {
+        return slot < m_slotsUsed && m_shape->NameAt(slot) == nameRef ? Slots() + slot : nullptr;
     }
-    bool InRoom(const CVariable* variable) const {
-        return variable >= RoomVariables() && variable < RoomVariables() + m_roomVariables;
+    // The member of that name in a slot, with the slot; null when none.
+    CVariable* FindSlot(uint32_t nameRef, uint32_t* slot) const {
+        if (m_slotsUsed == 0)
+            return nullptr;
+        const int32_t at = m_shape->SlotOf(nameRef);
+        if (at < 0 || static_cast<uint32_t>(at) >= m_slotsUsed)
+            return nullptr;
+        *slot = static_cast<uint32_t>(at);
+        return Slots() + at;
+    }
+    bool InSlot(const CVariable* variable) const {
+        return variable >= Slots() && variable < Slots() + m_slotsUsed;
+    }
+    uint32_t SlotsUsed() const { return m_slotsUsed; }
+    // The shape its slots are laid out by (null: it has none).
+    const CObjectShape* Shape() const { return m_shape; }
+    CVariable* Slots() const {
+        return reinterpret_cast<CVariable*>(reinterpret_cast<uintptr_t>(this + 1));
+    }
+    uint32_t SlotName(uint32_t slot) const { return m_shape->NameAt(slot); }
+    // Ends the slots' variables, newest first (each leaves the slots before
+    // its value is released, so that nothing it releases finds it).
+    void FreeSlots() {
+        while (m_slotsUsed != 0) {
+            CVariable* variable = Slots() + --m_slotsUsed;
+            variable->~CVariable();
+        }
+        m_slotRoom = 0;
     }
 
 private:
-    CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, uint32_t members);
-    // The room follows the object: the table's nodes and buckets, then the
-    // variables.
-    void* TableRoom() { return this + 1; }
-    CVariable* RoomVariables() const {
-        return reinterpret_cast<CVariable*>(reinterpret_cast<uintptr_t>(this + 1) +
-                                            CVariableTable::RoomBytes(m_roomVariables));
-    }
-    // At most kRoomMembers: in the object's tail padding.
-    uint16_t m_roomVariables;
-    uint16_t m_roomTaken = 0;
+    CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, uint32_t members,
+                   CObjectShape* shape);
+    // (The slot counts, m_slotRoom and m_slotsUsed, are the base's.)
+    CObjectShape* m_shape;
 };
-static_assert(sizeof(CIScriptObject) % alignof(CVariable) == 0, "the room follows the object aligned");
+static_assert(sizeof(CIScriptObject) % alignof(CVariable) == 0, "the slots follow the object aligned");
+static_assert(CIScriptObject::kRoomMembers <= CObjectShape::kMostNames, "a shape names every slot");
+static_assert(CIScriptObject::kRoomMembers <= UINT8_MAX, "a byte counts the slots");
+
+inline const CIScriptObject* CIBaseObjectVar::SlotsOnly() const {
+    return m_variablesInRoom && m_variables.GetCount() == 0 ? static_cast<const CIScriptObject*>(this) : nullptr;
+}
+
+inline CVariable* CIBaseObjectVar::FindVariable(uint32_t nameRef) const {
+    CVariable* variable = m_variables.Find(nameRef);
+    if (variable == nullptr && m_variablesInRoom) {
+        uint32_t slot;
+        variable = static_cast<const CIScriptObject*>(this)->FindSlot(nameRef, &slot);
+    }
+    return variable;
+}
+
+inline CVariable* CIBaseObjectVar::FindVariable(uint32_t nameRef, uint32_t* position) const {
+    CVariable* variable = m_variables.Find(nameRef, position);
+    if (variable == nullptr && m_variablesInRoom) {
+        uint32_t slot;
+        variable = static_cast<const CIScriptObject*>(this)->FindSlot(nameRef, &slot);
+        if (variable != nullptr)
+            *position = kSlotPosition | slot;
+    }
+    return variable;
+}
+
+inline CVariable* CIBaseObjectVar::VariableWithKeyAt(uint32_t position, uint32_t nameRef) const {
+    if (position >= kSlotPosition)
+        return m_variablesInRoom
+                   ? static_cast<const CIScriptObject*>(this)->SlotWithKeyAt(position - kSlotPosition, nameRef)
+                   : nullptr;
+    return m_variables.ItemWithKeyAt(position, nameRef);
+}
+
+inline int32_t CIBaseObjectVar::VariableCount() const {
+    return m_variables.GetCount() +
+           (m_variablesInRoom ? static_cast<int32_t>(static_cast<const CIScriptObject*>(this)->SlotsUsed()) : 0);
+}
+
+template <typename Visit>
+void CIBaseObjectVar::ForEachVariable(Visit&& visit) const {
+    for (int bucket = 0; bucket < m_variables.GetBucketCount(); ++bucket) {
+        uint32_t position = m_variables.GetBucketHead(bucket);
+        while (position != 0) {
+            const uint32_t key = m_variables.GetKeyAt(position);
+            if (CVariable* variable = m_variables.GetNext(position))
+                visit(key, variable);
+        }
+    }
+    if (m_variablesInRoom) {
+        const CIScriptObject* object = static_cast<const CIScriptObject*>(this);
+        for (uint32_t slot = 0; slot < object->SlotsUsed(); ++slot)
+            visit(object->SlotName(slot), object->Slots() + slot);
+    }
+}
 
 struct CTranslations;
 struct CTranslatedExpression;
@@ -1239,6 +1359,9 @@ private:
     bool PrepareChecked(CCompiledProgram* program);
     void AddPackageSources(CScriptCompiler& compiler, void* hostContext, int withStartText);
     void NewObject();
+    // The shape of the objects a constructor makes, made at its first
+    // object; null when memory fails.
+    CObjectShape* ShapeOf(CFunctionRecord& function);
     CValue* Right();
     CValue* ArrayVariableFor(const uint8_t* instr, CIBaseObjectVar* object);
     CIBaseObjectVar* PlaceObject();
@@ -1449,8 +1572,8 @@ private:
         // one object after another): its member at the position the
         // instruction found its member at last, with nothing written.
         if (object->HoldsEachNameOnceKnown()) {
-            if (CVariable* variable = object->m_variables.ItemWithKeyAt(m_memberPositions[&entry - m_nameCache],
-                                                                        ReadU32(instr + kFieldNameRef)))
+            if (CVariable* variable = object->VariableWithKeyAt(m_memberPositions[&entry - m_nameCache],
+                                                                ReadU32(instr + kFieldNameRef)))
                 return variable;
         }
         return FindMemberByName(object, instr);
@@ -1467,8 +1590,7 @@ private:
             return entry.variable;
         if (!object->HoldsEachNameOnceKnown())
             return nullptr;
-        return object->m_variables.ItemWithKeyAt(m_memberPositions[&entry - m_nameCache],
-                                                 ReadU32(instr + kFieldNameRef));
+        return object->VariableWithKeyAt(m_memberPositions[&entry - m_nameCache], ReadU32(instr + kFieldNameRef));
     }
     // FindMemberAt for an object that may be none or no script object
     // (null then), out of line for a handler that keeps few registers.
@@ -1513,7 +1635,10 @@ private:
     // Whether This holds none of the names of the function's locals by
     // slot: then a call with it finds each of them in its own scope, or
     // nowhere, as the calls that made them did.
-    bool ThisLacksLocals(const CIBaseClassImpl* thisObject, const CFunctionRecord* function) const;
+    bool ThisLacksLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const {
+        return function->localCount == 0 || ThisLacksNamedLocals(thisObject, function);
+    }
+    bool ThisLacksNamedLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const;
 
     // The work the operation loop does between statements (events, the tick
     // countdown and period work, quit and pending errors).
@@ -1589,6 +1714,9 @@ private:
     std::vector<char*> m_statementStrings;
     void* m_tempBuffers[kTempBufferCount] = {};
     std::vector<CFunctionRecord> m_functions;
+    // The shapes of the objects of every constructor that ran (kept while
+    // any object may use one, so until the interpreter goes).
+    std::deque<CObjectShape> m_objectShapes;
     std::unique_ptr<CProgramContainer> m_container;
     int32_t m_argCounts[kFrameCount] = {};
     CValue* m_argCells = nullptr;  // kFrameCount * kFrameSize cells
@@ -1862,7 +1990,7 @@ inline bool CInterpretor::DroppedVariableComesBack(const CVariable* variable, ui
     // This is the same for one scope; asked all the same, as the lookup
     // asks it.
     if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
-        static_cast<const CIBaseObjectVar*>(m_thisObject)->m_variables.Find(nameRef) != nullptr)
+        static_cast<const CIBaseObjectVar*>(m_thisObject)->FindVariable(nameRef) != nullptr)
         return false;
     return true;
 }

@@ -77,12 +77,15 @@ private:
     CValue* m_firstReferrers[kFirstReferrers];
 
 public:
+    // The pointers first and the counts after them, without a hole: the
+    // four bytes left at the end hold a derived class's flags (a script
+    // object's, see CIBaseObjectVar).
     CInterpretor* m_interpretor;
+    CClassRecord* m_classRecord;
     CValue** m_referrers = m_firstReferrers;
     int32_t m_referrerCount = 0;
     int32_t m_referrerCapacity = kFirstReferrers;
     uint32_t m_instanceNumber = 0;
-    CClassRecord* m_classRecord;
     uint32_t m_listPosition = 0;  // position in the class's instance list, 0 = not listed
     int32_t m_alive = 0;
     // Script calls running with this object as This (it may not be deleted

@@ -17,27 +17,45 @@ CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classR
 }
 
 CIScriptObject::CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
-                               uint32_t members)
-    : CIBaseObjectVar(interpretor, classRecord, classId, true), m_roomVariables(static_cast<uint16_t>(members)) {
+                               uint32_t members, CObjectShape* shape)
+    : CIBaseObjectVar(interpretor, classRecord, classId, true), m_shape(shape) {
     m_variablesInRoom = true;
-    m_variables.StartSmall(TableRoom(), members);
+    m_slotRoom = static_cast<uint8_t>(shape != nullptr ? members : 0);
 }
 
 CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
-                                     uint32_t members) {
+                                     uint32_t members, CObjectShape* shape) {
     members = members == 0 ? 1 : members > kRoomMembers ? kRoomMembers : members;
-    const std::size_t bytes = sizeof(CIScriptObject) + CVariableTable::RoomBytes(members) + sizeof(CVariable) * members;
+    if (shape == nullptr)
+        members = 0;
+    const std::size_t bytes = sizeof(CIScriptObject) + sizeof(CVariable) * members;
     void* block = ::operator new(bytes, std::nothrow);
     if (block == nullptr)
         return nullptr;
-    return ::new (block) CIScriptObject(interpretor, classRecord, classId, members);
+    return ::new (block) CIScriptObject(interpretor, classRecord, classId, members, shape);
+}
+
+CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {
+    if (m_slotsUsed == m_slotRoom)
+        return nullptr;
+    // The shape's next name, or one past its end that it does not hold
+    // (this object is the first of its constructor to make so many).
+    const uint32_t slot = m_slotsUsed;
+    const bool next = slot < m_shape->Count() ? m_shape->NameAt(slot) == nameRef
+                                              : m_shape->SlotOf(nameRef) < 0 && m_shape->Append(nameRef);
+    if (!next) {
+        m_slotRoom = m_slotsUsed;  // no slot from now on
+        return nullptr;
+    }
+    CVariable* variable = new (Slots() + slot) CVariable(m_interpretor);
+    variable->value.SetInt(0);
+    variable->position = kSlotPosition | slot;
+    ++m_slotsUsed;
+    return variable;
 }
 
 void CIBaseObjectVar::LetGoOfVariable(CVariable* variable) {
-    if (m_variablesInRoom && static_cast<CIScriptObject*>(this)->InRoom(variable))
-        variable->~CVariable();
-    else
-        delete variable;
+    delete variable;
 }
 
 CIBaseObjectVar::~CIBaseObjectVar() {
@@ -53,11 +71,21 @@ void CIBaseObjectVar::VariablesChanged() {
 }
 
 bool CIBaseObjectVar::CheckEachNameOnce() {
-    if (m_namesCheckedAt == m_stamp && m_nameTwice)
+    if (m_namesCheckedAt == (m_stamp | kNameTwice))
         return false;
-    if (!m_variables.HoldsEachKeyOnce(kCheckedNameLimit)) {
-        m_namesCheckedAt = m_stamp;
-        m_nameTwice = true;
+    // A slot's name is held once among the slots; the table's names must
+    // not be among them either.
+    bool once = m_variables.HoldsEachKeyOnce(kCheckedNameLimit);
+    if (once && m_variablesInRoom && m_variables.GetCount() != 0) {
+        const CIScriptObject* object = static_cast<const CIScriptObject*>(this);
+        uint32_t slot;
+        ForEachVariable([&](uint32_t key, const CVariable* variable) {
+            if (once && !object->InSlot(variable) && object->FindSlot(key, &slot) != nullptr)
+                once = false;
+        });
+    }
+    if (!once) {
+        m_namesCheckedAt = m_stamp | kNameTwice;
         return false;
     }
     NamesHeldOnce();
@@ -82,6 +110,8 @@ void CIBaseObjectVar::FreeVariables() {
         }
     }
     m_variables.RemoveAll();
+    if (m_variablesInRoom)
+        static_cast<CIScriptObject*>(this)->FreeSlots();
 }
 
 void CIBaseObjectVar::Destroy(int32_t) {
@@ -91,14 +121,7 @@ void CIBaseObjectVar::Destroy(int32_t) {
 }
 
 int32_t CIBaseObjectVar::OnObjectDeleted(CIBaseClassImpl* object) {
-    for (int bucket = 0; bucket < m_variables.GetBucketCount(); ++bucket) {
-        uint32_t position = m_variables.GetBucketHead(bucket);
-        while (position != 0) {
-            CVariable* variable = m_variables.GetNext(position);
-            if (variable != nullptr)
-                variable->value.ClearReferencesTo(object);
-        }
-    }
+    ForEachVariable([object](uint32_t, CVariable* variable) { variable->value.ClearReferencesTo(object); });
     return 0;
 }
 
@@ -128,8 +151,9 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // once, known at its new stamp, so that the object's next member is
     // found at the position its like had, without a search for names held
     // twice (see CInterpretor::FindMemberAt).
+    const bool heldAlready = m_variablesInRoom && FindVariable(nameRef) != nullptr;
     const bool keepsNamesOnce = !global && m_classId == kScriptObjectClassId && HoldsEachNameOnceKnown() &&
-                                m_variables.Find(nameRef) == nullptr;
+                                !heldAlready && m_variables.Find(nameRef) == nullptr;
     // Counted before anything is made: whatever happens after, no variable
     // remembered with an earlier count is made again without a lookup.
     const uint32_t slot = CInterpretor::NamesMadeSlot(nameRef);
@@ -147,9 +171,22 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
             return variable;
         }
     }
-    CVariable* variable = m_variablesInRoom ? static_cast<CIScriptObject*>(this)->TakeRoomVariable() : nullptr;
-    if (variable == nullptr)
-        variable = m_interpretor->NewVariable();
+    // A script object's member new to it, in its next slot when it has
+    // one for that name.
+    if (m_variablesInRoom && !heldAlready) {
+        if (CVariable* variable = static_cast<CIScriptObject*>(this)->TakeSlot(nameRef)) {
+            variable->level = level;
+            variable->madeAt = hides ? 0 : made;
+            if (hides)
+                VariablesChanged();
+            else
+                NoteAdded(global);
+            if (keepsNamesOnce)
+                NamesHeldOnce();
+            return variable;
+        }
+    }
+    CVariable* variable = m_interpretor->NewVariable();
     if (variable == nullptr)
         m_interpretor->RaiseError(kErrorOutOfMemory);
     variable->level = level;
@@ -160,10 +197,7 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
         NoteAdded(global);
     if (m_variables.Add(variable, nameRef) == 0) {
         // Never found by a lookup: back to the pool at once.
-        if (m_variablesInRoom && static_cast<CIScriptObject*>(this)->InRoom(variable))
-            LetGoOfVariable(variable);
-        else
-            m_interpretor->RecycleVariable(variable);
+        m_interpretor->RecycleVariable(variable);
         m_interpretor->RaiseError(kErrorOutOfMemory);
     }
     if (shared && !hides)

@@ -30,13 +30,11 @@ void CVariableTable::ListBlockVariables() {
 }
 
 void CVariableTable::RemoveAll() {
-    if (!PoolInRoom())
-        std::free(m_pool);
-    if (!BucketsInRoom())
-        std::free(m_buckets);
+    std::free(m_pool);
+    std::free(m_buckets);
     m_pool = nullptr;
     m_buckets = nullptr;
-    m_bucketBits = m_firstBucketBits;
+    m_bucketBits = kFirstBucketBits;
     m_capacity = 0;
     m_freeHead = 0;
     m_freeTail = 0;
@@ -53,17 +51,7 @@ bool CVariableTable::Grow() {
     uint32_t capacity = oldCapacity == 0 ? m_firstCapacity : oldCapacity * 2;
     if (capacity <= oldCapacity || capacity > SIZE_MAX / sizeof(Node))
         return false;
-    void* p;
-    if (oldCapacity == 0 && m_room != nullptr) {
-        p = RoomPool();
-    } else if (PoolInRoom()) {
-        // Out of the room: the nodes move to memory of their own.
-        p = Reallocate(nullptr, sizeof(Node) * capacity);
-        if (p != nullptr)
-            std::memcpy(p, m_pool, sizeof(Node) * oldCapacity);
-    } else {
-        p = Reallocate(m_pool, sizeof(Node) * capacity);
-    }
+    void* p = Reallocate(m_pool, sizeof(Node) * capacity);
     if (p == nullptr)
         return false;
     m_pool = static_cast<Node*>(p);
@@ -96,13 +84,7 @@ void CVariableTable::LinkAtTail(uint32_t position) {
 }
 
 bool CVariableTable::Rehash(uint32_t bits) {
-    Bucket* fresh;
-    if (m_buckets == nullptr && m_room != nullptr && bits == m_firstBucketBits) {
-        fresh = RoomBuckets();
-        std::memset(fresh, 0, sizeof(Bucket) << bits);
-    } else {
-        fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
-    }
+    Bucket* fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
     if (fresh == nullptr) {
         OsCompactHeap();
         fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
@@ -122,13 +104,12 @@ bool CVariableTable::Rehash(uint32_t bits) {
             p = next;
         }
     }
-    if (old != nullptr && (m_room == nullptr || old != RoomBuckets()))
-        std::free(old);
+    std::free(old);
     return true;
 }
 
 uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
-    if (m_buckets == nullptr && !Rehash(m_firstBucketBits))
+    if (m_buckets == nullptr && !Rehash(kFirstBucketBits))
         return 0;
     // More nodes than buckets: twice the buckets (when that fails the
     // table goes on with longer chains). Vacant nodes lengthen the chains

@@ -259,27 +259,11 @@ public:
     }
     // Variables in use; vacant nodes are counted apart.
     int32_t GetCount() const { return m_count; }
-    // The first pool and buckets of a table that most often stays small
-    // (the members of a script object), kept by its owner in its own
-    // memory: a small object is one allocation, its members' nodes beside
-    // its other fields. RoomBytes is the room for that many variables
-    // (aligned for pointers); the table takes its first pool and buckets
-    // from room (which must live as long as the table), sized so that that
-    // many variables need no rehash, and grows out of it as any other
-    // table. StartSmall(nullptr, variables): no room, the first pool
+    // A table that will hold about that many variables: its first pool is
     // allocated at that size.
-    static std::size_t RoomBytes(uint32_t variables) {
-        variables = variables != 0 ? variables : 1;
-        return sizeof(Node) * (variables + 1) + sizeof(Bucket) * (std::size_t{1} << RoomBucketBits(variables));
-    }
-    void StartSmall(void* room, uint32_t variables) {
+    void StartSized(uint32_t variables) {
         variables = variables != 0 ? variables : 1;  // node 0 is never used
         m_firstCapacity = variables + 1;
-        m_room = room;
-        if (room != nullptr) {
-            m_firstBucketBits = static_cast<uint8_t>(RoomBucketBits(variables));
-            m_bucketBits = m_firstBucketBits;
-        }
     }
     int32_t GetVacantCount() const { return m_vacantCount; }
 
@@ -308,22 +292,6 @@ private:
         uint32_t head;
         uint32_t tail;
     };
-    // The fewest buckets (at least two, so that a bucket's hash keeps a
-    // bit) that hold that many variables without a rehash (see Add).
-    static uint32_t RoomBucketBits(uint32_t variables) {
-        uint32_t bits = 1;
-        while (bits < 30 && (1u << bits) < variables)
-            ++bits;
-        return bits;
-    }
-
-    // Whether the memory at m_pool or m_buckets is the owner's room (never
-    // freed or reallocated here).
-    Node* RoomPool() const { return static_cast<Node*>(m_room); }
-    Bucket* RoomBuckets() const { return reinterpret_cast<Bucket*>(RoomPool() + m_firstCapacity); }
-    bool PoolInRoom() const { return m_room != nullptr && m_pool == RoomPool(); }
-    bool BucketsInRoom() const { return m_room != nullptr && m_buckets == RoomBuckets(); }
-
     bool Grow();
     bool Rehash(uint32_t bits);
     void LinkAtTail(uint32_t position);
@@ -333,7 +301,6 @@ private:
 
     Bucket* m_buckets = nullptr;
     Node* m_pool = nullptr;
-    void* m_room = nullptr;
     // The list of block variables, null for a table that keeps none.
     std::vector<uint32_t>* m_blockVariables = nullptr;
     uint32_t m_capacity = 0;
@@ -342,8 +309,6 @@ private:
     uint32_t m_freeTail = 0;
     int32_t m_vacantCount = 0;
     uint8_t m_bucketBits = kFirstBucketBits;
-    // The bucket bits of the first buckets (those of the room, when any).
-    uint8_t m_firstBucketBits = kFirstBucketBits;
     // The listed variables' levels never fall along the list (blocks nest:
     // the variables of an inner block come after those of the blocks
     // around it and go first), so a block's own are the end of the list.

@@ -303,6 +303,44 @@ TEST_F(InterpreterTest, DeleteCascadesToDependentsOnceEach) {
     EXPECT_EQ(m_in.CountInstances(kClassButton), 1);
 }
 
+// Objects whose members come in their constructor's order keep them in
+// slots and have no table of names; from the first member out of that
+// order (or past the room) on, members go to the table.
+TEST_F(InterpreterTest, ObjectsOfOneConstructorKeepTheirMembersInSlots) {
+    ASSERT_EQ(Run("Function P(x, y) {\n This.x = x;\n This.y = y;\n}\n"
+                  "Function Q(k) {\n This.a = k;\n If (k) This.c = k; Else This.b = k;\n This.d = k;\n}\n"
+                  "Function R() {\n This.r0 = 0; This.r1 = 1; This.r2 = 2; This.r3 = 3;\n}\n"
+                  "p1 = New P(1, 2); p2 = New P(3, 4); q0 = New Q(0); q1 = New Q(1);\n"
+                  "r1 = New R(); r2 = New R();\n"),
+              0);
+    struct Case {
+        const char* object;
+        uint32_t slots;
+        int32_t inTable;
+        const char* member;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"p1", 2, 0, "y", 2},
+        {"p2", 2, 0, "x", 3},
+        {"q0", 3, 0, "d", 0},  // its shape: a, b, d
+        {"q1", 1, 2, "c", 1},  // c is not the shape's second name
+        {"q1", 1, 2, "a", 1},
+        {"r1", 3, 1, "r3", 3},  // the first object has room for three
+        {"r2", 4, 0, "r3", 3},  // the next for as many as the first had
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + "." + c.member);
+        ASSERT_EQ(Global(c.object)->GetTag(), static_cast<uint32_t>(CValue::kObject));
+        const auto* object = static_cast<const CIScriptObject*>(Global(c.object)->GetObject());
+        EXPECT_EQ(object->SlotsUsed(), c.slots);
+        EXPECT_EQ(object->m_variables.GetCount(), c.inTable);
+        const CVariable* member = object->FindVariable(static_cast<uint32_t>(m_program.names->Intern(c.member)));
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->value.GetInt(), c.value);
+    }
+}
+
 TEST_F(InterpreterTest, ARefusedObjectGives0AndLeavesNoInstance) {
     ASSERT_EQ(Run("b = New Button(-1);\n"), 0);
     EXPECT_EQ(GlobalInt("b"), 0);

@@ -1107,19 +1107,13 @@ private:
 // A value as text, arrays and script objects with their contents.
 inline std::string Describe(const CCompiledProgram& in, const CValue& value, int depth = 0);
 
-inline std::string DescribeTable(const CCompiledProgram& in, const CVariableTable& table, int depth) {
+inline std::string DescribeTable(const CCompiledProgram& in, const CIBaseObjectVar& table, int depth) {
     std::vector<std::string> lines;
-    for (int b = 0; b < table.GetBucketCount(); ++b) {
-        for (uint32_t p = table.GetBucketHead(b); p != 0;) {
-            const uint32_t key = table.GetKeyAt(p);
-            const CVariable* variable = table.GetNext(p);
-            if (variable == nullptr)
-                continue;
-            const char* name = in.GetName(key);
-            lines.push_back(std::string(name != nullptr ? name : "?") + "@" + std::to_string(variable->level) + "=" +
-                            Describe(in, variable->value, depth + 1));
-        }
-    }
+    table.ForEachVariable([&](uint32_t key, const CVariable* variable) {
+        const char* name = in.GetName(key);
+        lines.push_back(std::string(name != nullptr ? name : "?") + "@" + std::to_string(variable->level) + "=" +
+                        Describe(in, variable->value, depth + 1));
+    });
     std::sort(lines.begin(), lines.end());
     std::string text;
     for (const std::string& line : lines)
@@ -1155,7 +1149,7 @@ inline std::string Describe(const CCompiledProgram& in, const CValue& value, int
             return "o(null)";
         std::string text = "o" + std::to_string(object->m_classId);
         if (object->m_classId == kScriptObjectClassId && depth < 3)
-            text += "{" + DescribeTable(in, static_cast<CIBaseObjectVar*>(object)->m_variables, depth) + "}";
+            text += "{" + DescribeTable(in, *static_cast<CIBaseObjectVar*>(object), depth) + "}";
         return text;
     }
     default: return "k" + std::to_string(value.GetTag());
@@ -1200,7 +1194,7 @@ inline COutcome RunProgram(const std::string& source, bool fastPaths, int32_t ti
     } catch (const CIError& error) {
         outcome.error = std::string("thrown: ") + FormatErrorMessage(error, text, sizeof text, true);
     }
-    outcome.variables = DescribeTable(program, interpretor.m_variables, 0);
+    outcome.variables = DescribeTable(program, interpretor, 0);
     // The first boundary starts the period.
     outcome.boundaries = int64_t{kCountingTickPeriod} - interpretor.TickCountdown() + 1;
     outcome.countdown = interpretor.TickCountdown();
