@@ -173,14 +173,18 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     }
     // A script object's member new to it, in its next slot when it has
     // one for that name.
+    // A new variable's level and stamp, and the notice its table takes of it.
+    auto settle = [&](CVariable* variable) {
+        variable->level = level;
+        variable->madeAt = hides ? 0 : made;
+        if (hides)
+            VariablesChanged();
+        else
+            NoteAdded(global);
+    };
     if (m_variablesInRoom && !heldAlready) {
         if (CVariable* variable = static_cast<CIScriptObject*>(this)->TakeSlot(nameRef)) {
-            variable->level = level;
-            variable->madeAt = hides ? 0 : made;
-            if (hides)
-                VariablesChanged();
-            else
-                NoteAdded(global);
+            settle(variable);
             if (keepsNamesOnce)
                 NamesHeldOnce();
             return variable;
@@ -189,12 +193,7 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     CVariable* variable = m_interpretor->NewVariable();
     if (variable == nullptr)
         m_interpretor->RaiseError(kErrorOutOfMemory);
-    variable->level = level;
-    variable->madeAt = hides ? 0 : made;
-    if (hides)
-        VariablesChanged();
-    else
-        NoteAdded(global);
+    settle(variable);
     if (m_variables.Add(variable, nameRef) == 0) {
         // Never found by a lookup: back to the pool at once.
         m_interpretor->RecycleVariable(variable);
