@@ -94,7 +94,7 @@ TEST(BlockPool, BlocksOfWholeCacheLinesStartOnALine) {
 TEST(BlockPool, SizesRoundUpToTheAlignmentAndHoldTheFreeLink) {
     const struct {
         size_t size, alignment, expected;
-    } cases[] = {{1, 8, sizeof(void*)}, {40, 8, 40}, {41, 8, 48}, {41, 16, 48}, {600, 16, 608}, {2048, 16, 2048}};
+    } cases[] = {{1, 4, sizeof(void*)}, {1, 8, 8}, {40, 8, 40}, {41, 8, 48}, {41, 16, 48}, {600, 16, 608}, {2048, 16, 2048}};
     for (const auto& c : cases) {
         LBlockPool pool(c.size, c.alignment);
         EXPECT_EQ(pool.GetBlockSize(), c.expected) << c.size << " / " << c.alignment;
