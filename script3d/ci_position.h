@@ -29,6 +29,9 @@ protected:
 private:
     void Bind();
 
-    L3DLocation m_embedded;
     std::string m_name;
+    // Starts a cache line, so that what a move or turn of the location
+    // touches (its first 64 bytes) lies in one line rather than across two:
+    // a tick of many movements waits for every line it touches.
+    alignas(64) L3DLocation m_embedded;
 };

@@ -50,8 +50,10 @@ void TurnLocation(L3DLocation& l, int32_t mode, float amount) {
 // ---- the base ----
 
 CTDMovements::CTDMovements(CILocation* owner, uint32_t type)
-    : m_location(owner->GetEngineLocation()), m_owner(owner), m_type(static_cast<uint8_t>(type)),
-      m_ownerReacts(owner->ReactsToLocationChange() ? 1 : 0) {}
+    : m_owner(owner), m_type(static_cast<uint8_t>(type)),
+      m_ownerReacts(owner->ReactsToLocationChange() ? 1 : 0) {
+    m_subject = owner->GetEngineLocation();
+}
 
 CTDMovements::~CTDMovements() {
     if (m_owner->GetMovement() == this)
@@ -165,11 +167,11 @@ void CTDMSimple::StartBy(Part& part, Span& span, int32_t mode, float amount, int
 }
 
 void CTDMSimple::StartMoveTo(const L3DLocation& target, int32_t ms) {
-    StartTo(m_position, m_positionSpan, m_location->GetPosition(), target.GetPosition(), ms, false);
+    StartTo(m_position, m_positionSpan, Location()->GetPosition(), target.GetPosition(), ms, false);
 }
 
 void CTDMSimple::StartTurnTo(const L3DLocation& target, int32_t ms) {
-    StartTo(m_angles, m_angleSpan, m_location->GetAngles(), target.GetAngles(), ms, true);
+    StartTo(m_angles, m_angleSpan, Location()->GetAngles(), target.GetAngles(), ms, true);
 }
 
 void CTDMSimple::StartSetTo(const L3DLocation& target, int32_t ms) {
@@ -225,7 +227,7 @@ void CTDMSimple::ApplyAngles(float f) {
     const float done = f * a.amount;
     const float step = done - a.done;
     a.done = done;
-    L3DLocation& l = *m_location;
+    L3DLocation& l = *Location();
     switch (a.mode) {
     case kModeTo: {
         const Span& s = m_angleSpan;
@@ -244,7 +246,7 @@ void CTDMSimple::ApplyPosition(float f) {
     const float done = f * p.amount;
     const float step = done - p.done;
     p.done = done;
-    L3DLocation& l = *m_location;
+    L3DLocation& l = *Location();
     switch (p.mode) {
     case kModeTo: {
         const Span& s = m_positionSpan;
@@ -271,7 +273,7 @@ void CTDMSimple::Tick(uint32_t now) {
             const float done = f * p.amount;
             const float step = done - p.done;
             p.done = done;
-            StepLocation(*m_location, p.mode, step);
+            StepLocation(*Location(), p.mode, step);
             return;
         }
     }
@@ -323,7 +325,7 @@ void CTDMLookAt::Tick(uint32_t) {
     const bool reacts = m_ownerReacts != 0;
     CTDCheckPosition check;
     if (reacts)
-        check.Take(*m_location, CTDCheckPosition::kAngles);
+        check.Take(*Location(), CTDCheckPosition::kAngles);
     // The offset from the target, or the offset as a point without one. A
     // sum that comes out as the setter's "keep" value leaves the offset.
     float aim[3] = {m_offset[0], m_offset[1], m_offset[2]};
@@ -338,15 +340,15 @@ void CTDMLookAt::Tick(uint32_t) {
     if (aim[0] != L3DLocation::kKeep && aim[1] != L3DLocation::kKeep && aim[2] != L3DLocation::kKeep) {
         m_point.SetPositionAndAngles(L3DLocation::kKeep, L3DLocation::kKeep, L3DLocation::kKeep, aim[0], aim[1],
                                      aim[2]);
-        m_location->LookAt(&m_point, 1.0f);
+        Location()->LookAt(&m_point, 1.0f);
     } else {
         // An offset of the "keep" value itself, which the setter cannot
         // place: a point built there.
         const L3DLocation point(0, 0, 0, aim[0], aim[1], aim[2]);
-        m_location->LookAt(&point, 1.0f);
+        Location()->LookAt(&point, 1.0f);
     }
-    m_location->SetAngleZ(0.0f);
-    if (reacts && check.Changed(*m_location))
+    Location()->SetAngleZ(0.0f);
+    if (reacts && check.Changed(*Location()))
         TellOwner();
 }
 
@@ -359,7 +361,7 @@ void CTDMFollow::Setup(CILocation* target, float distance, float lag, float p3, 
     if (Given(distance))
         m_distance = SaturatedInt(distance);
     else if (target != nullptr && target->GetEngineLocation() != nullptr)
-        m_distance = SaturatedInt(m_location->DistanceTo(*target->GetEngineLocation()));
+        m_distance = SaturatedInt(Location()->DistanceTo(*target->GetEngineLocation()));
     else
         m_distance = 0;
     m_lag = Given(lag) ? lag : 0.0f;
@@ -377,13 +379,13 @@ void CTDMFollow::Tick(uint32_t) {
     const bool reacts = m_ownerReacts != 0;
     CTDCheckPosition check;
     if (reacts)
-        check.Take(*m_location, CTDCheckPosition::kBoth);
+        check.Take(*Location(), CTDCheckPosition::kBoth);
     // The engine aims at where the target stood at the last frame; ticks
     // come between frames (and a Position has none): aim at where it is.
     LFollowRecord record{m_target->GetEngineLocation(), m_distance, m_lag};
     record.present = true;
-    m_location->Follow(&record);
-    if (reacts && check.Changed(*m_location))
+    Location()->Follow(&record);
+    if (reacts && check.Changed(*Location()))
         TellOwner();
 }
 
@@ -403,7 +405,7 @@ void CTDMMoveAround::Setup(CILocation* target, float sx, float sy, float sz, flo
     if (other != nullptr && !Given(rx) && !Given(ry) && !Given(rz)) {
         int32_t largest = 0;
         for (int i = 0; i < 3; ++i) {
-            const int32_t d = SaturatedInt(other->GetPosition()[i] - m_location->GetPosition()[i]);
+            const int32_t d = SaturatedInt(other->GetPosition()[i] - Location()->GetPosition()[i]);
             const int32_t magnitude = d == INT32_MIN ? INT32_MAX : (d < 0 ? -d : d);
             if (magnitude > largest)
                 largest = magnitude;
@@ -440,7 +442,7 @@ void CTDMMoveAround::Tick(uint32_t) {
     const bool reacts = m_ownerReacts != 0;
     CTDCheckPosition check;
     if (reacts)
-        check.Take(*m_location, CTDCheckPosition::kBoth);
+        check.Take(*Location(), CTDCheckPosition::kBoth);
     LOrbitRecord record;
     record.target = m_target->GetEngineLocation();
     record.present = true;  // where it is now, as Follow
@@ -459,10 +461,10 @@ void CTDMMoveAround::Tick(uint32_t) {
     }
     // The orbit point lies along the location's axes turned to the three
     // angles; the engine's step then approaches it and faces the target.
-    m_location->SetPositionAndAngles(m_axes[0].angle, m_axes[1].angle, m_axes[2].angle, L3DLocation::kKeep,
+    Location()->SetPositionAndAngles(m_axes[0].angle, m_axes[1].angle, m_axes[2].angle, L3DLocation::kKeep,
                                      L3DLocation::kKeep, L3DLocation::kKeep);
-    m_location->MoveAround(&record);
-    if (reacts && check.Changed(*m_location))
+    Location()->MoveAround(&record);
+    if (reacts && check.Changed(*Location()))
         TellOwner();
 }
 
@@ -513,13 +515,13 @@ void CTDMDoom::Tick(uint32_t now) {
     const bool reacts = m_ownerReacts != 0;
     CTDCheckPosition check;
     if (reacts)
-        check.Take(*m_location, CTDCheckPosition::kBoth);
+        check.Take(*Location(), CTDCheckPosition::kBoth);
     if (down[kRun])
         dt *= m_run;
     const float walk = dt * m_walk * 0.001f;
     const float strafe = dt * m_strafe * 0.001f;
     const float turn = dt * m_turn * 0.001f;
-    L3DLocation& l = *m_location;
+    L3DLocation& l = *Location();
     if (down[kLeft]) {
         if (down[kStrafe])
             l.StrafePlus(strafe);

@@ -29,9 +29,10 @@ void TurnLocation(L3DLocation& location, int32_t mode, float amount);
 
 // A tick reads each controller's fields from its first cache line: the
 // controllers are aligned to one, and their fields are ordered so that the
-// table pointer, the location, the switches and what a running tick reads
-// come first (an owner is read only when it reacts to changes, the
-// interpreter only to start, stop or pause).
+// table pointer, the location (the tick client's subject, which the ticker
+// fetches ahead), the switches and what a running tick reads come first (an
+// owner is read only when it reacts to changes, the interpreter only to
+// start, stop or pause).
 class alignas(64) CTDMovements : public CITickClient {
 public:
     CTDMovements(CILocation* owner, uint32_t type);
@@ -61,8 +62,10 @@ protected:
     // it is found to do nothing (CILocation::ReactsToLocationChange).
     void TellOwner();
 
+    // The location it drives.
+    L3DLocation* Location() const { return static_cast<L3DLocation*>(m_subject); }
+
     uint32_t m_ticker = 0;
-    L3DLocation* m_location;
     CILocation* m_owner;
     uint8_t m_type;
     uint8_t m_paused = 0;

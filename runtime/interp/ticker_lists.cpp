@@ -77,16 +77,38 @@ int32_t CTickerLists::RemoveTickObject(uint32_t position) {
 void CTickerLists::RunList(CPoolList& list, uint32_t now, bool stamp) {
     // Nothing is unlinked while a run lasts, so each next position read after
     // a tick is the one the list had when this walk began. The clients of a
-    // long list lie apart in memory and each tick would wait for its own: the
-    // client some entries ahead is fetched into the cache meanwhile.
-    constexpr int kAhead = 8;
-    uint32_t ahead = list.GetHeadPosition();
-    for (int i = 0; i < kAhead && ahead != 0; ++i)
-        ahead = list.NextInList(ahead);
+    // long list and their subjects lie apart in memory and each tick would
+    // wait for them: the client far ahead is fetched into the cache, and once
+    // it is near (and in the cache) the first 64 bytes of its subject, so
+    // both are there when the walk comes to it. An entry blanked meanwhile
+    // reads as null.
+    constexpr int kNear = 8;
+    constexpr int kFar = 16;
+    const auto fetchClient = [&list](uint32_t at) {
+        __builtin_prefetch(reinterpret_cast<const void*>(list.ItemInList(at)));
+    };
+    const auto fetchSubject = [&list](uint32_t at) {
+        const auto* client = reinterpret_cast<const CITickClient*>(list.ItemInList(at));
+        if (client != nullptr && client->m_subject != nullptr) {
+            const char* subject = static_cast<const char*>(client->m_subject);
+            __builtin_prefetch(subject);
+            __builtin_prefetch(subject + 63);
+        }
+    };
+    uint32_t nearAhead = list.GetHeadPosition();
+    uint32_t farAhead = nearAhead;
+    for (int i = 0; i < kFar && farAhead != 0; ++i, farAhead = list.NextInList(farAhead))
+        fetchClient(farAhead);
+    for (int i = 0; i < kNear && nearAhead != 0; ++i, nearAhead = list.NextInList(nearAhead))
+        fetchSubject(nearAhead);
     for (uint32_t p = list.GetHeadPosition(); p != 0; p = list.NextInList(p)) {
-        if (ahead != 0) {
-            __builtin_prefetch(reinterpret_cast<const void*>(list.ItemInList(ahead)));
-            ahead = list.NextInList(ahead);
+        if (farAhead != 0) {
+            fetchClient(farAhead);
+            farAhead = list.NextInList(farAhead);
+        }
+        if (nearAhead != 0) {
+            fetchSubject(nearAhead);
+            nearAhead = list.NextInList(nearAhead);
         }
         auto* client = reinterpret_cast<CITickClient*>(list.ItemInList(p));
         if (client == nullptr)

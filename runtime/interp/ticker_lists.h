@@ -14,6 +14,11 @@ public:
     // Movements: non-zero when this controller drives the given location.
     virtual int32_t InvolvesObject(const void* location) { return 0; }
 
+    // What a tick works on beside the client itself (a movement's location),
+    // or null. A run fetches its first 64 bytes into the cache a few entries
+    // ahead, as it fetches the client: in a long list both lie apart in
+    // memory and each tick would wait for them in turn.
+    void* m_subject = nullptr;
     uint32_t m_lastTick = 0;  // time of the last tick (or of registration)
 };
 

@@ -2,6 +2,7 @@
 #include "runtime/interp/ticker_lists.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -235,6 +236,51 @@ TEST(TickerLists, ChangesDuringARunTakeEffectInOrder) {
         l.lists.RunTickers(2);
         EXPECT_EQ(l.log, c.second);
     }
+}
+
+// A run looks ahead along a long list (clients and what they work on are
+// fetched before their turn): clients removed and freed by an earlier tick,
+// near the running one and far from it, are neither ticked nor read (under
+// AddressSanitizer a read of a freed client fails the test).
+TEST(TickerLists, LongListRunSkipsClientsFreedAheadOfIt) {
+    constexpr int kCount = 40;
+    std::vector<std::string> log;
+    CTickerLists lists;
+    std::vector<std::array<float, 16>> subjects(kCount);
+    std::vector<Ticker*> tickers(kCount);
+    std::vector<uint32_t> at(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        tickers[i] = new Ticker(log, ("m" + std::to_string(i)).c_str());
+        tickers[i]->m_subject = subjects[i].data();
+        at[i] = lists.AddMovement(tickers[i]);
+    }
+    // The newest ticks first and frees every other one of the rest.
+    tickers[kCount - 1]->onTick = [&] {
+        for (int i = kCount - 3; i >= 0; i -= 2) {
+            lists.RemoveMovement(at[i]);
+            delete tickers[i];
+            tickers[i] = nullptr;
+        }
+    };
+    lists.RunTickers(1);
+    // The newest, the frees, then the others in turn: the kept ones.
+    std::vector<std::string> expected = {"m" + std::to_string(kCount - 1) + "@1"};
+    for (int i = kCount - 3; i >= 0; i -= 2)
+        expected.push_back("~m" + std::to_string(i));
+    std::vector<std::string> kept = {"m" + std::to_string(kCount - 1) + "@2"};
+    for (int i = kCount - 2; i >= 0; i -= 2) {
+        expected.push_back("m" + std::to_string(i) + "@1");
+        kept.push_back("m" + std::to_string(i) + "@2");
+    }
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(lists.GetActiveCount(), static_cast<int32_t>(kept.size()));
+    log.clear();
+    tickers[kCount - 1]->onTick = nullptr;
+    lists.RunTickers(2);
+    EXPECT_EQ(log, kept);
+    lists.RemoveAll();
+    for (Ticker* t : tickers)
+        delete t;
 }
 
 TEST(TickerLists, RemoveMovementsOfDeletesOnlyThoseDrivingTheLocation) {
