@@ -113,10 +113,18 @@ int main() {
         p.AttachDeviceVertex();
         for (int k = 0; k < 3; ++k) local(k, i) = p.local[k] = uni(-300, 300);
     }
-    double sumOurs = 0, sumEigen = 0;
+    // A mesh holds its vertices as an array of vertex pointers and projects
+    // them in one call; one call per vertex is timed beside it.
+    std::vector<L3DPoint*> mesh(static_cast<size_t>(kVertices));
+    for (int i = 0; i < kVertices; ++i) mesh[size_t(i)] = &points[i];
+    double sumOurs = 0, sumEigen = 0, sumEach = 0;
     const double ours = Best([&] {
-        for (int i = 0; i < kVertices; ++i) points[i].Project(&owner, view);
+        L3DPoint::ProjectAll(mesh.data(), kVertices, &owner, view);
         sumOurs = points[kVertices / 2].screenX + points[7].screenY;
+    });
+    const double each = Best([&] {
+        for (int i = 0; i < kVertices; ++i) points[i].Project(&owner, view);
+        sumEach = points[kVertices / 2].screenX + points[7].screenY;
     });
     Eigen::Matrix3f objectR, viewR;
     for (int r = 0; r < 3; ++r)
@@ -140,6 +148,8 @@ int main() {
     });
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f / %.4f)\n", "1M vertices: project (ours / Eigen)",
                 ours * 1e3, eigen * 1e3, ours / eigen, sumOurs, sumEigen);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, one call per vertex", each * 1e3,
+                eigen * 1e3, each / eigen, sumEach);
 
     // --- Clipping ------------------------------------------------------------
     const int kTriangles = 200000;

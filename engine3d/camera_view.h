@@ -58,12 +58,16 @@ public:
         return CodeOf(d);
 #endif
     }
-    uint32_t Outcode(const float* p) const {
+    uint32_t Outcode(const float* p) const { return Outcode(p[0], p[1], p[2]); }
+    // The same for a point held in registers (projection has just computed
+    // it and tests it before, or without, reading it back).
+    uint32_t Outcode(float x, float y, float z) const {
 #if defined(__SSE2__)
         __m128 first, last;
-        Distances(p, &first, &last);
+        Distances(_mm_set1_ps(x), _mm_set1_ps(y), _mm_set1_ps(z), &first, &last);
         return CodeOf(first, last);
 #else
+        const float p[3] = {x, y, z};
         float d[6];
         for (int k = 0; k < 6; ++k) d[k] = Distance(m_planes[k], p);
         return CodeOf(d);

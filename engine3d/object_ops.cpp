@@ -416,7 +416,7 @@ void L3DObject::CommitFrame(LCameraView* camera) {
 void L3DObject::ProjectPoints(LCameraView* camera) {
     if (m_inView && camera) {
         if (!(objectFlags & kFlagHidden)) {
-            ForEachPoint(GetPoints(), [&](L3DPoint* p) { p->ProjectFromWorld(*camera); });
+            if (LBasePoint* points = GetPoints()) points->ProjectFromWorld(*camera);
             m_drawState = kDrawProjected;
         }
         AnglesChanged(0);

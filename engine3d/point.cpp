@@ -1,27 +1,14 @@
 #include "engine3d/point.h"
 
-#include "engine3d/camera_view.h"
 #include "engine3d/chunk_stream.h"
-#include "engine3d/material.h"
-#include "engine3d/polygon.h"
 #include "engine3d/world.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 
 namespace {
-// A fog value truncated into a byte; NaN and anything not above 0 give 0.
-uint8_t FogByte(float f) {
-    if (!(f > 0.0f)) return 0;
-    if (f >= 255.0f) return 255;
-    return static_cast<uint8_t>(f);
-}
-
-float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // The callbacks of the vertices that have one (a vertex's flag says whether
 // to look). Made once and never destroyed: vertices may outlive static
 // objects at exit. The engine uses vertices on one thread.
@@ -65,111 +52,6 @@ void L3DPoint::AttachDeviceVertex() {
     if (device) return;
     device = new LDeviceVertex();
     m_flags |= kOwnsDevice;
-}
-
-void L3DPoint::Project(const LPolygonOwner* owner, const LCameraView& view) {
-    if (owner) {
-        const float* hot = owner->GetHotSpot();
-        const float* s = owner->GetScale();
-        const float p[3] = {(local[0] + hot[0]) * s[0], (local[1] + hot[1]) * s[1], (local[2] + hot[2]) * s[2]};
-        LMatrix34::RotateVector(owner->GetRotation().m, p, world);
-        const float* position = owner->GetPosition();
-        for (int i = 0; i < 3; ++i) world[i] += position[i];
-    } else {
-        std::memcpy(world, local, sizeof world);
-    }
-    ProjectFromWorld(view);
-    // Environment mapping: the normal turned by the object, then the camera,
-    // gives a texture pair of the device vertex.
-    if (material && device) {
-        for (int layer = 1; layer >= 0; --layer) {
-            if (!material->IsEnvMapped(layer)) continue;
-            float n[3];
-            if (owner)
-                LMatrix34::RotateVector(owner->GetRotation().m, normal, n);
-            else
-                std::memcpy(n, normal, sizeof n);
-            const float a = (1.0f - Dot3(view.rows, n)) * 0.5f;
-            const float b = (1.0f - Dot3(view.rows + 3, n)) * 0.5f;
-            if (layer == 1) {
-                device->u1 = a;
-                device->v1 = b;
-            } else {
-                device->u0 = a;
-                device->v0 = b;
-            }
-        }
-    }
-}
-
-void L3DPoint::ProjectFromWorld(const LCameraView& view) {
-    view.ToCamera(world, camera);
-    ProjectFromCamera(view);
-}
-
-void L3DPoint::ProjectFromCamera(const LCameraView& view) { ProjectFromCamera(view, view.PointOutcode(camera)); }
-
-void L3DPoint::ProjectFromCamera(const LCameraView& view, uint32_t outcodeBits) {
-    depth = camera[2] == 0.0f ? 0.01f : camera[2];
-    outcode = outcodeBits == 0 ? 1 : 0;
-#if defined(__SSE2__)
-    // Both divisions in one instruction; each lane is the scalar quotient.
-    const __m128 q = _mm_div_ps(_mm_setr_ps(1.0f, depth, 1.0f, 1.0f), _mm_setr_ps(depth, view.farDistance, 1.0f, 1.0f));
-    inverseDepth = _mm_cvtss_f32(q);
-    depthFraction = _mm_cvtss_f32(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 1, 1, 1)));
-    // x and y together: inverse depth times focal factor times camera
-    // position, plus the centre, in the scalar form's order.
-    const __m128 scaled = _mm_mul_ps(_mm_set1_ps(inverseDepth), _mm_setr_ps(view.focalX, view.focalY, 0.0f, 0.0f));
-    const __m128 xy = _mm_setr_ps(camera[0], camera[1], 0.0f, 0.0f);
-    const __m128 screen = _mm_add_ps(_mm_mul_ps(scaled, xy), _mm_setr_ps(view.centreX, view.centreY, 0.0f, 0.0f));
-    screenX = _mm_cvtss_f32(screen);
-    screenY = _mm_cvtss_f32(_mm_shuffle_ps(screen, screen, _MM_SHUFFLE(1, 1, 1, 1)));
-#else
-    inverseDepth = 1.0f / depth;
-    depthFraction = depth / view.farDistance;
-    screenX = inverseDepth * view.focalX * camera[0] + view.centreX;
-    screenY = inverseDepth * view.focalY * camera[1] + view.centreY;
-#endif
-    // Fog before the device vertex, so that its specular is this frame's.
-    if (view.fogMode != 0) ComputeFog(view);
-    FillDeviceVertex();
-}
-
-void L3DPoint::FillDeviceVertex() {
-    if (!device) return;
-    device->screenX = screenX;
-    device->screenY = screenY;
-    device->depthFraction = depthFraction;
-    device->inverseDepth = inverseDepth;
-    device->diffuse = uint32_t(colour[3]) << 24 | uint32_t(colour[0]) << 16 | uint32_t(colour[1]) << 8 | colour[2];
-    device->specular = uint32_t(fog) << 24;
-    device->u0 = u;
-    device->v0 = v;
-    // The second pair belongs to the layer-1 code (environment mapping,
-    // clipping), which writes it directly.
-}
-
-void L3DPoint::ComputeFog(const LCameraView& view) {
-    switch (view.fogMode) {
-    case LCameraView::kFogLinear:
-        if (depth <= view.fogStart)
-            fog = 255;
-        else if (depth > view.fogEnd)
-            fog = 0;
-        else
-            fog = FogByte((view.fogEnd - depth) / (view.fogEnd - view.fogStart) * 255.0f);
-        break;
-    case LCameraView::kFogExponential:
-        fog = FogByte(255.0f * std::exp(-view.fogDensity * depth));
-        break;
-    case LCameraView::kFogExponentialSquared: {
-        const float k = view.fogDensity * depth;
-        fog = FogByte(255.0f * std::exp(-(k * k)));
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 // ---------------------------------------------------------------------------

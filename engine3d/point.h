@@ -65,6 +65,12 @@ public:
     // The same with the camera's outcode of the position already known
     // (clipping has it from the plane distances it computes anyway).
     void ProjectFromCamera(const LCameraView& camera, uint32_t outcodeBits);
+    // Project (ProjectFromWorld) of each of `count` vertices in turn, with
+    // the same results as one call each: a mesh's or a polygon's vertices
+    // in one call, which reads the view once and fetches the vertices ahead.
+    static void ProjectAll(L3DPoint* const* points, int32_t count, const LPolygonOwner* owner,
+                           const LCameraView& camera);
+    static void ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const LCameraView& camera);
     void FillDeviceVertex();
     void ComputeFog(const LCameraView& camera);
     // Gives the vertex a device vertex record of its own.
@@ -122,6 +128,11 @@ public:
     L3DPoint* AddPoint(float x, float y, float z, float u, float v, int32_t use = -1);
     int32_t AddExistingPoint(L3DPoint* point);
     int32_t RemovePoint(L3DPoint* point);  // 14 when null or absent, else 0
+    // Project (ProjectFromWorld) of every vertex, in array order, in one call.
+    void Project(const LPolygonOwner* owner, const LCameraView& camera) const {
+        L3DPoint::ProjectAll(m_points, m_count, owner, camera);
+    }
+    void ProjectFromWorld(const LCameraView& camera) const { L3DPoint::ProjectAllFromWorld(m_points, m_count, camera); }
     // Null outside the array. Inline: whole-mesh walks (boxes, saves, a
     // reader's corners) ask for every vertex in turn.
     L3DPoint* GetPoint(int32_t index) const {

@@ -51,7 +51,7 @@ void CullAndDraw(LPolygon* polygon, LCameraView* camera) {
 void CullOnly(LPolygon* polygon, LCameraView* camera) { Cull(polygon, camera, 0.0f); }
 
 void ProjectAndSubmit(LPolygon* polygon, LCameraView* camera) {
-    for (int32_t i = 0; i < polygon->GetCount(); ++i) polygon->GetPoint(i)->Project(polygon->owner, *camera);
+    L3DPoint::ProjectAll(polygon->points, polygon->GetCount(), polygon->owner, *camera);
     polygon->visibility = uint16_t(polygon->Classify(*camera));
     if (polygon->visibility != LPolygon::kCulled) polygon->Submit(camera);
 }

@@ -303,3 +303,73 @@ TEST(PointProjection, EnvironmentMappedLayersTakeTheTurnedNormal) {
     p->Project(nullptr, s.view);
     EXPECT_FLOAT_EQ(p->device->u0, (1 - 0.6f) / 2);
 }
+
+// A mesh projected in one call (its vertices fetched ahead, the view read
+// once) must give every vertex exactly what a call of its own gives: the
+// array is longer than the distance the walk fetches ahead, and its vertices
+// differ in what the projection branches on (device vertex, environment
+// mapping, inside or outside the frustum), under fog.
+TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
+    GeometryScene s;
+    LMaterial envMapped;
+    LTexture env(nullptr, "env", nullptr);
+    env.SetModeFlag(1);
+    envMapped.SetTexture(1, &env);
+    s.owner.SetPositionAndAngles(0.3f, 0.2f, 0.1f, 5, -4, 300);
+    s.owner.SetScale(1.5f, 0.5f, 2.0f);
+    s.owner.SetHotSpot(1, 2, 3);
+    s.view.fogMode = LCameraView::kFogLinear;
+    s.view.fogStart = 100;
+    s.view.fogEnd = 900;
+    constexpr int kCount = 150;
+    std::unique_ptr<L3DPoint[]> alone(new L3DPoint[kCount]);
+    auto fill = [&](L3DPoint& p, int i) {
+        const float z = i % 11 == 0 ? -300.0f : float(i % 17) * 25;
+        const float local[3] = {float(i % 13) * 40 - 240, float(i % 7) * 30 - 90, z};
+        std::memcpy(p.local, local, sizeof local);
+        p.u = float(i) / kCount;
+        p.v = 1 - p.u;
+        p.normal[0] = 0.6f, p.normal[1] = -0.8f;
+        for (int k = 0; k < 4; ++k) p.colour[k] = uint8_t(i * 31 + k * 7);
+        if (i % 3) p.AttachDeviceVertex();
+        if (i % 5 == 0) p.material = &envMapped;
+    };
+    for (int i = 0; i < kCount; ++i) {
+        fill(*s.points.AddPoint(0, 0, 0, 0, 0), i);
+        fill(alone[i], i);
+    }
+    auto expectSame = [&](const char* step) {
+        for (int i = 0; i < kCount; ++i) {
+            const L3DPoint& a = *s.points.GetPoint(i);
+            const L3DPoint& b = alone[i];
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(a.world[k], b.world[k]) << step << " vertex " << i;
+                EXPECT_EQ(a.camera[k], b.camera[k]) << step << " vertex " << i;
+            }
+            EXPECT_EQ(a.screenX, b.screenX) << step << " vertex " << i;
+            EXPECT_EQ(a.screenY, b.screenY) << step << " vertex " << i;
+            EXPECT_EQ(a.depth, b.depth) << step << " vertex " << i;
+            EXPECT_EQ(a.inverseDepth, b.inverseDepth) << step << " vertex " << i;
+            EXPECT_EQ(a.depthFraction, b.depthFraction) << step << " vertex " << i;
+            EXPECT_EQ(a.outcode, b.outcode) << step << " vertex " << i;
+            EXPECT_EQ(a.fog, b.fog) << step << " vertex " << i;
+            ASSERT_EQ(a.device != nullptr, b.device != nullptr);
+            if (a.device) {
+                EXPECT_EQ(std::memcmp(a.device, b.device, sizeof *a.device), 0) << step << " vertex " << i;
+            }
+        }
+    };
+    s.points.Project(&s.owner, s.view);
+    for (int i = 0; i < kCount; ++i) alone[i].Project(&s.owner, s.view);
+    expectSame("from local");
+    int inside = 0;
+    for (int i = 0; i < kCount; ++i) inside += s.points.GetPoint(i)->outcode;
+    EXPECT_GT(inside, 0);
+    EXPECT_LT(inside, kCount);  // both sides of the frustum were taken
+    s.view.position[0] = 40;
+    s.view.fogMode = LCameraView::kFogExponential;
+    s.view.fogDensity = 0.002f;
+    s.points.ProjectFromWorld(s.view);
+    for (int i = 0; i < kCount; ++i) alone[i].ProjectFromWorld(s.view);
+    expectSame("from world");
+}

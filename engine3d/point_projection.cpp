@@ -1,0 +1,218 @@
+// Projection of vertices: object placement, view, outcode, depth, screen,
+// fog and device vertex, for one vertex or a whole array of them.
+#include "engine3d/camera_view.h"
+#include "engine3d/material.h"
+#include "engine3d/point.h"
+#include "engine3d/polygon.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+// A fog value truncated into a byte; NaN and anything not above 0 give 0.
+uint8_t FogByte(float f) {
+    if (!(f > 0.0f)) return 0;
+    if (f >= 255.0f) return 255;
+    return static_cast<uint8_t>(f);
+}
+
+float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Projection of vertices under one view (and owner). Every entry point, for
+// one vertex or a whole array, goes through it, so all give a vertex the
+// same values; each value goes from one step to the next in registers
+// rather than through the vertex's fields, and the view's planes are laid
+// out for the outcode test once per call.
+class LProjector {
+public:
+    LProjector(const LCameraView& view, const LPolygonOwner* owner)
+        : m_view(view), m_owner(owner), m_planes(view.planes) {}
+
+    // world = R*((local + hot spot)*scale) + position of the owner (local
+    // itself without one), then the rest from the world position.
+    void FromLocal(L3DPoint& p) const {
+        float w[3];
+        if (m_owner) {
+            const float* r = m_owner->GetRotation().m;
+            const float* hot = m_owner->GetHotSpot();
+            const float* s = m_owner->GetScale();
+            const float* at = m_owner->GetPosition();
+            const float a = (p.local[0] + hot[0]) * s[0], b = (p.local[1] + hot[1]) * s[1],
+                        c = (p.local[2] + hot[2]) * s[2];
+            w[0] = r[0] * a + r[1] * b + r[2] * c + at[0];
+            w[1] = r[4] * a + r[5] * b + r[6] * c + at[1];
+            w[2] = r[8] * a + r[9] * b + r[10] * c + at[2];
+        } else {
+            w[0] = p.local[0], w[1] = p.local[1], w[2] = p.local[2];
+        }
+        p.world[0] = w[0], p.world[1] = w[1], p.world[2] = w[2];
+        FromWorld(p, w[0], w[1], w[2]);
+        // Environment mapping turns the normal into the device vertex's
+        // texture pairs; few vertices have both.
+        if (p.material && p.device) EnvironmentPairs(p);
+    }
+
+    // camera = rows.(world - camera position), then the rest.
+    void FromWorld(L3DPoint& p, float wx, float wy, float wz) const {
+        const float* at = m_view.position;
+        const float d0 = wx - at[0], d1 = wy - at[1], d2 = wz - at[2];
+        const float* r = m_view.rows;
+        const float x = r[0] * d0 + r[1] * d1 + r[2] * d2;
+        const float y = r[3] * d0 + r[4] * d1 + r[5] * d2;
+        const float z = r[6] * d0 + r[7] * d1 + r[8] * d2;
+        p.camera[0] = x, p.camera[1] = y, p.camera[2] = z;
+        FromCamera(p, x, y, z, m_planes.Outcode(x, y, z));
+    }
+
+    // Depth (0 becomes 0.01, so no infinity reaches a back end), outcode,
+    // inverse depth, depth fraction, screen, fog, device vertex.
+    void FromCamera(L3DPoint& p, float x, float y, float z, uint32_t outcodeBits) const {
+        const float depth = z == 0.0f ? 0.01f : z;
+        const float inverseDepth = 1.0f / depth;
+        const float depthFraction = depth / m_view.farDistance;
+        const float screenX = inverseDepth * m_view.focalX * x + m_view.centreX;
+        const float screenY = inverseDepth * m_view.focalY * y + m_view.centreY;
+        p.depth = depth;
+        p.outcode = outcodeBits == 0 ? 1 : 0;
+        p.inverseDepth = inverseDepth;
+        p.depthFraction = depthFraction;
+        p.screenX = screenX;
+        p.screenY = screenY;
+        // Fog before the device vertex, so that its specular is this frame's.
+        if (m_view.fogMode != 0) p.ComputeFog(m_view);
+        if (LDeviceVertex* d = p.device) {
+            d->screenX = screenX;
+            d->screenY = screenY;
+            d->depthFraction = depthFraction;
+            d->inverseDepth = inverseDepth;
+            d->diffuse = DiffuseOf(p.colour);
+            d->specular = uint32_t(p.fog) << 24;
+            d->u0 = p.u;
+            d->v0 = p.v;
+        }
+    }
+
+    static uint32_t DiffuseOf(const uint8_t* c) {
+        return uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+
+private:
+    void EnvironmentPairs(L3DPoint& p) const;
+
+    const LCameraView& m_view;
+    const LPolygonOwner* m_owner;
+    const LViewPlanes m_planes;
+};
+
+// The normal turned by the object, then the camera, gives a texture pair of
+// the device vertex for each environment-mapped layer.
+void LProjector::EnvironmentPairs(L3DPoint& p) const {
+    for (int layer = 1; layer >= 0; --layer) {
+        if (!p.material->IsEnvMapped(layer)) continue;
+        float n[3];
+        if (m_owner)
+            LMatrix34::RotateVector(m_owner->GetRotation().m, p.normal, n);
+        else
+            std::memcpy(n, p.normal, sizeof n);
+        const float a = (1.0f - Dot3(m_view.rows, n)) * 0.5f;
+        const float b = (1.0f - Dot3(m_view.rows + 3, n)) * 0.5f;
+        if (layer == 1) {
+            p.device->u1 = a;
+            p.device->v1 = b;
+        } else {
+            p.device->u0 = a;
+            p.device->v0 = b;
+        }
+    }
+}
+
+// The array walks fetch the records some steps ahead of the one projected
+// (each vertex is a record of its own elsewhere in memory, and its device
+// vertex another), so that projection does not wait on memory one vertex at
+// a time. A record is fetched for writing; its device vertex, whose address
+// is in the record, some steps later, once the record has arrived.
+constexpr int32_t kRecordAhead = 32;
+constexpr int32_t kDeviceAhead = 16;
+
+template <class Project>
+void ProjectEach(L3DPoint* const* points, int32_t count, Project project) {
+    for (int32_t i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        if (i + kRecordAhead < count) {
+            // Every line the record covers (a record not on a line boundary
+            // covers one more).
+            const char* q = reinterpret_cast<const char*>(points[i + kRecordAhead]);
+            for (size_t at = 0; at < sizeof(L3DPoint); at += 64) __builtin_prefetch(q + at, 1);
+            __builtin_prefetch(q + sizeof(L3DPoint) - 1, 1);
+        }
+        if (i + kDeviceAhead < count)
+            if (const LDeviceVertex* d = points[i + kDeviceAhead]->device) __builtin_prefetch(d, 1);
+#endif
+        project(*points[i]);
+    }
+}
+}  // namespace
+
+void L3DPoint::Project(const LPolygonOwner* owner, const LCameraView& view) {
+    LProjector(view, owner).FromLocal(*this);
+}
+
+void L3DPoint::ProjectFromWorld(const LCameraView& view) {
+    LProjector(view, nullptr).FromWorld(*this, world[0], world[1], world[2]);
+}
+
+void L3DPoint::ProjectFromCamera(const LCameraView& view) {
+    LProjector(view, nullptr).FromCamera(*this, camera[0], camera[1], camera[2], view.PointOutcode(camera));
+}
+
+void L3DPoint::ProjectFromCamera(const LCameraView& view, uint32_t outcodeBits) {
+    LProjector(view, nullptr).FromCamera(*this, camera[0], camera[1], camera[2], outcodeBits);
+}
+
+void L3DPoint::ProjectAll(L3DPoint* const* points, int32_t count, const LPolygonOwner* owner,
+                          const LCameraView& view) {
+    const LProjector projector(view, owner);
+    ProjectEach(points, count, [&](L3DPoint& p) { projector.FromLocal(p); });
+}
+
+void L3DPoint::ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const LCameraView& view) {
+    const LProjector projector(view, nullptr);
+    ProjectEach(points, count, [&](L3DPoint& p) { projector.FromWorld(p, p.world[0], p.world[1], p.world[2]); });
+}
+
+void L3DPoint::FillDeviceVertex() {
+    if (!device) return;
+    device->screenX = screenX;
+    device->screenY = screenY;
+    device->depthFraction = depthFraction;
+    device->inverseDepth = inverseDepth;
+    device->diffuse = LProjector::DiffuseOf(colour);
+    device->specular = uint32_t(fog) << 24;
+    device->u0 = u;
+    device->v0 = v;
+    // The second pair belongs to the layer-1 code (environment mapping,
+    // clipping), which writes it directly.
+}
+
+void L3DPoint::ComputeFog(const LCameraView& view) {
+    switch (view.fogMode) {
+    case LCameraView::kFogLinear:
+        if (depth <= view.fogStart)
+            fog = 255;
+        else if (depth > view.fogEnd)
+            fog = 0;
+        else
+            fog = FogByte((view.fogEnd - depth) / (view.fogEnd - view.fogStart) * 255.0f);
+        break;
+    case LCameraView::kFogExponential:
+        fog = FogByte(255.0f * std::exp(-view.fogDensity * depth));
+        break;
+    case LCameraView::kFogExponentialSquared: {
+        const float k = view.fogDensity * depth;
+        fog = FogByte(255.0f * std::exp(-(k * k)));
+        break;
+    }
+    default:
+        break;
+    }
+}
