@@ -202,6 +202,30 @@ void* LDataLink::GetValueAt(int32_t position) {
     return node ? node->value : nullptr;
 }
 
+void LDataLink::CopyValues(void** out) const {
+    const int32_t stretches = (m_count + kBucketSpan - 1) / kBucketSpan;
+    if (stretches > m_bucketCapacity) {
+        // Not indexed that far (only when memory for the index failed).
+        for (LDataNode* node = m_head; node; node = node->next) *out++ = node->value;
+        return;
+    }
+    if (stretches > 0) RepairIndexThrough(stretches - 1);
+    constexpr int32_t kWays = 16;
+    for (int32_t first = 0; first < stretches; first += kWays) {
+        const int32_t ways = stretches - first < kWays ? stretches - first : kWays;
+        LDataNode* nodes[kWays];
+        for (int32_t w = 0; w < ways; ++w) nodes[w] = m_buckets[first + w];
+        void** to = out + static_cast<size_t>(first) * kBucketSpan;
+        // Each way walks its own stretch; the last one ends with the list.
+        for (int32_t step = 0; step < kBucketSpan; ++step)
+            for (int32_t w = 0; w < ways; ++w)
+                if (LDataNode* node = nodes[w]) {
+                    to[w * kBucketSpan + step] = node->value;
+                    nodes[w] = node->next;
+                }
+    }
+}
+
 LDataNode* LDataLink::FindNode(const void* value) const {
     for (LDataNode* node = m_head; node; node = node->next)
         if (node->value == value) return node;

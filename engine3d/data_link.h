@@ -60,6 +60,11 @@ public:
     // The node's value at a position, null when out of range.
     void* GetValueAt(int32_t position);
     LDataNode* FindNode(const void* value) const;
+    // The values in list order, into `out` (room for GetCount()). A long
+    // list's nodes may lie all over memory: the walk follows its 64-node
+    // stretches side by side from their bucket entries, so that the loads
+    // of many nodes are under way at once rather than one after another.
+    void CopyValues(void** out) const;
     int32_t IndexOf(const void* value) const;
 
     // A node with two or more references only loses one (0), unless force is 1;

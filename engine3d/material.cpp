@@ -292,24 +292,29 @@ void LMaterial::ReleaseAll() {
 }
 
 void LMaterial::RewritePairs() {
-    // A material's polygons lie all over a scene's memory. The list is
-    // walked once to gather them, then each polygon and its vertices are
-    // fetched a few polygons ahead of their use, so that a refresh after a
-    // load waits on memory in parallel, not once per polygon.
-    std::vector<LPolygon*> polygons;
-    polygons.reserve(size_t(GetCount()));
-    ForEachPolygon(*this, [&](LPolygon* p) { polygons.push_back(p); });
+    // A material's polygons lie all over a scene's memory. They are
+    // gathered first (the list's stretches walked side by side), then each
+    // polygon and its vertices are fetched some polygons ahead of their use,
+    // so that a refresh after a load waits on memory in parallel, not once
+    // per polygon.
+    std::vector<void*> polygons(static_cast<size_t>(GetCount()));
+    CopyValues(polygons.data());
     const size_t count = polygons.size();
-    constexpr size_t kPolygonsAhead = 8, kPointsAhead = 4;
+    constexpr size_t kPolygonsAhead = 32, kPointsAhead = 16;
     for (size_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
-        if (i + kPolygonsAhead < count) __builtin_prefetch(polygons[i + kPolygonsAhead]);
+        if (i + kPolygonsAhead < count) {
+            // The corners and their count may start the record's second line.
+            const auto* ahead = static_cast<const LPolygon*>(polygons[i + kPolygonsAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->count);
+        }
         if (i + kPointsAhead < count) {
-            const LPolygon* ahead = polygons[i + kPointsAhead];
+            const auto* ahead = static_cast<const LPolygon*>(polygons[i + kPointsAhead]);
             for (int c = 0; c < ahead->count; ++c) __builtin_prefetch(&ahead->points[c]->u, 1);
         }
 #endif
-        LPolygon* p = polygons[i];
+        auto* p = static_cast<LPolygon*>(polygons[i]);
         p->CopyUVToPoints();
         if (m_textures[0]) {
             p->TextureHook1();

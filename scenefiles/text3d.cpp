@@ -442,26 +442,34 @@ float ScanFloat(const char* value, size_t size, size_t* at, size_t offset) {
     const size_t limit = std::min(size, start + size_t(kNumberLimit));
     const bool negative = value[i] == '-';
     i += negative;
-    // An optional minus sign, then digits with at most one point.
-    uint64_t mantissa = 0, whole = 0;
-    int digits = 0, significant = 0, fraction = 0;
-    bool point = false, fractionZero = true;
-    for (; i < limit; ++i) {
-        const char c = value[i];
-        if (IsDigit(c)) {
-            ++digits;
-            if (mantissa != 0 || c != '0') ++significant;
-            mantissa = mantissa * 10u + uint64_t(c - '0');
-            fraction += point;
-            fractionZero &= !point || c == '0';
-        } else if (c == '.' && !point) {
-            point = true;
-            whole = mantissa;
-        } else {
-            break;
+    // An optional minus sign, then digits with at most one point: the whole
+    // digits, then after a point the fraction's, each run in a loop of its
+    // own.
+    uint64_t mantissa = 0;
+    const size_t wholeStart = i;
+    for (; i < limit && IsDigit(value[i]); ++i) mantissa = mantissa * 10u + uint64_t(value[i] - '0');
+    const uint64_t whole = mantissa;
+    const int wholeDigits = int(i - wholeStart);
+    int fraction = 0;
+    bool fractionZero = true;
+    if (i < limit && value[i] == '.') {
+        const size_t fractionStart = ++i;
+        uint32_t nonZero = 0;
+        for (; i < limit && IsDigit(value[i]); ++i) {
+            const uint32_t d = uint32_t(value[i] - '0');
+            mantissa = mantissa * 10u + d;
+            nonZero |= d;
         }
+        fraction = int(i - fractionStart);
+        fractionZero = nonZero == 0;
     }
-    if (!point) whole = mantissa;
+    const int digits = wholeDigits + fraction;
+    // Significant digits start at the first digit other than 0: only a run
+    // of more than 15 digits can have more than 15 of them.
+    int significant = 0;
+    if (digits > 15)
+        for (size_t k = wholeStart; k < i; ++k)
+            if (IsDigit(value[k]) && (significant > 0 || value[k] != '0')) ++significant;
     // Anything else in the run ("1-2", "1.2.3", "--1") is read by the full
     // parser, as is a number of more digits than a double holds exactly.
     bool plain = digits > 0 && significant <= 15 && fraction <= 22;

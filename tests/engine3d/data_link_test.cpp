@@ -28,6 +28,11 @@ void ExpectList(LDataLink& list, const std::vector<void*>& expected) {
         EXPECT_EQ(n->value, expected[i]);
     }
     EXPECT_EQ(list.GetTail(), previous);
+    // The copy walks the stretches side by side from the index, which may
+    // still be out of date here: the same values in the same order.
+    std::vector<void*> copied(expected.size());
+    list.CopyValues(copied.data());
+    EXPECT_EQ(copied, expected);
     for (int32_t p = 0; p < list.GetCount(); ++p) {
         LDataNode* node = list.GetNodeAt(p);
         ASSERT_NE(node, nullptr) << "position " << p;
@@ -139,6 +144,27 @@ TEST(DataLink, RandomSequenceMatchesStdList) {
     }
     list.RebuildIndex();
     ExpectIndex(list);
+}
+
+// Lists of more stretches than the copy follows at once, copied before and
+// after changes near the front, which leave every later bucket entry out
+// of date.
+TEST(DataLink, CopyValuesOfLongListsAcrossChanges) {
+    for (const int n : {0, 1, 63, 64, 65, 1023, 1024, 1025, 2100}) {
+        SCOPED_TRACE(n);
+        LDataLink list(0);
+        const std::vector<LDataNode*> nodes = Append(list, n);
+        std::vector<void*> expected;
+        for (int i = 0; i < n; ++i) expected.push_back(V(uintptr_t(1 + i)));
+        ExpectList(list, expected);
+        if (n < 3) continue;
+        list.RemoveNode(nodes[1], 1);
+        expected.erase(expected.begin() + 1);
+        list.MoveBefore(nodes[size_t(n) - 1], list.GetHead());
+        expected.insert(expected.begin(), expected.back());
+        expected.pop_back();
+        ExpectList(list, expected);
+    }
 }
 
 // Removals, moves and inserts on nodes held by pointer, with only a few
