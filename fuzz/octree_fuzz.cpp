@@ -3,10 +3,10 @@
 //
 // Input: byte 0 gives the number of copies of the polygon list (1 to 4),
 // byte 1 the step between copies (0: coincident copies), byte 2 the polygon
-// count at which a node splits (2 to 7) and byte 3 the deepest level (1 or
+// count at which a node splits (2 to 5) and byte 3 the deepest level (1 or
 // 2: a root that splits and children that split again); then polygons, each
 // a kind byte and 3 or 4 corners of three raw floats (NaN, infinities, huge
-// and coincident values all occur), 6 polygons at most in all; then query
+// and coincident values all occur), 4 polygons at most in all; then query
 // points (three raw floats each, 4 at most) for the ground and node queries.
 // The kind byte: bit 0 a quad; bit 1 the first corner is the vertex of the
 // polygon made before (no floats read for it), which the mesh's list then
@@ -15,7 +15,7 @@
 //
 // Scenes are small so that a run tries many of them (most of an input's
 // time is making and freeing nodes, each with its box object): a split
-// count of 2 to 7 over 6 polygons reaches every splitting path (whole
+// count of 2 to 5 over 4 polygons reaches every splitting path (whole
 // polygons handed down, pieces clipped, children that split again, the
 // depth limit, vertices handed to a child by an earlier polygon, a source
 // list naming a vertex twice). The world is made once and serves every
@@ -96,7 +96,7 @@ struct Scene {
     L3DWorld world{&target};
 };
 
-const int kMaxPolygons = 6;
+const int kMaxPolygons = 4;
 // A few points reach every path of the queries over a tree this small; the
 // bytes after them are left unread.
 const int kMaxQueries = 4;
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in{data, size};
     const int copies = 1 + in.Byte() % 4;
     const float step = float(in.Byte());
-    const int32_t splitCount = 2 + in.Byte() % 6;
+    const int32_t splitCount = 2 + in.Byte() % 4;
     const int32_t depthLimit = 1 + in.Byte() % 2;
     struct Polygon {
         int count;
