@@ -57,15 +57,33 @@ void L3DObject::BuildBox(L3DWorld* world, void* memory) {
     LBasePoint* corners = m_box->GetPoints();
     corners->DisableSharing();  // eight distinct corners, all at the origin for now
     L3DPoint* corner[8];
-    for (L3DPoint*& p : corner) p = corners->AddPoint(0, 0, 0, 0, 0);
+    int32_t place[8];  // each corner's place in the list
+    for (int k = 0; k < 8; ++k) {
+        corner[k] = corners->AddPoint(0, 0, 0, 0, 0);
+        place[k] = corners->GetCount() - 1;
+    }
     corners->EnableSharing();
     for (const auto& face : kBoxFaces) {
         LPolygon* quad = world->CreatePolygon(m_box, 2, nullptr);
         if (!quad) continue;
+        quad->SetMaxPoints(4);
+        // What AddPoint does for each corner, with the corner's place known
+        // (an object is made for every node of a level's tree, and the
+        // search of the list and the radius at each corner were most of
+        // its box's making): the first face to take a corner sets its list
+        // use to 1, each later one adds one.
         for (int i = 0; i < 4; ++i) {
-            if (i == 3) quad->SetMaxPoints(4);
-            quad->AddPoint(corner[face[i]]);
+            L3DPoint* p = corner[face[i]];
+            if (!p) continue;
+            const int32_t at = place[face[i]];
+            corners->SetUseCount(at, p->useByte ? corners->GetUseCount(at) + 1 : 1);
+            ++p->useByte;
+            quad->points[quad->count] = p;
+            quad->uv[quad->count][0] = p->u;
+            quad->uv[quad->count][1] = p->v;
+            ++quad->count;
         }
+        quad->RecomputeRadius();
         quad->material = world->GetDefaultMaterial();
         m_box->AddPolygonToFrame(quad);
     }

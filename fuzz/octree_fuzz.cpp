@@ -3,20 +3,24 @@
 //
 // Input: byte 0 gives the number of copies of the polygon list (1 to 4),
 // byte 1 the step between copies (0: coincident copies), byte 2 the polygon
-// count at which a node splits (2 to 9) and byte 3 the deepest level (1 or
+// count at which a node splits (2 to 5) and byte 3 the deepest level (1 or
 // 2: a root that splits and children that split again); then polygons, each
-// a kind byte (bit 0: quad) and 3 or 4 vertices of three raw floats (NaN,
-// infinities, huge and coincident values all occur), 8 polygons at most in
-// all; then query points (three raw floats each, 16 at most) for the ground
-// and node queries.
+// a kind byte and 3 or 4 corners of three raw floats (NaN, infinities, huge
+// and coincident values all occur), 4 polygons at most in all; then query
+// points (three raw floats each, 4 at most) for the ground and node queries.
+// The kind byte: bit 0 a quad; bit 1 the first corner is the vertex of the
+// polygon made before (no floats read for it), which the mesh's list then
+// holds once with two uses; with bit 2 as well the list names that vertex a
+// second time (as a mesh built with sharing off does).
 //
 // Scenes are small so that a run tries many of them (most of an input's
 // time is making and freeing nodes, each with its box object): a split
-// count of 2 to 9 over 8 polygons reaches every splitting path (whole
+// count of 2 to 5 over 4 polygons reaches every splitting path (whole
 // polygons handed down, pieces clipped, children that split again, the
-// depth limit). The world is made once and serves every input;
-// each input must give back every vertex and material link it took, so
-// that nothing one input leaves behind changes the next.
+// depth limit, vertices handed to a child by an earlier polygon, a source
+// list naming a vertex twice). The world is made once and serves every
+// input; each input must give back every vertex and material link it took,
+// so that nothing one input leaves behind changes the next.
 //
 // Invariants: every call returns; each node's finite vertices lie in its box;
 // every polygon of a node refers to vertices of that node, and no vertex is
@@ -35,7 +39,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -93,16 +96,19 @@ struct Scene {
     L3DWorld world{&target};
 };
 
-const int kMaxPolygons = 8;
+const int kMaxPolygons = 4;
 // A few points reach every path of the queries over a tree this small; the
 // bytes after them are left unread.
-const int kMaxQueries = 16;
+const int kMaxQueries = 4;
+// The kind byte's bits.
+const uint8_t kQuad = 1, kShareFirst = 2, kListAgain = 4;
 
 void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-void Walk(L3DOctreeNode* node, const std::function<void(L3DOctreeNode*)>& f) {
+template <typename F>
+void Walk(L3DOctreeNode* node, const F& f) {
     f(node);
     for (int i = 0; i < 8; ++i)
         if (L3DOctreeNode* c = node->GetChild(i)) Walk(c, f);
@@ -115,19 +121,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in{data, size};
     const int copies = 1 + in.Byte() % 4;
     const float step = float(in.Byte());
-    const int32_t splitCount = 2 + in.Byte() % 8;
+    const int32_t splitCount = 2 + in.Byte() % 4;
     const int32_t depthLimit = 1 + in.Byte() % 2;
     struct Polygon {
         int count;
+        uint8_t kind;
         float v[4][3];
     };
     std::vector<Polygon> polygons;
-    while (in.size >= 1 + 36 && polygons.size() < size_t(kMaxPolygons)) {
+    while (in.size >= 1 + 24 && polygons.size() < size_t(kMaxPolygons)) {
         Polygon p;
-        p.count = (in.Byte() & 1) ? 4 : 3;
-        if (in.size < size_t(12 * p.count)) break;
-        for (int k = 0; k < p.count; ++k)
+        p.kind = in.Byte();
+        p.count = (p.kind & kQuad) ? 4 : 3;
+        const int first = (p.kind & kShareFirst) ? 1 : 0;  // the shared corner reads no floats
+        if (in.size < size_t(12 * (p.count - first))) break;
+        for (int k = first; k < p.count; ++k)
             for (float& c : p.v[k]) c = in.Float();
+        // With no polygon before it, the shared corner is a vertex of its
+        // own on its neighbour: a degenerate polygon.
+        if (first) std::memcpy(p.v[0], p.v[1], sizeof p.v[0]);
         polygons.push_back(p);
     }
     if (polygons.empty()) return 0;
@@ -143,13 +155,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LBasePoint* points = mesh->GetPoints();
         float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
         bool seen[3] = {false, false, false};
-        points->Reserve(4 * total);
-        points->DisableSharing();
+        points->Reserve(5 * total);
+        L3DPoint* previous = nullptr;  // the last corner of the polygon made before
         for (int made = 0; made < total; ++made) {
                 const int c = made / int(polygons.size());
                 const Polygon& p = polygons[size_t(made) % polygons.size()];
                 LPolygon* polygon = world.CreatePolygon(mesh, p.count, nullptr);
-                for (int k = 0; k < p.count; ++k) {
+                int k = 0;
+                if ((p.kind & kShareFirst) && previous) {
+                    // Sharing on: the list finds the vertex and counts one
+                    // more use; off: the list names it again.
+                    if (p.kind & kListAgain) points->DisableSharing();
+                    polygon->AddPoint(previous);
+                    points->EnableSharing();
+                    k = 1;
+                }
+                // Corners of their own are new vertices, also where they
+                // coincide with one made before.
+                points->DisableSharing();
+                for (; k < p.count; ++k) {
                     float v[3] = {p.v[k][0] + step * float(c), p.v[k][1], p.v[k][2]};
                     polygon->AddNewPoint(v[0], v[1], v[2], float(c), 0.0f);
                     for (int a = 0; a < 3; ++a)
@@ -164,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // search of the list, which made loading most of each run.
                 mesh->AppendNewPolygon(polygon);
                 polygon->ComputePlanes(0);
+                previous = polygon->points[polygon->count - 1];
             }
         points->EnableSharing();
 

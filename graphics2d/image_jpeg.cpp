@@ -4,10 +4,10 @@
 // rows; other colour spaces (CMYK, YCCK) give kImageUnsupported. Written:
 // 24-bit data with the library's default settings.
 //
-// The library reads and writes through our streams with 4096-byte source and
-// destination managers. An empty refill supplies a fake end-of-image marker
-// (with the library's end-of-file warning), so a truncated file decodes as far
-// as it goes and never loops.
+// The library reads and writes through our streams with a 64 KB source
+// manager and a 4096-byte destination manager. An empty refill supplies a fake
+// end-of-image marker (with the library's end-of-file warning), so a truncated
+// file decodes as far as it goes and never loops.
 //
 // The library's errors longjmp back to the setjmp of the running operation
 // (no C++ exception may cross its C frames); the functions that call the
@@ -33,6 +33,10 @@
 
 namespace {
 
+// The source buffer is large: the library's fast Huffman decoder runs only
+// while a few kilobytes of input are buffered (over 3 KB for a colour MCU),
+// so with 4 KB refills most MCUs took the slow decoder.
+constexpr int kJpegSourceSize = 64 * 1024;
 constexpr int kJpegBufferSize = 4096;
 
 struct CJpegError {
@@ -43,7 +47,7 @@ struct CJpegError {
 struct CJpegSource {
     jpeg_source_mgr pub;
     CStream* stream;
-    JOCTET buffer[kJpegBufferSize];
+    JOCTET buffer[kJpegSourceSize];
 };
 
 struct CJpegDestination {
@@ -67,7 +71,7 @@ void SourceTerm(j_decompress_ptr) {}
 boolean SourceFill(j_decompress_ptr info) {
     CJpegSource* source = reinterpret_cast<CJpegSource*>(info->src);
     int32_t got = 0;
-    source->stream->ReadCounted(source->buffer, kJpegBufferSize, &got);
+    source->stream->ReadCounted(source->buffer, kJpegSourceSize, &got);
     if (got <= 0) {
         WARNMS(info, JWRN_JPEG_EOF);
         source->buffer[0] = 0xFF;
@@ -114,22 +118,20 @@ void DestinationTerm(j_compress_ptr info) {
 
 // Copies `count` four-byte pixels with the fourth byte of each set to 0 (the
 // library fills it with 0xFF). Whole pixels are masked, so the loop runs on
-// whole vectors. Where the destination is 16-byte aligned the stores bypass
-// the cache: the destination is a new picture's memory that nothing reads
-// before the whole picture is written, so fetching each line before writing
-// it would only double the memory traffic.
+// whole vectors. The stores go through the cache: a picture read from a bank
+// is copied into the script's surface next, which then finds most of it in
+// the cache (stores that bypassed it made that copy read every line back
+// from memory).
 void CopyClearingFourthBytes(uint8_t* to, const uint8_t* from, int32_t count) {
     static const uint8_t kKept[4] = {0xFF, 0xFF, 0xFF, 0};
     uint32_t mask;
     std::memcpy(&mask, kKept, sizeof mask);
     int32_t x = 0;
 #if defined(__SSE2__)
-    if ((reinterpret_cast<uintptr_t>(to) & 15) == 0) {
-        const __m128i wide = _mm_set1_epi32(static_cast<int>(mask));
-        for (; x + 4 <= count; x += 4) {
-            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * static_cast<ptrdiff_t>(x)));
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * static_cast<ptrdiff_t>(x)), _mm_and_si128(pixels, wide));
-        }
+    const __m128i wide = _mm_set1_epi32(static_cast<int>(mask));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * static_cast<ptrdiff_t>(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * static_cast<ptrdiff_t>(x)), _mm_and_si128(pixels, wide));
     }
 #endif
     for (; x < count; ++x) {
@@ -239,10 +241,6 @@ int CJpegFormat::ReadRowsGuarded(uint8_t* destination, int32_t pitch, uint8_t* m
                 target[3 * x] = target[3 * x + 1] = target[3 * x + 2] = grey[x];
         PutRow(target, out, mask != nullptr ? mask + static_cast<ptrdiff_t>(y) * m_width : nullptr);
     }
-#if defined(__SSE2__)
-    if (straightTo32)
-        _mm_sfence();  // the streamed rows are seen by any thread before the picture is handed on
-#endif
     jpeg_finish_decompress(&m_decompress);
     return 1;
 }

@@ -54,7 +54,16 @@ TEST_F(ObjectFixture, ConstructionByNameAndWorld) {
     for (LDataNode* n = box->GetPolygonList()->GetHead(); n; n = n->next) {
         auto* quad = static_cast<LPolygon*>(n->value);
         EXPECT_EQ(quad->GetCount(), 4);
+        EXPECT_EQ(quad->GetMaxPoints(), 4);
         EXPECT_EQ(quad->material, world.GetDefaultMaterial());
+        for (int i = 0; i < 4; ++i) EXPECT_GE(box->GetPoints()->IndexOf(quad->GetPoint(i)), 0);
+    }
+    // Three faces meet at each corner: the list counts three uses of it, as
+    // the corner does itself (removing a face must not free a corner the
+    // other two still hold).
+    for (int32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(box->GetPoints()->GetUseCount(i), 3) << i;
+        EXPECT_EQ(box->GetPoints()->GetPoint(i)->useByte, 3) << i;
     }
 
     struct Case {

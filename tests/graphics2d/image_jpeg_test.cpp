@@ -115,6 +115,30 @@ TEST(JpegRead, At32BitsRowsStopAtTheirLastPixel) {
     }
 }
 
+// A detailed picture whose file is larger than the reader's source buffer:
+// the library is refilled part way through, at 24 and at 32 bits, and every
+// pixel is still the library's own.
+TEST(JpegRead, AFileOfSeveralRefillsMatchesTheLibrary) {
+    const int w = 1024, h = 768;
+    const Bytes file = MakeJpeg(w, h, 3, JCS_RGB, MakeDetailedRgb(w, h), false);
+    ASSERT_GT(file.size(), 100u * 1024);
+    int32_t dw = 0, dh = 0;
+    const Bytes direct = DecodeJpegDirect(file, &dw, &dh);
+    const Decoded at24 = Decode(file);
+    ASSERT_EQ(at24.status, kImageOk);
+    EXPECT_TRUE(PackedPixels(at24) == direct);
+    const Decoded at32 = Decode(file, 32);
+    ASSERT_EQ(at32.status, kImageOk);
+    size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &at32.pixels[y * at32.pitch + 4 * x];
+            const uint8_t* q = &direct[3 * (y * w + x)];
+            differing += !(p[0] == q[0] && p[1] == q[1] && p[2] == q[2] && p[3] == 0);
+        }
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST(JpegWrite, KeepsTheByteOrder) {
     const int w = 16, h = 16;
     Bytes bgr(w * 3 * h);
