@@ -13,6 +13,10 @@ PACKAGES=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev nasm
   wine wine32:i386 wine64 xvfb fonts-wine fonts-liberation
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libasound2:i386
+  # 32-bit Wine confines the cursor (ClipCursor, and so an exclusive
+  # DirectInput mouse) only through XInput2; without it a move carries the
+  # cursor out of the window and a click there takes the foreground away.
+  libxi6:i386
   libgl1 libglx-mesa0 libgl1-mesa-dri libasound2
   sox zstd x11-utils libeigen3-dev libglu1-mesa-dev
   python3-pil netpbm libpixman-1-dev imagemagick pngcheck libjpeg-turbo-progs libsdl2-dev

@@ -212,7 +212,10 @@ TEST(InputDevicesWin, DirectInputMouseMovesWheelAndButtons) {
         }
     }
     std::printf("DirectInput mouse: x %d y %d wheel %d\n", x, y, wheel);
-    EXPECT_GT(x, 0);
+    // A foreground device stops reading once another window takes the
+    // foreground: a display that lets the cursor leave the window while it is
+    // acquired exclusively gives the click to whatever lies under it.
+    EXPECT_GT(x, 0) << "window in the foreground: " << (GetForegroundWindow() == window.Get());
     EXPECT_LT(y, 0);
     EXPECT_GT(wheel, 0);
     EXPECT_NE(device->GetButtonState(0), 0);
