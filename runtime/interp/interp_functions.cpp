@@ -595,7 +595,6 @@ bool CInterpretor::RunMethodStatement() {
 void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
     const uint8_t* instr = m_pc;
     const uint16_t code = Code();
-    const uint32_t nameRef = ReadU32(m_pc + kFieldNameRef);
     CVariable* member = FindMemberAt(object, instr);
     if (code == kOpMemberCall) {
         if (member == nullptr)
@@ -628,6 +627,8 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
     // kOpMemberIndex
     int32_t indices[CScriptArray::kMaxDimensions];
     SetPlaceIndices(indices, EvalIndexList(indices));
-    member = object->FindVariable(nameRef);  // the indices may have changed the object
+    // Found again: the indices may have changed the object (the cache's
+    // stamp tells).
+    member = FindMemberAt(object, instr);
     AfterIndexedValue(member != nullptr ? &member->value : nullptr, instr, CValue::kMemberArrayRef, object);
 }

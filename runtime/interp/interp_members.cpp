@@ -25,6 +25,16 @@ uint32_t CInterpretor::ResolveMember(CClassRecord* record) {
     return member->memberId;
 }
 
+void CInterpretor::RememberSiteMemberPosition(const uint8_t* instr, uint32_t position) {
+    // (Only a member instruction has the fields.)
+    const uint16_t code = InstrCode(instr);
+    if (code < kOpMemberCall || code > kOpMemberIndex)
+        return;
+    uint8_t* writable = m_program.code.data() + (instr - CodeBase());
+    WriteU32(writable + kFieldCacheMember, position);
+    WriteU32(writable + kFieldCacheClass, kScriptMemberSite);
+}
+
 __attribute__((noinline)) CVariable* CInterpretor::ScriptMemberApart(CIBaseClassImpl* object, const uint8_t* instr) {
     return IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), instr) : nullptr;
 }
@@ -32,15 +42,28 @@ __attribute__((noinline)) CVariable* CInterpretor::ScriptMemberApart(CIBaseClass
 // FindMemberAt past its inline ways: the member by name, its position and
 // the object's state remembered.
 __attribute__((noinline)) CVariable* CInterpretor::FindMemberByName(CIBaseObjectVar* object, const uint8_t* instr) {
-    CNameCacheEntry& entry = CacheEntry(instr);
-    uint32_t& position = m_memberPositions[&entry - m_nameCache];
     const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
-    CVariable* variable = object->HoldsEachNameOnce() ? object->VariableWithKeyAt(position, nameRef) : nullptr;
-    if (variable == nullptr) {
-        variable = object->FindVariable(nameRef, &position);
-        if (variable == nullptr)
-            return nullptr;
+    CVariable* variable;
+    if (const CIScriptObject* slotsOnly = object->SlotsOnly()) {
+        // No table to search (the usual object a constructor built): its
+        // shape says which slot holds the name, if any; a member not made
+        // yet (its constructor about to make it) is a miss at once.
+        uint32_t slot;
+        variable = slotsOnly->FindSlot(nameRef, &slot);
+        if (variable == nullptr || !object->HoldsEachNameOnce())
+            return variable;
+        RememberSiteMemberPosition(instr, CIBaseObjectVar::kSlotPosition | slot);
+    } else {
+        uint32_t position = SiteMemberPosition(instr);
+        variable = object->HoldsEachNameOnce() ? object->VariableWithKeyAt(position, nameRef) : nullptr;
+        if (variable == nullptr) {
+            variable = object->FindVariable(nameRef, &position);
+            if (variable == nullptr)
+                return nullptr;
+            RememberSiteMemberPosition(instr, position);
+        }
     }
+    CNameCacheEntry& entry = CacheEntry(instr);
     entry.instr = instr;
     entry.object = object;
     entry.stamp = object->m_stamp;

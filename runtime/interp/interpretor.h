@@ -1572,7 +1572,7 @@ private:
         // one object after another): its member at the position the
         // instruction found its member at last, with nothing written.
         if (object->HoldsEachNameOnceKnown()) {
-            if (CVariable* variable = object->VariableWithKeyAt(m_memberPositions[&entry - m_nameCache],
+            if (CVariable* variable = object->VariableWithKeyAt(SiteMemberPosition(instr),
                                                                 ReadU32(instr + kFieldNameRef)))
                 return variable;
         }
@@ -1590,7 +1590,7 @@ private:
             return entry.variable;
         if (!object->HoldsEachNameOnceKnown())
             return nullptr;
-        return object->VariableWithKeyAt(m_memberPositions[&entry - m_nameCache], ReadU32(instr + kFieldNameRef));
+        return object->VariableWithKeyAt(SiteMemberPosition(instr), ReadU32(instr + kFieldNameRef));
     }
     // FindMemberAt for an object that may be none or no script object
     // (null then), out of line for a handler that keeps few registers.
@@ -1607,11 +1607,18 @@ private:
                         bool unread);
     static constexpr int kNameCacheSize = 256;
     CNameCacheEntry m_nameCache[kNameCacheSize];
-    // Per cache entry, the table position of the member its instruction
-    // found last. Objects made alike hold their members at the same
-    // positions, so that the member of the next object read by the same
-    // instruction is found there without a lookup.
-    uint32_t m_memberPositions[kNameCacheSize] = {};
+    // The table position (or slot) of the member a member instruction found
+    // last, kept in the instruction's own cache fields (those ResolveMember
+    // keeps a native member id in, marked so that it does not take the
+    // position for one). Objects made alike hold their members at the same
+    // positions, so that the member of the next object reached through the
+    // same instruction is found there without a lookup; any position is safe
+    // to try, since the member found there must hold the name.
+    static constexpr uint32_t kScriptMemberSite = 0xFFFFFFFFu;  // no class has this id
+    static uint32_t SiteMemberPosition(const uint8_t* instr) {
+        return ReadU32(instr + kFieldCacheClass) == kScriptMemberSite ? ReadU32(instr + kFieldCacheMember) : 0;
+    }
+    void RememberSiteMemberPosition(const uint8_t* instr, uint32_t position);
     // Inline (below CCallScope): the remembered variable or parameter; the
     // rest is LookUpNameAndRemember.
     inline CVariable* LookUpNameAt(const uint8_t* instr);

@@ -70,28 +70,27 @@ int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
         return 0;
     m_referrers = static_cast<CValue**>(p);
     m_referrerCapacity = capacity;
+    value->SetReferrerEntry(static_cast<uint32_t>(m_referrerCount));
     m_referrers[m_referrerCount++] = value;
     return 1;
 }
 
 void CIBaseClassImpl::RemoveOlderReferrer(CValue* value) {
-    // Newest first: short-lived values are usually the ones that let go.
-    // The last entry fills the hole.
-    for (int32_t i = m_referrerCount - 1; i >= 0; --i) {
-        if (m_referrers[i] == value) {
-            m_referrers[i] = m_referrers[--m_referrerCount];
-            return;
-        }
-    }
+    const int32_t at = EntryOf(value);
+    if (at < 0)
+        return;
+    CValue* last = m_referrers[--m_referrerCount];
+    m_referrers[at] = last;
+    last->SetReferrerEntry(static_cast<uint32_t>(at));
 }
 
-void CIBaseClassImpl::ReplaceOlderReferrer(CValue* from, CValue* to) {
+int32_t CIBaseClassImpl::SearchEntryOf(const CValue* value) const {
+    // Newest first: short-lived values are usually the ones that let go.
     for (int32_t i = m_referrerCount - 1; i >= 0; --i) {
-        if (m_referrers[i] == from) {
-            m_referrers[i] = to;
-            return;
-        }
+        if (m_referrers[i] == value)
+            return i;
     }
+    return -1;
 }
 
 int32_t CIBaseClassImpl::SetBusyOnce() {

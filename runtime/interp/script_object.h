@@ -8,8 +8,9 @@
 // reference ever dangles.
 #include <cstdint>
 
+#include "runtime/interp/script_value.h"
+
 class CInterpretor;
-class CValue;
 struct CClassRecord;  // the interpreter's record of a script class (class registry)
 
 class CIBaseClassImpl {
@@ -35,41 +36,50 @@ public:
     virtual void MarkDead();
     virtual int32_t IsReferenced();
 
-    // 1 when recorded, 0 when the referrer array could not grow.
+    // 1 when recorded, 0 when the referrer array could not grow. The value
+    // keeps its entry's position, so that letting go finds the entry
+    // without a search however many values hold the object.
     int32_t AddReferrer(CValue* value) {
         if (m_referrerCount == m_referrerCapacity)
             return AddReferrerGrowing(value);
+        value->SetReferrerEntry(m_referrerCount);
         m_referrers[m_referrerCount++] = value;
         return 1;
     }
-    // The last entry fills the hole; nothing when the value is absent. The
-    // value that lets go is most often the newest one (a slot, or the
-    // variable a slot's reference was just moved into), taken here without
-    // a call.
+    // The last entry fills the hole; nothing when the value is absent.
     void RemoveReferrer(CValue* value) {
         if (m_referrerCount != 0 && m_referrers[m_referrerCount - 1] == value)
             --m_referrerCount;
         else
             RemoveOlderReferrer(value);
     }
-    // The reference held by from now lives in to (a value moved); from is
-    // most often the newest referrer, as above.
+    // The reference held by from now lives in to (a value moved).
     void ReplaceReferrer(CValue* from, CValue* to) {
-        if (m_referrerCount != 0 && m_referrers[m_referrerCount - 1] == from)
-            m_referrers[m_referrerCount - 1] = to;
-        else
-            ReplaceOlderReferrer(from, to);
+        const int32_t at = EntryOf(from);
+        if (at < 0)
+            return;
+        m_referrers[at] = to;
+        to->SetReferrerEntry(static_cast<uint32_t>(at));
     }
     // 1 and sets the busy flag when it was clear; 0 when already busy.
     int32_t SetBusyOnce();
     void UnlinkFromClassList();
 
 private:
-    // The out-of-line ways of the three above: the array grown, the value
-    // searched for among the older entries.
+    // The out-of-line ways of the two above: the array grown, an entry
+    // other than the newest taken out.
     int32_t AddReferrerGrowing(CValue* value);
     void RemoveOlderReferrer(CValue* value);
-    void ReplaceOlderReferrer(CValue* from, CValue* to);
+    // The position of the value's entry: the one it keeps when that entry
+    // still holds it, else found by a search (a position too large to keep);
+    // -1 when the value is absent.
+    int32_t EntryOf(const CValue* value) const {
+        const uint32_t at = value->ReferrerEntry();
+        if (at < static_cast<uint32_t>(m_referrerCount) && m_referrers[at] == value)
+            return static_cast<int32_t>(at);
+        return SearchEntryOf(value);
+    }
+    int32_t SearchEntryOf(const CValue* value) const;
 
     // The first referrers, in the object itself: most objects never have
     // more at a time, and then need no memory of their own for them.

@@ -202,11 +202,11 @@ void CValue::AssignObjectWithRoom(const CValue& source) {
         m_owner = source.m_owner;
     else if (m_owner == nullptr)
         m_owner = object->m_interpretor;
+    if (m_tag == kObject && m_payload.object == object)
+        return;  // already held here: counted and recorded once
     object->AddReferrer(this);
     ++object->m_refCount;
     if (m_tag == kObject) {
-        // (The old object is not this one's only entry when they are the
-        // same: the entry just added goes first.)
         if (CIBaseClassImpl* old = m_payload.object) {
             old->RemoveReferrer(this);
             if (!ReleasingAll() && --old->m_refCount == 0 && old->m_interpretor != nullptr)

@@ -255,6 +255,16 @@ public:
     const char* GetText() const { return m_tag == kText ? m_payload.text : nullptr; }
     uint32_t GetArrayHandle() const { return m_tag == kArray ? m_payload.handle : 0; }
 
+    // The position of this value's entry among the referrers of the object
+    // it holds (see CIBaseClassImpl::AddReferrer), kept in the flag bits a
+    // text does not use; kNoReferrerEntry when too large to keep. A hint
+    // only: the object checks that the entry holds this value.
+    static constexpr uint32_t kNoReferrerEntry = UINT32_MAX >> 2;
+    uint32_t ReferrerEntry() const { return m_flags >> 2; }
+    void SetReferrerEntry(uint32_t at) {
+        m_flags = (m_flags & (kBorrowed | kGrowable)) | (at < kNoReferrerEntry ? at : kNoReferrerEntry) << 2;
+    }
+
     // Raises through the owner; a value without owner throws CIError itself.
     [[noreturn]] void Raise(int32_t code, int32_t detail = 0) const;
 

@@ -166,3 +166,48 @@ TEST(ScriptObject, InstanceNumbersClassListsAndBusyFlag) {
     EXPECT_EQ(third->OnObjectDeleted(&otherClass), 0);
     EXPECT_FALSE(third->IsReferenced());
 }
+
+// Values let go of an object in any order, some of them after their
+// reference moved or was stored again: the list keeps exactly the values
+// that still hold the object, each once, and the object's death clears
+// those and no other.
+TEST(ScriptObject, ReferrersLetGoInAnyOrderLeaveTheListExact) {
+    CInterpretor interp;
+    auto object = std::make_unique<TestObject>(&interp, 5);
+    constexpr int kValues = 40;
+    std::vector<std::unique_ptr<CValue>> values;
+    for (int i = 0; i < kValues; ++i)
+        values.push_back(std::make_unique<CValue>(object.get()));
+    // Every fifth reference moves to a new value; every seventh value
+    // stores the object again.
+    for (int i = 0; i < kValues; i += 5) {
+        auto moved = std::make_unique<CValue>(&interp);
+        moved->TakeValueFrom(*values[i]);
+        values[i] = std::move(moved);
+    }
+    for (int i = 0; i < kValues; i += 7)
+        values[i]->SetObject(object.get(), 1);
+    auto listed = [&](const CValue* value) {
+        int found = 0;
+        for (int32_t r = 0; r < object->m_referrerCount; ++r)
+            found += object->m_referrers[r] == value;
+        return found;
+    };
+    // Let go in a scattered order (17 is prime to the count), checking the
+    // list after each.
+    std::vector<bool> holds(kValues, true);
+    std::vector<int> given(kValues, 0);
+    for (int step = 0, i = 3; step < kValues / 2; ++step, i = (i + 17) % kValues) {
+        values[i]->SetInt(step + 1);
+        holds[i] = false;
+        given[i] = step + 1;
+        ASSERT_EQ(object->m_referrerCount, object->m_refCount);
+        for (int j = 0; j < kValues; ++j)
+            ASSERT_EQ(listed(values[j].get()), holds[j] ? 1 : 0) << "value " << j << " after step " << step;
+    }
+    object.reset();
+    for (int j = 0; j < kValues; ++j) {
+        EXPECT_EQ(values[j]->GetTag(), CValue::kInt);
+        EXPECT_EQ(values[j]->GetInt(), given[j]) << "value " << j;  // 0: cleared by the object's death
+    }
+}
