@@ -28,8 +28,6 @@
 #include <utility>
 
 using octree_lists::DropCaches;
-using octree_lists::PlacesOfCorners;
-using octree_lists::PolygonsOf;
 
 // A polygon on its way down: its corners as places in the routing's vertex
 // table.
@@ -80,6 +78,19 @@ public:
         return int32_t(vertices.size()) - 1;
     }
     int32_t NextStamp() { return ++stamp; }
+    // Adds a source's vertex list to the table, a vertex per place, and
+    // marks each vertex with its place in its cache-number field (saved in
+    // the table, put back when it settles or stays) so that a corner finds
+    // its place without a map. A vertex listed twice keeps its last place.
+    // True when the list names each vertex once.
+    bool TakeList(const LBasePoint* points);
+    // Takes the vertices handed to children out of the list added at `base`
+    // (a mesh or a splitting node; they are the children's now). The others
+    // stay with their use counts and numbers; when no polygon is left they
+    // are destroyed and the list is emptied. A vertex the list names more
+    // than once is one vertex: kept once with the uses of every listing,
+    // destroyed once.
+    void ReleaseList(LBasePoint* points, int32_t base, int32_t pass, bool plain, bool nothingLeft);
     int32_t ClaimIn(int32_t pass, int32_t corner) const {
         const Vertex& v = vertices[size_t(corner)];
         return v.pass == pass ? v.claim : -1;
@@ -111,6 +122,71 @@ public:
 private:
     int32_t stamp = 0;
 };
+
+bool L3DOctreeNode::Routing::TakeList(const LBasePoint* points) {
+    const int32_t n = points->GetCount();
+    // Room for the list's vertices and, once, for the copies and pieces to
+    // come (a table grown while a large level is routed would be copied
+    // whole and fault in its pages again).
+    if (vertices.capacity() < vertices.size() + size_t(n))
+        vertices.reserve(vertices.size() + size_t(n) + size_t(n) / 2 + 64);
+    const int32_t base = int32_t(vertices.size());
+    bool plain = true;
+    for (int32_t i = 0; i < n; ++i) {
+        L3DPoint* p = points->GetPoint(i);
+        const int32_t at = p->index;
+        // A vertex met again finds an earlier place of its own in its
+        // field: the number saved there is its own.
+        const bool again = at >= 0 && at < i && points->GetPoint(at) == p;
+        Add(p);
+        if (again) vertices.back().number = vertices[size_t(base + at)].number;
+        plain = plain && !again;
+        p->index = i;
+    }
+    return plain;
+}
+
+void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32_t pass, bool plain,
+                                         bool nothingLeft) {
+    const uint32_t flags = points->GetFlags();
+    const int32_t n = points->GetCount();
+    // The last place of each listing's vertex (its own unless listed again).
+    std::vector<int32_t> last;
+    if (!plain) {
+        last.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) last[size_t(i)] = points->GetPoint(i)->index;
+    }
+    const auto lastOf = [&](int32_t i) { return plain ? i : last[size_t(i)]; };
+    std::vector<int32_t> uses;
+    if (!plain) {
+        uses.assign(size_t(n), 0);
+        for (int32_t i = 0; i < n; ++i) uses[size_t(lastOf(i))] += points->GetUseCount(i);
+    }
+    std::vector<std::pair<L3DPoint*, int32_t>> kept;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t at = lastOf(i);
+        const int32_t claim = ClaimIn(pass, base + at);
+        if (claim >= 0 && claim < 8) continue;  // a child's now
+        if (at != i) continue;                  // listed again further on
+        Vertex& v = vertices[size_t(base + i)];
+        if (!nothingLeft) {
+            v.point->index = v.number;
+            kept.emplace_back(v.point, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
+        } else if (flags & LBasePoint::kDestroyUnused) {
+            if (L3DWorld* world = points->GetWorld())
+                world->DeletePoint(v.point);
+            else
+                delete v.point;
+        } else {
+            v.point->index = v.number;
+        }
+    }
+    points->SetFlags(flags & ~uint32_t(LBasePoint::kDestroyUnused));
+    points->Clear();  // forgets every entry, destroys none
+    points->DisableSharing();
+    for (const auto& entry : kept) points->SetUseCount(points->AddExistingPoint(entry.first), entry.second);
+    points->SetFlags(flags);
+}
 
 namespace {
 
@@ -160,44 +236,6 @@ private:
     std::vector<L3DPoint*> m_made;
 };
 
-// Takes the vertices handed to children out of the source's list (a mesh or
-// a splitting node; they are the children's now). The others stay with
-// their use counts; when no polygon is left they are destroyed and the list
-// is emptied. A vertex the list names more than once is one vertex: kept
-// once with the uses of every listing, destroyed once. `handed(i)` tells
-// whether the vertex at place i went to a child; `places[i]` is its last
-// place in the list.
-template <typename Handed>
-void ReleaseHanded(LBasePoint* points, const std::vector<int32_t>& places, bool plain, Handed handed,
-                   bool nothingLeft) {
-    const uint32_t flags = points->GetFlags();
-    L3DWorld* world = points->GetWorld();
-    std::vector<std::pair<L3DPoint*, int32_t>> kept;
-    std::vector<int32_t> uses;
-    if (!plain) {
-        uses.assign(size_t(points->GetCount()), 0);
-        for (int32_t i = 0; i < points->GetCount(); ++i) uses[size_t(places[size_t(i)])] += points->GetUseCount(i);
-    }
-    for (int32_t i = 0; i < points->GetCount(); ++i) {
-        L3DPoint* p = points->GetPoint(i);
-        if (handed(places[size_t(i)])) continue;
-        if (places[size_t(i)] != i) continue;  // listed again further on
-        if (!nothingLeft)
-            kept.emplace_back(p, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
-        else if (flags & LBasePoint::kDestroyUnused) {
-            if (world)
-                world->DeletePoint(p);
-            else
-                delete p;
-        }
-    }
-    points->SetFlags(flags & ~uint32_t(LBasePoint::kDestroyUnused));
-    points->Clear();  // forgets every entry, destroys none
-    points->DisableSharing();
-    for (const auto& entry : kept) points->SetUseCount(points->AddExistingPoint(entry.first), entry.second);
-    points->SetFlags(flags);
-}
-
 }  // namespace
 
 void L3DOctreeNode::AddMesh(L3DObject* source) {
@@ -228,60 +266,36 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         }
     const int32_t pass = routing.NextStamp();
 
-    // The source's own polygons first, their corners found by their places
-    // in its vertex list (any other corner through a map, once); then the
-    // polygons routed here, with the uses each of their vertices has here.
+    // The source's own polygons first; then the polygons routed here, with
+    // the uses each of their vertices has here.
     LBasePoint* ownPoints = source->GetPoints();
-    const std::vector<LPolygon*> own = PolygonsOf(source);
-    std::vector<int32_t> corners, places;
-    bool plain = true;
     const int32_t base = int32_t(routing.vertices.size());
-    if (ownPoints) {
-        // Room for the list's vertices and, once, for the copies and pieces
-        // to come (a table grown while a large level is routed would be
-        // copied whole and fault in its pages again).
-        const size_t listed = size_t(ownPoints->GetCount());
-        if (routing.vertices.capacity() < routing.vertices.size() + listed)
-            routing.vertices.reserve(routing.vertices.size() + listed + listed / 2 + 64);
-        const octree_lists::VertexVisit add{
-            [](void* table, int32_t, L3DPoint* point) { static_cast<Routing*>(table)->Add(point); }, &routing};
-        plain = PlacesOfCorners(ownPoints, own, corners, &places, &add);
-    }
-    std::unique_ptr<LPointerIndex> others;
+    const bool plain = ownPoints ? routing.TakeList(ownPoints) : true;
     std::vector<Entry> entries;
-    entries.reserve(own.size() + arrivals.size());
     const bool fromMesh = source->GetKind() != kKindOctree;
-    for (size_t k = 0; k < own.size(); ++k) {
-        LPolygon* polygon = own[k];
-        Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0};
-        for (int i = 0; i < polygon->count && i < 4; ++i) {
-            L3DPoint* v = polygon->points[i];
-            if (ownPoints && corners[4 * k + size_t(i)] >= 0) {
-                e.corners[i] = base + corners[4 * k + size_t(i)];
-                continue;
+    if (LDataLink* list = source->GetPolygonList()) {
+        entries.reserve(size_t(list->GetCount()) + arrivals.size());
+        std::unique_ptr<LPointerIndex> others;  // corners the list does not hold
+        for (LDataNode* n = list->GetHead(); n; n = n->next) {
+            auto* polygon = static_cast<LPolygon*>(n->value);
+            Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0};
+            for (int i = 0; i < polygon->count && i < 4; ++i) {
+                L3DPoint* v = polygon->points[i];
+                const int32_t at = ownPoints && v ? v->index : -1;
+                if (at >= 0 && at < ownPoints->GetCount() && ownPoints->GetPoint(at) == v) {
+                    e.corners[i] = base + at;
+                    continue;
+                }
+                if (!others) others = std::make_unique<LPointerIndex>(16);
+                const int32_t found = others->Find(v);
+                e.corners[i] = found >= 0 ? found : routing.Add(v, !ownPoints);
+                if (found < 0) others->Set(v, e.corners[i]);
             }
-            if (!others) others = std::make_unique<LPointerIndex>(16);
-            const int32_t found = others->Find(v);
-            e.corners[i] = found >= 0 ? found : routing.Add(v, !ownPoints);
-            if (found < 0) others->Set(v, e.corners[i]);
+            entries.push_back(e);
         }
-        entries.push_back(e);
     }
-    const int32_t listing = routing.NextStamp();
-    std::vector<int32_t> listedHere;  // the vertices routed here, in the order this node would list them
-    for (Entry& e : arrivals) {
-        for (int i = 0; i < e.count; ++i) {
-            const int32_t corner = e.corners[e.ListingOrder(i)];
-            Routing::Vertex& v = routing.vertices[size_t(corner)];
-            if (v.stamp != listing) {
-                v.stamp = listing;
-                v.place = 0;
-                listedHere.push_back(corner);
-            }
-            ++v.place;
-        }
-        entries.push_back(e);
-    }
+    const size_t ownCount = entries.size();
+    entries.insert(entries.end(), arrivals.begin(), arrivals.end());
 
     // Where each polygon goes: a child (0..7), clipped pieces (8) or
     // nowhere (-1: it stays, with its vertices).
@@ -307,6 +321,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
 
     std::vector<Entry> routed[8];
     std::vector<Entry> staying;  // of those routed here
+    bool arrivalSplit = false;
     int32_t whole[8] = {};
     {
         size_t room[8] = {};
@@ -321,6 +336,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         Entry& e = entries[k];
         const int32_t t = target[k];
         if (t == 8) {
+            arrivalSplit = arrivalSplit || k >= ownCount;
             SplitPolygon(source, e, routed, routing);
             continue;
         }
@@ -344,11 +360,32 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         Take(e.polygon, e.refresh, false);
     }
     const bool nothingLeft = source->GetNPolygons(0) == 0;
-    const auto handed = [&](int32_t place) {
-        const int32_t claim = routing.ClaimIn(pass, base + place);
-        return claim >= 0 && claim < 8;
-    };
-    if (ownPoints) ReleaseHanded(ownPoints, places, plain, handed, nothingLeft);
+    if (ownPoints) routing.ReleaseList(ownPoints, base, pass, plain, nothingLeft);
+    // The vertices routed here that no child took: this node would have
+    // listed them (in the order of the polygons that brought them, with
+    // their uses) and keeps them, or destroys them when nothing is left.
+    // Only a polygon that was clipped here or stays can leave one: any other
+    // hands each corner to a child, or has it copied when another child
+    // holds it.
+    const int32_t listing = routing.NextStamp();
+    std::vector<int32_t> listedHere;
+    if (!staying.empty() || arrivalSplit)
+        for (size_t k = 0; k < arrivals.size(); ++k) {
+            const Entry& e = arrivals[k];
+            if (staying.empty() && target[ownCount + k] != 8) continue;
+            for (int i = 0; i < e.count; ++i) {
+                const int32_t corner = e.corners[e.ListingOrder(i)];
+                Routing::Vertex& v = routing.vertices[size_t(corner)];
+                if (v.stamp != listing) {
+                    v.stamp = listing;
+                    v.place = 0;
+                    listedHere.push_back(corner);
+                }
+                ++v.place;
+            }
+        }
+    std::vector<Entry>().swap(arrivals);
+    std::vector<Entry>().swap(entries);
     if (!listedHere.empty()) {
         LBasePoint* points = GetPoints();
         const uint32_t flags = points->GetFlags();
