@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -117,14 +118,26 @@ void SetRotationControls(LKey* k, const LKey* p, const LKey* n) {
 // Whenever the key reached has a successor, that successor is later than t,
 // so the span between them is never 0.
 LKey* FindSpan(LKeyTrack* track, float t) {
-    LKey* k = track->current && track->current->time <= t ? track->current : track->first;
+    const bool known = track->spanKey && track->spanKey == track->current && t >= track->spanStart;
+    const bool past = known && track->spanNext;
+    if (known && t < track->spanEnd) return track->spanKey;
+    // Past the known span the search goes on from its successor (whose time
+    // is not later than t), as the walk from the current key would.
+    LKey* k = past ? track->spanNext
+                   : track->current && track->current->time <= t ? track->current : track->first;
     while (k->next && k->next->time <= t) k = k->next;
     track->current = k;
+    track->spanKey = k;
+    track->spanNext = k->next;
+    track->spanStart = k->time;
+    track->spanEnd = k->next ? k->next->time : std::numeric_limits<float>::infinity();
     return k;
 }
 
-float SpanFraction(const LKey* k0, float t) {
-    return Ease((t - k0->time) / (k0->next->time - k0->time), Param(k0->easeFrom), Param(k0->next->easeTo));
+// Within the span FindSpan left in the track.
+float SpanFraction(const LKeyTrack* track, float t) {
+    return Ease((t - track->spanStart) / (track->spanEnd - track->spanStart), Param(track->spanKey->easeFrom),
+                Param(track->spanNext->easeTo));
 }
 
 }  // namespace
@@ -199,12 +212,12 @@ int32_t LKeyTrack::SetupRotationSpline(LKeyTrack* track) {
 int32_t LKeyTrack::EvaluateVector(LKeyTrack* track, float t, float* out3) {
     if (t < 0.0f || !track || !track->first) return 0;
     const LKey* k0 = FindSpan(track, t);
-    if (!k0->next || !(t >= k0->time)) {
+    const LKey* k1 = track->spanNext;
+    if (!k1 || !(t >= track->spanStart)) {
         std::memcpy(out3, k0->value, 3 * sizeof(float));
         return 1;
     }
-    const LKey* k1 = k0->next;
-    const float u = SpanFraction(k0, t), u2 = u * u, u3 = u2 * u;
+    const float u = SpanFraction(track, t), u2 = u * u, u3 = u2 * u;
     const float h1 = 2 * u3 - 3 * u2 + 1, h2 = 3 * u2 - 2 * u3, h3 = u3 - 2 * u2 + u, h4 = u3 - u2;
     for (int i = 0; i < 3; ++i)
         out3[i] = h1 * k0->value[i] + h2 * k1->value[i] + h3 * k0->tangentOut[i] + h4 * k1->tangentIn[i];
@@ -214,12 +227,12 @@ int32_t LKeyTrack::EvaluateVector(LKeyTrack* track, float t, float* out3) {
 int32_t LKeyTrack::EvaluateRotation(LKeyTrack* track, float t, float* out4) {
     if (t < 0.0f || !track || !track->first) return 0;
     const LKey* k0 = FindSpan(track, t);
-    if (!k0->next || !(t >= k0->time)) {
+    const LKey* k1 = track->spanNext;
+    if (!k1 || !(t >= track->spanStart)) {
         QuatCopy(k0->rotation, out4);
         return 1;
     }
-    const LKey* k1 = k0->next;
-    const float u = SpanFraction(k0, t);
+    const float u = SpanFraction(track, t);
     const float spins = WholeSpins(k0->value[0], k1->value[0]);
     float p[4], r[4];
     QuatSlerpDirect(k0->rotation, k1->rotation, spins, u, p);

@@ -49,6 +49,7 @@ int32_t LKeyTrack::AddKey(LKeyTrack* track, LKey* key, int32_t time) {
     else
         track->first = key;
     track->current = key;
+    track->spanKey = nullptr;
     track->lastTime = key->time;
     ++track->count;
     return 1;
@@ -63,6 +64,7 @@ int32_t LKeyTrack::RemoveKey(LKeyTrack* track, LKey* key) {
     if (key->next) key->next->previous = key->previous;
     if (track->first == key) track->first = key->next;
     if (track->current == key) track->current = key->previous ? key->previous : key->next;
+    track->spanKey = nullptr;
     if (!key->next) track->lastTime = key->previous ? key->previous->time : 0.0f;
     --track->count;
     delete key;

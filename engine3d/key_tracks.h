@@ -78,6 +78,15 @@ struct LKeyTrack {
     // track without it, a key the search reaches from the cursor is never
     // before the first key, so sampling need not read the first key.
     int32_t unordered;
+    // The span the last evaluation found: its key (then current), that
+    // key's successor and their times. A playback stepping through a span
+    // finds it here without reading the keys' links and times (each a load
+    // that waits on the one before it); AddKey and RemoveKey forget it, and
+    // it holds only while its key is still current.
+    LKey* spanKey;
+    LKey* spanNext;
+    float spanStart;
+    float spanEnd;
 
     enum : uint32_t { kClosedMask = 3 };
 

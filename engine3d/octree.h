@@ -29,6 +29,7 @@
 #include "engine3d/object.h"
 
 #include <cstdint>
+#include <vector>
 
 class LChunkStream;
 class LMaterial;
@@ -49,8 +50,9 @@ public:
     static constexpr float kTemporaryMark = 1974.0f;
     // Room for a quad clipped by six planes.
     static constexpr int32_t kMaxClipVertices = 10;
-    enum : int32_t { kHandedSlots = 16, kHandedChild = 15 };
-    class HandOffs;  // where a source's vertices went (octree.cpp)
+    // One AddMesh's polygons on their way down the tree (octree_route.cpp).
+    class Routing;
+    struct Entry;
 
     L3DOctreeNode(const float* low, const float* high, L3DWorld* world, L3DOctreeNode* parent);
     ~L3DOctreeNode() override;
@@ -104,30 +106,37 @@ private:
     void Cull(const LCameraView& camera, int32_t known);
     void ReleaseMaterialLinks();
     void AbsorbAll(L3DObject* source);
-    // Moves a polygon whole into child `childIndex`. With `handed` (a source
-    // with a vertex list) its vertices are handed over, not copied: it
-    // holds each handed vertex as (place in the child's list) x
-    // kHandedSlots + child, and kHandedChild for one that must stay here;
-    // `places` are the polygon's corners' places in the source's list.
-    void MoveWhole(L3DObject* source, LPolygon* polygon, int32_t childIndex, HandOffs* handed,
-                   const int32_t* places);
-    void SplitPolygon(L3DObject* source, LPolygon* polygon);
+    // The polygons of `source` (any object, or this node) and `arrivals`
+    // (polygons routed here by the parent's pass, in no list yet) go to the
+    // children: each whole polygon to the child holding it, each straddling
+    // one as clipped pieces to the children it touches. A child that must
+    // split in turn routes what it got straight on, so a polygon joins a
+    // list (and a vertex list) once, at the node where it ends.
+    void Route(L3DObject* source, std::vector<Entry>& arrivals, Routing& routing);
+    // Hands the entry's corners to child `childIndex` (copies of those that
+    // another child or a staying polygon holds); false when no copy could
+    // be had (the polygon then stays).
+    bool HandDown(Entry& entry, int32_t childIndex, int32_t pass, Routing& routing);
+    void SplitPolygon(L3DObject* source, Entry& entry, std::vector<Entry>* pieces, Routing& routing);
     // Copies the vertices and fans them into triangles of the material;
     // `reuse`, when set, is taken as the first triangle. The count made.
-    int32_t AddPiece(LMaterial* material, L3DPoint* const* vertices, int32_t count, LPolygon*& reuse);
+    int32_t AddPiece(LMaterial* material, L3DPoint* const* vertices, int32_t count, LPolygon*& reuse,
+                     std::vector<Entry>& pieces, Routing& routing);
+    // Gives the routed polygons this node's lists, in their order: each
+    // vertex listed once, at its first use; cached when `cache`.
+    void Settle(std::vector<Entry>& entries, Routing& routing, bool cache);
+    // The cache numbers a node about to split gives the vertices of the
+    // polygons routed to it: those its material caches would give, from each
+    // cache's count. They stay on the vertices (a node that caches and then
+    // splits drops its caches, not the numbers).
+    void NumberArrivals(const std::vector<Entry>& entries, Routing& routing) const;
     // The first child whose box holds the point (-1: none); `split` is where
     // the children meet (child 0's max corner).
     int32_t FirstChildHolding(const float* point, const float* split) const;
     L3DPoint* CopyVertex(const L3DPoint* from, int32_t use);
-    // Appends the polygon; `refresh` recomputes its planes. Its material
-    // cache takes it too, unless caches are pending (see SettleCaches).
-    void Take(LPolygon* polygon, bool refresh);
-    // After a split handed this child its polygons from `first` on (its
-    // polygon count before) with caches pending: a child that stays a leaf
-    // caches them in list order; one about to split itself numbers their
-    // vertices as caching them would (the numbers stay on the vertices when
-    // the caches are dropped at its split) without making the caches.
-    void SettleCaches(int32_t first, bool splitting);
+    // Appends the polygon; `refresh` recomputes its planes; `cache` gives it
+    // to its material cache.
+    void Take(LPolygon* polygon, bool refresh, bool cache = true);
     static void TakeOut(L3DObject* source, LPolygon* polygon);
 
     float m_min[3], m_max[3];
@@ -138,6 +147,5 @@ private:
     int32_t m_splitCount = kMaxPolygons;
     int32_t m_depthLimit = kMaxDepth;
     int64_t m_piecesLeft = 0;  // the root's clipping budget
-    bool m_cachesPending = false;  // Take leaves the material caches alone
     mutable LGroundGrid m_ground;  // the node's own polygons by x-z cell, rebuilt after changes
 };

@@ -391,6 +391,36 @@ TEST(KeyInterpolation, SearchCursorMovesForwardAndRestarts) {
     EXPECT_EQ(v[0], 3.0f);
 }
 
+TEST(KeyInterpolation, PlaybackAgreesWithAFreshSearchThroughEditsAndJumps) {
+    // One track plays on with its remembered span; its twin forgets the
+    // span before every evaluation. Steps inside a span, onto a key, across
+    // several keys, back, beyond the last key, with the cursor moved from
+    // outside and keys removed and added between evaluations.
+    Track played = MakeTrack({{0, 0, 1}, {3, 2, -1}, {6, 1, 4}, {9, 5, 0}, {12, -2, 2}});
+    Track fresh = MakeTrack({{0, 0, 1}, {3, 2, -1}, {6, 1, 4}, {9, 5, 0}, {12, -2, 2}});
+    for (LKeyTrack* t : {played.get(), fresh.get()}) LKeyTrack::ComputeTangents(t);
+    struct Step {
+        float time;
+        int edit;  // 0 none; 1 remove the current key's successor; 2 add a key at 15; 3 cursor to the first key
+    };
+    const Step steps[] = {{0, 0},  {1, 0},  {2.5f, 0}, {3, 0},  {4, 0},   {8, 0},   {1, 0},  {7, 0},
+                          {7.5f, 1}, {8, 0}, {11, 0},  {13, 0}, {14, 2},  {14.5f, 0}, {5, 3}, {5.5f, 0},
+                          {12, 0}, {std::numeric_limits<float>::infinity(), 0}, {2, 0}};
+    for (const Step& step : steps) {
+        for (LKeyTrack* t : {played.get(), fresh.get()}) {
+            if (step.edit == 1 && t->current && t->current->next) LKeyTrack::RemoveKey(t, t->current->next);
+            if (step.edit == 2) LKeyTrack::AddKey(t, LKey::Create(), 15);
+            if (step.edit == 3) t->current = t->first;
+        }
+        fresh->spanKey = nullptr;
+        float a[3] = {}, b[3] = {};
+        EXPECT_EQ(LKeyTrack::EvaluateVector(played.get(), step.time, a),
+                  LKeyTrack::EvaluateVector(fresh.get(), step.time, b));
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "at " << step.time;
+        EXPECT_EQ(played->current->time, fresh->current->time) << "at " << step.time;
+    }
+}
+
 TEST(KeyInterpolation, WholeSpinsRoundTowardZeroAndClamp) {
     struct Case {
         float a0, a1, spins;

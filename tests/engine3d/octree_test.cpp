@@ -577,6 +577,70 @@ TEST_F(OctreeTest, GroundDistanceSeesPolygonsAddedAfterAQuery) {
     delete second;
 }
 
+// A node told to split itself sends its polygons down and keeps those that
+// lie in no child, with their vertices and the cache numbers they carry; a
+// polygon that goes down sharing a vertex with one that stays takes a copy.
+TEST_F(OctreeTest, ANodeSplittingItselfKeepsWhatStaysWithItsNumbers) {
+    const float low[3] = {0, 0, 0}, high[3] = {10, 10, 10};
+    L3DOctreeNode root(low, high, &world, nullptr);
+    root.SetSplitCount(4);
+    L3DObject* mesh = NewMesh();
+    LBasePoint* points = mesh->GetPoints();
+    points->DisableSharing();
+    const auto vertex = [&](float x, float y, float z) { return points->AddPoint(x, y, z, 0, 0, 0); };
+    // Listed in another order than the polygons use them: the cache numbers
+    // differ from the list places.
+    L3DPoint* far[3] = {vertex(8, 8, 8), vertex(9, 8, 8), vertex(8, 9, 8)};
+    L3DPoint* odd[2] = {vertex(std::nanf(""), 1, 1), vertex(1, 1, 2)};
+    L3DPoint* shared = vertex(1, 1, 1);
+    const std::vector<std::vector<L3DPoint*>> corners = {
+        {shared, vertex(2, 1, 1), vertex(1, 2, 1)},  // goes down, sharing with the next
+        {odd[0], shared, odd[1]},                     // lies in no child: stays
+        {far[0], far[1], far[2]}};                    // goes down
+    std::vector<LPolygon*> polygons;
+    for (const auto& c : corners) {
+        LPolygon* p = world.CreatePolygon(mesh, 3, nullptr);
+        for (L3DPoint* v : c) {
+            p->AddPoint(v);
+            points->SetUseCount(points->IndexOf(v), points->GetUseCount(points->IndexOf(v)) + 1);
+        }
+        p->SetMaterial(world.GetDefaultMaterial());
+        mesh->AddPolygon(p, 1);
+        polygons.push_back(p);
+    }
+    points->EnableSharing();
+    root.AddMesh(mesh);  // three polygons: taken whole and cached, which numbers the vertices
+    ASSERT_EQ(root.GetNPolygons(0), 3);
+    ASSERT_EQ(root.GetChildren(), nullptr);
+    L3DPoint* held = polygons[1]->points[1];  // the node's copy of the shared vertex
+    ASSERT_EQ(polygons[0]->points[0], held);
+    std::vector<int32_t> numbers;
+    for (int i = 0; i < 3; ++i) numbers.push_back(polygons[1]->points[i]->index);
+    for (int32_t n : numbers) EXPECT_GE(n, 0);
+
+    root.AddMesh(&root);
+    ASSERT_NE(root.GetChildren(), nullptr);
+    ASSERT_EQ(Polygons(&root), std::vector<LPolygon*>{polygons[1]});
+    LBasePoint* kept = root.GetPoints();
+    ASSERT_EQ(kept->GetCount(), 3);
+    EXPECT_EQ(std::set<L3DPoint*>({kept->GetPoint(0), kept->GetPoint(1), kept->GetPoint(2)}),
+              std::set<L3DPoint*>(polygons[1]->points, polygons[1]->points + 3));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(polygons[1]->points[i]->index, numbers[size_t(i)]) << "corner " << i;
+    EXPECT_NE(polygons[0]->points[0], held) << "the polygon that went down took a copy";
+    EXPECT_EQ(polygons[0]->points[0]->local[0], 1.0f);
+    int found = 0;
+    Walk(&root, [&](L3DOctreeNode* node) {
+        if (node == &root) return;
+        for (LPolygon* p : Polygons(node)) {
+            ++found;
+            for (int i = 0; i < 3; ++i) EXPECT_GE(node->GetPoints()->IndexOf(p->points[i]), 0);
+        }
+        EXPECT_LT(node->GetPoints()->IndexOf(held), 0);
+    });
+    EXPECT_EQ(found, 2);
+    delete mesh;
+}
+
 TEST_F(OctreeTest, CollectNodesStopsAtCapacity) {
     L3DObject* mesh = RandomMesh(6000);
     float low[3], high[3];

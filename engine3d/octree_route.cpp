@@ -1,0 +1,641 @@
+// AddMesh: the source's polygons routed down the tree. A node's pass sends
+// each polygon to the child that holds it whole, or clips it into pieces
+// for the children it touches; a child past the split count routes what it
+// got on in its own pass, before anything joins its lists. A polygon and
+// its vertices therefore join lists once, at the node where they end, and
+// the passes below the first read only compact entries (corner places and
+// positions), not the polygon and vertex objects spread over the heap.
+//
+// The tree is the one that moving every polygon into each child and
+// splitting the child afterwards would give: the same polygons in the same
+// order in every node, the same vertices shared (a vertex goes with the
+// first polygon that takes it; a polygon in another child gets a copy), the
+// same cache numbers on the vertices and the same clipping budget at each
+// decision.
+#include "engine3d/octree.h"
+
+#include "engine3d/material.h"
+#include "engine3d/material_cache.h"
+#include "engine3d/octree_lists.h"
+#include "engine3d/point.h"
+#include "engine3d/pointer_index.h"
+#include "engine3d/polygon.h"
+#include "engine3d/vec3.h"
+#include "engine3d/world.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+using octree_lists::DropCaches;
+
+// A polygon on its way down: its corners as places in the routing's vertex
+// table.
+struct L3DOctreeNode::Entry {
+    LPolygon* polygon;
+    LMaterial* material;
+    int32_t corners[4];
+    int32_t count;
+    bool floating;  // in no list: handed down by a parent's pass, or a clipped piece
+    bool refresh;   // its planes are computed when it settles (it came from a mesh, or was clipped)
+    // The corners the pass that routed it here copied (bit i: corner i): a
+    // move lists its copies before the vertices it hands over.
+    uint8_t copied;
+    // Corner i in the order the move that routed it here listed them.
+    int32_t ListingOrder(int i) const {
+        if (!copied) return i;
+        int32_t at = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int j = 0; j < count; ++j)
+                if (((copied >> j) & 1) == (pass == 0) && at++ == i) return j;
+        return i;
+    }
+};
+
+// Every vertex the routed polygons use, with its position (read once), the
+// cache number it is to carry, and where it went in the current pass.
+class L3DOctreeNode::Routing {
+public:
+    enum : int32_t { kStays = 8 };  // a claim: the vertex of a polygon that stays in the pass's node
+    struct Vertex {
+        float at[3];
+        int32_t number;
+        L3DPoint* point;
+        int32_t pass = -1;   // the pass of the claim
+        int32_t stamp = -1;  // the listing that placed it last, and its place or uses there
+        int32_t place = 0;
+        int8_t claim = -1;  // the child (0..7) or kStays
+        bool foreign;       // of a source without a vertex list: copied for every polygon
+    };
+    explicit Routing(L3DWorld* world) : world(world) {}
+    int32_t Add(L3DPoint* point, bool foreign = false) {
+        Vertex v;
+        Vec3Copy(point->local, v.at);
+        v.point = point;
+        v.number = point->index;
+        v.foreign = foreign;
+        vertices.push_back(v);
+        return int32_t(vertices.size()) - 1;
+    }
+    int32_t NextStamp() { return ++stamp; }
+    // Adds a source's vertex list to the table, a vertex per place, and
+    // marks each vertex with its place in its cache-number field (saved in
+    // the table, put back when it settles or stays) so that a corner finds
+    // its place without a map. A vertex listed twice keeps its last place.
+    // True when the list names each vertex once.
+    bool TakeList(const LBasePoint* points);
+    // Takes the vertices handed to children out of the list added at `base`
+    // (a mesh or a splitting node; they are the children's now). The others
+    // stay with their use counts and numbers; when no polygon is left they
+    // are destroyed and the list is emptied. A vertex the list names more
+    // than once is one vertex: kept once with the uses of every listing,
+    // destroyed once.
+    void ReleaseList(LBasePoint* points, int32_t base, int32_t pass, bool plain, bool nothingLeft);
+    int32_t ClaimIn(int32_t pass, int32_t corner) const {
+        const Vertex& v = vertices[size_t(corner)];
+        return v.pass == pass ? v.claim : -1;
+    }
+    void Claim(int32_t pass, int32_t corner, int32_t claim) {
+        vertices[size_t(corner)].pass = pass;
+        vertices[size_t(corner)].claim = int8_t(claim);
+    }
+    // A new vertex with the position, texture pair and normal of `from`.
+    L3DPoint* Copy(const L3DPoint* from) const {
+        L3DPoint* copy = world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->u, from->v)
+                               : nullptr;
+        if (!copy) return nullptr;
+        copy->useByte = 0;
+        Vec3Copy(from->normal, copy->normal);
+        Vec3Copy(from->local, copy->world);
+        return copy;
+    }
+    void Destroy(L3DPoint* point) const {
+        if (world)
+            world->DeletePoint(point);
+        else
+            delete point;
+    }
+
+    std::vector<Vertex> vertices;
+    L3DWorld* world;
+
+private:
+    int32_t stamp = 0;
+};
+
+bool L3DOctreeNode::Routing::TakeList(const LBasePoint* points) {
+    const int32_t n = points->GetCount();
+    // Room for the list's vertices and, once, for the copies and pieces to
+    // come (a table grown while a large level is routed would be copied
+    // whole and fault in its pages again).
+    if (vertices.capacity() < vertices.size() + size_t(n))
+        vertices.reserve(vertices.size() + size_t(n) + size_t(n) / 2 + 64);
+    const int32_t base = int32_t(vertices.size());
+    bool plain = true;
+    for (int32_t i = 0; i < n; ++i) {
+        L3DPoint* p = points->GetPoint(i);
+        const int32_t at = p->index;
+        // A vertex met again finds an earlier place of its own in its
+        // field: the number saved there is its own.
+        const bool again = at >= 0 && at < i && points->GetPoint(at) == p;
+        Add(p);
+        if (again) vertices.back().number = vertices[size_t(base + at)].number;
+        plain = plain && !again;
+        p->index = i;
+    }
+    return plain;
+}
+
+void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32_t pass, bool plain,
+                                         bool nothingLeft) {
+    const uint32_t flags = points->GetFlags();
+    const int32_t n = points->GetCount();
+    // The last place of each listing's vertex (its own unless listed again).
+    std::vector<int32_t> last;
+    if (!plain) {
+        last.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) last[size_t(i)] = points->GetPoint(i)->index;
+    }
+    const auto lastOf = [&](int32_t i) { return plain ? i : last[size_t(i)]; };
+    std::vector<int32_t> uses;
+    if (!plain) {
+        uses.assign(size_t(n), 0);
+        for (int32_t i = 0; i < n; ++i) uses[size_t(lastOf(i))] += points->GetUseCount(i);
+    }
+    std::vector<std::pair<L3DPoint*, int32_t>> kept;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t at = lastOf(i);
+        const int32_t claim = ClaimIn(pass, base + at);
+        if (claim >= 0 && claim < 8) continue;  // a child's now
+        if (at != i) continue;                  // listed again further on
+        Vertex& v = vertices[size_t(base + i)];
+        if (!nothingLeft) {
+            v.point->index = v.number;
+            kept.emplace_back(v.point, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
+        } else if (flags & LBasePoint::kDestroyUnused) {
+            if (L3DWorld* world = points->GetWorld())
+                world->DeletePoint(v.point);
+            else
+                delete v.point;
+        } else {
+            v.point->index = v.number;
+        }
+    }
+    points->SetFlags(flags & ~uint32_t(LBasePoint::kDestroyUnused));
+    points->Clear();  // forgets every entry, destroys none
+    points->DisableSharing();
+    for (const auto& entry : kept) points->SetUseCount(points->AddExistingPoint(entry.first), entry.second);
+    points->SetFlags(flags);
+}
+
+namespace {
+
+float PlaneDistance(const float* plane, const float* p) {
+    return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] - plane[3];
+}
+
+bool Finite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+// Clip planes in the order of the clipping, with their OutCode bits.
+struct ClipStep {
+    uint32_t bit;
+    int32_t plane;
+};
+const ClipStep kClipOrder[6] = {{L3DOctreeNode::kOutZHigh, L3DOctreeNode::kZHigh},
+                                {L3DOctreeNode::kOutZLow, L3DOctreeNode::kZLow},
+                                {L3DOctreeNode::kOutXLow, L3DOctreeNode::kXLow},
+                                {L3DOctreeNode::kOutXHigh, L3DOctreeNode::kXHigh},
+                                {L3DOctreeNode::kOutYLow, L3DOctreeNode::kYLow},
+                                {L3DOctreeNode::kOutYHigh, L3DOctreeNode::kYHigh}};
+
+// The temporary vertices of one clipping, released through the world.
+class TemporaryVertices {
+public:
+    explicit TemporaryVertices(L3DWorld* world) : m_world(world) {}
+    TemporaryVertices(const TemporaryVertices&) = delete;
+    TemporaryVertices& operator=(const TemporaryVertices&) = delete;
+    ~TemporaryVertices() { Release(); }
+    L3DPoint* Between(const L3DPoint* a, const L3DPoint* b, float t) {
+        float p[3], n[3];
+        Vec3Lerp(a->local, b->local, t, p);
+        Vec3Lerp(a->normal, b->normal, t, n);
+        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->u + (b->u - a->u) * t, a->v + (b->v - a->v) * t);
+        if (!v) return nullptr;
+        Vec3Copy(n, v->normal);
+        Vec3Set(L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, v->world);
+        m_made.push_back(v);
+        return v;
+    }
+    void Release() {
+        for (L3DPoint* v : m_made) m_world->DeletePoint(v);
+        m_made.clear();
+    }
+
+private:
+    L3DWorld* m_world;
+    std::vector<L3DPoint*> m_made;
+};
+
+}  // namespace
+
+void L3DOctreeNode::AddMesh(L3DObject* source) {
+    if (!source || !GetPoints()) return;
+    auto* root = static_cast<L3DOctreeNode*>(GetRoot());
+    if (source->GetKind() != kKindOctree && root->GetKind() == kKindOctree)
+        root->m_piecesLeft += 2 * int64_t(source->GetNPolygons(0)) + int64_t(root->m_splitCount) * 4096 / kMaxPolygons;
+    const int64_t total = int64_t(GetNPolygons(0)) + (source == this ? 0 : source->GetNPolygons(0));
+    if (source != this && (total < m_splitCount || m_depth >= m_depthLimit)) {
+        AbsorbAll(source);
+        return;
+    }
+    if (source == this && m_depth >= m_depthLimit) return;  // the deepest level keeps what it holds
+    Routing routing(GetWorld());
+    std::vector<Entry> none;
+    Route(source, none, routing);
+}
+
+void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routing& routing) {
+    if (!GetChildren()) Split();
+    L3DOctreeNode* children[8];
+    for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
+    DropCaches(source);  // every polygon that moves would leave them; Redistribute refills
+    for (L3DOctreeNode* child : children)
+        if (!child) {  // no children to be had: everything stays
+            Settle(arrivals, routing, false);
+            return;
+        }
+    const int32_t pass = routing.NextStamp();
+
+    // The source's own polygons first; then the polygons routed here, with
+    // the uses each of their vertices has here.
+    LBasePoint* ownPoints = source->GetPoints();
+    const int32_t base = int32_t(routing.vertices.size());
+    const bool plain = ownPoints ? routing.TakeList(ownPoints) : true;
+    std::vector<Entry> entries;
+    const bool fromMesh = source->GetKind() != kKindOctree;
+    if (LDataLink* list = source->GetPolygonList()) {
+        entries.reserve(size_t(list->GetCount()) + arrivals.size());
+        std::unique_ptr<LPointerIndex> others;  // corners the list does not hold
+        for (LDataNode* n = list->GetHead(); n; n = n->next) {
+            auto* polygon = static_cast<LPolygon*>(n->value);
+            Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0};
+            for (int i = 0; i < polygon->count && i < 4; ++i) {
+                L3DPoint* v = polygon->points[i];
+                const int32_t at = ownPoints && v ? v->index : -1;
+                if (at >= 0 && at < ownPoints->GetCount() && ownPoints->GetPoint(at) == v) {
+                    e.corners[i] = base + at;
+                    continue;
+                }
+                if (!others) others = std::make_unique<LPointerIndex>(16);
+                const int32_t found = others->Find(v);
+                e.corners[i] = found >= 0 ? found : routing.Add(v, !ownPoints);
+                if (found < 0) others->Set(v, e.corners[i]);
+            }
+            entries.push_back(e);
+        }
+    }
+    const size_t ownCount = entries.size();
+    entries.insert(entries.end(), arrivals.begin(), arrivals.end());
+
+    // Where each polygon goes: a child (0..7), clipped pieces (8) or
+    // nowhere (-1: it stays, with its vertices).
+    const float* split = children[0]->m_max;  // where the children meet
+    std::vector<int8_t> target(entries.size(), -1);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const Entry& e = entries[k];
+        if (e.count < 3 || e.count > 4) continue;
+        bool finite = true;
+        for (int i = 0; i < e.count && finite; ++i) finite = Finite(routing.vertices[size_t(e.corners[i])].at);
+        if (!finite) continue;
+        const int32_t first = FirstChildHolding(routing.vertices[size_t(e.corners[0])].at, split);
+        if (first < 0) continue;
+        int32_t same = first;
+        for (int i = 1; i < e.count && same >= 0; ++i)
+            if (FirstChildHolding(routing.vertices[size_t(e.corners[i])].at, split) != first) same = -1;
+        target[k] = int8_t(same >= 0 ? same : 8);
+    }
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (target[k] < 0)
+            for (int i = 0; i < entries[k].count && i < 4; ++i)
+                if (entries[k].corners[i] >= 0) routing.Claim(pass, entries[k].corners[i], Routing::kStays);
+
+    std::vector<Entry> routed[8];
+    std::vector<Entry> staying;  // of those routed here
+    bool arrivalSplit = false;
+    int32_t whole[8] = {};
+    {
+        size_t room[8] = {};
+        for (int8_t t : target)
+            if (t >= 0 && t < 8)
+                ++room[t];
+            else if (t == 8)
+                for (size_t& r : room) r += 2;
+        for (int32_t i = 0; i < 8; ++i) routed[i].reserve(room[i]);
+    }
+    for (size_t k = 0; k < entries.size(); ++k) {
+        Entry& e = entries[k];
+        const int32_t t = target[k];
+        if (t == 8) {
+            arrivalSplit = arrivalSplit || k >= ownCount;
+            SplitPolygon(source, e, routed, routing);
+            continue;
+        }
+        if (t >= 0) {
+            ++whole[t];
+            if (HandDown(e, t, pass, routing)) {
+                if (!e.floating) TakeOut(source, e.polygon);
+                e.floating = true;
+                routed[t].push_back(e);
+                continue;
+            }
+        }
+        if (e.floating) staying.push_back(e);
+    }
+
+    // What stays here. A node that split itself lists only the vertices its
+    // remaining polygons need (Redistribute passes over a node without
+    // polygons, which would keep every level's vertices until the end).
+    for (Entry& e : staying) {
+        e.polygon->owner = this;
+        Take(e.polygon, e.refresh, false);
+    }
+    const bool nothingLeft = source->GetNPolygons(0) == 0;
+    if (ownPoints) routing.ReleaseList(ownPoints, base, pass, plain, nothingLeft);
+    // The vertices routed here that no child took: this node would have
+    // listed them (in the order of the polygons that brought them, with
+    // their uses) and keeps them, or destroys them when nothing is left.
+    // Only a polygon that was clipped here or stays can leave one: any other
+    // hands each corner to a child, or has it copied when another child
+    // holds it.
+    const int32_t listing = routing.NextStamp();
+    std::vector<int32_t> listedHere;
+    if (!staying.empty() || arrivalSplit)
+        for (size_t k = 0; k < arrivals.size(); ++k) {
+            const Entry& e = arrivals[k];
+            if (staying.empty() && target[ownCount + k] != 8) continue;
+            for (int i = 0; i < e.count; ++i) {
+                const int32_t corner = e.corners[e.ListingOrder(i)];
+                Routing::Vertex& v = routing.vertices[size_t(corner)];
+                if (v.stamp != listing) {
+                    v.stamp = listing;
+                    v.place = 0;
+                    listedHere.push_back(corner);
+                }
+                ++v.place;
+            }
+        }
+    std::vector<Entry>().swap(arrivals);
+    std::vector<Entry>().swap(entries);
+    if (!listedHere.empty()) {
+        LBasePoint* points = GetPoints();
+        const uint32_t flags = points->GetFlags();
+        points->DisableSharing();
+        for (int32_t corner : listedHere) {
+            const int32_t claim = routing.ClaimIn(pass, corner);
+            if (claim >= 0 && claim < 8) continue;
+            Routing::Vertex& v = routing.vertices[size_t(corner)];
+            if (!nothingLeft) {
+                v.point->index = v.number;
+                points->SetUseCount(points->AddExistingPoint(v.point), v.place);
+            } else if (flags & LBasePoint::kDestroyUnused) {
+                routing.Destroy(v.point);
+            }
+        }
+        points->SetFlags(flags);
+    }
+
+    // A child re-splits only when some polygon came to it whole: one filled
+    // with pieces of polygons that span it would get them back as pieces
+    // at every level.
+    auto* root = static_cast<L3DOctreeNode*>(GetRoot());
+    for (int32_t i = 0; i < 8; ++i) {
+        L3DOctreeNode* child = children[i];
+        const int64_t count = int64_t(child->GetNPolygons(0)) + int64_t(routed[i].size());
+        const bool resplit = count > m_splitCount && whole[i] > 0 && root->m_piecesLeft > 0;
+        if (resplit && child->m_depth < child->m_depthLimit) {
+            child->NumberArrivals(routed[i], routing);
+            child->Route(child, routed[i], routing);
+        } else {
+            child->Settle(routed[i], routing, true);
+        }
+        std::vector<Entry>().swap(routed[i]);
+    }
+}
+
+bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Routing& routing) {
+    // Copies first, the one step that can fail: of a vertex that another
+    // child or a polygon staying behind holds (the rest are handed over).
+    int32_t copied[4] = {-1, -1, -1, -1};
+    for (int i = 0; i < entry.count; ++i) {
+        const int32_t corner = entry.corners[i];
+        const int32_t claim = routing.ClaimIn(pass, corner);
+        if (!routing.vertices[size_t(corner)].foreign && (claim < 0 || claim == childIndex)) continue;
+        L3DPoint* copy = routing.Copy(routing.vertices[size_t(corner)].point);
+        if (!copy) {
+            for (int j = 0; j < i; ++j)
+                if (copied[j] >= 0) routing.Destroy(routing.vertices[size_t(copied[j])].point);
+            return false;  // no vertex to be had: the polygon stays where it was
+        }
+        copied[i] = routing.Add(copy);
+    }
+    entry.copied = 0;
+    for (int i = 0; i < entry.count; ++i) {
+        if (copied[i] >= 0) {
+            entry.copied = uint8_t(entry.copied | (1u << i));
+            entry.corners[i] = copied[i];
+            entry.polygon->points[i] = routing.vertices[size_t(copied[i])].point;
+        } else if (routing.ClaimIn(pass, entry.corners[i]) < 0) {
+            routing.Claim(pass, entry.corners[i], childIndex);
+        }
+    }
+    return true;
+}
+
+void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<Entry>* routed, Routing& routing) {
+    LPolygon* polygon = entry.polygon;
+    L3DWorld* world = GetWorld();
+    L3DOctreeNode* children[8];
+    bool touches[8];
+    for (int32_t i = 0; i < 8; ++i) {
+        children[i] = GetChild(i);
+        touches[i] = children[i] && children[i]->TouchesPolygon(polygon);
+    }
+    // The polygon leaves its source and becomes the first piece made (its
+    // material's list keeps it where it is); its own vertices are read
+    // from this copy.
+    if (!entry.floating) TakeOut(source, polygon);
+    L3DPoint* original[4];
+    const int32_t corners = polygon->count;
+    for (int32_t i = 0; i < corners; ++i) original[i] = polygon->points[i];
+    LPolygon* reuse = polygon;
+    int64_t pieces = 0;
+    for (int32_t childIndex = 0; childIndex < 8; ++childIndex) {
+        if (!touches[childIndex]) continue;
+        L3DOctreeNode* child = children[childIndex];
+        TemporaryVertices temporary(world);
+        L3DPoint* lists[2][kMaxClipVertices];
+        L3DPoint** work = lists[0];
+        int32_t count = corners;
+        for (int32_t i = 0; i < count; ++i) work[i] = original[i];
+        const uint32_t code = child->OutCode(work, count);
+        for (const ClipStep& step : kClipOrder) {
+            if (!(code & step.bit) || count < 3) continue;
+            const float* plane = child->m_planes[step.plane];
+            L3DPoint** next = work == lists[0] ? lists[1] : lists[0];
+            int32_t kept = 0;
+            const L3DPoint* previous = work[count - 1];
+            float sp = PlaneDistance(plane, previous->local);
+            for (int32_t i = 0; i < count && kept >= 0; ++i) {
+                L3DPoint* current = work[i];
+                const float sc = PlaneDistance(plane, current->local);
+                if ((sp >= 0.0f) != (sc >= 0.0f)) {
+                    const float difference = sp - sc;
+                    L3DPoint* made = kept < kMaxClipVertices
+                                         ? temporary.Between(previous, current, difference != 0.0f ? sp / difference : 0.0f)
+                                         : nullptr;
+                    if (made)
+                        next[kept++] = made;
+                    else
+                        kept = -1;
+                }
+                if (kept >= 0 && sc >= 0.0f) {
+                    if (kept < kMaxClipVertices)
+                        next[kept++] = current;
+                    else
+                        kept = -1;
+                }
+                previous = current;
+                sp = sc;
+            }
+            work = next;
+            count = kept < 0 ? 0 : kept;
+        }
+        // A piece lying in a face shared with a lower sibling (a polygon in
+        // the split plane, or any polygon of a box flat on that axis) is
+        // that sibling's: it would otherwise be kept twice.
+        const int bits[3] = {1, 4, 2};
+        for (int a = 0; a < 3 && count >= 3; ++a) {
+            if (!(childIndex & bits[a])) continue;
+            bool inFace = true;
+            for (int32_t i = 0; i < count && inFace; ++i) inFace = work[i]->local[a] <= child->m_min[a];
+            if (inFace) count = 0;
+        }
+        if (count >= 3)
+            pieces += child->AddPiece(polygon->material, work, count, reuse, routed[childIndex], routing);
+    }
+    if (reuse) {
+        // No piece: the polygon goes.
+        if (world)
+            world->DeletePolygon(reuse);
+        else
+            delete reuse;
+    }
+    auto* root = static_cast<L3DOctreeNode*>(GetRoot());
+    if (root->GetKind() == kKindOctree) root->m_piecesLeft -= pieces;
+}
+
+int32_t L3DOctreeNode::AddPiece(LMaterial* material, L3DPoint* const* vertices, int32_t count, LPolygon*& reuse,
+                                std::vector<Entry>& pieces, Routing& routing) {
+    L3DWorld* world = GetWorld();
+    L3DPoint* copies[kMaxClipVertices] = {};
+    int32_t made = 0;
+    for (; made < count; ++made) {
+        copies[made] = routing.Copy(vertices[made]);
+        if (!copies[made]) break;
+        // Clipping rounds: each copy is held inside this node's box.
+        for (int a = 0; a < 3; ++a) {
+            float& c = copies[made]->local[a];
+            c = std::fmin(std::fmax(c, m_min[a]), m_max[a]);
+            copies[made]->world[a] = c;
+        }
+        copies[made]->material = material;
+    }
+    int32_t corners[kMaxClipVertices];
+    for (int32_t i = 0; i < made; ++i) corners[i] = routing.Add(copies[i]);
+    int32_t fanned = 0;
+    for (int32_t k = 1; k + 1 < made; ++k, ++fanned) {
+        LPolygon* piece = reuse;
+        if (piece) {
+            reuse = nullptr;
+            piece->owner = this;
+        } else {
+            piece = world ? world->CreatePolygon(this, 2, nullptr) : nullptr;
+            if (!piece) break;
+        }
+        const int32_t corner[3] = {0, k, k + 1};
+        Entry e{piece, nullptr, {-1, -1, -1, -1}, 3, true, true, 0};
+        for (int i = 0; i < 3; ++i) {
+            L3DPoint* v = copies[corner[i]];
+            piece->points[i] = v;
+            piece->uv[i][0] = v->u;
+            piece->uv[i][1] = v->v;
+            e.corners[i] = corners[corner[i]];
+        }
+        piece->points[3] = nullptr;
+        piece->count = 3;
+        piece->RecomputeRadius();
+        if (material && piece->material != material) piece->SetMaterial(material);  // a material lists triangles only
+        e.material = piece->material;
+        pieces.push_back(e);
+    }
+    // Copies no triangle came to use (no polygon to be had) go at once.
+    for (int32_t i = fanned > 0 ? fanned + 2 : 0; i < made; ++i) routing.Destroy(copies[i]);
+    return fanned;
+}
+
+void L3DOctreeNode::Settle(std::vector<Entry>& entries, Routing& routing, bool cache) {
+    if (entries.empty()) return;
+    LBasePoint* to = GetPoints();
+    int64_t room = 0;
+    for (const Entry& e : entries) room += e.count;
+    to->Reserve(int32_t(to->GetCount() + room));
+    const int32_t sharing = to->IsSharing();
+    to->DisableSharing();
+    const int32_t listing = routing.NextStamp();
+    for (Entry& e : entries) {
+        for (int i = 0; i < e.count; ++i) {
+            Routing::Vertex& v = routing.vertices[size_t(e.corners[e.ListingOrder(i)])];
+            if (v.stamp != listing) {
+                v.stamp = listing;
+                v.place = to->AddExistingPoint(v.point);  // sharing off: appended with one use
+                v.point->useByte = 1;
+                v.point->index = v.number;
+            } else {
+                to->SetUseCount(v.place, to->GetUseCount(v.place) + 1);
+                ++v.point->useByte;
+            }
+        }
+        e.polygon->owner = this;
+        Take(e.polygon, e.refresh, cache);
+    }
+    if (sharing) to->EnableSharing();
+}
+
+void L3DOctreeNode::NumberArrivals(const std::vector<Entry>& entries, Routing& routing) const {
+    // The numbering of LCacheMaterial::AddTriangle, per material from its
+    // cache's count (a material without a cache would get a new one, from
+    // 0), a triangle refused when its unnumbered corners would pass the
+    // last number.
+    LMaterialCacheList* caches = GetCacheList();
+    if (!caches) return;
+    const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
+    std::vector<std::pair<const LMaterial*, int32_t>> counts;
+    for (const Entry& e : entries) {
+        if (!e.material || e.count != 3) continue;
+        size_t k = 0;
+        while (k < counts.size() && counts[k].first != e.material) ++k;
+        if (k == counts.size()) {
+            const LCacheMaterial* cache = caches->FindByMaterial(e.material);
+            counts.emplace_back(e.material, cache ? cache->GetVertexCount() : 0);
+        }
+        int32_t& count = counts[k].second;
+        int32_t fresh = 0;
+        for (int i = 0; i < 3; ++i)
+            if (!numbered(routing.vertices[size_t(e.corners[i])].number)) ++fresh;
+        if (count + fresh > LCacheMaterial::kUnnumbered) continue;
+        for (int i = 0; i < 3; ++i) {
+            int32_t& number = routing.vertices[size_t(e.corners[i])].number;
+            if (!numbered(number)) number = count++;
+        }
+    }
+}
