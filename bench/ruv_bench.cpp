@@ -58,14 +58,8 @@ double LoadMs(const std::string& folder, const char* what, Load load) {
     return best;
 }
 
-// The bytes through the runtime's file layer in one call each way.
-bool PlainWrite(const std::string& path, const std::string& bytes) {
-    FileHandle h = CreateFileHandle(path.c_str());
-    if (h == kNoFileHandle) return false;
-    const bool ok = WriteFileChecked(h, bytes.data(), int32_t(bytes.size())) == 0;
-    CloseFileHandle(h);
-    return ok;
-}
+// The bytes back through the runtime's file layer in one call (the write is
+// bench::PlainWrite).
 
 bool PlainRead(const std::string& path, std::string* bytes) {
     FileHandle h = OpenFileHandle(path.c_str(), 0);
@@ -115,7 +109,7 @@ int main() {
     std::string bytes;
     if (!PlainRead(ruv, &bytes)) std::printf("the saved file cannot be read\n");
     const double write = 1000.0 * bench::Best([&] {
-        if (!PlainWrite(copy, bytes)) std::printf("plain write failed\n");
+        if (!bench::PlainWrite(copy, bytes)) std::printf("plain write failed\n");
     });
     const double read = 1000.0 * bench::Best([&] {
         std::string again;

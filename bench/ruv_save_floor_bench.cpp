@@ -71,14 +71,6 @@ uint32_t Sweep(const std::vector<uintptr_t>& lines) {
     return sum;
 }
 
-bool PlainWrite(const std::string& path, const std::string& bytes) {
-    FileHandle h = CreateFileHandle(path.c_str());
-    if (h == kNoFileHandle) return false;
-    const bool ok = WriteFileChecked(h, bytes.data(), int32_t(bytes.size())) == 0;
-    CloseFileHandle(h);
-    return ok;
-}
-
 struct Times {
     std::vector<double> ms;
     void Add(bench::Clock::time_point since) { ms.push_back(1000.0 * bench::Seconds(since)); }
@@ -130,7 +122,7 @@ int main() {
         sweeps.Add(t0);
         save();
         t0 = bench::Clock::now();
-        if (!PlainWrite(copy, bytes)) std::printf("plain write failed\n");
+        if (!bench::PlainWrite(copy, bytes)) std::printf("plain write failed\n");
         writes.Add(t0);
     }
 

@@ -4,6 +4,8 @@
 // with its MTL of the same meshes, and the textures' bitmaps.
 #include "engine3d/object.h"
 #include "engine3d/world.h"
+#include "runtime/io/io_status.h"
+#include "runtime/io/os_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -102,6 +104,16 @@ inline int32_t PolygonCount(L3DWorld& world) {
     int32_t polygons = 0;
     for (int32_t i = 0; i < world.GetObjectCount(); ++i) polygons += world.GetObject(i)->GetNPolygons(1);
     return polygons;
+}
+
+// The file's bytes through the runtime's file layer in one call: what a save
+// is measured against.
+inline bool PlainWrite(const std::string& path, const std::string& bytes) {
+    FileHandle h = CreateFileHandle(path.c_str());
+    if (h == kNoFileHandle) return false;
+    const bool ok = WriteFileChecked(h, bytes.data(), int32_t(bytes.size())) == 0;
+    CloseFileHandle(h);
+    return ok;
 }
 
 }  // namespace bench
