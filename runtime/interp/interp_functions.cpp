@@ -513,11 +513,11 @@ __attribute__((noinline)) void CInterpretor::CallNestedWithoutArgumentsAhead(CVa
 // (The object needs no hold while the arguments run, as a method call's
 // has: they run no script code. Its frame holds it through the body.)
 bool CInterpretor::MethodAhead(CValue* value, const uint8_t* memberCall) {
-    if (value->GetTag() != CValue::kObject || !m_fastPaths || m_varDeclared != nullptr ||
-        m_callDepth + 1 >= kFrameCount)
-        return false;
-    CIBaseClassImpl* object = value->GetObject();
-    if (object == nullptr || !IsScriptObject(object))
+    return value->GetTag() == CValue::kObject && MethodOfObjectAhead(value->GetObject(), memberCall);
+}
+
+bool CInterpretor::MethodOfObjectAhead(CIBaseClassImpl* object, const uint8_t* memberCall) {
+    if (!m_fastPaths || m_varDeclared != nullptr || m_callDepth + 1 >= kFrameCount || !IsScriptObject(object))
         return false;
     CIBaseObjectVar* scriptObject = static_cast<CIBaseObjectVar*>(object);
     const CVariable* member = FindMemberAt(scriptObject, memberCall);

@@ -89,6 +89,24 @@ CVariable* CInterpretor::MemberThroughMembers(CIBaseObjectVar* object, const uin
     }
 }
 
+__attribute__((noinline)) bool CInterpretor::PlaceOfNewMember(CIBaseClassImpl* object, const uint8_t* first,
+                                                              const uint8_t* last, int32_t level) {
+    if (InstrCode(NextInstr(last)) != kOpAssign || !IsScriptObject(object))
+        return false;
+    CIBaseObjectVar* owner = static_cast<CIBaseObjectVar*>(object);
+    for (const uint8_t* instr = first; instr != last; instr = NextInstr(instr)) {
+        CVariable* found = FindMemberAt(owner, instr);
+        if (found == nullptr || found->value.GetTag() != CValue::kObject || !IsScriptObject(found->value.GetObject()))
+            return false;
+        owner = static_cast<CIBaseObjectVar*>(found->value.GetObject());
+    }
+    m_places[level]->holder.SetObject(owner, 1);
+    CValue* slot = m_valueStack[level];
+    slot->SetReference(CValue::kMemberRef, reinterpret_cast<uintptr_t>(last));
+    slot->SetOrigin(nullptr);
+    return true;
+}
+
 // As AfterValueOperand leaves a member: a number copied (or, unread, the
 // target of an assignment, 0), with the member as the origin; anything else
 // by the handlers, and a member not found from the operand's start (the

@@ -162,6 +162,15 @@ CValue* CInterpretor::MakeVariableOfPlace(CValue* place) {
     return target;
 }
 
+CValue* CInterpretor::MakeMemberOfPlace(CValue* place) {
+    // A new member of a script object: it stays with the object.
+    const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
+    CValue* target = &PlaceObject()->AddVariable(ReadU32(instr + kFieldNameRef), 0)->value;
+    place->SetInt(0);
+    place->SetOrigin(target);
+    return target;
+}
+
 CIBaseObjectVar* CInterpretor::PlaceObject() {
     CValue& holder = Place()->holder;
     if (holder.GetTag() != CValue::kObject || holder.GetObject() == nullptr)
@@ -181,13 +190,9 @@ void CInterpretor::OpAssign() {
     case CValue::kNone:
         target = MakeVariableOfPlace(left);
         break;
-    case CValue::kMemberRef: {
-        // A new member of a script object: it stays with the object.
-        const uint8_t* instr = reinterpret_cast<const uint8_t*>(left->GetReferencePayload());
-        CVariable* variable = PlaceObject()->AddVariable(ReadU32(instr + kFieldNameRef), 0);
-        target = &variable->value;
+    case CValue::kMemberRef:
+        target = MakeMemberOfPlace(left);
         break;
-    }
     case CValue::kIndexedNameRef:
     case CValue::kMemberArrayRef: {
         const uint8_t* instr = reinterpret_cast<const uint8_t*>(left->GetReferencePayload());

@@ -158,7 +158,7 @@ struct CTranslatedOp {
         // This the object kMethodBegin found).
         kCallBegin, kArgument, kCallEnd,
         // A method call on the object a name holds (name.Method(...) with
-        // nothing behind), its arguments as kCallBegin's.
+        // nothing behind; code 1: on This), its arguments as kCallBegin's.
         kMethodBegin,
         // A name or an integer constant that is a whole argument (the
         // kArgument behind it): a number straight into its cell (code: its
@@ -1210,6 +1210,17 @@ private:
         return p;
     }
 
+    // The end of the member accesses from p on, when an assignment or a
+    // step follows them; null otherwise.
+    static const uint8_t* ChainBeforeAssignment(const uint8_t* p) {
+        while (p != nullptr && IsMemberCode(InstrCode(p)))
+            p = InstrCode(p) == kOpMember ? NextInstr(p) : SkipList(NextInstr(p));
+        if (p == nullptr)
+            return nullptr;
+        const uint16_t code = InstrCode(p);
+        return IsAssignCode(code) || code == kOpIncrement || code == kOpDecrement ? p : nullptr;
+    }
+
     // The extent of an operand that runs by its generic handler.
     static const uint8_t* SkipOperand(const uint8_t* p) {
         const uint16_t code = InstrCode(p);
@@ -1313,16 +1324,28 @@ private:
                     return after;
                 }
             }
-            if (code == kOpName && InstrCode(next) == kOpMemberCall) {
+            if (InstrCode(next) == kOpMemberCall) {
                 const uint8_t* end = SkipList(NextInstr(next));
                 if (end != nullptr && end == SkipChain(next) &&
-                    InlineCall(CTranslatedOp::kMethodBegin, p, next, end, level))
+                    InlineCall(CTranslatedOp::kMethodBegin, p, next, end, level, code == kOpThis ? 1 : 0))
                     return end;
             }
-            if (code == kOpName && IsMemberCode(InstrCode(next))) {
+            if (IsMemberCode(InstrCode(next))) {
                 const uint8_t* end = Generic(p, level);
-                if (end != nullptr)
+                if (end != nullptr && code == kOpName)
                     m_entry.ops.back().kind = CTranslatedOp::kNameMember;
+                if (end == nullptr && level - 1 == m_base && m_entry.ops.size() == 1) {
+                    // Assigned or stepped (`o.m[i] = v`, `This.a.b[i] += v`),
+                    // the expression's first operand: the place by the member
+                    // handlers of a script object, the whole expression the
+                    // general way for any other object, whose handler may
+                    // take the assignment itself.
+                    end = ChainBeforeAssignment(next);
+                    if (end != nullptr) {
+                        Emit(CTranslatedOp::kNameMember, level, p, code == kOpThis ? 1 : 0);
+                        m_entry.ops.back().ends = true;
+                    }
+                }
                 return end;
             }
             if (code == kOpThis)
@@ -1492,10 +1515,10 @@ private:
     // deeper); a method call's object is held by nothing while they run.
     // False (nothing emitted) for any other.
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
-                    int32_t level) {
+                    int32_t level, uint32_t code = 0) {
         const size_t mark = m_entry.ops.size();
         const int32_t depth = m_entry.depth;
-        Emit(begin, level, p);
+        Emit(begin, level, p, code);
         const uint8_t* q = NextInstr(opener);
         int32_t count = 0;
         bool made = true;
@@ -2042,8 +2065,9 @@ const uint8_t* CChainOps::Takes(const CTranslatedExpression* expression, bool st
     // script object's ends the chain before its statement, with the code
     // pointer at its start: only where that is the statement's start.
     const CTranslatedOp& first = expression->ops.front();
-    if ((first.kind == CTranslatedOp::kMember || first.kind == CTranslatedOp::kMemberPath) && first.ends &&
-        !statement)
+    if ((first.kind == CTranslatedOp::kMember || first.kind == CTranslatedOp::kMemberPath ||
+         first.kind == CTranslatedOp::kNameMember) &&
+        first.ends && !statement)
         return nullptr;
     return expression->end;
 }
@@ -3998,6 +4022,16 @@ struct CInterpretor::CTranslatedRun {
     __attribute__((always_inline)) bool BeginMethodCall(const CTranslatedOp& op, int32_t level) const {
         self->m_evalLevel = level;
         stack[level]->SetOrigin(nullptr);
+        if (op.code != 0) {
+            // This.Method(...): This held by the running call already; anything
+            // but a script object's function member the generic way.
+            if (self->MethodOfObjectAhead(self->m_thisObject, NextInstr(op.pc)))
+                return true;
+            SyncOperators(op);
+            self->m_pc = op.pc;
+            self->EvalOperandAtLevel();
+            return false;
+        }
         CVariable* const found = VariableOf(self, op);
         if (found != nullptr && self->MethodAhead(&found->value, NextInstr(op.pc)))
             return true;
@@ -4669,6 +4703,23 @@ nameMember: TW_COLD_PATH; {
     // OpEvalName with a member access behind the name: the member of the
     // value its variable holds, as AfterOtherValueOperand reaches it; an
     // unknown name the generic way.
+    if (op->ends) {
+        // The target of an assignment or a step, as the expression's first
+        // operand (see ends): a script object's member handlers leave its
+        // place; anything else the whole expression the general way.
+        CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
+        if (!IsScriptObject(object)) {
+            m_evalLevel = base;
+            m_pc = op->pc;
+            return nullptr;
+        }
+        m_evalLevel = level;
+        Run::SyncOperators(this, entry, base, *op);
+        stack[level]->SetOrigin(nullptr);
+        m_pc = op->pc;
+        EvalOperandAtLevel();
+        TW_NEXT();
+    }
     m_evalLevel = level;
     Run::SyncOperators(this, entry, base, *op);
     stack[level]->SetOrigin(nullptr);
@@ -5016,6 +5067,8 @@ storeText: {
     target = left->GetOrigin();
     if (target == nullptr && left->GetTag() == CValue::kNone && op->arith == kArithAssign)
         goto storeNewVariable;
+    if (target == nullptr && left->GetTag() == CValue::kMemberRef && op->arith == kArithAssign)
+        goto storeNewMember;
     if (target == nullptr || left->GetTag() > CValue::kDouble)
         goto storeGeneric;
     CValue* right = stack[level + 1];
@@ -5044,6 +5097,8 @@ storeNoTarget:
     // generic way (out of the quick path's way).
     if (left->GetTag() == CValue::kArrayCellRef && op->arith == kArithAssign)
         goto cellStore;
+    if (left->GetTag() == CValue::kMemberRef && op->arith == kArithAssign)
+        goto storeNewMember;
     if (left->GetTag() != CValue::kNone || op->arith != kArithAssign)
         goto* storeFallback;
 storeNewVariable:
@@ -5059,6 +5114,17 @@ storeNewVariable:
         Run::SyncOperators(this, entry, base, *op);
         MakeVariableOfPlaceAgain(left);
     }
+    if (rightTag <= CValue::kDouble)
+        goto storeQuick;
+    goto storeText;
+storeNewMember:
+    // "=" into a script object's member it does not have yet: made as
+    // OpAssign makes it, in the object the place holds, then stored into
+    // as a member found.
+    m_evalLevel = level;  // where an error (a deleted object, no memory) is raised
+    m_pc = at;
+    Run::SyncOperators(this, entry, base, *op);
+    MakeMemberOfPlace(left);
     if (rightTag <= CValue::kDouble)
         goto storeQuick;
     goto storeText;
@@ -5196,17 +5262,24 @@ memberFound:
         stack[level]->SetOrigin(&found->value);
         TW_NEXT();
     }
-    if (found == nullptr && op->ends) {
-        // Assigned or stepped, and the first step of the expression: all
-        // of it the general way. (In a chain of statements, the chain ends before its
-        // statement, which then runs by itself.)
-        m_evalLevel = base;
-        m_pc = op->pc;
-        return nullptr;
-    }
+    if (found == nullptr && op->ends)
+        goto memberMissing;
     Run::SyncOperators(this, entry, base, *op);
     MemberIntoSlot(found, op->pc, op->at, level, op->i != 0);
     TW_NEXT();
+memberMissing: TW_COLD_PATH;
+    // Assigned or stepped, the first step of the expression, and not found:
+    // a script object's member that "=" makes gets its place as the general
+    // way leaves it (the store behind makes the member); anything else (a
+    // native object, which may take the assignment or step itself, or an
+    // error to raise) all of it the general way. (In a chain of statements,
+    // the chain ends before its statement, which then runs by itself.)
+    if (PlaceOfNewMember(op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op)),
+                         op->kind == CTranslatedOp::kMemberPath ? NextInstr(op->pc) : op->at, op->at, level))
+        TW_NEXT();
+    m_evalLevel = base;
+    m_pc = op->pc;
+    return nullptr;
 indexName:
     run.CellOfIndexName(*op, level);
     TW_NEXT();

@@ -1172,6 +1172,8 @@ private:
     // value a script object whose member is a function), the callee and
     // its This noted.
     bool MethodAhead(CValue* value, const uint8_t* memberCall);
+    // The same on an object (This's: `This.Method(...)`).
+    bool MethodOfObjectAhead(CIBaseClassImpl* object, const uint8_t* memberCall);
     // Else the method call the whole way, as a name with a member behind
     // it goes (found: the name's variable, null: none; name: its instruction).
     void CallMethodWithoutArgumentsAhead(CVariable* found, const uint8_t* name);
@@ -1369,6 +1371,10 @@ private:
     // (kNone): in the running scope at the block level. The place becomes
     // what a name found leaves (integer 0, the variable its origin).
     CValue* MakeVariableOfPlace(CValue* place);
+    // The member "=" makes for the place of a member its script object
+    // lacks (kMemberRef), in the object the level's place holds; the place
+    // becomes what a member found leaves.
+    CValue* MakeMemberOfPlace(CValue* place);
     // MakeVariableOfPlace for a translated store: the dropped variable that
     // the name cache remembers for the place's name comes back without a
     // lookup when AddVariable would take that one back; the variable made
@@ -1600,6 +1606,15 @@ private:
     // member instructions from first on (a.b.c); null when one of them is
     // missing or holds no script object.
     CVariable* MemberThroughMembers(CIBaseObjectVar* object, const uint8_t* first, const uint8_t* last);
+    // `o.m = v`, `o.a.b.m = v` where o (and each member between) is a
+    // script object, for a member m named at last that the caller found
+    // missing (the members between found again, to learn its owner): the place of
+    // level made as CallScriptObjectMember makes it, the object that gets
+    // the member held by the level's place, so that the "=" behind makes
+    // it. False, nothing done, for anything else (no script object, a
+    // member between missing, or m assigned by another operator or
+    // stepped, which raise their error the general way).
+    bool PlaceOfNewMember(CIBaseClassImpl* object, const uint8_t* first, const uint8_t* last, int32_t level);
     // The value of the member at memberAt (found in a script object, or
     // null) into the slot of level, as the operand at operandAt leaves it;
     // unread: the target of an assignment.

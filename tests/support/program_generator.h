@@ -84,6 +84,13 @@ public:
         // The box has an x of its own: a member path must not read it for in.x.
         Line("Function Box(o) { This.in = o; This.x = 9; This.n = 0; This.Bump = BoxBump; }");
         Line("Function BoxBump(k) { This.in.x += k; This.n++; Return This.in.y - This.n; }");
+        // Members made by "=" on an object past its constructor's: plain, by
+        // their first cell, in some calls only, one holding a method that
+        // calls another through This.
+        Line("Function ObjTwice() { Return This.Sum() * 2; }");
+        Line("Function Grow(k) { g = New Obj(k, 2); g.made = k; g.cells[k & 3] = k * 2; g.cells[k & 3] += 1; "
+             "If (k & 1) g.odd = k; Else g.made += 1; g.Twice = ObjTwice; "
+             "Return g.made + g.cells[k & 3] + g.Twice(); }");
         Line("Function Rec(n) { If (n <= 0) Return 1; Return n + Rec(n - 1); }");
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
         Line("Function Ten(a, b, c, d, e, f, g, h, i, j) { Return a - i + j; }");
@@ -474,6 +481,8 @@ private:
         // the parameters at each depth.
         if (pick == 0 && m_c.Chance(30))
             return "Loc(" + std::to_string(m_c.Below(45)) + ", " + Expression(depth) + ")";
+        if (pick == 0 && m_c.Chance(25))
+            return "Grow((" + Expression(depth) + ") & 7)";
         if (pick == 0)
             return "Fib(" + std::to_string(m_c.Below(8)) + ")";
         // Variables of the call's own made in its loops, one hiding a global
