@@ -295,6 +295,14 @@ struct CTranslatedOp {
         // Var or an array); anything else runs the Var by itself, then on
         // at the boundary i operations on.
         kVarAgain,
+        // A cell of a member array read (`o.m[i]`, `This.m[i, j]`; pc: the
+        // name or This, code 1: of This): the begin checks that the object
+        // is a script object (anything else runs the whole operand the
+        // general way, then on i operations, behind the end); the indices'
+        // operations and kIndex follow, then the end (at: the instruction
+        // behind "]", i: how many indices) finds the member through its
+        // instruction's cache and reads the cell as an indexed name's.
+        kMemberCellBegin, kMemberCell,
         kKindCount
     };
     Kind kind;
@@ -1007,11 +1015,12 @@ void MeasureInlineCalls(std::vector<CTranslatedOp>& ops) {
     }
     const auto begins = [](CTranslatedOp::Kind kind) {
         return kind == CTranslatedOp::kCallBegin || kind == CTranslatedOp::kMethodBegin ||
-               kind == CTranslatedOp::kNestedCallBegin || kind == CTranslatedOp::kGlobalMemberBegin;
+               kind == CTranslatedOp::kNestedCallBegin || kind == CTranslatedOp::kGlobalMemberBegin ||
+               kind == CTranslatedOp::kMemberCellBegin;
     };
     const auto ends = [](CTranslatedOp::Kind kind) {
         return kind == CTranslatedOp::kCallEnd || kind == CTranslatedOp::kNestedCallEnd ||
-               kind == CTranslatedOp::kGlobalMemberEnd;
+               kind == CTranslatedOp::kGlobalMemberEnd || kind == CTranslatedOp::kMemberCell;
     };
     for (size_t k = 0; k < ops.size(); ++k) {
         if (!begins(ops[k].kind))
@@ -1324,6 +1333,11 @@ private:
                     return after;
                 }
             }
+            if (InstrCode(next) == kOpMemberIndex) {
+                const uint8_t* end = MemberCell(p, next, level, code == kOpThis);
+                if (end != nullptr)
+                    return end;
+            }
             if (InstrCode(next) == kOpMemberCall) {
                 const uint8_t* end = SkipList(NextInstr(next));
                 if (end != nullptr && end == SkipChain(next) &&
@@ -1502,6 +1516,70 @@ private:
         m_entry.ops.back().i = count;
         m_entry.ops.back().at = next;
         return next;
+    }
+
+    // A member array's cell read (`o.m[i]`, `This.m[i]` with nothing behind
+    // "]" that assigns, steps or reaches a member): the begin, each index
+    // as IndexedName's, the end (see kMemberCellBegin). The general way
+    // finds a name's object before its indices run and reads the cell of
+    // that object: indices of a name's cell that could change what the
+    // name holds (a call, an assignment) keep the whole operand there.
+    // (This does not change under its indices.) Null, nothing emitted, for
+    // anything else.
+    const uint8_t* MemberCell(const uint8_t* p, const uint8_t* member, int32_t level, bool ofThis) {
+        const size_t mark = m_entry.ops.size();
+        const int32_t depth = m_entry.depth;
+        Emit(CTranslatedOp::kMemberCellBegin, level, p, ofThis ? 1 : 0);
+        const uint8_t* q = NextInstr(member);
+        int32_t count = 0;
+        for (;;) {
+            if (count == CScriptArray::kMaxDimensions)
+                q = nullptr;  // 66, raised the general way
+            else
+                q = Expression(q, level);
+            if (q == nullptr)
+                break;
+            Emit(CTranslatedOp::kIndex, level, q);
+            m_entry.ops.back().i = count++;
+            if (InstrCode(q) != kOpComma)
+                break;
+            q = NextInstr(q);
+        }
+        const uint8_t* next = q != nullptr && InstrCode(q) == kOpCloseBracket ? NextInstr(q) : nullptr;
+        if (next == nullptr || IsMemberCode(InstrCode(next)) || IsAssignCode(InstrCode(next)) ||
+            InstrCode(next) == kOpIncrement || InstrCode(next) == kOpDecrement ||
+            (!ofThis && !ReadsOnly(mark + 1))) {
+            m_entry.ops.resize(mark);
+            m_entry.depth = depth;
+            return nullptr;
+        }
+        Emit(CTranslatedOp::kMemberCell, level, p, ofThis ? 1 : 0);
+        m_entry.ops.back().i = count;
+        m_entry.ops.back().at = next;
+        return next;
+    }
+
+    // The operations from first on read names, members and cells and
+    // compute, and nothing else: no call, no assignment, no step.
+    bool ReadsOnly(size_t first) const {
+        for (size_t k = first; k < m_entry.ops.size(); ++k) {
+            const CTranslatedOp& op = m_entry.ops[k];
+            switch (op.kind) {
+            case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
+            case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
+            case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
+            case CTranslatedOp::kNot: case CTranslatedOp::kComplement: case CTranslatedOp::kIndex:
+            case CTranslatedOp::kMemberCellBegin: case CTranslatedOp::kMemberCell:
+                break;
+            case CTranslatedOp::kIndexName: case CTranslatedOp::kMember: case CTranslatedOp::kMemberPath:
+                if (op.ends)
+                    return false;
+                break;
+            default:
+                return false;
+            }
+        }
+        return true;
     }
 
     // A call by name or a method call on a name (begin: its kind, at p,
@@ -3935,6 +4013,57 @@ struct CInterpretor::CTranslatedRun {
     generic:
         IndexNameGenerally(self, entry, base, op, level, variable);
     }
+    // As CallScriptObjectMember reads the cell of an indexed member of a
+    // script object (member: found again behind the indices, or null): a
+    // member that holds an array as an indexed name's array; anything else
+    // (no member, no array, a cell that is not a plain value) as that
+    // handler goes on.
+    __attribute__((always_inline)) void CellOfMember(const CTranslatedOp& op, int32_t level, CVariable* member,
+                                                     CIBaseClassImpl* object) const {
+        CLevelPlace* place = self->m_places[level];
+        place->count = op.i;
+        if (member != nullptr) {
+            if (CScriptArray* array = self->ArrayOf(member->value)) {
+                uint32_t index = array->StoredIndexWithin(place->indices, op.i);
+                if (index == CScriptArray::kOutside) {
+                    self->m_evalLevel = level;
+                    self->m_pc = op.at;
+                    SyncOperators(op);
+                    index = array->CellIndex(place->indices, op.i);
+                }
+                const uintptr_t word = array->WordAt(index);
+                CValue* const left = stack[level];
+                if (word == 0) {
+                    if (!place->holder.HoldArrayOf(member->value, array))
+                        place->holder.Assign(member->value);
+                    left->SetOrigin(nullptr);
+                    left->SetReference(CValue::kArrayCellRef, 1);
+                    return;
+                }
+                CValue* cell = CScriptArray::CellOfWord(word);
+                if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+                    goto generic;
+                const uint32_t tag = cell->GetTag();
+                if (tag > CValue::kArray)
+                    goto generic;
+                CellIntoSlot(left, cell, tag, false);
+                return;
+            }
+        }
+    generic:
+        MemberCellGenerally(self, entry, base, op, level, member, object);
+    }
+    static __attribute__((noinline, cold)) void MemberCellGenerally(CInterpretor* self,
+                                                                    const CTranslatedExpression* entry, int32_t base,
+                                                                    const CTranslatedOp& op, int32_t level,
+                                                                    CVariable* member, CIBaseClassImpl* object) {
+        self->m_evalLevel = level;
+        self->m_pc = op.at;
+        SyncOperators(self, entry, base, op);
+        self->m_valueStack[level]->SetOrigin(nullptr);
+        self->AfterIndexedValue(member != nullptr ? &member->value : nullptr, NextInstr(op.pc),
+                                CValue::kMemberArrayRef, object);
+    }
     static __attribute__((noinline, cold)) void IndexNameGenerally(CInterpretor* self,
                                                                    const CTranslatedExpression* entry, int32_t base,
                                                                    const CTranslatedOp& op, int32_t level,
@@ -4312,7 +4441,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&numberCondition, &&numberStore, &&numberValue, &&nameStepTest, &&nameCellStore, &&cellCompoundStore,
         &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
         &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember, &&nameTextCompare,
-        &&nameSwitchGo, &&parenMember, &&varAgain,
+        &&nameSwitchGo, &&parenMember, &&varAgain, &&memberCellBegin, &&memberCell,
     };
     // The integer arithmetic of a reduction (kReduceInt) and of a compound
     // store (kStoreInt), by Arith; each leaves r, or goes the generic way
@@ -5283,6 +5412,28 @@ memberMissing: TW_COLD_PATH;
 indexName:
     run.CellOfIndexName(*op, level);
     TW_NEXT();
+memberCellBegin: {
+    CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
+    if (IsScriptObject(object))
+        TW_NEXT();
+    // A native object (whose member runs before the indices), no object or
+    // an unknown name (an error): the whole operand the general way.
+    m_evalLevel = level;
+    m_pc = op->pc;
+    Run::SyncOperators(this, entry, base, *op);
+    stack[level]->SetOrigin(nullptr);
+    EvalOperandAtLevel();
+    op += op->i;
+    TW_NEXT();
+}
+memberCell: {
+    // The object the begin found: This, or what the name holds, which
+    // indices that only read cannot change.
+    CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
+    CVariable* member = FindMemberAt(static_cast<CIBaseObjectVar*>(object), NextInstr(op->pc));
+    run.CellOfMember(*op, level, member, object);
+    TW_NEXT();
+}
 indexedCell: {
     // The cell of an array held by a name, its indices names and constants
     // (see FuseCells), as the index operations and indexName behind would

@@ -87,10 +87,12 @@ public:
         // Members made by "=" on an object past its constructor's: plain, by
         // their first cell, in some calls only, one holding a method that
         // calls another through This.
+        // A member array's cell read through This, by an index that calls.
         Line("Function ObjTwice() { Return This.Sum() * 2; }");
+        Line("Function ObjCell(k) { Return This.cells[k & 3] * 2 + This.cells[(Rec(0) - 1 + k) & 3]; }");
         Line("Function Grow(k) { g = New Obj(k, 2); g.made = k; g.cells[k & 3] = k * 2; g.cells[k & 3] += 1; "
-             "If (k & 1) g.odd = k; Else g.made += 1; g.Twice = ObjTwice; "
-             "Return g.made + g.cells[k & 3] + g.Twice(); }");
+             "If (k & 1) g.odd = k; Else g.made += 1; g.Twice = ObjTwice; g.Cell = ObjCell; "
+             "Return g.made + g.cells[k & 3] + g.Twice() + g.Cell(k); }");
         Line("Function Rec(n) { If (n <= 0) Return 1; Return n + Rec(n - 1); }");
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
         Line("Function Ten(a, b, c, d, e, f, g, h, i, j) { Return a - i + j; }");
