@@ -3975,43 +3975,52 @@ struct CInterpretor::CTranslatedRun {
     // outside the sizes grow the array first. Anything else (no array, a
     // place kind in the cell) the generic way.
     __attribute__((always_inline)) void CellOfIndexName(const CTranslatedOp& op, int32_t level) const {
+        self->m_places[level]->count = op.i;
+        CVariable* variable = VariableOf(self, op);
+        if (!CellOfVariable(op, level, variable, op.ends))
+            IndexNameGenerally(self, entry, base, op, level, variable);
+    }
+    // The cell of the array a variable holds, at the level's indices, into
+    // the level's slot: false (nothing done but the count) when the general
+    // way must go on: no variable, no array, or a cell that is not a plain
+    // value.
+    __attribute__((always_inline)) bool CellOfVariable(const CTranslatedOp& op, int32_t level, CVariable* variable,
+                                                       bool ends) const {
         CLevelPlace* place = self->m_places[level];
         place->count = op.i;
-        CVariable* variable = VariableOf(self, op);
-        if (variable != nullptr) {
-            if (CScriptArray* array = self->ArrayOf(variable->value)) {
-                uint32_t index = array->StoredIndexWithin(place->indices, op.i);
-                if (index == CScriptArray::kOutside) {
-                    // Grown to cover the indices, or refused, as
-                    // AfterIndexedValue does first.
-                    self->m_evalLevel = level;
-                    self->m_pc = op.at;
-                    SyncOperators(op);
-                    index = array->CellIndex(place->indices, op.i);
-                }
-                const uintptr_t word = array->WordAt(index);
-                CValue* const left = stack[level];
-                if (word == 0) {
-                    if (!place->holder.HoldArrayOf(variable->value, array))
-                        place->holder.Assign(variable->value);
-                    left->SetOrigin(nullptr);
-                    left->SetReference(CValue::kArrayCellRef, 1);
-                    return;
-                }
-                // An integer word gets its cell, which the slot takes as its
-                // origin (without memory for it: the general way, which raises).
-                CValue* cell = CScriptArray::CellOfWord(word);
-                if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
-                    goto generic;
-                const uint32_t tag = cell->GetTag();
-                if (tag > CValue::kArray)
-                    goto generic;
-                CellIntoSlot(left, cell, tag, op.ends);
-                return;
-            }
+        if (variable == nullptr)
+            return false;
+        CScriptArray* array = self->ArrayOf(variable->value);
+        if (array == nullptr)
+            return false;
+        uint32_t index = array->StoredIndexWithin(place->indices, op.i);
+        if (index == CScriptArray::kOutside) {
+            // Grown to cover the indices, or refused, as
+            // AfterIndexedValue does first.
+            self->m_evalLevel = level;
+            self->m_pc = op.at;
+            SyncOperators(op);
+            index = array->CellIndex(place->indices, op.i);
         }
-    generic:
-        IndexNameGenerally(self, entry, base, op, level, variable);
+        const uintptr_t word = array->WordAt(index);
+        CValue* const left = stack[level];
+        if (word == 0) {
+            if (!place->holder.HoldArrayOf(variable->value, array))
+                place->holder.Assign(variable->value);
+            left->SetOrigin(nullptr);
+            left->SetReference(CValue::kArrayCellRef, 1);
+            return true;
+        }
+        // An integer word gets its cell, which the slot takes as its
+        // origin (without memory for it: the general way, which raises).
+        CValue* cell = CScriptArray::CellOfWord(word);
+        if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+            return false;
+        const uint32_t tag = cell->GetTag();
+        if (tag > CValue::kArray)
+            return false;
+        CellIntoSlot(left, cell, tag, ends);
+        return true;
     }
     // As CallScriptObjectMember reads the cell of an indexed member of a
     // script object (member: found again behind the indices, or null): a
@@ -4020,38 +4029,8 @@ struct CInterpretor::CTranslatedRun {
     // handler goes on.
     __attribute__((always_inline)) void CellOfMember(const CTranslatedOp& op, int32_t level, CVariable* member,
                                                      CIBaseClassImpl* object) const {
-        CLevelPlace* place = self->m_places[level];
-        place->count = op.i;
-        if (member != nullptr) {
-            if (CScriptArray* array = self->ArrayOf(member->value)) {
-                uint32_t index = array->StoredIndexWithin(place->indices, op.i);
-                if (index == CScriptArray::kOutside) {
-                    self->m_evalLevel = level;
-                    self->m_pc = op.at;
-                    SyncOperators(op);
-                    index = array->CellIndex(place->indices, op.i);
-                }
-                const uintptr_t word = array->WordAt(index);
-                CValue* const left = stack[level];
-                if (word == 0) {
-                    if (!place->holder.HoldArrayOf(member->value, array))
-                        place->holder.Assign(member->value);
-                    left->SetOrigin(nullptr);
-                    left->SetReference(CValue::kArrayCellRef, 1);
-                    return;
-                }
-                CValue* cell = CScriptArray::CellOfWord(word);
-                if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
-                    goto generic;
-                const uint32_t tag = cell->GetTag();
-                if (tag > CValue::kArray)
-                    goto generic;
-                CellIntoSlot(left, cell, tag, false);
-                return;
-            }
-        }
-    generic:
-        MemberCellGenerally(self, entry, base, op, level, member, object);
+        if (!CellOfVariable(op, level, member, false))
+            MemberCellGenerally(self, entry, base, op, level, member, object);
     }
     static __attribute__((noinline, cold)) void MemberCellGenerally(CInterpretor* self,
                                                                     const CTranslatedExpression* entry, int32_t base,
