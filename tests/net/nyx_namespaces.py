@@ -196,6 +196,7 @@ def serve(port, addresses):
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("0.0.0.0", port))
     listener.listen(3)
+    print("nyxlog pysrv listening", flush=True)  # the script's player may connect now
     listener.settimeout(LIFETIME)
     conn, (ann_address, _) = listener.accept()
     conn.setblocking(False)
@@ -287,6 +288,11 @@ def run_script(cmd):
         for name in ("bob", "cat"):
             procs.append(start(["ip", "netns", "exec", ns.names[name][0], sys.executable, me, "player", name,
                                 ns.server, str(port), "blast", "1", str(other + 1)], lines[name]))
+        # The script's player connects once, without retrying: a busy machine
+        # may start it before the Python server listens.
+        if not wait_for_line(lines["pysrv"], "pysrv listening", procs[0][0]):
+            print("FAIL: the Python server did not listen")
+            return 1
         env = dict(os.environ, TW_NYX_NS_PORT=str(port), TW_NYX_NS_SCRIPT_HOST=srv_address,
                    TW_NYX_NS_SCRIPT_PORT=str(other))
         procs.append(start(cmd + ["--gtest_filter=NyxNamespaceScript*"], lines["script"], own_report(env, "script")))
@@ -295,6 +301,15 @@ def run_script(cmd):
     finally:
         stop_all(procs, ns)
     return compare(expected_script(), lines, procs)
+
+
+def wait_for_line(lines, line, proc):
+    deadline = time.time() + LIFETIME
+    while line not in lines:
+        if proc.poll() is not None or time.time() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
 
 
 def wait_all(procs):
