@@ -179,12 +179,13 @@ TEST(OpenGLGolden, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNo
 
 TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
     const SceneForm parallelograms{true, false, false};
-    const std::vector<uint32_t> engine = SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, nullptr, parallelograms);
+    const std::vector<uint32_t> engine =
+        SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, &CrossingInSight, parallelograms);
     std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
     LMemoryGLWindow window;
     window.width = kW, window.height = kH, window.pixels = pixels.data();
     OpenGLSceneSetup w;
-    ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Unshaded, nullptr, true, parallelograms));
+    ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Unshaded, &CrossingInSight, true, parallelograms));
     w.target->RenderFrame();
     w.target->RenderFrame();
     const std::vector<ScreenVertex> red = Projected(LoneQuad(w.scene.world.get(), "red"), true);
@@ -197,13 +198,18 @@ TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
         device[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
     // OpenGL samples at pixel centres.
     const CrossingFigures f = CompareCrossing(engine, device, kW, kH, red, blue, 0.5);
-    std::printf("crossing: engine %d of %d pixels off its model, OpenGL %d of %d, models apart on %d\n", f.engineOff,
-                f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart);
+    std::printf("crossing: engine %d of %d pixels off its model, OpenGL %d of %d, models apart on %d; quads swapped on "
+                "%d pixels, %d of them where the models agree\n",
+                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart, f.swapped, f.swappedUnexplained);
     EXPECT_GT(f.engineHeld, 1000);
     EXPECT_GT(f.deviceHeld, 1000);
     EXPECT_EQ(f.engineOff, 0);
     EXPECT_EQ(f.deviceOff, 0);
     EXPECT_GT(f.modelsApart, 20);
+    // Every pixel where the frames show different quads is one where the
+    // models part or one model is too close to call.
+    EXPECT_GE(f.swapped, f.modelsApart);
+    EXPECT_EQ(f.swappedUnexplained, 0);
 }
 
 TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftwareFrame) {

@@ -74,7 +74,13 @@ inline std::vector<int> StripColumns(const std::vector<uint32_t>& frame, int wid
 // depth of a polygon that spans a wide range of depths. Both frames are held
 // to their models away from the crossing and the quads' edges; the models
 // put the crossing several pixels apart, which is what the textured scenes
-// show beyond their tolerance there.
+// show beyond their tolerance there. The green quad, which lies in front of
+// the crossing (the textured scenes show it through the keyed brick's hole),
+// is hidden so that the whole crossing is in sight.
+inline void CrossingInSight(SoftwareScene& scene) {
+    if (LMaterial* green = scene.world->GetMaterialList().FindByName("green")) green->Hide(), green->Refresh();
+}
+
 struct ScreenVertex {
     float x, y, q, depth;  // depth as the device's depth buffer gets it
 };
@@ -146,8 +152,12 @@ inline Sample OnFan(const std::vector<ScreenVertex>& v, double x, double y) {
 // How each frame meets its model where the red and the blue quad of the
 // untextured fixture scene cross: frames 0x00RRGGBB; the device samples a
 // pixel `deviceCentre` past its column and row (the engine at them).
+// `swapped`: pixels where one frame shows the red quad and the other the
+// blue one; `swappedUnexplained`: those where both models are clear of the
+// crossing and agree (no depth rule of either renderer explains them).
 struct CrossingFigures {
     int engineHeld = 0, engineOff = 0, deviceHeld = 0, deviceOff = 0, modelsApart = 0;
+    int swapped = 0, swappedUnexplained = 0;
 };
 inline CrossingFigures CompareCrossing(const std::vector<uint32_t>& engine, const std::vector<uint32_t>& device,
                                        int width, int height, const std::vector<ScreenVertex>& red,
@@ -174,7 +184,12 @@ inline CrossingFigures CompareCrossing(const std::vector<uint32_t>& engine, cons
                 ++f.deviceHeld;
                 f.deviceOff += (device[i] == kRed) != deviceRed;
             }
-            f.modelsApart += exactClear && deviceClear && exactRed != deviceRed;
+            const bool shown = (engine[i] == kRed || engine[i] == kBlue) && (device[i] == kRed || device[i] == kBlue);
+            f.modelsApart += shown && exactClear && deviceClear && exactRed != deviceRed;
+            if (shown && engine[i] != device[i]) {
+                ++f.swapped;
+                f.swappedUnexplained += exactClear && deviceClear && exactRed == deviceRed;
+            }
         }
     return f;
 }

@@ -434,24 +434,27 @@ TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
     const SceneForm parallelograms{true, false, false};
     std::vector<ScreenVertex> red, blue;
     const std::vector<uint32_t> device =
-        Direct3DFrame(SceneShading::Unshaded, nullptr, parallelograms, [&](L3DWorld* world) {
+        Direct3DFrame(SceneShading::Unshaded, &CrossingInSight, parallelograms, [&](L3DWorld* world) {
             red = Projected(LoneQuad(world, "red"), false);
             blue = Projected(LoneQuad(world, "blue"), false);
         });
     const std::vector<uint32_t> engine =
-        SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, nullptr, parallelograms);
+        SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, &CrossingInSight, parallelograms);
     ASSERT_EQ(red.size(), 4u);
     ASSERT_EQ(blue.size(), 4u);
     ASSERT_EQ(device.size(), engine.size());
     // Direct3D's pixel centres lie on whole coordinates.
     const CrossingFigures f = CompareCrossing(engine, device, kDirect3DW, kDirect3DH, red, blue, 0.0);
-    std::printf("crossing: engine %d of %d pixels off its model, Direct3D %d of %d, models apart on %d\n",
-                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart);
+    std::printf("crossing: engine %d of %d pixels off its model, Direct3D %d of %d, models apart on %d; quads swapped "
+                "on %d pixels, %d of them where the models agree\n",
+                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart, f.swapped, f.swappedUnexplained);
     EXPECT_GT(f.engineHeld, 1000);
     EXPECT_GT(f.deviceHeld, 1000);
     EXPECT_EQ(f.engineOff, 0);
     EXPECT_EQ(f.deviceOff, 0);
     EXPECT_GT(f.modelsApart, 20);
+    EXPECT_GE(f.swapped, f.modelsApart);
+    EXPECT_EQ(f.swappedUnexplained, 0);
 }
 
 // The fixture scene's picture at 128 x 128 rendered into a texture by a
