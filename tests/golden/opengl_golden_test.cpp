@@ -133,10 +133,12 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
 // pixel centres: on magnified texels that puts texel boundaries one pixel
 // apart on about 2 % of the frame, so edge pixels are counted where no
 // boundary one pixel apart explains them. A few interior pixels stay beyond
-// the tolerance, each back end following its own rule (the strip and
-// crossing fixtures below show them): a one-texel mortar line of the turned,
-// minified sprite, whose corners the engine rounds to whole pixels, is kept
-// by one and skipped by the other (4 pixels); and the line where two
+// the tolerance, each back end following its own rule (the turned sprite
+// and crossing fixtures below show them): on the turned, minified sprite
+// the engine cuts each row's edges to whole columns but reads the texels of
+// the edges' exact points, so it reads a texel beside the device's on many
+// pixels, and a one-texel mortar line is kept by one and skipped by the
+// other (4 pixels); and the line where two
 // textured quads cross at a shallow angle lies a few pixels apart, OpenGL
 // interpolating the depth fraction linearly on the screen (67 pixels, seen
 // where the lit scene's tolerance makes the smooth texture interior). Those
@@ -175,6 +177,24 @@ TEST(OpenGLGolden, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNo
     for (int texel : engineShifted)
         skipped += std::find(deviceShifted.begin(), deviceShifted.end(), texel) == deviceShifted.end();
     EXPECT_GT(skipped, 0);
+}
+
+TEST(OpenGLGolden, ATurnedSpriteShowsTheTexelsOfEachRenderersRule) {
+    for (const TurnedEdges* e : {&kSlopeOne, &kSlopeOther}) {
+        const bool slopeOne = e == &kSlopeOne;
+        const SceneAdjust adjust = slopeOne ? &TurnedBySlopeOne : &TurnedByOtherSlope;
+        const TurnedFigures f = CompareTurned(SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, adjust),
+                                              OpenGLFrame(SceneShading::Unshaded, adjust, {}), kW, kH, *e);
+        std::printf("turned sprite, %s: engine %d of %d pixels off its rule, OpenGL %d; the rules part on %d\n",
+                    slopeOne ? "slope one" : "other slope", f.engineOff, f.pixels, f.deviceOff, f.rulesApart);
+        EXPECT_GT(f.pixels, 800);
+        EXPECT_EQ(f.engineOff, 0);
+        EXPECT_EQ(f.deviceOff, 0);
+        if (slopeOne)
+            EXPECT_LT(f.rulesApart, f.pixels / 50);
+        else
+            EXPECT_GT(f.rulesApart, f.pixels / 3);
+    }
 }
 
 TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {

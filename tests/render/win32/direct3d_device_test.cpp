@@ -306,11 +306,12 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // so that it cannot get worse. With those quads made parallelograms (both
 // ways then agree) and the sprite without its outline (each back end draws
 // it by its own rule), what stays beyond the tolerance inside polygons has
-// two causes, each back end following its own rule (the strip and crossing
-// fixtures below show both): the turned sprite is minified, and the
-// engine rounds its corners to whole pixels where the device takes them as
-// they lie, so a one-texel mortar line is kept by one and skipped by the
-// other (4 pixels); and where two textured quads cross at a shallow angle
+// two causes, each back end following its own rule (the turned sprite and
+// crossing fixtures below show both): the turned sprite is minified, and
+// the engine cuts each row's edges to whole columns but reads the texels of
+// the edges' exact points where the device samples each pixel where it
+// lies, so a one-texel mortar line is kept by one and skipped by the other
+// (4 pixels); and where two textured quads cross at a shallow angle
 // the device compares the depth fraction (depth / far) interpolated linearly
 // on the screen, which bends the depth of a quad spanning a wide range of
 // depths, where the engine compares the exact inverse depth: the crossing
@@ -427,6 +428,26 @@ TEST(Direct3DDevice, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeeds
     int moved = 0;
     for (int k = 1; k + 1 < kStripPixels; ++k) moved += deviceShifted[size_t(k)] != device[size_t(k)];
     EXPECT_GT(moved, kStripPixels / 4) << "the device samples where the corners lie";
+}
+
+TEST(Direct3DDevice, ATurnedSpriteShowsTheTexelsOfEachRenderersRule) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
+    for (const TurnedEdges* e : {&kSlopeOne, &kSlopeOther}) {
+        const bool slopeOne = e == &kSlopeOne;
+        const SceneAdjust adjust = slopeOne ? &TurnedBySlopeOne : &TurnedByOtherSlope;
+        const TurnedFigures f =
+            CompareTurned(SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, adjust),
+                          Direct3DFrame(SceneShading::Unshaded, adjust, {}), kDirect3DW, kDirect3DH, *e);
+        std::printf("turned sprite, %s: engine %d of %d pixels off its rule, Direct3D %d; the rules part on %d\n",
+                    slopeOne ? "slope one" : "other slope", f.engineOff, f.pixels, f.deviceOff, f.rulesApart);
+        EXPECT_GT(f.pixels, 800);
+        EXPECT_EQ(f.engineOff, 0);
+        EXPECT_EQ(f.deviceOff, 0);
+        if (slopeOne)
+            EXPECT_LT(f.rulesApart, f.pixels / 50);
+        else
+            EXPECT_GT(f.rulesApart, f.pixels / 3);
+    }
 }
 
 TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
