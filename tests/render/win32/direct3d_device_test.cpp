@@ -5,6 +5,7 @@
 // (for real where Wine can be led there, through the system table
 // otherwise), the untextured fixture scenes against the software frame, and
 // a camera's picture rendered into a texture and shown on a quad.
+#include "../frame_causes.h"
 #include "../frame_expect.h"
 #include "../sampling_fixtures.h"
 #include "../software_reference.h"
@@ -315,11 +316,13 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // the device compares the depth fraction (depth / far) interpolated linearly
 // on the screen, which bends the depth of a quad spanning a wide range of
 // depths, where the engine compares the exact inverse depth: the crossing
-// lies a few pixels apart (67 pixels, seen where the lit scene's tolerance
+// lies a few pixels apart (63 pixels, seen where the lit scene's tolerance
 // makes the smooth texture interior). Those scenes are held to a little
 // above what those causes give: 0.005 % of interior pixels (12 pixels),
-// 0.03 % (85 pixels) in the lit scene; edge pixels are counted where no boundary one pixel apart
-// explains them (see frame_compare.h).
+// 0.03 % (85 pixels) in the lit scene; edge pixels are counted where no
+// boundary one pixel apart explains them (see frame_compare.h). In every
+// textured scene each interior pixel beyond the tolerance must fall to one
+// of the explained causes, the bent quads' included (frame_causes.h).
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneForm asBuilt{false, true, false}, parallelograms{true, true, true};
@@ -341,6 +344,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
                   0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
+        SceneShapes shapes;
         {
             Fixture f;
             SoftwareScene scene;
@@ -370,6 +374,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             for (int y = 0; y < 16 && !text.empty(); ++y)
                 for (int x = 0; x < 160; ++x) white += text[size_t(y) * kDirect3DW + size_t(x)] == 0xFFFFFF;
             EXPECT_GT(white, 10) << c.name;
+            shapes = ShapesOf(scene.world.get(), false);
             for (auto& t : scene.textures) t->ReleaseDevice();
             f.target->DetachCamera();
             f.driver.DetachAll();
@@ -380,6 +385,13 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
         SaveFrame(reference, std::string("software_") + c.name + ".ppm");
         const FrameDifference d = CompareFrames(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance);
+        if (c.shading == SceneShading::Textured) {
+            const BeyondCauses causes =
+                ExplainBeyond(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance, shapes,
+                              !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.0);
+            PrintCauses(c.name, causes);
+            EXPECT_EQ(causes.unexplained, 0) << c.name;
+        }
         ExpectFrameNear(c.name, d, kDirect3DW * kDirect3DH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
 }
