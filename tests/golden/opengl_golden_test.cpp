@@ -100,8 +100,7 @@ void CompareCases(const Case* cases, size_t count, const char* prefix, double ed
             // OpenGL samples at pixel centres.
             const BeyondCauses causes = ExplainBeyond(reference, drawn, kW, kH, c.tolerance, shapes,
                                                       !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
-            PrintCauses(c.name, causes);
-            EXPECT_EQ(causes.unexplained, 0) << c.name;
+            ExpectExplained(c.name, causes, int64_t(kW) * kH);
         }
         if (const char* dir = std::getenv("TW_ARTEFACT_DIR")) {
             for (int k = 0; k < 2; ++k) {
@@ -153,9 +152,10 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
 // shallow angle lies a few pixels apart, OpenGL interpolating the depth
 // fraction linearly on the screen (63 pixels, seen where the lit scene's
 // tolerance makes the smooth texture interior). Those scenes are held to a
-// little above that: 0.005 % of interior pixels (12), 0.03 % (85) lit; and
-// in every scene each interior pixel beyond the tolerance must fall to one
-// of those causes (frame_causes.h).
+// little above that: 0.005 % of interior pixels (12), 0.03 % (85) lit. In
+// every scene each interior pixel beyond the tolerance must fall to one of
+// those causes or to the bent quads as built, and off the sprite and the
+// bent quads the edge rule holds (frame_causes.h).
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1, {}}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);

@@ -11,8 +11,12 @@
 //   built (the red and the green), whose pairs the engine interpolates along
 //   the quad where a device draws two triangles.
 // What none of them explains is counted apart: a frame test holds it to 0.
+// Edge pixels (where the back ends place boundaries by their own rules) are
+// counted off the sprite and the bent quads, where the rule for edges holds.
 #include "frame_compare.h"
 #include "sampling_fixtures.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +50,10 @@ inline SceneShapes ShapesOf(L3DWorld* world, bool overW) {
 
 struct BeyondCauses {
     int beyond = 0, sprite = 0, crossing = 0, bentQuads = 0, unexplained = 0;
+    // Edge pixels beyond the tolerance that no boundary one pixel apart
+    // explains (see frame_compare.h), and of those the ones off the
+    // sprite and the bent quads.
+    int edgeUnplaced = 0, edgeElsewhere = 0;
 };
 
 // `outlined`: the sprite is drawn with its outline; `bent`: the red and the
@@ -67,7 +75,19 @@ inline BeyondCauses ExplainBeyond(const std::vector<uint32_t>& reference, const 
                 for (int dx = -1; interior && dx <= 1; ++dx)
                     interior = ChannelDistance(reference[i], reference[size_t(y + dy) * size_t(width) + size_t(x + dx)]) <=
                                tolerance;
-            if (!interior || ChannelDistance(reference[i], other[i]) <= tolerance) continue;
+            if (ChannelDistance(reference[i], other[i]) <= tolerance) continue;
+            if (!interior) {
+                bool placed = false;
+                for (const size_t n : {i - 1, i + 1, i - size_t(width), i + size_t(width)})
+                    placed = placed || ChannelDistance(reference[n], other[i]) <= tolerance;
+                if (placed) continue;
+                ++causes.edgeUnplaced;
+                const bool onSprite = shapes.sprite && Inside(sprite, x + 0.5, y + 0.5) >= -1.5;
+                const bool onBent = bent && ((shapes.red.size() == 4 && Inside(shapes.red, x, y) >= -1) ||
+                                             (shapes.green.size() == 4 && Inside(shapes.green, x, y) >= -1));
+                causes.edgeElsewhere += !onSprite && !onBent;
+                continue;
+            }
             ++causes.beyond;
             if (shapes.sprite && Inside(sprite, x + 0.5, y + 0.5) >= -1.5) {
                 int es = 0, et = 0, ds = 0, dt = 0;
@@ -101,8 +121,13 @@ inline BeyondCauses ExplainBeyond(const std::vector<uint32_t>& reference, const 
     return causes;
 }
 
-inline void PrintCauses(const char* name, const BeyondCauses& c) {
+// Prints the causes and holds a frame to them: no interior pixel beyond the
+// tolerance unexplained, and off the sprite and the bent quads the edge
+// pixels that no boundary one pixel apart explains under the rule's 1.1 %.
+inline void ExpectExplained(const char* name, const BeyondCauses& c, int64_t framePixels) {
     std::printf("%-22s interior pixels beyond: %d; the turned sprite %d, the shallow crossing %d, the bent quads %d, "
-                "unexplained %d\n",
-                name, c.beyond, c.sprite, c.crossing, c.bentQuads, c.unexplained);
+                "unexplained %d; edge pixels not one pixel apart %d, %d off the sprite and the bent quads\n",
+                name, c.beyond, c.sprite, c.crossing, c.bentQuads, c.unexplained, c.edgeUnplaced, c.edgeElsewhere);
+    EXPECT_EQ(c.unexplained, 0) << name;
+    EXPECT_LT(double(c.edgeElsewhere) / double(framePixels), 0.011) << name;
 }

@@ -322,7 +322,8 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // 0.03 % (85 pixels) in the lit scene; edge pixels are counted where no
 // boundary one pixel apart explains them (see frame_compare.h). In every
 // textured scene each interior pixel beyond the tolerance must fall to one
-// of the explained causes, the bent quads' included (frame_causes.h).
+// of the explained causes, the bent quads' included, and off the sprite and
+// the bent quads the edge rule holds (frame_causes.h).
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneForm asBuilt{false, true, false}, parallelograms{true, true, true};
@@ -389,8 +390,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             const BeyondCauses causes =
                 ExplainBeyond(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance, shapes,
                               !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.0);
-            PrintCauses(c.name, causes);
-            EXPECT_EQ(causes.unexplained, 0) << c.name;
+            ExpectExplained(c.name, causes, int64_t(kDirect3DW) * kDirect3DH);
         }
         ExpectFrameNear(c.name, d, kDirect3DW * kDirect3DH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }

@@ -76,7 +76,8 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
 // sprite's mortar and of a shallow crossing of two quads, each back end
 // following its own rule; edge pixels where no boundary one pixel apart
 // explains them). In every scene each interior pixel beyond the tolerance
-// must fall to one of the explained causes (frame_causes.h).
+// must fall to one of the explained causes, and off the sprite and the bent
+// quads the edge rule holds (frame_causes.h).
 TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
     HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kOpenGLW, kOpenGLH);
     ASSERT_NE(window, nullptr);
@@ -110,8 +111,7 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
         // OpenGL samples at pixel centres.
         const BeyondCauses causes = ExplainBeyond(reference, drawn, kOpenGLW, kOpenGLH, c.tolerance, shapes,
                                                   !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
-        PrintCauses(c.name, causes);
-        EXPECT_EQ(causes.unexplained, 0) << c.name;
+        ExpectExplained(c.name, causes, int64_t(kOpenGLW) * kOpenGLH);
         ExpectFrameNear(c.name, d, kOpenGLW * kOpenGLH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
     DestroyWindow(window);
