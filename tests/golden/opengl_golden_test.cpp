@@ -192,21 +192,13 @@ TEST(OpenGLGolden, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNo
 }
 
 TEST(OpenGLGolden, ATurnedSpriteShowsTheTexelsOfEachRenderersRule) {
-    for (const TurnedEdges* e : {&kSlopeOne, &kSlopeOther}) {
-        const bool slopeOne = e == &kSlopeOne;
-        const SceneAdjust adjust = slopeOne ? &TurnedBySlopeOne : &TurnedByOtherSlope;
-        const TurnedFigures f = CompareTurned(SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, adjust),
-                                              OpenGLFrame(SceneShading::Unshaded, adjust, {}), kW, kH, *e);
-        std::printf("turned sprite, %s: engine %d of %d pixels off its rule, OpenGL %d; the rules part on %d\n",
-                    slopeOne ? "slope one" : "other slope", f.engineOff, f.pixels, f.deviceOff, f.rulesApart);
-        EXPECT_GT(f.pixels, 800);
-        EXPECT_EQ(f.engineOff, 0);
-        EXPECT_EQ(f.deviceOff, 0);
-        if (slopeOne)
-            EXPECT_LT(f.rulesApart, f.pixels / 50);
-        else
-            EXPECT_GT(f.rulesApart, f.pixels / 3);
-    }
+    ExpectTurnedSpriteRules(
+        "OpenGL",
+        [](SceneAdjust adjust, bool device) {
+            return device ? OpenGLFrame(SceneShading::Unshaded, adjust, {})
+                          : SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, adjust);
+        },
+        kW, kH);
 }
 
 TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {

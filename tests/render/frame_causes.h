@@ -65,31 +65,23 @@ inline BeyondCauses ExplainBeyond(const std::vector<uint32_t>& reference, const 
     const QuadTexelModels rules(&shapes.corners[0][0], shapes.spriteWidth, shapes.spriteHeight, height);
     std::vector<ScreenVertex> sprite;
     for (const auto& c : shapes.corners) sprite.push_back({c[0], c[1], 0.0f, 0.0f});
-    const bool quads = shapes.red.size() == 4 && shapes.blue.size() == 4;
-    const auto q = [](const ScreenVertex& p) { return double(p.q); };
-    for (int y = 1; y + 1 < height; ++y)
-        for (int x = 1; x + 1 < width; ++x) {
+    const auto inside = [](const std::vector<ScreenVertex>& quad, double x, double y, double margin) {
+        return quad.size() == 4 && Inside(quad, x, y) >= margin;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const size_t i = size_t(y) * size_t(width) + size_t(x);
-            bool interior = true;
-            for (int dy = -1; interior && dy <= 1; ++dy)
-                for (int dx = -1; interior && dx <= 1; ++dx)
-                    interior = ChannelDistance(reference[i], reference[size_t(y + dy) * size_t(width) + size_t(x + dx)]) <=
-                               tolerance;
             if (ChannelDistance(reference[i], other[i]) <= tolerance) continue;
-            if (!interior) {
-                bool placed = false;
-                for (const size_t n : {i - 1, i + 1, i - size_t(width), i + size_t(width)})
-                    placed = placed || ChannelDistance(reference[n], other[i]) <= tolerance;
-                if (placed) continue;
+            const bool onSprite = shapes.sprite && Inside(sprite, x + 0.5, y + 0.5) >= -1.5;
+            const bool onBent = bent && (inside(shapes.red, x, y, -1) || inside(shapes.green, x, y, -1));
+            if (!IsInterior(reference, width, height, x, y, tolerance)) {
+                if (PlacedOnePixelApart(reference, width, height, x, y, other[i], tolerance)) continue;
                 ++causes.edgeUnplaced;
-                const bool onSprite = shapes.sprite && Inside(sprite, x + 0.5, y + 0.5) >= -1.5;
-                const bool onBent = bent && ((shapes.red.size() == 4 && Inside(shapes.red, x, y) >= -1) ||
-                                             (shapes.green.size() == 4 && Inside(shapes.green, x, y) >= -1));
                 causes.edgeElsewhere += !onSprite && !onBent;
                 continue;
             }
             ++causes.beyond;
-            if (shapes.sprite && Inside(sprite, x + 0.5, y + 0.5) >= -1.5) {
+            if (onSprite) {
                 int es = 0, et = 0, ds = 0, dt = 0;
                 const bool read = rules.Engine(x, y, &es, &et);
                 rules.Device(x, y, &ds, &dt);
@@ -98,21 +90,14 @@ inline BeyondCauses ExplainBeyond(const std::vector<uint32_t>& reference, const 
                     continue;
                 }
             }
-            if (quads && Inside(shapes.red, x, y) >= 0 && Inside(shapes.blue, x, y) >= 0) {
-                const Sample r = OnPlane(shapes.red[0], shapes.red[1], shapes.red[2], q, x, y);
-                const Sample b = OnPlane(shapes.blue[0], shapes.blue[1], shapes.blue[2], q, x, y);
-                const Sample rd = OnFan(shapes.red, x + deviceCentre, y + deviceCentre);
-                const Sample bd = OnFan(shapes.blue, x + deviceCentre, y + deviceCentre);
-                const double exactGap = r.value - b.value, deviceGap = bd.value - rd.value;
-                const bool exactClear = std::fabs(exactGap) > 2 * std::hypot(r.dx - b.dx, r.dy - b.dy);
-                const bool deviceClear = std::fabs(deviceGap) > 2 * std::hypot(rd.dx - bd.dx, rd.dy - bd.dy);
-                if (!exactClear || !deviceClear || (exactGap > 0) != (deviceGap > 0)) {
+            if (inside(shapes.red, x, y, 0) && inside(shapes.blue, x, y, 0)) {
+                const CrossingModels m = CrossingAt(shapes.red, shapes.blue, x, y, deviceCentre);
+                if (!m.exactClear || !m.deviceClear || m.exactRed != m.deviceRed) {
                     ++causes.crossing;
                     continue;
                 }
             }
-            if (bent && ((shapes.red.size() == 4 && Inside(shapes.red, x, y) >= -1) ||
-                         (shapes.green.size() == 4 && Inside(shapes.green, x, y) >= -1))) {
+            if (onBent) {
                 ++causes.bentQuads;
                 continue;
             }
@@ -130,4 +115,27 @@ inline void ExpectExplained(const char* name, const BeyondCauses& c, int64_t fra
                 name, c.beyond, c.sprite, c.crossing, c.bentQuads, c.unexplained, c.edgeUnplaced, c.edgeElsewhere);
     EXPECT_EQ(c.unexplained, 0) << name;
     EXPECT_LT(double(c.edgeElsewhere) / double(framePixels), 0.011) << name;
+}
+
+// The turned sprite fixture through a back end: `frames(adjust, device)`
+// gives the engine's frame (device false) or the back end's of the
+// untextured scene with that adjustment. Each renderer shows the texels of
+// its own rule; the rules part on a few pixels with slopes of one and on
+// many at another slope.
+template <class Frames>
+void ExpectTurnedSpriteRules(const char* device, Frames frames, int width, int height) {
+    for (const TurnedEdges* e : {&kSlopeOne, &kSlopeOther}) {
+        const bool slopeOne = e == &kSlopeOne;
+        const SceneAdjust adjust = slopeOne ? &TurnedBySlopeOne : &TurnedByOtherSlope;
+        const TurnedFigures f = CompareTurned(frames(adjust, false), frames(adjust, true), width, height, *e);
+        std::printf("turned sprite, %s: engine %d of %d pixels off its rule, %s %d; the rules part on %d\n",
+                    slopeOne ? "slope one" : "other slope", f.engineOff, f.pixels, device, f.deviceOff, f.rulesApart);
+        EXPECT_GT(f.pixels, 800);
+        EXPECT_EQ(f.engineOff, 0);
+        EXPECT_EQ(f.deviceOff, 0) << device;
+        if (slopeOne)
+            EXPECT_LT(f.rulesApart, f.pixels / 50);
+        else
+            EXPECT_GT(f.rulesApart, f.pixels / 3);
+    }
 }

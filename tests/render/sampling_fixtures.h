@@ -313,36 +313,46 @@ struct CrossingFigures {
     int engineHeld = 0, engineOff = 0, deviceHeld = 0, deviceOff = 0, modelsApart = 0;
     int swapped = 0, swappedUnexplained = 0;
 };
+// Which quad each model puts in front at (x, y), and whether it is clear of
+// the crossing there (more than two pixels of the depths' gap away).
+struct CrossingModels {
+    bool exactRed, exactClear, deviceRed, deviceClear;
+};
+inline CrossingModels CrossingAt(const std::vector<ScreenVertex>& red, const std::vector<ScreenVertex>& blue, int x,
+                                 int y, double deviceCentre) {
+    const auto q = [](const ScreenVertex& p) { return double(p.q); };
+    const Sample r = OnPlane(red[0], red[1], red[2], q, x, y), b = OnPlane(blue[0], blue[1], blue[2], q, x, y);
+    const double exactGap = r.value - b.value, exactSlope = std::hypot(r.dx - b.dx, r.dy - b.dy);
+    const Sample rd = OnFan(red, x + deviceCentre, y + deviceCentre);
+    const Sample bd = OnFan(blue, x + deviceCentre, y + deviceCentre);
+    const double deviceGap = bd.value - rd.value, deviceSlope = std::hypot(rd.dx - bd.dx, rd.dy - bd.dy);
+    return {exactGap > 0, std::fabs(exactGap) > 2 * exactSlope, deviceGap > 0, std::fabs(deviceGap) > 2 * deviceSlope};
+}
+
 inline CrossingFigures CompareCrossing(const std::vector<uint32_t>& engine, const std::vector<uint32_t>& device,
                                        int width, int height, const std::vector<ScreenVertex>& red,
                                        const std::vector<ScreenVertex>& blue, double deviceCentre) {
     constexpr uint32_t kRed = 0xE02020, kBlue = 0x2080E0;
-    const auto q = [](const ScreenVertex& p) { return double(p.q); };
     CrossingFigures f;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (Inside(red, x, y) < 2 || Inside(blue, x, y) < 2) continue;
-            const Sample r = OnPlane(red[0], red[1], red[2], q, x, y), b = OnPlane(blue[0], blue[1], blue[2], q, x, y);
-            const double exactGap = r.value - b.value, exactSlope = std::hypot(r.dx - b.dx, r.dy - b.dy);
-            const bool exactRed = exactGap > 0, exactClear = std::fabs(exactGap) > 2 * exactSlope;
-            const Sample rd = OnFan(red, x + deviceCentre, y + deviceCentre);
-            const Sample bd = OnFan(blue, x + deviceCentre, y + deviceCentre);
-            const double deviceGap = bd.value - rd.value, deviceSlope = std::hypot(rd.dx - bd.dx, rd.dy - bd.dy);
-            const bool deviceRed = deviceGap > 0, deviceClear = std::fabs(deviceGap) > 2 * deviceSlope;
+            const CrossingModels m = CrossingAt(red, blue, x, y, deviceCentre);
             const size_t i = size_t(y) * size_t(width) + size_t(x);
-            if (exactClear && (engine[i] == kRed || engine[i] == kBlue)) {
+            if (m.exactClear && (engine[i] == kRed || engine[i] == kBlue)) {
                 ++f.engineHeld;
-                f.engineOff += (engine[i] == kRed) != exactRed;
+                f.engineOff += (engine[i] == kRed) != m.exactRed;
             }
-            if (deviceClear && (device[i] == kRed || device[i] == kBlue)) {
+            if (m.deviceClear && (device[i] == kRed || device[i] == kBlue)) {
                 ++f.deviceHeld;
-                f.deviceOff += (device[i] == kRed) != deviceRed;
+                f.deviceOff += (device[i] == kRed) != m.deviceRed;
             }
             const bool shown = (engine[i] == kRed || engine[i] == kBlue) && (device[i] == kRed || device[i] == kBlue);
-            f.modelsApart += shown && exactClear && deviceClear && exactRed != deviceRed;
+            const bool agree = m.exactClear && m.deviceClear && m.exactRed == m.deviceRed;
+            f.modelsApart += shown && m.exactClear && m.deviceClear && !agree;
             if (shown && engine[i] != device[i]) {
                 ++f.swapped;
-                f.swappedUnexplained += exactClear && deviceClear && exactRed == deviceRed;
+                f.swappedUnexplained += agree;
             }
         }
     return f;

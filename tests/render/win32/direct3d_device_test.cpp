@@ -444,22 +444,13 @@ TEST(Direct3DDevice, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeeds
 
 TEST(Direct3DDevice, ATurnedSpriteShowsTheTexelsOfEachRenderersRule) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
-    for (const TurnedEdges* e : {&kSlopeOne, &kSlopeOther}) {
-        const bool slopeOne = e == &kSlopeOne;
-        const SceneAdjust adjust = slopeOne ? &TurnedBySlopeOne : &TurnedByOtherSlope;
-        const TurnedFigures f =
-            CompareTurned(SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, adjust),
-                          Direct3DFrame(SceneShading::Unshaded, adjust, {}), kDirect3DW, kDirect3DH, *e);
-        std::printf("turned sprite, %s: engine %d of %d pixels off its rule, Direct3D %d; the rules part on %d\n",
-                    slopeOne ? "slope one" : "other slope", f.engineOff, f.pixels, f.deviceOff, f.rulesApart);
-        EXPECT_GT(f.pixels, 800);
-        EXPECT_EQ(f.engineOff, 0);
-        EXPECT_EQ(f.deviceOff, 0);
-        if (slopeOne)
-            EXPECT_LT(f.rulesApart, f.pixels / 50);
-        else
-            EXPECT_GT(f.rulesApart, f.pixels / 3);
-    }
+    ExpectTurnedSpriteRules(
+        "Direct3D",
+        [](SceneAdjust adjust, bool device) {
+            return device ? Direct3DFrame(SceneShading::Unshaded, adjust, {})
+                          : SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, adjust);
+        },
+        kDirect3DW, kDirect3DH);
 }
 
 TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
