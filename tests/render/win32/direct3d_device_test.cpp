@@ -389,7 +389,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         if (c.shading == SceneShading::Textured) {
             const BeyondCauses causes =
                 ExplainBeyond(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance, shapes,
-                              !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.0);
+                              !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
             ExpectExplained(c.name, causes, int64_t(kDirect3DW) * kDirect3DH);
         }
         ExpectFrameNear(c.name, d, kDirect3DW * kDirect3DH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
@@ -467,8 +467,10 @@ TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
     ASSERT_EQ(red.size(), 4u);
     ASSERT_EQ(blue.size(), 4u);
     ASSERT_EQ(device.size(), engine.size());
-    // Direct3D's pixel centres lie on whole coordinates.
-    const CrossingFigures f = CompareCrossing(engine, device, kDirect3DW, kDirect3DH, red, blue, 0.0);
+    // Direct3D samples at whole coordinates, where the renderer sends the
+    // vertices half a pixel up and left: the pixel centres of the engine's
+    // screen.
+    const CrossingFigures f = CompareCrossing(engine, device, kDirect3DW, kDirect3DH, red, blue, 0.5);
     std::printf("crossing: engine %d of %d pixels off its model, Direct3D %d of %d, models apart on %d; quads swapped "
                 "on %d pixels, %d of them where the models agree\n",
                 f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart, f.swapped, f.swappedUnexplained);
