@@ -3,7 +3,10 @@
 2.5-pixel texels in blocks of 8 by 8 drawn with the nearest texel and with a
 linear blend. The blend misses the strict rule and meets it within the
 filter's reach; texels one place off (2.5 pixels, past the reach), a tinted
-patch and a missing square miss it. And wire frames: a grid of lines drawn
+patch and a missing square miss it. A frame that such a texture spans once,
+read wrapped at its edges by the blend, meets it within the reach only when
+the reach is taken across the frame's borders, and a texel one place off
+still misses it there. And wire frames: a grid of lines drawn
 once one pixel wide and once with each line doubled or moved by a pixel or
 two meet the line rule within a reach of 3; a line moved by 5 pixels, a
 missing line, a line of another colour and an empty frame miss it."""
@@ -47,9 +50,47 @@ def linear(u, v):
             + (1 - fu) * fv * texel(i, j + 1) + fu * fv * texel(i + 1, j + 1))
 
 
-def passes(soft, hard, reach):
-    worst, interior, beyond, edges = check.compare(soft, hard, 1, reach)
+def whole_frame(sample):
+    """A 100 x 100 frame that 40 x 40 texels (blocks of 10 by 10) read by `sample` span once."""
+    picture = np.zeros((100, 100, 3), float)
+    for y in range(100):
+        for x in range(100):
+            picture[y, x] = sample((x + 0.5) / 2.5, (y + 0.5) / 2.5)
+    return picture.round().astype(np.int32)
+
+
+def wrapped(u, v):
+    return TEXELS[(int(np.floor(v)) % 40 // 10) % 2, (int(np.floor(u)) % 40 // 10) % 2]
+
+
+def linear_wrapped(u, v):
+    u, v = u - 0.5, v - 0.5
+    i, j = np.floor(u), np.floor(v)
+    fu, fv = u - i, v - j
+    return ((1 - fu) * (1 - fv) * wrapped(i, j) + fu * (1 - fv) * wrapped(i + 1, j)
+            + (1 - fu) * fv * wrapped(i, j + 1) + fu * fv * wrapped(i + 1, j + 1))
+
+
+def passes(soft, hard, reach, wrap=False):
+    worst, interior, beyond, edges = check.compare(soft, hard, 1, reach, wrap)
     return worst <= 1 and edges < check.EDGE_SHARE
+
+
+def wrapped_main():
+    soft = whole_frame(wrapped)
+    blended = whole_frame(linear_wrapped)
+    shifted = whole_frame(lambda u, v: linear_wrapped(u + 1, v))
+    cases = [
+        ("a wrapped blend within 2 pixels", blended, False, False),
+        ("a wrapped blend within 2 pixels across the borders", blended, True, True),
+        ("texels one place off within 2 pixels across the borders", shifted, True, False),
+    ]
+    failed = 0
+    for name, hard, wrap, expected in cases:
+        if passes(soft, hard, 2, wrap) != expected:
+            print("%s: expected %s" % (name, "a pass" if expected else "a miss"))
+            failed += 1
+    return len(cases), failed
 
 
 def wire_frame(lines, colour=(0, 0, 255), width=1):
@@ -107,8 +148,9 @@ def main():
             print("%s: expected %s" % (name, "a pass" if expected else "a miss"))
             failed += 1
     wire_cases, wire_failed = wire_main()
-    failed += wire_failed
-    print("%d passed, %d failed" % (len(cases) + wire_cases - failed, failed))
+    wrapped_cases, wrapped_failed = wrapped_main()
+    failed += wire_failed + wrapped_failed
+    print("%d passed, %d failed" % (len(cases) + wire_cases + wrapped_cases - failed, failed))
     return 1 if failed else 0
 
 

@@ -4,7 +4,7 @@
 usage: check-frames.py WORK_DIR [PAIR ...]
 
 Each PAIR is SOFT:HARD:TOLERANCE[:INTERIOR_SHARE:EDGE_SHARE] or
-SOFT:HARD:TOLERANCE:rREACH, naming two window captures of one scene in
+SOFT:HARD:TOLERANCE:rREACH[w], naming two window captures of one scene in
 WORK_DIR (without .bmp). A pixel is interior when its eight neighbours in the
 software frame lie within the tolerance of it (no polygon edge passes there);
 elsewhere the back ends place boundary pixels differently. The rule: every
@@ -20,7 +20,10 @@ counts as beyond only when it lies beyond the tolerance of every value between
 the darkest and brightest software pixels within REACH pixels of it, channel by
 channel. A texel read more than REACH pixels away, a wrong colour in a plain
 region or a missing polygon still shows; a texel offset within the reach does
-not, so the strict figures are printed beside it.
+not, so the strict figures are printed beside it. A reach written rREACHw is
+for a frame that a wrapped texture spans exactly once (a background): the
+filter blends texels wrapped from the far edge into the first ones, so the
+software pixels within the reach are also taken across the opposite border.
 
 A pair SOFT:HARD:TOLERANCE:wREACH:SHARE compares wire frames, whose lines
 each back end draws by its own line rule (the software renderer outlines each
@@ -57,10 +60,11 @@ def interior_of(soft, tolerance):
     return interior
 
 
-def reach_distance(soft, hard, reach):
-    """How far each hard pixel lies outside the range of the soft pixels within reach."""
+def reach_distance(soft, hard, reach, wrap=False):
+    """How far each hard pixel lies outside the range of the soft pixels within reach
+    (with wrap, also those across the opposite border)."""
     height, width, _ = soft.shape
-    padded = np.pad(soft, ((reach, reach), (reach, reach), (0, 0)), mode="edge")
+    padded = np.pad(soft, ((reach, reach), (reach, reach), (0, 0)), mode="wrap" if wrap else "edge")
     low = soft.copy()
     high = soft.copy()
     for dy in range(-reach, reach + 1):
@@ -71,13 +75,13 @@ def reach_distance(soft, hard, reach):
     return np.maximum(np.maximum(low - hard, hard - high), 0).max(axis=2)
 
 
-def compare(soft, hard, tolerance, reach=0):
+def compare(soft, hard, tolerance, reach=0, wrap=False):
     """(worst interior difference, interior pixels, interior beyond, edge share)."""
     soft = soft.astype(np.int32)
     hard = hard.astype(np.int32)
     height, width, _ = soft.shape
     if reach:
-        distance = reach_distance(soft, hard, reach)
+        distance = reach_distance(soft, hard, reach, wrap)
     else:
         distance = np.abs(soft - hard).max(axis=2)
     interior = interior_of(soft, tolerance)
@@ -147,13 +151,17 @@ def check(work, pair):
     height, width, _ = soft.shape
     if len(parts) == 5 and parts[3].startswith("w"):
         return check_wire_frames(soft_name, soft, hard_name, hard, int(parts[2]), int(parts[3][1:]), float(parts[4]))
-    reach = int(parts[3][1:]) if len(parts) == 4 and parts[3].startswith("r") else 0
+    reach, wrap = 0, False
+    if len(parts) == 4 and parts[3].startswith("r"):
+        wrap = parts[3].endswith("w")
+        reach = int(parts[3][1:len(parts[3]) - int(wrap)])
     strict = compare(soft, hard, tolerance)
     report(hard_name, strict, tolerance)
     figures = strict
     if reach:
-        figures = compare(soft, hard, tolerance, reach)
-        report(hard_name, figures, tolerance, " within a reach of %d" % reach)
+        figures = compare(soft, hard, tolerance, reach, wrap)
+        report(hard_name, figures, tolerance,
+               " within a reach of %d%s" % (reach, ", wrapped at the borders" if wrap else ""))
     worst, interior, interior_beyond, edge_share = figures
     interior_share = interior_beyond / float(max(interior, 1))
     ok = True

@@ -5,6 +5,7 @@
 // bits. Tolerance, as the Mesa comparison of the software frame found for
 // the same shading and depth: interior pixels within 1 (unshaded, flat) and
 // 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
+#include "render/frame_causes.h"
 #include "render/frame_expect.h"
 #include "render/opengl_scene_setup.h"
 #include "render/sampling_fixtures.h"
@@ -30,7 +31,8 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 
-std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust, SceneForm form) {
+std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust, SceneForm form,
+                                  SceneShapes* shapes = nullptr) {
     std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
     LMemoryGLWindow window;
     window.width = kW, window.height = kH, window.pixels = pixels.data();
@@ -44,6 +46,7 @@ std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust, Scen
         out.resize(size_t(kW) * kH);
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
+        if (shapes) *shapes = ShapesOf(w.scene.world.get(), true);
         w.Close();
     }
     return out;
@@ -89,9 +92,16 @@ void CompareCases(const Case* cases, size_t count, const char* prefix, double ed
     for (const Case* it = cases; it != cases + count; ++it) {
         const Case& c = *it;
         const std::vector<uint32_t> reference = SoftwareReferenceFrame(kW, kH, c.shading, c.adjust, c.form);
-        const std::vector<uint32_t> drawn = OpenGLFrame(c.shading, c.adjust, c.form);
+        SceneShapes shapes;
+        const std::vector<uint32_t> drawn = OpenGLFrame(c.shading, c.adjust, c.form, &shapes);
         ASSERT_EQ(drawn.size(), reference.size()) << c.name;
         const FrameDifference d = CompareFrames(reference, drawn, kW, kH, c.tolerance);
+        if (c.shading == SceneShading::Textured) {
+            // OpenGL samples at pixel centres.
+            const BeyondCauses causes = ExplainBeyond(reference, drawn, kW, kH, c.tolerance, shapes,
+                                                      !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
+            ExpectExplained(c.name, causes, int64_t(kW) * kH);
+        }
         if (const char* dir = std::getenv("TW_ARTEFACT_DIR")) {
             for (int k = 0; k < 2; ++k) {
                 const std::string path = std::string(dir) + "/" + prefix + std::to_string(it - cases) + (k ? "_gl" : "_sw") + ".ppm";
@@ -133,15 +143,19 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
 // pixel centres: on magnified texels that puts texel boundaries one pixel
 // apart on about 2 % of the frame, so edge pixels are counted where no
 // boundary one pixel apart explains them. A few interior pixels stay beyond
-// the tolerance, each back end following its own rule (the strip and
-// crossing fixtures below show them): a one-texel mortar line of the turned,
-// minified sprite, whose corners the engine rounds to whole pixels, is kept
-// by one and skipped by the other (4 pixels); and the line where two
-// textured quads cross at a shallow angle lies a few pixels apart, OpenGL
-// interpolating the depth fraction linearly on the screen (67 pixels, seen
-// where the lit scene's tolerance makes the smooth texture interior). Those
-// scenes are held to a little above that: 0.005 % of interior pixels (12),
-// 0.03 % (85) lit.
+// the tolerance, each back end following its own rule (the turned sprite
+// and crossing fixtures below show them): on the turned, minified sprite
+// the engine cuts each row's edges to whole columns but reads the texels of
+// the edges' exact points, so it reads a texel beside the device's on many
+// pixels, and a one-texel mortar line is kept by one and skipped by the
+// other (4 pixels); and the line where two textured quads cross at a
+// shallow angle lies a few pixels apart, OpenGL interpolating the depth
+// fraction linearly on the screen (63 pixels, seen where the lit scene's
+// tolerance makes the smooth texture interior). Those scenes are held to a
+// little above that: 0.005 % of interior pixels (12), 0.03 % (85) lit. In
+// every scene each interior pixel beyond the tolerance must fall to one of
+// those causes or to the bent quads as built, and off the sprite and the
+// bent quads the edge rule holds (frame_causes.h).
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1, {}}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
@@ -177,14 +191,25 @@ TEST(OpenGLGolden, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNo
     EXPECT_GT(skipped, 0);
 }
 
+TEST(OpenGLGolden, ATurnedSpriteShowsTheTexelsOfEachRenderersRule) {
+    ExpectTurnedSpriteRules(
+        "OpenGL",
+        [](SceneAdjust adjust, bool device) {
+            return device ? OpenGLFrame(SceneShading::Unshaded, adjust, {})
+                          : SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, adjust);
+        },
+        kW, kH);
+}
+
 TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
     const SceneForm parallelograms{true, false, false};
-    const std::vector<uint32_t> engine = SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, nullptr, parallelograms);
+    const std::vector<uint32_t> engine =
+        SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, &CrossingInSight, parallelograms);
     std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
     LMemoryGLWindow window;
     window.width = kW, window.height = kH, window.pixels = pixels.data();
     OpenGLSceneSetup w;
-    ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Unshaded, nullptr, true, parallelograms));
+    ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Unshaded, &CrossingInSight, true, parallelograms));
     w.target->RenderFrame();
     w.target->RenderFrame();
     const std::vector<ScreenVertex> red = Projected(LoneQuad(w.scene.world.get(), "red"), true);
@@ -197,13 +222,18 @@ TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
         device[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
     // OpenGL samples at pixel centres.
     const CrossingFigures f = CompareCrossing(engine, device, kW, kH, red, blue, 0.5);
-    std::printf("crossing: engine %d of %d pixels off its model, OpenGL %d of %d, models apart on %d\n", f.engineOff,
-                f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart);
+    std::printf("crossing: engine %d of %d pixels off its model, OpenGL %d of %d, models apart on %d; quads swapped on "
+                "%d pixels, %d of them where the models agree\n",
+                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart, f.swapped, f.swappedUnexplained);
     EXPECT_GT(f.engineHeld, 1000);
     EXPECT_GT(f.deviceHeld, 1000);
     EXPECT_EQ(f.engineOff, 0);
     EXPECT_EQ(f.deviceOff, 0);
     EXPECT_GT(f.modelsApart, 20);
+    // Every pixel where the frames show different quads is one where the
+    // models part or one model is too close to call.
+    EXPECT_GE(f.swapped, f.modelsApart);
+    EXPECT_EQ(f.swappedUnexplained, 0);
 }
 
 TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftwareFrame) {

@@ -34,6 +34,31 @@ inline int ChannelDistance(uint32_t a, uint32_t b) {
     return worst;
 }
 
+// Whether pixel (x, y) of `reference` is interior: off the border, with its
+// eight neighbours within the tolerance of it.
+inline bool IsInterior(const std::vector<uint32_t>& reference, int width, int height, int x, int y, int tolerance) {
+    if (x <= 0 || y <= 0 || x + 1 >= width || y + 1 >= height) return false;
+    const uint32_t centre = reference[size_t(y) * size_t(width) + size_t(x)];
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (ChannelDistance(centre, reference[size_t(y + dy) * size_t(width) + size_t(x + dx)]) > tolerance)
+                return false;
+    return true;
+}
+
+// Whether `colour` at (x, y) lies within the tolerance of one of the
+// reference's four neighbours there: a boundary one pixel apart.
+inline bool PlacedOnePixelApart(const std::vector<uint32_t>& reference, int width, int height, int x, int y,
+                                uint32_t colour, int tolerance) {
+    const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& s : steps) {
+        const int nx = x + s[0], ny = y + s[1];
+        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+        if (ChannelDistance(reference[size_t(ny) * size_t(width) + size_t(nx)], colour) <= tolerance) return true;
+    }
+    return false;
+}
+
 inline FrameDifference CompareFrames(const std::vector<uint32_t>& reference, const std::vector<uint32_t>& other,
                                      int width, int height, int tolerance) {
     FrameDifference d;
@@ -41,27 +66,14 @@ inline FrameDifference CompareFrames(const std::vector<uint32_t>& reference, con
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t i = size_t(y) * size_t(width) + size_t(x);
-            bool interior = x > 0 && y > 0 && x + 1 < width && y + 1 < height;
-            for (int dy = -1; interior && dy <= 1; ++dy)
-                for (int dx = -1; interior && dx <= 1; ++dx)
-                    interior = ChannelDistance(reference[i], reference[size_t(y + dy) * size_t(width) + size_t(x + dx)]) <=
-                               tolerance;
             const int distance = ChannelDistance(reference[i], other[i]);
-            if (interior) {
+            if (IsInterior(reference, width, height, x, y, tolerance)) {
                 ++d.interiorPixels;
                 d.worstInterior = std::max(d.worstInterior, distance);
                 if (distance > tolerance) ++d.interiorBeyond;
             } else if (distance > tolerance) {
                 ++edgeBeyond;
-                bool placed = false;
-                const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-                for (const auto& s : steps) {
-                    const int nx = x + s[0], ny = y + s[1];
-                    if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-                    const uint32_t near = reference[size_t(ny) * size_t(width) + size_t(nx)];
-                    placed = placed || ChannelDistance(near, other[i]) <= tolerance;
-                }
-                if (!placed) ++edgeUnplaced;
+                if (!PlacedOnePixelApart(reference, width, height, x, y, other[i], tolerance)) ++edgeUnplaced;
             }
         }
     d.edgeShare = double(edgeBeyond) / (double(width) * double(height));

@@ -8,11 +8,13 @@
 #include "engine3d/polygon.h"
 #include "engine3d/sprite.h"
 #include "render/driver.h"
+#include "render/screen_gradient.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // A sprite 40 pixels wide showing 48 texel columns, not turned, over a
@@ -23,9 +25,10 @@
 // the row's first column); OpenGL's first column alone reads just left of
 // u = 0 and so the texel wrapped from the far edge. Moved 0.4 pixel right,
 // the engine's strip does not change (it rounds the corners to whole
-// pixels) while OpenGL's samples move with the corners: the differences in
-// the turned sprite come from the engine's rounded corners, which its edge
-// set-up specifies. (Direct3D reads the same texels as OpenGL.)
+// pixels) while OpenGL's samples move with the corners. (Direct3D reads the
+// same texels as OpenGL.) The fixture scene's sprite has corners off whole
+// pixels too, but rounding them changes none of its pixels that differ:
+// those come from its turn (the turned sprite below).
 constexpr int kStripX = 200, kStripY = 8, kStripPixels = 40, kStripTexels = 48;
 
 inline void StripSprite(SoftwareScene& scene, float shift) {
@@ -65,6 +68,157 @@ inline std::vector<int> StripColumns(const std::vector<uint32_t>& frame, int wid
     return columns;
 }
 
+// A turned sprite showing 48 x 32 texels of a texture whose texels carry
+// their column in red and their row in green, on a parallelogram of whole-
+// pixel corners about 40 x 30 pixels (minified, as the fixture scene's sprite
+// is). The engine's quad edges step x in 16.16 and cut it to a whole column
+// on each row, but take u and v at the edge's exact point: a row's first
+// pixel shows the texel of a point up to a pixel right of it, and the row's
+// u and v are spread over its whole columns. A device samples every pixel
+// where it lies. On a turned sprite whose edges cross whole columns on every
+// row (slopes of one) both read the same texel; at other angles they read
+// neighbouring texels on many pixels, which on a one-texel line (the keyed
+// brick's mortar) is a line kept by one and skipped by the other.
+constexpr int kTurnedX = 330, kTurnedY = 150;
+struct TurnedEdges {
+    int across[2], down[2];  // the sides from the first corner, in whole pixels
+};
+constexpr TurnedEdges kSlopeOne = {{28, 28}, {-21, 21}}, kSlopeOther = {{38, 12}, {-11, 28}};
+
+inline void TurnedSprite(SoftwareScene& scene, const TurnedEdges& e) {
+    LDriverLink* driver = scene.world->GetRenderTarget()->GetDriverLink();
+    scene.textures.emplace_back(driver->CreateTexture(nullptr, "turned", nullptr));
+    LTexture* index = scene.textures.back().get();
+    if (index->BindCamera(nullptr, 64, 64, 32) != 0) return;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const uint32_t texel = uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x40u;
+            std::memcpy(index->GetPixels() + y * index->GetPitch() + x * 4, &texel, 4);
+        }
+    LDataNode* node = scene.world->GetSpriteList().CreateSprite(scene.world.get());
+    LSprite* sprite = node ? static_cast<LSprite*>(node->value) : nullptr;
+    if (!sprite) return;
+    sprite->SetTexture(index);
+    sprite->SetFlags(LSprite::kTextured);
+    const int32_t position[2] = {kTurnedX, kTurnedY}, size[2] = {40, 30};
+    sprite->SetExtent(position, size);
+    const float x = kTurnedX, y = kTurnedY;
+    sprite->SetCorner(0, x, y, 0.0f, 0.0f);
+    sprite->SetCorner(1, x + e.across[0], y + e.across[1], 48.0f, 0.0f);
+    sprite->SetCorner(2, x + e.across[0] + e.down[0], y + e.across[1] + e.down[1], 48.0f, 32.0f);
+    sprite->SetCorner(3, x + e.down[0], y + e.down[1], 0.0f, 32.0f);
+}
+inline void TurnedBySlopeOne(SoftwareScene& scene) { TurnedSprite(scene, kSlopeOne); }
+inline void TurnedByOtherSlope(SoftwareScene& scene) { TurnedSprite(scene, kSlopeOther); }
+
+// The texel (column s, row t) each pixel of a screen quad (four corners of
+// x, y, u, v; u and v in texels) shows, by the engine's rule and by a
+// device's. The engine (its quad edge set-up and blit): rows from the
+// rounded top to the rounded bottom corner; the left edges walked forward
+// from the top corner, the right ones from the bottom corner; on an edge of
+// dy rounded rows, x starts at the rounded x of its upper end and steps in
+// 16.16 by ((rounded lower x - x) << 16) / dy, cut to a whole column on each
+// row, while u and v (16.16) step from the upper end's own by (lower -
+// upper) / dy; along a row of n columns from the smaller x, u and v step by
+// (end - start) / n, cut toward zero. A device maps the pixel where it
+// samples it (its centre, moved back by the back end's lag) through the
+// quad's affine map (corners 0, 1 and 3 of a parallelogram).
+struct QuadTexelModels {
+    struct Edge {
+        int32_t x = 0, u = 0, v = 0;
+        bool set = false;
+    };
+    float c[4][4];
+    int width, height;  // the texture's (a power of two: both wrap)
+    std::vector<Edge> left, right;
+
+    QuadTexelModels(const float* corners, int textureWidth, int textureHeight, int frameHeight)
+        : width(textureWidth), height(textureHeight), left(size_t(frameHeight)), right(size_t(frameHeight)) {
+        std::memcpy(c, corners, sizeof c);
+        int top = 0, bottom = 0;
+        for (int i = 1; i < 4; ++i) {
+            if (c[i][1] < c[top][1]) top = i;
+            if (c[i][1] > c[bottom][1]) bottom = i;
+        }
+        Walk(top, bottom, left);
+        Walk(bottom, top, right);
+    }
+    static int Nearest(float v) { return int(std::nearbyint(v)); }
+    void Walk(int from, int to, std::vector<Edge>& table) const {
+        for (int i = from; i != to; i = (i + 1) % 4) {
+            const float *a = c[i], *b = c[(i + 1) % 4];
+            int dy = Nearest(b[1]) - Nearest(a[1]);
+            if (dy == 0) continue;
+            if (dy < 0) std::swap(a, b), dy = -dy;
+            const int32_t x = Nearest(a[0]), ua = int32_t(a[2] * 65536.0f), va = int32_t(a[3] * 65536.0f);
+            const int32_t step = ((Nearest(b[0]) - x) * 65536) / dy;
+            const int32_t du = (int32_t(b[2] * 65536.0f) - ua) / dy, dv = (int32_t(b[3] * 65536.0f) - va) / dy;
+            for (int k = 0; k < dy; ++k) {
+                const size_t row = size_t(Nearest(a[1]) + k);
+                if (row < table.size()) table[row] = {(x * 65536 + k * step) >> 16, ua + k * du, va + k * dv, true};
+            }
+        }
+    }
+    bool Engine(int x, int y, int* s, int* t) const {
+        if (y < 0 || size_t(y) >= left.size() || !left[size_t(y)].set || !right[size_t(y)].set) return false;
+        const Edge *start = &left[size_t(y)], *end = &right[size_t(y)];
+        if (end->x < start->x) std::swap(start, end);
+        const int32_t n = end->x - start->x;
+        if (n <= 0 || x < start->x || x >= end->x) return false;
+        const uint32_t u = uint32_t(start->u) + uint32_t((end->u - start->u) / n) * uint32_t(x - start->x);
+        const uint32_t v = uint32_t(start->v) + uint32_t((end->v - start->v) / n) * uint32_t(x - start->x);
+        *s = int(u >> 16) & (width - 1), *t = int(v >> 16) & (height - 1);
+        return true;
+    }
+    void Device(int x, int y, int* s, int* t) const {
+        const double px = x + 0.5 - kScreenQuadLag.x - c[0][0], py = y + 0.5 - kScreenQuadLag.y - c[0][1];
+        const double ax = c[1][0] - c[0][0], ay = c[1][1] - c[0][1], bx = c[3][0] - c[0][0], by = c[3][1] - c[0][1];
+        const double det = ax * by - bx * ay, a = (px * by - bx * py) / det, b = (ax * py - px * ay) / det;
+        const double u = c[0][2] + a * (c[1][2] - c[0][2]) + b * (c[3][2] - c[0][2]);
+        const double v = c[0][3] + a * (c[1][3] - c[0][3]) + b * (c[3][3] - c[0][3]);
+        *s = int(std::floor(u)) & (width - 1), *t = int(std::floor(v)) & (height - 1);
+    }
+};
+
+// Over the pixels two pixels or more inside the turned sprite: how many
+// depart from their renderer's rule, and on how many the rules part.
+struct TurnedFigures {
+    int pixels = 0, engineOff = 0, deviceOff = 0, rulesApart = 0;
+};
+inline TurnedFigures CompareTurned(const std::vector<uint32_t>& engine, const std::vector<uint32_t>& device, int width,
+                                   int height, const TurnedEdges& e) {
+    const float x0 = kTurnedX, y0 = kTurnedY;
+    const float corners[4][4] = {{x0, y0, 0.0f, 0.0f},
+                                 {x0 + e.across[0], y0 + e.across[1], 48.0f, 0.0f},
+                                 {x0 + e.across[0] + e.down[0], y0 + e.across[1] + e.down[1], 48.0f, 32.0f},
+                                 {x0 + e.down[0], y0 + e.down[1], 0.0f, 32.0f}};
+    const QuadTexelModels rules(&corners[0][0], 64, 64, height);
+    const auto texel = [](uint32_t p, int* s, int* t) {
+        *s = int(p >> 16 & 0xFF) / 4, *t = int(p >> 8 & 0xFF) / 4;
+        return (p & 0xFF) == 0x40;
+    };
+    TurnedFigures f;
+    for (int y = kTurnedY; y < kTurnedY + 64; ++y)
+        for (int x = kTurnedX - 40; x < kTurnedX + 64; ++x) {
+            bool inside = true;
+            for (int i = 0; i < 4 && inside; ++i) {
+                const float *a = corners[i], *b = corners[(i + 1) % 4];
+                const double ex = b[0] - a[0], ey = b[1] - a[1];
+                // The corners run clockwise on the screen (y down).
+                inside = (ex * (y + 0.5 - a[1]) - ey * (x + 0.5 - a[0])) / std::hypot(ex, ey) >= 2.0;
+            }
+            int es = 0, et = 0, ds = 0, dt = 0, s = 0, t = 0;
+            if (!inside || !rules.Engine(x, y, &es, &et)) continue;
+            rules.Device(x, y, &ds, &dt);
+            ++f.pixels;
+            const size_t i = size_t(y) * size_t(width) + size_t(x);
+            f.engineOff += !texel(engine[i], &s, &t) || s != es || t != et;
+            f.deviceOff += !texel(device[i], &s, &t) || s != ds || t != dt;
+            f.rulesApart += es != ds || et != dt;
+        }
+    return f;
+}
+
 // Where the red and the blue quad of the fixture cross at a shallow angle.
 // The engine interpolates each polygon's inverse depth along its edges and
 // spans, which is exact on a flat polygon (the inverse depth of a plane is
@@ -74,7 +228,13 @@ inline std::vector<int> StripColumns(const std::vector<uint32_t>& frame, int wid
 // depth of a polygon that spans a wide range of depths. Both frames are held
 // to their models away from the crossing and the quads' edges; the models
 // put the crossing several pixels apart, which is what the textured scenes
-// show beyond their tolerance there.
+// show beyond their tolerance there. The green quad, which lies in front of
+// the crossing (the textured scenes show it through the keyed brick's hole),
+// is hidden so that the whole crossing is in sight.
+inline void CrossingInSight(SoftwareScene& scene) {
+    if (LMaterial* green = scene.world->GetMaterialList().FindByName("green")) green->Hide(), green->Refresh();
+}
+
 struct ScreenVertex {
     float x, y, q, depth;  // depth as the device's depth buffer gets it
 };
@@ -146,35 +306,54 @@ inline Sample OnFan(const std::vector<ScreenVertex>& v, double x, double y) {
 // How each frame meets its model where the red and the blue quad of the
 // untextured fixture scene cross: frames 0x00RRGGBB; the device samples a
 // pixel `deviceCentre` past its column and row (the engine at them).
+// `swapped`: pixels where one frame shows the red quad and the other the
+// blue one; `swappedUnexplained`: those where both models are clear of the
+// crossing and agree (no depth rule of either renderer explains them).
 struct CrossingFigures {
     int engineHeld = 0, engineOff = 0, deviceHeld = 0, deviceOff = 0, modelsApart = 0;
+    int swapped = 0, swappedUnexplained = 0;
 };
+// Which quad each model puts in front at (x, y), and whether it is clear of
+// the crossing there (more than two pixels of the depths' gap away).
+struct CrossingModels {
+    bool exactRed, exactClear, deviceRed, deviceClear;
+};
+inline CrossingModels CrossingAt(const std::vector<ScreenVertex>& red, const std::vector<ScreenVertex>& blue, int x,
+                                 int y, double deviceCentre) {
+    const auto q = [](const ScreenVertex& p) { return double(p.q); };
+    const Sample r = OnPlane(red[0], red[1], red[2], q, x, y), b = OnPlane(blue[0], blue[1], blue[2], q, x, y);
+    const double exactGap = r.value - b.value, exactSlope = std::hypot(r.dx - b.dx, r.dy - b.dy);
+    const Sample rd = OnFan(red, x + deviceCentre, y + deviceCentre);
+    const Sample bd = OnFan(blue, x + deviceCentre, y + deviceCentre);
+    const double deviceGap = bd.value - rd.value, deviceSlope = std::hypot(rd.dx - bd.dx, rd.dy - bd.dy);
+    return {exactGap > 0, std::fabs(exactGap) > 2 * exactSlope, deviceGap > 0, std::fabs(deviceGap) > 2 * deviceSlope};
+}
+
 inline CrossingFigures CompareCrossing(const std::vector<uint32_t>& engine, const std::vector<uint32_t>& device,
                                        int width, int height, const std::vector<ScreenVertex>& red,
                                        const std::vector<ScreenVertex>& blue, double deviceCentre) {
     constexpr uint32_t kRed = 0xE02020, kBlue = 0x2080E0;
-    const auto q = [](const ScreenVertex& p) { return double(p.q); };
     CrossingFigures f;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (Inside(red, x, y) < 2 || Inside(blue, x, y) < 2) continue;
-            const Sample r = OnPlane(red[0], red[1], red[2], q, x, y), b = OnPlane(blue[0], blue[1], blue[2], q, x, y);
-            const double exactGap = r.value - b.value, exactSlope = std::hypot(r.dx - b.dx, r.dy - b.dy);
-            const bool exactRed = exactGap > 0, exactClear = std::fabs(exactGap) > 2 * exactSlope;
-            const Sample rd = OnFan(red, x + deviceCentre, y + deviceCentre);
-            const Sample bd = OnFan(blue, x + deviceCentre, y + deviceCentre);
-            const double deviceGap = bd.value - rd.value, deviceSlope = std::hypot(rd.dx - bd.dx, rd.dy - bd.dy);
-            const bool deviceRed = deviceGap > 0, deviceClear = std::fabs(deviceGap) > 2 * deviceSlope;
+            const CrossingModels m = CrossingAt(red, blue, x, y, deviceCentre);
             const size_t i = size_t(y) * size_t(width) + size_t(x);
-            if (exactClear && (engine[i] == kRed || engine[i] == kBlue)) {
+            if (m.exactClear && (engine[i] == kRed || engine[i] == kBlue)) {
                 ++f.engineHeld;
-                f.engineOff += (engine[i] == kRed) != exactRed;
+                f.engineOff += (engine[i] == kRed) != m.exactRed;
             }
-            if (deviceClear && (device[i] == kRed || device[i] == kBlue)) {
+            if (m.deviceClear && (device[i] == kRed || device[i] == kBlue)) {
                 ++f.deviceHeld;
-                f.deviceOff += (device[i] == kRed) != deviceRed;
+                f.deviceOff += (device[i] == kRed) != m.deviceRed;
             }
-            f.modelsApart += exactClear && deviceClear && exactRed != deviceRed;
+            const bool shown = (engine[i] == kRed || engine[i] == kBlue) && (device[i] == kRed || device[i] == kBlue);
+            const bool agree = m.exactClear && m.deviceClear && m.exactRed == m.deviceRed;
+            f.modelsApart += shown && m.exactClear && m.deviceClear && !agree;
+            if (shown && engine[i] != device[i]) {
+                ++f.swapped;
+                f.swappedUnexplained += agree;
+            }
         }
     return f;
 }

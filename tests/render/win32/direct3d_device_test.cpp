@@ -5,6 +5,7 @@
 // (for real where Wine can be led there, through the system table
 // otherwise), the untextured fixture scenes against the software frame, and
 // a camera's picture rendered into a texture and shown on a quad.
+#include "../frame_causes.h"
 #include "../frame_expect.h"
 #include "../sampling_fixtures.h"
 #include "../software_reference.h"
@@ -306,19 +307,23 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // so that it cannot get worse. With those quads made parallelograms (both
 // ways then agree) and the sprite without its outline (each back end draws
 // it by its own rule), what stays beyond the tolerance inside polygons has
-// two causes, each back end following its own rule (the strip and crossing
-// fixtures below show both): the turned sprite is minified, and the
-// engine rounds its corners to whole pixels where the device takes them as
-// they lie, so a one-texel mortar line is kept by one and skipped by the
-// other (4 pixels); and where two textured quads cross at a shallow angle
+// two causes, each back end following its own rule (the turned sprite and
+// crossing fixtures below show both): the turned sprite is minified, and
+// the engine cuts each row's edges to whole columns but reads the texels of
+// the edges' exact points where the device samples each pixel where it
+// lies, so a one-texel mortar line is kept by one and skipped by the other
+// (4 pixels); and where two textured quads cross at a shallow angle
 // the device compares the depth fraction (depth / far) interpolated linearly
 // on the screen, which bends the depth of a quad spanning a wide range of
 // depths, where the engine compares the exact inverse depth: the crossing
-// lies a few pixels apart (67 pixels, seen where the lit scene's tolerance
+// lies a few pixels apart (63 pixels, seen where the lit scene's tolerance
 // makes the smooth texture interior). Those scenes are held to a little
 // above what those causes give: 0.005 % of interior pixels (12 pixels),
-// 0.03 % (85 pixels) in the lit scene; edge pixels are counted where no boundary one pixel apart
-// explains them (see frame_compare.h).
+// 0.03 % (85 pixels) in the lit scene; edge pixels are counted where no
+// boundary one pixel apart explains them (see frame_compare.h). In every
+// textured scene each interior pixel beyond the tolerance must fall to one
+// of the explained causes, the bent quads' included, and off the sprite and
+// the bent quads the edge rule holds (frame_causes.h).
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneForm asBuilt{false, true, false}, parallelograms{true, true, true};
@@ -340,6 +345,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
                   0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
+        SceneShapes shapes;
         {
             Fixture f;
             SoftwareScene scene;
@@ -369,6 +375,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             for (int y = 0; y < 16 && !text.empty(); ++y)
                 for (int x = 0; x < 160; ++x) white += text[size_t(y) * kDirect3DW + size_t(x)] == 0xFFFFFF;
             EXPECT_GT(white, 10) << c.name;
+            shapes = ShapesOf(scene.world.get(), false);
             for (auto& t : scene.textures) t->ReleaseDevice();
             f.target->DetachCamera();
             f.driver.DetachAll();
@@ -379,6 +386,12 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         SaveFrame(drawn, std::string("direct3d_") + c.name + ".ppm");
         SaveFrame(reference, std::string("software_") + c.name + ".ppm");
         const FrameDifference d = CompareFrames(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance);
+        if (c.shading == SceneShading::Textured) {
+            const BeyondCauses causes =
+                ExplainBeyond(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance, shapes,
+                              !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
+            ExpectExplained(c.name, causes, int64_t(kDirect3DW) * kDirect3DH);
+        }
         ExpectFrameNear(c.name, d, kDirect3DW * kDirect3DH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
 }
@@ -429,29 +442,45 @@ TEST(Direct3DDevice, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeeds
     EXPECT_GT(moved, kStripPixels / 4) << "the device samples where the corners lie";
 }
 
+TEST(Direct3DDevice, ATurnedSpriteShowsTheTexelsOfEachRenderersRule) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
+    ExpectTurnedSpriteRules(
+        "Direct3D",
+        [](SceneAdjust adjust, bool device) {
+            return device ? Direct3DFrame(SceneShading::Unshaded, adjust, {})
+                          : SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, adjust);
+        },
+        kDirect3DW, kDirect3DH);
+}
+
 TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const SceneForm parallelograms{true, false, false};
     std::vector<ScreenVertex> red, blue;
     const std::vector<uint32_t> device =
-        Direct3DFrame(SceneShading::Unshaded, nullptr, parallelograms, [&](L3DWorld* world) {
+        Direct3DFrame(SceneShading::Unshaded, &CrossingInSight, parallelograms, [&](L3DWorld* world) {
             red = Projected(LoneQuad(world, "red"), false);
             blue = Projected(LoneQuad(world, "blue"), false);
         });
     const std::vector<uint32_t> engine =
-        SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, nullptr, parallelograms);
+        SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, &CrossingInSight, parallelograms);
     ASSERT_EQ(red.size(), 4u);
     ASSERT_EQ(blue.size(), 4u);
     ASSERT_EQ(device.size(), engine.size());
-    // Direct3D's pixel centres lie on whole coordinates.
-    const CrossingFigures f = CompareCrossing(engine, device, kDirect3DW, kDirect3DH, red, blue, 0.0);
-    std::printf("crossing: engine %d of %d pixels off its model, Direct3D %d of %d, models apart on %d\n",
-                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart);
+    // Direct3D samples at whole coordinates, where the renderer sends the
+    // vertices half a pixel up and left: the pixel centres of the engine's
+    // screen.
+    const CrossingFigures f = CompareCrossing(engine, device, kDirect3DW, kDirect3DH, red, blue, 0.5);
+    std::printf("crossing: engine %d of %d pixels off its model, Direct3D %d of %d, models apart on %d; quads swapped "
+                "on %d pixels, %d of them where the models agree\n",
+                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart, f.swapped, f.swappedUnexplained);
     EXPECT_GT(f.engineHeld, 1000);
     EXPECT_GT(f.deviceHeld, 1000);
     EXPECT_EQ(f.engineOff, 0);
     EXPECT_EQ(f.deviceOff, 0);
     EXPECT_GT(f.modelsApart, 20);
+    EXPECT_GE(f.swapped, f.modelsApart);
+    EXPECT_EQ(f.swappedUnexplained, 0);
 }
 
 // The fixture scene's picture at 128 x 128 rendered into a texture by a

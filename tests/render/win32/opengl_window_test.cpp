@@ -5,6 +5,7 @@
 // statistics text, and the switch to full screen at the display's size (a
 // popup of the mode size, the menu bar above the screen) and back, restoring
 // style and place.
+#include "../frame_causes.h"
 #include "../frame_expect.h"
 #include "../opengl_scene_setup.h"
 #include "../textured_adjusts.h"
@@ -74,7 +75,9 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
 // the Direct3D device test explains (a few interior pixels of the turned
 // sprite's mortar and of a shallow crossing of two quads, each back end
 // following its own rule; edge pixels where no boundary one pixel apart
-// explains them).
+// explains them). In every scene each interior pixel beyond the tolerance
+// must fall to one of the explained causes, and off the sprite and the bent
+// quads the edge rule holds (frame_causes.h).
 TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
     HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kOpenGLW, kOpenGLH);
     ASSERT_NE(window, nullptr);
@@ -92,17 +95,23 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
                  {"translucent", 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.00005, 0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
+        SceneShapes shapes;
         {
             OpenGLSceneSetup w;
             ASSERT_TRUE(w.Open(window, kOpenGLW, kOpenGLH, SceneShading::Textured, c.adjust, true, c.form)) << c.name;
             w.target->RenderFrame();
             w.target->RenderFrame();
             drawn = CaptureClient(window, kOpenGLW, kOpenGLH);
+            shapes = ShapesOf(w.scene.world.get(), true);
             w.Close();
         }
         const std::vector<uint32_t> reference =
             SoftwareReferenceFrame(kOpenGLW, kOpenGLH, SceneShading::Textured, c.adjust, c.form);
         const FrameDifference d = CompareFrames(reference, drawn, kOpenGLW, kOpenGLH, c.tolerance);
+        // OpenGL samples at pixel centres.
+        const BeyondCauses causes = ExplainBeyond(reference, drawn, kOpenGLW, kOpenGLH, c.tolerance, shapes,
+                                                  !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
+        ExpectExplained(c.name, causes, int64_t(kOpenGLW) * kOpenGLH);
         ExpectFrameNear(c.name, d, kOpenGLW * kOpenGLH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
     DestroyWindow(window);
