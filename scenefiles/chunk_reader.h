@@ -1,8 +1,8 @@
 #pragma once
 // LChunkReader: reads the tagged chunks that LChunkStream writes
 // (engine3d/chunk_stream.h describes the encodings) from bytes in memory:
-// a block it is given, or the whole of a CStream read at once, so a value
-// costs no call through the stream.
+// a block it is given, the whole of a CStream read at once, or a file's
+// bytes mapped, so a value costs no call through the stream.
 //
 // Reads never report upward: a read past the end of the data leaves the
 // value 0 and the position at the end (a header read there gives tag 0,
