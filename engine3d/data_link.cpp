@@ -9,28 +9,27 @@ const int32_t kBucketSpan = 64;
 const int32_t kBucketGrowth = 10;
 
 // Never destroyed: lists of static storage may free nodes at exit.
-LBlockPool& NodePool() {
-    static LBlockPool* pool = new LBlockPool(sizeof(LDataNode), alignof(LDataNode));
-    return *pool;
+LBlockPool* NodePool(LNodePool which) {
+    static LBlockPool* shared = new LBlockPool(sizeof(LDataNode), alignof(LDataNode));
+    static LBlockPool* meshPolygons = new LBlockPool(sizeof(LDataNode), alignof(LDataNode));
+    return which == LNodePool::kMeshPolygons ? meshPolygons : shared;
 }
 
 void* TakeNode(void* pool) { return static_cast<LBlockPool*>(pool)->Take(); }
 
-bool NewNode(LDataNode** node) {
-    LBlockPool& pool = NodePool();
+bool NewNode(LBlockPool* pool, LDataNode** node) {
     // The usual case is one inlined pop; a failure, or a test's injected
     // one, goes through the retrying allocator.
-    void* block = AllocSeamIdle() ? pool.Take() : nullptr;
-    const bool ok = block || AllocRetryFrom(TakeNode, &pool, &block);
+    void* block = AllocSeamIdle() ? pool->Take() : nullptr;
+    const bool ok = block || AllocRetryFrom(TakeNode, pool, &block);
     *node = static_cast<LDataNode*>(block);
     return ok;
 }
-
-void FreeNode(LDataNode* node) { NodePool().Give(node); }
 }  // namespace
 
-LDataLink::LDataLink(int32_t bucketCapacity)
-    : m_buckets(nullptr),
+LDataLink::LDataLink(int32_t bucketCapacity, LNodePool pool)
+    : m_pool(NodePool(pool)),
+      m_buckets(nullptr),
       m_bucketCapacity(0),
       m_count(0),
       m_head(nullptr),
@@ -50,7 +49,7 @@ LDataLink::~LDataLink() {
 void LDataLink::FreeNodes() {
     for (LDataNode* node = m_head; node;) {
         LDataNode* next = node->next;
-        FreeNode(node);
+        m_pool->Give(node);
         node = next;
     }
     m_head = m_cursor = m_tail = nullptr;
@@ -155,7 +154,7 @@ LDataNode* LDataLink::InsertBefore(void* value, LDataNode* position) {
     // cannot be had, and nothing is linked before both succeeded.
     if (!EnsureBucketFor(c)) return nullptr;
     LDataNode* node = nullptr;
-    if (!NewNode(&node)) return nullptr;
+    if (!NewNode(m_pool, &node)) return nullptr;
     node->referenceCount = 0;
     node->indexEntry = -1;
     node->value = value;
@@ -254,7 +253,7 @@ int LDataLink::RemoveNode(LDataNode* node, int force) {
     ++m_changes;
     --m_count;
     node->list = nullptr;
-    FreeNode(node);
+    m_pool->Give(node);
     return 1;
 }
 
@@ -266,7 +265,7 @@ int32_t LDataLink::RemoveWhere(bool (*test)(const void* value, const void* conte
             if (m_cursor == node) m_cursor = next;
             Unlink(node);
             node->list = nullptr;
-            FreeNode(node);
+            m_pool->Give(node);
             --m_count;
             ++removed;
         }

@@ -19,10 +19,18 @@
 // Nodes come from a pool of the engine (engine3d/block_pool.h) through the
 // retrying allocator, the bucket array from the retrying allocators; an
 // insertion that cannot get memory returns null and leaves the list as it
-// was.
+// was. A list says at its making which pool: the shared one, or one kept
+// for the meshes' polygon lists. A mesh's polygons are made with a node in
+// several lists each (the mesh's, the material's); from one pool the nodes
+// of one list lie a few records apart, while from a pool of their own a
+// mesh's nodes lie side by side, and a walk along the list (a save, a draw)
+// reads a fraction of the memory.
 #include <cstdint>
 
+class LBlockPool;
 class LDataLink;
+
+enum class LNodePool : uint8_t { kShared, kMeshPolygons };
 
 struct LDataNode {
     LDataNode* previous;
@@ -38,7 +46,7 @@ struct LDataNode {
 class LDataLink {
 public:
     // A bucket array of `bucketCapacity` zeroed entries (none for 0).
-    explicit LDataLink(int32_t bucketCapacity = 0);
+    explicit LDataLink(int32_t bucketCapacity = 0, LNodePool pool = LNodePool::kShared);
     ~LDataLink();
     LDataLink(const LDataLink&) = delete;
     LDataLink& operator=(const LDataLink&) = delete;
@@ -119,6 +127,7 @@ private:
         if (node) node->indexEntry = k;
     }
 
+    LBlockPool* m_pool;  // where the nodes come from and go back to
     LDataNode** m_buckets;
     int32_t m_bucketCapacity;
     int32_t m_count;

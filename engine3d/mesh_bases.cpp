@@ -168,7 +168,7 @@ int32_t LMultiBasePoly::AddBase() {
             return -1;
         m_frameCapacity = int32_t(capacity);
     }
-    m_polygons[n] = new LDataLink();
+    m_polygons[n] = new LDataLink(0, LNodePool::kMeshPolygons);
     m_points[n] = new LBasePoint(m_world);
     m_caches[n] = new LMaterialCacheList();
     m_frameCount = n + 1;

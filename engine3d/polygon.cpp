@@ -96,19 +96,23 @@ void LPolygon::UpdateRadius(float extra) {
     float centre[3] = {0, 0, 0};
     for (int i = 0; i < count; ++i) Vec3Add(centre, points[i]->local, centre);
     Vec3Scale(centre, 0.33333334f, centre);  // also for quads
-    float largest = 0.0f;
+    // The largest corner distance is the root of the largest square: the
+    // root and the added margin both keep the order of their arguments, so
+    // one root gives the same value as a root per corner. A NaN square is
+    // kept apart, since it compares false with the others.
+    float largestSquare = 0.0f;
+    bool unordered = false;
     for (int i = 0; i < count; ++i) {
         float d[3];
         Vec3Sub(points[i]->local, centre, d);
-        const float r = std::sqrt(Dot3(d, d)) + extra;
-        // NaN or beyond a u16 saturates: a huge polygon must not look small.
-        if (!(r <= 65535.0f)) {
-            largest = 65535.0f;
-            break;
-        }
-        if (r > largest) largest = r;
+        const float square = Dot3(d, d);
+        unordered = unordered || square != square;
+        largestSquare = square > largestSquare ? square : largestSquare;
     }
-    radius = static_cast<uint16_t>(largest);
+    const float root = count > 0 ? std::sqrt(largestSquare) + extra : 0.0f;
+    const float largest = root > 0.0f ? root : 0.0f;
+    // NaN or beyond a u16 saturates: a huge polygon must not look small.
+    radius = unordered || !(largest <= 65535.0f) ? uint16_t(65535) : static_cast<uint16_t>(largest);
 }
 
 int32_t LPolygon::AddNewPoint(float x, float y, float z, float u, float v) {

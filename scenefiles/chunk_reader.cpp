@@ -21,19 +21,26 @@ LChunkReader::LChunkReader(CStream* stream) {
     m_size = got > 0 ? got : 0;
 }
 
-// One read of the whole file, not the stream's pieces of its buffer size
-// with a seek before each.
+// The file's bytes where they lie, mapped: a scene of megabytes is not
+// copied into memory of our own before it is read. Where it cannot be
+// mapped, one read of the whole file, not the stream's pieces of its buffer
+// size with a seek before each.
 LChunkReader::LChunkReader(const char* path) {
     const FileHandle file = path ? OpenFileHandle(path, 0) : kNoFileHandle;
     if (file == kNoFileHandle) return;
     const int32_t size = GetFileHandleSize(file);
-    if (size > 0 && Own(size)) {
+    if (size > 0 && (m_view = MapFileView(file, size)) != nullptr) {
+        m_data = m_view;
+        m_size = size;
+    } else if (size > 0 && Own(size)) {
         const int32_t got = ReadFileCount(file, m_owned.get(), size);
         m_data = m_owned.get();
         m_size = got > 0 ? got : 0;
     }
     CloseFileHandle(file);
 }
+
+LChunkReader::~LChunkReader() { UnmapFileView(m_view, m_size); }
 
 LChunkReader::LChunkReader(const uint8_t* data, int32_t size) : m_data(data), m_size(data && size > 0 ? size : 0) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // LChunkReader: reads the tagged chunks that LChunkStream writes
 // (engine3d/chunk_stream.h describes the encodings) from bytes in memory:
-// a block it is given, or the whole of a CStream read at once, so a value
-// costs no call through the stream.
+// a block it is given, the whole of a CStream read at once, or a file's
+// bytes mapped, so a value costs no call through the stream.
 //
 // Reads never report upward: a read past the end of the data leaves the
 // value 0 and the position at the end (a header read there gives tag 0,
@@ -31,13 +31,14 @@ public:
     // Reads the whole of `stream` (not kept) from its start, and starts
     // there; what cannot be read or held leaves the data shorter.
     explicit LChunkReader(CStream* stream);
-    // Reads the whole file at `path` in one read of the file layer (a file
-    // that cannot be opened or read gives no data).
+    // The whole file at `path`: mapped where the file layer can, else read
+    // in one read (a file that cannot be opened or read gives no data).
     explicit LChunkReader(const char* path);
     // Reads `size` bytes at `data` (not owned; they must outlive the reader).
     LChunkReader(const uint8_t* data, int32_t size);
     LChunkReader(const LChunkReader&) = delete;
     LChunkReader& operator=(const LChunkReader&) = delete;
+    ~LChunkReader();
 
     LChunkHeader ReadChunkHeader();
     // To the end of the chunk (clamped to the end of the data), whatever was
@@ -118,6 +119,7 @@ private:
     uint8_t* Own(int32_t size);
 
     std::unique_ptr<uint8_t[]> m_owned;  // a stream's or a file's bytes
+    const uint8_t* m_view = nullptr;     // a file's mapped bytes (m_size of them)
     const uint8_t* m_data = nullptr;
     int32_t m_size = 0;
     int32_t m_at = 0;

@@ -18,7 +18,6 @@
 #include "scenefiles/scene_building.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -196,18 +195,6 @@ void LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
         points->EnableSharing();
         const int32_t pointCount = points->GetCount();
         const uint32_t polygons = r.ReadU16();
-        // The face planes are computed once the base's polygons are made, in
-        // a loop of their own: each is a chain of a square root and a
-        // division, which there overlaps the next polygon's instead of
-        // waiting alone between the polygons' list insertions. A mirror
-        // material reads the planes of its polygons whenever it takes one,
-        // so the waiting ones are computed before a polygon goes to one.
-        std::vector<LPolygon*> unplaned;
-        unplaned.reserve(polygons);
-        const auto computePlanes = [&unplaned] {
-            for (LPolygon* polygon : unplaned) polygon->ComputePlanes(0);
-            unplaned.clear();
-        };
         for (uint32_t i = 0; i < polygons && r.Left(end) > 0; ++i) {
             const uint32_t corners = r.ReadU8();
             if (corners != 3 && corners != 4) break;
@@ -222,16 +209,18 @@ void LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
             LPolygon* polygon = m_world->CreatePolygon(object, 4, nullptr);
             if (polygon == nullptr) break;
             for (int32_t c = 0; c < n; ++c) AppendCorner(polygon, points, used[c]);
+            // The radius and the face plane while the corners are at hand
+            // (the plane once the material is known: it decides the facing
+            // mask; a mirror material takes the polygon before its plane,
+            // as it takes any polygon that is made before its plane is).
             polygon->RecomputeRadius();
-            if (material != nullptr && material->IsMirror()) computePlanes();
             if (material != nullptr) polygon->SetMaterial(material);
+            polygon->ComputePlanes(0);
             if (object->AppendNewPolygon(polygon) != 0) {
                 m_world->DeletePolygon(polygon);
                 continue;
             }
-            unplaned.push_back(polygon);
         }
-        computePlanes();
     }
     object->SetFrame(0);
     object->RefreshBox(1);

@@ -41,6 +41,16 @@ int32_t SeekFileFromEnd(FileHandle handle, int32_t offset);
 // Size of an open file (the file pointer does not move); -1 on failure.
 int32_t GetFileHandleSize(FileHandle handle);
 
+// A read-only view of the first `size` bytes of an open file, mapped rather
+// than copied (the handle may be closed while the view is kept); null when
+// it cannot be mapped (an empty file, a size beyond the file's). The bytes
+// must not be changed by anyone while the view is in use: another writer's
+// truncation faults a read of the pages it removed.
+const uint8_t* MapFileView(FileHandle handle, int32_t size);
+// Releases a view MapFileView gave, with the size it was given (null is
+// ignored).
+void UnmapFileView(const uint8_t* view, int32_t size);
+
 // Size of a named file; 0 when it does not exist or is a folder.
 int32_t GetPathFileSize(const char* name);
 // 1 when the name is an existing folder, else 0.

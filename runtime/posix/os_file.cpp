@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,24 @@ int32_t GetFileHandleSize(FileHandle handle) {
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0) return -1;
     return ToPointer(st.st_size);
+}
+
+const uint8_t* MapFileView(FileHandle handle, int32_t size) {
+    const int fd = Fd(handle);
+    struct stat st;
+    if (fd < 0 || size <= 0 || ::fstat(fd, &st) != 0 || st.st_size < size) return nullptr;
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    // The pages are entered in one call, not faulted in one at a time by
+    // the reads that follow.
+    flags |= MAP_POPULATE;
+#endif
+    void* view = ::mmap(nullptr, size_t(size), PROT_READ, flags, fd, 0);
+    return view == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(view);
+}
+
+void UnmapFileView(const uint8_t* view, int32_t size) {
+    if (view != nullptr && size > 0) ::munmap(const_cast<uint8_t*>(view), size_t(size));
 }
 
 static bool StatName(const char* name, struct stat* st) {

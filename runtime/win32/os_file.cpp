@@ -99,6 +99,20 @@ int32_t GetFileHandleSize(FileHandle handle) {
     return static_cast<int32_t>(low);
 }
 
+const uint8_t* MapFileView(FileHandle handle, int32_t size) {
+    if (handle == kNoFileHandle || size <= 0 || GetFileHandleSize(handle) < size) return nullptr;
+    HANDLE mapping = CreateFileMappingA(H(handle), nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping == nullptr) return nullptr;
+    // The view keeps the mapping alive after its handle is closed.
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, SIZE_T(size));
+    CloseHandle(mapping);
+    return static_cast<const uint8_t*>(view);
+}
+
+void UnmapFileView(const uint8_t* view, int32_t /*size*/) {
+    if (view != nullptr) UnmapViewOfFile(view);
+}
+
 int32_t GetPathFileSize(const char* name) {
     WIN32_FIND_DATAA data;
     if (!FindFirst(name, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;

@@ -362,6 +362,27 @@ TEST(DataLink, NodeOfAnotherListIsNotRemoved) {
     ExpectList(b, {V(10), V(11), V(12)});
 }
 
+// A list of the meshes' pool takes its nodes from that pool and gives them
+// back to it: a freed node serves the next node of such a list, never one
+// of a list of the shared pool, so the two kinds of nodes do not mix.
+TEST(DataLink, MeshPoolListsKeepTheirOwnNodes) {
+    LDataLink mesh(0, LNodePool::kMeshPolygons), shared;
+    // A sort of the pool's free blocks that other tests made due happens
+    // at this first node, not between the steps below.
+    ASSERT_NE(mesh.InsertAt(V(1), -1), nullptr);
+    LDataNode* freed = mesh.InsertAt(V(2), -1);
+    ASSERT_NE(freed, nullptr);
+    EXPECT_EQ(mesh.RemoveNode(freed, 1), 1);
+    LDataNode* other = shared.InsertAt(V(3), -1);
+    EXPECT_NE(other, freed);
+    EXPECT_EQ(mesh.InsertAt(V(4), -1), freed);
+    ExpectList(mesh, {V(1), V(4)});
+    ExpectList(shared, {V(3)});
+    shared.Clear();
+    mesh.Clear();
+    EXPECT_NE(mesh.InsertAt(V(5), -1), other);
+}
+
 TEST(DataLink, FailedAllocationLeavesTheListAsItWas) {
     struct Disarm {
         ~Disarm() { tw::testing::SetAllocFailures(0); }

@@ -40,6 +40,38 @@ TEST(FileLayer, ReadStatusTellsEndOfFileFromRefusal) {
     EXPECT_EQ(OpenFileHandle(dir.Path().c_str(), 0), kNoFileHandle);  // a folder is no file
 }
 
+// A view holds the file's bytes, stays valid after the handle is closed,
+// and is refused for an empty file or a size beyond the file's.
+TEST(FileLayer, MappedViewOfAFile) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string name = dir.File("view.bin"), empty = dir.File("empty.bin");
+    ASSERT_TRUE(WriteWholeFile(name, {9, 8, 7, 6, 5}));
+    ASSERT_TRUE(WriteWholeFile(empty, {}));
+
+    FileHandle h = OpenFileHandle(name.c_str(), 0);
+    ASSERT_NE(h, kNoFileHandle);
+    EXPECT_EQ(MapFileView(h, 6), nullptr);
+    EXPECT_EQ(MapFileView(h, 0), nullptr);
+    const uint8_t* view = MapFileView(h, 5);
+    const uint8_t* part = MapFileView(h, 2);
+    CloseFileHandle(h);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(part, nullptr);
+    const uint8_t expected[] = {9, 8, 7, 6, 5};
+    EXPECT_EQ(std::memcmp(view, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(part, expected, 2), 0);
+    UnmapFileView(view, 5);
+    UnmapFileView(part, 2);
+    UnmapFileView(nullptr, 5);
+
+    FileHandle e = OpenFileHandle(empty.c_str(), 0);
+    ASSERT_NE(e, kNoFileHandle);
+    EXPECT_EQ(MapFileView(e, 1), nullptr);
+    CloseFileHandle(e);
+    EXPECT_EQ(MapFileView(kNoFileHandle, 1), nullptr);
+}
+
 TEST(FileLayer, PathQueriesRenameAndDelete) {
     TestFolder dir;
     ASSERT_TRUE(dir.Ok());
