@@ -4280,6 +4280,378 @@ struct CInterpretor::CTranslatedRun {
         left->SetOrigin(origin);
         return true;
     }
+    // Where the loop goes on behind a handler whose work is a function of
+    // its own: each answer one of the loop's labels. (Inlined, a constant
+    // answer is a jump straight to its label.)
+    enum class CGo : uint8_t {
+        kApart, kDispatch, kBranch, kBranchOn, kChainTakes, kChainTo, kConstantInto, kOwnHandler, kReturned
+    };
+
+    // A kTarget, as AfterValueOperand leaves an assignment's target: its
+    // value unread, its variable as the origin; for an unknown name the
+    // place of a new variable, which the store makes.
+    __attribute__((always_inline)) void TargetIntoSlot(const CTranslatedOp& op, int32_t level) const {
+        CVariable* variable;
+        if (__builtin_expect(op.stamp == self->m_bindEpoch, 1)) {
+            variable = op.variable;
+            if (variable == nullptr)
+                __builtin_unreachable();  // (as in VariableOf)
+        } else if ((op.stamp ^ self->m_bindEpoch) == CTranslatedOp::kDroppableStamp && op.variable->dropped &&
+                   TargetComesBack(self, op)) {
+            // The place of a new variable, as for an unknown name below.
+            stack[level]->SetOrigin(nullptr);
+            stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op.pc));
+            return;
+        } else if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch &&
+                   op.parameter >= kFirstLocal) {
+            variable = LocalTarget(self, op);
+            if (variable == nullptr) {
+                // Before the call's first store of it: the place of a new
+                // variable, which the store takes back at its slot (see
+                // MakeVariableOfPlaceAgain); or an unknown name looked up.
+                if (op.pc != self->m_varDeclared &&
+                    self->ParkedLocalComesBack(op.parameter - kFirstLocal, NameRefAt(op.pc)) != nullptr) {
+                    stack[level]->SetOrigin(nullptr);
+                    stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op.pc));
+                    return;
+                }
+                variable = VariableOf(self, op);
+            }
+        } else {
+            variable = VariableOf(self, op);
+        }
+        if (variable != nullptr) {
+            stack[level]->SetInt(0);
+            stack[level]->SetOrigin(&variable->value);
+        } else if (op.pc != self->m_varDeclared) {
+            // An unknown name, just looked up: the place of a new variable, as
+            // OpEvalName leaves it (the store makes the variable).
+            stack[level]->SetOrigin(nullptr);
+            stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op.pc));
+            RememberDroppedTarget(self, op);
+        } else {
+            self->m_evalLevel = level;
+            self->m_pc = op.pc;
+            SyncOperators(op);
+            self->EvalOperandAtLevel();  // an unknown name: the place of a new variable
+        }
+    }
+    // A kNameMember, OpEvalName with a member access behind the name: the
+    // member of the value its variable holds, as AfterOtherValueOperand
+    // reaches it; an unknown name the generic way. False where the whole
+    // expression goes the general way (the level and code pointer set for it).
+    static __attribute__((noinline, cold)) bool NameMember(CInterpretor* self, const CTranslatedExpression* entry,
+                                                           int32_t base, const CTranslatedOp& op, int32_t level) {
+        CValue* const slot = self->m_valueStack[level];
+        if (op.ends) {
+            // The target of an assignment or a step, as the expression's first
+            // operand (see ends): a script object's member handlers leave its
+            // place; anything else the whole expression the general way.
+            CIBaseClassImpl* object = op.code != 0 ? self->m_thisObject : ObjectHeldBy(VariableOf(self, op));
+            if (!self->IsScriptObject(object)) {
+                self->m_evalLevel = base;
+                self->m_pc = op.pc;
+                return false;
+            }
+            self->m_evalLevel = level;
+            SyncOperators(self, entry, base, op);
+            slot->SetOrigin(nullptr);
+            self->m_pc = op.pc;
+            self->EvalOperandAtLevel();
+            return true;
+        }
+        self->m_evalLevel = level;
+        SyncOperators(self, entry, base, op);
+        slot->SetOrigin(nullptr);
+        if (CVariable* variable = VariableOf(self, op); variable != nullptr) {
+            self->m_pc = NextInstr(op.pc);
+            self->MemberOnValue(&variable->value);
+        } else {
+            self->m_pc = op.pc;
+            self->EvalOperandAtLevel();
+        }
+        return true;
+    }
+    // The operand of a fused reduction or store (kNameReduce ...
+    // kMemberReduce, kNameStore ... kTextStore) into its slot as its own
+    // operation leaves it, for the step behind it to go as it comes.
+    __attribute__((always_inline)) void LoadFusedOperand(const CTranslatedOp& op, int32_t level) const {
+        switch (op.kind) {
+        case CTranslatedOp::kNameReduce: case CTranslatedOp::kNameStore:
+            LoadVariable(op, VariableOf(self, op), level);
+            break;
+        case CTranslatedOp::kIntReduce: case CTranslatedOp::kIntStore:
+            LoadInt(op, level);
+            break;
+        case CTranslatedOp::kTextReduce: case CTranslatedOp::kTextStore:
+            LoadText(op, level);
+            break;
+        case CTranslatedOp::kMemberReduce:
+            MemberIntoItsSlot(self, entry, base, op, level);
+            break;
+        default:
+            LoadDouble(op, level);
+            break;
+        }
+    }
+    static __attribute__((noinline)) void MemberIntoItsSlot(CInterpretor* self, const CTranslatedExpression* entry,
+                                                            int32_t base, const CTranslatedOp& op, int32_t level) {
+        CIBaseClassImpl* object = op.ends ? self->m_thisObject : ObjectHeldBy(VariableOf(self, op));
+        CVariable* found = self->IsScriptObject(object)
+                               ? self->FindMemberAt(static_cast<CIBaseObjectVar*>(object), op.instr)
+                               : nullptr;
+        SyncOperators(self, entry, base, op);
+        self->MemberIntoSlot(found, op.pc, op.instr, level, false);
+    }
+    // "=" of a text, object, function or array (the slot above level) into
+    // the variable target, as OpAssign and AssignTarget do it: a text moved
+    // when the statement drops its value, the loan of `t = t + x;` ended.
+    __attribute__((always_inline)) void AssignReference(const CTranslatedOp& op, int32_t level, CValue* target) const {
+        CValue* right = stack[level + 1];
+        if (self->m_textLoan.variable == target)
+            self->m_textLoan = CTextLoan();
+        if (level == self->m_discardLevel && op.ends)
+            target->TakeValueFrom(*right);
+        else
+            target->Assign(*right);
+        self->m_places[level]->holder.Clear();
+        self->TakeSlotAbove();
+        stack[level]->SetOrigin(target);
+    }
+    // The cell of a kIndexedCell: an array held by a name, its indices names
+    // and constants (see FuseCells), as the index operations and indexName
+    // behind would leave it; a cell not made yet as the place an assignment
+    // makes it in; indices outside the sizes grow the array first. A number
+    // the operation behind takes at once goes on in registers (rightTag, b
+    // or number; r for a branch, a for a constant reduced into it), op at
+    // the operation the loop goes on with. Anything else (an index that is
+    // no integer, no array, a place kind in the cell) is kApart: on into
+    // those operations, which do it all the way they do: by then only the
+    // place's index words (which they write again) and, at most, the
+    // array's growth (which they would have made themselves) have changed.
+    __attribute__((always_inline)) CGo IndexedCell(const CTranslatedOp*& op, int32_t level, uint32_t& rightTag,
+                                                   int32_t& a, int32_t& b, int32_t& r, double& number) const {
+        const CNames variableAt{self};
+        const CVariable* variable = variableAt(*op);
+        if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
+            return CGo::kApart;
+        // The indices go where the index operations put them, for a cell that
+        // an assignment makes (and CellIndex) to find them.
+        CLevelPlace* place = self->m_places[level];
+        int32_t* indices = place->indices;
+        if (!IndicesOfCell(op, variableAt, indices))
+            return CGo::kApart;
+        CScriptArray* array = self->HeldArray(variable->value.GetArrayHandle());
+        uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
+        if (index == CScriptArray::kOutside) {
+            // Grown to cover the indices, or refused, as indexName does it with
+            // the code pointer and pending operators it has.
+            const CTranslatedOp& named = op[op->code - 1];
+            self->m_evalLevel = level;
+            self->m_pc = named.at;
+            SyncOperators(named);
+            index = GrowCellApart(array, indices, op->cell.dimensions);
+        }
+        const uintptr_t word = array->WordAt(index);
+        CValue* const left = stack[level];
+        if (word == 0) {
+            place->count = op->cell.dimensions;
+            if (!place->holder.HoldArrayOf(variable->value, array))
+                place->holder.Assign(variable->value);
+            left->SetOrigin(nullptr);
+            left->SetReference(CValue::kArrayCellRef, 1);
+            op += op->code;
+            return CGo::kDispatch;
+        }
+        // An integer word is read as it is; a cell is made of it only for a
+        // slot that takes the cell as its origin (without memory for it, the
+        // operations behind raise).
+        CValue* cell = CScriptArray::CellOfWord(word);
+        const uint32_t tag = cell == nullptr ? CValue::kInt : cell->GetTag();
+        if (tag > CValue::kArray)
+            return CGo::kApart;
+        if (op->arith > kCellConstantInto && tag <= CValue::kDouble &&
+            (op->arith != kCellStored || stack[level - 1]->GetTag() <= CValue::kDouble ||
+             stack[level - 1]->GetTag() == CValue::kNone)) {
+            // The number taken at once by the reduction or store behind the
+            // cell (into a variable, a variable the store makes, or a cell made
+            // already: a store that makes the cell gives the cell read as its
+            // value's origin, so it takes the cell from its slot), or by the
+            // branch that tests it, from the kIndexName's place on as a
+            // reduction's result goes.
+            rightTag = tag;
+            if (cell == nullptr)
+                b = CScriptArray::IntOfWord(word);
+            else if (tag == CValue::kInt)
+                b = cell->GetInt();
+            else
+                number = cell->GetDouble();
+            if (op->arith >= kCellTested) {
+                if (op->arith == kCellTested && tag == CValue::kInt) {
+                    r = b;
+                    op += op->code;
+                    return CGo::kBranchOn;
+                }
+                op += op->code - 1;
+                return CGo::kChainTakes;
+            }
+            op += op->code;
+            return CGo::kChainTo;
+        }
+        if (op->arith == kCellConstantInto && tag == CValue::kInt) {
+            a = cell == nullptr ? CScriptArray::IntOfWord(word) : cell->GetInt();
+            return CGo::kConstantInto;
+        }
+        if (op->arith == kCellStored && tag >= CValue::kText) {
+            // A reference stored at once into a variable (`v = a[i];`).
+            const CTranslatedOp* store = op + op->code;
+            if (store->kind == CTranslatedOp::kStore && store->arith == kArithAssign && store->ends &&
+                ReferenceStore(*cell, level - 1, store->pc)) {
+                op = store + 1;
+                return CGo::kDispatch;
+            }
+        }
+        if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+            return CGo::kApart;
+        CellIntoSlot(left, cell, tag, op->ends);
+        op += op->code;
+        return CGo::kDispatch;
+    }
+    // A kVarAgain: true where the name's lookup finds the variable the Var
+    // would find declared again: its block's (the running level's), the
+    // newest of the name in the running scope. The Var is then its
+    // assignment alone (and a bare one nothing), which the operations
+    // behind make without a lookup of their own that finds anything else:
+    // the assignment's value makes no variable of this scope and drops
+    // none. Where the lookup finds nothing, the assignment makes the
+    // variable, in the running scope at the running level, as the Var's own
+    // assignment would (its target is the place of a new variable in both),
+    // and the operations take back the variable a block or a call made last
+    // time as any store does. An array's Var declared again reads a cell of
+    // it, which leaves everything as it is where the array is of the
+    // constants' dimensions and its sizes hold them (else the cell's lookup
+    // sizes or grows it, or raises).
+    __attribute__((always_inline)) bool VarFoundAgain(const CTranslatedOp& op) const {
+        const CVariable* const mine = VariableOf(self, op);
+        if (mine == nullptr)
+            return __builtin_expect(op.code != 0, 1);
+        return __builtin_expect(mine->level == self->m_blockLevel &&
+                                    self->m_scope->FindVariable(NameRefAt(op.pc)) == mine,
+                                1) &&
+               (InstrCode(op.pc) != kOpIndexName || ArrayHoldsConstants(mine->value.GetArray(), op.pc));
+    }
+    // Else the Var runs as a statement by itself: the operation behind its
+    // own where it leaves the code pointer at its expression's end, as
+    // usual; null where something else happened (a return begun), for the
+    // loop to end.
+    static __attribute__((noinline, cold)) const CTranslatedOp* VarRunApart(CInterpretor* self, int32_t base,
+                                                                            const CTranslatedOp* op) {
+        self->m_evalLevel = base;
+        self->m_pc = op->at;
+        self->m_discardLevel = self->m_chainDiscards[0];  // (as for a statement run by itself)
+        self->RunStatementHere();
+        op += op->i;
+        if (__builtin_expect(self->m_returnFlag != 0 || self->m_pc != op->pc, 0))
+            return nullptr;
+        self->m_evalLevel = base;
+        return op;
+    }
+    // The statement a kStatement goes on with where the one it ran left the
+    // code pointer (found once and kept while it leaves it at the same
+    // place): its operation, null where the chain holds none.
+    __attribute__((always_inline)) const CTranslatedOp* StatementBehind(const CTranslatedOp* op) const {
+        const uint8_t* next = self->Code() == kOpSemicolon ? NextInstr(self->m_pc) : self->m_pc;
+        CTranslatedOp& statement = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
+        if (statement.at != next) {
+            const auto found = entry->statements.find(next);
+            statement.at = next;
+            statement.next = found != entry->statements.end() ? found->second.first : nullptr;
+            statement.code = found != entry->statements.end() && found->second.second ? 1 : 0;
+        }
+        return statement.next;
+    }
+    // The rest of a kMemberCellBegin whose object is no script object (a
+    // native object, whose member runs before the indices, no object or an
+    // unknown name, an error): the whole operand the general way.
+    static __attribute__((noinline, cold)) void WholeOperandGenerally(CInterpretor* self,
+                                                                      const CTranslatedExpression* entry, int32_t base,
+                                                                      const CTranslatedOp& op, int32_t level) {
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        SyncOperators(self, entry, base, op);
+        self->m_valueStack[level]->SetOrigin(nullptr);
+        self->EvalOperandAtLevel();
+    }
+    // A result in hand (rightTag: b or number) that reaches, behind the
+    // ")" on its way, an operation other than a reduction, a store or an
+    // index: a "!", "-" or "~" on an integer, then on as behind a ")"
+    // (kChainTakes, b the result); the branch that tests the value (an
+    // integer: kBranchOn, with b; else from its slot: kBranch); an argument,
+    // the number into its cell as the argument's Assign leaves it (a number
+    // holds nothing; the cell's owner is this interpreter's, as the slot's
+    // is), then the operation behind it; or a Return's value, given back as
+    // returnEnd gives it (such a Return has its target: see returnBegin). A
+    // double for a unary operator goes into its slot for the operator's own
+    // handler (kOwnHandler).
+    __attribute__((always_inline)) CGo ChainPast(const CTranslatedOp*& op, uint32_t rightTag, int32_t& b,
+                                                 double number) const {
+        const int32_t level = base + op->level;
+        if (op->kind == CTranslatedOp::kBranch) {
+            if (rightTag == CValue::kInt)
+                return CGo::kBranchOn;
+            stack[level + 1]->SetDouble(number);
+            stack[level + 1]->SetOrigin(nullptr);
+            return CGo::kBranch;
+        }
+        if (op->kind == CTranslatedOp::kArgument || op->kind == CTranslatedOp::kNestedArgument) {
+            const int32_t depth = self->m_callDepth - (op->kind == CTranslatedOp::kNestedArgument ? 1 : 0);
+            CValue& cell = self->m_argCells[depth * kFrameSize + op->code];
+            if (rightTag == CValue::kInt)
+                cell.SetInt(b);
+            else
+                cell.SetDouble(number);
+            ++op;
+            return CGo::kDispatch;
+        }
+        if (op->kind == CTranslatedOp::kReturned) {
+            self->m_evalLevel = base;
+            self->m_pc = op->pc;
+            if (rightTag == CValue::kInt)
+                self->m_returnTarget->SetInt(b);
+            else
+                self->m_returnTarget->SetDouble(number);
+            return CGo::kReturned;
+        }
+        if (rightTag != CValue::kInt) {
+            stack[level]->SetDouble(number);
+            stack[level]->SetOrigin(nullptr);
+            return CGo::kOwnHandler;
+        }
+        if (op->kind == CTranslatedOp::kNot)
+            b = b == 0;
+        else if (op->kind == CTranslatedOp::kNegate)
+            b = static_cast<int32_t>(0u - static_cast<uint32_t>(b));
+        else
+            b = ~b;
+        return CGo::kChainTakes;
+    }
+    // As the translated Return begins: the return flag set before the
+    // value is evaluated (outside any block, an error), none evaluated
+    // without a target: false, for the loop to end at once.
+    __attribute__((always_inline)) bool BeginReturn(const CTranslatedOp& op) const {
+        if (self->m_blockLevel <= 0) {
+            self->m_evalLevel = base;
+            self->m_pc = op.pc;
+            self->RaiseError(kErrorReturnOutsideBlock);
+        }
+        self->m_returnFlag = 1;
+        if (self->m_returnTarget == nullptr) {
+            self->m_evalLevel = base;
+            self->m_pc = op.at;
+            return false;
+        }
+        return true;
+    }
     // The handlers of an entry's operations, given to them the first time
     // the entry runs: each kind's, the integer arithmetic its Arith goes
     // to, and the handlers of the stores and steps that work their value
@@ -4401,7 +4773,6 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
 
     CValue** const stack = m_valueStack;
     using Run = CTranslatedRun;
-    constexpr int kFirstLocal = Run::kFirstLocal;
     const Run run{this, entry, base, stack};
     const Run::CNames variableAt{this};
     // Threaded dispatch: each operation jumps to the next one's handler by a
@@ -4691,20 +5062,7 @@ doubleReduce:
 fusedSlow:
     // The operand into its slot, then the reduction as it comes.
     level = base + op->level;
-    if (op->kind == CTranslatedOp::kNameReduce)
-        run.LoadVariable(*op, variableAt(*op), level);
-    else if (op->kind == CTranslatedOp::kIntReduce)
-        run.LoadInt(*op, level);
-    else if (op->kind == CTranslatedOp::kTextReduce)
-        run.LoadText(*op, level);
-    else if (op->kind == CTranslatedOp::kMemberReduce) {
-        CIBaseClassImpl* object = op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op));
-        found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->instr) : nullptr;
-        Run::SyncOperators(this, entry, base, *op);
-        MemberIntoSlot(found, op->pc, op->instr, level, false);
-    }
-    else
-        run.LoadDouble(*op, level);
+    run.LoadFusedOperand(*op, level);
     --level;
     at = op->at;
     goto reduceHere;
@@ -4738,66 +5096,13 @@ storeOperand:
     goto storeQuick;
 storeOperandSlow:
     level = base + op->level;
-    if (op->kind == CTranslatedOp::kNameStore)
-        run.LoadVariable(*op, variableAt(*op), level);
-    else if (op->kind == CTranslatedOp::kIntStore)
-        run.LoadInt(*op, level);
-    else if (op->kind == CTranslatedOp::kTextStore)
-        run.LoadText(*op, level);
-    else
-        run.LoadDouble(*op, level);
+    run.LoadFusedOperand(*op, level);
     --level;
     at = op->at;
     goto storeHere;
-target: {
-    // As AfterValueOperand leaves an assignment's target: its value unread,
-    // its variable as the origin.
-    CVariable* variable;
-    if (__builtin_expect(op->stamp == m_bindEpoch, 1)) {
-        variable = op->variable;
-        if (variable == nullptr)
-            __builtin_unreachable();  // (as in VariableOf)
-    } else if ((op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op->variable->dropped &&
-               Run::TargetComesBack(this, *op)) {
-        // The place of a new variable, as for an unknown name below.
-        stack[level]->SetOrigin(nullptr);
-        stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
-        TW_NEXT();
-    } else if (op->stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch &&
-               op->parameter >= kFirstLocal) {
-        variable = Run::LocalTarget(this, *op);
-        if (variable == nullptr) {
-            // Before the call's first store of it: the place of a new
-            // variable, which the store takes back at its slot (see
-            // MakeVariableOfPlaceAgain); or an unknown name looked up.
-            if (op->pc != m_varDeclared &&
-                ParkedLocalComesBack(op->parameter - kFirstLocal, NameRefAt(op->pc)) != nullptr) {
-                stack[level]->SetOrigin(nullptr);
-                stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
-                TW_NEXT();
-            }
-            variable = variableAt(*op);
-        }
-    } else {
-        variable = variableAt(*op);
-    }
-    if (variable != nullptr) {
-        stack[level]->SetInt(0);
-        stack[level]->SetOrigin(&variable->value);
-    } else if (op->pc != m_varDeclared) {
-        // An unknown name, just looked up: the place of a new variable, as
-        // OpEvalName leaves it (the store makes the variable).
-        stack[level]->SetOrigin(nullptr);
-        stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
-        Run::RememberDroppedTarget(this, *op);
-    } else {
-        m_evalLevel = level;
-        m_pc = op->pc;
-        Run::SyncOperators(this, entry, base, *op);
-        EvalOperandAtLevel();  // an unknown name: the place of a new variable
-    }
+target:
+    run.TargetIntoSlot(*op, level);
     TW_NEXT();
-}
 integer:
     run.LoadInt(*op, level);
     TW_NEXT();
@@ -4807,39 +5112,10 @@ real:
 text:
     run.LoadText(*op, level);
     TW_NEXT();
-nameMember: TW_COLD_PATH; {
-    // OpEvalName with a member access behind the name: the member of the
-    // value its variable holds, as AfterOtherValueOperand reaches it; an
-    // unknown name the generic way.
-    if (op->ends) {
-        // The target of an assignment or a step, as the expression's first
-        // operand (see ends): a script object's member handlers leave its
-        // place; anything else the whole expression the general way.
-        CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
-        if (!IsScriptObject(object)) {
-            m_evalLevel = base;
-            m_pc = op->pc;
-            return nullptr;
-        }
-        m_evalLevel = level;
-        Run::SyncOperators(this, entry, base, *op);
-        stack[level]->SetOrigin(nullptr);
-        m_pc = op->pc;
-        EvalOperandAtLevel();
-        TW_NEXT();
-    }
-    m_evalLevel = level;
-    Run::SyncOperators(this, entry, base, *op);
-    stack[level]->SetOrigin(nullptr);
-    if (CVariable* variable = variableAt(*op); variable != nullptr) {
-        m_pc = NextInstr(op->pc);
-        MemberOnValue(&variable->value);
-    } else {
-        m_pc = op->pc;
-        EvalOperandAtLevel();
-    }
+nameMember: TW_COLD_PATH;
+    if (!Run::NameMember(this, entry, base, *op, level))
+        return nullptr;
     TW_NEXT();
-}
 omitted:
     stack[level]->SetOrigin(nullptr);
     stack[level]->SetDefault();
@@ -5179,24 +5455,15 @@ storeText: {
         goto storeNewMember;
     if (target == nullptr || left->GetTag() > CValue::kDouble)
         goto storeGeneric;
-    CValue* right = stack[level + 1];
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
     if (op->arith == kArithAssign) {
-        if (m_textLoan.variable == target)
-            m_textLoan = CTextLoan();
-        if (level == m_discardLevel && op->ends)
-            target->TakeValueFrom(*right);
-        else
-            target->Assign(*right);
-        m_places[level]->holder.Clear();
-        TakeSlotAbove();
-        stack[level]->SetOrigin(target);
+        run.AssignReference(*op, level, target);
         TW_NEXT();
     }
     if (op->arith != kArithAdd || target->GetTag() != CValue::kText || m_textLoan.variable != nullptr)
         goto storeGeneric;
-    target->AppendTextOf(*right);
+    target->AppendTextOf(*stack[level + 1]);
     goto storeDone;
 }
 storeNoTarget:
@@ -5391,20 +5658,12 @@ memberMissing: TW_COLD_PATH;
 indexName:
     run.CellOfIndexName(*op, level);
     TW_NEXT();
-memberCellBegin: {
-    CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
-    if (IsScriptObject(object))
+memberCellBegin:
+    if (IsScriptObject(op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op))))
         TW_NEXT();
-    // A native object (whose member runs before the indices), no object or
-    // an unknown name (an error): the whole operand the general way.
-    m_evalLevel = level;
-    m_pc = op->pc;
-    Run::SyncOperators(this, entry, base, *op);
-    stack[level]->SetOrigin(nullptr);
-    EvalOperandAtLevel();
+    Run::WholeOperandGenerally(this, entry, base, *op, level);
     op += op->i;
     TW_NEXT();
-}
 memberCell: {
     // The object the begin found: This, or what the name holds, which
     // indices that only read cannot change.
@@ -5413,100 +5672,15 @@ memberCell: {
     run.CellOfMember(*op, level, member, object);
     TW_NEXT();
 }
-indexedCell: {
-    // The cell of an array held by a name, its indices names and constants
-    // (see FuseCells), as the index operations and indexName behind would
-    // leave it; a cell not made yet as the place an assignment makes it in;
-    // indices outside the sizes grow the array first. Anything else (an
-    // index that is no integer, no array, a place kind in the cell) goes on
-    // into those operations, which do it all the way they do: by then only
-    // the place's index words (which they write again) and, at most, the
-    // array's growth (which they would have made themselves) have changed.
-    const CVariable* variable = variableAt(*op);
-    if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
-        goto indexedCellApart;
-    // The indices go where the index operations put them, for a cell that
-    // an assignment makes (and CellIndex) to find them.
-    CLevelPlace* place = m_places[level];
-    int32_t* indices = place->indices;
-    if (!IndicesOfCell(op, variableAt, indices))
-        goto indexedCellApart;
-    CScriptArray* array = HeldArray(variable->value.GetArrayHandle());
-    uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
-    if (index == CScriptArray::kOutside) {
-        // Grown to cover the indices, or refused, as indexName does it with
-        // the code pointer and pending operators it has.
-        const CTranslatedOp& named = op[op->code - 1];
-        m_evalLevel = level;
-        m_pc = named.at;
-        Run::SyncOperators(this, entry, base, named);
-        index = GrowCellApart(array, indices, op->cell.dimensions);
+indexedCell:
+    switch (run.IndexedCell(op, level, rightTag, a, b, r, number)) {
+    case Run::CGo::kDispatch: TW_DISPATCH();
+    case Run::CGo::kBranchOn: goto branchOn;
+    case Run::CGo::kChainTakes: goto chainTakes;
+    case Run::CGo::kChainTo: goto chainTo;
+    case Run::CGo::kConstantInto: goto cellConstantInto;
+    default: goto indexedCellApart;
     }
-    const uintptr_t word = array->WordAt(index);
-    left = stack[level];
-    if (word == 0) {
-        place->count = op->cell.dimensions;
-        if (!place->holder.HoldArrayOf(variable->value, array))
-            place->holder.Assign(variable->value);
-        left->SetOrigin(nullptr);
-        left->SetReference(CValue::kArrayCellRef, 1);
-        op += op->code;
-        TW_DISPATCH();
-    }
-    // An integer word is read as it is; a cell is made of it only for a
-    // slot that takes the cell as its origin (without memory for it, the
-    // operations behind raise).
-    CValue* cell = CScriptArray::CellOfWord(word);
-    const uint32_t tag = cell == nullptr ? CValue::kInt : cell->GetTag();
-    if (tag > CValue::kArray)
-        goto indexedCellApart;
-    if (op->arith > kCellConstantInto && tag <= CValue::kDouble &&
-        (op->arith != kCellStored || stack[level - 1]->GetTag() <= CValue::kDouble ||
-         stack[level - 1]->GetTag() == CValue::kNone)) {
-        // The number taken at once by the reduction or store behind the
-        // cell (into a variable, a variable the store makes, or a cell made
-        // already: a store that makes the cell gives the cell read as its
-        // value's origin, so it takes the cell from its slot), or by the
-        // branch that tests it, from the kIndexName's place on as a
-        // reduction's result goes.
-        rightTag = tag;
-        if (cell == nullptr)
-            b = CScriptArray::IntOfWord(word);
-        else if (tag == CValue::kInt)
-            b = cell->GetInt();
-        else
-            number = cell->GetDouble();
-        if (op->arith >= kCellTested) {
-            if (op->arith == kCellTested && tag == CValue::kInt) {
-                r = b;
-                op += op->code;
-                goto branchOn;
-            }
-            op += op->code - 1;
-            goto chainTakes;
-        }
-        op += op->code;
-        goto chainTo;
-    }
-    if (op->arith == kCellConstantInto && tag == CValue::kInt) {
-        a = cell == nullptr ? CScriptArray::IntOfWord(word) : cell->GetInt();
-        goto cellConstantInto;
-    }
-    if (op->arith == kCellStored && tag >= CValue::kText) {
-        // A reference stored at once into a variable (`v = a[i];`).
-        const CTranslatedOp* store = op + op->code;
-        if (store->kind == CTranslatedOp::kStore && store->arith == kArithAssign && store->ends &&
-            run.ReferenceStore(*cell, level - 1, store->pc)) {
-            op = store + 1;
-            TW_DISPATCH();
-        }
-    }
-    if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
-        goto indexedCellApart;
-    Run::CellIntoSlot(left, cell, tag, op->ends);
-    op += op->code;
-    TW_DISPATCH();
-}
 indexedCellApart: TW_COLD_PATH;
     TW_NEXT();
 branch: {
@@ -5723,55 +5897,16 @@ topCheck:
 setPc:
     m_pc = op->pc;
     TW_NEXT();
-varAgain: {
-    // The name's lookup finds the variable the Var would find declared
-    // again: its block's (the running level's), the newest of the name in
-    // the running scope. The Var is then its assignment alone (and a bare
-    // one nothing), which the operations behind make without a lookup of
-    // their own that finds anything else: the assignment's value makes no
-    // variable of this scope and drops none. Where the lookup finds
-    // nothing, the assignment makes the variable, in the running scope at
-    // the running level, as the Var's own assignment would (its target is
-    // the place of a new variable in both), and the operations take back
-    // the variable a block or a call made last time as any store does.
-    // An array's Var declared again reads a cell of it, which leaves
-    // everything as it is where the array is of the constants' dimensions
-    // and its sizes hold them (else the cell's lookup sizes or grows it,
-    // or raises).
-    const CVariable* const mine = variableAt(*op);
-    if (mine == nullptr) {
-        if (__builtin_expect(op->code != 0, 1))
-            TW_NEXT();
-    } else if (__builtin_expect(mine->level == m_blockLevel && m_scope->FindVariable(NameRefAt(op->pc)) == mine, 1)) {
-        if (InstrCode(op->pc) != kOpIndexName || ArrayHoldsConstants(mine->value.GetArray(), op->pc))
-            TW_NEXT();
-    }
-    m_evalLevel = base;
-    m_pc = op->at;
-    m_discardLevel = m_chainDiscards[0];  // (as for a statement run by itself)
-    RunStatementHere();
-    op += op->i;
-    // It leaves the code pointer behind its expression, where its boundary
-    // is, unless something else happened (a return begun).
-    if (__builtin_expect(m_returnFlag != 0 || m_pc != op->pc, 0))
+varAgain:
+    if (run.VarFoundAgain(*op))
+        TW_NEXT();
+    op = Run::VarRunApart(this, base, op);
+    if (op == nullptr)
         return m_returnFlag != 0 ? stack[base + 1] : nullptr;
-    m_evalLevel = base;
     TW_DISPATCH();
-}
 returnBegin:
-    // As the translated Return: the return flag set before the value is
-    // evaluated, none evaluated without a target.
-    if (m_blockLevel <= 0) {
-        m_evalLevel = base;
-        m_pc = op->pc;
-        RaiseError(kErrorReturnOutsideBlock);
-    }
-    m_returnFlag = 1;
-    if (m_returnTarget == nullptr) {
-        m_evalLevel = base;
-        m_pc = op->at;
+    if (!run.BeginReturn(*op))
         return stack[base + 1];
-    }
     TW_NEXT();
 returnEnd:
     // The statement loop returns at once (a non-null answer).
@@ -5795,15 +5930,7 @@ statementLeft:
         return stack[base + 1];
     if (__builtin_expect(--m_tickCountdown < 0, 0))
         AfterStatementInChain();
-    const uint8_t* next = Code() == kOpSemicolon ? NextInstr(m_pc) : m_pc;
-    CTranslatedOp& self = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
-    if (self.at != next) {
-        const auto found = entry->statements.find(next);
-        self.at = next;
-        self.next = found != entry->statements.end() ? found->second.first : nullptr;
-        self.code = found != entry->statements.end() && found->second.second ? 1 : 0;
-    }
-    if (self.next == nullptr)
+    if (run.StatementBehind(op) == nullptr)
         return nullptr;
     m_evalLevel = base;  // (the next statement begins with it, see TW_ON_TO_BOUNDARY)
     m_discardLevel = m_chainDiscards[op->code];
@@ -6172,55 +6299,14 @@ cellConstantInto:
     b = op->i;
     goto* op->integers;
 chainPast:
-    // A "!", "-" or "~" on an integer in hand, then on as behind a ")"; the
-    // branch that tests the value (an integer in r, else from its slot); an
-    // argument, the number into its cell as the argument's Assign leaves it
-    // (a number holds nothing; the cell's owner is this interpreter's, as
-    // the slot's is); or a Return's value, given back as returnEnd gives it
-    // (such a Return has its target: see returnBegin).
-    level = base + op->level;
-    if (op->kind == CTranslatedOp::kBranch) {
-        if (rightTag == CValue::kInt) {
-            r = b;
-            goto branchOn;
-        }
-        stack[level + 1]->SetDouble(number);
-        stack[level + 1]->SetOrigin(nullptr);
-        goto branch;
+    switch (run.ChainPast(op, rightTag, b, number)) {
+    case Run::CGo::kBranchOn: r = b; goto branchOn;
+    case Run::CGo::kBranch: goto branch;
+    case Run::CGo::kDispatch: level = base + op->level; goto* op->handler;
+    case Run::CGo::kReturned: return stack[base + 1];
+    case Run::CGo::kOwnHandler: level = base + op->level; goto* kHandlers[op->kind];
+    default: goto chainTakes;
     }
-    if (op->kind == CTranslatedOp::kArgument || op->kind == CTranslatedOp::kNestedArgument) {
-        CValue& cell =
-            m_argCells[(m_callDepth - (op->kind == CTranslatedOp::kNestedArgument ? 1 : 0)) * kFrameSize + op->code];
-        if (rightTag == CValue::kInt)
-            cell.SetInt(b);
-        else
-            cell.SetDouble(number);
-        ++op;
-        level = base + op->level;
-        goto* op->handler;
-    }
-    if (op->kind == CTranslatedOp::kReturned) {
-        m_evalLevel = base;
-        m_pc = op->pc;
-        if (rightTag == CValue::kInt)
-            m_returnTarget->SetInt(b);
-        else
-            m_returnTarget->SetDouble(number);
-        return stack[base + 1];
-    }
-    if (rightTag != CValue::kInt) {
-        // A double: into its slot, then the unary operator as it comes.
-        stack[level]->SetDouble(number);
-        stack[level]->SetOrigin(nullptr);
-        goto* kHandlers[op->kind];
-    }
-    if (op->kind == CTranslatedOp::kNot)
-        b = b == 0;
-    else if (op->kind == CTranslatedOp::kNegate)
-        b = static_cast<int32_t>(0u - static_cast<uint32_t>(b));
-    else
-        b = ~b;
-    goto chainTakes;
 memberPath:
     // A member of a member (a.b.c): the plain members between gone through
     // in script objects; anything else the generic way, from the operand's
