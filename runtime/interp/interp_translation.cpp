@@ -4283,66 +4283,14 @@ struct CInterpretor::CTranslatedRun {
     // Where the loop goes on behind a handler whose work is a function of
     // its own: each answer one of the loop's labels. (Inlined, a constant
     // answer is a jump straight to its label.)
-    enum class CGo : uint8_t {
-        kApart, kDispatch, kBranch, kBranchOn, kChainTakes, kChainTo, kConstantInto, kOwnHandler, kReturned
-    };
+    enum class CGo : uint8_t { kDispatch, kBranch, kBranchOn, kChainTakes, kOwnHandler, kReturned };
 
-    // A kTarget, as AfterValueOperand leaves an assignment's target: its
-    // value unread, its variable as the origin; for an unknown name the
-    // place of a new variable, which the store makes.
-    __attribute__((always_inline)) void TargetIntoSlot(const CTranslatedOp& op, int32_t level) const {
-        CVariable* variable;
-        if (__builtin_expect(op.stamp == self->m_bindEpoch, 1)) {
-            variable = op.variable;
-            if (variable == nullptr)
-                __builtin_unreachable();  // (as in VariableOf)
-        } else if ((op.stamp ^ self->m_bindEpoch) == CTranslatedOp::kDroppableStamp && op.variable->dropped &&
-                   TargetComesBack(self, op)) {
-            // The place of a new variable, as for an unknown name below.
-            stack[level]->SetOrigin(nullptr);
-            stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op.pc));
-            return;
-        } else if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch &&
-                   op.parameter >= kFirstLocal) {
-            variable = LocalTarget(self, op);
-            if (variable == nullptr) {
-                // Before the call's first store of it: the place of a new
-                // variable, which the store takes back at its slot (see
-                // MakeVariableOfPlaceAgain); or an unknown name looked up.
-                if (op.pc != self->m_varDeclared &&
-                    self->ParkedLocalComesBack(op.parameter - kFirstLocal, NameRefAt(op.pc)) != nullptr) {
-                    stack[level]->SetOrigin(nullptr);
-                    stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op.pc));
-                    return;
-                }
-                variable = VariableOf(self, op);
-            }
-        } else {
-            variable = VariableOf(self, op);
-        }
-        if (variable != nullptr) {
-            stack[level]->SetInt(0);
-            stack[level]->SetOrigin(&variable->value);
-        } else if (op.pc != self->m_varDeclared) {
-            // An unknown name, just looked up: the place of a new variable, as
-            // OpEvalName leaves it (the store makes the variable).
-            stack[level]->SetOrigin(nullptr);
-            stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op.pc));
-            RememberDroppedTarget(self, op);
-        } else {
-            self->m_evalLevel = level;
-            self->m_pc = op.pc;
-            SyncOperators(op);
-            self->EvalOperandAtLevel();  // an unknown name: the place of a new variable
-        }
-    }
     // A kNameMember, OpEvalName with a member access behind the name: the
     // member of the value its variable holds, as AfterOtherValueOperand
     // reaches it; an unknown name the generic way. False where the whole
     // expression goes the general way (the level and code pointer set for it).
-    static __attribute__((noinline, cold)) bool NameMember(CInterpretor* self, const CTranslatedExpression* entry,
-                                                           int32_t base, const CTranslatedOp& op, int32_t level) {
-        CValue* const slot = self->m_valueStack[level];
+    __attribute__((always_inline)) bool NameMember(const CTranslatedOp& op, int32_t level) const {
+        CValue* const slot = stack[level];
         if (op.ends) {
             // The target of an assignment or a step, as the expression's first
             // operand (see ends): a script object's member handlers leave its
@@ -4354,14 +4302,14 @@ struct CInterpretor::CTranslatedRun {
                 return false;
             }
             self->m_evalLevel = level;
-            SyncOperators(self, entry, base, op);
+            SyncOperators(op);
             slot->SetOrigin(nullptr);
             self->m_pc = op.pc;
             self->EvalOperandAtLevel();
             return true;
         }
         self->m_evalLevel = level;
-        SyncOperators(self, entry, base, op);
+        SyncOperators(op);
         slot->SetOrigin(nullptr);
         if (CVariable* variable = VariableOf(self, op); variable != nullptr) {
             self->m_pc = NextInstr(op.pc);
@@ -4417,105 +4365,6 @@ struct CInterpretor::CTranslatedRun {
         self->m_places[level]->holder.Clear();
         self->TakeSlotAbove();
         stack[level]->SetOrigin(target);
-    }
-    // The cell of a kIndexedCell: an array held by a name, its indices names
-    // and constants (see FuseCells), as the index operations and indexName
-    // behind would leave it; a cell not made yet as the place an assignment
-    // makes it in; indices outside the sizes grow the array first. A number
-    // the operation behind takes at once goes on in registers (rightTag, b
-    // or number; r for a branch, a for a constant reduced into it), op at
-    // the operation the loop goes on with. Anything else (an index that is
-    // no integer, no array, a place kind in the cell) is kApart: on into
-    // those operations, which do it all the way they do: by then only the
-    // place's index words (which they write again) and, at most, the
-    // array's growth (which they would have made themselves) have changed.
-    __attribute__((always_inline)) CGo IndexedCell(const CTranslatedOp*& op, int32_t level, uint32_t& rightTag,
-                                                   int32_t& a, int32_t& b, int32_t& r, double& number) const {
-        const CNames variableAt{self};
-        const CVariable* variable = variableAt(*op);
-        if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
-            return CGo::kApart;
-        // The indices go where the index operations put them, for a cell that
-        // an assignment makes (and CellIndex) to find them.
-        CLevelPlace* place = self->m_places[level];
-        int32_t* indices = place->indices;
-        if (!IndicesOfCell(op, variableAt, indices))
-            return CGo::kApart;
-        CScriptArray* array = self->HeldArray(variable->value.GetArrayHandle());
-        uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
-        if (index == CScriptArray::kOutside) {
-            // Grown to cover the indices, or refused, as indexName does it with
-            // the code pointer and pending operators it has.
-            const CTranslatedOp& named = op[op->code - 1];
-            self->m_evalLevel = level;
-            self->m_pc = named.at;
-            SyncOperators(named);
-            index = GrowCellApart(array, indices, op->cell.dimensions);
-        }
-        const uintptr_t word = array->WordAt(index);
-        CValue* const left = stack[level];
-        if (word == 0) {
-            place->count = op->cell.dimensions;
-            if (!place->holder.HoldArrayOf(variable->value, array))
-                place->holder.Assign(variable->value);
-            left->SetOrigin(nullptr);
-            left->SetReference(CValue::kArrayCellRef, 1);
-            op += op->code;
-            return CGo::kDispatch;
-        }
-        // An integer word is read as it is; a cell is made of it only for a
-        // slot that takes the cell as its origin (without memory for it, the
-        // operations behind raise).
-        CValue* cell = CScriptArray::CellOfWord(word);
-        const uint32_t tag = cell == nullptr ? CValue::kInt : cell->GetTag();
-        if (tag > CValue::kArray)
-            return CGo::kApart;
-        if (op->arith > kCellConstantInto && tag <= CValue::kDouble &&
-            (op->arith != kCellStored || stack[level - 1]->GetTag() <= CValue::kDouble ||
-             stack[level - 1]->GetTag() == CValue::kNone)) {
-            // The number taken at once by the reduction or store behind the
-            // cell (into a variable, a variable the store makes, or a cell made
-            // already: a store that makes the cell gives the cell read as its
-            // value's origin, so it takes the cell from its slot), or by the
-            // branch that tests it, from the kIndexName's place on as a
-            // reduction's result goes.
-            rightTag = tag;
-            if (cell == nullptr)
-                b = CScriptArray::IntOfWord(word);
-            else if (tag == CValue::kInt)
-                b = cell->GetInt();
-            else
-                number = cell->GetDouble();
-            if (op->arith >= kCellTested) {
-                if (op->arith == kCellTested && tag == CValue::kInt) {
-                    r = b;
-                    op += op->code;
-                    return CGo::kBranchOn;
-                }
-                op += op->code - 1;
-                return CGo::kChainTakes;
-            }
-            op += op->code;
-            return CGo::kChainTo;
-        }
-        if (op->arith == kCellConstantInto && tag == CValue::kInt) {
-            a = cell == nullptr ? CScriptArray::IntOfWord(word) : cell->GetInt();
-            return CGo::kConstantInto;
-        }
-        if (op->arith == kCellStored && tag >= CValue::kText) {
-            // A reference stored at once into a variable (`v = a[i];`).
-            const CTranslatedOp* store = op + op->code;
-            if (store->kind == CTranslatedOp::kStore && store->arith == kArithAssign && store->ends &&
-                ReferenceStore(*cell, level - 1, store->pc)) {
-                op = store + 1;
-                return CGo::kDispatch;
-            }
-        }
-        if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
-            return CGo::kApart;
-        CellIntoSlot(left, cell, tag, op->ends);
-        op += op->code;
-        return CGo::kDispatch;
     }
     // A kVarAgain: true where the name's lookup finds the variable the Var
     // would find declared again: its block's (the running level's), the
@@ -4766,6 +4615,38 @@ struct CInterpretor::CTranslatedRun {
     }
 };
 
+// The threaded loop's dispatch (see RunTranslated): on to the handler of
+// the operation op, at its level; on to the next operation.
+#define TW_DISPATCH()                                   \
+    do {                                                \
+        level = base + op->level;                       \
+        goto* op->handler;                              \
+    } while (0)
+#define TW_NEXT() \
+    do {          \
+        ++op;     \
+        TW_DISPATCH(); \
+    } while (0)
+// On behind a statement whose quick way wrote no level (m_evalLevel is
+// still base, as each statement begins with it): a plain boundary's work
+// done at once, without its dispatch and its level write.
+#define TW_ON_TO_BOUNDARY()                             \
+    do {                                                \
+        if (op->kind == CTranslatedOp::kBoundary)       \
+            goto boundaryWork;                          \
+        TW_DISPATCH();                                  \
+    } while (0)
+// The integer arithmetic of a reduction (kReduceInt), of a compound store
+// (kStoreInt) and of the steps and tests that work out integers of their
+// own, by Arith: a label of the loop for each, generic for the rest.
+#define TW_INT_TABLE(prefix, generic)                                                                         \
+    {                                                                                                         \
+        &&generic, &&prefix##Add, &&prefix##Sub, &&prefix##Mul, &&prefix##Div, &&prefix##Mod, &&prefix##And, \
+            &&prefix##Or, &&prefix##Xor, &&prefix##Shl, &&prefix##Shr, &&prefix##Eq, &&prefix##Ne,           \
+            &&prefix##Lt, &&prefix##Gt, &&prefix##Le, &&prefix##Ge, &&prefix##LogicalAnd,                   \
+            &&prefix##LogicalOr, &&generic, &&generic,                                                       \
+    }
+
 TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
@@ -4793,23 +4674,14 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember, &&nameTextCompare,
         &&nameSwitchGo, &&parenMember, &&varAgain, &&memberCellBegin, &&memberCell,
     };
-    // The integer arithmetic of a reduction (kReduceInt) and of a compound
-    // store (kStoreInt), by Arith; each leaves r, or goes the generic way
-    // (reduceFallback, storeFallback).
-#define TW_INT_TABLE(prefix, generic)                                                                         \
-    {                                                                                                         \
-        &&generic, &&prefix##Add, &&prefix##Sub, &&prefix##Mul, &&prefix##Div, &&prefix##Mod, &&prefix##And, \
-            &&prefix##Or, &&prefix##Xor, &&prefix##Shl, &&prefix##Shr, &&prefix##Eq, &&prefix##Ne,           \
-            &&prefix##Lt, &&prefix##Gt, &&prefix##Le, &&prefix##Ge, &&prefix##LogicalAnd,                   \
-            &&prefix##LogicalOr, &&generic, &&generic,                                                       \
-    }
+    // The integer arithmetic by Arith: each leaves r, or goes the generic
+    // way (reduceFallback, storeFallback).
     static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceSlow);
     static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeSlow);
     static const void* const kTestInt[kArithCount] = TW_INT_TABLE(testInt, nameTestSlow);
     static const void* const kCellInt[kArithCount] = TW_INT_TABLE(cellInt, integerStore);
     static const void* const kStepStoreInt[kArithCount] = TW_INT_TABLE(stepStoreInt, integerStore);
     static const void* const kStepCellInt[kArithCount] = TW_INT_TABLE(stepCellInt, cellIntegerStore);
-#undef TW_INT_TABLE
     // The same for two numbers of which one at least is a double: the
     // arithmetic (a double) and, for reductions, the comparisons (an
     // integer); the rest by the handler.
@@ -4849,25 +4721,6 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     uint32_t rightTag;
     const void* storeFallback;
     uint16_t misses;  // kCellIntegerStore, kMemberIntegerStore: its misses before its steps ran
-#define TW_DISPATCH()                                   \
-    do {                                                \
-        level = base + op->level;                       \
-        goto* op->handler;                              \
-    } while (0)
-#define TW_NEXT() \
-    do {          \
-        ++op;     \
-        TW_DISPATCH(); \
-    } while (0)
-    // On behind a statement whose quick way wrote no level (m_evalLevel is
-    // still base, as each statement begins with it): a plain boundary's work
-    // done at once, without its dispatch and its level write.
-#define TW_ON_TO_BOUNDARY()                             \
-    do {                                                \
-        if (op->kind == CTranslatedOp::kBoundary)       \
-            goto boundaryWork;                          \
-        TW_DISPATCH();                                  \
-    } while (0)
     if (__builtin_expect(!entry->threaded, 0)) {
         static const Run::CHandlerLabels kLabels = {
             kHandlers, kReduceInt, kStoreInt, kTestInt, kCellInt, kStepStoreInt, kStepCellInt,
@@ -5100,9 +4953,55 @@ storeOperandSlow:
     --level;
     at = op->at;
     goto storeHere;
-target:
-    run.TargetIntoSlot(*op, level);
+target: {
+    // As AfterValueOperand leaves an assignment's target: its value unread,
+    // its variable as the origin.
+    CVariable* variable;
+    if (__builtin_expect(op->stamp == m_bindEpoch, 1)) {
+        variable = op->variable;
+        if (variable == nullptr)
+            __builtin_unreachable();  // (as in VariableOf)
+    } else if ((op->stamp ^ m_bindEpoch) == CTranslatedOp::kDroppableStamp && op->variable->dropped &&
+               Run::TargetComesBack(this, *op)) {
+        // The place of a new variable, as for an unknown name below.
+        stack[level]->SetOrigin(nullptr);
+        stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
+        TW_NEXT();
+    } else if (op->stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch &&
+               op->parameter >= Run::kFirstLocal) {
+        variable = Run::LocalTarget(this, *op);
+        if (variable == nullptr) {
+            // Before the call's first store of it: the place of a new
+            // variable, which the store takes back at its slot (see
+            // MakeVariableOfPlaceAgain); or an unknown name looked up.
+            if (op->pc != m_varDeclared &&
+                ParkedLocalComesBack(op->parameter - Run::kFirstLocal, NameRefAt(op->pc)) != nullptr) {
+                stack[level]->SetOrigin(nullptr);
+                stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
+                TW_NEXT();
+            }
+            variable = variableAt(*op);
+        }
+    } else {
+        variable = variableAt(*op);
+    }
+    if (variable != nullptr) {
+        stack[level]->SetInt(0);
+        stack[level]->SetOrigin(&variable->value);
+    } else if (op->pc != m_varDeclared) {
+        // An unknown name, just looked up: the place of a new variable, as
+        // OpEvalName leaves it (the store makes the variable).
+        stack[level]->SetOrigin(nullptr);
+        stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
+        Run::RememberDroppedTarget(this, *op);
+    } else {
+        m_evalLevel = level;
+        m_pc = op->pc;
+        Run::SyncOperators(this, entry, base, *op);
+        EvalOperandAtLevel();  // an unknown name: the place of a new variable
+    }
     TW_NEXT();
+}
 integer:
     run.LoadInt(*op, level);
     TW_NEXT();
@@ -5113,7 +5012,7 @@ text:
     run.LoadText(*op, level);
     TW_NEXT();
 nameMember: TW_COLD_PATH;
-    if (!Run::NameMember(this, entry, base, *op, level))
+    if (!run.NameMember(*op, level))
         return nullptr;
     TW_NEXT();
 omitted:
@@ -5672,15 +5571,100 @@ memberCell: {
     run.CellOfMember(*op, level, member, object);
     TW_NEXT();
 }
-indexedCell:
-    switch (run.IndexedCell(op, level, rightTag, a, b, r, number)) {
-    case Run::CGo::kDispatch: TW_DISPATCH();
-    case Run::CGo::kBranchOn: goto branchOn;
-    case Run::CGo::kChainTakes: goto chainTakes;
-    case Run::CGo::kChainTo: goto chainTo;
-    case Run::CGo::kConstantInto: goto cellConstantInto;
-    default: goto indexedCellApart;
+indexedCell: {
+    // The cell of an array held by a name, its indices names and constants
+    // (see FuseCells), as the index operations and indexName behind would
+    // leave it; a cell not made yet as the place an assignment makes it in;
+    // indices outside the sizes grow the array first. Anything else (an
+    // index that is no integer, no array, a place kind in the cell) goes on
+    // into those operations, which do it all the way they do: by then only
+    // the place's index words (which they write again) and, at most, the
+    // array's growth (which they would have made themselves) have changed.
+    const CVariable* variable = variableAt(*op);
+    if (variable == nullptr || variable->value.GetTag() != CValue::kArray)
+        goto indexedCellApart;
+    // The indices go where the index operations put them, for a cell that
+    // an assignment makes (and CellIndex) to find them.
+    CLevelPlace* place = m_places[level];
+    int32_t* indices = place->indices;
+    if (!IndicesOfCell(op, variableAt, indices))
+        goto indexedCellApart;
+    CScriptArray* array = HeldArray(variable->value.GetArrayHandle());
+    uint32_t index = array->StoredIndexWithin(indices, op->cell.dimensions);
+    if (index == CScriptArray::kOutside) {
+        // Grown to cover the indices, or refused, as indexName does it with
+        // the code pointer and pending operators it has.
+        const CTranslatedOp& named = op[op->code - 1];
+        m_evalLevel = level;
+        m_pc = named.at;
+        Run::SyncOperators(this, entry, base, named);
+        index = GrowCellApart(array, indices, op->cell.dimensions);
     }
+    const uintptr_t word = array->WordAt(index);
+    left = stack[level];
+    if (word == 0) {
+        place->count = op->cell.dimensions;
+        if (!place->holder.HoldArrayOf(variable->value, array))
+            place->holder.Assign(variable->value);
+        left->SetOrigin(nullptr);
+        left->SetReference(CValue::kArrayCellRef, 1);
+        op += op->code;
+        TW_DISPATCH();
+    }
+    // An integer word is read as it is; a cell is made of it only for a
+    // slot that takes the cell as its origin (without memory for it, the
+    // operations behind raise).
+    CValue* cell = CScriptArray::CellOfWord(word);
+    const uint32_t tag = cell == nullptr ? CValue::kInt : cell->GetTag();
+    if (tag > CValue::kArray)
+        goto indexedCellApart;
+    if (op->arith > kCellConstantInto && tag <= CValue::kDouble &&
+        (op->arith != kCellStored || stack[level - 1]->GetTag() <= CValue::kDouble ||
+         stack[level - 1]->GetTag() == CValue::kNone)) {
+        // The number taken at once by the reduction or store behind the
+        // cell (into a variable, a variable the store makes, or a cell made
+        // already: a store that makes the cell gives the cell read as its
+        // value's origin, so it takes the cell from its slot), or by the
+        // branch that tests it, from the kIndexName's place on as a
+        // reduction's result goes.
+        rightTag = tag;
+        if (cell == nullptr)
+            b = CScriptArray::IntOfWord(word);
+        else if (tag == CValue::kInt)
+            b = cell->GetInt();
+        else
+            number = cell->GetDouble();
+        if (op->arith >= kCellTested) {
+            if (op->arith == kCellTested && tag == CValue::kInt) {
+                r = b;
+                op += op->code;
+                goto branchOn;
+            }
+            op += op->code - 1;
+            goto chainTakes;
+        }
+        op += op->code;
+        goto chainTo;
+    }
+    if (op->arith == kCellConstantInto && tag == CValue::kInt) {
+        a = cell == nullptr ? CScriptArray::IntOfWord(word) : cell->GetInt();
+        goto cellConstantInto;
+    }
+    if (op->arith == kCellStored && tag >= CValue::kText) {
+        // A reference stored at once into a variable (`v = a[i];`).
+        const CTranslatedOp* store = op + op->code;
+        if (store->kind == CTranslatedOp::kStore && store->arith == kArithAssign && store->ends &&
+            run.ReferenceStore(*cell, level - 1, store->pc)) {
+            op = store + 1;
+            TW_DISPATCH();
+        }
+    }
+    if (cell == nullptr && (cell = array->CellForIntWord(index)) == nullptr)
+        goto indexedCellApart;
+    Run::CellIntoSlot(left, cell, tag, op->ends);
+    op += op->code;
+    TW_DISPATCH();
+}
 indexedCellApart: TW_COLD_PATH;
     TW_NEXT();
 branch: {
@@ -6280,6 +6264,7 @@ boundaryWork:
 #undef TW_NEXT
 #undef TW_ON_TO_BOUNDARY
 #undef TW_DISPATCH
+#undef TW_INT_TABLE
 #undef TW_INT_ARITHMETIC
 #undef TW_TEST_AGAINST
 #undef TW_STEP_NAMED_INTEGER
