@@ -4280,11 +4280,6 @@ struct CInterpretor::CTranslatedRun {
         left->SetOrigin(origin);
         return true;
     }
-    // Where the loop goes on behind a handler whose work is a function of
-    // its own: each answer one of the loop's labels. (Inlined, a constant
-    // answer is a jump straight to its label.)
-    enum class CGo : uint8_t { kDispatch, kBranch, kBranchOn, kChainTakes, kOwnHandler, kReturned };
-
     // A kNameMember, OpEvalName with a member access behind the name: the
     // member of the value its variable holds, as AfterOtherValueOperand
     // reaches it; an unknown name the generic way. False where the whole
@@ -4430,59 +4425,6 @@ struct CInterpretor::CTranslatedRun {
         SyncOperators(self, entry, base, op);
         self->m_valueStack[level]->SetOrigin(nullptr);
         self->EvalOperandAtLevel();
-    }
-    // A result in hand (rightTag: b or number) that reaches, behind the
-    // ")" on its way, an operation other than a reduction, a store or an
-    // index: a "!", "-" or "~" on an integer, then on as behind a ")"
-    // (kChainTakes, b the result); the branch that tests the value (an
-    // integer: kBranchOn, with b; else from its slot: kBranch); an argument,
-    // the number into its cell as the argument's Assign leaves it (a number
-    // holds nothing; the cell's owner is this interpreter's, as the slot's
-    // is), then the operation behind it; or a Return's value, given back as
-    // returnEnd gives it (such a Return has its target: see returnBegin). A
-    // double for a unary operator goes into its slot for the operator's own
-    // handler (kOwnHandler).
-    __attribute__((always_inline)) CGo ChainPast(const CTranslatedOp*& op, uint32_t rightTag, int32_t& b,
-                                                 double number) const {
-        const int32_t level = base + op->level;
-        if (op->kind == CTranslatedOp::kBranch) {
-            if (rightTag == CValue::kInt)
-                return CGo::kBranchOn;
-            stack[level + 1]->SetDouble(number);
-            stack[level + 1]->SetOrigin(nullptr);
-            return CGo::kBranch;
-        }
-        if (op->kind == CTranslatedOp::kArgument || op->kind == CTranslatedOp::kNestedArgument) {
-            const int32_t depth = self->m_callDepth - (op->kind == CTranslatedOp::kNestedArgument ? 1 : 0);
-            CValue& cell = self->m_argCells[depth * kFrameSize + op->code];
-            if (rightTag == CValue::kInt)
-                cell.SetInt(b);
-            else
-                cell.SetDouble(number);
-            ++op;
-            return CGo::kDispatch;
-        }
-        if (op->kind == CTranslatedOp::kReturned) {
-            self->m_evalLevel = base;
-            self->m_pc = op->pc;
-            if (rightTag == CValue::kInt)
-                self->m_returnTarget->SetInt(b);
-            else
-                self->m_returnTarget->SetDouble(number);
-            return CGo::kReturned;
-        }
-        if (rightTag != CValue::kInt) {
-            stack[level]->SetDouble(number);
-            stack[level]->SetOrigin(nullptr);
-            return CGo::kOwnHandler;
-        }
-        if (op->kind == CTranslatedOp::kNot)
-            b = b == 0;
-        else if (op->kind == CTranslatedOp::kNegate)
-            b = static_cast<int32_t>(0u - static_cast<uint32_t>(b));
-        else
-            b = ~b;
-        return CGo::kChainTakes;
     }
     // As the translated Return begins: the return flag set before the
     // value is evaluated (outside any block, an error), none evaluated
@@ -6284,14 +6226,55 @@ cellConstantInto:
     b = op->i;
     goto* op->integers;
 chainPast:
-    switch (run.ChainPast(op, rightTag, b, number)) {
-    case Run::CGo::kBranchOn: r = b; goto branchOn;
-    case Run::CGo::kBranch: goto branch;
-    case Run::CGo::kDispatch: level = base + op->level; goto* op->handler;
-    case Run::CGo::kReturned: return stack[base + 1];
-    case Run::CGo::kOwnHandler: level = base + op->level; goto* kHandlers[op->kind];
-    default: goto chainTakes;
+    // A "!", "-" or "~" on an integer in hand, then on as behind a ")"; the
+    // branch that tests the value (an integer in r, else from its slot); an
+    // argument, the number into its cell as the argument's Assign leaves it
+    // (a number holds nothing; the cell's owner is this interpreter's, as
+    // the slot's is); or a Return's value, given back as returnEnd gives it
+    // (such a Return has its target: see returnBegin).
+    level = base + op->level;
+    if (op->kind == CTranslatedOp::kBranch) {
+        if (rightTag == CValue::kInt) {
+            r = b;
+            goto branchOn;
+        }
+        stack[level + 1]->SetDouble(number);
+        stack[level + 1]->SetOrigin(nullptr);
+        goto branch;
     }
+    if (op->kind == CTranslatedOp::kArgument || op->kind == CTranslatedOp::kNestedArgument) {
+        CValue& cell =
+            m_argCells[(m_callDepth - (op->kind == CTranslatedOp::kNestedArgument ? 1 : 0)) * kFrameSize + op->code];
+        if (rightTag == CValue::kInt)
+            cell.SetInt(b);
+        else
+            cell.SetDouble(number);
+        ++op;
+        level = base + op->level;
+        goto* op->handler;
+    }
+    if (op->kind == CTranslatedOp::kReturned) {
+        m_evalLevel = base;
+        m_pc = op->pc;
+        if (rightTag == CValue::kInt)
+            m_returnTarget->SetInt(b);
+        else
+            m_returnTarget->SetDouble(number);
+        return stack[base + 1];
+    }
+    if (rightTag != CValue::kInt) {
+        // A double: into its slot, then the unary operator as it comes.
+        stack[level]->SetDouble(number);
+        stack[level]->SetOrigin(nullptr);
+        goto* kHandlers[op->kind];
+    }
+    if (op->kind == CTranslatedOp::kNot)
+        b = b == 0;
+    else if (op->kind == CTranslatedOp::kNegate)
+        b = static_cast<int32_t>(0u - static_cast<uint32_t>(b));
+    else
+        b = ~b;
+    goto chainTakes;
 memberPath:
     // A member of a member (a.b.c): the plain members between gone through
     // in script objects; anything else the generic way, from the operand's
