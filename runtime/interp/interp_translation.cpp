@@ -4280,6 +4280,169 @@ struct CInterpretor::CTranslatedRun {
         left->SetOrigin(origin);
         return true;
     }
+    // A kNameMember, OpEvalName with a member access behind the name: the
+    // member of the value its variable holds, as AfterOtherValueOperand
+    // reaches it; an unknown name the generic way. False where the whole
+    // expression goes the general way (the level and code pointer set for it).
+    __attribute__((always_inline)) bool NameMember(const CTranslatedOp& op, int32_t level) const {
+        CValue* const slot = stack[level];
+        if (op.ends) {
+            // The target of an assignment or a step, as the expression's first
+            // operand (see ends): a script object's member handlers leave its
+            // place; anything else the whole expression the general way.
+            CIBaseClassImpl* object = op.code != 0 ? self->m_thisObject : ObjectHeldBy(VariableOf(self, op));
+            if (!self->IsScriptObject(object)) {
+                self->m_evalLevel = base;
+                self->m_pc = op.pc;
+                return false;
+            }
+            self->m_evalLevel = level;
+            SyncOperators(op);
+            slot->SetOrigin(nullptr);
+            self->m_pc = op.pc;
+            self->EvalOperandAtLevel();
+            return true;
+        }
+        self->m_evalLevel = level;
+        SyncOperators(op);
+        slot->SetOrigin(nullptr);
+        if (CVariable* variable = VariableOf(self, op); variable != nullptr) {
+            self->m_pc = NextInstr(op.pc);
+            self->MemberOnValue(&variable->value);
+        } else {
+            self->m_pc = op.pc;
+            self->EvalOperandAtLevel();
+        }
+        return true;
+    }
+    // The operand of a fused reduction or store (kNameReduce ...
+    // kMemberReduce, kNameStore ... kTextStore) into its slot as its own
+    // operation leaves it, for the step behind it to go as it comes.
+    __attribute__((always_inline)) void LoadFusedOperand(const CTranslatedOp& op, int32_t level) const {
+        switch (op.kind) {
+        case CTranslatedOp::kNameReduce: case CTranslatedOp::kNameStore:
+            LoadVariable(op, VariableOf(self, op), level);
+            break;
+        case CTranslatedOp::kIntReduce: case CTranslatedOp::kIntStore:
+            LoadInt(op, level);
+            break;
+        case CTranslatedOp::kTextReduce: case CTranslatedOp::kTextStore:
+            LoadText(op, level);
+            break;
+        case CTranslatedOp::kMemberReduce:
+            MemberIntoItsSlot(self, entry, base, op, level);
+            break;
+        default:
+            LoadDouble(op, level);
+            break;
+        }
+    }
+    static __attribute__((noinline)) void MemberIntoItsSlot(CInterpretor* self, const CTranslatedExpression* entry,
+                                                            int32_t base, const CTranslatedOp& op, int32_t level) {
+        CIBaseClassImpl* object = op.ends ? self->m_thisObject : ObjectHeldBy(VariableOf(self, op));
+        CVariable* found = self->IsScriptObject(object)
+                               ? self->FindMemberAt(static_cast<CIBaseObjectVar*>(object), op.instr)
+                               : nullptr;
+        SyncOperators(self, entry, base, op);
+        self->MemberIntoSlot(found, op.pc, op.instr, level, false);
+    }
+    // "=" of a text, object, function or array (the slot above level) into
+    // the variable target, as OpAssign and AssignTarget do it: a text moved
+    // when the statement drops its value, the loan of `t = t + x;` ended.
+    __attribute__((always_inline)) void AssignReference(const CTranslatedOp& op, int32_t level, CValue* target) const {
+        CValue* right = stack[level + 1];
+        if (self->m_textLoan.variable == target)
+            self->m_textLoan = CTextLoan();
+        if (level == self->m_discardLevel && op.ends)
+            target->TakeValueFrom(*right);
+        else
+            target->Assign(*right);
+        self->m_places[level]->holder.Clear();
+        self->TakeSlotAbove();
+        stack[level]->SetOrigin(target);
+    }
+    // A kVarAgain: true where the name's lookup finds the variable the Var
+    // would find declared again: its block's (the running level's), the
+    // newest of the name in the running scope. The Var is then its
+    // assignment alone (and a bare one nothing), which the operations
+    // behind make without a lookup of their own that finds anything else:
+    // the assignment's value makes no variable of this scope and drops
+    // none. Where the lookup finds nothing, the assignment makes the
+    // variable, in the running scope at the running level, as the Var's own
+    // assignment would (its target is the place of a new variable in both),
+    // and the operations take back the variable a block or a call made last
+    // time as any store does. An array's Var declared again reads a cell of
+    // it, which leaves everything as it is where the array is of the
+    // constants' dimensions and its sizes hold them (else the cell's lookup
+    // sizes or grows it, or raises).
+    __attribute__((always_inline)) bool VarFoundAgain(const CTranslatedOp& op) const {
+        const CVariable* const mine = VariableOf(self, op);
+        if (mine == nullptr)
+            return __builtin_expect(op.code != 0, 1);
+        return __builtin_expect(mine->level == self->m_blockLevel &&
+                                    self->m_scope->FindVariable(NameRefAt(op.pc)) == mine,
+                                1) &&
+               (InstrCode(op.pc) != kOpIndexName || ArrayHoldsConstants(mine->value.GetArray(), op.pc));
+    }
+    // Else the Var runs as a statement by itself: the operation behind its
+    // own where it leaves the code pointer at its expression's end, as
+    // usual; null where something else happened (a return begun), for the
+    // loop to end.
+    static __attribute__((noinline, cold)) const CTranslatedOp* VarRunApart(CInterpretor* self, int32_t base,
+                                                                            const CTranslatedOp* op) {
+        self->m_evalLevel = base;
+        self->m_pc = op->at;
+        self->m_discardLevel = self->m_chainDiscards[0];  // (as for a statement run by itself)
+        self->RunStatementHere();
+        op += op->i;
+        if (__builtin_expect(self->m_returnFlag != 0 || self->m_pc != op->pc, 0))
+            return nullptr;
+        self->m_evalLevel = base;
+        return op;
+    }
+    // The statement a kStatement goes on with where the one it ran left the
+    // code pointer (found once and kept while it leaves it at the same
+    // place): its operation, null where the chain holds none.
+    __attribute__((always_inline)) const CTranslatedOp* StatementBehind(const CTranslatedOp* op) const {
+        const uint8_t* next = self->Code() == kOpSemicolon ? NextInstr(self->m_pc) : self->m_pc;
+        CTranslatedOp& statement = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
+        if (statement.at != next) {
+            const auto found = entry->statements.find(next);
+            statement.at = next;
+            statement.next = found != entry->statements.end() ? found->second.first : nullptr;
+            statement.code = found != entry->statements.end() && found->second.second ? 1 : 0;
+        }
+        return statement.next;
+    }
+    // The rest of a kMemberCellBegin whose object is no script object (a
+    // native object, whose member runs before the indices, no object or an
+    // unknown name, an error): the whole operand the general way.
+    static __attribute__((noinline, cold)) void WholeOperandGenerally(CInterpretor* self,
+                                                                      const CTranslatedExpression* entry, int32_t base,
+                                                                      const CTranslatedOp& op, int32_t level) {
+        self->m_evalLevel = level;
+        self->m_pc = op.pc;
+        SyncOperators(self, entry, base, op);
+        self->m_valueStack[level]->SetOrigin(nullptr);
+        self->EvalOperandAtLevel();
+    }
+    // As the translated Return begins: the return flag set before the
+    // value is evaluated (outside any block, an error), none evaluated
+    // without a target: false, for the loop to end at once.
+    __attribute__((always_inline)) bool BeginReturn(const CTranslatedOp& op) const {
+        if (self->m_blockLevel <= 0) {
+            self->m_evalLevel = base;
+            self->m_pc = op.pc;
+            self->RaiseError(kErrorReturnOutsideBlock);
+        }
+        self->m_returnFlag = 1;
+        if (self->m_returnTarget == nullptr) {
+            self->m_evalLevel = base;
+            self->m_pc = op.at;
+            return false;
+        }
+        return true;
+    }
     // The handlers of an entry's operations, given to them the first time
     // the entry runs: each kind's, the integer arithmetic its Arith goes
     // to, and the handlers of the stores and steps that work their value
@@ -4394,6 +4557,38 @@ struct CInterpretor::CTranslatedRun {
     }
 };
 
+// The threaded loop's dispatch (see RunTranslated): on to the handler of
+// the operation op, at its level; on to the next operation.
+#define TW_DISPATCH()                                   \
+    do {                                                \
+        level = base + op->level;                       \
+        goto* op->handler;                              \
+    } while (0)
+#define TW_NEXT() \
+    do {          \
+        ++op;     \
+        TW_DISPATCH(); \
+    } while (0)
+// On behind a statement whose quick way wrote no level (m_evalLevel is
+// still base, as each statement begins with it): a plain boundary's work
+// done at once, without its dispatch and its level write.
+#define TW_ON_TO_BOUNDARY()                             \
+    do {                                                \
+        if (op->kind == CTranslatedOp::kBoundary)       \
+            goto boundaryWork;                          \
+        TW_DISPATCH();                                  \
+    } while (0)
+// The integer arithmetic of a reduction (kReduceInt), of a compound store
+// (kStoreInt) and of the steps and tests that work out integers of their
+// own, by Arith: a label of the loop for each, generic for the rest.
+#define TW_INT_TABLE(prefix, generic)                                                                         \
+    {                                                                                                         \
+        &&generic, &&prefix##Add, &&prefix##Sub, &&prefix##Mul, &&prefix##Div, &&prefix##Mod, &&prefix##And, \
+            &&prefix##Or, &&prefix##Xor, &&prefix##Shl, &&prefix##Shr, &&prefix##Eq, &&prefix##Ne,           \
+            &&prefix##Lt, &&prefix##Gt, &&prefix##Le, &&prefix##Ge, &&prefix##LogicalAnd,                   \
+            &&prefix##LogicalOr, &&generic, &&generic,                                                       \
+    }
+
 TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression* entry) {
     const int32_t base = m_evalLevel;
     if (base >= entry->below)
@@ -4401,7 +4596,6 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
 
     CValue** const stack = m_valueStack;
     using Run = CTranslatedRun;
-    constexpr int kFirstLocal = Run::kFirstLocal;
     const Run run{this, entry, base, stack};
     const Run::CNames variableAt{this};
     // Threaded dispatch: each operation jumps to the next one's handler by a
@@ -4422,23 +4616,14 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember, &&nameTextCompare,
         &&nameSwitchGo, &&parenMember, &&varAgain, &&memberCellBegin, &&memberCell,
     };
-    // The integer arithmetic of a reduction (kReduceInt) and of a compound
-    // store (kStoreInt), by Arith; each leaves r, or goes the generic way
-    // (reduceFallback, storeFallback).
-#define TW_INT_TABLE(prefix, generic)                                                                         \
-    {                                                                                                         \
-        &&generic, &&prefix##Add, &&prefix##Sub, &&prefix##Mul, &&prefix##Div, &&prefix##Mod, &&prefix##And, \
-            &&prefix##Or, &&prefix##Xor, &&prefix##Shl, &&prefix##Shr, &&prefix##Eq, &&prefix##Ne,           \
-            &&prefix##Lt, &&prefix##Gt, &&prefix##Le, &&prefix##Ge, &&prefix##LogicalAnd,                   \
-            &&prefix##LogicalOr, &&generic, &&generic,                                                       \
-    }
+    // The integer arithmetic by Arith: each leaves r, or goes the generic
+    // way (reduceFallback, storeFallback).
     static const void* const kReduceInt[kArithCount] = TW_INT_TABLE(reduceInt, reduceSlow);
     static const void* const kStoreInt[kArithCount] = TW_INT_TABLE(storeInt, storeSlow);
     static const void* const kTestInt[kArithCount] = TW_INT_TABLE(testInt, nameTestSlow);
     static const void* const kCellInt[kArithCount] = TW_INT_TABLE(cellInt, integerStore);
     static const void* const kStepStoreInt[kArithCount] = TW_INT_TABLE(stepStoreInt, integerStore);
     static const void* const kStepCellInt[kArithCount] = TW_INT_TABLE(stepCellInt, cellIntegerStore);
-#undef TW_INT_TABLE
     // The same for two numbers of which one at least is a double: the
     // arithmetic (a double) and, for reductions, the comparisons (an
     // integer); the rest by the handler.
@@ -4478,25 +4663,6 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
     uint32_t rightTag;
     const void* storeFallback;
     uint16_t misses;  // kCellIntegerStore, kMemberIntegerStore: its misses before its steps ran
-#define TW_DISPATCH()                                   \
-    do {                                                \
-        level = base + op->level;                       \
-        goto* op->handler;                              \
-    } while (0)
-#define TW_NEXT() \
-    do {          \
-        ++op;     \
-        TW_DISPATCH(); \
-    } while (0)
-    // On behind a statement whose quick way wrote no level (m_evalLevel is
-    // still base, as each statement begins with it): a plain boundary's work
-    // done at once, without its dispatch and its level write.
-#define TW_ON_TO_BOUNDARY()                             \
-    do {                                                \
-        if (op->kind == CTranslatedOp::kBoundary)       \
-            goto boundaryWork;                          \
-        TW_DISPATCH();                                  \
-    } while (0)
     if (__builtin_expect(!entry->threaded, 0)) {
         static const Run::CHandlerLabels kLabels = {
             kHandlers, kReduceInt, kStoreInt, kTestInt, kCellInt, kStepStoreInt, kStepCellInt,
@@ -4691,20 +4857,7 @@ doubleReduce:
 fusedSlow:
     // The operand into its slot, then the reduction as it comes.
     level = base + op->level;
-    if (op->kind == CTranslatedOp::kNameReduce)
-        run.LoadVariable(*op, variableAt(*op), level);
-    else if (op->kind == CTranslatedOp::kIntReduce)
-        run.LoadInt(*op, level);
-    else if (op->kind == CTranslatedOp::kTextReduce)
-        run.LoadText(*op, level);
-    else if (op->kind == CTranslatedOp::kMemberReduce) {
-        CIBaseClassImpl* object = op->ends ? m_thisObject : ObjectHeldBy(variableAt(*op));
-        found = IsScriptObject(object) ? FindMemberAt(static_cast<CIBaseObjectVar*>(object), op->instr) : nullptr;
-        Run::SyncOperators(this, entry, base, *op);
-        MemberIntoSlot(found, op->pc, op->instr, level, false);
-    }
-    else
-        run.LoadDouble(*op, level);
+    run.LoadFusedOperand(*op, level);
     --level;
     at = op->at;
     goto reduceHere;
@@ -4738,14 +4891,7 @@ storeOperand:
     goto storeQuick;
 storeOperandSlow:
     level = base + op->level;
-    if (op->kind == CTranslatedOp::kNameStore)
-        run.LoadVariable(*op, variableAt(*op), level);
-    else if (op->kind == CTranslatedOp::kIntStore)
-        run.LoadInt(*op, level);
-    else if (op->kind == CTranslatedOp::kTextStore)
-        run.LoadText(*op, level);
-    else
-        run.LoadDouble(*op, level);
+    run.LoadFusedOperand(*op, level);
     --level;
     at = op->at;
     goto storeHere;
@@ -4764,14 +4910,14 @@ target: {
         stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
         TW_NEXT();
     } else if (op->stamp == (m_bindEpoch | CTranslatedOp::kParameterStamp) && m_sharedEpoch &&
-               op->parameter >= kFirstLocal) {
+               op->parameter >= Run::kFirstLocal) {
         variable = Run::LocalTarget(this, *op);
         if (variable == nullptr) {
             // Before the call's first store of it: the place of a new
             // variable, which the store takes back at its slot (see
             // MakeVariableOfPlaceAgain); or an unknown name looked up.
             if (op->pc != m_varDeclared &&
-                ParkedLocalComesBack(op->parameter - kFirstLocal, NameRefAt(op->pc)) != nullptr) {
+                ParkedLocalComesBack(op->parameter - Run::kFirstLocal, NameRefAt(op->pc)) != nullptr) {
                 stack[level]->SetOrigin(nullptr);
                 stack[level]->SetReference(CValue::kNone, reinterpret_cast<uintptr_t>(op->pc));
                 TW_NEXT();
@@ -4807,39 +4953,10 @@ real:
 text:
     run.LoadText(*op, level);
     TW_NEXT();
-nameMember: TW_COLD_PATH; {
-    // OpEvalName with a member access behind the name: the member of the
-    // value its variable holds, as AfterOtherValueOperand reaches it; an
-    // unknown name the generic way.
-    if (op->ends) {
-        // The target of an assignment or a step, as the expression's first
-        // operand (see ends): a script object's member handlers leave its
-        // place; anything else the whole expression the general way.
-        CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
-        if (!IsScriptObject(object)) {
-            m_evalLevel = base;
-            m_pc = op->pc;
-            return nullptr;
-        }
-        m_evalLevel = level;
-        Run::SyncOperators(this, entry, base, *op);
-        stack[level]->SetOrigin(nullptr);
-        m_pc = op->pc;
-        EvalOperandAtLevel();
-        TW_NEXT();
-    }
-    m_evalLevel = level;
-    Run::SyncOperators(this, entry, base, *op);
-    stack[level]->SetOrigin(nullptr);
-    if (CVariable* variable = variableAt(*op); variable != nullptr) {
-        m_pc = NextInstr(op->pc);
-        MemberOnValue(&variable->value);
-    } else {
-        m_pc = op->pc;
-        EvalOperandAtLevel();
-    }
+nameMember: TW_COLD_PATH;
+    if (!run.NameMember(*op, level))
+        return nullptr;
     TW_NEXT();
-}
 omitted:
     stack[level]->SetOrigin(nullptr);
     stack[level]->SetDefault();
@@ -5179,24 +5296,15 @@ storeText: {
         goto storeNewMember;
     if (target == nullptr || left->GetTag() > CValue::kDouble)
         goto storeGeneric;
-    CValue* right = stack[level + 1];
     m_evalLevel = level;  // where an error (15: no memory) is raised
     m_pc = at;
     if (op->arith == kArithAssign) {
-        if (m_textLoan.variable == target)
-            m_textLoan = CTextLoan();
-        if (level == m_discardLevel && op->ends)
-            target->TakeValueFrom(*right);
-        else
-            target->Assign(*right);
-        m_places[level]->holder.Clear();
-        TakeSlotAbove();
-        stack[level]->SetOrigin(target);
+        run.AssignReference(*op, level, target);
         TW_NEXT();
     }
     if (op->arith != kArithAdd || target->GetTag() != CValue::kText || m_textLoan.variable != nullptr)
         goto storeGeneric;
-    target->AppendTextOf(*right);
+    target->AppendTextOf(*stack[level + 1]);
     goto storeDone;
 }
 storeNoTarget:
@@ -5391,20 +5499,12 @@ memberMissing: TW_COLD_PATH;
 indexName:
     run.CellOfIndexName(*op, level);
     TW_NEXT();
-memberCellBegin: {
-    CIBaseClassImpl* object = op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op));
-    if (IsScriptObject(object))
+memberCellBegin:
+    if (IsScriptObject(op->code != 0 ? m_thisObject : ObjectHeldBy(variableAt(*op))))
         TW_NEXT();
-    // A native object (whose member runs before the indices), no object or
-    // an unknown name (an error): the whole operand the general way.
-    m_evalLevel = level;
-    m_pc = op->pc;
-    Run::SyncOperators(this, entry, base, *op);
-    stack[level]->SetOrigin(nullptr);
-    EvalOperandAtLevel();
+    Run::WholeOperandGenerally(this, entry, base, *op, level);
     op += op->i;
     TW_NEXT();
-}
 memberCell: {
     // The object the begin found: This, or what the name holds, which
     // indices that only read cannot change.
@@ -5723,55 +5823,16 @@ topCheck:
 setPc:
     m_pc = op->pc;
     TW_NEXT();
-varAgain: {
-    // The name's lookup finds the variable the Var would find declared
-    // again: its block's (the running level's), the newest of the name in
-    // the running scope. The Var is then its assignment alone (and a bare
-    // one nothing), which the operations behind make without a lookup of
-    // their own that finds anything else: the assignment's value makes no
-    // variable of this scope and drops none. Where the lookup finds
-    // nothing, the assignment makes the variable, in the running scope at
-    // the running level, as the Var's own assignment would (its target is
-    // the place of a new variable in both), and the operations take back
-    // the variable a block or a call made last time as any store does.
-    // An array's Var declared again reads a cell of it, which leaves
-    // everything as it is where the array is of the constants' dimensions
-    // and its sizes hold them (else the cell's lookup sizes or grows it,
-    // or raises).
-    const CVariable* const mine = variableAt(*op);
-    if (mine == nullptr) {
-        if (__builtin_expect(op->code != 0, 1))
-            TW_NEXT();
-    } else if (__builtin_expect(mine->level == m_blockLevel && m_scope->FindVariable(NameRefAt(op->pc)) == mine, 1)) {
-        if (InstrCode(op->pc) != kOpIndexName || ArrayHoldsConstants(mine->value.GetArray(), op->pc))
-            TW_NEXT();
-    }
-    m_evalLevel = base;
-    m_pc = op->at;
-    m_discardLevel = m_chainDiscards[0];  // (as for a statement run by itself)
-    RunStatementHere();
-    op += op->i;
-    // It leaves the code pointer behind its expression, where its boundary
-    // is, unless something else happened (a return begun).
-    if (__builtin_expect(m_returnFlag != 0 || m_pc != op->pc, 0))
+varAgain:
+    if (run.VarFoundAgain(*op))
+        TW_NEXT();
+    op = Run::VarRunApart(this, base, op);
+    if (op == nullptr)
         return m_returnFlag != 0 ? stack[base + 1] : nullptr;
-    m_evalLevel = base;
     TW_DISPATCH();
-}
 returnBegin:
-    // As the translated Return: the return flag set before the value is
-    // evaluated, none evaluated without a target.
-    if (m_blockLevel <= 0) {
-        m_evalLevel = base;
-        m_pc = op->pc;
-        RaiseError(kErrorReturnOutsideBlock);
-    }
-    m_returnFlag = 1;
-    if (m_returnTarget == nullptr) {
-        m_evalLevel = base;
-        m_pc = op->at;
+    if (!run.BeginReturn(*op))
         return stack[base + 1];
-    }
     TW_NEXT();
 returnEnd:
     // The statement loop returns at once (a non-null answer).
@@ -5795,15 +5856,7 @@ statementLeft:
         return stack[base + 1];
     if (__builtin_expect(--m_tickCountdown < 0, 0))
         AfterStatementInChain();
-    const uint8_t* next = Code() == kOpSemicolon ? NextInstr(m_pc) : m_pc;
-    CTranslatedOp& self = const_cast<CTranslatedOp&>(*op);  // a chain's own operation
-    if (self.at != next) {
-        const auto found = entry->statements.find(next);
-        self.at = next;
-        self.next = found != entry->statements.end() ? found->second.first : nullptr;
-        self.code = found != entry->statements.end() && found->second.second ? 1 : 0;
-    }
-    if (self.next == nullptr)
+    if (run.StatementBehind(op) == nullptr)
         return nullptr;
     m_evalLevel = base;  // (the next statement begins with it, see TW_ON_TO_BOUNDARY)
     m_discardLevel = m_chainDiscards[op->code];
@@ -6153,6 +6206,7 @@ boundaryWork:
 #undef TW_NEXT
 #undef TW_ON_TO_BOUNDARY
 #undef TW_DISPATCH
+#undef TW_INT_TABLE
 #undef TW_INT_ARITHMETIC
 #undef TW_TEST_AGAINST
 #undef TW_STEP_NAMED_INTEGER
