@@ -188,6 +188,19 @@ int main() {
         L3DPoint* out[LPolygon::kMaxClipPoints];
         for (auto& poly : tris) outOurs += poly->ClipToFrustum(&view, out);
     });
+    // The same as an object's draw walk clips: each polygon's record and
+    // corners fetched some polygons before its turn.
+    long outAhead = 0;
+    const double clipAhead = Best([&] {
+        outAhead = 0;
+        L3DPoint* out[LPolygon::kMaxClipPoints];
+        const size_t n = tris.size();
+        for (size_t t = 0; t < n; ++t) {
+            if (t + LPolygon::kFetchRecordAhead < n) tris[t + LPolygon::kFetchRecordAhead]->FetchRecord();
+            if (t + LPolygon::kFetchCornersAhead < n) tris[t + LPolygon::kFetchCornersAhead]->FetchCorners();
+            outAhead += tris[t]->ClipToFrustum(&view, out);
+        }
+    });
     Eigen::Hyperplane<float, 3> planes[6];
     const uint32_t order[6] = {32, 64, 8, 16, 4, 2};
     for (int k = 0; k < 6; ++k) {
@@ -202,6 +215,8 @@ int main() {
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%.1f%% crossing; %ld / %ld vertices out)\n",
                 "200k triangles: clip (ours / Eigen)", clipOurs * 1e3, clipEigen * 1e3, clipOurs / clipEigen,
                 100.0 * crossing / kTriangles, outOurs, outEigen);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%ld vertices out)\n", "  the same, fetched ahead as drawing does",
+                clipAhead * 1e3, clipEigen * 1e3, clipAhead / clipEigen, outAhead);
     std::printf("clipping: %.2f M triangles/s (ours), %.2f M triangles/s (Eigen)\n", kTriangles / clipOurs / 1e6,
                 kTriangles / clipEigen / 1e6);
     for (int t = 0; t < kTriangles; ++t) tris[size_t(t)]->count = 0;  // the vertices belong to tv
