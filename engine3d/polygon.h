@@ -155,11 +155,11 @@ public:
     void WorldNormal(float* out) const;
 
     // Loops that draw polygons one after another fetch ahead what drawing
-    // (culling, clipping) reads of each: a polygon is a chain of dependent reads (the record,
-    // then each corner's vertex), and read only when its turn comes every
-    // step of the chain waits on memory. The record is fetched a few
-    // polygons ahead; its corners, whose addresses are in the record, a
-    // few steps later, once it has arrived.
+    // (culling, clipping) reads of each. A polygon is a chain of dependent
+    // reads (the record, then each corner's vertex); read only when its
+    // turn comes, each step of the chain waits on memory in turn. The
+    // record is fetched some polygons ahead; its corners, whose addresses
+    // are in the record, a few polygons later, once it has arrived.
     void FetchRecord() const {
         // Every line the record covers (one more when it starts inside a line).
         const char* at = reinterpret_cast<const char*>(this);
