@@ -126,6 +126,21 @@ int main() {
         for (int i = 0; i < kVertices; ++i) points[i].Project(&owner, view);
         sumEach = points[kVertices / 2].screenX + points[7].screenY;
     });
+    // The engine makes each vertex on its own, from the block pool (records
+    // on cache-line boundaries, not packed as in the array above); the
+    // same projection over vertices made that way.
+    std::vector<L3DPoint*> pooled(static_cast<size_t>(kVertices));
+    for (int i = 0; i < kVertices; ++i) {
+        L3DPoint* p = new L3DPoint;
+        p->AttachDeviceVertex();
+        for (int k = 0; k < 3; ++k) p->local[k] = points[i].local[k];
+        pooled[size_t(i)] = p;
+    }
+    double sumPooled = 0;
+    const double pooledTime = Best([&] {
+        L3DPoint::ProjectAll(pooled.data(), kVertices, &owner, view);
+        sumPooled = pooled[kVertices / 2]->screenX + pooled[7]->screenY;
+    });
     Eigen::Matrix3f objectR, viewR;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -150,6 +165,9 @@ int main() {
                 ours * 1e3, eigen * 1e3, ours / eigen, sumOurs, sumEigen);
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, one call per vertex", each * 1e3,
                 eigen * 1e3, each / eigen, sumEach);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, vertices from the pool", pooledTime * 1e3,
+                eigen * 1e3, pooledTime / eigen, sumPooled);
+    for (L3DPoint* p : pooled) delete p;
 
     // --- Clipping ------------------------------------------------------------
     const int kTriangles = 200000;

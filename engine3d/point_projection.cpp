@@ -130,9 +130,13 @@ void LProjector::EnvironmentPairs(L3DPoint& p) const {
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
 // a time. A record is fetched for writing; its device vertex, whose address
-// is in the record, some steps later, once the record has arrived.
-constexpr int32_t kRecordAhead = 32;
-constexpr int32_t kDeviceAhead = 16;
+// is in the record, some steps later, once the record has arrived. The
+// distances are measured on vertices as the engine makes them (from the
+// block pool, each record on a cache-line boundary): there, fetching 32
+// records ahead took a fifth longer than 16; records packed 16 bytes off
+// the line boundary (an array of them) show little difference.
+constexpr int32_t kRecordAhead = 16;
+constexpr int32_t kDeviceAhead = 8;
 
 template <class Project>
 void ProjectEach(L3DPoint* const* points, int32_t count, Project project) {
