@@ -130,13 +130,9 @@ void LProjector::EnvironmentPairs(L3DPoint& p) const {
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
 // a time. A record is fetched for writing; its device vertex, whose address
-// is in the record, some steps later, once the record has arrived. The
-// distances suit vertices as the engine makes them (from the block pool,
-// each record on a cache-line boundary): there, fetching 32 records ahead
-// took about a sixth longer than 16. An array of records packed 16 bytes
-// off the line boundary goes the other way (about a tenth longer at 16).
-constexpr int32_t kRecordAhead = 16;
-constexpr int32_t kDeviceAhead = 8;
+// is in the record, some steps later, once the record has arrived.
+constexpr int32_t kRecordAhead = 32;
+constexpr int32_t kDeviceAhead = 16;
 
 template <class Project>
 void ProjectEach(L3DPoint* const* points, int32_t count, Project project) {
