@@ -126,6 +126,21 @@ int main() {
         for (int i = 0; i < kVertices; ++i) points[i].Project(&owner, view);
         sumEach = points[kVertices / 2].screenX + points[7].screenY;
     });
+    // The engine makes each vertex on its own, from the block pool (records
+    // on cache-line boundaries, not packed as in the array above); the
+    // same projection over vertices made that way.
+    std::vector<L3DPoint*> pooled(static_cast<size_t>(kVertices));
+    for (int i = 0; i < kVertices; ++i) {
+        L3DPoint* p = new L3DPoint;
+        p->AttachDeviceVertex();
+        for (int k = 0; k < 3; ++k) p->local[k] = points[i].local[k];
+        pooled[size_t(i)] = p;
+    }
+    double sumPooled = 0;
+    const double pooledTime = Best([&] {
+        L3DPoint::ProjectAll(pooled.data(), kVertices, &owner, view);
+        sumPooled = pooled[kVertices / 2]->screenX + pooled[7]->screenY;
+    });
     Eigen::Matrix3f objectR, viewR;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -150,6 +165,9 @@ int main() {
                 ours * 1e3, eigen * 1e3, ours / eigen, sumOurs, sumEigen);
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, one call per vertex", each * 1e3,
                 eigen * 1e3, each / eigen, sumEach);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, vertices from the pool", pooledTime * 1e3,
+                eigen * 1e3, pooledTime / eigen, sumPooled);
+    for (L3DPoint* p : pooled) delete p;
 
     // --- Clipping ------------------------------------------------------------
     const int kTriangles = 200000;
@@ -188,6 +206,19 @@ int main() {
         L3DPoint* out[LPolygon::kMaxClipPoints];
         for (auto& poly : tris) outOurs += poly->ClipToFrustum(&view, out);
     });
+    // The same as an object's draw walk clips: each polygon's record and
+    // corners fetched some polygons before its turn.
+    long outAhead = 0;
+    const double clipAhead = Best([&] {
+        outAhead = 0;
+        L3DPoint* out[LPolygon::kMaxClipPoints];
+        const size_t n = tris.size();
+        for (size_t t = 0; t < n; ++t) {
+            if (t + LPolygon::kFetchRecordAhead < n) tris[t + LPolygon::kFetchRecordAhead]->FetchRecord();
+            if (t + LPolygon::kFetchCornersAhead < n) tris[t + LPolygon::kFetchCornersAhead]->FetchCorners();
+            outAhead += tris[t]->ClipToFrustum(&view, out);
+        }
+    });
     Eigen::Hyperplane<float, 3> planes[6];
     const uint32_t order[6] = {32, 64, 8, 16, 4, 2};
     for (int k = 0; k < 6; ++k) {
@@ -202,6 +233,8 @@ int main() {
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%.1f%% crossing; %ld / %ld vertices out)\n",
                 "200k triangles: clip (ours / Eigen)", clipOurs * 1e3, clipEigen * 1e3, clipOurs / clipEigen,
                 100.0 * crossing / kTriangles, outOurs, outEigen);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%ld vertices out)\n", "  the same, fetched ahead as drawing does",
+                clipAhead * 1e3, clipEigen * 1e3, clipAhead / clipEigen, outAhead);
     std::printf("clipping: %.2f M triangles/s (ours), %.2f M triangles/s (Eigen)\n", kTriangles / clipOurs / 1e6,
                 kTriangles / clipEigen / 1e6);
     for (int t = 0; t < kTriangles; ++t) tris[size_t(t)]->count = 0;  // the vertices belong to tv

@@ -40,6 +40,30 @@ void ForEach(LDataLink* list, F f) {
         for (LDataNode* n = list->GetHead(); n; n = n->next) f(n->value);
 }
 
+// ForEach over a polygon list, fetching each polygon's record and corners
+// some steps before its turn (LPolygon::FetchRecord).
+template <typename F>
+void ForEachPolygonFetchingAhead(LDataLink* list, F f) {
+    if (!list) return;
+    LDataNode* recordLead = list->GetHead();
+    LDataNode* cornersLead = recordLead;
+    for (int32_t i = 0; i < LPolygon::kFetchRecordAhead && recordLead; ++i, recordLead = recordLead->next)
+        static_cast<const LPolygon*>(recordLead->value)->FetchRecord();
+    for (int32_t i = 0; i < LPolygon::kFetchCornersAhead && cornersLead; ++i, cornersLead = cornersLead->next)
+        static_cast<const LPolygon*>(cornersLead->value)->FetchCorners();
+    for (LDataNode* n = list->GetHead(); n; n = n->next) {
+        if (recordLead) {
+            static_cast<const LPolygon*>(recordLead->value)->FetchRecord();
+            recordLead = recordLead->next;
+        }
+        if (cornersLead) {
+            static_cast<const LPolygon*>(cornersLead->value)->FetchCorners();
+            cornersLead = cornersLead->next;
+        }
+        f(static_cast<LPolygon*>(n->value));
+    }
+}
+
 template <typename F>
 void ForEachPoint(LBasePoint* points, F f) {
     if (!points) return;
@@ -494,12 +518,11 @@ void L3DObject::DrawPolygons(LCameraView* camera, bool batched) {
         // The caches draw their triangles indexed; quads and the triangles
         // a cache refused (vertex numbers used up) go one by one.
         if (LMaterialCacheList* caches = GetCacheList()) caches->Update(camera, this);
-        ForEach(GetPolygonList(), [&](void* v) {
-            auto* p = static_cast<LPolygon*>(v);
+        ForEachPolygonFetchingAhead(GetPolygonList(), [&](LPolygon* p) {
             if (!p->inCache) CullAndDraw(p, camera);
         });
     } else {
-        ForEach(GetPolygonList(), [&](void* v) { CullAndDraw(static_cast<LPolygon*>(v), camera); });
+        ForEachPolygonFetchingAhead(GetPolygonList(), [&](LPolygon* p) { CullAndDraw(p, camera); });
     }
     if (m_fixedCount && world) {
         const int32_t previous = world->GetDrawingSwitch();

@@ -13,6 +13,7 @@
 #include "engine3d/location.h"
 #include "engine3d/point.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class LMaterial;
@@ -153,6 +154,27 @@ public:
     // Face normal in world directions (the owner's rotation applied).
     void WorldNormal(float* out) const;
 
+    // Loops that draw polygons one after another fetch ahead what drawing
+    // (culling, clipping) reads of each. A polygon is a chain of dependent
+    // reads (the record, then each corner's vertex); read only when its
+    // turn comes, each step of the chain waits on memory in turn. The
+    // record is fetched some polygons ahead; its corners, whose addresses
+    // are in the record, a few polygons later, once it has arrived.
+    void FetchRecord() const {
+        // Every line the record covers (one more when it starts inside a line).
+        const char* at = reinterpret_cast<const char*>(this);
+        for (size_t offset = 0; offset < sizeof(LPolygon); offset += 64) Fetch(at + offset);
+        Fetch(at + sizeof(LPolygon) - 1);
+    }
+    void FetchCorners() const {
+        for (int i = 0; i < count; ++i)
+            if (const L3DPoint* p = points[i]) {
+                Fetch(p->camera);
+                Fetch(&p->drawV);
+            }
+    }
+    enum : int32_t { kFetchRecordAhead = 8, kFetchCornersAhead = 4 };
+
     int32_t GetCount() const { return count; }
     int32_t GetMaxPoints() const { return maxPoints; }
     void SetMaxPoints(int32_t n) { maxPoints = uint8_t(n < 3 ? 3 : (n > 4 ? 4 : n)); }
@@ -186,6 +208,13 @@ public:
     uint8_t litColour[4] = {0, 0, 0, 0};
 
 private:
+    static void Fetch(const void* at) {
+#if defined(__GNUC__)
+        __builtin_prefetch(at);
+#else
+        (void)at;
+#endif
+    }
     void UpdateRadius(float extra);
     int32_t Clip(LCameraView* camera, L3DPoint** out, bool shaded);
 };
