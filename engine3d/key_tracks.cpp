@@ -1,6 +1,7 @@
 #include "engine3d/key_tracks.h"
 
 #include "engine3d/chunk_stream.h"
+#include "engine3d/key_packed.h"
 #include "engine3d/math3d.h"
 
 #include <cmath>
@@ -28,6 +29,7 @@ LKeyTrack* LKeyTrack::Create() { return new LKeyTrack(); }
 void LKeyTrack::Destroy(LKeyTrack* track) {
     if (!track) return;
     while (track->first) RemoveKey(track, track->first);
+    KeysChanged(track);
     delete track;
 }
 
@@ -49,7 +51,7 @@ int32_t LKeyTrack::AddKey(LKeyTrack* track, LKey* key, int32_t time) {
     else
         track->first = key;
     track->current = key;
-    track->spanKey = nullptr;
+    KeysChanged(track);
     track->lastTime = key->time;
     ++track->count;
     return 1;
@@ -64,11 +66,17 @@ int32_t LKeyTrack::RemoveKey(LKeyTrack* track, LKey* key) {
     if (key->next) key->next->previous = key->previous;
     if (track->first == key) track->first = key->next;
     if (track->current == key) track->current = key->previous ? key->previous : key->next;
-    track->spanKey = nullptr;
+    KeysChanged(track);
     if (!key->next) track->lastTime = key->previous ? key->previous->time : 0.0f;
     --track->count;
     delete key;
     return 1;
+}
+
+void LKeyTrack::KeysChanged(LKeyTrack* track) {
+    if (!track) return;
+    track->spanKey = nullptr;
+    DropPackedKeys(track);
 }
 
 int32_t LKeyTrack::HasKeyAt(const LKeyTrack* track, float time) {
@@ -78,6 +86,7 @@ int32_t LKeyTrack::HasKeyAt(const LKeyTrack* track, float time) {
 }
 
 void LKeyTrack::AccumulateRotations(LKeyTrack* track) {
+    KeysChanged(track);
     const LKey* previous = nullptr;
     for (LKey* k = track ? track->first : nullptr; k; previous = k, k = k->next) {
         if (previous)
@@ -99,6 +108,7 @@ void KeyStepRotation(const LKey* key, float* out4) {
 }
 
 void LKeyTrack::ChainRotations(LKeyTrack* track) {
+    KeysChanged(track);
     float chained[4];
     QuatSetIdentity(chained);
     for (LKey* k = track ? track->first : nullptr; k; k = k->next) {
@@ -176,13 +186,16 @@ int32_t LKeyTrack::SampleMatrix(LKeyTrack* track, float time, float* out12) {
 }
 
 LKeySet::~LKeySet() {
-    for (LKeyTrack* t : m_tracks)
+    for (LKeyTrack* t : m_tracks) {
         while (t && t->first) LKeyTrack::RemoveKey(t, t->first);
+        LKeyTrack::KeysChanged(t);
+    }
 }
 
 LKeyTrack* LKeySet::Ensure(int32_t which, uint32_t flags) {
     if (which < 0 || which >= kTrackCount) return nullptr;
     if (!m_tracks[which]) {
+        LKeyTrack::KeysChanged(&m_storage[which]);
         m_storage[which] = LKeyTrack{};
         m_storage[which].flags = flags;
         m_tracks[which] = &m_storage[which];
@@ -206,6 +219,7 @@ void LKeySet::CopyFrom(const LKeySet& source) {
             LKeyTrack::AddKey(to, copy, 0);
             copy->time = k->time;
         }
+        LKeyTrack::KeysChanged(to);
         to->lastTime = from->lastTime;
         to->unordered = from->unordered;
     }

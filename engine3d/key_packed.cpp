@@ -1,0 +1,72 @@
+#include "engine3d/key_packed.h"
+
+#include "engine3d/key_tracks.h"
+
+#include <cstring>
+#include <limits>
+
+void PackKeyIndex(LKeyTrack* track) {
+    int32_t count = 0;
+    for (const LKey* k = track->first; k; k = k->next) ++count;
+    track->packedKeys = new LKey*[size_t(count) + 1];
+    track->packedTimes = new float[size_t(count) + 1];
+    int32_t i = 0;
+    for (LKey* k = track->first; k; k = k->next, ++i) {
+        track->packedKeys[i] = k;
+        track->packedTimes[i] = k->time;
+    }
+    track->packedKeys[count] = nullptr;
+    track->packedTimes[count] = std::numeric_limits<float>::quiet_NaN();
+}
+
+void PackVectorSpans(LKeyTrack* track) {
+    if (!track->packedKeys) PackKeyIndex(track);
+    int32_t count = 0;
+    while (track->packedKeys[count]) ++count;
+    track->vectorSpans = new LVectorSpan[size_t(count)]();
+    for (int32_t i = 0; i < count; ++i) {
+        const LKey* k = track->packedKeys[i];
+        const LKey* n = track->packedKeys[i + 1];
+        LVectorSpan& s = track->vectorSpans[i];
+        s.easeFrom = SplineParameter(k->easeFrom);
+        std::memcpy(s.value, k->value, sizeof s.value);
+        std::memcpy(s.tangentOut, k->tangentOut, sizeof s.tangentOut);
+        s.hasNext = n ? 1 : 0;
+        if (!n) continue;
+        s.easeTo = SplineParameter(n->easeTo);
+        std::memcpy(s.nextValue, n->value, sizeof s.nextValue);
+        std::memcpy(s.nextTangentIn, n->tangentIn, sizeof s.nextTangentIn);
+    }
+}
+
+void PackRotationSpans(LKeyTrack* track) {
+    if (!track->packedKeys) PackKeyIndex(track);
+    int32_t count = 0;
+    while (track->packedKeys[count]) ++count;
+    track->rotationSpans = new LRotationSpan[size_t(count)]();
+    for (int32_t i = 0; i < count; ++i) {
+        const LKey* k = track->packedKeys[i];
+        const LKey* n = track->packedKeys[i + 1];
+        LRotationSpan& s = track->rotationSpans[i];
+        s.easeFrom = SplineParameter(k->easeFrom);
+        std::memcpy(s.rotation, k->rotation, sizeof s.rotation);
+        std::memcpy(s.controlB, k->controlB, sizeof s.controlB);
+        s.hasNext = n ? 1 : 0;
+        if (!n) continue;
+        s.easeTo = SplineParameter(n->easeTo);
+        s.spins = WholeSpins(k->value[0], n->value[0]);
+        std::memcpy(s.nextRotation, n->rotation, sizeof s.nextRotation);
+        std::memcpy(s.nextControlA, n->controlA, sizeof s.nextControlA);
+    }
+}
+
+void DropPackedKeys(LKeyTrack* track) {
+    delete[] track->packedKeys;
+    delete[] track->packedTimes;
+    delete[] track->vectorSpans;
+    delete[] track->rotationSpans;
+    track->packedKeys = nullptr;
+    track->packedTimes = nullptr;
+    track->vectorSpans = nullptr;
+    track->rotationSpans = nullptr;
+}
