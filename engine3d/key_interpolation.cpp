@@ -114,8 +114,8 @@ void SetRotationControls(LKey* k, const LKey* p, const LKey* n) {
 // The place of the current key in the packed copy; -1 when there is none.
 int32_t CurrentIndex(const LKeyTrack* track) {
     if (track->spanKey && track->spanKey == track->current) return track->spanIndex;
-    for (int32_t i = 0; track->packedKeys[i]; ++i)
-        if (track->packedKeys[i] == track->current) return i;
+    for (int32_t i = 0; track->packedKeys[i].key; ++i)
+        if (track->packedKeys[i].key == track->current) return i;
     return -1;
 }
 
@@ -127,24 +127,23 @@ int32_t CurrentIndex(const LKeyTrack* track) {
 int32_t FindSpan(LKeyTrack* track, float t) {
     const bool known = track->spanKey && track->spanKey == track->current && t >= track->spanStart;
     if (known && t < track->spanEnd) return track->spanIndex;
-    const float* times = track->packedTimes;
+    const LPackedKey* keys = track->packedKeys;
     // Past the known span the search goes on from its successor (whose time
     // is not later than t), as the walk from the current key would. The
-    // times end in a NaN, which stops the walk at the last key.
+    // keys end in a NaN time, which stops the walk at the last key.
     int32_t k;
-    if (known && track->packedKeys[track->spanIndex + 1]) {
+    if (known && keys[track->spanIndex + 1].key) {
         k = track->spanIndex + 1;
     } else {
         const int32_t c = CurrentIndex(track);
-        k = c >= 0 && times[c] <= t ? c : 0;
+        k = c >= 0 && keys[c].time <= t ? c : 0;
     }
-    while (times[k + 1] <= t) ++k;
-    LKey* key = track->packedKeys[k];
-    track->current = key;
-    track->spanKey = key;
+    while (keys[k + 1].time <= t) ++k;
+    track->current = keys[k].key;
+    track->spanKey = keys[k].key;
     track->spanIndex = k;
-    track->spanStart = times[k];
-    track->spanEnd = track->packedKeys[k + 1] ? times[k + 1] : std::numeric_limits<float>::infinity();
+    track->spanStart = keys[k].time;
+    track->spanEnd = keys[k + 1].key ? keys[k + 1].time : std::numeric_limits<float>::infinity();
     return k;
 }
 

@@ -8,25 +8,20 @@
 void PackKeyIndex(LKeyTrack* track) {
     int32_t count = 0;
     for (const LKey* k = track->first; k; k = k->next) ++count;
-    track->packedKeys = new LKey*[size_t(count) + 1];
-    track->packedTimes = new float[size_t(count) + 1];
+    track->packedKeys = new LPackedKey[size_t(count) + 1];
     int32_t i = 0;
-    for (LKey* k = track->first; k; k = k->next, ++i) {
-        track->packedKeys[i] = k;
-        track->packedTimes[i] = k->time;
-    }
-    track->packedKeys[count] = nullptr;
-    track->packedTimes[count] = std::numeric_limits<float>::quiet_NaN();
+    for (LKey* k = track->first; k; k = k->next, ++i) track->packedKeys[i] = {k, k->time};
+    track->packedKeys[count] = {nullptr, std::numeric_limits<float>::quiet_NaN()};
 }
 
 void PackVectorSpans(LKeyTrack* track) {
     if (!track->packedKeys) PackKeyIndex(track);
     int32_t count = 0;
-    while (track->packedKeys[count]) ++count;
+    while (track->packedKeys[count].key) ++count;
     track->vectorSpans = new LVectorSpan[size_t(count)]();
     for (int32_t i = 0; i < count; ++i) {
-        const LKey* k = track->packedKeys[i];
-        const LKey* n = track->packedKeys[i + 1];
+        const LKey* k = track->packedKeys[i].key;
+        const LKey* n = track->packedKeys[i + 1].key;
         LVectorSpan& s = track->vectorSpans[i];
         s.easeFrom = SplineParameter(k->easeFrom);
         std::memcpy(s.value, k->value, sizeof s.value);
@@ -42,11 +37,11 @@ void PackVectorSpans(LKeyTrack* track) {
 void PackRotationSpans(LKeyTrack* track) {
     if (!track->packedKeys) PackKeyIndex(track);
     int32_t count = 0;
-    while (track->packedKeys[count]) ++count;
+    while (track->packedKeys[count].key) ++count;
     track->rotationSpans = new LRotationSpan[size_t(count)]();
     for (int32_t i = 0; i < count; ++i) {
-        const LKey* k = track->packedKeys[i];
-        const LKey* n = track->packedKeys[i + 1];
+        const LKey* k = track->packedKeys[i].key;
+        const LKey* n = track->packedKeys[i + 1].key;
         LRotationSpan& s = track->rotationSpans[i];
         s.easeFrom = SplineParameter(k->easeFrom);
         std::memcpy(s.rotation, k->rotation, sizeof s.rotation);
@@ -62,11 +57,9 @@ void PackRotationSpans(LKeyTrack* track) {
 
 void DropPackedKeys(LKeyTrack* track) {
     delete[] track->packedKeys;
-    delete[] track->packedTimes;
     delete[] track->vectorSpans;
     delete[] track->rotationSpans;
     track->packedKeys = nullptr;
-    track->packedTimes = nullptr;
     track->vectorSpans = nullptr;
     track->rotationSpans = nullptr;
 }

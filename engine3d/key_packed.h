@@ -3,7 +3,8 @@
 //
 // A track's keys are records of their own, reached one link at a time; a
 // playback reads two neighbouring keys per evaluation. The packed copy holds,
-// per key in list order, the key's pointer and time (the search), and per
+// per key in list order, the key's pointer and time (the search: one line
+// holds four keys on 64-bit), and per
 // span (a key and its successor) one record with everything an evaluation of
 // that span reads: one cache line for a vector span, two for a rotation span.
 // The last key's record holds only its own values (hasNext 0).
@@ -18,6 +19,11 @@
 
 struct LKey;
 struct LKeyTrack;
+
+struct LPackedKey {
+    LKey* key;
+    float time;
+};
 
 struct alignas(64) LVectorSpan {
     float easeFrom;  // the earlier key's ease-from, non-finite counted as 0
@@ -40,9 +46,9 @@ struct alignas(32) LRotationSpan {
     float nextControlA[4];
 };
 
-// The track's keys in list order, followed by a null pointer, and their
-// times, followed by a NaN (no time compares not above it, so a search
-// stops there as it stops at the end of the list).
+// The track's keys with their times in list order, followed by a null key
+// at a NaN time (no time compares not above it, so a search stops there as
+// it stops at the end of the list).
 void PackKeyIndex(LKeyTrack* track);
 void PackVectorSpans(LKeyTrack* track);
 void PackRotationSpans(LKeyTrack* track);

@@ -38,6 +38,7 @@
 #include <cstdint>
 
 class LChunkStream;
+struct LPackedKey;
 struct LVectorSpan;
 struct LRotationSpan;
 
@@ -97,8 +98,7 @@ struct LKeyTrack {
     // not made.
     LVectorSpan* vectorSpans;
     LRotationSpan* rotationSpans;
-    LKey** packedKeys;
-    float* packedTimes;
+    LPackedKey* packedKeys;
 
     enum : uint32_t { kClosedMask = 3 };
 
