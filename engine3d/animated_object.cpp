@@ -448,11 +448,33 @@ void L3DObject_Animation::PlaceChild(L3DObject* parent, L3DObject* child, float 
 
 void L3DObject_Animation::EvaluateTree(L3DObject* parent, float f) {
     LDataLink* children = parent->GetChildren();
-    for (LDataNode* n = children ? children->GetHead() : nullptr; n; n = n->next) {
+    // Each child's lines wait on the line before them (object, key set,
+    // track, span record): fetched ahead in stages along the list, the
+    // object three children ahead, the key set's tracks two ahead and the
+    // span records one ahead, each stage reading only what the stage before
+    // fetched a child earlier.
+    LDataNode* ahead[4] = {children ? children->GetHead() : nullptr};
+    for (int i = 1; i < 4; ++i) ahead[i] = ahead[i - 1] ? ahead[i - 1]->next : nullptr;
+    while (LDataNode* n = ahead[0]) {
+        if (ahead[3]) PrefetchPlacement(static_cast<L3DObject*>(ahead[3]->value));
+        if (ahead[2])
+            if (const LKeySet* keys = static_cast<L3DObject*>(ahead[2]->value)->m_keys) keys->PrefetchTracks();
+        if (ahead[1])
+            if (const LKeySet* keys = static_cast<L3DObject*>(ahead[1]->value)->m_keys) keys->PrefetchSpans(f);
         auto* child = static_cast<L3DObject*>(n->value);
         PlaceChild(parent, child, f);
         EvaluateTree(child, f);
+        for (int i = 0; i < 3; ++i) ahead[i] = ahead[i + 1];
+        ahead[3] = ahead[3] ? ahead[3]->next : nullptr;
     }
+}
+
+void L3DObject_Animation::PrefetchPlacement(const L3DObject* child) {
+    __builtin_prefetch(&child->m_keys);
+    __builtin_prefetch(child->GetPosition());
+    __builtin_prefetch(child->GetTransform().m, 1);
+    __builtin_prefetch(child->GetTransform().m + 11, 1);
+    __builtin_prefetch(child->GetScale());
 }
 
 LAnimationCloneTable::LAnimationCloneTable(LAnimationIK* source) : m_source(nullptr) { SetSource(source); }

@@ -255,3 +255,17 @@ int32_t LKeyTrack::EvaluateRotation(LKeyTrack* track, float t, float* out4) {
     QuatSlerpDirect(p, r, 0.0f, 2.0f * u * (1.0f - u), out4);
     return 1;
 }
+
+void LKeyTrack::PrefetchSpan(const LKeyTrack* track, float t) {
+    if (!track || !track->spanKey) return;
+    const int32_t next = t >= track->spanEnd && track->spanEnd < std::numeric_limits<float>::infinity() ? 1 : 0;
+    const int32_t i = track->spanIndex + next;
+    if (track->vectorSpans) __builtin_prefetch(track->vectorSpans + i);
+    if (track->rotationSpans) {
+        // A rotation record straddles two lines.
+        const char* record = reinterpret_cast<const char*>(track->rotationSpans + i);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + sizeof(LRotationSpan) - 1);
+    }
+    if (next) __builtin_prefetch(track->packedKeys + i + 1);
+}

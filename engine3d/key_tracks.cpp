@@ -225,6 +225,17 @@ void LKeySet::CopyFrom(const LKeySet& source) {
     }
 }
 
+void LKeySet::PrefetchTracks() const {
+    const char* from = reinterpret_cast<const char*>(this);
+    const char* to = reinterpret_cast<const char*>(&m_storage[kRotate] + 1);
+    for (const char* line = from; line < to; line += 64) __builtin_prefetch(line);
+    __builtin_prefetch(to - 1);
+}
+
+void LKeySet::PrefetchSpans(float t) const {
+    for (int32_t which : {kTranslate, kScale, kRotate}) LKeyTrack::PrefetchSpan(m_tracks[which], t);
+}
+
 void LKeySet::Save(LChunkStream& out) const {
     struct Saved {
         int32_t track;

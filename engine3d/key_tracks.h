@@ -153,6 +153,10 @@ struct LKeyTrack {
     // current.
     static int32_t EvaluateVector(LKeyTrack* track, float t, float* out3);
     static int32_t EvaluateRotation(LKeyTrack* track, float t, float* out4);
+    // A hint for a playback about to evaluate the track at t: fetches the
+    // span record of the remembered span, or of the next span when t is
+    // past it. Changes nothing; null does nothing.
+    static void PrefetchSpan(const LKeyTrack* track, float t);
 };
 
 // A spline parameter (tension, continuity, bias, ease) as the set-up passes
@@ -197,6 +201,12 @@ public:
     void CopyFrom(const LKeySet& source);
     // The "OKEY" chunk (see the top of this header).
     void Save(LChunkStream& out) const;
+
+    // Hints for a playback walking many sets (each changes nothing): fetch
+    // the track records a sample of the translate, scale and rotate tracks
+    // reads, and, once those are at hand, the span records it will read.
+    void PrefetchTracks() const;
+    void PrefetchSpans(float t) const;
 
 private:
     // A present track points into the set's own storage: one allocation and
