@@ -227,7 +227,7 @@ int32_t LKeyTrack::SetupRotationSpline(LKeyTrack* track) {
 
 int32_t LKeyTrack::EvaluateVector(LKeyTrack* track, float t, float* out3) {
     if (t < 0.0f || !track || !track->first) return 0;
-    if (!track->vectorSpans) PackVectorSpans(track);
+    if (track->spanKind != kVectorSpans) PackVectorSpans(track);
     const LVectorSpan& s = track->vectorSpans[FindSpan(track, t)];
     if (!s.hasNext || !(t >= track->spanStart)) {
         std::memcpy(out3, s.value, 3 * sizeof(float));
@@ -242,7 +242,7 @@ int32_t LKeyTrack::EvaluateVector(LKeyTrack* track, float t, float* out3) {
 
 int32_t LKeyTrack::EvaluateRotation(LKeyTrack* track, float t, float* out4) {
     if (t < 0.0f || !track || !track->first) return 0;
-    if (!track->rotationSpans) PackRotationSpans(track);
+    if (track->spanKind != kRotationSpans) PackRotationSpans(track);
     const LRotationSpan& s = track->rotationSpans[FindSpan(track, t)];
     if (!s.hasNext || !(t >= track->spanStart)) {
         QuatCopy(s.rotation, out4);
@@ -260,8 +260,8 @@ void LKeyTrack::PrefetchSpan(const LKeyTrack* track, float t) {
     if (!track || !track->spanKey) return;
     const int32_t next = t >= track->spanEnd && track->spanEnd < std::numeric_limits<float>::infinity() ? 1 : 0;
     const int32_t i = track->spanIndex + next;
-    if (track->vectorSpans) __builtin_prefetch(track->vectorSpans + i);
-    if (track->rotationSpans) {
+    if (track->spanKind == kVectorSpans) __builtin_prefetch(track->vectorSpans + i);
+    if (track->spanKind == kRotationSpans) {
         // A rotation record straddles two lines.
         const char* record = reinterpret_cast<const char*>(track->rotationSpans + i);
         __builtin_prefetch(record);

@@ -14,11 +14,24 @@ void PackKeyIndex(LKeyTrack* track) {
     track->packedKeys[count] = {nullptr, std::numeric_limits<float>::quiet_NaN()};
 }
 
+namespace {
+
+void DropSpans(LKeyTrack* track) {
+    if (track->spanKind == LKeyTrack::kVectorSpans) delete[] track->vectorSpans;
+    if (track->spanKind == LKeyTrack::kRotationSpans) delete[] track->rotationSpans;
+    track->spanKind = LKeyTrack::kNoSpans;
+    track->vectorSpans = nullptr;
+}
+
+}  // namespace
+
 void PackVectorSpans(LKeyTrack* track) {
     if (!track->packedKeys) PackKeyIndex(track);
+    DropSpans(track);
     int32_t count = 0;
     while (track->packedKeys[count].key) ++count;
     track->vectorSpans = new LVectorSpan[size_t(count)]();
+    track->spanKind = LKeyTrack::kVectorSpans;
     for (int32_t i = 0; i < count; ++i) {
         const LKey* k = track->packedKeys[i].key;
         const LKey* n = track->packedKeys[i + 1].key;
@@ -36,9 +49,11 @@ void PackVectorSpans(LKeyTrack* track) {
 
 void PackRotationSpans(LKeyTrack* track) {
     if (!track->packedKeys) PackKeyIndex(track);
+    DropSpans(track);
     int32_t count = 0;
     while (track->packedKeys[count].key) ++count;
     track->rotationSpans = new LRotationSpan[size_t(count)]();
+    track->spanKind = LKeyTrack::kRotationSpans;
     for (int32_t i = 0; i < count; ++i) {
         const LKey* k = track->packedKeys[i].key;
         const LKey* n = track->packedKeys[i + 1].key;
@@ -56,10 +71,7 @@ void PackRotationSpans(LKeyTrack* track) {
 }
 
 void DropPackedKeys(LKeyTrack* track) {
+    DropSpans(track);
     delete[] track->packedKeys;
-    delete[] track->vectorSpans;
-    delete[] track->rotationSpans;
     track->packedKeys = nullptr;
-    track->vectorSpans = nullptr;
-    track->rotationSpans = nullptr;
 }

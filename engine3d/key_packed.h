@@ -50,6 +50,7 @@ struct alignas(32) LRotationSpan {
 // at a NaN time (no time compares not above it, so a search stops there as
 // it stops at the end of the list).
 void PackKeyIndex(LKeyTrack* track);
+// The span records of one kind (those of the other kind are dropped).
 void PackVectorSpans(LKeyTrack* track);
 void PackRotationSpans(LKeyTrack* track);
 // Frees the packed copy; the track's pointers become null.

@@ -5,8 +5,12 @@
 #include "engine3d/math3d.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
+
+// A playback reads the track's fields up to its span records from one line.
+static_assert(offsetof(LKeyTrack, packedKeys) <= 64, "the fields a playback reads fill one cache line");
 
 LKey* LKey::Create() { return new LKey(); }
 
@@ -226,10 +230,9 @@ void LKeySet::CopyFrom(const LKeySet& source) {
 }
 
 void LKeySet::PrefetchTracks() const {
-    const char* from = reinterpret_cast<const char*>(this);
-    const char* to = reinterpret_cast<const char*>(&m_storage[kRotate] + 1);
-    for (const char* line = from; line < to; line += 64) __builtin_prefetch(line);
-    __builtin_prefetch(to - 1);
+    // The track pointers, then the line of each track that a sample reads.
+    __builtin_prefetch(m_tracks);
+    for (int32_t which : {kTranslate, kScale, kRotate}) __builtin_prefetch(&m_storage[which]);
 }
 
 void LKeySet::PrefetchSpans(float t) const {

@@ -70,7 +70,9 @@ struct LKey {
     static void CopyParameters(LKey* destination, const LKey* source);
 };
 
-struct LKeyTrack {
+// Aligned so that everything a playback reads of the track itself (the
+// fields up to the span records) shares one cache line.
+struct alignas(64) LKeyTrack {
     // Non-zero: sampling wraps times by the last time. The low two bits also
     // make the set-up passes treat the track as closed.
     uint32_t flags;
@@ -93,13 +95,18 @@ struct LKeyTrack {
     int32_t spanIndex;
     float spanStart;
     float spanEnd;
-    // The packed copy of what evaluation reads (key_packed.h): made by the
-    // first evaluation after a change, dropped by KeysChanged. Null while
-    // not made.
-    LVectorSpan* vectorSpans;
-    LRotationSpan* rotationSpans;
-    LPackedKey* packedKeys;
+    // The packed copy of what evaluation reads (key_packed.h): the keys and
+    // the span records of the kind of evaluation made last (a track
+    // evaluated the other way has its records rebuilt). Made by the first
+    // evaluation after a change, dropped by KeysChanged.
+    int32_t spanKind;  // kNoSpans, kVectorSpans or kRotationSpans
+    union {
+        LVectorSpan* vectorSpans;
+        LRotationSpan* rotationSpans;
+    };
+    LPackedKey* packedKeys;  // null while not made
 
+    enum : int32_t { kNoSpans, kVectorSpans, kRotationSpans };
     enum : uint32_t { kClosedMask = 3 };
 
     static LKeyTrack* Create();  // zeroed
