@@ -452,20 +452,23 @@ void L3DObject_Animation::EvaluateTree(L3DObject* parent, float f) {
     // track, span record): fetched ahead in stages along the list, the
     // object three children ahead, the key set's tracks two ahead and the
     // span records one ahead, each stage reading only what the stage before
-    // fetched a child earlier.
-    LDataNode* ahead[4] = {children ? children->GetHead() : nullptr};
-    for (int i = 1; i < 4; ++i) ahead[i] = ahead[i - 1] ? ahead[i - 1]->next : nullptr;
+    // fetched a child earlier. (Longer distances measured no better.)
+    enum { kSpansAhead = 1, kTracksAhead = 2, kObjectsAhead = 3 };
+    LDataNode* ahead[kObjectsAhead + 1] = {children ? children->GetHead() : nullptr};
+    for (int i = 1; i <= kObjectsAhead; ++i) ahead[i] = ahead[i - 1] ? ahead[i - 1]->next : nullptr;
     while (LDataNode* n = ahead[0]) {
-        if (ahead[3]) PrefetchPlacement(static_cast<L3DObject*>(ahead[3]->value));
-        if (ahead[2])
-            if (const LKeySet* keys = static_cast<L3DObject*>(ahead[2]->value)->m_keys) keys->PrefetchTracks();
-        if (ahead[1])
-            if (const LKeySet* keys = static_cast<L3DObject*>(ahead[1]->value)->m_keys) keys->PrefetchSpans(f);
+        if (ahead[kObjectsAhead]) PrefetchPlacement(static_cast<L3DObject*>(ahead[kObjectsAhead]->value));
+        if (ahead[kTracksAhead])
+            if (const LKeySet* keys = static_cast<L3DObject*>(ahead[kTracksAhead]->value)->m_keys)
+                keys->PrefetchTracks();
+        if (ahead[kSpansAhead])
+            if (const LKeySet* keys = static_cast<L3DObject*>(ahead[kSpansAhead]->value)->m_keys)
+                keys->PrefetchSpans(f);
         auto* child = static_cast<L3DObject*>(n->value);
         PlaceChild(parent, child, f);
         EvaluateTree(child, f);
-        for (int i = 0; i < 3; ++i) ahead[i] = ahead[i + 1];
-        ahead[3] = ahead[3] ? ahead[3]->next : nullptr;
+        for (int i = 0; i < kObjectsAhead; ++i) ahead[i] = ahead[i + 1];
+        ahead[kObjectsAhead] = ahead[kObjectsAhead] ? ahead[kObjectsAhead]->next : nullptr;
     }
 }
 
