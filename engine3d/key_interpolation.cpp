@@ -250,8 +250,8 @@ int32_t LKeyTrack::EvaluateRotation(LKeyTrack* track, float t, float* out4) {
     }
     const float u = SpanFraction(track, t, s.easeFrom, s.easeTo);
     float p[4], r[4];
-    QuatSlerpDirect(s.rotation, s.nextRotation, s.spins, u, p);
-    QuatSlerpDirect(s.controlB, s.nextControlA, s.spins, u, r);
+    QuatSlerpArc(s.rotation, s.nextRotation, s.rotationArc, s.spins, u, p);
+    QuatSlerpArc(s.controlB, s.nextControlA, s.controlArc, s.spins, u, r);
     QuatSlerpDirect(p, r, 0.0f, 2.0f * u * (1.0f - u), out4);
     return 1;
 }
@@ -262,7 +262,7 @@ void LKeyTrack::PrefetchSpan(const LKeyTrack* track, float t) {
     const int32_t i = track->spanIndex + next;
     if (track->spanKind == kVectorSpans) __builtin_prefetch(track->vectorSpans + i);
     if (track->spanKind == kRotationSpans) {
-        // A rotation record straddles two lines.
+        // A rotation record fills two lines.
         const char* record = reinterpret_cast<const char*>(track->rotationSpans + i);
         __builtin_prefetch(record);
         __builtin_prefetch(record + sizeof(LRotationSpan) - 1);

@@ -67,6 +67,8 @@ void PackRotationSpans(LKeyTrack* track) {
         s.spins = WholeSpins(k->value[0], n->value[0]);
         std::memcpy(s.nextRotation, n->rotation, sizeof s.nextRotation);
         std::memcpy(s.nextControlA, n->controlA, sizeof s.nextControlA);
+        QuatPrepareArc(s.rotation, s.nextRotation, &s.rotationArc);
+        QuatPrepareArc(s.controlB, s.nextControlA, &s.controlArc);
     }
 }
 

@@ -6,7 +6,8 @@
 // per key in list order, the key's pointer and time (the search: one line
 // holds four keys on 64-bit), and per
 // span (a key and its successor) one record with everything an evaluation of
-// that span reads: one cache line for a vector span, two for a rotation span.
+// that span reads: one cache line for a vector span, two for a rotation span
+// (with the parts of its slerps that do not change within the span).
 // The last key's record holds only its own values (hasNext 0).
 //
 // The copy is made by the first evaluation that needs it and dropped by
@@ -15,6 +16,8 @@
 // while the key is in a track calls it too. Evaluations over the copy give
 // the same bits as over the key records: the records hold the keys' own
 // values and the parameters exactly as the evaluation reads them.
+#include "engine3d/math3d.h"
+
 #include <cstdint>
 
 struct LKey;
@@ -35,7 +38,7 @@ struct alignas(64) LVectorSpan {
     int32_t hasNext;
 };
 
-struct alignas(32) LRotationSpan {
+struct alignas(64) LRotationSpan {
     float easeFrom;
     float easeTo;
     float spins;  // whole turns between the two keys' angles (WholeSpins)
@@ -44,6 +47,9 @@ struct alignas(32) LRotationSpan {
     float controlB[4];
     float nextRotation[4];
     float nextControlA[4];
+    // The arcs of the two slerps whose ends are fixed within the span.
+    LQuatArc rotationArc;
+    LQuatArc controlArc;
 };
 
 // The track's keys with their times in list order, followed by a null key
