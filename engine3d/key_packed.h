@@ -4,11 +4,11 @@
 // A track's keys are records of their own, reached one link at a time; a
 // playback reads two neighbouring keys per evaluation. The packed copy holds,
 // per key in list order, the key's pointer and time (the search: one line
-// holds four keys on 64-bit), and per
-// span (a key and its successor) one record with everything an evaluation of
-// that span reads: one cache line for a vector span, two for a rotation span
-// (with the parts of its slerps that do not change within the span).
-// The last key's record holds only its own values (hasNext 0).
+// holds four keys on 64-bit), and per span (a key and its successor) one
+// record with everything an evaluation of that span reads: one cache line
+// for a vector span, two for a rotation span (with the parts of its slerps
+// that do not change within the span). The last key's record holds only its
+// own values (hasNext 0).
 //
 // The copy is made by the first evaluation that needs it and dropped by
 // LKeyTrack::KeysChanged, which every edit of a track's keys calls (adding,
