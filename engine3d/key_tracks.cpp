@@ -9,8 +9,9 @@
 #include <cstring>
 #include <initializer_list>
 
-// A playback reads the track's fields up to its span records from one line.
-static_assert(offsetof(LKeyTrack, packedKeys) <= 64, "the fields a playback reads fill one cache line");
+// A playback reads the track's fields up to its span records: at most 64
+// bytes, so at most two lines.
+static_assert(offsetof(LKeyTrack, packedKeys) <= 64, "the fields a playback reads fit in 64 bytes");
 
 LKey* LKey::Create() { return new LKey(); }
 
@@ -230,9 +231,14 @@ void LKeySet::CopyFrom(const LKeySet& source) {
 }
 
 void LKeySet::PrefetchTracks() const {
-    // The track pointers, then the line of each track that a sample reads.
+    // The track pointers, then the lines of each track's fields that a
+    // sample reads.
     __builtin_prefetch(m_tracks);
-    for (int32_t which : {kTranslate, kScale, kRotate}) __builtin_prefetch(&m_storage[which]);
+    for (int32_t which : {kTranslate, kScale, kRotate}) {
+        const char* track = reinterpret_cast<const char*>(&m_storage[which]);
+        __builtin_prefetch(track);
+        __builtin_prefetch(track + offsetof(LKeyTrack, packedKeys) - 1);
+    }
 }
 
 void LKeySet::PrefetchSpans(float t) const {

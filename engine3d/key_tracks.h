@@ -70,9 +70,9 @@ struct LKey {
     static void CopyParameters(LKey* destination, const LKey* source);
 };
 
-// Aligned so that everything a playback reads of the track itself (the
-// fields up to the span records) shares one cache line.
-struct alignas(64) LKeyTrack {
+// Everything a playback reads of the track itself (the fields up to the span
+// records) comes first, within 64 bytes.
+struct LKeyTrack {
     // Non-zero: sampling wraps times by the last time. The low two bits also
     // make the set-up passes treat the track as closed.
     uint32_t flags;
