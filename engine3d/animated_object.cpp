@@ -448,11 +448,36 @@ void L3DObject_Animation::PlaceChild(L3DObject* parent, L3DObject* child, float 
 
 void L3DObject_Animation::EvaluateTree(L3DObject* parent, float f) {
     LDataLink* children = parent->GetChildren();
-    for (LDataNode* n = children ? children->GetHead() : nullptr; n; n = n->next) {
+    // Each child's lines wait on the line before them (object, key set,
+    // track, span record): fetched ahead in stages along the list, the
+    // object three children ahead, the key set's tracks two ahead and the
+    // span records one ahead, each stage reading only what the stage before
+    // fetched a child earlier. (Longer distances measured no better.)
+    enum { kSpansAhead = 1, kTracksAhead = 2, kObjectsAhead = 3 };
+    LDataNode* ahead[kObjectsAhead + 1] = {children ? children->GetHead() : nullptr};
+    for (int i = 1; i <= kObjectsAhead; ++i) ahead[i] = ahead[i - 1] ? ahead[i - 1]->next : nullptr;
+    while (LDataNode* n = ahead[0]) {
+        if (ahead[kObjectsAhead]) PrefetchPlacement(static_cast<L3DObject*>(ahead[kObjectsAhead]->value));
+        if (ahead[kTracksAhead])
+            if (const LKeySet* keys = static_cast<L3DObject*>(ahead[kTracksAhead]->value)->m_keys)
+                keys->PrefetchTracks();
+        if (ahead[kSpansAhead])
+            if (const LKeySet* keys = static_cast<L3DObject*>(ahead[kSpansAhead]->value)->m_keys)
+                keys->PrefetchSpans(f);
         auto* child = static_cast<L3DObject*>(n->value);
         PlaceChild(parent, child, f);
         EvaluateTree(child, f);
+        for (int i = 0; i < kObjectsAhead; ++i) ahead[i] = ahead[i + 1];
+        ahead[kObjectsAhead] = ahead[kObjectsAhead] ? ahead[kObjectsAhead]->next : nullptr;
     }
+}
+
+void L3DObject_Animation::PrefetchPlacement(const L3DObject* child) {
+    __builtin_prefetch(&child->m_keys);
+    __builtin_prefetch(child->GetPosition());
+    __builtin_prefetch(child->GetTransform().m, 1);
+    __builtin_prefetch(child->GetTransform().m + 11, 1);
+    __builtin_prefetch(child->GetScale());
 }
 
 LAnimationCloneTable::LAnimationCloneTable(LAnimationIK* source) : m_source(nullptr) { SetSource(source); }

@@ -169,6 +169,8 @@ private:
     // has usable ones), its and its box's position from that.
     void PlaceChild(L3DObject* parent, L3DObject* child, float f);
     void EvaluateTree(L3DObject* parent, float f);
+    // A hint: fetches the lines of a child that PlaceChild reads and writes.
+    static void PrefetchPlacement(const L3DObject* child);
     // One level of UpdateTransform's walk; low and high gather the extent.
     void UpdateTree(L3DObject* parent, float f, LCameraView* camera, float* low, float* high);
     // The box on the corners of (low, high) in world space, projected, its

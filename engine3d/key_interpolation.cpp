@@ -1,5 +1,6 @@
 // The spline machinery over key tracks: ease, Kochanek-Bartels tangents,
 // rotation control quaternions and the evaluation of a track at a time.
+#include "engine3d/key_packed.h"
 #include "engine3d/key_tracks.h"
 #include "engine3d/math3d.h"
 
@@ -15,9 +16,6 @@ const double kTwoPi = 6.283185307179586;
 const float kFullTurn = 6.28318430718f;
 const float kMaxSpins = 1000000.0f;
 
-// A spline parameter from a file: anything but a finite value counts as 0.
-float Param(float v) { return std::isfinite(v) ? v : 0.0f; }
-
 // A time span used as a divisor: keys at equal times make it 0.
 float Span(float s) { return s == 0.0f ? 0.01f : s; }
 
@@ -27,11 +25,11 @@ struct TangentFactors {
     float fp, fn;              // time factors after the continuity adjustment
 
     TangentFactors(const LKey& k, float fpIn, float fnIn) {
-        const float q = Param(k.continuity);
-        tm = (1.0f - Param(k.tension)) * 0.5f;
+        const float q = SplineParameter(k.continuity);
+        tm = (1.0f - SplineParameter(k.tension)) * 0.5f;
         cm = 1.0f - q;
         cp = 2.0f - cm;
-        bm = 1.0f - Param(k.bias);
+        bm = 1.0f - SplineParameter(k.bias);
         bp = 2.0f - bm;
         const float c = std::fabs(q);
         fp = c + fpIn - c * fpIn;
@@ -63,7 +61,7 @@ void SetInteriorTangents(LKey* k, const LKey* p, const LKey* n) {
 // chord from k0 to k2. At the first end (e = k0) the chord's middle is
 // measured from k1 back, at the last end (e = k2) from k2 back.
 void OpenEndTangent(const LKey* k0, const LKey* k1, const LKey* k2, const LKey* e, float g, float* out) {
-    const float tension = 1.0f - Param(e->tension);
+    const float tension = 1.0f - SplineParameter(e->tension);
     for (int i = 0; i < 4; ++i) {
         const float d = k2->value[i] - k0->value[i];
         const float step = e == k0 ? k1->value[i] - k0->value[i] : k2->value[i] - k1->value[i];
@@ -113,34 +111,50 @@ void SetRotationControls(LKey* k, const LKey* p, const LKey* n) {
     QuatMultiply(k->rotation, e, k->controlB);
 }
 
-// The evaluation's key search: from the current key when it is not later
-// than t, else from the first; on while the next key is not later than t.
-// Whenever the key reached has a successor, that successor is later than t,
-// so the span between them is never 0.
-LKey* FindSpan(LKeyTrack* track, float t) {
+// The place of the current key in the packed copy; -1 when there is none.
+int32_t CurrentIndex(const LKeyTrack* track) {
+    if (track->spanKey && track->spanKey == track->current) return track->spanIndex;
+    for (int32_t i = 0; track->packedKeys[i].key; ++i)
+        if (track->packedKeys[i].key == track->current) return i;
+    return -1;
+}
+
+// The evaluation's key search, over the packed copy: from the current key
+// when it is not later than t, else from the first; on while the next key
+// is not later than t. Whenever the key reached has a successor, that
+// successor is later than t, so the span between them is never 0. Returns
+// the place of the key reached, which becomes current.
+int32_t FindSpan(LKeyTrack* track, float t) {
     const bool known = track->spanKey && track->spanKey == track->current && t >= track->spanStart;
-    const bool past = known && track->spanNext;
-    if (known && t < track->spanEnd) return track->spanKey;
+    if (known && t < track->spanEnd) return track->spanIndex;
+    const LPackedKey* keys = track->packedKeys;
     // Past the known span the search goes on from its successor (whose time
-    // is not later than t), as the walk from the current key would.
-    LKey* k = past ? track->spanNext
-                   : track->current && track->current->time <= t ? track->current : track->first;
-    while (k->next && k->next->time <= t) k = k->next;
-    track->current = k;
-    track->spanKey = k;
-    track->spanNext = k->next;
-    track->spanStart = k->time;
-    track->spanEnd = k->next ? k->next->time : std::numeric_limits<float>::infinity();
+    // is not later than t), as the walk from the current key would. The
+    // keys end in a NaN time, which stops the walk at the last key.
+    int32_t k;
+    if (known && keys[track->spanIndex + 1].key) {
+        k = track->spanIndex + 1;
+    } else {
+        const int32_t c = CurrentIndex(track);
+        k = c >= 0 && keys[c].time <= t ? c : 0;
+    }
+    while (keys[k + 1].time <= t) ++k;
+    track->current = keys[k].key;
+    track->spanKey = keys[k].key;
+    track->spanIndex = k;
+    track->spanStart = keys[k].time;
+    track->spanEnd = keys[k + 1].key ? keys[k + 1].time : std::numeric_limits<float>::infinity();
     return k;
 }
 
-// Within the span FindSpan left in the track.
-float SpanFraction(const LKeyTrack* track, float t) {
-    return Ease((t - track->spanStart) / (track->spanEnd - track->spanStart), Param(track->spanKey->easeFrom),
-                Param(track->spanNext->easeTo));
+// The eased fraction of t within the span FindSpan left in the track.
+float SpanFraction(const LKeyTrack* track, float t, float easeFrom, float easeTo) {
+    return Ease((t - track->spanStart) / (track->spanEnd - track->spanStart), easeFrom, easeTo);
 }
 
 }  // namespace
+
+float SplineParameter(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 float Ease(float u, float a, float b) {
     const float s = a + b;
@@ -165,11 +179,12 @@ float WholeSpins(float angle0, float angle1) {
 }
 
 int32_t LKeyTrack::ComputeTangents(LKeyTrack* track) {
+    KeysChanged(track);
     LKey* k0 = track ? track->first : nullptr;
     if (!k0 || !k0->next) return 0;
     LKey* k1 = k0->next;
     if (!k1->next) {
-        const float t0 = 1.0f - Param(k0->tension), t1 = 1.0f - Param(k1->tension);
+        const float t0 = 1.0f - SplineParameter(k0->tension), t1 = 1.0f - SplineParameter(k1->tension);
         for (int i = 0; i < 4; ++i) {
             const float d = k1->value[i] - k0->value[i];
             k0->tangentIn[i] = 0.0f;
@@ -199,6 +214,7 @@ int32_t LKeyTrack::ComputeTangents(LKeyTrack* track) {
 }
 
 int32_t LKeyTrack::SetupRotationSpline(LKeyTrack* track) {
+    KeysChanged(track);
     LKey* k0 = track ? track->first : nullptr;
     if (!k0 || !k0->next) return 0;
     LKey* kn = k0->next;
@@ -211,32 +227,45 @@ int32_t LKeyTrack::SetupRotationSpline(LKeyTrack* track) {
 
 int32_t LKeyTrack::EvaluateVector(LKeyTrack* track, float t, float* out3) {
     if (t < 0.0f || !track || !track->first) return 0;
-    const LKey* k0 = FindSpan(track, t);
-    const LKey* k1 = track->spanNext;
-    if (!k1 || !(t >= track->spanStart)) {
-        std::memcpy(out3, k0->value, 3 * sizeof(float));
+    if (track->spanKind != kVectorSpans) PackVectorSpans(track);
+    const LVectorSpan& s = track->vectorSpans[FindSpan(track, t)];
+    if (!s.hasNext || !(t >= track->spanStart)) {
+        std::memcpy(out3, s.value, 3 * sizeof(float));
         return 1;
     }
-    const float u = SpanFraction(track, t), u2 = u * u, u3 = u2 * u;
+    const float u = SpanFraction(track, t, s.easeFrom, s.easeTo), u2 = u * u, u3 = u2 * u;
     const float h1 = 2 * u3 - 3 * u2 + 1, h2 = 3 * u2 - 2 * u3, h3 = u3 - 2 * u2 + u, h4 = u3 - u2;
     for (int i = 0; i < 3; ++i)
-        out3[i] = h1 * k0->value[i] + h2 * k1->value[i] + h3 * k0->tangentOut[i] + h4 * k1->tangentIn[i];
+        out3[i] = h1 * s.value[i] + h2 * s.nextValue[i] + h3 * s.tangentOut[i] + h4 * s.nextTangentIn[i];
     return 1;
 }
 
 int32_t LKeyTrack::EvaluateRotation(LKeyTrack* track, float t, float* out4) {
     if (t < 0.0f || !track || !track->first) return 0;
-    const LKey* k0 = FindSpan(track, t);
-    const LKey* k1 = track->spanNext;
-    if (!k1 || !(t >= track->spanStart)) {
-        QuatCopy(k0->rotation, out4);
+    if (track->spanKind != kRotationSpans) PackRotationSpans(track);
+    const LRotationSpan& s = track->rotationSpans[FindSpan(track, t)];
+    if (!s.hasNext || !(t >= track->spanStart)) {
+        QuatCopy(s.rotation, out4);
         return 1;
     }
-    const float u = SpanFraction(track, t);
-    const float spins = WholeSpins(k0->value[0], k1->value[0]);
+    const float u = SpanFraction(track, t, s.easeFrom, s.easeTo);
     float p[4], r[4];
-    QuatSlerpDirect(k0->rotation, k1->rotation, spins, u, p);
-    QuatSlerpDirect(k0->controlB, k1->controlA, spins, u, r);
+    QuatSlerpArc(s.rotation, s.nextRotation, s.rotationArc, s.spins, u, p);
+    QuatSlerpArc(s.controlB, s.nextControlA, s.controlArc, s.spins, u, r);
     QuatSlerpDirect(p, r, 0.0f, 2.0f * u * (1.0f - u), out4);
     return 1;
+}
+
+void LKeyTrack::PrefetchSpan(const LKeyTrack* track, float t) {
+    if (!track || !track->spanKey) return;
+    const int32_t next = t >= track->spanEnd && track->spanEnd < std::numeric_limits<float>::infinity() ? 1 : 0;
+    const int32_t i = track->spanIndex + next;
+    if (track->spanKind == kVectorSpans) __builtin_prefetch(track->vectorSpans + i);
+    if (track->spanKind == kRotationSpans) {
+        // A rotation record fills two lines.
+        const char* record = reinterpret_cast<const char*>(track->rotationSpans + i);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + sizeof(LRotationSpan) - 1);
+    }
+    if (next) __builtin_prefetch(track->packedKeys + i + 1);
 }

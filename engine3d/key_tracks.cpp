@@ -1,11 +1,17 @@
 #include "engine3d/key_tracks.h"
 
 #include "engine3d/chunk_stream.h"
+#include "engine3d/key_packed.h"
 #include "engine3d/math3d.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
+
+// A playback reads the track's fields up to its span records: at most 64
+// bytes, so at most two lines.
+static_assert(offsetof(LKeyTrack, packedKeys) <= 64, "the fields a playback reads fit in 64 bytes");
 
 LKey* LKey::Create() { return new LKey(); }
 
@@ -28,6 +34,7 @@ LKeyTrack* LKeyTrack::Create() { return new LKeyTrack(); }
 void LKeyTrack::Destroy(LKeyTrack* track) {
     if (!track) return;
     while (track->first) RemoveKey(track, track->first);
+    KeysChanged(track);
     delete track;
 }
 
@@ -49,7 +56,7 @@ int32_t LKeyTrack::AddKey(LKeyTrack* track, LKey* key, int32_t time) {
     else
         track->first = key;
     track->current = key;
-    track->spanKey = nullptr;
+    KeysChanged(track);
     track->lastTime = key->time;
     ++track->count;
     return 1;
@@ -64,11 +71,17 @@ int32_t LKeyTrack::RemoveKey(LKeyTrack* track, LKey* key) {
     if (key->next) key->next->previous = key->previous;
     if (track->first == key) track->first = key->next;
     if (track->current == key) track->current = key->previous ? key->previous : key->next;
-    track->spanKey = nullptr;
+    KeysChanged(track);
     if (!key->next) track->lastTime = key->previous ? key->previous->time : 0.0f;
     --track->count;
     delete key;
     return 1;
+}
+
+void LKeyTrack::KeysChanged(LKeyTrack* track) {
+    if (!track) return;
+    track->spanKey = nullptr;
+    DropPackedKeys(track);
 }
 
 int32_t LKeyTrack::HasKeyAt(const LKeyTrack* track, float time) {
@@ -78,6 +91,7 @@ int32_t LKeyTrack::HasKeyAt(const LKeyTrack* track, float time) {
 }
 
 void LKeyTrack::AccumulateRotations(LKeyTrack* track) {
+    KeysChanged(track);
     const LKey* previous = nullptr;
     for (LKey* k = track ? track->first : nullptr; k; previous = k, k = k->next) {
         if (previous)
@@ -99,6 +113,7 @@ void KeyStepRotation(const LKey* key, float* out4) {
 }
 
 void LKeyTrack::ChainRotations(LKeyTrack* track) {
+    KeysChanged(track);
     float chained[4];
     QuatSetIdentity(chained);
     for (LKey* k = track ? track->first : nullptr; k; k = k->next) {
@@ -176,13 +191,16 @@ int32_t LKeyTrack::SampleMatrix(LKeyTrack* track, float time, float* out12) {
 }
 
 LKeySet::~LKeySet() {
-    for (LKeyTrack* t : m_tracks)
+    for (LKeyTrack* t : m_tracks) {
         while (t && t->first) LKeyTrack::RemoveKey(t, t->first);
+        LKeyTrack::KeysChanged(t);
+    }
 }
 
 LKeyTrack* LKeySet::Ensure(int32_t which, uint32_t flags) {
     if (which < 0 || which >= kTrackCount) return nullptr;
     if (!m_tracks[which]) {
+        LKeyTrack::KeysChanged(&m_storage[which]);
         m_storage[which] = LKeyTrack{};
         m_storage[which].flags = flags;
         m_tracks[which] = &m_storage[which];
@@ -206,9 +224,25 @@ void LKeySet::CopyFrom(const LKeySet& source) {
             LKeyTrack::AddKey(to, copy, 0);
             copy->time = k->time;
         }
+        LKeyTrack::KeysChanged(to);
         to->lastTime = from->lastTime;
         to->unordered = from->unordered;
     }
+}
+
+void LKeySet::PrefetchTracks() const {
+    // The track pointers, then the lines of each track's fields that a
+    // sample reads.
+    __builtin_prefetch(m_tracks);
+    for (int32_t which : {kTranslate, kScale, kRotate}) {
+        const char* track = reinterpret_cast<const char*>(&m_storage[which]);
+        __builtin_prefetch(track);
+        __builtin_prefetch(track + offsetof(LKeyTrack, packedKeys) - 1);
+    }
+}
+
+void LKeySet::PrefetchSpans(float t) const {
+    for (int32_t which : {kTranslate, kScale, kRotate}) LKeyTrack::PrefetchSpan(m_tracks[which], t);
 }
 
 void LKeySet::Save(LChunkStream& out) const {

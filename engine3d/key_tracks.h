@@ -5,6 +5,8 @@
 // added; AddKey appends after the last key and never sorts, and every pass
 // below works on that order. A key set (LKeySet) groups the six tracks of one
 // animated element: translate, scale, rotate, morph, hide and matrix.
+// Evaluations read a packed copy of the keys (key_packed.h) that every
+// change to the keys drops (LKeyTrack::KeysChanged).
 //
 // Key values: translate and scale keys use value[0..2] (x, y, z); rotate keys
 // value[0..3] as an angle in radians and an axis, relative to the previous
@@ -36,6 +38,9 @@
 #include <cstdint>
 
 class LChunkStream;
+struct LPackedKey;
+struct LVectorSpan;
+struct LRotationSpan;
 
 struct LKey {
     float time;
@@ -60,34 +65,48 @@ struct LKey {
     // A zeroed key (zero quaternions too).
     static LKey* Create();
     // Copies the parameters, tangents and the three quaternions; not the time,
-    // value, absolute matrix or links.
+    // value, absolute matrix or links. (A destination already in a track
+    // needs LKeyTrack::KeysChanged.)
     static void CopyParameters(LKey* destination, const LKey* source);
 };
 
+// Everything a playback reads of the track itself (the fields up to the span
+// records) comes first, within 64 bytes.
 struct LKeyTrack {
     // Non-zero: sampling wraps times by the last time. The low two bits also
     // make the set-up passes treat the track as closed.
     uint32_t flags;
     int32_t count;
     float lastTime;  // time of the last key added
-    LKey* first;
-    // The last key added, or the last key found by matrix sampling or
-    // evaluation (the search cursor).
-    LKey* current;
     // Set by AddKey once a key comes earlier than the key before it. In a
     // track without it, a key the search reaches from the cursor is never
     // before the first key, so sampling need not read the first key.
     int32_t unordered;
-    // The span the last evaluation found: its key (then current), that
-    // key's successor and their times. A playback stepping through a span
-    // finds it here without reading the keys' links and times (each a load
-    // that waits on the one before it); AddKey and RemoveKey forget it, and
-    // it holds only while its key is still current.
+    LKey* first;
+    // The last key added, or the last key found by matrix sampling or
+    // evaluation (the search cursor).
+    LKey* current;
+    // The span the last evaluation found: its key (then current), the key's
+    // place in the packed copy, its time and its successor's (infinite for
+    // the last key). A playback stepping through a span finds it here
+    // without a search; it holds only while its key is still current, and
+    // KeysChanged forgets it.
     LKey* spanKey;
-    LKey* spanNext;
+    int32_t spanIndex;
     float spanStart;
     float spanEnd;
+    // The packed copy of what evaluation reads (key_packed.h): the keys and
+    // the span records of the kind of evaluation made last (a track
+    // evaluated the other way has its records rebuilt). Made by the first
+    // evaluation after a change, dropped by KeysChanged.
+    int32_t spanKind;  // kNoSpans, kVectorSpans or kRotationSpans
+    union {
+        LVectorSpan* vectorSpans;
+        LRotationSpan* rotationSpans;
+    };
+    LPackedKey* packedKeys;  // null while not made
 
+    enum : int32_t { kNoSpans, kVectorSpans, kRotationSpans };
     enum : uint32_t { kClosedMask = 3 };
 
     static LKeyTrack* Create();  // zeroed
@@ -105,6 +124,12 @@ struct LKeyTrack {
     static LKey* LastKey(const LKeyTrack* track);
     // 1 when a key's time equals `time` exactly.
     static int32_t HasKeyAt(const LKeyTrack* track, float time);
+    // Forgets the packed copy and the remembered span. AddKey, RemoveKey,
+    // the set-up passes and the key set's copy call it; code that writes a
+    // field of a key already in the track (its time, value, parameters,
+    // tangents or quaternions) or relinks keys calls it before the next
+    // evaluation. Null does nothing.
+    static void KeysChanged(LKeyTrack* track);
 
     // Absolute matrices: the first key's is its value, each next one the
     // previous absolute matrix times its own value.
@@ -135,7 +160,15 @@ struct LKeyTrack {
     // current.
     static int32_t EvaluateVector(LKeyTrack* track, float t, float* out3);
     static int32_t EvaluateRotation(LKeyTrack* track, float t, float* out4);
+    // A hint for a playback about to evaluate the track at t: fetches the
+    // span record of the remembered span, or of the next span when t is
+    // past it. Changes nothing; null does nothing.
+    static void PrefetchSpan(const LKeyTrack* track, float t);
 };
+
+// A spline parameter (tension, continuity, bias, ease) as the set-up passes
+// and evaluations read it: anything but a finite value counts as 0.
+float SplineParameter(float v);
 
 // The eased fraction of u between two keys: a is the earlier key's ease-from,
 // b the later key's ease-to.
@@ -175,6 +208,12 @@ public:
     void CopyFrom(const LKeySet& source);
     // The "OKEY" chunk (see the top of this header).
     void Save(LChunkStream& out) const;
+
+    // Hints for a playback walking many sets (each changes nothing): fetch
+    // the track records a sample of the translate, scale and rotate tracks
+    // reads, and, once those are at hand, the span records it will read.
+    void PrefetchTracks() const;
+    void PrefetchSpans(float t) const;
 
 private:
     // A present track points into the set's own storage: one allocation and

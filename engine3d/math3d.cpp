@@ -150,30 +150,36 @@ double Dot4(const float* a, const float* b) {
 
 // Spherical blend; `shorterArc` flips b's weight when the two lie on opposite
 // hemispheres.
-void Slerp(const float* a, const float* b, float spin, float t, float* out, bool shorterArc) {
-    double c = Dot4(a, b);
-    bool flip = false;
-    if (shorterArc && c < 0.0) {
-        c = -c;
-        flip = true;
-    }
+bool NearlyParallel(double c) { return 1.0 - std::fabs(c) < 1e-6; }
+
+LQuatArc ArcOf(double c) {
+    if (NearlyParallel(c)) return {c, 0.0, 0.0};
+    // theta lies in (0, pi), so sin(theta) = sqrt(1 - c^2) > 0, and
+    // sin(theta - phi) expands over sin and cos of phi: one acos and one
+    // sine-cosine pair instead of an acos and three sines.
+    return {c, std::acos(c), 1.0 / std::sqrt(1.0 - c * c)};
+}
+
+void Blend(const float* a, const float* b, const LQuatArc& arc, float spin, float t, bool flip, float* out) {
     double s0, s1;
-    if (1.0 - std::fabs(c) < 1e-6) {
+    if (NearlyParallel(arc.cosine)) {
         s0 = 1.0 - t;
         s1 = t;
     } else {
-        // theta lies in (0, pi), so sin(theta) = sqrt(1 - c^2) > 0, and
-        // sin(theta - phi) expands over sin and cos of phi: one acos and one
-        // sine-cosine pair instead of an acos and three sines.
-        const double theta = std::acos(c);
-        const double phi = (spin * kPi + theta) * t;
-        const double inverseSin = 1.0 / std::sqrt(1.0 - c * c);
+        const double phi = (spin * kPi + arc.angle) * t;
         const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-        s0 = cosPhi - c * sinPhi * inverseSin;
-        s1 = sinPhi * inverseSin;
+        s0 = cosPhi - arc.cosine * sinPhi * arc.inverseSin;
+        s1 = sinPhi * arc.inverseSin;
     }
     if (flip) s1 = -s1;
     Store4(s0 * a[0] + s1 * b[0], s0 * a[1] + s1 * b[1], s0 * a[2] + s1 * b[2], s0 * a[3] + s1 * b[3], out);
+}
+
+void Slerp(const float* a, const float* b, float spin, float t, float* out, bool shorterArc) {
+    double c = Dot4(a, b);
+    const bool flip = shorterArc && c < 0.0;
+    if (flip) c = -c;
+    Blend(a, b, ArcOf(c), spin, t, flip, out);
 }
 }  // namespace
 
@@ -322,6 +328,12 @@ void QuatSlerp(const float* a, const float* b, float spin, float t, float* out) 
 
 void QuatSlerpDirect(const float* a, const float* b, float spin, float t, float* out) {
     Slerp(a, b, spin, t, out, false);
+}
+
+void QuatPrepareArc(const float* a, const float* b, LQuatArc* out) { *out = ArcOf(Dot4(a, b)); }
+
+void QuatSlerpArc(const float* a, const float* b, const LQuatArc& arc, float spin, float t, float* out) {
+    Blend(a, b, arc, spin, t, false, out);
 }
 
 void QuatMakeMatrix(const float* q, float* out) {

@@ -99,6 +99,17 @@ void QuatLnDif(const float* a, const float* b, float* out);  // log(a^-1 * b)
 // 1e-6 of parallel.
 void QuatSlerp(const float* a, const float* b, float spin, float t, float* out);
 void QuatSlerpDirect(const float* a, const float* b, float spin, float t, float* out);
+// The part of QuatSlerpDirect that depends only on its two ends: their dot
+// product, its angle and the inverse sine of that (the last two 0 when the
+// ends are within 1e-6 of parallel). QuatSlerpArc over the prepared arc of
+// a and b gives the same bits as QuatSlerpDirect of a and b.
+struct LQuatArc {
+    double cosine;
+    double angle;
+    double inverseSin;
+};
+void QuatPrepareArc(const float* a, const float* b, LQuatArc* out);
+void QuatSlerpArc(const float* a, const float* b, const LQuatArc& arc, float spin, float t, float* out);
 // Rotation matrix of a unit quaternion, translation 0. Its linear part is the
 // transpose of the textbook rotation of q (m1 = 2(xy + zw)).
 void QuatMakeMatrix(const float* q, float* out);

@@ -158,6 +158,8 @@ public:
     // always-active); a child's move moves its root.
     void PositionChanged(int on) override;
     void AnglesChanged(int on) override;
+    // A hint: fetches the lines AnglesChanged reads and writes of this object.
+    void PrefetchMarking() const;
     int IsActive() override;
     int Moved() override;
     void SetFlagBit2() override;

@@ -313,7 +313,25 @@ void L3DObject::PositionChanged(int on) {
 
 void L3DObject::AnglesChanged(int on) {
     SetFlag(kFlagAnglesChanged, on);
-    ForEach(m_children, [&](void* c) { static_cast<L3DObject*>(c)->AnglesChanged(on); });
+    // A frame step of an animated object marks every child: the children
+    // two places ahead are fetched while one is marked.
+    LDataNode* ahead = m_children ? m_children->GetHead() : nullptr;
+    for (int i = 0; i < 2 && ahead; ++i, ahead = ahead->next) ObjectOf(ahead)->PrefetchMarking();
+    ForEach(m_children, [&](void* c) {
+        if (ahead) {
+            ObjectOf(ahead)->PrefetchMarking();
+            ahead = ahead->next;
+        }
+        static_cast<L3DObject*>(c)->AnglesChanged(on);
+    });
+}
+
+void L3DObject::PrefetchMarking() const {
+    // The virtual call's table pointer, the location flags and the list of
+    // children are on three lines.
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_flags, 1);
+    __builtin_prefetch(&m_children);
 }
 
 int L3DObject::IsActive() { return IsMovable() || (objectFlags & kFlagAlwaysActive) ? 1 : 0; }

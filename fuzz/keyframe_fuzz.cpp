@@ -2,9 +2,12 @@
 // in any order, equal, negative and huge; tension, continuity, bias and ease
 // of any float including NaN; rotation angles and axes of any size; open,
 // closed and looping tracks. Then the set-up passes and sampling of vectors,
-// rotations and matrices at fuzzed times.
+// rotations and matrices at fuzzed times, with keys removed, added and
+// changed between samples.
 //
-// Invariants: every call returns; when every fuzzed value is finite and of
+// Invariants: every call returns; a track that plays on from its packed copy
+// and remembered span samples the same bits as a copy of it that drops both
+// before every sample; when every fuzzed value is finite and of
 // magnitude at most 1000 (and the sample time at most 1e10), every sampled
 // component is finite. Larger finite values may overflow the float arithmetic
 // itself (a product of sixteen matrices of entries 1e38), which is no fault.
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -52,6 +56,50 @@ struct Tracks {
     LKeyTrack* rotate = set.Ensure(LKeySet::kRotate);
     LKeyTrack* matrix = set.Ensure(LKeySet::kMatrix);
 };
+
+LKey* KeyAt(LKeyTrack* track, uint32_t i) {
+    LKey* k = track->first;
+    for (; k && i; --i) k = k->next;
+    return k;
+}
+
+// One edit of the translate and rotate tracks, applied alike to both sets:
+// remove a key, add one (at the end, out of order as the time falls), or
+// change a value; each may be followed by the set-up passes.
+void Edit(Input& in, Tracks& a, Tracks& b) {
+    const uint32_t op = in.Bytes(1);
+    if (op < 128) return;
+    const uint32_t index = in.Bytes(1) % 17;
+    const int32_t time = in.Time();
+    const float value = in.Value();
+    for (Tracks* t : {&a, &b}) {
+        for (LKeyTrack* track : {t->translate, t->rotate}) {
+            LKey* k = KeyAt(track, index);
+            if ((op & 3) == 0 && k) LKeyTrack::RemoveKey(track, k);
+            if ((op & 3) == 1) {
+                LKey* added = LKey::Create();
+                added->value[0] = value, added->value[1] = 1;
+                // Unit quaternions until the set-up passes run, as a loader
+                // that chains rotations leaves them.
+                for (float* q : {added->rotation, added->controlA, added->controlB}) QuatSetIdentity(q);
+                LKeyTrack::AddKey(track, added, time);
+            }
+            if ((op & 3) == 2 && k) {
+                k->value[0] = value;
+                LKeyTrack::KeysChanged(track);
+            }
+        }
+        if (op & 4) {
+            LKeyTrack::ComputeTangents(t->translate);
+            LKeyTrack::ChainRotations(t->rotate);
+            LKeyTrack::SetupRotationSpline(t->rotate);
+        }
+    }
+}
+
+void CheckSame(const float* a, const float* b, size_t n) {
+    if (std::memcmp(a, b, n * sizeof(float)) != 0) std::abort();
+}
 
 void CheckFinite(const float* v, int n, bool expectFinite) {
     if (!expectFinite) return;
@@ -93,16 +141,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LKeyTrack::ChainRotations(t.rotate);
     if (LKeyTrack::SetupRotationSpline(t.rotate) != (twoOrMore ? 1 : 0)) std::abort();
     LKeyTrack::AccumulateRotations(t.matrix);
+    Tracks twin;
+    twin.set.CopyFrom(t.set);
 
     while (in.size) {
+        Edit(in, t, twin);
         const float time = in.Value();
         const bool finite = in.bounded && std::fabs(time) <= 1e10f;
         const uint32_t loop = in.Bytes(1) & 1;
-        t.translate->flags = (t.translate->flags & 3) | loop << 2;
-        t.rotate->flags = (t.rotate->flags & 3) | loop << 2;
+        for (Tracks* s : {&t, &twin}) {
+            s->translate->flags = (s->translate->flags & 3) | loop << 2;
+            s->rotate->flags = (s->rotate->flags & 3) | loop << 2;
+        }
         float v[3] = {0, 0, 0}, q[4] = {1, 0, 0, 0}, m[12] = {};
-        if (LKeyTrack::SampleVector(t.translate, time, v) != (keys ? 1 : 0)) std::abort();
-        if (LKeyTrack::SampleRotation(t.rotate, time, q) != (keys ? 1 : 0)) std::abort();
+        if (LKeyTrack::SampleVector(t.translate, time, v) != (t.translate->first ? 1 : 0)) std::abort();
+        if (LKeyTrack::SampleRotation(t.rotate, time, q) != (t.rotate->first ? 1 : 0)) std::abort();
+        float freshV[3] = {0, 0, 0}, freshQ[4] = {1, 0, 0, 0};
+        LKeyTrack::KeysChanged(twin.translate);
+        LKeyTrack::KeysChanged(twin.rotate);
+        LKeyTrack::SampleVector(twin.translate, time, freshV);
+        LKeyTrack::SampleRotation(twin.rotate, time, freshQ);
+        CheckSame(v, freshV, 3);
+        CheckSame(q, freshQ, 4);
         if (LKeyTrack::SampleMatrix(t.matrix, time, m) != (keys ? 1 : 0)) std::abort();
         CheckFinite(v, 3, finite);
         CheckFinite(q, 4, finite);

@@ -391,33 +391,186 @@ TEST(KeyInterpolation, SearchCursorMovesForwardAndRestarts) {
     EXPECT_EQ(v[0], 3.0f);
 }
 
+namespace {
+
+// A translate and a rotate track over the same times (values (x, y, z) and
+// angle x about the axis (y, z, 1)), set up as a loader sets them up.
+void FillPlayed(LKeySet& set, std::initializer_list<KeySpec> keys) {
+    for (int32_t which : {LKeySet::kTranslate, LKeySet::kRotate}) {
+        LKeyTrack* t = set.Ensure(which);
+        for (const KeySpec& k : keys) {
+            LKey* key = LKey::Create();
+            key->value[0] = k.x, key->value[1] = k.y, key->value[2] = k.z, key->value[3] = 1;
+            LKeyTrack::AddKey(t, key, k.time);
+        }
+    }
+}
+
+void SetUpSplines(LKeySet& set) {
+    LKeyTrack::ComputeTangents(set.Get(LKeySet::kTranslate));
+    LKeyTrack::ChainRotations(set.Get(LKeySet::kRotate));
+    LKeyTrack::SetupRotationSpline(set.Get(LKeySet::kRotate));
+}
+
+// Today's evaluation straight from the key records: the links walked from
+// `start` (the cursor before the evaluation) and the spline read from the
+// two keys of the span.
+void DirectVector(const LKeyTrack* t, const LKey* start, float time, float* out3) {
+    const LKey* k = start && start->time <= time ? start : t->first;
+    while (k->next && k->next->time <= time) k = k->next;
+    const LKey* n = k->next;
+    if (!n || !(time >= k->time)) {
+        std::memcpy(out3, k->value, 3 * sizeof(float));
+        return;
+    }
+    const float u = Ease((time - k->time) / (n->time - k->time), SplineParameter(k->easeFrom),
+                         SplineParameter(n->easeTo));
+    const float u2 = u * u, u3 = u2 * u;
+    const float h1 = 2 * u3 - 3 * u2 + 1, h2 = 3 * u2 - 2 * u3, h3 = u3 - 2 * u2 + u, h4 = u3 - u2;
+    for (int i = 0; i < 3; ++i)
+        out3[i] = h1 * k->value[i] + h2 * n->value[i] + h3 * k->tangentOut[i] + h4 * n->tangentIn[i];
+}
+
+void DirectRotation(const LKeyTrack* t, const LKey* start, float time, float* out4) {
+    const LKey* k = start && start->time <= time ? start : t->first;
+    while (k->next && k->next->time <= time) k = k->next;
+    const LKey* n = k->next;
+    if (!n || !(time >= k->time)) {
+        QuatCopy(k->rotation, out4);
+        return;
+    }
+    const float u = Ease((time - k->time) / (n->time - k->time), SplineParameter(k->easeFrom),
+                         SplineParameter(n->easeTo));
+    const float spins = WholeSpins(k->value[0], n->value[0]);
+    float p[4], r[4];
+    QuatSlerpDirect(k->rotation, n->rotation, spins, u, p);
+    QuatSlerpDirect(k->controlB, n->controlA, spins, u, r);
+    QuatSlerpDirect(p, r, 0.0f, 2.0f * u * (1.0f - u), out4);
+}
+
+LKey* KeyAt(LKeyTrack* t, size_t i) { return Keys(t)[i]; }
+
+}  // namespace
+
 TEST(KeyInterpolation, PlaybackAgreesWithAFreshSearchThroughEditsAndJumps) {
-    // One track plays on with its remembered span; its twin forgets the
-    // span before every evaluation. Steps inside a span, onto a key, across
-    // several keys, back, beyond the last key, with the cursor moved from
-    // outside and keys removed and added between evaluations.
-    Track played = MakeTrack({{0, 0, 1}, {3, 2, -1}, {6, 1, 4}, {9, 5, 0}, {12, -2, 2}});
-    Track fresh = MakeTrack({{0, 0, 1}, {3, 2, -1}, {6, 1, 4}, {9, 5, 0}, {12, -2, 2}});
-    for (LKeyTrack* t : {played.get(), fresh.get()}) LKeyTrack::ComputeTangents(t);
+    // Two key sets alike: one plays on with its packed copy and remembered
+    // span, its twin drops both before every evaluation, and both are held
+    // bit for bit against an evaluation straight from the key records. Steps
+    // inside a span, onto a key, across several keys, back, beyond the last
+    // key, with the cursor moved from outside and every kind of edit between
+    // evaluations, each followed by a time whose span the edit changed: an
+    // edit that leaves a stale packed copy gives another value, or under
+    // ASan a read of a freed key.
+    using Edit = void (*)(LKeySet&);
     struct Step {
         float time;
-        int edit;  // 0 none; 1 remove the current key's successor; 2 add a key at 15; 3 cursor to the first key
+        const char* edit;
+        Edit apply;
     };
-    const Step steps[] = {{0, 0},  {1, 0},  {2.5f, 0}, {3, 0},  {4, 0},   {8, 0},   {1, 0},  {7, 0},
-                          {7.5f, 1}, {8, 0}, {11, 0},  {13, 0}, {14, 2},  {14.5f, 0}, {5, 3}, {5.5f, 0},
-                          {12, 0}, {std::numeric_limits<float>::infinity(), 0}, {2, 0}};
+    const Step steps[] = {
+        {0, "", nullptr}, {1, "", nullptr}, {2.5f, "", nullptr}, {3, "", nullptr}, {4, "", nullptr},
+        {8, "", nullptr}, {1, "", nullptr}, {7, "", nullptr},
+        {7.5f, "remove the current key's successor",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate}) {
+                 LKeyTrack* t = s.Get(w);
+                 if (t->current && t->current->next) LKeyTrack::RemoveKey(t, t->current->next);
+             }
+         }},
+        {8, "", nullptr}, {11, "", nullptr}, {13, "", nullptr},
+        {14, "add a key at the end",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate}) {
+                 LKey* k = LKey::Create();
+                 k->value[0] = 0.5f, k->value[1] = 3, k->value[2] = -2, k->value[3] = 1;
+                 LKeyTrack::AddKey(s.Get(w), k, 15);
+             }
+         }},
+        {14.5f, "", nullptr},
+        {5, "move the cursor to the first key",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate}) s.Get(w)->current = s.Get(w)->first;
+         }},
+        {5.5f, "", nullptr},
+        {4.5f, "change a value",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate}) KeyAt(s.Get(w), 1)->value[0] += 0.75f;
+             LKeyTrack::ComputeTangents(s.Get(LKeySet::kTranslate));
+             LKeyTrack::ChainRotations(s.Get(LKeySet::kRotate));
+         }},
+        {5, "change tension, continuity and bias",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate}) {
+                 LKey* k = KeyAt(s.Get(w), 2);
+                 k->tension = 0.4f, k->continuity = -0.3f, k->bias = 0.6f;
+             }
+             LKeyTrack::ComputeTangents(s.Get(LKeySet::kTranslate));
+             LKeyTrack::SetupRotationSpline(s.Get(LKeySet::kRotate));
+         }},
+        {5.25f, "change an ease",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate}) {
+                 KeyAt(s.Get(w), 1)->easeFrom = 0.5f;
+                 LKeyTrack::KeysChanged(s.Get(w));
+             }
+         }},
+        {2, "move a key",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate}) {
+                 KeyAt(s.Get(w), 1)->time = 4;
+                 LKeyTrack::KeysChanged(s.Get(w));
+             }
+         }},
+        {4.5f, "remove the current key",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate})
+                 LKeyTrack::RemoveKey(s.Get(w), s.Get(w)->current);
+         }},
+        {1, "add a key out of order",
+         [](LKeySet& s) {
+             for (int32_t w : {LKeySet::kTranslate, LKeySet::kRotate}) {
+                 LKey* k = LKey::Create();
+                 k->value[0] = 0.3f, k->value[1] = -4, k->value[2] = 1, k->value[3] = 1;
+                 LKeyTrack::AddKey(s.Get(w), k, 2);
+             }
+         }},
+        {12, "", nullptr}, {std::numeric_limits<float>::infinity(), "", nullptr}, {2, "", nullptr},
+        {6, "copy another set over it",
+         [](LKeySet& s) {
+             LKeySet source;
+             FillPlayed(source, {{0, 1, 1, 1}, {4, -1, 2, 0}, {8, 0.5f, -3, 2}});
+             SetUpSplines(source);
+             s.CopyFrom(source);
+         }},
+        {3, "", nullptr}, {30, "", nullptr},
+    };
+    LKeySet played, fresh;
+    for (LKeySet* s : {&played, &fresh}) {
+        FillPlayed(*s, {{0, 0.1f, 0, 1}, {3, 0.3f, 2, -1}, {6, 0.2f, 1, 4}, {9, 0.4f, 5, 0}, {12, 0.1f, -2, 2}});
+        SetUpSplines(*s);
+    }
     for (const Step& step : steps) {
-        for (LKeyTrack* t : {played.get(), fresh.get()}) {
-            if (step.edit == 1 && t->current && t->current->next) LKeyTrack::RemoveKey(t, t->current->next);
-            if (step.edit == 2) LKeyTrack::AddKey(t, LKey::Create(), 15);
-            if (step.edit == 3) t->current = t->first;
+        SCOPED_TRACE(std::string("at ") + std::to_string(step.time) + " after " + step.edit);
+        if (step.apply)
+            for (LKeySet* s : {&played, &fresh}) step.apply(*s);
+        LKeyTrack* p[2] = {played.Get(LKeySet::kTranslate), played.Get(LKeySet::kRotate)};
+        LKeyTrack* f[2] = {fresh.Get(LKeySet::kTranslate), fresh.Get(LKeySet::kRotate)};
+        for (LKeyTrack* t : f) LKeyTrack::KeysChanged(t);
+        float a[4] = {}, b[4] = {}, direct[4] = {};
+        DirectVector(p[0], p[0]->current, step.time, direct);
+        EXPECT_EQ(LKeyTrack::EvaluateVector(p[0], step.time, a), 1);
+        EXPECT_EQ(LKeyTrack::EvaluateVector(f[0], step.time, b), 1);
+        EXPECT_EQ(std::memcmp(a, direct, sizeof a), 0) << a[0] << " " << direct[0];
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << a[0] << " " << b[0];
+        DirectRotation(p[1], p[1]->current, step.time, direct);
+        EXPECT_EQ(LKeyTrack::EvaluateRotation(p[1], step.time, a), 1);
+        EXPECT_EQ(LKeyTrack::EvaluateRotation(f[1], step.time, b), 1);
+        EXPECT_EQ(std::memcmp(a, direct, sizeof a), 0) << a[0] << " " << direct[0];
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << a[0] << " " << b[0];
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(p[i]->current->time, f[i]->current->time);
+            EXPECT_EQ(p[i]->current->value[0], f[i]->current->value[0]);
         }
-        fresh->spanKey = nullptr;
-        float a[3] = {}, b[3] = {};
-        EXPECT_EQ(LKeyTrack::EvaluateVector(played.get(), step.time, a),
-                  LKeyTrack::EvaluateVector(fresh.get(), step.time, b));
-        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "at " << step.time;
-        EXPECT_EQ(played->current->time, fresh->current->time) << "at " << step.time;
     }
 }
 

@@ -202,6 +202,23 @@ TEST_F(MathOracle, QuaternionMatricesAndBack) {
     }
 }
 
+namespace {
+
+// A slerp over the arc prepared once for its ends gives the direct slerp's
+// bits, with extra half turns too.
+void ExpectSameOverPreparedArc(const float* a, const float* b, float t) {
+    LQuatArc arc;
+    QuatPrepareArc(a, b, &arc);
+    for (float spin : {0.0f, 2.0f, -3.0f}) {
+        float direct[4], prepared[4];
+        QuatSlerpDirect(a, b, spin, t, direct);
+        QuatSlerpArc(a, b, arc, spin, t, prepared);
+        EXPECT_EQ(std::memcmp(direct, prepared, sizeof direct), 0) << "spin " << spin << " t " << t;
+    }
+}
+
+}  // namespace
+
 TEST_F(MathOracle, ExpOfLogAndSlerp) {
     for (int round = 0; round < 200; ++round) {
         float q[4], log[4], back[4];
@@ -226,6 +243,7 @@ TEST_F(MathOracle, ExpOfLogAndSlerp) {
         EXPECT_TRUE(Near(eo.norm(), 1.0));
         EXPECT_TRUE(Near(eo.coeffs().dot(ToEigen4(a).coeffs()), std::cos(t * theta)));
         EXPECT_TRUE(Near(eo.coeffs().dot(ToEigen4(b).coeffs()), std::cos((1 - t) * theta)));
+        ExpectSameOverPreparedArc(a, b, t);
     }
     // A quaternion and its negation: the shorter arc stays on q; nearly equal
     // ones blend linearly.
@@ -239,6 +257,8 @@ TEST_F(MathOracle, ExpOfLogAndSlerp) {
     ExpectQuat(out, Eigen::Quaterniond(0.75 + 0.25 * b[0], 0.25 * b[1], 0, 0));
     QuatSlerpDirect(a, b, 0, 0.25f, out);
     ExpectQuat(out, Eigen::Quaterniond(0.75 + 0.25 * b[0], 0.25 * b[1], 0, 0));
+    ExpectSameOverPreparedArc(a, b, 0.25f);
+    ExpectSameOverPreparedArc(q, minus, 0.5f);
 }
 
 TEST_F(MathOracle, TransformZByMatrix) {
