@@ -117,6 +117,9 @@ public:
     }
 
     std::vector<Vertex> vertices;
+    // The source's polygons that a pass sent on, taken out of its list once
+    // the pass is over.
+    std::vector<LPolygon*> leaving;
     L3DWorld* world;
 
 private:
@@ -343,7 +346,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         if (t >= 0) {
             ++whole[t];
             if (HandDown(e, t, pass, routing)) {
-                if (!e.floating) TakeOut(source, e.polygon);
+                if (!e.floating) routing.leaving.push_back(e.polygon);
                 e.floating = true;
                 routed[t].push_back(e);
                 continue;
@@ -351,6 +354,11 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         }
         if (e.floating) staying.push_back(e);
     }
+    // The polygons that left go out of the source's list together, after
+    // the pass: the list nodes all come back to their pool in one run, not
+    // one between every two taken for the pieces.
+    for (LPolygon* polygon : routing.leaving) TakeOut(source, polygon);
+    routing.leaving.clear();
 
     // What stays here. A node that split itself lists only the vertices its
     // remaining polygons need (Redistribute passes over a node without
@@ -460,10 +468,9 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<En
         children[i] = GetChild(i);
         touches[i] = children[i] && children[i]->TouchesPolygon(polygon);
     }
-    // The polygon leaves its source and becomes the first piece made (its
-    // material's list keeps it where it is); its own vertices are read
-    // from this copy.
-    if (!entry.floating) TakeOut(source, polygon);
+    // The polygon leaves its source (after the pass, or now when it goes)
+    // and becomes the first piece made (its material's list keeps it where
+    // it is); its own vertices are read from this copy.
     L3DPoint* original[4];
     const int32_t corners = polygon->count;
     for (int32_t i = 0; i < corners; ++i) original[i] = polygon->points[i];
@@ -523,8 +530,11 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<En
         if (count >= 3)
             pieces += child->AddPiece(polygon->material, work, count, reuse, routed[childIndex], routing);
     }
-    if (reuse) {
+    if (!reuse) {
+        if (!entry.floating) routing.leaving.push_back(polygon);
+    } else {
         // No piece: the polygon goes.
+        if (!entry.floating) TakeOut(source, polygon);
         if (world)
             world->DeletePolygon(reuse);
         else
