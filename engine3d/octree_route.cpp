@@ -211,7 +211,10 @@ const ClipStep kClipOrder[6] = {{L3DOctreeNode::kOutZHigh, L3DOctreeNode::kZHigh
                                 {L3DOctreeNode::kOutYLow, L3DOctreeNode::kYLow},
                                 {L3DOctreeNode::kOutYHigh, L3DOctreeNode::kYHigh}};
 
-// The temporary vertices of one clipping, released through the world.
+// The temporary vertices of one clipping, released through the world. Each
+// of the six planes makes at most one vertex per edge of a polygon of at
+// most kMaxClipVertices corners: room for all of them is kept in place (a
+// heap block per clipping was a tenth of a small level's pieces).
 class TemporaryVertices {
 public:
     explicit TemporaryVertices(L3DWorld* world) : m_world(world) {}
@@ -219,6 +222,7 @@ public:
     TemporaryVertices& operator=(const TemporaryVertices&) = delete;
     ~TemporaryVertices() { Release(); }
     L3DPoint* Between(const L3DPoint* a, const L3DPoint* b, float t) {
+        if (m_count == kRoom) return nullptr;
         float p[3], n[3];
         Vec3Lerp(a->local, b->local, t, p);
         Vec3Lerp(a->normal, b->normal, t, n);
@@ -226,17 +230,19 @@ public:
         if (!v) return nullptr;
         Vec3Copy(n, v->normal);
         Vec3Set(L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, v->world);
-        m_made.push_back(v);
+        m_made[m_count++] = v;
         return v;
     }
     void Release() {
-        for (L3DPoint* v : m_made) m_world->DeletePoint(v);
-        m_made.clear();
+        for (int32_t i = 0; i < m_count; ++i) m_world->DeletePoint(m_made[i]);
+        m_count = 0;
     }
 
 private:
+    static constexpr int32_t kRoom = 6 * L3DOctreeNode::kMaxClipVertices;
     L3DWorld* m_world;
-    std::vector<L3DPoint*> m_made;
+    L3DPoint* m_made[kRoom];
+    int32_t m_count = 0;
 };
 
 }  // namespace
