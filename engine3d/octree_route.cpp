@@ -117,10 +117,17 @@ public:
     }
 
     std::vector<Vertex> vertices;
-    // The source's polygons that a pass sent on, taken out of its list once
-    // the pass is over.
-    std::vector<LPolygon*> leaving;
     L3DWorld* world;
+
+    // Arrays every pass of the build works in, kept from pass to pass (a
+    // pass is done with them before its children route theirs).
+    std::vector<Entry> entries;    // the pass's polygons: the source's own, then those routed here
+    std::vector<int8_t> target;    // where each goes
+    std::vector<Entry> staying;    // of those routed here, the ones that stay
+    std::vector<int32_t> listed;   // the vertices routed here that the node lists
+    // The source's polygons that went on, taken out of its list together
+    // after the pass.
+    std::vector<LPolygon*> leaving;
 
 private:
     int32_t stamp = 0;
@@ -280,7 +287,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     LBasePoint* ownPoints = source->GetPoints();
     const int32_t base = int32_t(routing.vertices.size());
     const bool plain = ownPoints ? routing.TakeList(ownPoints) : true;
-    std::vector<Entry> entries;
+    std::vector<Entry>& entries = routing.entries;
+    entries.clear();
     const bool fromMesh = source->GetKind() != kKindOctree;
     if (LDataLink* list = source->GetPolygonList()) {
         entries.reserve(size_t(list->GetCount()) + arrivals.size());
@@ -309,7 +317,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // Where each polygon goes: a child (0..7), clipped pieces (8) or
     // nowhere (-1: it stays, with its vertices).
     const float* split = children[0]->m_max;  // where the children meet
-    std::vector<int8_t> target(entries.size(), -1);
+    std::vector<int8_t>& target = routing.target;
+    target.assign(entries.size(), -1);
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
         if (e.count < 3 || e.count > 4) continue;
@@ -329,7 +338,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 if (entries[k].corners[i] >= 0) routing.Claim(pass, entries[k].corners[i], Routing::kStays);
 
     std::vector<Entry> routed[8];
-    std::vector<Entry> staying;  // of those routed here
+    std::vector<Entry>& staying = routing.staying;
+    staying.clear();
     bool arrivalSplit = false;
     int32_t whole[8] = {};
     {
@@ -382,7 +392,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // hands each corner to a child, or has it copied when another child
     // holds it.
     const int32_t listing = routing.NextStamp();
-    std::vector<int32_t> listedHere;
+    std::vector<int32_t>& listedHere = routing.listed;
+    listedHere.clear();
     if (!staying.empty() || arrivalSplit)
         for (size_t k = 0; k < arrivals.size(); ++k) {
             const Entry& e = arrivals[k];
@@ -398,8 +409,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 ++v.place;
             }
         }
-    std::vector<Entry>().swap(arrivals);
-    std::vector<Entry>().swap(entries);
+    std::vector<Entry>().swap(arrivals);  // the parent's list: its memory serves the children
     if (!listedHere.empty()) {
         LBasePoint* points = GetPoints();
         const uint32_t flags = points->GetFlags();
