@@ -200,6 +200,57 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
 
 namespace {
 
+// The cache numbers a node about to split gives the vertices of the
+// polygons routed to it: those its material caches would give, by the
+// numbering of LCacheMaterial::AddTriangle (per material from its cache's
+// count, a material without a cache from 0, a triangle refused when its
+// unnumbered corners would pass the last number). They stay on the
+// vertices (a node that caches and then splits drops its caches, not the
+// numbers). The caches' counts are taken before the node drops them; the
+// polygons are numbered in their order by the pass that reads their corners
+// anyway.
+class CacheNumbering {
+public:
+    using Entry = L3DOctreeNode::Entry;
+    using Routing = L3DOctreeNode::Routing;
+    // Null: nothing is numbered.
+    explicit CacheNumbering(const LMaterialCacheList* caches) : m_on(caches != nullptr) {
+        if (caches)
+            for (LDataNode* n = caches->GetHead(); n; n = n->next) {
+                const auto* cache = static_cast<const LCacheMaterial*>(n->value);
+                m_caches.emplace_back(cache->GetMaterial(), cache->GetVertexCount());
+            }
+    }
+    void Number(const Entry& e, Routing& routing);
+
+private:
+    using Counts = std::vector<std::pair<const LMaterial*, int32_t>>;
+    bool m_on;
+    Counts m_caches;  // each cache's material and count, in the list's order
+    Counts m_counts;  // each material's count so far, in the order met
+};
+
+void CacheNumbering::Number(const Entry& e, Routing& routing) {
+    if (!m_on || !e.material || e.count != 3) return;
+    const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
+    size_t k = 0;
+    while (k < m_counts.size() && m_counts[k].first != e.material) ++k;
+    if (k == m_counts.size()) {
+        size_t c = 0;
+        while (c < m_caches.size() && m_caches[c].first != e.material) ++c;  // the first cache of the material
+        m_counts.emplace_back(e.material, c < m_caches.size() ? m_caches[c].second : 0);
+    }
+    int32_t& count = m_counts[k].second;
+    int32_t fresh = 0;
+    for (int i = 0; i < 3; ++i)
+        if (!numbered(routing.vertices[size_t(e.corners[i])].number)) ++fresh;
+    if (count + fresh > LCacheMaterial::kUnnumbered) return;
+    for (int i = 0; i < 3; ++i) {
+        int32_t& number = routing.vertices[size_t(e.corners[i])].number;
+        if (!numbered(number)) number = count++;
+    }
+}
+
 float PlaneDistance(const float* plane, const float* p) {
     return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] - plane[3];
 }
@@ -274,9 +325,11 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     if (!GetChildren()) Split();
     L3DOctreeNode* children[8];
     for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
+    CacheNumbering numbering(arrivals.empty() ? nullptr : GetCacheList());  // polygons routed here are numbered
     DropCaches(source);  // every polygon that moves would leave them; Redistribute refills
     for (L3DOctreeNode* child : children)
         if (!child) {  // no children to be had: everything stays
+            for (const Entry& e : arrivals) numbering.Number(e, routing);
             Settle(arrivals, routing, false);
             return;
         }
@@ -321,6 +374,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     target.assign(entries.size(), -1);
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
+        if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
         bool finite = true;
         for (int i = 0; i < e.count && finite; ++i) finite = Finite(routing.vertices[size_t(e.corners[i])].at);
@@ -437,7 +491,6 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         const int64_t count = int64_t(child->GetNPolygons(0)) + int64_t(routed[i].size());
         const bool resplit = count > m_splitCount && whole[i] > 0 && root->m_piecesLeft > 0;
         if (resplit && child->m_depth < child->m_depthLimit) {
-            child->NumberArrivals(routed[i], routing);
             child->Route(child, routed[i], routing);
         } else {
             child->Settle(routed[i], routing, true);
@@ -635,33 +688,4 @@ void L3DOctreeNode::Settle(std::vector<Entry>& entries, Routing& routing, bool c
         Take(e.polygon, e.refresh, cache);
     }
     if (sharing) to->EnableSharing();
-}
-
-void L3DOctreeNode::NumberArrivals(const std::vector<Entry>& entries, Routing& routing) const {
-    // The numbering of LCacheMaterial::AddTriangle, per material from its
-    // cache's count (a material without a cache would get a new one, from
-    // 0), a triangle refused when its unnumbered corners would pass the
-    // last number.
-    LMaterialCacheList* caches = GetCacheList();
-    if (!caches) return;
-    const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
-    std::vector<std::pair<const LMaterial*, int32_t>> counts;
-    for (const Entry& e : entries) {
-        if (!e.material || e.count != 3) continue;
-        size_t k = 0;
-        while (k < counts.size() && counts[k].first != e.material) ++k;
-        if (k == counts.size()) {
-            const LCacheMaterial* cache = caches->FindByMaterial(e.material);
-            counts.emplace_back(e.material, cache ? cache->GetVertexCount() : 0);
-        }
-        int32_t& count = counts[k].second;
-        int32_t fresh = 0;
-        for (int i = 0; i < 3; ++i)
-            if (!numbered(routing.vertices[size_t(e.corners[i])].number)) ++fresh;
-        if (count + fresh > LCacheMaterial::kUnnumbered) continue;
-        for (int i = 0; i < 3; ++i) {
-            int32_t& number = routing.vertices[size_t(e.corners[i])].number;
-            if (!numbered(number)) number = count++;
-        }
-    }
 }
