@@ -53,7 +53,10 @@ struct L3DOctreeNode::Entry {
 };
 
 // Every vertex the routed polygons use, with its position (read once), the
-// cache number it is to carry, and where it went in the current pass.
+// cache number it is to carry, and where it went in the current pass. Where
+// it went is kept apart, a small record per vertex: handing polygons down
+// reads it for every corner, in the order of the polygons, all over the
+// table.
 class L3DOctreeNode::Routing {
 public:
     enum : int32_t { kStays = 8 };  // a claim: the vertex of a polygon that stays in the pass's node
@@ -61,9 +64,11 @@ public:
         float at[3];
         int32_t number;
         L3DPoint* point;
-        int32_t pass = -1;   // the pass of the claim
         int32_t stamp = -1;  // the listing that placed it last, and its place or uses there
         int32_t place = 0;
+    };
+    struct Place {
+        int32_t pass = -1;  // the pass of the claim
         int8_t claim = -1;  // the child (0..7) or kStays
         bool foreign;       // of a source without a vertex list: copied for every polygon
     };
@@ -73,8 +78,10 @@ public:
         Vec3Copy(point->local, v.at);
         v.point = point;
         v.number = point->index;
-        v.foreign = foreign;
         vertices.push_back(v);
+        Place place;
+        place.foreign = foreign;
+        places.push_back(place);
         return int32_t(vertices.size()) - 1;
     }
     int32_t NextStamp() { return ++stamp; }
@@ -92,13 +99,14 @@ public:
     // destroyed once.
     void ReleaseList(LBasePoint* points, int32_t base, int32_t pass, bool plain, bool nothingLeft);
     int32_t ClaimIn(int32_t pass, int32_t corner) const {
-        const Vertex& v = vertices[size_t(corner)];
-        return v.pass == pass ? v.claim : -1;
+        const Place& p = places[size_t(corner)];
+        return p.pass == pass ? p.claim : -1;
     }
     void Claim(int32_t pass, int32_t corner, int32_t claim) {
-        vertices[size_t(corner)].pass = pass;
-        vertices[size_t(corner)].claim = int8_t(claim);
+        places[size_t(corner)].pass = pass;
+        places[size_t(corner)].claim = int8_t(claim);
     }
+    bool Foreign(int32_t corner) const { return places[size_t(corner)].foreign; }
     // A new vertex with the position, texture pair and normal of `from`.
     L3DPoint* Copy(const L3DPoint* from) const {
         L3DPoint* copy = world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->u, from->v)
@@ -117,6 +125,7 @@ public:
     }
 
     std::vector<Vertex> vertices;
+    std::vector<Place> places;  // beside each vertex
     L3DWorld* world;
 
     // Arrays every pass of the build works in, kept from pass to pass (a
@@ -138,8 +147,10 @@ bool L3DOctreeNode::Routing::TakeList(const LBasePoint* points) {
     // Room for the list's vertices and, once, for the copies and pieces to
     // come (a table grown while a large level is routed would be copied
     // whole and fault in its pages again).
-    if (vertices.capacity() < vertices.size() + size_t(n))
+    if (vertices.capacity() < vertices.size() + size_t(n)) {
         vertices.reserve(vertices.size() + size_t(n) + size_t(n) / 2 + 64);
+        places.reserve(vertices.capacity());
+    }
     const int32_t base = int32_t(vertices.size());
     bool plain = true;
     for (int32_t i = 0; i < n; ++i) {
@@ -506,7 +517,7 @@ bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Rou
     for (int i = 0; i < entry.count; ++i) {
         const int32_t corner = entry.corners[i];
         const int32_t claim = routing.ClaimIn(pass, corner);
-        if (!routing.vertices[size_t(corner)].foreign && (claim < 0 || claim == childIndex)) continue;
+        if (!routing.Foreign(corner) && (claim < 0 || claim == childIndex)) continue;
         L3DPoint* copy = routing.Copy(routing.vertices[size_t(corner)].point);
         if (!copy) {
             for (int j = 0; j < i; ++j)
