@@ -268,6 +268,51 @@ float PlaneDistance(const float* plane, const float* p) {
 
 bool Finite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
+// L3DOctreeNode::TouchesPolygon of each of the eight children, for a
+// polygon whose corners are finite: the corners are read once and the
+// centre summed once. Each face of a box has a unit axis normal, so a
+// plane's distance n.p - d is the one subtraction (+/-p[axis]) - d (the zero
+// terms of the dot product add nothing to a finite value, short of the sign
+// of a zero, which no test here tells apart). A centre beyond the float
+// range is left to the plane tests themselves (their zero terms then make
+// NaN of it).
+void TouchedChildren(L3DOctreeNode* const* children, const LPolygon* polygon, bool* touches) {
+    static const int kAxis[6] = {0, 0, 1, 1, 2, 2};
+    static const bool kUpward[6] = {true, false, false, true, true, false};  // the normal along +axis
+    const int32_t count = polygon->count;
+    float centre[3] = {0, 0, 0};
+    for (int32_t i = 0; i < count; ++i) Vec3Add(centre, polygon->points[i]->local, centre);
+    if (count >= 1) Vec3Scale(centre, 1.0f / float(count), centre);
+    if (count < 1 || !Finite(centre)) {
+        for (int32_t c = 0; c < 8; ++c) touches[c] = children[c] && children[c]->TouchesPolygon(polygon);
+        return;
+    }
+    const float radius = float(polygon->radius);
+    for (int32_t c = 0; c < 8; ++c) {
+        const L3DOctreeNode* child = children[c];
+        touches[c] = false;
+        if (!child) continue;
+        const auto distance = [child](int32_t plane, const float* p) {
+            const float along = kUpward[plane] ? p[kAxis[plane]] : -p[kAxis[plane]];
+            return along - child->GetPlane(plane)[3];
+        };
+        bool hit = false;
+        for (int32_t i = 0; i < count && !hit; ++i) {
+            bool inside = true;
+            for (int32_t plane = 0; plane < 6 && inside; ++plane) inside = distance(plane, polygon->points[i]->local) >= 0.0f;
+            hit = inside;
+        }
+        if (!hit) {
+            hit = true;
+            for (int32_t plane = 0; plane < 6 && hit; ++plane) {
+                const float d = distance(plane, centre);
+                if (std::isnan(d) || (d <= 0.0f && -d >= radius)) hit = false;
+            }
+        }
+        touches[c] = hit;
+    }
+}
+
 // Clip planes in the order of the clipping, with their OutCode bits.
 struct ClipStep {
     uint32_t bit;
@@ -544,10 +589,8 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<En
     L3DWorld* world = GetWorld();
     L3DOctreeNode* children[8];
     bool touches[8];
-    for (int32_t i = 0; i < 8; ++i) {
-        children[i] = GetChild(i);
-        touches[i] = children[i] && children[i]->TouchesPolygon(polygon);
-    }
+    for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
+    TouchedChildren(children, polygon, touches);
     // The polygon leaves its source (after the pass, or now when it goes)
     // and becomes the first piece made (its material's list keeps it where
     // it is); its own vertices are read from this copy.
