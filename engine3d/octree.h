@@ -111,7 +111,9 @@ private:
     // children: each whole polygon to the child holding it, each straddling
     // one as clipped pieces to the children it touches. A child that must
     // split in turn routes what it got straight on, so a polygon joins a
-    // list (and a vertex list) once, at the node where it ends.
+    // list (and a vertex list) once, at the node where it ends. The
+    // arrivals' vertices get the cache numbers this node's caches would have
+    // given them.
     void Route(L3DObject* source, std::vector<Entry>& arrivals, Routing& routing);
     // Hands the entry's corners to child `childIndex` (copies of those that
     // another child or a staying polygon holds); false when no copy could
@@ -125,11 +127,6 @@ private:
     // Gives the routed polygons this node's lists, in their order: each
     // vertex listed once, at its first use; cached when `cache`.
     void Settle(std::vector<Entry>& entries, Routing& routing, bool cache);
-    // The cache numbers a node about to split gives the vertices of the
-    // polygons routed to it: those its material caches would give, from each
-    // cache's count. They stay on the vertices (a node that caches and then
-    // splits drops its caches, not the numbers).
-    void NumberArrivals(const std::vector<Entry>& entries, Routing& routing) const;
     // The first child whose box holds the point (-1: none); `split` is where
     // the children meet (child 0's max corner).
     int32_t FirstChildHolding(const float* point, const float* split) const;

@@ -8,12 +8,8 @@
 namespace octree_lists {
 
 void DropCaches(L3DObject* object) {
-    LMaterialCacheList* caches = object->GetCacheList();
-    if (!caches) return;
-    for (LDataNode* n = caches->GetHead(); n; n = n->next)
-        for (LDataNode* t = static_cast<LCacheMaterial*>(n->value)->GetHead(); t; t = t->next)
-            static_cast<LPolygon*>(t->value)->inCache = 0;
-    caches->DeleteAt(-1);
+    // Destroying a cache marks each of its triangles as out of the cache.
+    if (LMaterialCacheList* caches = object->GetCacheList()) caches->DeleteAt(-1);
 }
 
 std::vector<LPolygon*> PolygonsOf(L3DObject* object) {

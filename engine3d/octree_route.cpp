@@ -53,7 +53,10 @@ struct L3DOctreeNode::Entry {
 };
 
 // Every vertex the routed polygons use, with its position (read once), the
-// cache number it is to carry, and where it went in the current pass.
+// cache number it is to carry, and where it went in the current pass. Where
+// it went is kept apart, a small record per vertex: handing polygons down
+// reads it for every corner, in the order of the polygons, all over the
+// table.
 class L3DOctreeNode::Routing {
 public:
     enum : int32_t { kStays = 8 };  // a claim: the vertex of a polygon that stays in the pass's node
@@ -61,9 +64,11 @@ public:
         float at[3];
         int32_t number;
         L3DPoint* point;
-        int32_t pass = -1;   // the pass of the claim
         int32_t stamp = -1;  // the listing that placed it last, and its place or uses there
         int32_t place = 0;
+    };
+    struct Place {
+        int32_t pass = -1;  // the pass of the claim
         int8_t claim = -1;  // the child (0..7) or kStays
         bool foreign;       // of a source without a vertex list: copied for every polygon
     };
@@ -73,8 +78,10 @@ public:
         Vec3Copy(point->local, v.at);
         v.point = point;
         v.number = point->index;
-        v.foreign = foreign;
         vertices.push_back(v);
+        Place place;
+        place.foreign = foreign;
+        places.push_back(place);
         return int32_t(vertices.size()) - 1;
     }
     int32_t NextStamp() { return ++stamp; }
@@ -92,13 +99,14 @@ public:
     // destroyed once.
     void ReleaseList(LBasePoint* points, int32_t base, int32_t pass, bool plain, bool nothingLeft);
     int32_t ClaimIn(int32_t pass, int32_t corner) const {
-        const Vertex& v = vertices[size_t(corner)];
-        return v.pass == pass ? v.claim : -1;
+        const Place& p = places[size_t(corner)];
+        return p.pass == pass ? p.claim : -1;
     }
     void Claim(int32_t pass, int32_t corner, int32_t claim) {
-        vertices[size_t(corner)].pass = pass;
-        vertices[size_t(corner)].claim = int8_t(claim);
+        places[size_t(corner)].pass = pass;
+        places[size_t(corner)].claim = int8_t(claim);
     }
+    bool Foreign(int32_t corner) const { return places[size_t(corner)].foreign; }
     // A new vertex with the position, texture pair and normal of `from`.
     L3DPoint* Copy(const L3DPoint* from) const {
         L3DPoint* copy = world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->u, from->v)
@@ -117,7 +125,18 @@ public:
     }
 
     std::vector<Vertex> vertices;
+    std::vector<Place> places;  // beside each vertex
     L3DWorld* world;
+
+    // Arrays every pass of the build works in, kept from pass to pass (a
+    // pass is done with them before its children route theirs).
+    std::vector<Entry> entries;    // the pass's polygons: the source's own, then those routed here
+    std::vector<int8_t> target;    // where each goes
+    std::vector<Entry> staying;    // of those routed here, the ones that stay
+    std::vector<int32_t> listed;   // the vertices routed here that the node lists
+    // The source's polygons that went on, taken out of its list together
+    // after the pass.
+    std::vector<LPolygon*> leaving;
 
 private:
     int32_t stamp = 0;
@@ -128,8 +147,10 @@ bool L3DOctreeNode::Routing::TakeList(const LBasePoint* points) {
     // Room for the list's vertices and, once, for the copies and pieces to
     // come (a table grown while a large level is routed would be copied
     // whole and fault in its pages again).
-    if (vertices.capacity() < vertices.size() + size_t(n))
+    if (vertices.capacity() < vertices.size() + size_t(n)) {
         vertices.reserve(vertices.size() + size_t(n) + size_t(n) / 2 + 64);
+        places.reserve(vertices.capacity());
+    }
     const int32_t base = int32_t(vertices.size());
     bool plain = true;
     for (int32_t i = 0; i < n; ++i) {
@@ -190,11 +211,107 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
 
 namespace {
 
+// The cache numbers a node about to split gives the vertices of the
+// polygons routed to it: those its material caches would give, by the
+// numbering of LCacheMaterial::AddTriangle (per material from its cache's
+// count, a material without a cache from 0, a triangle refused when its
+// unnumbered corners would pass the last number). They stay on the
+// vertices (a node that caches and then splits drops its caches, not the
+// numbers). The caches' counts are taken before the node drops them; the
+// polygons are numbered in their order by the pass that reads their corners
+// anyway.
+class CacheNumbering {
+public:
+    using Entry = L3DOctreeNode::Entry;
+    using Routing = L3DOctreeNode::Routing;
+    // Null: nothing is numbered.
+    explicit CacheNumbering(const LMaterialCacheList* caches) : m_on(caches != nullptr) {
+        if (caches)
+            for (LDataNode* n = caches->GetHead(); n; n = n->next) {
+                const auto* cache = static_cast<const LCacheMaterial*>(n->value);
+                m_caches.emplace_back(cache->GetMaterial(), cache->GetVertexCount());
+            }
+    }
+    void Number(const Entry& e, Routing& routing);
+
+private:
+    using Counts = std::vector<std::pair<const LMaterial*, int32_t>>;
+    bool m_on;
+    Counts m_caches;  // each cache's material and count, in the list's order
+    Counts m_counts;  // each material's count so far, in the order met
+};
+
+void CacheNumbering::Number(const Entry& e, Routing& routing) {
+    if (!m_on || !e.material || e.count != 3) return;
+    const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
+    size_t k = 0;
+    while (k < m_counts.size() && m_counts[k].first != e.material) ++k;
+    if (k == m_counts.size()) {
+        size_t c = 0;
+        while (c < m_caches.size() && m_caches[c].first != e.material) ++c;  // the first cache of the material
+        m_counts.emplace_back(e.material, c < m_caches.size() ? m_caches[c].second : 0);
+    }
+    int32_t& count = m_counts[k].second;
+    int32_t fresh = 0;
+    for (int i = 0; i < 3; ++i)
+        if (!numbered(routing.vertices[size_t(e.corners[i])].number)) ++fresh;
+    if (count + fresh > LCacheMaterial::kUnnumbered) return;
+    for (int i = 0; i < 3; ++i) {
+        int32_t& number = routing.vertices[size_t(e.corners[i])].number;
+        if (!numbered(number)) number = count++;
+    }
+}
+
 float PlaneDistance(const float* plane, const float* p) {
     return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] - plane[3];
 }
 
 bool Finite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+// L3DOctreeNode::TouchesPolygon of each of the eight children, for a
+// polygon whose corners are finite: the corners are read once and the
+// centre summed once. Each face of a box has a unit axis normal, so a
+// plane's distance n.p - d is the one subtraction (+/-p[axis]) - d (the zero
+// terms of the dot product add nothing to a finite value, short of the sign
+// of a zero, which no test here tells apart). A centre beyond the float
+// range is left to the plane tests themselves (their zero terms then make
+// NaN of it).
+void TouchedChildren(L3DOctreeNode* const* children, const LPolygon* polygon, bool* touches) {
+    static const int kAxis[6] = {0, 0, 1, 1, 2, 2};
+    static const bool kUpward[6] = {true, false, false, true, true, false};  // the normal along +axis
+    const int32_t count = polygon->count;
+    float centre[3] = {0, 0, 0};
+    for (int32_t i = 0; i < count; ++i) Vec3Add(centre, polygon->points[i]->local, centre);
+    if (count >= 1) Vec3Scale(centre, 1.0f / float(count), centre);
+    if (count < 1 || !Finite(centre)) {
+        for (int32_t c = 0; c < 8; ++c) touches[c] = children[c] && children[c]->TouchesPolygon(polygon);
+        return;
+    }
+    const float radius = float(polygon->radius);
+    for (int32_t c = 0; c < 8; ++c) {
+        const L3DOctreeNode* child = children[c];
+        touches[c] = false;
+        if (!child) continue;
+        const auto distance = [child](int32_t plane, const float* p) {
+            const float along = kUpward[plane] ? p[kAxis[plane]] : -p[kAxis[plane]];
+            return along - child->GetPlane(plane)[3];
+        };
+        bool hit = false;
+        for (int32_t i = 0; i < count && !hit; ++i) {
+            bool inside = true;
+            for (int32_t plane = 0; plane < 6 && inside; ++plane) inside = distance(plane, polygon->points[i]->local) >= 0.0f;
+            hit = inside;
+        }
+        if (!hit) {
+            hit = true;
+            for (int32_t plane = 0; plane < 6 && hit; ++plane) {
+                const float d = distance(plane, centre);
+                if (std::isnan(d) || (d <= 0.0f && -d >= radius)) hit = false;
+            }
+        }
+        touches[c] = hit;
+    }
+}
 
 // Clip planes in the order of the clipping, with their OutCode bits.
 struct ClipStep {
@@ -208,7 +325,10 @@ const ClipStep kClipOrder[6] = {{L3DOctreeNode::kOutZHigh, L3DOctreeNode::kZHigh
                                 {L3DOctreeNode::kOutYLow, L3DOctreeNode::kYLow},
                                 {L3DOctreeNode::kOutYHigh, L3DOctreeNode::kYHigh}};
 
-// The temporary vertices of one clipping, released through the world.
+// The temporary vertices of one clipping, released through the world. Each
+// of the six planes makes at most one vertex per edge of a polygon of at
+// most kMaxClipVertices corners: room for all of them is kept in place (a
+// heap block per clipping was a tenth of a small level's pieces).
 class TemporaryVertices {
 public:
     explicit TemporaryVertices(L3DWorld* world) : m_world(world) {}
@@ -216,6 +336,7 @@ public:
     TemporaryVertices& operator=(const TemporaryVertices&) = delete;
     ~TemporaryVertices() { Release(); }
     L3DPoint* Between(const L3DPoint* a, const L3DPoint* b, float t) {
+        if (m_count == kRoom) return nullptr;
         float p[3], n[3];
         Vec3Lerp(a->local, b->local, t, p);
         Vec3Lerp(a->normal, b->normal, t, n);
@@ -223,17 +344,19 @@ public:
         if (!v) return nullptr;
         Vec3Copy(n, v->normal);
         Vec3Set(L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, v->world);
-        m_made.push_back(v);
+        m_made[m_count++] = v;
         return v;
     }
     void Release() {
-        for (L3DPoint* v : m_made) m_world->DeletePoint(v);
-        m_made.clear();
+        for (int32_t i = 0; i < m_count; ++i) m_world->DeletePoint(m_made[i]);
+        m_count = 0;
     }
 
 private:
+    static constexpr int32_t kRoom = 6 * L3DOctreeNode::kMaxClipVertices;
     L3DWorld* m_world;
-    std::vector<L3DPoint*> m_made;
+    L3DPoint* m_made[kRoom];
+    int32_t m_count = 0;
 };
 
 }  // namespace
@@ -258,9 +381,11 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     if (!GetChildren()) Split();
     L3DOctreeNode* children[8];
     for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
+    CacheNumbering numbering(arrivals.empty() ? nullptr : GetCacheList());  // polygons routed here are numbered
     DropCaches(source);  // every polygon that moves would leave them; Redistribute refills
     for (L3DOctreeNode* child : children)
         if (!child) {  // no children to be had: everything stays
+            for (const Entry& e : arrivals) numbering.Number(e, routing);
             Settle(arrivals, routing, false);
             return;
         }
@@ -271,7 +396,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     LBasePoint* ownPoints = source->GetPoints();
     const int32_t base = int32_t(routing.vertices.size());
     const bool plain = ownPoints ? routing.TakeList(ownPoints) : true;
-    std::vector<Entry> entries;
+    std::vector<Entry>& entries = routing.entries;
+    entries.clear();
     const bool fromMesh = source->GetKind() != kKindOctree;
     if (LDataLink* list = source->GetPolygonList()) {
         entries.reserve(size_t(list->GetCount()) + arrivals.size());
@@ -300,9 +426,11 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // Where each polygon goes: a child (0..7), clipped pieces (8) or
     // nowhere (-1: it stays, with its vertices).
     const float* split = children[0]->m_max;  // where the children meet
-    std::vector<int8_t> target(entries.size(), -1);
+    std::vector<int8_t>& target = routing.target;
+    target.assign(entries.size(), -1);
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
+        if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
         bool finite = true;
         for (int i = 0; i < e.count && finite; ++i) finite = Finite(routing.vertices[size_t(e.corners[i])].at);
@@ -320,7 +448,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 if (entries[k].corners[i] >= 0) routing.Claim(pass, entries[k].corners[i], Routing::kStays);
 
     std::vector<Entry> routed[8];
-    std::vector<Entry> staying;  // of those routed here
+    std::vector<Entry>& staying = routing.staying;
+    staying.clear();
     bool arrivalSplit = false;
     int32_t whole[8] = {};
     {
@@ -343,7 +472,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         if (t >= 0) {
             ++whole[t];
             if (HandDown(e, t, pass, routing)) {
-                if (!e.floating) TakeOut(source, e.polygon);
+                if (!e.floating) routing.leaving.push_back(e.polygon);
                 e.floating = true;
                 routed[t].push_back(e);
                 continue;
@@ -351,6 +480,11 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         }
         if (e.floating) staying.push_back(e);
     }
+    // The polygons that left go out of the source's list together, after
+    // the pass: the list nodes all come back to their pool in one run, not
+    // one between every two taken for the pieces.
+    for (LPolygon* polygon : routing.leaving) TakeOut(source, polygon);
+    routing.leaving.clear();
 
     // What stays here. A node that split itself lists only the vertices its
     // remaining polygons need (Redistribute passes over a node without
@@ -368,7 +502,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // hands each corner to a child, or has it copied when another child
     // holds it.
     const int32_t listing = routing.NextStamp();
-    std::vector<int32_t> listedHere;
+    std::vector<int32_t>& listedHere = routing.listed;
+    listedHere.clear();
     if (!staying.empty() || arrivalSplit)
         for (size_t k = 0; k < arrivals.size(); ++k) {
             const Entry& e = arrivals[k];
@@ -384,8 +519,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 ++v.place;
             }
         }
-    std::vector<Entry>().swap(arrivals);
-    std::vector<Entry>().swap(entries);
+    std::vector<Entry>().swap(arrivals);  // the parent's list: its memory serves the children
     if (!listedHere.empty()) {
         LBasePoint* points = GetPoints();
         const uint32_t flags = points->GetFlags();
@@ -413,7 +547,6 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         const int64_t count = int64_t(child->GetNPolygons(0)) + int64_t(routed[i].size());
         const bool resplit = count > m_splitCount && whole[i] > 0 && root->m_piecesLeft > 0;
         if (resplit && child->m_depth < child->m_depthLimit) {
-            child->NumberArrivals(routed[i], routing);
             child->Route(child, routed[i], routing);
         } else {
             child->Settle(routed[i], routing, true);
@@ -429,7 +562,7 @@ bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Rou
     for (int i = 0; i < entry.count; ++i) {
         const int32_t corner = entry.corners[i];
         const int32_t claim = routing.ClaimIn(pass, corner);
-        if (!routing.vertices[size_t(corner)].foreign && (claim < 0 || claim == childIndex)) continue;
+        if (!routing.Foreign(corner) && (claim < 0 || claim == childIndex)) continue;
         L3DPoint* copy = routing.Copy(routing.vertices[size_t(corner)].point);
         if (!copy) {
             for (int j = 0; j < i; ++j)
@@ -456,14 +589,11 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<En
     L3DWorld* world = GetWorld();
     L3DOctreeNode* children[8];
     bool touches[8];
-    for (int32_t i = 0; i < 8; ++i) {
-        children[i] = GetChild(i);
-        touches[i] = children[i] && children[i]->TouchesPolygon(polygon);
-    }
-    // The polygon leaves its source and becomes the first piece made (its
-    // material's list keeps it where it is); its own vertices are read
-    // from this copy.
-    if (!entry.floating) TakeOut(source, polygon);
+    for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
+    TouchedChildren(children, polygon, touches);
+    // The polygon leaves its source (after the pass, or now when it goes)
+    // and becomes the first piece made (its material's list keeps it where
+    // it is); its own vertices are read from this copy.
     L3DPoint* original[4];
     const int32_t corners = polygon->count;
     for (int32_t i = 0; i < corners; ++i) original[i] = polygon->points[i];
@@ -523,8 +653,11 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<En
         if (count >= 3)
             pieces += child->AddPiece(polygon->material, work, count, reuse, routed[childIndex], routing);
     }
-    if (reuse) {
+    if (!reuse) {
+        if (!entry.floating) routing.leaving.push_back(polygon);
+    } else {
         // No piece: the polygon goes.
+        if (!entry.floating) TakeOut(source, polygon);
         if (world)
             world->DeletePolygon(reuse);
         else
@@ -609,33 +742,4 @@ void L3DOctreeNode::Settle(std::vector<Entry>& entries, Routing& routing, bool c
         Take(e.polygon, e.refresh, cache);
     }
     if (sharing) to->EnableSharing();
-}
-
-void L3DOctreeNode::NumberArrivals(const std::vector<Entry>& entries, Routing& routing) const {
-    // The numbering of LCacheMaterial::AddTriangle, per material from its
-    // cache's count (a material without a cache would get a new one, from
-    // 0), a triangle refused when its unnumbered corners would pass the
-    // last number.
-    LMaterialCacheList* caches = GetCacheList();
-    if (!caches) return;
-    const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
-    std::vector<std::pair<const LMaterial*, int32_t>> counts;
-    for (const Entry& e : entries) {
-        if (!e.material || e.count != 3) continue;
-        size_t k = 0;
-        while (k < counts.size() && counts[k].first != e.material) ++k;
-        if (k == counts.size()) {
-            const LCacheMaterial* cache = caches->FindByMaterial(e.material);
-            counts.emplace_back(e.material, cache ? cache->GetVertexCount() : 0);
-        }
-        int32_t& count = counts[k].second;
-        int32_t fresh = 0;
-        for (int i = 0; i < 3; ++i)
-            if (!numbered(routing.vertices[size_t(e.corners[i])].number)) ++fresh;
-        if (count + fresh > LCacheMaterial::kUnnumbered) continue;
-        for (int i = 0; i < 3; ++i) {
-            int32_t& number = routing.vertices[size_t(e.corners[i])].number;
-            if (!numbered(number)) number = count++;
-        }
-    }
 }

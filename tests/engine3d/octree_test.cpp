@@ -641,6 +641,64 @@ TEST_F(OctreeTest, ANodeSplittingItselfKeepsWhatStaysWithItsNumbers) {
     delete mesh;
 }
 
+TEST_F(OctreeTest, PolygonsRoutedIntoACachingChildThatSplitsGoOnFromItsCacheNumbers) {
+    // Child 0 of [0, 10]^3 first takes three triangles whole and caches
+    // them, which numbers their nine vertices 0..8. A second mesh sends four
+    // more into it: past the split count it splits, and the vertices routed
+    // to it are numbered as its cache would have numbered them, from 9 on in
+    // the order they came, before it drops its caches. Each triangle lies in
+    // its own grandchild, so nothing is clipped or copied. The meshes do not
+    // cache their triangles (their caches would number the vertices first).
+    const float low[3] = {0, 0, 0}, high[3] = {10, 10, 10};
+    L3DOctreeNode root(low, high, &world, nullptr);
+    root.SetSplitCount(4);
+    const auto mesh = [&](const std::vector<Vertex>& corners, std::vector<LPolygon*>& made) {
+        L3DObject* m = NewMesh();
+        m->GetPoints()->DisableSharing();
+        for (const Vertex& at : corners) {
+            LPolygon* p = world.CreatePolygon(m, 3, nullptr);
+            const Vertex triangle[3] = {at, {at[0] + 0.5f, at[1], at[2]}, {at[0], at[1] + 0.5f, at[2]}};
+            for (const Vertex& v : triangle) p->AddNewPoint(v[0], v[1], v[2], 0, 0);
+            p->SetMaterial(world.GetDefaultMaterial());
+            m->AppendNewPolygon(p, false);
+            made.push_back(p);
+        }
+        m->GetPoints()->EnableSharing();
+        return m;
+    };
+    std::vector<LPolygon*> own, far, arrived;
+    L3DObject* first = mesh({{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 1}, {0.5f, 0.5f, 1.5f}, {8, 8, 8}, {8, 8, 9}}, own);
+    far.assign(own.begin() + 3, own.end());
+    own.resize(3);
+    root.AddMesh(first);
+    L3DOctreeNode* child = root.GetChild(0);
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->GetNPolygons(0), 3);
+    ASSERT_EQ(child->GetChildren(), nullptr);
+    std::set<int32_t> ownNumbers;
+    for (LPolygon* p : own)
+        for (int i = 0; i < 3; ++i) ownNumbers.insert(p->points[i]->index);
+    ASSERT_EQ(ownNumbers, std::set<int32_t>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // Grandchildren 1 (x upper), 4 (y upper), 2 (z upper) and 7 of child 0.
+    L3DObject* second = mesh({{3, 0.5f, 0.5f}, {0.5f, 3, 0.5f}, {0.5f, 0.5f, 3}, {3, 3, 3}}, arrived);
+    for (LPolygon* p : arrived)
+        for (int i = 0; i < 3; ++i) ASSERT_LT(p->points[i]->index, 0);
+    root.AddMesh(second);
+    ASSERT_NE(child->GetChildren(), nullptr) << "child 0 split";
+    int32_t next = 9;
+    for (LPolygon* p : arrived) {
+        EXPECT_NE(p->owner, child);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(p->points[i]->index, next++);
+    }
+    std::set<int32_t> kept;
+    for (LPolygon* p : own)
+        for (int i = 0; i < 3; ++i) kept.insert(p->points[i]->index);
+    EXPECT_EQ(kept, ownNumbers) << "the first triangles keep their numbers";
+    delete first;
+    delete second;
+}
+
 TEST_F(OctreeTest, CollectNodesStopsAtCapacity) {
     L3DObject* mesh = RandomMesh(6000);
     float low[3], high[3];
