@@ -48,6 +48,7 @@
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/switch_labels.h"
 #include "runtime/interp/interp_number_step.h"
+#include "runtime/interp/translation_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,14 +56,6 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-// Inline, so that a call whose arguments run ahead makes no call to learn it.
-inline bool CInterpretor::CalleeAhead(const CFunctionRecord* function) {
-    if (!m_fastPaths || m_varDeclared != nullptr || m_callDepth + 1 >= kFrameCount)
-        return false;
-    m_calleeAhead = function;
-    return true;
-}
 
 namespace {
 
@@ -1721,30 +1714,30 @@ CTranslatedExpression* CInterpretor::TranslationAt(const uint8_t* start) {
     if (table != nullptr && table->code == CodeBase() && offset < table->index.size() &&
         table->index[offset] != nullptr)
         return table->index[offset];
-    return MakeTranslationAt(start);
+    return CTranslation::MakeTranslationAt(this, start);
 }
 
-CTranslatedExpression* CInterpretor::MakeTranslationAt(const uint8_t* start) {
-    if (!m_translations)
-        m_translations = std::make_shared<CTranslations>();
-    CTranslations& table = *m_translations;
-    if (table.code != CodeBase())
-        table.Reset(CodeBase(), m_program.code.size());
-    const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
+CTranslatedExpression* CTranslation::MakeTranslationAt(CInterpretor* in, const uint8_t* start) {
+    if (!in->m_translations)
+        in->m_translations = std::make_shared<CTranslations>();
+    CTranslations& table = *in->m_translations;
+    if (table.code != in->CodeBase())
+        table.Reset(in->CodeBase(), in->m_program.code.size());
+    const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(in->CodeBase());
     CTranslatedExpression*& slot = offset < table.index.size() ? table.index[offset] : table.elsewhere[start];
     if (slot == nullptr) {
-        table.made.push_back(Translate(start, start == m_varDeclared));
+        table.made.push_back(Translate(start, start == in->m_varDeclared));
         slot = table.made.back().get();
     }
     return slot;
 }
 
-const CTranslatedExpression* CInterpretor::RedeclarationAt(const uint8_t* start) {
-    if (!m_translations)
-        m_translations = std::make_shared<CTranslations>();
-    CTranslations& table = *m_translations;
-    if (table.code != CodeBase())
-        table.Reset(CodeBase(), m_program.code.size());
+const CTranslatedExpression* CTranslation::RedeclarationAt(CInterpretor* in, const uint8_t* start) {
+    if (!in->m_translations)
+        in->m_translations = std::make_shared<CTranslations>();
+    CTranslations& table = *in->m_translations;
+    if (table.code != in->CodeBase())
+        table.Reset(in->CodeBase(), in->m_program.code.size());
     CTranslatedExpression*& slot = table.redeclarations[start];
     if (slot == nullptr) {
         table.made.push_back(Translate(start, false));
@@ -3330,6 +3323,37 @@ struct CInterpretor::CTranslatedRun {
     static constexpr uint64_t kMarks = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
     static constexpr int kFirstLocal = CCallScope::kFirstLocal;
 
+    // A translated call by name whose arguments are operations of its
+    // expression takes them so (else it goes as a translated call does,
+    // arguments and all), outside Var, with a frame left above: true with
+    // the function noted as the callee ahead.
+    static __attribute__((always_inline)) bool CalleeAhead(CInterpretor* self, const CFunctionRecord* function) {
+        if (!self->m_fastPaths || self->m_varDeclared != nullptr || self->m_callDepth + 1 >= kFrameCount)
+            return false;
+        self->m_calleeAhead = function;
+        return true;
+    }
+    // Whether a call whose arguments may call functions (they run a frame
+    // deeper) takes its arguments ahead.
+    static __attribute__((always_inline)) bool NestsArgumentsAhead(const CInterpretor* self) {
+        return self->m_fastPaths && self->m_varDeclared == nullptr && self->m_callDepth + 1 < kFrameCount;
+    }
+    // FindMemberAt's answer where it comes without a search and without
+    // writing anything: the member remembered for the instruction, or the
+    // one at the table position the instruction found its member at last
+    // (an object made alike, which holds each name once); null where a
+    // search is needed.
+    static const CVariable* RememberedMember(const CInterpretor* self, const CIBaseObjectVar* object,
+                                             const uint8_t* instr) {
+        const CNameCacheEntry& entry =
+            self->m_nameCache[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kNameCacheSize - 1)];
+        if (entry.instr == instr && entry.object == object && entry.stamp == object->m_stamp)
+            return entry.variable;
+        if (!object->HoldsEachNameOnceKnown())
+            return nullptr;
+        return object->VariableWithKeyAt(SiteMemberPosition(instr), ReadU32(instr + kFieldNameRef));
+    }
+
     CInterpretor* const self;
     const CTranslatedExpression* const entry;
     const int32_t base;
@@ -3663,9 +3687,8 @@ struct CInterpretor::CTranslatedRun {
                                                 : ObjectHeldBy((*this)(holder, epoch));
             if (!self->IsScriptObject(object))
                 return nullptr;
-            return self->RememberedMember(static_cast<const CIBaseObjectVar*>(object),
-                                          (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr
-                                                                                           : holder.at);
+            return RememberedMember(self, static_cast<const CIBaseObjectVar*>(object),
+                                    (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at);
         }
         // And a cell of one index as CCells finds it, its names bound.
         uintptr_t operator()(const CTranslatedOp* cell, uint64_t epoch, const CScriptArray*& array,
@@ -4082,7 +4105,7 @@ struct CInterpretor::CTranslatedRun {
         stack[level]->SetOrigin(nullptr);
         CVariable* const found = VariableOf(self, op);
         if (found != nullptr && found->value.GetTag() == CValue::kFunction &&
-            self->CalleeAhead(found->value.FunctionOf()))
+            CalleeAhead(self, found->value.FunctionOf()))
             return true;
         SyncOperators(op);
         self->CallWithoutArgumentsAhead(found);
@@ -4106,8 +4129,8 @@ struct CInterpretor::CTranslatedRun {
         self->m_pc = op.pc;
         stack[level]->SetOrigin(nullptr);
         CVariable* const found = VariableOf(self, op);
-        if (found != nullptr && found->value.GetTag() == CValue::kFunction && self->NestsArgumentsAhead()) {
-            self->m_calleesAhead[self->m_callDepth++] = found->value.FunctionOf();
+        if (found != nullptr && found->value.GetTag() == CValue::kFunction && NestsArgumentsAhead(self)) {
+            self->m_translation->calleesAhead[self->m_callDepth++] = found->value.FunctionOf();
             return true;
         }
         SyncOperators(op);
@@ -4120,7 +4143,7 @@ struct CInterpretor::CTranslatedRun {
         SyncOperators(op);
         --self->m_callDepth;
         self->SetArgCount(op.code);
-        self->CallWithNestedArgumentsReady(self->m_calleesAhead[self->m_callDepth]);
+        self->CallWithNestedArgumentsReady(self->m_translation->calleesAhead[self->m_callDepth]);
     }
     // As kNameMember up to the arguments: true where the name holds a
     // script object whose member is a function, and the arguments run as
@@ -4393,7 +4416,7 @@ struct CInterpretor::CTranslatedRun {
         self->m_evalLevel = base;
         self->m_pc = op->at;
         self->m_discardLevel = self->m_chainDiscards[0];  // (as for a statement run by itself)
-        self->RunStatementHere();
+        CTranslation::RunStatementHere(self);
         op += op->i;
         if (__builtin_expect(self->m_returnFlag != 0 || self->m_pc != op->pc, 0))
             return nullptr;
@@ -5848,7 +5871,7 @@ statement: TW_COLD_PATH; {
     // (found once and kept while it leaves it at the same place).
     m_evalLevel = base;
     m_pc = op->pc;
-    RunStatementHere();
+    CTranslation::RunStatementHere(this);
 statementLeft:
     // (Only a statement run by itself can have begun a Return: the
     // statement loop ends there.)
