@@ -3310,7 +3310,7 @@ jump:
 
 // The executor's helpers: how a translated operation finds the variable of
 // its name, the target of its store and the cell of its array, and the
-// loads and stores its handlers share. A nested class of the interpreter,
+// loads and stores its handlers share. A friend of the interpreter,
 // so that they reach its state; each one the loop uses on its quick way is
 // inlined into it by force (the loop is compiled without global common
 // subexpression elimination, and a helper left to the compiler's choice
@@ -3319,9 +3319,15 @@ jump:
 // object the loop makes of its entry, base and value stack, which the
 // inlining dissolves into the loop's registers; the others take the
 // interpreter alone and store nothing on the loop's entry.)
-struct CInterpretor::CTranslatedRun {
+struct CTranslatedRun {
     static constexpr uint64_t kMarks = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
     static constexpr int kFirstLocal = CCallScope::kFirstLocal;
+    // The interpreter's own names the helpers use.
+    static constexpr int kFrameCount = CInterpretor::kFrameCount;
+    static constexpr int kNameCacheSize = CInterpretor::kNameCacheSize;
+    using CNameCacheEntry = CInterpretor::CNameCacheEntry;
+    using CLevelPlace = CInterpretor::CLevelPlace;
+    using CTextLoan = CInterpretor::CTextLoan;
 
     // A translated call by name whose arguments are operations of its
     // expression takes them so (else it goes as a translated call does,
@@ -3351,7 +3357,7 @@ struct CInterpretor::CTranslatedRun {
             return entry.variable;
         if (!object->HoldsEachNameOnceKnown())
             return nullptr;
-        return object->VariableWithKeyAt(SiteMemberPosition(instr), ReadU32(instr + kFieldNameRef));
+        return object->VariableWithKeyAt(CInterpretor::SiteMemberPosition(instr), ReadU32(instr + kFieldNameRef));
     }
 
     CInterpretor* const self;
@@ -3430,8 +3436,8 @@ struct CInterpretor::CTranslatedRun {
         }
         const CNameCacheEntry& cached = self->CacheEntry(op.pc);
         if (cached.instr == op.pc && cached.stamp == self->m_bindEpoch) {
-            const int position = ParameterOfMark(cached.object);
-            const int slot = LocalOfMark(cached.object);
+            const int position = CInterpretor::ParameterOfMark(cached.object);
+            const int slot = CInterpretor::LocalOfMark(cached.object);
             if (slot >= 0 && self->m_sharedEpoch) {
                 // (Also before the call's first store of it: then it is
                 // looked up, or taken back by the store, see TakeBackTarget.)
@@ -3479,7 +3485,7 @@ struct CInterpretor::CTranslatedRun {
     static __attribute__((noinline)) CVariable* TakeBackLocalOfPlace(CInterpretor* self, CValue* place) {
         const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
         const CNameCacheEntry& cached = self->CacheEntry(instr);
-        const int slot = LocalOfMark(cached.object);
+        const int slot = CInterpretor::LocalOfMark(cached.object);
         if (slot < 0 || cached.instr != instr || cached.stamp != self->m_bindEpoch || !self->m_sharedEpoch)
             return nullptr;
         return self->TakeBackParkedLocal(slot, instr);

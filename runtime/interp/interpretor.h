@@ -90,6 +90,7 @@ struct CTranslatedStatement;
 struct CTranslatedExpression;
 struct CTranslationState;
 class CTranslation;
+struct CTranslatedRun;
 
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
@@ -499,11 +500,11 @@ public:
     // done, when it cannot run it).
     CTranslatedExpression* TranslationAt(const uint8_t* start);
     CValue* RunTranslated(const CTranslatedExpression* entry);
-    // The executor's lookups, loads and stores (interp_translation.cpp).
-    struct CTranslatedRun;
     // The translation's making of its forms and its statement runs
-    // (translation_state.h).
+    // (translation_state.h), and its executor's lookups, loads and stores
+    // (interp_translation.cpp).
     friend class CTranslation;
+    friend struct CTranslatedRun;
     // The expression at m_pc by the translation given, else the general way.
     CValue* EvalByTranslation(const CTranslatedExpression* entry);
     // The operation loop of the fast paths: the statements from m_pc,
