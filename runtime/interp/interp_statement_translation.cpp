@@ -93,12 +93,12 @@ CValue* CInterpretor::EvalByTranslation(const CTranslatedExpression* entry) {
 }
 
 CTranslatedStatement* CTranslation::StatementHere(CInterpretor* in) {
-    if (!in->m_translatedStatements || in->m_translatedStatements->code != in->CodeBase()) {
-        in->m_translatedStatements = std::make_shared<CTranslatedStatements>();
-        in->m_translatedStatements->code = in->CodeBase();
-        in->m_translatedStatements->index.assign(in->m_program.code.size(), nullptr);
+    if (!in->m_translation->statements || in->m_translation->statements->code != in->CodeBase()) {
+        in->m_translation->statements = std::make_shared<CTranslatedStatements>();
+        in->m_translation->statements->code = in->CodeBase();
+        in->m_translation->statements->index.assign(in->m_program.code.size(), nullptr);
     }
-    CTranslatedStatements& table = *in->m_translatedStatements;
+    CTranslatedStatements& table = *in->m_translation->statements;
     const size_t offset = static_cast<size_t>(in->m_pc - in->CodeBase());
     if (offset >= table.index.size())
         return nullptr;
@@ -111,7 +111,7 @@ CTranslatedStatement* CTranslation::StatementHere(CInterpretor* in) {
 
 // The statement already made at the code pointer for the current code, else null.
 inline CTranslatedStatement* CTranslation::StatementMade(const CInterpretor* in) {
-    const CTranslatedStatements* table = in->m_translatedStatements.get();
+    const CTranslatedStatements* table = in->m_translation->statements.get();
     const size_t offset = static_cast<size_t>(in->m_pc - in->CodeBase());
     if (table == nullptr || table->code != in->CodeBase() || offset >= table->index.size())
         return nullptr;
@@ -336,7 +336,7 @@ void CInterpretor::RunBodyStatements(const CFunctionRecord* function) {
     // are one chain that ends in a Return (a chain stops early only with a
     // Return under way). Otherwise the loop goes on where the chain stopped
     // (one that stops at its first statement has done nothing there).
-    if (function->bodyTable == nullptr || function->bodyTable.get() != m_translatedStatements.get() ||
+    if (function->bodyTable == nullptr || function->bodyTable.get() != m_translation->statements.get() ||
         function->bodyCode != CodeBase())
         CTranslation::NoteBodyStatement(this, function);
     const CTranslatedStatement* statement = function->bodyStatement;
@@ -363,7 +363,7 @@ __attribute__((noinline)) void CTranslation::NoteBodyStatement(CInterpretor* in,
     function->bodyTable = nullptr;
     function->bodyChain = nullptr;
     if (semicolon || statement != nullptr) {
-        function->bodyTable = in->m_translatedStatements;
+        function->bodyTable = in->m_translation->statements;
         function->bodyCode = in->CodeBase();
         function->bodyStart = in->m_pc;  // (where the body's statements begin: see RunTranslatedBody)
     }

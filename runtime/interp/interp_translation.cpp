@@ -1709,7 +1709,7 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start, bo
 }
 
 CTranslatedExpression* CInterpretor::TranslationAt(const uint8_t* start) {
-    CTranslations* table = m_translations.get();
+    CTranslations* table = m_translation->expressions.get();
     const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
     if (table != nullptr && table->code == CodeBase() && offset < table->index.size() &&
         table->index[offset] != nullptr)
@@ -1718,9 +1718,10 @@ CTranslatedExpression* CInterpretor::TranslationAt(const uint8_t* start) {
 }
 
 CTranslatedExpression* CTranslation::MakeTranslationAt(CInterpretor* in, const uint8_t* start) {
-    if (!in->m_translations)
-        in->m_translations = std::make_shared<CTranslations>();
-    CTranslations& table = *in->m_translations;
+    std::shared_ptr<CTranslations>& expressions = in->m_translation->expressions;
+    if (!expressions)
+        expressions = std::make_shared<CTranslations>();
+    CTranslations& table = *expressions;
     if (table.code != in->CodeBase())
         table.Reset(in->CodeBase(), in->m_program.code.size());
     const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(in->CodeBase());
@@ -1733,9 +1734,10 @@ CTranslatedExpression* CTranslation::MakeTranslationAt(CInterpretor* in, const u
 }
 
 const CTranslatedExpression* CTranslation::RedeclarationAt(CInterpretor* in, const uint8_t* start) {
-    if (!in->m_translations)
-        in->m_translations = std::make_shared<CTranslations>();
-    CTranslations& table = *in->m_translations;
+    std::shared_ptr<CTranslations>& expressions = in->m_translation->expressions;
+    if (!expressions)
+        expressions = std::make_shared<CTranslations>();
+    CTranslations& table = *expressions;
     if (table.code != in->CodeBase())
         table.Reset(in->CodeBase(), in->m_program.code.size());
     CTranslatedExpression*& slot = table.redeclarations[start];
@@ -1744,6 +1746,11 @@ const CTranslatedExpression* CTranslation::RedeclarationAt(CInterpretor* in, con
         slot = table.made.back().get();
     }
     return slot;
+}
+
+void CInterpretor::ForgetTranslations() {
+    m_translation->expressions.reset();
+    m_translation->statements.reset();
 }
 
 CValue* CInterpretor::RunTranslation() {

@@ -28,7 +28,8 @@
 //   interp_objects.cpp       New, Delete, class records and bindings
 //   interp_events.cpp, interp_tick.cpp  event queue and tick-period work
 //   interp_translation.cpp, interp_statement_*.cpp  the translated form and
-//                            its executor (the fast paths)
+//                            its executor (the fast paths), whose own state
+//                            and functions translation_state.h declares
 //
 // The block stack's two operations are EnterBlock and LeaveBlock (used by the
 // control-flow handlers and by function calls alike).
@@ -399,12 +400,9 @@ void CIBaseObjectVar::ForEachVariable(Visit&& visit) const {
     }
 }
 
-struct CTranslations;
 struct CTranslatedExpression;
 struct CTranslatedStatements;
-struct CCallArgumentLists;
 struct CTranslatedStatement;
-struct CTranslatedExpression;
 
 // Whether the code at p is "+" and then only constants and names other than
 // nameRef joined by "+" up to the statement's end: nothing that could read
@@ -530,7 +528,6 @@ public:
     // pointers as SwitchOn leaves them; no operations yet): kind kNone when
     // they are not all constants of one kind.
     void DecodeSwitchLabels(const uint8_t* instr, CSwitchLabels* labels);
-    std::shared_ptr<CTranslatedStatements> m_translatedStatements;
     // The expression statement at m_pc by its translation, its value
     // dropped; false (nothing done) when it has none.
     bool RunTranslatedStatement() {
@@ -539,7 +536,8 @@ public:
         StatementValueDropped dropped(this);
         return RunTranslation() != nullptr;
     }
-    std::shared_ptr<CTranslations> m_translations;
+    // The translated forms made so far dropped (they are keyed by the code
+    // they were made from).
     void ForgetTranslations();
     // The slot of the current evaluation level: where operands, handlers and
     // constant functions leave their value.
@@ -1692,14 +1690,13 @@ private:
     int32_t m_argCounts[kFrameCount] = {};
     CValue* m_argCells = nullptr;  // kFrameCount * kFrameSize cells
     char m_argText[kFrameCount * kFrameSize][48] = {};
-    // The argument lists by their translations (EvalArgumentsByTranslation).
-    std::shared_ptr<CCallArgumentLists> m_callArgumentLists;
     // The function a translated call found before its arguments ran as
     // operations (nothing in those can call another).
     const CFunctionRecord* m_calleeAhead = nullptr;
     CIBaseObjectVar* m_thisAhead = nullptr;  // a method call's object
-    // What the translation keeps of its own (translation_state.h), made
-    // with the interpreter.
+    // What the translation keeps of its own (translation_state.h): its
+    // tables of translated forms and what its calls note; made with the
+    // interpreter.
     std::unique_ptr<CTranslationState> m_translation;
 };
 

@@ -13,8 +13,18 @@
 
 struct CTranslatedExpression;
 struct CTranslatedStatement;
+struct CTranslatedStatements;
+struct CTranslations;
+struct CCallArgumentLists;
 
 struct CTranslationState {
+    // The translations of expressions (interp_translation.cpp), of
+    // statements (interp_statement_translation.cpp) and of the argument
+    // lists of calls (interp_call_arguments.cpp), each for the code it was
+    // made from; null until the first is made, and after a new program.
+    std::shared_ptr<CTranslations> expressions;
+    std::shared_ptr<CTranslatedStatements> statements;
+    std::shared_ptr<CCallArgumentLists> argumentLists;
     // The function of a translated call whose arguments run as operations
     // that may call others, by the depth of the frame its arguments go to.
     const CFunctionRecord* calleesAhead[CInterpretor::kFrameCount] = {};
