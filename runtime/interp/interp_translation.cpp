@@ -242,7 +242,7 @@ struct CTranslatedOp {
         // arguments may call functions: they run one frame deeper, as an
         // argument list runs them, so that the calls in them use the frames
         // above the one that takes this call's arguments; the callee is
-        // kept with that frame (see m_calleesAhead) while they run.
+        // kept with that frame (see CTranslationState::calleesAhead) while they run.
         kNestedCallBegin, kNestedArgument, kNestedCallEnd,
         // A member call of a global object (Math.Abs(x), or Abs(x) alone)
         // with nothing behind its ")", its arguments as kCallBegin's, as
@@ -542,7 +542,7 @@ struct CTranslations {
     // Expressions outside the code buffer, by their first instruction.
     std::unordered_map<const uint8_t*, CTranslatedExpression*> elsewhere;
     // The expressions of Vars as plain assignments, by their first
-    // instruction (see CInterpretor::RedeclarationAt): kept apart from
+    // instruction (see CTranslation::RedeclarationAt): kept apart from
     // index, whose entry at the same place is the declaring one.
     std::unordered_map<const uint8_t*, CTranslatedExpression*> redeclarations;
 
