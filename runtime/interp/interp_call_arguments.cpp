@@ -10,6 +10,7 @@
 // EvalArgumentsIntoFrame has it: what a script sees is the same.
 #include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/translation_state.h"
 
 #include <deque>
 #include <vector>
@@ -66,15 +67,16 @@ void CInterpretor::EvalArgumentsByTranslation() {
         SetArgCount(0);
         return;
     }
-    if (!m_callArgumentLists || m_callArgumentLists->code != CodeBase() ||
-        m_callArgumentLists->translations != m_translations || !m_translations) {
+    CTranslationState& state = *m_translation;
+    if (!state.argumentLists || state.argumentLists->code != CodeBase() ||
+        state.argumentLists->translations != state.expressions || !state.expressions) {
         TranslationAt(m_pc);  // the table of translations, made if there is none
-        m_callArgumentLists = std::make_shared<CCallArgumentLists>();
-        m_callArgumentLists->code = CodeBase();
-        m_callArgumentLists->translations = m_translations;
-        m_callArgumentLists->index.assign(m_program.code.size(), nullptr);
+        state.argumentLists = std::make_shared<CCallArgumentLists>();
+        state.argumentLists->code = CodeBase();
+        state.argumentLists->translations = state.expressions;
+        state.argumentLists->index.assign(m_program.code.size(), nullptr);
     }
-    CCallArgumentLists& table = *m_callArgumentLists;
+    CCallArgumentLists& table = *state.argumentLists;
     const size_t offset = static_cast<size_t>(m_pc - CodeBase());
     if (offset >= table.index.size())
         table.index.resize(offset + 1, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
-// Entering a chain of statements: what RunChain does, inline where a
-// function body enters its chain, so that a call's body is one call less
-// deep (RunTranslated straight behind the body's statement loop).
+// Entering a chain of statements: what CTranslation::RunChain does, inline
+// where a function body enters its chain, so that a call's body is one call
+// less deep (RunTranslated straight behind the body's statement loop).
 #include "runtime/interp/interpretor.h"
 
 __attribute__((always_inline)) inline bool CInterpretor::EnterChain(const CTranslatedExpression* chain, bool drops) {

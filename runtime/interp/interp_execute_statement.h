@@ -5,18 +5,6 @@
 #include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
 
-inline void CInterpretor::ExecuteStatement() {
-    uint16_t code = Code();
-    if (code == kOpSemicolon) {
-        StepInstr();
-        code = Code();
-    }
-    // The fast paths run statements by their translated form.
-    if (m_fastPaths && RunStatementTranslated())
-        return;
-    ExecuteStatementByHandler(code);
-}
-
 // The statement at the code pointer, whose operation code is given, by its
 // handler.
 inline void CInterpretor::ExecuteStatementByHandler(uint16_t code) {

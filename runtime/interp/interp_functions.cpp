@@ -5,6 +5,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_call_frame.h"
 #include "runtime/interp/interp_chain_entry.h"
+#include "runtime/interp/translation_state.h"
 
 #include "runtime/interp/script_array.h"
 
@@ -439,7 +440,7 @@ __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCall
         m_returnTarget = result;
         // Most bodies begin with a chain, found at an earlier call (in this
         // code: then where the body begins was kept with it).
-        if (function->bodyChain == nullptr || function->bodyTable.get() != m_translatedStatements.get() ||
+        if (function->bodyChain == nullptr || function->bodyTable.get() != m_translation->statements.get() ||
             function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow || m_varDeclared != nullptr) {
             m_pc = NextInstr(CodeBase() + function->block->start);
             if (__builtin_expect(m_varDeclared != nullptr, 0))

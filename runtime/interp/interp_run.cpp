@@ -134,12 +134,6 @@ bool CInterpretor::PrepareChecked(CCompiledProgram* program) {
     return true;
 }
 
-// The translated forms are keyed by the code they were made from.
-void CInterpretor::ForgetTranslations() {
-    m_translations.reset();
-    m_translatedStatements.reset();
-}
-
 int CInterpretor::RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* endCode) {
     *endCode = -1;
     std::swap(m_program, *program);

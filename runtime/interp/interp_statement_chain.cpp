@@ -17,6 +17,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/interp_chain_entry.h"
+#include "runtime/interp/translation_state.h"
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/switch_labels.h"
 
@@ -167,7 +168,7 @@ private:
             return nullptr;
         const uint8_t* end = NextInstr(name);
         const bool assigned = InstrCode(end) == kOpAssign;
-        const CTranslatedExpression* assignment = assigned ? m_in.RedeclarationAt(name) : nullptr;
+        const CTranslatedExpression* assignment = assigned ? CTranslation::RedeclarationAt(&m_in, name) : nullptr;
         if (assigned) {
             end = ops.Takes(assignment, true);
             if (end == nullptr)
@@ -496,16 +497,17 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(const uint8_t* start, int32_t* below,
-                                                                               bool* drops) {
-    CChainWalker walker(*this, m_program.blocks, CodeBase(), m_program.code.size(), start);
+std::shared_ptr<const CTranslatedExpression> CTranslation::MakeStatementChain(CInterpretor* in, const uint8_t* start,
+                                                                               int32_t* below, bool* drops) {
+    const uint8_t* const code = in->CodeBase();
+    CChainWalker walker(*in, in->m_program.blocks, code, in->m_program.code.size(), start);
     *drops = ChainsAsExpression(start);
-    const uint8_t* end = CodeBase() + m_program.code.size();
+    const uint8_t* end = code + in->m_program.code.size();
     int count = 0;
     // The statements from p on in code order, up to one the chain holds.
     const auto walk = [&](const uint8_t* p) {
         walker.WalkOn();
-        for (; count < kChainStatements && p >= CodeBase() && p < end && !walker.ops.Holds(p); ++count) {
+        for (; count < kChainStatements && p >= code && p < end && !walker.ops.Holds(p); ++count) {
             const uint8_t* next = walker.Statement(p);
             if (next == nullptr || walker.Ended())
                 break;
@@ -520,6 +522,6 @@ std::shared_ptr<const CTranslatedExpression> CInterpretor::MakeStatementChain(co
     return walker.ops.Finish(below);
 }
 
-bool CInterpretor::RunChain(const CTranslatedExpression* chain, bool drops) {
-    return EnterChain(chain, drops);
+bool CTranslation::RunChain(CInterpretor* in, const CTranslatedExpression* chain, bool drops) {
+    return in->EnterChain(chain, drops);
 }

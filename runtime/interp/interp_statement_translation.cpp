@@ -27,6 +27,7 @@
 #include "runtime/interp/interp_execute_statement.h"
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/interp_chain_entry.h"
+#include "runtime/interp/translation_state.h"
 
 #include <climits>
 #include <deque>
@@ -91,69 +92,69 @@ CValue* CInterpretor::EvalByTranslation(const CTranslatedExpression* entry) {
     return EvalExpression();
 }
 
-CTranslatedStatement* CInterpretor::TranslatedStatementHere() {
-    if (!m_translatedStatements || m_translatedStatements->code != CodeBase()) {
-        m_translatedStatements = std::make_shared<CTranslatedStatements>();
-        m_translatedStatements->code = CodeBase();
-        m_translatedStatements->index.assign(m_program.code.size(), nullptr);
+CTranslatedStatement* CTranslation::StatementHere(CInterpretor* in) {
+    if (!in->m_translation->statements || in->m_translation->statements->code != in->CodeBase()) {
+        in->m_translation->statements = std::make_shared<CTranslatedStatements>();
+        in->m_translation->statements->code = in->CodeBase();
+        in->m_translation->statements->index.assign(in->m_program.code.size(), nullptr);
     }
-    CTranslatedStatements& table = *m_translatedStatements;
-    const size_t offset = static_cast<size_t>(m_pc - CodeBase());
+    CTranslatedStatements& table = *in->m_translation->statements;
+    const size_t offset = static_cast<size_t>(in->m_pc - in->CodeBase());
     if (offset >= table.index.size())
         return nullptr;
     if (table.index[offset] == nullptr) {
-        table.statements.push_back(MakeTranslatedStatement(m_pc));
+        table.statements.push_back(MakeStatement(in, in->m_pc));
         table.index[offset] = &table.statements.back();
     }
     return table.index[offset];
 }
 
-// The statement already made at m_pc for the current code, else null.
-inline CTranslatedStatement* CInterpretor::TranslatedStatementMade() const {
-    const CTranslatedStatements* table = m_translatedStatements.get();
-    const size_t offset = static_cast<size_t>(m_pc - CodeBase());
-    if (table == nullptr || table->code != CodeBase() || offset >= table->index.size())
+// The statement already made at the code pointer for the current code, else null.
+inline CTranslatedStatement* CTranslation::StatementMade(const CInterpretor* in) {
+    const CTranslatedStatements* table = in->m_translation->statements.get();
+    const size_t offset = static_cast<size_t>(in->m_pc - in->CodeBase());
+    if (table == nullptr || table->code != in->CodeBase() || offset >= table->index.size())
         return nullptr;
     return table->index[offset];
 }
 
-CTranslatedStatement CInterpretor::MakeTranslatedStatement(const uint8_t* p) {
+CTranslatedStatement CTranslation::MakeStatement(CInterpretor* in, const uint8_t* p) {
     CTranslatedStatement made;
     if (StartsExpressionStatement(p)) {
         made.kind = CTranslatedStatement::kExpression;
-        made.expression = TranslationAt(p);
+        made.expression = in->TranslationAt(p);
         return made;
     }
     switch (InstrCode(p)) {
     case kOpIf:
         made.kind = CTranslatedStatement::kIf;
         made.jump = ReadU32(p + kFieldJump);
-        made.expression = TranslationAt(NextInstr(p));
+        made.expression = in->TranslationAt(NextInstr(p));
         break;
     case kOpWhile:
         made.kind = CTranslatedStatement::kWhile;
-        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecWhile
-        made.expression = TranslationAt(NextInstr(p));
+        made.record = in->BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecWhile
+        made.expression = in->TranslationAt(NextInstr(p));
         break;
     case kOpFor:
         made.kind = CTranslatedStatement::kFor;
-        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecFor
-        made.expression = TranslationAt(NextInstr(p));
+        made.record = in->BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecFor
+        made.expression = in->TranslationAt(NextInstr(p));
         break;
     case kOpReturn:
         made.kind = CTranslatedStatement::kReturn;
         if (InstrCode(NextInstr(p)) != kOpSemicolon)
-            made.expression = TranslationAt(NextInstr(p));
+            made.expression = in->TranslationAt(NextInstr(p));
         break;
     case kOpSwitch:
         made.kind = CTranslatedStatement::kSwitch;
-        made.expression = TranslationAt(NextInstr(p));
+        made.expression = in->TranslationAt(NextInstr(p));
         made.labels = std::make_shared<CSwitchLabels>();
-        DecodeSwitchLabels(p, made.labels.get());
+        in->DecodeSwitchLabels(p, made.labels.get());
         break;
     case kOpOpenBrace:
         made.kind = CTranslatedStatement::kBlockBegin;
-        made.record = BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecBlockBegin
+        made.record = in->BlockAt(ReadU32(p + kFieldBlockIndex));  // raises 20 as ExecBlockBegin
         break;
     case kOpCloseBrace:
         made.kind = CTranslatedStatement::kBlockEnd;
@@ -165,117 +166,118 @@ CTranslatedStatement CInterpretor::MakeTranslatedStatement(const uint8_t* p) {
 }
 
 // Inline in the run of statements and in the single statement below.
-__attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(CTranslatedStatement& statement) {
+__attribute__((always_inline)) inline bool CTranslation::RunStatement(CInterpretor* in,
+                                                                   CTranslatedStatement& statement) {
     switch (statement.kind) {
     case CTranslatedStatement::kExpression: {
         // As OpStatementExpression by the translation.
-        if (m_varDeclared != nullptr)
+        if (in->m_varDeclared != nullptr)
             return false;
-        StatementValueDropped dropped(this);
-        return RunTranslated(statement.expression) != nullptr;
+        CInterpretor::StatementValueDropped dropped(in);
+        return in->RunTranslated(statement.expression) != nullptr;
     }
     case CTranslatedStatement::kIf: {
         // As ExecIf.
-        StepInstr();
-        CValue* condition = EvalByTranslation(statement.expression);
-        StepInstr();
+        in->StepInstr();
+        CValue* condition = in->EvalByTranslation(statement.expression);
+        in->StepInstr();
         if (condition->GetInt() != 0)
             return true;
-        GoTo(statement.jump);
-        if (Code() == kOpElse)
-            StepInstr();
+        in->GoTo(statement.jump);
+        if (in->Code() == kOpElse)
+            in->StepInstr();
         return true;
     }
     case CTranslatedStatement::kWhile: {
         // As ExecWhile.
         const CBlockRecord* record = statement.record;
-        StepInstr();
-        if (EvalByTranslation(statement.expression)->GetInt() != 0) {
-            EnterBlock(record);
-            GoBehind(record->start);
+        in->StepInstr();
+        if (in->EvalByTranslation(statement.expression)->GetInt() != 0) {
+            in->EnterBlock(record);
+            in->GoBehind(record->start);
         } else {
-            GoBehind(record->end);
+            in->GoBehind(record->end);
         }
         return true;
     }
     case CTranslatedStatement::kFor: {
         // As ExecFor: the initial expression before the block is entered.
         const CBlockRecord* record = statement.record;
-        StepInstr();
-        EvalByTranslation(statement.expression);
-        EnterBlock(record);
+        in->StepInstr();
+        in->EvalByTranslation(statement.expression);
+        in->EnterBlock(record);
         if (record->condition != 0) {
-            GoTo(record->condition);
-            if (EvalByTranslation(TranslationAt(m_pc))->GetInt() == 0) {
-                GoBehind(record->end);
-                LeaveBlock();
+            in->GoTo(record->condition);
+            if (in->EvalByTranslation(in->TranslationAt(in->m_pc))->GetInt() == 0) {
+                in->GoBehind(record->end);
+                in->LeaveBlock();
                 return true;
             }
         }
-        GoBehind(record->start);
+        in->GoBehind(record->start);
         return true;
     }
     case CTranslatedStatement::kReturn: {
         // As ExecReturn.
-        if (m_blockLevel <= 0)
-            RaiseError(kErrorReturnOutsideBlock);
-        StepInstr();
-        m_returnFlag = 1;
-        if (m_returnTarget == nullptr)
+        if (in->m_blockLevel <= 0)
+            in->RaiseError(kErrorReturnOutsideBlock);
+        in->StepInstr();
+        in->m_returnFlag = 1;
+        if (in->m_returnTarget == nullptr)
             return true;
         if (statement.expression == nullptr)
-            m_returnTarget->SetInt(0);
+            in->m_returnTarget->SetInt(0);
         else
-            m_returnTarget->Assign(*EvalByTranslation(statement.expression));
+            in->m_returnTarget->Assign(*in->EvalByTranslation(statement.expression));
         return true;
     }
     case CTranslatedStatement::kSwitch:
-        ExecSwitchBy(statement.expression, statement.labels.get());
+        in->ExecSwitchBy(statement.expression, statement.labels.get());
         return true;
     case CTranslatedStatement::kBlockBegin:
         // As ExecBlockBegin.
-        EnterBlock(statement.record);
-        StepInstr();
+        in->EnterBlock(statement.record);
+        in->StepInstr();
         return true;
     case CTranslatedStatement::kBlockEnd: {
         // As ExecBlockEnd.
-        if (m_blockLevel <= 0)
-            RaiseError(kErrorUnmatchedBlockEnd);
-        const CBlockRecord* top = TopBlock();
+        if (in->m_blockLevel <= 0)
+            in->RaiseError(kErrorUnmatchedBlockEnd);
+        const CBlockRecord* top = in->TopBlock();
         if (top == nullptr)
-            top = RequireTopBlock();  // raises 20
+            top = in->RequireTopBlock();  // raises 20
         if (top->kind != kBlockWhile && top->kind != kBlockFor) {
             if (top->kind == kBlockPlain || top->kind == kBlockSwitch) {
-                LeaveBlock();
-                StepInstr();
+                in->LeaveBlock();
+                in->StepInstr();
                 return true;
             }
             if (top->kind != kBlockFunction)
                 return false;  // the handler raises 20
-            m_returnFlag = 1;
-            if (m_returnTarget != nullptr)
-                m_returnTarget->SetInt(0);
+            in->m_returnFlag = 1;
+            if (in->m_returnTarget != nullptr)
+                in->m_returnTarget->SetInt(0);
             return true;
         }
         if (statement.record != top) {
             statement.record = top;
-            statement.step = top->step != 0 ? TranslationAt(CodeBase() + top->step) : nullptr;
-            statement.condition = TranslationAt(CodeBase() + top->condition);
+            statement.step = top->step != 0 ? in->TranslationAt(in->CodeBase() + top->step) : nullptr;
+            statement.condition = in->TranslationAt(in->CodeBase() + top->condition);
         }
         // While tests its condition always, For only when it has one.
         if (top->kind == kBlockFor && top->step != 0) {
-            GoTo(top->step);
-            EvalByTranslation(statement.step);
+            in->GoTo(top->step);
+            in->EvalByTranslation(statement.step);
         }
         if (top->kind == kBlockWhile || top->condition != 0) {
-            GoTo(top->condition);
-            if (EvalByTranslation(statement.condition)->GetInt() == 0) {
-                GoBehind(top->end);
-                LeaveBlock();
+            in->GoTo(top->condition);
+            if (in->EvalByTranslation(statement.condition)->GetInt() == 0) {
+                in->GoBehind(top->end);
+                in->LeaveBlock();
                 return true;
             }
         }
-        GoBehind(top->start);
+        in->GoBehind(top->start);
         return true;
     }
     default:
@@ -283,30 +285,31 @@ __attribute__((always_inline)) inline bool CInterpretor::RunStatementTranslated(
     }
 }
 
-bool CInterpretor::RunStatementTranslated() {
-    CTranslatedStatement* statement = TranslatedStatementMade();
+bool CTranslation::RunStatement(CInterpretor* in) {
+    CTranslatedStatement* statement = StatementMade(in);
     if (statement == nullptr)
-        statement = TranslatedStatementHere();
+        statement = StatementHere(in);
     return statement != nullptr && statement->kind != CTranslatedStatement::kNone &&
-           RunStatementTranslated(*statement);
+           RunStatement(in, *statement);
 }
 
-void CInterpretor::RunStatementHere() {
-    if (!RunStatementTranslated())
-        ExecuteStatementByHandler(Code());
+void CTranslation::RunStatementHere(CInterpretor* in) {
+    if (!RunStatement(in))
+        in->ExecuteStatementByHandler(in->Code());
 }
 
 void CInterpretor::RunTranslatedStatements() {
     for (;;) {
-        // As ExecuteStatement.
+        // A statement end first, as the operation loop steps over it.
         if (Code() == kOpSemicolon)
             StepInstr();
-        CTranslatedStatement* statement = TranslatedStatementMade();
+        CTranslatedStatement* statement = CTranslation::StatementMade(this);
         if (statement == nullptr)
-            statement = TranslatedStatementHere();
+            statement = CTranslation::StatementHere(this);
         if (statement != nullptr && !statement->chainMade) {
             statement->chainMade = true;
-            statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops);
+            statement->chain =
+                CTranslation::MakeStatementChain(this, m_pc, &statement->chainBelow, &statement->chainDrops);
         }
         bool ran = false;
         if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow &&
@@ -316,11 +319,11 @@ void CInterpretor::RunTranslatedStatements() {
             // (A "}" that finds another block on top stops the chain before
             // it: then it runs by itself.)
             const uint8_t* entered = m_pc;
-            ran = RunChain(statement->chain.get(), statement->chainDrops);
+            ran = CTranslation::RunChain(this, statement->chain.get(), statement->chainDrops);
             if (!ran && m_pc != entered)
                 continue;
         }
-        if (!ran && (statement == nullptr || !RunStatementTranslated(*statement)))
+        if (!ran && (statement == nullptr || !CTranslation::RunStatement(this, *statement)))
             ExecuteStatementByHandler(Code());
         if (m_returnFlag)
             return;
@@ -333,9 +336,9 @@ void CInterpretor::RunBodyStatements(const CFunctionRecord* function) {
     // are one chain that ends in a Return (a chain stops early only with a
     // Return under way). Otherwise the loop goes on where the chain stopped
     // (one that stops at its first statement has done nothing there).
-    if (function->bodyTable == nullptr || function->bodyTable.get() != m_translatedStatements.get() ||
+    if (function->bodyTable == nullptr || function->bodyTable.get() != m_translation->statements.get() ||
         function->bodyCode != CodeBase())
-        NoteBodyStatement(function);
+        CTranslation::NoteBodyStatement(this, function);
     const CTranslatedStatement* statement = function->bodyStatement;
     if (statement != nullptr && statement->chain && m_evalLevel < statement->chainBelow && m_varDeclared == nullptr &&
         EnterChain(statement->chain.get(), statement->chainDrops))
@@ -347,22 +350,22 @@ void CInterpretor::RunRestOfBody() {
     RunTranslatedStatements();
 }
 
-__attribute__((noinline)) void CInterpretor::NoteBodyStatement(const CFunctionRecord* function) {
-    const bool semicolon = Code() == kOpSemicolon;
-    CTranslatedStatement* statement = semicolon ? nullptr : TranslatedStatementMade();
+__attribute__((noinline)) void CTranslation::NoteBodyStatement(CInterpretor* in, const CFunctionRecord* function) {
+    const bool semicolon = in->Code() == kOpSemicolon;
+    CTranslatedStatement* statement = semicolon ? nullptr : StatementMade(in);
     if (!semicolon && statement == nullptr)
-        statement = TranslatedStatementHere();
+        statement = StatementHere(in);
     if (statement != nullptr && !statement->chainMade) {
         statement->chainMade = true;
-        statement->chain = MakeStatementChain(m_pc, &statement->chainBelow, &statement->chainDrops);
+        statement->chain = MakeStatementChain(in, in->m_pc, &statement->chainBelow, &statement->chainDrops);
     }
     function->bodyStatement = statement;
     function->bodyTable = nullptr;
     function->bodyChain = nullptr;
     if (semicolon || statement != nullptr) {
-        function->bodyTable = m_translatedStatements;
-        function->bodyCode = CodeBase();
-        function->bodyStart = m_pc;  // (where the body's statements begin: see RunTranslatedBody)
+        function->bodyTable = in->m_translation->statements;
+        function->bodyCode = in->CodeBase();
+        function->bodyStart = in->m_pc;  // (where the body's statements begin: see RunTranslatedBody)
     }
     if (statement != nullptr && statement->chain) {
         // (A chain once made stays: only a statement without one is made again.)

@@ -48,6 +48,7 @@
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/switch_labels.h"
 #include "runtime/interp/interp_number_step.h"
+#include "runtime/interp/translation_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,14 +56,6 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-// Inline, so that a call whose arguments run ahead makes no call to learn it.
-inline bool CInterpretor::CalleeAhead(const CFunctionRecord* function) {
-    if (!m_fastPaths || m_varDeclared != nullptr || m_callDepth + 1 >= kFrameCount)
-        return false;
-    m_calleeAhead = function;
-    return true;
-}
 
 namespace {
 
@@ -249,7 +242,7 @@ struct CTranslatedOp {
         // arguments may call functions: they run one frame deeper, as an
         // argument list runs them, so that the calls in them use the frames
         // above the one that takes this call's arguments; the callee is
-        // kept with that frame (see m_calleesAhead) while they run.
+        // kept with that frame (see CTranslationState::calleesAhead) while they run.
         kNestedCallBegin, kNestedArgument, kNestedCallEnd,
         // A member call of a global object (Math.Abs(x), or Abs(x) alone)
         // with nothing behind its ")", its arguments as kCallBegin's, as
@@ -549,7 +542,7 @@ struct CTranslations {
     // Expressions outside the code buffer, by their first instruction.
     std::unordered_map<const uint8_t*, CTranslatedExpression*> elsewhere;
     // The expressions of Vars as plain assignments, by their first
-    // instruction (see CInterpretor::RedeclarationAt): kept apart from
+    // instruction (see CTranslation::RedeclarationAt): kept apart from
     // index, whose entry at the same place is the declaring one.
     std::unordered_map<const uint8_t*, CTranslatedExpression*> redeclarations;
 
@@ -1716,41 +1709,48 @@ static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start, bo
 }
 
 CTranslatedExpression* CInterpretor::TranslationAt(const uint8_t* start) {
-    CTranslations* table = m_translations.get();
+    CTranslations* table = m_translation->expressions.get();
     const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
     if (table != nullptr && table->code == CodeBase() && offset < table->index.size() &&
         table->index[offset] != nullptr)
         return table->index[offset];
-    return MakeTranslationAt(start);
+    return CTranslation::MakeTranslationAt(this, start);
 }
 
-CTranslatedExpression* CInterpretor::MakeTranslationAt(const uint8_t* start) {
-    if (!m_translations)
-        m_translations = std::make_shared<CTranslations>();
-    CTranslations& table = *m_translations;
-    if (table.code != CodeBase())
-        table.Reset(CodeBase(), m_program.code.size());
-    const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(CodeBase());
+CTranslatedExpression* CTranslation::MakeTranslationAt(CInterpretor* in, const uint8_t* start) {
+    std::shared_ptr<CTranslations>& expressions = in->m_translation->expressions;
+    if (!expressions)
+        expressions = std::make_shared<CTranslations>();
+    CTranslations& table = *expressions;
+    if (table.code != in->CodeBase())
+        table.Reset(in->CodeBase(), in->m_program.code.size());
+    const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(in->CodeBase());
     CTranslatedExpression*& slot = offset < table.index.size() ? table.index[offset] : table.elsewhere[start];
     if (slot == nullptr) {
-        table.made.push_back(Translate(start, start == m_varDeclared));
+        table.made.push_back(Translate(start, start == in->m_varDeclared));
         slot = table.made.back().get();
     }
     return slot;
 }
 
-const CTranslatedExpression* CInterpretor::RedeclarationAt(const uint8_t* start) {
-    if (!m_translations)
-        m_translations = std::make_shared<CTranslations>();
-    CTranslations& table = *m_translations;
-    if (table.code != CodeBase())
-        table.Reset(CodeBase(), m_program.code.size());
+const CTranslatedExpression* CTranslation::RedeclarationAt(CInterpretor* in, const uint8_t* start) {
+    std::shared_ptr<CTranslations>& expressions = in->m_translation->expressions;
+    if (!expressions)
+        expressions = std::make_shared<CTranslations>();
+    CTranslations& table = *expressions;
+    if (table.code != in->CodeBase())
+        table.Reset(in->CodeBase(), in->m_program.code.size());
     CTranslatedExpression*& slot = table.redeclarations[start];
     if (slot == nullptr) {
         table.made.push_back(Translate(start, false));
         slot = table.made.back().get();
     }
     return slot;
+}
+
+void CInterpretor::ForgetTranslations() {
+    m_translation->expressions.reset();
+    m_translation->statements.reset();
 }
 
 CValue* CInterpretor::RunTranslation() {
@@ -3317,7 +3317,7 @@ jump:
 
 // The executor's helpers: how a translated operation finds the variable of
 // its name, the target of its store and the cell of its array, and the
-// loads and stores its handlers share. A nested class of the interpreter,
+// loads and stores its handlers share. A friend of the interpreter,
 // so that they reach its state; each one the loop uses on its quick way is
 // inlined into it by force (the loop is compiled without global common
 // subexpression elimination, and a helper left to the compiler's choice
@@ -3326,9 +3326,46 @@ jump:
 // object the loop makes of its entry, base and value stack, which the
 // inlining dissolves into the loop's registers; the others take the
 // interpreter alone and store nothing on the loop's entry.)
-struct CInterpretor::CTranslatedRun {
+struct CTranslatedRun {
     static constexpr uint64_t kMarks = CTranslatedOp::kParameterStamp | CTranslatedOp::kDroppableStamp;
     static constexpr int kFirstLocal = CCallScope::kFirstLocal;
+    // The interpreter's own names the helpers use.
+    static constexpr int kFrameCount = CInterpretor::kFrameCount;
+    static constexpr int kNameCacheSize = CInterpretor::kNameCacheSize;
+    using CNameCacheEntry = CInterpretor::CNameCacheEntry;
+    using CLevelPlace = CInterpretor::CLevelPlace;
+    using CTextLoan = CInterpretor::CTextLoan;
+
+    // A translated call by name whose arguments are operations of its
+    // expression takes them so (else it goes as a translated call does,
+    // arguments and all), outside Var, with a frame left above: true with
+    // the function noted as the callee ahead.
+    static __attribute__((always_inline)) bool CalleeAhead(CInterpretor* self, const CFunctionRecord* function) {
+        if (!self->m_fastPaths || self->m_varDeclared != nullptr || self->m_callDepth + 1 >= kFrameCount)
+            return false;
+        self->m_calleeAhead = function;
+        return true;
+    }
+    // Whether a call whose arguments may call functions (they run a frame
+    // deeper) takes its arguments ahead.
+    static __attribute__((always_inline)) bool NestsArgumentsAhead(const CInterpretor* self) {
+        return self->m_fastPaths && self->m_varDeclared == nullptr && self->m_callDepth + 1 < kFrameCount;
+    }
+    // FindMemberAt's answer where it comes without a search and without
+    // writing anything: the member remembered for the instruction, or the
+    // one at the table position the instruction found its member at last
+    // (an object made alike, which holds each name once); null where a
+    // search is needed.
+    static const CVariable* RememberedMember(const CInterpretor* self, const CIBaseObjectVar* object,
+                                             const uint8_t* instr) {
+        const CNameCacheEntry& entry =
+            self->m_nameCache[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kNameCacheSize - 1)];
+        if (entry.instr == instr && entry.object == object && entry.stamp == object->m_stamp)
+            return entry.variable;
+        if (!object->HoldsEachNameOnceKnown())
+            return nullptr;
+        return object->VariableWithKeyAt(CInterpretor::SiteMemberPosition(instr), ReadU32(instr + kFieldNameRef));
+    }
 
     CInterpretor* const self;
     const CTranslatedExpression* const entry;
@@ -3406,8 +3443,8 @@ struct CInterpretor::CTranslatedRun {
         }
         const CNameCacheEntry& cached = self->CacheEntry(op.pc);
         if (cached.instr == op.pc && cached.stamp == self->m_bindEpoch) {
-            const int position = ParameterOfMark(cached.object);
-            const int slot = LocalOfMark(cached.object);
+            const int position = CInterpretor::ParameterOfMark(cached.object);
+            const int slot = CInterpretor::LocalOfMark(cached.object);
             if (slot >= 0 && self->m_sharedEpoch) {
                 // (Also before the call's first store of it: then it is
                 // looked up, or taken back by the store, see TakeBackTarget.)
@@ -3455,7 +3492,7 @@ struct CInterpretor::CTranslatedRun {
     static __attribute__((noinline)) CVariable* TakeBackLocalOfPlace(CInterpretor* self, CValue* place) {
         const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
         const CNameCacheEntry& cached = self->CacheEntry(instr);
-        const int slot = LocalOfMark(cached.object);
+        const int slot = CInterpretor::LocalOfMark(cached.object);
         if (slot < 0 || cached.instr != instr || cached.stamp != self->m_bindEpoch || !self->m_sharedEpoch)
             return nullptr;
         return self->TakeBackParkedLocal(slot, instr);
@@ -3663,9 +3700,8 @@ struct CInterpretor::CTranslatedRun {
                                                 : ObjectHeldBy((*this)(holder, epoch));
             if (!self->IsScriptObject(object))
                 return nullptr;
-            return self->RememberedMember(static_cast<const CIBaseObjectVar*>(object),
-                                          (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr
-                                                                                           : holder.at);
+            return RememberedMember(self, static_cast<const CIBaseObjectVar*>(object),
+                                    (step.arith & CConditionStep::kOfReduction) != 0 ? holder.instr : holder.at);
         }
         // And a cell of one index as CCells finds it, its names bound.
         uintptr_t operator()(const CTranslatedOp* cell, uint64_t epoch, const CScriptArray*& array,
@@ -4082,7 +4118,7 @@ struct CInterpretor::CTranslatedRun {
         stack[level]->SetOrigin(nullptr);
         CVariable* const found = VariableOf(self, op);
         if (found != nullptr && found->value.GetTag() == CValue::kFunction &&
-            self->CalleeAhead(found->value.FunctionOf()))
+            CalleeAhead(self, found->value.FunctionOf()))
             return true;
         SyncOperators(op);
         self->CallWithoutArgumentsAhead(found);
@@ -4106,8 +4142,8 @@ struct CInterpretor::CTranslatedRun {
         self->m_pc = op.pc;
         stack[level]->SetOrigin(nullptr);
         CVariable* const found = VariableOf(self, op);
-        if (found != nullptr && found->value.GetTag() == CValue::kFunction && self->NestsArgumentsAhead()) {
-            self->m_calleesAhead[self->m_callDepth++] = found->value.FunctionOf();
+        if (found != nullptr && found->value.GetTag() == CValue::kFunction && NestsArgumentsAhead(self)) {
+            self->m_translation->calleesAhead[self->m_callDepth++] = found->value.FunctionOf();
             return true;
         }
         SyncOperators(op);
@@ -4120,7 +4156,7 @@ struct CInterpretor::CTranslatedRun {
         SyncOperators(op);
         --self->m_callDepth;
         self->SetArgCount(op.code);
-        self->CallWithNestedArgumentsReady(self->m_calleesAhead[self->m_callDepth]);
+        self->CallWithNestedArgumentsReady(self->m_translation->calleesAhead[self->m_callDepth]);
     }
     // As kNameMember up to the arguments: true where the name holds a
     // script object whose member is a function, and the arguments run as
@@ -4393,7 +4429,7 @@ struct CInterpretor::CTranslatedRun {
         self->m_evalLevel = base;
         self->m_pc = op->at;
         self->m_discardLevel = self->m_chainDiscards[0];  // (as for a statement run by itself)
-        self->RunStatementHere();
+        CTranslation::RunStatementHere(self);
         op += op->i;
         if (__builtin_expect(self->m_returnFlag != 0 || self->m_pc != op->pc, 0))
             return nullptr;
@@ -5848,7 +5884,7 @@ statement: TW_COLD_PATH; {
     // (found once and kept while it leaves it at the same place).
     m_evalLevel = base;
     m_pc = op->pc;
-    RunStatementHere();
+    CTranslation::RunStatementHere(this);
 statementLeft:
     // (Only a statement run by itself can have begun a Return: the
     // statement loop ends there.)

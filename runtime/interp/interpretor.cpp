@@ -9,6 +9,7 @@
 #include "runtime/base/os_memory.h"
 #include "runtime/package/program_container.h"
 #include "runtime/interp/script_array.h"
+#include "runtime/interp/translation_state.h"
 #include "runtime/compiler/symbol_table.h"
 
 #include <cstdlib>
@@ -36,7 +37,7 @@ const CClassBinding* GetClassBinding(int classId) {
 
 CInterpretor::CInterpretor(CRunner* runner)
     : CIBaseObjectVar(this, nullptr, 0, false), m_runner(runner), m_scope(this), m_thisObject(this),
-      m_defaultCell(this), m_divertedTarget(this) {
+      m_defaultCell(this), m_divertedTarget(this), m_translation(std::make_unique<CTranslationState>()) {
     static const volatile int32_t kNoQuit = 0;
     m_quitFlag = runner != nullptr ? &runner->m_quit : &kNoQuit;
     m_stamp = ++m_variableGeneration;

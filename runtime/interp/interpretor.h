@@ -28,7 +28,8 @@
 //   interp_objects.cpp       New, Delete, class records and bindings
 //   interp_events.cpp, interp_tick.cpp  event queue and tick-period work
 //   interp_translation.cpp, interp_statement_*.cpp  the translated form and
-//                            its executor (the fast paths)
+//                            its executor (the fast paths), whose own state
+//                            and functions translation_state.h declares
 //
 // The block stack's two operations are EnterBlock and LeaveBlock (used by the
 // control-flow handlers and by function calls alike).
@@ -88,6 +89,9 @@ constexpr uint32_t kScriptObjectClassId = 74;
 struct CTranslatedStatements;
 struct CTranslatedStatement;
 struct CTranslatedExpression;
+struct CTranslationState;
+class CTranslation;
+struct CTranslatedRun;
 
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
@@ -396,12 +400,9 @@ void CIBaseObjectVar::ForEachVariable(Visit&& visit) const {
     }
 }
 
-struct CTranslations;
 struct CTranslatedExpression;
 struct CTranslatedStatements;
-struct CCallArgumentLists;
 struct CTranslatedStatement;
-struct CTranslatedExpression;
 
 // Whether the code at p is "+" and then only constants and names other than
 // nameRef joined by "+" up to the statement's end: nothing that could read
@@ -496,26 +497,14 @@ public:
     // asked for; and its run with the code pointer at start (null, nothing
     // done, when it cannot run it).
     CTranslatedExpression* TranslationAt(const uint8_t* start);
-    CTranslatedExpression* MakeTranslationAt(const uint8_t* start);  // TranslationAt's first time
-    // The expression of a Var (at its name) translated as the plain
-    // assignment or name it is once the Var finds its block's variable of
-    // that name already made: for a chain, which runs it only then.
-    const CTranslatedExpression* RedeclarationAt(const uint8_t* start);
     CValue* RunTranslated(const CTranslatedExpression* entry);
-    // The executor's lookups, loads and stores (interp_translation.cpp).
-    struct CTranslatedRun;
+    // The translation's making of its forms and its statement runs
+    // (translation_state.h), and its executor's lookups, loads and stores
+    // (interp_translation.cpp).
+    friend class CTranslation;
+    friend struct CTranslatedRun;
     // The expression at m_pc by the translation given, else the general way.
     CValue* EvalByTranslation(const CTranslatedExpression* entry);
-    // The statement at m_pc by its translated form, which binds the
-    // translations of its expressions once (interp_statement_translation.cpp);
-    // false (nothing done) when it has none.
-    bool RunStatementTranslated();
-    bool RunStatementTranslated(CTranslatedStatement& statement);
-    // The translated statement at m_pc, made the first time; null when the
-    // code pointer is outside the code.
-    CTranslatedStatement* TranslatedStatementHere();
-    inline CTranslatedStatement* TranslatedStatementMade() const;
-    CTranslatedStatement MakeTranslatedStatement(const uint8_t* p);
     // The operation loop of the fast paths: the statements from m_pc,
     // each by its translated form or else its handler, with the work between
     // statements after each, until the return flag is set.
@@ -526,24 +515,8 @@ public:
     void RunBodyInsideVar(const CFunctionRecord* function);  // the same, called by a Var's expression
     // The rest of a function body from m_pc, where its chain stopped.
     void RunRestOfBody();
-    // Notes in the function's record its body's first statement, once it
-    // is made.
-    void NoteBodyStatement(const CFunctionRecord* function);
-    // The chain of statements from the statement at start on, as far as the
-    // chain can hold them (interp_statement_chain.cpp): null when it holds
-    // none; below: the levels it can start at are below this one; drops:
-    // its first statement is an expression statement.
-    std::shared_ptr<const CTranslatedExpression> MakeStatementChain(const uint8_t* start, int32_t* below,
-                                                                    bool* drops);
-    // A chain run from its first statement at m_pc (its boundaries do the
-    // work between statements themselves): true when it stopped with a
-    // Return under way, false when the statement loop goes on at m_pc with
-    // nothing more due.
-    bool RunChain(const CTranslatedExpression* chain, bool drops);
     // The same inline (interp_chain_entry.h).
     inline bool EnterChain(const CTranslatedExpression* chain, bool drops);
-    // The statement at m_pc by its translated form, else its handler.
-    void RunStatementHere();
     // Switch with its value by the translation given (none: looked up) and
     // its labels as the translation decoded them (none: each evaluated).
     void ExecSwitchBy(const CTranslatedExpression* value, const CSwitchLabels* labels);
@@ -555,7 +528,6 @@ public:
     // pointers as SwitchOn leaves them; no operations yet): kind kNone when
     // they are not all constants of one kind.
     void DecodeSwitchLabels(const uint8_t* instr, CSwitchLabels* labels);
-    std::shared_ptr<CTranslatedStatements> m_translatedStatements;
     // The expression statement at m_pc by its translation, its value
     // dropped; false (nothing done) when it has none.
     bool RunTranslatedStatement() {
@@ -564,7 +536,8 @@ public:
         StatementValueDropped dropped(this);
         return RunTranslation() != nullptr;
     }
-    std::shared_ptr<CTranslations> m_translations;
+    // The translated forms made so far dropped (they are keyed by the code
+    // they were made from).
     void ForgetTranslations();
     // The slot of the current evaluation level: where operands, handlers and
     // constant functions leave their value.
@@ -1150,20 +1123,9 @@ private:
     // AcquireScopeBeneath).
     void CallWithNestedArgumentsReady(const CFunctionRecord* function);
     void RunTranslatedBody(CCallScope* scope, const CFunctionRecord* function, CIBaseClassImpl* thisObject);
-    // Whether a call whose arguments may call functions (they run a frame
-    // deeper) takes its arguments ahead.
-    bool NestsArgumentsAhead() const {
-        return m_fastPaths && m_varDeclared == nullptr && m_callDepth + 1 < kFrameCount;
-    }
     // Else the call, arguments and all, as a translated call by name whose
     // arguments call (found: the variable its name finds, null: none).
     void CallNestedWithoutArgumentsAhead(CVariable* found);
-    // A translated call by name whose arguments are operations of its
-    // expression takes them so (else it goes as a translated call does,
-    // arguments and all), outside Var, with a frame left above: true with
-    // the function noted as the callee ahead (inline in
-    // interp_translation.cpp).
-    inline bool CalleeAhead(const CFunctionRecord* function);
     // Else the call, arguments and all, as OpEvalCall (found: the variable
     // the name finds, null: none).
     void CallWithoutArgumentsAhead(CVariable* found);
@@ -1584,20 +1546,6 @@ private:
         }
         return FindMemberByName(object, instr);
     }
-    // FindMemberAt's answer where it comes without a search and without
-    // writing anything: the member remembered for the instruction, or the
-    // one at the table position the instruction found its member at last
-    // (an object made alike, which holds each name once); null where a
-    // search is needed.
-    const CVariable* RememberedMember(const CIBaseObjectVar* object, const uint8_t* instr) const {
-        const CNameCacheEntry& entry =
-            m_nameCache[(reinterpret_cast<uintptr_t>(instr) >> 2) & (kNameCacheSize - 1)];
-        if (entry.instr == instr && entry.object == object && entry.stamp == object->m_stamp)
-            return entry.variable;
-        if (!object->HoldsEachNameOnceKnown())
-            return nullptr;
-        return object->VariableWithKeyAt(SiteMemberPosition(instr), ReadU32(instr + kFieldNameRef));
-    }
     // FindMemberAt for an object that may be none or no script object
     // (null then), out of line for a handler that keeps few registers.
     CVariable* ScriptMemberApart(CIBaseClassImpl* object, const uint8_t* instr);
@@ -1665,7 +1613,6 @@ private:
     // The work the operation loop does between statements (events, the tick
     // countdown and period work, quit and pending errors).
     void BetweenStatements();
-    inline void ExecuteStatement();  // interp_execute_statement.h
     inline void ExecuteStatementByHandler(uint16_t code);
     // Set by a handler that did the work between statements after the last
     // statement it ran: the operation loop does not do it again.
@@ -1743,15 +1690,14 @@ private:
     int32_t m_argCounts[kFrameCount] = {};
     CValue* m_argCells = nullptr;  // kFrameCount * kFrameSize cells
     char m_argText[kFrameCount * kFrameSize][48] = {};
-    // The argument lists by their translations (EvalArgumentsByTranslation).
-    std::shared_ptr<CCallArgumentLists> m_callArgumentLists;
     // The function a translated call found before its arguments ran as
     // operations (nothing in those can call another).
     const CFunctionRecord* m_calleeAhead = nullptr;
     CIBaseObjectVar* m_thisAhead = nullptr;  // a method call's object
-    // The function of a translated call whose arguments run as operations
-    // that may call others, by the depth of the frame its arguments go to.
-    const CFunctionRecord* m_calleesAhead[kFrameCount] = {};
+    // What the translation keeps of its own (translation_state.h): its
+    // tables of translated forms and what its calls note; made with the
+    // interpreter.
+    std::unique_ptr<CTranslationState> m_translation;
 };
 
 // The object for the local variables of one call (see LocalScope), and what
