@@ -348,11 +348,13 @@ private:
     void Concatenate(const char* right, std::size_t rightLength);  // rightLength: strlen(right)
     void SubtractText(const char* right);
 
+    // The tag last, in a byte: the bytes after it are the value's tail
+    // padding, which a variable (CVariable) fills with its own flags.
     CInterpretor* m_owner = nullptr;
     CValue* m_origin = nullptr;
-    uint32_t m_tag = kNone;
-    uint32_t m_flags = 0;
     Payload m_payload;
+    uint32_t m_flags = 0;
+    uint8_t m_tag = kNone;
 
     friend class CScriptArray;
 };

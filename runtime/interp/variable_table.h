@@ -23,16 +23,21 @@
 #include <vector>
 
 // One variable: its value and the block depth at which it was created.
+// Laid out in 48 bytes (64-bit): the flags fill the value's tail padding,
+// behind its tag byte, so that a script object's member slots stay small.
 struct CVariable {
-    explicit CVariable(CInterpretor* owner) : value(owner) {}
-    CValue value;
-    int32_t level = 0;
+    explicit CVariable(CInterpretor* owner) : value(owner), boundPlain(0), churned(0) {}
+    [[no_unique_address]] CValue value;
     // 1 once the variable has been dropped from its table: the table keeps
     // the emptied variable in a vacant node, unused by any other name, so
     // that a lookup remembered for it can tell.
-    int32_t dropped = 0;
-    // Its node's position in its table (kept by the table).
-    uint32_t position = 0;
+    uint8_t dropped = 0;
+    // A call's local in use kept by its scope at a slot (see
+    // CCallScope::InUseAt): the slot plus 1; 0 when none (or when its
+    // scope forgot its slots without reading it: then a drop clears an
+    // entry that is null already or another's, which only sends that
+    // local's next read the slow way).
+    uint8_t keptAt = 0;
     // A variable of a block (level above 0) that was never dropped is
     // remembered by translated operations without the droppable mark, so
     // that a read of it is one compare: boundPlain says one may be, and its
@@ -40,14 +45,11 @@ struct CVariable {
     // remembered with the mark, so that a block run again and again does
     // not change the epoch each time. (Both stay with the variable through
     // the pool: a recycled one is only remembered with the mark.)
-    uint8_t boundPlain = 0;
-    uint8_t churned = 0;
-    // A call's local in use kept by its scope at a slot (see
-    // CCallScope::InUseAt): the slot plus 1; 0 when none (or when its
-    // scope forgot its slots without reading it: then a drop clears an
-    // entry that is null already or another's, which only sends that
-    // local's next read the slow way).
-    uint8_t keptAt = 0;
+    uint8_t boundPlain : 1;
+    uint8_t churned : 1;
+    int32_t level = 0;
+    // Its node's position in its table (kept by the table).
+    uint32_t position = 0;
     // Which count of the variables made under names like its own (see
     // CInterpretor::m_namesMade) it was when last made hiding nothing, so
     // that it can be made again without a lookup while that count stays;
@@ -64,6 +66,8 @@ struct CVariable {
         dropped = 1;
     }
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(CVariable) == 48, "a variable's flags lie in its value's tail padding");
 
 class CVariableTable {
 public:
