@@ -71,7 +71,7 @@ void CIBaseObjectVar::VariablesChanged() {
 }
 
 bool CIBaseObjectVar::CheckEachNameOnce() {
-    if (m_namesCheckedAt == (m_stamp | kNameTwice))
+    if (m_variables.OwnerWord() == (m_stamp | kNameTwice))
         return false;
     // A slot's name is held once among the slots; the table's names must
     // not be among them either.
@@ -85,7 +85,7 @@ bool CIBaseObjectVar::CheckEachNameOnce() {
         });
     }
     if (!once) {
-        m_namesCheckedAt = m_stamp | kNameTwice;
+        m_variables.SetOwnerWord(m_stamp | kNameTwice);
         return false;
     }
     NamesHeldOnce();

@@ -265,11 +265,22 @@ public:
     int32_t GetCount() const { return m_count; }
     // A table that will hold about that many variables: its first pool is
     // allocated at that size.
+    // (At most a few hundred: a larger table grows to its size.)
     void StartSized(uint32_t variables) {
-        variables = variables != 0 ? variables : 1;  // node 0 is never used
-        m_firstCapacity = variables + 1;
+        variables = variables == 0 ? 1 : variables > kLargestFirstPool - 1 ? kLargestFirstPool - 1 : variables;
+        m_firstCapacity = static_cast<uint8_t>(variables + 1);  // node 0 is never used
     }
     int32_t GetVacantCount() const { return m_vacantCount; }
+    // A word the table's owner keeps with the nodes (a stamp of what it
+    // learnt of their keys, see CIBaseObjectVar::HoldsEachNameOnce), in
+    // node 0, which holds no variable: all ones once the table has nodes
+    // again after having none. A table without nodes holds no key.
+    bool HasNodes() const { return m_pool != nullptr; }
+    uint64_t OwnerWord() const { return m_pool != nullptr ? m_pool[0].keyWord : ~uint64_t{0}; }
+    void SetOwnerWord(uint64_t word) {
+        if (m_pool != nullptr)
+            m_pool[0].keyWord = word;
+    }
 
     // Highest block level a variable was added with since the table was last
     // cut down to a lower level; lets dropping a level skip tables with nothing
@@ -308,10 +319,12 @@ private:
     // The list of block variables, null for a table that keeps none.
     std::vector<uint32_t>* m_blockVariables = nullptr;
     uint32_t m_capacity = 0;
-    uint32_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
+    // The free chain: freed nodes join its tail, which node 0 keeps (see
+    // FreeTail), new ones are taken from its head.
     uint32_t m_freeHead = 0;
-    uint32_t m_freeTail = 0;
     int32_t m_vacantCount = 0;
+    static constexpr uint32_t kLargestFirstPool = 255;
+    uint8_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
     uint8_t m_bucketBits = kFirstBucketBits;
     // The listed variables' levels never fall along the list (blocks nest:
     // the variables of an inner block come after those of the blocks
@@ -339,6 +352,10 @@ private:
             list.push_back(position);
         }
     }
+    // The free chain's tail (0 when it is empty), kept in node 0 while
+    // there is a pool (an empty one without).
+    uint32_t FreeTail() const { return m_pool[0].prev; }
+    void SetFreeTail(uint32_t position) { m_pool[0].prev = position; }
     // List's push when the list is full.
     void ListGrowing(uint32_t position);
     // To the free chain; the caller counts it off (in use or vacant).
