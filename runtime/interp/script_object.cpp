@@ -77,18 +77,19 @@ int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
 }
 
 void CIBaseClassImpl::RemoveOlderReferrer(CValue* value) {
-    const int32_t at = EntryOf(value);
+    CValue** referrers = Referrers();
+    const int32_t at = EntryOf(referrers, value);
     if (at < 0)
         return;
-    CValue** referrers = Referrers();
-    CValue* last = referrers[--m_referrerCount];
-    referrers[at] = last;
-    last->SetReferrerEntry(static_cast<uint32_t>(at));
+    const int32_t last = m_referrerCount - 1;
+    m_referrerCount = last;
+    CValue* moved = referrers[last];
+    referrers[at] = moved;
+    moved->SetReferrerEntry(static_cast<uint32_t>(at));
 }
 
-int32_t CIBaseClassImpl::SearchEntryOf(const CValue* value) const {
+int32_t CIBaseClassImpl::SearchEntryOf(CValue* const* referrers, const CValue* value) const {
     // Newest first: short-lived values are usually the ones that let go.
-    CValue* const* referrers = Referrers();
     for (int32_t i = m_referrerCount - 1; i >= 0; --i) {
         if (referrers[i] == value)
             return i;

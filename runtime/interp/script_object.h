@@ -39,26 +39,33 @@ public:
     // 1 when recorded, 0 when the referrer array could not grow. The value
     // keeps its entry's position, so that letting go finds the entry
     // without a search however many values hold the object.
+    // (Each reads the counts and the array's address once: a value's
+    // flags, which they write, could be taken for them.)
     int32_t AddReferrer(CValue* value) {
-        if (m_referrerCount == ReferrerCapacity())
+        const int32_t count = m_referrerCount;
+        const uint32_t bits = m_referrerRoomBits;
+        if (count == kFirstReferrers << bits)
             return AddReferrerGrowing(value);
-        value->SetReferrerEntry(static_cast<uint32_t>(m_referrerCount));
-        Referrers()[m_referrerCount++] = value;
+        (bits == 0 ? m_firstReferrers : m_moreReferrers)[count] = value;
+        m_referrerCount = count + 1;
+        value->SetReferrerEntry(static_cast<uint32_t>(count));
         return 1;
     }
     // The last entry fills the hole; nothing when the value is absent.
     void RemoveReferrer(CValue* value) {
-        if (m_referrerCount != 0 && Referrers()[m_referrerCount - 1] == value)
-            --m_referrerCount;
+        const int32_t count = m_referrerCount;
+        if (count != 0 && Referrers()[count - 1] == value)
+            m_referrerCount = count - 1;
         else
             RemoveOlderReferrer(value);
     }
     // The reference held by from now lives in to (a value moved).
     void ReplaceReferrer(CValue* from, CValue* to) {
-        const int32_t at = EntryOf(from);
+        CValue** referrers = Referrers();
+        const int32_t at = EntryOf(referrers, from);
         if (at < 0)
             return;
-        Referrers()[at] = to;
+        referrers[at] = to;
         to->SetReferrerEntry(static_cast<uint32_t>(at));
     }
     // The values holding this object (m_referrerCount of them), in the
@@ -79,13 +86,13 @@ private:
     // The position of the value's entry: the one it keeps when that entry
     // still holds it, else found by a search (a position too large to keep);
     // -1 when the value is absent.
-    int32_t EntryOf(const CValue* value) const {
+    int32_t EntryOf(CValue* const* referrers, const CValue* value) const {
         const uint32_t at = value->ReferrerEntry();
-        if (at < static_cast<uint32_t>(m_referrerCount) && Referrers()[at] == value)
+        if (at < static_cast<uint32_t>(m_referrerCount) && referrers[at] == value)
             return static_cast<int32_t>(at);
-        return SearchEntryOf(value);
+        return SearchEntryOf(referrers, value);
     }
-    int32_t SearchEntryOf(const CValue* value) const;
+    int32_t SearchEntryOf(CValue* const* referrers, const CValue* value) const;
 
     // The first referrers, in the object itself: most objects never have
     // more at a time, and then need no memory of their own for them. An
