@@ -41,12 +41,21 @@ public:
     // without a search however many values hold the object.
     // (Each reads the counts and the array's address once: a value's
     // flags, which they write, could be taken for them.)
+    // The referrers in the object come first: no shift for their room.
     int32_t AddReferrer(CValue* value) {
         const int32_t count = m_referrerCount;
         const uint32_t bits = m_referrerRoomBits;
-        if (count == kFirstReferrers << bits)
-            return AddReferrerGrowing(value);
-        (bits == 0 ? m_firstReferrers : m_moreReferrers)[count] = value;
+        CValue** referrers;
+        if (__builtin_expect(bits == 0, 1)) {
+            if (count == kFirstReferrers)
+                return AddReferrerGrowing(value);
+            referrers = m_firstReferrers;
+        } else {
+            if (count == kFirstReferrers << bits)
+                return AddReferrerGrowing(value);
+            referrers = m_moreReferrers;
+        }
+        referrers[count] = value;
         m_referrerCount = count + 1;
         value->SetReferrerEntry(static_cast<uint32_t>(count));
         return 1;
