@@ -20,7 +20,7 @@ CIBaseClassImpl::~CIBaseClassImpl() {
     for (int32_t i = 0; i < m_referrerCount; ++i)
         referrers[i]->SetObject(nullptr, 0);
     if (m_referrerRoomBits != 0)
-        std::free(m_moreReferrers);
+        std::free(m_referrers);
 }
 
 void CIBaseClassImpl::CallMember(int32_t) {}
@@ -65,14 +65,14 @@ int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
         if (p != nullptr)
             std::memcpy(p, m_firstReferrers, sizeof(m_firstReferrers));
     } else {
-        p = std::realloc(m_moreReferrers, bytes);
+        p = std::realloc(m_referrers, bytes);
     }
     if (p == nullptr)
         return 0;
-    m_moreReferrers = static_cast<CValue**>(p);
+    m_referrers = static_cast<CValue**>(p);
     ++m_referrerRoomBits;
     value->SetReferrerEntry(static_cast<uint32_t>(m_referrerCount));
-    m_moreReferrers[m_referrerCount++] = value;
+    m_referrers[m_referrerCount++] = value;
     return 1;
 }
 

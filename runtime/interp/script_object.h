@@ -41,21 +41,12 @@ public:
     // without a search however many values hold the object.
     // (Each reads the counts and the array's address once: a value's
     // flags, which they write, could be taken for them.)
-    // The referrers in the object come first: no shift for their room.
     int32_t AddReferrer(CValue* value) {
         const int32_t count = m_referrerCount;
         const uint32_t bits = m_referrerRoomBits;
-        CValue** referrers;
-        if (__builtin_expect(bits == 0, 1)) {
-            if (count == kFirstReferrers)
-                return AddReferrerGrowing(value);
-            referrers = m_firstReferrers;
-        } else {
-            if (count == kFirstReferrers << bits)
-                return AddReferrerGrowing(value);
-            referrers = m_moreReferrers;
-        }
-        referrers[count] = value;
+        if (count == kFirstReferrers << bits)
+            return AddReferrerGrowing(value);
+        m_referrers[count] = value;
         m_referrerCount = count + 1;
         value->SetReferrerEntry(static_cast<uint32_t>(count));
         return 1;
@@ -79,8 +70,8 @@ public:
     }
     // The values holding this object (m_referrerCount of them), in the
     // object itself while they fit there.
-    CValue** Referrers() { return m_referrerRoomBits == 0 ? m_firstReferrers : m_moreReferrers; }
-    CValue* const* Referrers() const { return m_referrerRoomBits == 0 ? m_firstReferrers : m_moreReferrers; }
+    CValue** Referrers() { return m_referrers; }
+    CValue* const* Referrers() const { return m_referrers; }
     // Entries the referrers have room for.
     int32_t ReferrerCapacity() const { return kFirstReferrers << m_referrerRoomBits; }
     // 1 and sets the busy flag when it was clear; 0 when already busy.
@@ -105,14 +96,14 @@ private:
 
     // The first referrers, in the object itself: most objects never have
     // more at a time, and then need no memory of their own for them. An
-    // object that had more keeps them in an array of its own (its room,
-    // kFirstReferrers << m_referrerRoomBits entries), whose address takes
-    // the place of the first ones.
+    // object that had more keeps them in an array of its own, its room
+    // kFirstReferrers << m_referrerRoomBits entries. (The array's address
+    // could take the place of the first ones, 8 bytes less, but every
+    // store and release of an object would then choose between the two:
+    // about 2% more instructions where objects are passed around most.)
     static constexpr int32_t kFirstReferrers = 2;
-    union {
-        CValue* m_firstReferrers[kFirstReferrers];
-        CValue** m_moreReferrers;
-    };
+    CValue* m_firstReferrers[kFirstReferrers];
+    CValue** m_referrers = m_firstReferrers;
 
 public:
     // The pointers first and the counts after them, without a hole: the
