@@ -23,7 +23,7 @@ void CPoolList::RemoveAll() {
 bool CPoolList::Grow() {
     uint32_t oldCapacity = m_capacity;
     uint32_t added = oldCapacity == 0 ? kFirstPool : kGrowth;
-    if (oldCapacity > UINT32_MAX / 2)
+    if (oldCapacity > INT32_MAX - kGrowth)  // positions fit in 31 bits
         return false;
     if (!Reserve(oldCapacity + added))
         return false;

@@ -18,12 +18,15 @@
 
 class CPoolList {
 public:
+    // 16 bytes (64-bit): the in-use mark takes the top bit of the word of
+    // the previous position (positions stay below 2^31).
     struct Node {
-        uint32_t prev;
+        uint32_t prev : 31;
+        uint32_t inUse : 1;  // 1 while the node is in the list
         uint32_t next;
         uintptr_t item;
-        uint32_t inUse;  // 1 while the node is in the list
     };
+    static_assert(sizeof(uintptr_t) != 8 || sizeof(Node) == 16, "a node is two words");
 
     CPoolList() = default;
     ~CPoolList();

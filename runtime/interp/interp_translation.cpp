@@ -3773,7 +3773,7 @@ struct CTranslatedRun {
             return false;
         if (tag == CValue::kObject) {
             const CIBaseClassImpl* object = source.GetObject();
-            if (object == nullptr || object->m_referrerCount == object->m_referrerCapacity)
+            if (object == nullptr || object->m_referrerCount == object->ReferrerCapacity())
                 return false;
         } else if (tag == CValue::kText) {
             if (!(source.GetFlags() & CValue::kGrowable) || (source.GetFlags() & CValue::kBorrowed))

@@ -231,8 +231,9 @@ public:
     // change of the stamp can bring a name in twice (the one change it
     // skips brings in a name the table does not hold).
     bool HoldsEachNameOnce() { return HoldsEachNameOnceKnown() || CheckEachNameOnce(); }
-    // Known without a search: checked at this stamp.
-    bool HoldsEachNameOnceKnown() const { return m_namesCheckedAt == m_stamp; }
+    // Known without a search: checked at this stamp, or a table without
+    // nodes (a script object's slots hold each name once).
+    bool HoldsEachNameOnceKnown() const { return !m_variables.HasNodes() || m_variables.OwnerWord() == m_stamp; }
 
     // A variable taken out of the table, deleted.
     void LetGoOfVariable(CVariable* variable);
@@ -246,15 +247,13 @@ private:
     // Larger tables are not searched for a name held twice.
     static constexpr int32_t kCheckedNameLimit = 64;
     bool CheckEachNameOnce();
-    // The stamp at which the table was last found to hold each name once,
-    // or, with kNameTwice added (stamps stay below it), the stamp at which
-    // it held a name twice; all ones before the first check.
+    // The table keeps with its nodes (CVariableTable::OwnerWord) the stamp
+    // at which it was last found to hold each name once, or, with
+    // kNameTwice added (stamps stay below it), the stamp at which it held a
+    // name twice; all ones before the first check.
     static constexpr uint64_t kNameTwice = uint64_t{1} << 63;
-    uint64_t m_namesCheckedAt = ~uint64_t{0};
     // The table's names known to be held each once from now (at this stamp).
-    void NamesHeldOnce() {
-        m_namesCheckedAt = m_stamp;
-    }
+    void NamesHeldOnce() { m_variables.SetOwnerWord(m_stamp); }
     void VariablesChanged();
     // The stamps of a name added that hides nothing (see AddVariable).
     void NoteAdded(bool global);

@@ -8,7 +8,7 @@
 
 CIBaseClassImpl::CIBaseClassImpl(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
                                  bool link)
-    : m_interpretor(interpretor), m_classRecord(classRecord), m_classId(classId) {
+    : m_firstReferrers{}, m_interpretor(interpretor), m_classRecord(classRecord), m_classId(classId) {
     if (link && interpretor != nullptr && classId < CInterpretor::kClassSlotCount)
         m_listPosition = interpretor->m_classLists[classId].AddHead(reinterpret_cast<uintptr_t>(this));
 }
@@ -16,9 +16,10 @@ CIBaseClassImpl::CIBaseClassImpl(CInterpretor* interpretor, CClassRecord* classR
 CIBaseClassImpl::~CIBaseClassImpl() {
     UnlinkFromClassList();
     // No release: the values' content is this dying object, whose count no longer matters.
+    CValue** referrers = Referrers();
     for (int32_t i = 0; i < m_referrerCount; ++i)
-        m_referrers[i]->SetObject(nullptr, 0);
-    if (m_referrers != m_firstReferrers)
+        referrers[i]->SetObject(nullptr, 0);
+    if (m_referrerRoomBits != 0)
         std::free(m_referrers);
 }
 
@@ -54,12 +55,12 @@ int32_t CIBaseClassImpl::IsReferenced() {
 int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
     // Most objects have one or two referrers at a time; an object that many
     // values hold doubles its room, in time linear in the referrers.
-    if (m_referrerCapacity > INT32_MAX / 2)
+    const int32_t capacity = ReferrerCapacity();
+    if (capacity > INT32_MAX / 2)
         return 0;
-    const int32_t capacity = m_referrerCapacity * 2;
-    const std::size_t bytes = sizeof(CValue*) * static_cast<std::size_t>(capacity);
+    const std::size_t bytes = sizeof(CValue*) * static_cast<std::size_t>(capacity) * 2;
     void* p;
-    if (m_referrers == m_firstReferrers) {
+    if (m_referrerRoomBits == 0) {
         p = std::malloc(bytes);
         if (p != nullptr)
             std::memcpy(p, m_firstReferrers, sizeof(m_firstReferrers));
@@ -69,25 +70,28 @@ int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
     if (p == nullptr)
         return 0;
     m_referrers = static_cast<CValue**>(p);
-    m_referrerCapacity = capacity;
+    ++m_referrerRoomBits;
     value->SetReferrerEntry(static_cast<uint32_t>(m_referrerCount));
     m_referrers[m_referrerCount++] = value;
     return 1;
 }
 
 void CIBaseClassImpl::RemoveOlderReferrer(CValue* value) {
-    const int32_t at = EntryOf(value);
+    CValue** referrers = Referrers();
+    const int32_t at = EntryOf(referrers, value);
     if (at < 0)
         return;
-    CValue* last = m_referrers[--m_referrerCount];
-    m_referrers[at] = last;
-    last->SetReferrerEntry(static_cast<uint32_t>(at));
+    const int32_t last = m_referrerCount - 1;
+    m_referrerCount = last;
+    CValue* moved = referrers[last];
+    referrers[at] = moved;
+    moved->SetReferrerEntry(static_cast<uint32_t>(at));
 }
 
-int32_t CIBaseClassImpl::SearchEntryOf(const CValue* value) const {
+int32_t CIBaseClassImpl::SearchEntryOf(CValue* const* referrers, const CValue* value) const {
     // Newest first: short-lived values are usually the ones that let go.
     for (int32_t i = m_referrerCount - 1; i >= 0; --i) {
-        if (m_referrers[i] == value)
+        if (referrers[i] == value)
             return i;
     }
     return -1;

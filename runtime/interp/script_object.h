@@ -39,28 +39,41 @@ public:
     // 1 when recorded, 0 when the referrer array could not grow. The value
     // keeps its entry's position, so that letting go finds the entry
     // without a search however many values hold the object.
+    // (Each reads the counts and the array's address once: a value's
+    // flags, which they write, could be taken for them.)
     int32_t AddReferrer(CValue* value) {
-        if (m_referrerCount == m_referrerCapacity)
+        const int32_t count = m_referrerCount;
+        const uint32_t bits = m_referrerRoomBits;
+        if (count == kFirstReferrers << bits)
             return AddReferrerGrowing(value);
-        value->SetReferrerEntry(m_referrerCount);
-        m_referrers[m_referrerCount++] = value;
+        m_referrers[count] = value;
+        m_referrerCount = count + 1;
+        value->SetReferrerEntry(static_cast<uint32_t>(count));
         return 1;
     }
     // The last entry fills the hole; nothing when the value is absent.
     void RemoveReferrer(CValue* value) {
-        if (m_referrerCount != 0 && m_referrers[m_referrerCount - 1] == value)
-            --m_referrerCount;
+        const int32_t count = m_referrerCount;
+        if (count != 0 && Referrers()[count - 1] == value)
+            m_referrerCount = count - 1;
         else
             RemoveOlderReferrer(value);
     }
     // The reference held by from now lives in to (a value moved).
     void ReplaceReferrer(CValue* from, CValue* to) {
-        const int32_t at = EntryOf(from);
+        CValue** referrers = Referrers();
+        const int32_t at = EntryOf(referrers, from);
         if (at < 0)
             return;
-        m_referrers[at] = to;
+        referrers[at] = to;
         to->SetReferrerEntry(static_cast<uint32_t>(at));
     }
+    // The values holding this object (m_referrerCount of them), in the
+    // object itself while they fit there.
+    CValue** Referrers() { return m_referrers; }
+    CValue* const* Referrers() const { return m_referrers; }
+    // Entries the referrers have room for.
+    int32_t ReferrerCapacity() const { return kFirstReferrers << m_referrerRoomBits; }
     // 1 and sets the busy flag when it was clear; 0 when already busy.
     int32_t SetBusyOnce();
     void UnlinkFromClassList();
@@ -73,35 +86,44 @@ private:
     // The position of the value's entry: the one it keeps when that entry
     // still holds it, else found by a search (a position too large to keep);
     // -1 when the value is absent.
-    int32_t EntryOf(const CValue* value) const {
+    int32_t EntryOf(CValue* const* referrers, const CValue* value) const {
         const uint32_t at = value->ReferrerEntry();
-        if (at < static_cast<uint32_t>(m_referrerCount) && m_referrers[at] == value)
+        if (at < static_cast<uint32_t>(m_referrerCount) && referrers[at] == value)
             return static_cast<int32_t>(at);
-        return SearchEntryOf(value);
+        return SearchEntryOf(referrers, value);
     }
-    int32_t SearchEntryOf(const CValue* value) const;
+    int32_t SearchEntryOf(CValue* const* referrers, const CValue* value) const;
 
     // The first referrers, in the object itself: most objects never have
-    // more at a time, and then need no memory of their own for them.
+    // more at a time, and then need no memory of their own for them. An
+    // object that had more keeps them in an array of its own, its room
+    // kFirstReferrers << m_referrerRoomBits entries. (The array's address
+    // could take the place of the first ones, 8 bytes less, but every
+    // store and release of an object would then choose between the two:
+    // about 2% more instructions where objects are passed around most.)
     static constexpr int32_t kFirstReferrers = 2;
     CValue* m_firstReferrers[kFirstReferrers];
+    CValue** m_referrers = m_firstReferrers;
 
 public:
     // The pointers first and the counts after them, without a hole: the
-    // four bytes left at the end hold a derived class's flags (a script
+    // bytes left at the end hold a derived class's flags (a script
     // object's, see CIBaseObjectVar).
     CInterpretor* m_interpretor;
     CClassRecord* m_classRecord;
-    CValue** m_referrers = m_firstReferrers;
     int32_t m_referrerCount = 0;
-    int32_t m_referrerCapacity = kFirstReferrers;
     uint32_t m_instanceNumber = 0;
     uint32_t m_listPosition = 0;  // position in the class's instance list, 0 = not listed
-    int32_t m_alive = 0;
     // Script calls running with this object as This (it may not be deleted
     // under them).
     int32_t m_activeCalls = 0;
-    int32_t m_busy = 0;
     uint32_t m_classId;
     int32_t m_refCount = 0;  // values of tag 3 holding this object
+    uint8_t m_alive = 0;
+    uint8_t m_busy = 0;
+
+private:
+    // 0 while the referrers are in the object; else their array's room as
+    // a power of two (see m_firstReferrers).
+    uint8_t m_referrerRoomBits = 0;
 };

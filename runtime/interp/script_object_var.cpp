@@ -5,6 +5,11 @@
 
 #include <new>
 
+// An object of two members fits in 256 bytes of the allocator's (64-bit):
+// the object's record, its table without nodes and two slots.
+static_assert(sizeof(void*) != 8 || sizeof(CIScriptObject) + 2 * sizeof(CVariable) <= 240,
+              "a script object of two members stays small");
+
 CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link)
     : CIBaseClassImpl(interpretor, classRecord, classId, link) {
     // The interpreter (under construction here) stamps its own table itself.
@@ -71,7 +76,7 @@ void CIBaseObjectVar::VariablesChanged() {
 }
 
 bool CIBaseObjectVar::CheckEachNameOnce() {
-    if (m_namesCheckedAt == (m_stamp | kNameTwice))
+    if (m_variables.OwnerWord() == (m_stamp | kNameTwice))
         return false;
     // A slot's name is held once among the slots; the table's names must
     // not be among them either.
@@ -85,7 +90,7 @@ bool CIBaseObjectVar::CheckEachNameOnce() {
         });
     }
     if (!once) {
-        m_namesCheckedAt = m_stamp | kNameTwice;
+        m_variables.SetOwnerWord(m_stamp | kNameTwice);
         return false;
     }
     NamesHeldOnce();

@@ -167,7 +167,8 @@ void CValue::TakeOwnedText(char* text) {
     m_payload.text = text;
 }
 
-void CValue::TakeObject(CIBaseClassImpl* object) {
+// Inline by force: the assignments of objects take it at every store.
+__attribute__((always_inline)) inline void CValue::TakeObject(CIBaseClassImpl* object) {
     if (m_owner == nullptr)
         m_owner = object->m_interpretor;
     if (!object->AddReferrer(this)) {

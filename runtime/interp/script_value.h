@@ -257,13 +257,11 @@ public:
 
     // The position of this value's entry among the referrers of the object
     // it holds (see CIBaseClassImpl::AddReferrer), kept in the flag bits a
-    // text does not use; kNoReferrerEntry when too large to keep. A hint
-    // only: the object checks that the entry holds this value.
-    static constexpr uint32_t kNoReferrerEntry = UINT32_MAX >> 2;
+    // text does not use: its 30 low bits, which hold every position an
+    // object's referrers reach (their room stops at 2^30). A hint only: the
+    // object checks that the entry holds this value.
     uint32_t ReferrerEntry() const { return m_flags >> 2; }
-    void SetReferrerEntry(uint32_t at) {
-        m_flags = (m_flags & (kBorrowed | kGrowable)) | (at < kNoReferrerEntry ? at : kNoReferrerEntry) << 2;
-    }
+    void SetReferrerEntry(uint32_t at) { m_flags = (m_flags & (kBorrowed | kGrowable)) | at << 2; }
 
     // Raises through the owner; a value without owner throws CIError itself.
     [[noreturn]] void Raise(int32_t code, int32_t detail = 0) const;
@@ -348,11 +346,13 @@ private:
     void Concatenate(const char* right, std::size_t rightLength);  // rightLength: strlen(right)
     void SubtractText(const char* right);
 
+    // The tag last, in a byte: the bytes after it are the value's tail
+    // padding, which a variable (CVariable) fills with its own flags.
     CInterpretor* m_owner = nullptr;
     CValue* m_origin = nullptr;
-    uint32_t m_tag = kNone;
-    uint32_t m_flags = 0;
     Payload m_payload;
+    uint32_t m_flags = 0;
+    uint8_t m_tag = kNone;
 
     friend class CScriptArray;
 };

@@ -37,7 +37,6 @@ void CVariableTable::RemoveAll() {
     m_bucketBits = kFirstBucketBits;
     m_capacity = 0;
     m_freeHead = 0;
-    m_freeTail = 0;
     m_count = 0;
     m_vacantCount = 0;
     m_maxLevel = 0;
@@ -58,14 +57,15 @@ bool CVariableTable::Grow() {
     // Node 0 is never used; the new nodes join the free chain in order.
     uint32_t first = oldCapacity == 0 ? 1 : oldCapacity;
     if (oldCapacity == 0)
-        m_pool[0] = Node{0, 0, nullptr, 0};
+        m_pool[0] = Node{0, 0, nullptr, ~uint64_t{0}};  // no free tail, no owner's word
     for (uint32_t i = first; i < capacity; ++i) {
-        m_pool[i] = Node{m_freeTail, 0, nullptr, 0};
-        if (m_freeTail != 0)
-            m_pool[m_freeTail].next = i;
+        const uint32_t tail = FreeTail();
+        m_pool[i] = Node{tail, 0, nullptr, 0};
+        if (tail != 0)
+            m_pool[tail].next = i;
         else
             m_freeHead = i;
-        m_freeTail = i;
+        SetFreeTail(i);
     }
     m_capacity = capacity;
     return true;
@@ -124,7 +124,7 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     if (m_freeHead != 0)
         m_pool[m_freeHead].prev = 0;
     else
-        m_freeTail = 0;
+        SetFreeTail(0);
 
     Bucket& bucket = m_buckets[BucketOf(key)];
     node.prev = 0;
@@ -309,13 +309,14 @@ void CVariableTable::Unlink(uint32_t position) {
         bucket.tail = node.prev;
     node.item = nullptr;
     node.keyWord = 0;
-    node.prev = m_freeTail;
+    const uint32_t tail = FreeTail();
+    node.prev = tail;
     node.next = 0;
-    if (m_freeTail != 0)
-        m_pool[m_freeTail].next = position;
+    if (tail != 0)
+        m_pool[tail].next = position;
     else
         m_freeHead = position;
-    m_freeTail = position;
+    SetFreeTail(position);
 }
 
 uint32_t CVariableTable::GetKeyAt(uint32_t position) const {

@@ -23,16 +23,21 @@
 #include <vector>
 
 // One variable: its value and the block depth at which it was created.
+// Laid out in 48 bytes (64-bit): the flags fill the value's tail padding,
+// behind its tag byte, so that a script object's member slots stay small.
 struct CVariable {
-    explicit CVariable(CInterpretor* owner) : value(owner) {}
-    CValue value;
-    int32_t level = 0;
+    explicit CVariable(CInterpretor* owner) : value(owner), boundPlain(0), churned(0) {}
+    [[no_unique_address]] CValue value;
     // 1 once the variable has been dropped from its table: the table keeps
     // the emptied variable in a vacant node, unused by any other name, so
     // that a lookup remembered for it can tell.
-    int32_t dropped = 0;
-    // Its node's position in its table (kept by the table).
-    uint32_t position = 0;
+    uint8_t dropped = 0;
+    // A call's local in use kept by its scope at a slot (see
+    // CCallScope::InUseAt): the slot plus 1; 0 when none (or when its
+    // scope forgot its slots without reading it: then a drop clears an
+    // entry that is null already or another's, which only sends that
+    // local's next read the slow way).
+    uint8_t keptAt = 0;
     // A variable of a block (level above 0) that was never dropped is
     // remembered by translated operations without the droppable mark, so
     // that a read of it is one compare: boundPlain says one may be, and its
@@ -40,14 +45,11 @@ struct CVariable {
     // remembered with the mark, so that a block run again and again does
     // not change the epoch each time. (Both stay with the variable through
     // the pool: a recycled one is only remembered with the mark.)
-    uint8_t boundPlain = 0;
-    uint8_t churned = 0;
-    // A call's local in use kept by its scope at a slot (see
-    // CCallScope::InUseAt): the slot plus 1; 0 when none (or when its
-    // scope forgot its slots without reading it: then a drop clears an
-    // entry that is null already or another's, which only sends that
-    // local's next read the slow way).
-    uint8_t keptAt = 0;
+    uint8_t boundPlain : 1;
+    uint8_t churned : 1;
+    int32_t level = 0;
+    // Its node's position in its table (kept by the table).
+    uint32_t position = 0;
     // Which count of the variables made under names like its own (see
     // CInterpretor::m_namesMade) it was when last made hiding nothing, so
     // that it can be made again without a lookup while that count stays;
@@ -64,6 +66,8 @@ struct CVariable {
         dropped = 1;
     }
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(CVariable) == 48, "a variable's flags lie in its value's tail padding");
 
 class CVariableTable {
 public:
@@ -261,11 +265,22 @@ public:
     int32_t GetCount() const { return m_count; }
     // A table that will hold about that many variables: its first pool is
     // allocated at that size.
+    // (At most a few hundred: a larger table grows to its size.)
     void StartSized(uint32_t variables) {
-        variables = variables != 0 ? variables : 1;  // node 0 is never used
-        m_firstCapacity = variables + 1;
+        variables = variables == 0 ? 1 : variables > kLargestFirstPool - 1 ? kLargestFirstPool - 1 : variables;
+        m_firstCapacity = static_cast<uint8_t>(variables + 1);  // node 0 is never used
     }
     int32_t GetVacantCount() const { return m_vacantCount; }
+    // A word the table's owner keeps with the nodes (a stamp of what it
+    // learnt of their keys, see CIBaseObjectVar::HoldsEachNameOnce), in
+    // node 0, which holds no variable: all ones once the table has nodes
+    // again after having none. A table without nodes holds no key.
+    bool HasNodes() const { return m_pool != nullptr; }
+    uint64_t OwnerWord() const { return m_pool != nullptr ? m_pool[0].keyWord : ~uint64_t{0}; }
+    void SetOwnerWord(uint64_t word) {
+        if (m_pool != nullptr)
+            m_pool[0].keyWord = word;
+    }
 
     // Highest block level a variable was added with since the table was last
     // cut down to a lower level; lets dropping a level skip tables with nothing
@@ -304,10 +319,12 @@ private:
     // The list of block variables, null for a table that keeps none.
     std::vector<uint32_t>* m_blockVariables = nullptr;
     uint32_t m_capacity = 0;
-    uint32_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
+    // The free chain: freed nodes join its tail, which node 0 keeps (see
+    // FreeTail), new ones are taken from its head.
     uint32_t m_freeHead = 0;
-    uint32_t m_freeTail = 0;
     int32_t m_vacantCount = 0;
+    static constexpr uint32_t kLargestFirstPool = 255;
+    uint8_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
     uint8_t m_bucketBits = kFirstBucketBits;
     // The listed variables' levels never fall along the list (blocks nest:
     // the variables of an inner block come after those of the blocks
@@ -335,6 +352,10 @@ private:
             list.push_back(position);
         }
     }
+    // The free chain's tail (0 when it is empty), kept in node 0 while
+    // there is a pool (an empty one without).
+    uint32_t FreeTail() const { return m_pool[0].prev; }
+    void SetFreeTail(uint32_t position) { m_pool[0].prev = position; }
     // List's push when the list is full.
     void ListGrowing(uint32_t position);
     // To the free chain; the caller counts it off (in use or vacant).

@@ -41,8 +41,8 @@ TEST(ScriptObject, ReferencesAreCountedAndClearedWhenTheObjectDies) {
     a.SetInt(1);
     EXPECT_EQ(object->m_refCount, 2);
     ASSERT_EQ(object->m_referrerCount, 2);
-    EXPECT_EQ(object->m_referrers[0], &c);
-    EXPECT_EQ(object->m_referrers[1], &b);
+    EXPECT_EQ(object->Referrers()[0], &c);
+    EXPECT_EQ(object->Referrers()[1], &b);
     c.SetObject(object.get(), 1);  // re-storing the same object counts once
     EXPECT_EQ(object->m_refCount, 2);
 
@@ -59,7 +59,7 @@ TEST(ScriptObject, ReferrerListGrowsBeyondItsFirstBlock) {
     std::vector<std::unique_ptr<CValue>> values;
     for (int i = 0; i < 40; ++i)
         values.push_back(std::make_unique<CValue>(object.get()));
-    EXPECT_GE(object->m_referrerCapacity, 40);
+    EXPECT_GE(object->ReferrerCapacity(), 40);
     for (int i = 0; i < 40; i += 3)
         values[i].reset();
     EXPECT_EQ(object->m_refCount, 26);
@@ -190,7 +190,7 @@ TEST(ScriptObject, ReferrersLetGoInAnyOrderLeaveTheListExact) {
     auto listed = [&](const CValue* value) {
         int found = 0;
         for (int32_t r = 0; r < object->m_referrerCount; ++r)
-            found += object->m_referrers[r] == value;
+            found += object->Referrers()[r] == value;
         return found;
     };
     // Let go in a scattered order (17 is prime to the count), checking the

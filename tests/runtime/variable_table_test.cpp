@@ -190,3 +190,43 @@ TEST(VariableTable, AVacantNodeHidesNothingAndComesBackInPlace) {
     EXPECT_EQ(table.Reoccupy(120, 2), nullptr);
     EXPECT_EQ(table.Find(5), outerItem);
 }
+
+TEST(VariableTable, FreedNodesComeBackOldestFirstAndTheOwnersWordStaysWithTheNodes) {
+    ListedTable listed;
+    CVariableTable& table = listed.table;
+    // Without nodes there is no word to keep.
+    EXPECT_FALSE(table.HasNodes());
+    table.SetOwnerWord(77);
+    EXPECT_EQ(table.OwnerWord(), ~uint64_t{0});
+    const uint32_t first = listed.Add(0, 1);
+    const uint32_t second = listed.Add(0, 2);
+    listed.Add(0, 3);
+    ASSERT_TRUE(table.HasNodes());
+    EXPECT_EQ(table.OwnerWord(), ~uint64_t{0});  // nothing learnt yet
+    table.SetOwnerWord(uint64_t{1} << 32 | 9);
+    table.RemoveAt(first);
+    table.RemoveAt(second);
+    // The 16-node first pool: the 12 nodes never used go first, then the
+    // two freed ones in the order they were freed, then a grown pool's.
+    std::vector<uint32_t> positions;
+    for (uint32_t key = 10; key < 26; ++key)
+        positions.push_back(listed.Add(0, key));
+    EXPECT_EQ(positions[12], first);
+    EXPECT_EQ(positions[13], second);
+    EXPECT_EQ(positions[14], 16u);
+    EXPECT_EQ(positions[15], 17u);
+    // The word went with the nodes into the grown pool, and no lookup sees
+    // the node that keeps it, whatever key is asked for there.
+    EXPECT_EQ(table.OwnerWord(), uint64_t{1} << 32 | 9);
+    EXPECT_EQ(table.ItemWithKeyAt(0, 9), nullptr);
+    EXPECT_EQ(table.ItemInUseAt(0), nullptr);
+    EXPECT_EQ(table.VacantItemWithKeyAt(0, 9), nullptr);
+    EXPECT_EQ(table.Find(1), nullptr);
+    EXPECT_EQ(table.Find(3), listed.items[2].get());
+    for (uint32_t key = 10; key < 26; ++key)
+        EXPECT_EQ(table.Find(key), listed.items[key - 10 + 3].get()) << key;
+    EXPECT_EQ(table.GetCount(), 17);
+    table.RemoveAll();
+    EXPECT_FALSE(table.HasNodes());
+    EXPECT_EQ(table.OwnerWord(), ~uint64_t{0});
+}

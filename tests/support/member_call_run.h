@@ -47,7 +47,7 @@ inline std::string CheckInstanceLists(CInterpretor& in) {
                 return where + ": reference count " + std::to_string(object->m_refCount) + " below its " +
                        std::to_string(object->m_referrerCount) + " recorded holders";
             for (int32_t r = 0; r < object->m_referrerCount; ++r) {
-                const CValue* holder = object->m_referrers[r];
+                const CValue* holder = object->Referrers()[r];
                 if (holder->GetTag() != CValue::kObject || holder->GetObject() != object)
                     return where + ": a recorded holder no longer holds it";
             }
