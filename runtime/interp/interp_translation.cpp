@@ -1717,13 +1717,18 @@ CTranslatedExpression* CInterpretor::TranslationAt(const uint8_t* start) {
     return CTranslation::MakeTranslationAt(this, start);
 }
 
-CTranslatedExpression* CTranslation::MakeTranslationAt(CInterpretor* in, const uint8_t* start) {
+CTranslations& CTranslation::TranslationsOfCode(CInterpretor* in) {
     std::shared_ptr<CTranslations>& expressions = in->m_translation->expressions;
     if (!expressions)
         expressions = std::make_shared<CTranslations>();
     CTranslations& table = *expressions;
     if (table.code != in->CodeBase())
         table.Reset(in->CodeBase(), in->m_program.code.size());
+    return table;
+}
+
+CTranslatedExpression* CTranslation::MakeTranslationAt(CInterpretor* in, const uint8_t* start) {
+    CTranslations& table = TranslationsOfCode(in);
     const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(in->CodeBase());
     CTranslatedExpression*& slot = offset < table.index.size() ? table.index[offset] : table.elsewhere[start];
     if (slot == nullptr) {
@@ -1734,12 +1739,7 @@ CTranslatedExpression* CTranslation::MakeTranslationAt(CInterpretor* in, const u
 }
 
 const CTranslatedExpression* CTranslation::RedeclarationAt(CInterpretor* in, const uint8_t* start) {
-    std::shared_ptr<CTranslations>& expressions = in->m_translation->expressions;
-    if (!expressions)
-        expressions = std::make_shared<CTranslations>();
-    CTranslations& table = *expressions;
-    if (table.code != in->CodeBase())
-        table.Reset(in->CodeBase(), in->m_program.code.size());
+    CTranslations& table = TranslationsOfCode(in);
     CTranslatedExpression*& slot = table.redeclarations[start];
     if (slot == nullptr) {
         table.made.push_back(Translate(start, false));

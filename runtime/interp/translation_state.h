@@ -40,6 +40,9 @@ public:
     // assignment or name it is once the Var finds its block's variable of
     // that name already made: for a chain, which runs it only then.
     static const CTranslatedExpression* RedeclarationAt(CInterpretor* in, const uint8_t* start);
+    // The table both keep their translations in, made on first use and
+    // emptied when the program's code is no longer the code it indexes.
+    static CTranslations& TranslationsOfCode(CInterpretor* in);
 
     // The statement at the code pointer by its translated form, which binds
     // the translations of its expressions once; false (nothing done) when
