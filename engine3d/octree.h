@@ -115,6 +115,13 @@ private:
     // arrivals' vertices get the cache numbers this node's caches would have
     // given them.
     void Route(L3DObject* source, std::vector<Entry>& arrivals, Routing& routing);
+    // Marks the vertices of the source's list (added to the routing at
+    // `base`) that polygons of other objects use as well: their use byte
+    // counts more polygons than the source's own entries do. The tree never
+    // takes such a vertex (it copies it for every polygon that goes and
+    // leaves it alive to the others), and it loses the uses of the source's
+    // polygons that go.
+    void MarkShared(const LBasePoint* points, int32_t base, size_t ownCount, Routing& routing);
     // Hands the entry's corners to child `childIndex` (copies of those that
     // another child or a staying polygon holds); false when no copy could
     // be had (the polygon then stays).

@@ -70,7 +70,10 @@ public:
     struct Place {
         int32_t pass = -1;  // the pass of the claim
         int8_t claim = -1;  // the child (0..7) or kStays
-        bool foreign;       // of a source without a vertex list: copied for every polygon
+        // Not the source's alone (a corner its list does not hold, or a
+        // vertex other objects' polygons use too): copied for every polygon
+        // that goes, never handed over or destroyed.
+        bool foreign;
     };
     explicit Routing(L3DWorld* world) : world(world) {}
     int32_t Add(L3DPoint* point, bool foreign = false) {
@@ -193,7 +196,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
         if (!nothingLeft) {
             v.point->index = v.number;
             kept.emplace_back(v.point, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
-        } else if (flags & LBasePoint::kDestroyUnused) {
+        } else if ((flags & LBasePoint::kDestroyUnused) && !Foreign(base + i)) {
             if (L3DWorld* world = points->GetWorld())
                 world->DeletePoint(v.point);
             else
@@ -414,7 +417,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 }
                 if (!others) others = std::make_unique<LPointerIndex>(16);
                 const int32_t found = others->Find(v);
-                e.corners[i] = found >= 0 ? found : routing.Add(v, !ownPoints);
+                e.corners[i] = found >= 0 ? found : routing.Add(v, true);
                 if (found < 0) others->Set(v, e.corners[i]);
             }
             entries.push_back(e);
@@ -446,6 +449,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         if (target[k] < 0)
             for (int i = 0; i < entries[k].count && i < 4; ++i)
                 if (entries[k].corners[i] >= 0) routing.Claim(pass, entries[k].corners[i], Routing::kStays);
+
+    if (ownPoints && fromMesh) MarkShared(ownPoints, base, ownCount, routing);
 
     std::vector<Entry> routed[8];
     std::vector<Entry>& staying = routing.staying;
@@ -552,6 +557,30 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
             child->Settle(routed[i], routing, true);
         }
         std::vector<Entry>().swap(routed[i]);
+    }
+}
+
+void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ownCount, Routing& routing) {
+    const int32_t n = points->GetCount();
+    const std::vector<int8_t>& target = routing.target;
+    std::vector<int32_t> uses(size_t(n), 0), staying(size_t(n), 0);
+    for (size_t k = 0; k < ownCount; ++k) {
+        const Entry& e = routing.entries[k];
+        for (int i = 0; i < e.count && i < 4; ++i) {
+            const int32_t at = e.corners[i] - base;
+            if (at < 0 || at >= n) continue;  // not the list's
+            ++uses[size_t(at)];
+            if (target[k] < 0) ++staying[size_t(at)];
+        }
+    }
+    for (int32_t at = 0; at < n; ++at) {
+        L3DPoint* p = points->GetPoint(at);
+        // Its last place only (TakeList left it there), and only when its
+        // use byte counts polygons beyond the source's.
+        if (p->index != at || int32_t(p->useByte) <= uses[size_t(at)]) continue;
+        routing.places[size_t(base + at)].foreign = true;
+        // The polygons that go take copies: the vertex loses their uses.
+        p->useByte = uint8_t(p->useByte - (uses[size_t(at)] - staying[size_t(at)]));
     }
 }
 
