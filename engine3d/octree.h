@@ -20,7 +20,10 @@
 //
 // Polygons are triangles or quads; every vertex of either is carried through
 // copying, containment, centres and clipping. A polygon with a vertex that is
-// not finite lies in no child and stays with its source.
+// not finite lies in no child and stays with its source. A corner that is
+// not the source's alone (its list does not hold it, or polygons of other
+// objects use it too, by its use byte): the tree's polygons get copies, and
+// the vertex stays alive for its other users, without the source's uses.
 //
 // Saved form: chunk "OCTR": the min corner, the max corner (three floats
 // each), then the general object record ("OB3D"); only for a node with the
