@@ -249,6 +249,7 @@ void L3DOctreeNode::AbsorbAll(L3DObject* source) {
     LBasePoint* to = GetPoints();
     if (!from) return;
     DropCaches(source);
+    const std::vector<LPolygon*> polygons = PolygonsOf(source);
     const int32_t base = to->GetCount();
     to->Reserve(base + from->GetCount());
     const int32_t sharing = to->IsSharing();
@@ -270,24 +271,63 @@ void L3DOctreeNode::AbsorbAll(L3DObject* source) {
             copies.Set(p, to->GetCount() - 1);
         }
     }
+    // A corner the source does not list belongs to another object: this
+    // node gets a copy of its own (one per vertex, a use per corner).
+    const int32_t listedCopies = to->GetCount();
+    std::vector<int32_t> cornerUses(size_t(listedCopies - base), 0);
+    for (LPolygon* polygon : polygons)
+        for (int i = 0; i < polygon->count; ++i) {
+            L3DPoint* v = polygon->points[i];
+            const int32_t found = copies.Find(v);
+            if (found >= 0) {
+                if (found < listedCopies) ++cornerUses[size_t(found - base)];
+                continue;
+            }
+            if (from->IndexOf(v) >= 0) continue;  // listed, but no copy could be had
+            if (L3DPoint* copy = CopyVertex(v, 0)) {
+                copy->useByte = 0;
+                copies.Set(v, to->GetCount() - 1);
+            }
+        }
     if (sharing) to->EnableSharing();
-    for (LPolygon* p : PolygonsOf(source)) {
+    // A listed vertex that polygons of other objects use as well (its use
+    // byte counts more than the source's corners) stays alive for them: it
+    // loses the source's uses, and its copy has those alone.
+    std::unordered_set<L3DPoint*> leftAlive;
+    for (int32_t i = 0; i < from->GetCount(); ++i) {
+        L3DPoint* p = from->GetPoint(i);
+        const int32_t found = copies.Find(p);
+        if (found < 0 || leftAlive.count(p)) continue;
+        const int32_t uses = cornerUses[size_t(found - base)];
+        if (int32_t(p->useByte) <= uses) continue;
+        leftAlive.insert(p);
+        to->GetPoint(found)->useByte = uint8_t(uses);
+        p->useByte = uint8_t(p->useByte - uses);
+    }
+    for (LPolygon* p : polygons) {
         TakeOut(source, p);
         p->owner = this;
         for (int i = 0; i < p->count; ++i) {
             const int32_t found = copies.Find(p->points[i]);
-            if (found >= 0) p->points[i] = to->GetPoint(found);
+            if (found < 0) continue;
+            L3DPoint* copy = to->GetPoint(found);
+            if (found >= listedCopies) {  // another object's: counted here
+                to->SetUseCount(found, to->GetUseCount(found) + 1);
+                ++copy->useByte;
+            }
+            p->points[i] = copy;
         }
         Take(p, true);
     }
-    if (!listedAgain) {
+    if (!listedAgain && leftAlive.empty()) {
         from->Clear();
         return;
     }
-    // Each vertex is destroyed once, however often it was listed.
+    // Each vertex is destroyed once, however often it was listed, and none
+    // that another object's polygons still use.
     const uint32_t flags = from->GetFlags();
     if (flags & LBasePoint::kDestroyUnused) {
-        std::unordered_set<L3DPoint*> gone;
+        std::unordered_set<L3DPoint*> gone = std::move(leftAlive);
         for (int32_t i = 0; i < from->GetCount(); ++i) {
             L3DPoint* p = from->GetPoint(i);
             if (!gone.insert(p).second) continue;

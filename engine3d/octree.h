@@ -20,7 +20,10 @@
 //
 // Polygons are triangles or quads; every vertex of either is carried through
 // copying, containment, centres and clipping. A polygon with a vertex that is
-// not finite lies in no child and stays with its source.
+// not finite lies in no child and stays with its source. A corner that is
+// not the source's alone (its list does not hold it, or polygons of other
+// objects use it too, by its use byte): the tree's polygons get copies, and
+// the vertex stays alive for its other users, without the source's uses.
 //
 // Saved form: chunk "OCTR": the min corner, the max corner (three floats
 // each), then the general object record ("OB3D"); only for a node with the
@@ -115,6 +118,13 @@ private:
     // arrivals' vertices get the cache numbers this node's caches would have
     // given them.
     void Route(L3DObject* source, std::vector<Entry>& arrivals, Routing& routing);
+    // Marks the vertices of the source's list (added to the routing at
+    // `base`) that polygons of other objects use as well: their use byte
+    // counts more polygons than the source's own entries do. The tree never
+    // takes such a vertex (it copies it for every polygon that goes and
+    // leaves it alive to the others), and it loses the uses of the source's
+    // polygons that go.
+    void MarkShared(const LBasePoint* points, int32_t base, size_t ownCount, Routing& routing);
     // Hands the entry's corners to child `childIndex` (copies of those that
     // another child or a staying polygon holds); false when no copy could
     // be had (the polygon then stays).

@@ -70,7 +70,10 @@ public:
     struct Place {
         int32_t pass = -1;  // the pass of the claim
         int8_t claim = -1;  // the child (0..7) or kStays
-        bool foreign;       // of a source without a vertex list: copied for every polygon
+        // Not the source's alone (a corner its list does not hold, or a
+        // vertex other objects' polygons use too): copied for every polygon
+        // that goes, never handed over or destroyed.
+        bool foreign;
     };
     explicit Routing(L3DWorld* world) : world(world) {}
     int32_t Add(L3DPoint* point, bool foreign = false) {
@@ -89,7 +92,8 @@ public:
     // marks each vertex with its place in its cache-number field (saved in
     // the table, put back when it settles or stays) so that a corner finds
     // its place without a map. A vertex listed twice keeps its last place.
-    // True when the list names each vertex once.
+    // True when the list names each vertex once. Each place's use byte goes
+    // to `useBytes` (read here, where the vertex is at hand anyway).
     bool TakeList(const LBasePoint* points);
     // Takes the vertices handed to children out of the list added at `base`
     // (a mesh or a splitting node; they are the children's now). The others
@@ -126,6 +130,7 @@ public:
 
     std::vector<Vertex> vertices;
     std::vector<Place> places;  // beside each vertex
+    std::vector<uint8_t> useBytes;  // of the last list taken, by place
     L3DWorld* world;
 
     // Arrays every pass of the build works in, kept from pass to pass (a
@@ -153,8 +158,10 @@ bool L3DOctreeNode::Routing::TakeList(const LBasePoint* points) {
     }
     const int32_t base = int32_t(vertices.size());
     bool plain = true;
+    useBytes.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
         L3DPoint* p = points->GetPoint(i);
+        useBytes[size_t(i)] = p->useByte;
         const int32_t at = p->index;
         // A vertex met again finds an earlier place of its own in its
         // field: the number saved there is its own.
@@ -193,7 +200,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
         if (!nothingLeft) {
             v.point->index = v.number;
             kept.emplace_back(v.point, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
-        } else if (flags & LBasePoint::kDestroyUnused) {
+        } else if ((flags & LBasePoint::kDestroyUnused) && !Foreign(base + i)) {
             if (L3DWorld* world = points->GetWorld())
                 world->DeletePoint(v.point);
             else
@@ -414,7 +421,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 }
                 if (!others) others = std::make_unique<LPointerIndex>(16);
                 const int32_t found = others->Find(v);
-                e.corners[i] = found >= 0 ? found : routing.Add(v, !ownPoints);
+                e.corners[i] = found >= 0 ? found : routing.Add(v, true);
                 if (found < 0) others->Set(v, e.corners[i]);
             }
             entries.push_back(e);
@@ -446,6 +453,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         if (target[k] < 0)
             for (int i = 0; i < entries[k].count && i < 4; ++i)
                 if (entries[k].corners[i] >= 0) routing.Claim(pass, entries[k].corners[i], Routing::kStays);
+
+    if (ownPoints && fromMesh) MarkShared(ownPoints, base, ownCount, routing);
 
     std::vector<Entry> routed[8];
     std::vector<Entry>& staying = routing.staying;
@@ -552,6 +561,44 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
             child->Settle(routed[i], routing, true);
         }
         std::vector<Entry>().swap(routed[i]);
+    }
+}
+
+void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ownCount, Routing& routing) {
+    // Corners are counted from the compact entries; only a vertex whose use
+    // byte is over its count is read again (a large level's vertices lie
+    // all over the heap).
+    const int32_t n = points->GetCount();
+    std::vector<int32_t> uses(size_t(n), 0);
+    const auto count = [&](const auto& f) {
+        for (size_t k = 0; k < ownCount; ++k) {
+            const Entry& e = routing.entries[k];
+            for (int i = 0; i < e.count && i < 4; ++i) {
+                const int32_t at = e.corners[i] - base;
+                if (at >= 0 && at < n) f(k, at);  // else not the list's
+            }
+        }
+    };
+    count([&](size_t, int32_t at) { ++uses[size_t(at)]; });
+    std::vector<int32_t> shared;
+    for (int32_t at = 0; at < n; ++at) {
+        if (int32_t(routing.useBytes[size_t(at)]) <= uses[size_t(at)]) continue;
+        // Its last place only (TakeList left it there): an earlier listing
+        // of a vertex listed twice has no corners of its own.
+        if (points->GetPoint(at)->index != at) continue;
+        routing.places[size_t(base + at)].foreign = true;
+        shared.push_back(at);
+    }
+    if (shared.empty()) return;
+    // The polygons that go take copies: the vertex loses their uses.
+    std::vector<int32_t> going(size_t(n), 0);
+    const std::vector<int8_t>& target = routing.target;
+    count([&](size_t k, int32_t at) {
+        if (target[k] >= 0) ++going[size_t(at)];
+    });
+    for (int32_t at : shared) {
+        L3DPoint* p = points->GetPoint(at);
+        p->useByte = uint8_t(p->useByte - going[size_t(at)]);
     }
 }
 

@@ -11,7 +11,10 @@
 // The kind byte: bit 0 a quad; bit 1 the first corner is the vertex of the
 // polygon made before (no floats read for it), which the mesh's list then
 // holds once with two uses; with bit 2 as well the list names that vertex a
-// second time (as a mesh built with sharing off does).
+// second time (as a mesh built with sharing off does). Bit 3 (without bit
+// 1): the first corner is a vertex of another object, a donor triangle made
+// there, which the mesh's list also names (LPolygon::AddPoint, as a script
+// giving a Point3D of another object does), or with bit 2 does not name.
 //
 // Scenes are small so that a run tries many of them (most of an input's
 // time is making and freeing nodes, each with its box object): a split
@@ -27,7 +30,8 @@
 // listed twice or by two nodes; no temporary clip vertex survives; ground
 // distances are positive or "none"; node collection never passes its
 // capacity and lists only nodes with polygons; after the tree and the mesh
-// are gone the world holds the vertices and material links it had before.
+// are gone the world holds the vertices and material links it had before;
+// the donor keeps its vertices through the tree's building and going.
 #include "engine3d/octree.h"
 #include "engine3d/point.h"
 #include "engine3d/polygon.h"
@@ -101,7 +105,7 @@ const int kMaxPolygons = 4;
 // bytes after them are left unread.
 const int kMaxQueries = 4;
 // The kind byte's bits.
-const uint8_t kQuad = 1, kShareFirst = 2, kListAgain = 4;
+const uint8_t kQuad = 1, kShareFirst = 2, kListAgain = 4, kDonor = 8;
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -152,6 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t linksBefore = world.GetDefaultMaterial()->GetCount();
     {
         auto* mesh = new L3DObject("Level", &world, nullptr);
+        auto* donor = new L3DObject("Donor", &world, nullptr);
+        donor->GetPoints()->DisableSharing();
+        std::vector<L3DPoint*> donated;  // the donor's vertices the mesh's polygons take
         LBasePoint* points = mesh->GetPoints();
         float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
         bool seen[3] = {false, false, false};
@@ -168,6 +175,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (p.kind & kListAgain) points->DisableSharing();
                     polygon->AddPoint(previous);
                     points->EnableSharing();
+                    k = 1;
+                } else if (p.kind & kDonor) {
+                    LPolygon* given = world.CreatePolygon(donor, 3, nullptr);
+                    for (int i = 0; i < 3; ++i) given->AddNewPoint(p.v[0][0], p.v[0][1], p.v[0][2], 0.5f, 0.5f);
+                    given->SetMaterial(world.GetDefaultMaterial());
+                    donor->AppendNewPolygon(given);
+                    L3DPoint* d = given->points[0];
+                    donated.push_back(d);
+                    for (int a = 0; a < 3; ++a)
+                        if (std::isfinite(d->local[a])) {
+                            low[a] = seen[a] ? std::fmin(low[a], d->local[a]) : d->local[a];
+                            high[a] = seen[a] ? std::fmax(high[a], d->local[a]) : d->local[a];
+                            seen[a] = true;
+                        }
+                    if (p.kind & kListAgain) {
+                        polygon->points[polygon->count] = d;
+                        polygon->uv[polygon->count][0] = d->u;
+                        polygon->uv[polygon->count][1] = d->v;
+                        ++polygon->count;
+                    } else {
+                        polygon->AddPoint(d);
+                    }
                     k = 1;
                 }
                 // Corners of their own are new vertices, also where they
@@ -236,6 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
         std::sort(listed.begin(), listed.end());
         Check(std::adjacent_find(listed.begin(), listed.end()) == listed.end());
+        for (const L3DPoint* d : donated) Check(!std::binary_search(listed.begin(), listed.end(), d));
 
         for (int query = 0; query < kMaxQueries && in.size >= 12; ++query) {
             const float q[3] = {in.Float(), in.Float(), in.Float()};
@@ -248,7 +278,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int32_t i = 0; i < n; ++i) Check(found[i]->GetNPolygons(0) > 0);
         }
         delete root;
+        // A polygon that stayed with the mesh may still have the mesh list a
+        // donor's vertex; the donor destroys it, the mesh only forgets it.
+        for (L3DPoint* d : donated)
+            for (int32_t at = points->IndexOf(d); at >= 0; at = points->IndexOf(d)) {
+                const uint32_t flags = points->GetFlags();
+                points->SetFlags(flags & ~uint32_t(LBasePoint::kDestroyUnused));
+                points->SetUseCount(at, 1);
+                points->RemovePoint(d);
+                points->SetFlags(flags);
+            }
         delete mesh;
+        // Read after the tree and the mesh have gone: still the donor's.
+        for (L3DPoint* d : donated) Check(donor->GetPoints()->IndexOf(d) >= 0 && d->u == 0.5f);
+        delete donor;
     }
     Check(driver.live == liveBefore);
     Check(world.GetDefaultMaterial()->GetCount() == linksBefore);

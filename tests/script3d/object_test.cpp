@@ -198,6 +198,30 @@ TEST_F(ObjectTest, AddPointReadsFromTheFirstArgumentAndRemovePointDropsAUse) {
     EXPECT_EQ(wrapper->GetEngineVertex(), points->GetPoint(0));
 }
 
+TEST_F(ObjectTest, AStaticObjectGoingIntoTheOctreeLeavesAnotherObjectsPointToIt) {
+    // b's triangle takes a Point3D of a: the vertex is a's and b's. b made
+    // static goes into the world's octree on Optimize; a keeps its vertex.
+    CIObject* a = NewObject(nullptr, "a");
+    Call(a, kObjectAddPolygon, {0, 0, 0, 10, 0, 0, 0, 5, 0});
+    CValue* got = Call(a, kObjectGetPoint, {0});
+    ASSERT_EQ(got->GetTag(), CValue::kObject);
+    CIBaseClassImpl* point = got->GetObject();
+    CIObject* b = NewObject(nullptr, "b");
+    ASSERT_EQ(Int(b, kObjectAddPolygon, {point, 20, 0, 0, 0, 5, 5}), 0);
+    L3DPoint* shared = a->GetEngineObject()->GetPolygon(0)->points[0];
+    ASSERT_EQ(b->GetEngineObject()->GetPolygon(0)->points[0], shared);
+    Call(b, kObjectSetStatic);
+    EXPECT_EQ(Int(m_world, kWorldOptimize), 1);
+    EXPECT_EQ(b->GetEngineObject()->GetNPolygons(0), 0);  // the octree holds its triangle
+    EXPECT_EQ(b->GetEngineObject()->GetPoints()->IndexOf(shared), -1);
+    LPolygon* kept = a->GetEngineObject()->GetPolygon(0);
+    ASSERT_EQ(kept->points[0], shared);
+    EXPECT_EQ(a->GetEngineObject()->GetPoints()->IndexOf(shared), 0);
+    EXPECT_FLOAT_EQ(shared->local[1], 0.0f);  // still alive: read, under the sanitizer
+    EXPECT_EQ(shared->useByte, 1);
+    EXPECT_DOUBLE_EQ(Call(a, kObjectGetWidth)->GetDouble(), 10.0);
+}
+
 TEST_F(ObjectTest, RenderSwitchesBoxScaleAndStatic) {
     CIObject* o = NewObject();
     Call(o, kObjectAddPolygon, {0, 0, 0, 2, 0, 0, 0, 2, 0});
