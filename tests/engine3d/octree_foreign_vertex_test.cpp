@@ -5,7 +5,7 @@
 // Whether the tree copies the mesh whole or splits it, the donor's vertex
 // stays alive and its own, the tree's polygons get copies, and every
 // vertex is destroyed exactly once when the objects go.
-#include "engine_fixture.h"
+#include "octree_driver.h"
 
 #include "engine3d/object.h"
 #include "engine3d/octree.h"
@@ -19,30 +19,10 @@
 
 namespace {
 
-// Real vertices, the live ones remembered; destroying one that is not
-// live (a second destruction) is counted, not done.
-class CountingDriver : public GeometryDriver {
-public:
-    L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override {
-        L3DPoint* p = GeometryDriver::CreatePoint(x, y, z, u, v);
-        live.insert(p);
-        return p;
-    }
-    void DeletePoint(L3DPoint* p) override {
-        if (live.erase(p) == 0) {
-            ++strays;
-            return;
-        }
-        GeometryDriver::DeletePoint(p);
-    }
-    std::set<L3DPoint*> live;
-    int strays = 0;
-};
-
 using Vertex = std::array<float, 3>;
 
 struct OctreeForeignVertex : ::testing::Test {
-    CountingDriver driver;
+    OctreeDriver driver;
     TestTarget target{&driver};
     L3DWorld world{&target};
 

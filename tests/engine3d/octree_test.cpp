@@ -3,7 +3,7 @@
 // source polygon accounted for, clip vertices released); the split rules at
 // 1999/2000/2001; names; the box tests against brute force; ground
 // distances; node collection; vertex redistribution; moving the tree.
-#include "engine_fixture.h"
+#include "octree_driver.h"
 
 #include "engine3d/material.h"
 #include "engine3d/material_cache.h"
@@ -22,35 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Real vertices, the live ones remembered (to find unreleased clip
-// vertices by their mark).
-class OctreeDriver : public GeometryDriver {
-public:
-    L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override {
-        L3DPoint* p = GeometryDriver::CreatePoint(x, y, z, u, v);
-        live.insert(p);
-        return p;
-    }
-    // A vertex this driver does not hold (gone already: a second
-    // destruction) is counted and left alone.
-    void DeletePoint(L3DPoint* p) override {
-        if (live.erase(p) == 0) {
-            ++strays;
-            return;
-        }
-        GeometryDriver::DeletePoint(p);
-    }
-    int Marked() const {
-        int n = 0;
-        for (const L3DPoint* p : live)
-            n += p->world[0] == L3DOctreeNode::kTemporaryMark && p->world[1] == L3DOctreeNode::kTemporaryMark &&
-                 p->world[2] == L3DOctreeNode::kTemporaryMark;
-        return n;
-    }
-    std::set<L3DPoint*> live;
-    int strays = 0;
-};
 
 using Vertex = std::array<float, 3>;
 

@@ -1,0 +1,37 @@
+#pragma once
+// A geometry driver for octree tests: real vertices, the live ones
+// remembered, so a test can find vertices left over or destroyed twice.
+#include "engine_fixture.h"
+
+#include "engine3d/octree.h"
+
+#include <set>
+
+class OctreeDriver : public GeometryDriver {
+public:
+    L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override {
+        L3DPoint* p = GeometryDriver::CreatePoint(x, y, z, u, v);
+        live.insert(p);
+        return p;
+    }
+    // A vertex this driver does not hold (gone already: a second
+    // destruction) is counted and left alone.
+    void DeletePoint(L3DPoint* p) override {
+        if (live.erase(p) == 0) {
+            ++strays;
+            return;
+        }
+        GeometryDriver::DeletePoint(p);
+    }
+    // Live vertices still carrying the octree's temporary mark (clip
+    // vertices not released).
+    int Marked() const {
+        int n = 0;
+        for (const L3DPoint* p : live)
+            n += p->world[0] == L3DOctreeNode::kTemporaryMark && p->world[1] == L3DOctreeNode::kTemporaryMark &&
+                 p->world[2] == L3DOctreeNode::kTemporaryMark;
+        return n;
+    }
+    std::set<L3DPoint*> live;
+    int strays = 0;
+};
