@@ -84,13 +84,7 @@ LBasePoint::LBasePoint(const LBasePoint& other, L3DWorld* world)
 }
 
 LBasePoint::~LBasePoint() {
-    for (int32_t i = 0; i < m_count; ++i)
-        if (m_flags & kDestroyUnused) {
-            if (m_world)
-                m_world->DeletePoint(m_points[i]);
-            else
-                delete m_points[i];
-        }
+    ReleaseAll();
     std::free(m_points);
     std::free(m_uses);
 }
@@ -117,14 +111,28 @@ void LBasePoint::Reserve(int32_t capacity) {
     if (capacity > m_capacity) Resize(capacity);
 }
 
-void LBasePoint::Clear() {
-    for (int32_t i = 0; i < m_count; ++i)
-        if (m_flags & kDestroyUnused) {
-            if (m_world)
-                m_world->DeletePoint(m_points[i]);
-            else
-                delete m_points[i];
+// A vertex may be listed by another object too (a script may build a
+// polygon of one object on a Point3D of another): its use byte then counts
+// the other list's polygons as well, and the vertex goes only with the list
+// that drops its last use. An entry of a vertex no polygon uses goes with it.
+void LBasePoint::ReleaseAll() {
+    if (!(m_flags & kDestroyUnused)) return;
+    for (int32_t i = 0; i < m_count; ++i) {
+        L3DPoint* p = m_points[i];
+        const int32_t uses = m_uses[i] > 0 ? m_uses[i] : 1;
+        if (p->useByte > uses) {
+            p->useByte = uint8_t(p->useByte - uses);
+            continue;
         }
+        if (m_world)
+            m_world->DeletePoint(p);
+        else
+            delete p;
+    }
+}
+
+void LBasePoint::Clear() {
+    ReleaseAll();
     m_count = 0;
     Resize(8);
 }

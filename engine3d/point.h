@@ -163,6 +163,9 @@ public:
 
 private:
     void Resize(int32_t capacity);  // both arrays; new entries zeroed
+    // Destroys each listed vertex whose last use this list holds (with flag
+    // value 4); the entries stay.
+    void ReleaseAll();
     int32_t Append(L3DPoint* point, int32_t use);
 
     int32_t m_count = 0;
