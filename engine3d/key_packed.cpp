@@ -23,13 +23,20 @@ void DropSpans(LKeyTrack* track) {
     track->vectorSpans = nullptr;
 }
 
-}  // namespace
-
-void PackVectorSpans(LKeyTrack* track) {
+// The number of keys the track's spans are packed for: its key index made
+// when missing, and the spans packed before dropped.
+int32_t KeysToPack(LKeyTrack* track) {
     if (!track->packedKeys) PackKeyIndex(track);
     DropSpans(track);
     int32_t count = 0;
     while (track->packedKeys[count].key) ++count;
+    return count;
+}
+
+}  // namespace
+
+void PackVectorSpans(LKeyTrack* track) {
+    const int32_t count = KeysToPack(track);
     track->vectorSpans = new LVectorSpan[size_t(count)]();
     track->spanKind = LKeyTrack::kVectorSpans;
     for (int32_t i = 0; i < count; ++i) {
@@ -48,10 +55,7 @@ void PackVectorSpans(LKeyTrack* track) {
 }
 
 void PackRotationSpans(LKeyTrack* track) {
-    if (!track->packedKeys) PackKeyIndex(track);
-    DropSpans(track);
-    int32_t count = 0;
-    while (track->packedKeys[count].key) ++count;
+    const int32_t count = KeysToPack(track);
     track->rotationSpans = new LRotationSpan[size_t(count)]();
     track->spanKind = LKeyTrack::kRotationSpans;
     for (int32_t i = 0; i < count; ++i) {
