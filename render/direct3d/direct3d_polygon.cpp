@@ -6,6 +6,7 @@
 #include "engine3d/point.h"
 #include "engine3d/texture.h"
 #include "engine3d/world.h"
+#include "render/device_depth.h"
 #include "render/direct3d/device_states.h"
 #include "render/direct3d/direct3d_renderer.h"
 
@@ -123,7 +124,9 @@ bool LPolygon_Direct3D::FillVertices(bool secondLayer) {
     const LTexture* second = secondLayer && material ? material->GetTexture(1) : nullptr;
     const LD3DPairMap map0 = PairMapOf(first), map1 = PairMapOf(second);
     const bool envSecond = second && (second->GetFlags() & LTexture::kEnvMapped);
-    const LCameraView* camera = envSecond ? GetCurrentCamera() : nullptr;
+    const LCameraView* view = GetCurrentCamera();
+    const LCameraView* camera = envSecond ? view : nullptr;
+    const LDeviceDepth depth = DeviceDepthOf(view);
     L3DPoint* const* list = DrawList();
     for (int32_t i = 0; i < n; ++i) {
         const L3DPoint* p = list[i];
@@ -131,8 +134,8 @@ bool LPolygon_Direct3D::FillVertices(bool secondLayer) {
         const float u = m_drawPoints || i >= 4 ? p->drawU : uv[i][0];
         const float v = m_drawPoints || i >= 4 ? p->drawV : uv[i][1];
         LD3DVertex& out = g_vertices[i];
-        out = LD3DVertex{p->screenX + kPixelCentre, p->screenY + kPixelCentre, p->depthFraction, p->inverseDepth, 0,
-                         uint32_t(p->fog) << 24, 0.0f, 0.0f, 0.0f, 0.0f};
+        out = LD3DVertex{p->screenX + kPixelCentre, p->screenY + kPixelCentre, depth.At(p->inverseDepth),
+                         p->inverseDepth, 0, uint32_t(p->fog) << 24, 0.0f, 0.0f, 0.0f, 0.0f};
         map0.Apply(u, v, &out.tu1, &out.tv1);
         if (!second) continue;
         if (envSecond && camera && !m_drawPoints) {
@@ -306,11 +309,12 @@ void LPolygon_Direct3D::DrawWire(int32_t shading) {
 void LPolygon_Direct3D::DrawShade(L3DPoint* const* shadePoints, int32_t shadeCount, uint8_t alpha) {
     LRenderAPI_Direct3D* r = ActiveDirect3D();
     if (!r || !r->Device() || !shadePoints || shadeCount < 3 || shadeCount > kMaxVertices) return;
+    const LDeviceDepth depth = DeviceDepthOf(GetCurrentCamera());
     for (int32_t i = 0; i < shadeCount; ++i) {
         const L3DPoint* p = shadePoints[i];
-        g_vertices[i] = LD3DVertex{p->screenX + kPixelCentre, p->screenY - kShadeLift + kPixelCentre, p->depthFraction,
-                                   p->inverseDepth, uint32_t(alpha) << 24, uint32_t(p->fog) << 24, 0.0f, 0.0f, 0.0f,
-                                   0.0f};
+        g_vertices[i] = LD3DVertex{p->screenX + kPixelCentre, p->screenY - kShadeLift + kPixelCentre,
+                                   depth.At(p->inverseDepth), p->inverseDepth, uint32_t(alpha) << 24,
+                                   uint32_t(p->fog) << 24, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     LRenderAPI_Direct3D::system.drawPrimitive(r->Device(), d3d::kPrimitiveTriangleFan, g_vertices, shadeCount,
                                               d3d::kDrawNoClipNoExtentsNoLight);

@@ -10,6 +10,7 @@
 #include "engine3d/polygon.h"
 #include "engine3d/sprite.h"
 #include "engine3d/world.h"
+#include "render/device_depth.h"
 #include "render/direct3d/device_states.h"
 #include "render/direct3d/direct3d_polygon.h"
 #include "render/direct3d/direct3d_renderer.h"
@@ -260,6 +261,7 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
     const bool envSecond = second && (second->GetFlags() & LTexture::kEnvMapped);
 
     // This frame's device vertices.
+    const LDeviceDepth depth = DeviceDepthOf(camera);
     for (size_t i = 0; i < array->points.size(); ++i) {
         const L3DPoint* p = array->points[i];
         LD3DVertex& v = array->vertices[i];
@@ -267,8 +269,8 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
             v = LD3DVertex{};
             continue;
         }
-        v = LD3DVertex{p->screenX + kPixelCentre, p->screenY + kPixelCentre, p->depthFraction, p->inverseDepth,
-                       LitColour(p), uint32_t(p->fog) << 24, 0.0f, 0.0f, 0.0f, 0.0f};
+        v = LD3DVertex{p->screenX + kPixelCentre, p->screenY + kPixelCentre, depth.At(p->inverseDepth),
+                       p->inverseDepth, LitColour(p), uint32_t(p->fog) << 24, 0.0f, 0.0f, 0.0f, 0.0f};
         map0.Apply(p->u, p->v, &v.tu1, &v.tv1);
         if (envSecond && p->device)
             v.tu2 = p->device->u1, v.tv2 = p->device->v1;

@@ -1,5 +1,7 @@
 #include "render/opengl/gl_loader.h"
 
+#include "render/opengl/gl_enums.h"
+#include "render/opengl/gl_features.h"
 #include "render/opengl/os_gl_library.h"
 
 #include <cstring>
@@ -14,6 +16,7 @@ int(TW_GLAPI* wglMakeCurrent)(void*, void*) = nullptr;
 int(TW_GLAPI* wglUseFontBitmapsA)(void*, uint32_t, uint32_t, uint32_t) = nullptr;
 int(TW_GLAPI* wglShareLists)(void*, void*) = nullptr;
 GLint(TW_GLAPI* gluBuild2DMipmaps)(GLenum, GLint, GLint, GLint, GLenum, GLenum, const void*) = nullptr;
+void(TW_GLAPI* glFogCoordf)(GLfloat) = nullptr;
 }  // namespace tw_gl
 
 const char* const kOpenGLNames[kOpenGLNameSlots] = {
@@ -104,9 +107,27 @@ int32_t UnloadGLU() {
     return result;
 }
 
+void LoadContextEntries() {
+    tw_gl::glFogCoordf = nullptr;
+    if (!g_openGL) return;
+    using GetProcAddress = void*(TW_GLAPI*)(const char* name);
+    void* entry = glLibrarySystem.symbol(g_openGL, "wglGetProcAddress");
+    if (!entry) return;
+    GetProcAddress lookUp;
+    std::memcpy(&lookUp, &entry, sizeof entry);
+    const char* name = FogCoordinateEntry(reinterpret_cast<const char*>(tw_gl::glGetString(tw_gl::GL_VERSION)),
+                                          reinterpret_cast<const char*>(tw_gl::glGetString(tw_gl::GL_EXTENSIONS)));
+    void* found = name ? lookUp(name) : nullptr;
+    // Some Windows drivers answer a small number or -1 for a name they lack.
+    const intptr_t answer = reinterpret_cast<intptr_t>(found);
+    if (answer >= -1 && answer <= 3) found = nullptr;
+    std::memcpy(&tw_gl::glFogCoordf, &found, sizeof found);
+}
+
 void UnloadOpenGL() {
     if (g_count <= 0) return;
     if (--g_count > 0) return;
+    tw_gl::glFogCoordf = nullptr;
     glLibrarySystem.free(g_openGL);
     UnloadGLU();
     g_openGL = nullptr;

@@ -28,6 +28,8 @@ extern int(TW_GLAPI* wglUseFontBitmapsA)(void* dc, uint32_t first, uint32_t coun
 extern int(TW_GLAPI* wglShareLists)(void* context, void* other);
 extern GLint(TW_GLAPI* gluBuild2DMipmaps)(GLenum target, GLint components, GLint width, GLint height,
                                           GLenum format, GLenum type, const void* data);
+// Beyond OpenGL 1.1, per context: null unless LoadContextEntries found it.
+extern void(TW_GLAPI* glFogCoordf)(GLfloat coordinate);
 }  // namespace tw_gl
 
 enum : int32_t { kOpenGLFunctionCount = 336, kOpenGLNameSlots = 342, kGLUNameSlots = 2 };
@@ -51,6 +53,12 @@ int32_t LoadGLU();
 int32_t UnloadGLU();
 // Lowers the count; at the last, frees OpenGL32 and then GLU. Nothing at 0.
 void UnloadOpenGL();
+
+// For the current context: looks up the entry points it offers beyond
+// OpenGL 1.1 (through wglGetProcAddress, which the OpenGL library may lack)
+// under the names its version and extension strings give; the others stay
+// null. Nothing while the library is not loaded.
+void LoadContextEntries();
 
 void* OpenGLModule();
 void* GLUModule();

@@ -55,7 +55,7 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
     LRenderAPI_OpenGL::TexturedVertex sent[kMaxClipPoints];
     for (int32_t i = 0; i < n; ++i) {
         const L3DPoint* p = list[i];
-        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth,
+        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, 0.0f,
                                                pairs[i][0] + shift[0], pairs[i][1] + shift[1]);
         const uint8_t rgba[4] = {p->colour[0], p->colour[1], p->colour[2], ratioInVertices ? a : p->colour[3]};
         for (int c = 0; c < 4; ++c) sent[i].rgba[c] = rgba[c];
@@ -99,8 +99,8 @@ void LPolygon_OpenGL::DrawTwoLayer(int32_t shading) {
         } else {
             TexturePair(i, secondMap, &s, &t);
         }
-        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction - kSecondLayerLift,
-                                               p->inverseDepth, s, t);
+        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth,
+                                               kSecondLayerLift, s, t);
     }
     LRenderAPI_OpenGL::SendTexturedPolygon(sent, kept, false);
     glEnd();
@@ -119,7 +119,9 @@ void LPolygon_OpenGL::DrawShadow(L3DPoint* const* shadowPoints, int32_t shadowCo
     for (int32_t i = 0; i < shadowCount; ++i) {
         const L3DPoint* p = shadowPoints[i];
         const float w = 1.0f - p->inverseDepth;
-        glVertex4f(p->screenX * w, (p->screenY - kShadowLift) * w, p->depthFraction, w);
+        LRenderAPI_OpenGL::FogCoordinate(p->depthFraction);
+        const float z = LRenderAPI_OpenGL::ClipZ(p->depthFraction, p->inverseDepth, 0.0f);
+        glVertex4f(p->screenX * w, (p->screenY - kShadowLift) * w, z, w);
     }
 }
 

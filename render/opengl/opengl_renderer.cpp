@@ -7,7 +7,7 @@
 #include "engine3d/texture_list.h"
 #include "engine3d/world.h"
 #include "render/driver.h"
-#include "render/opengl/edge_clamp.h"
+#include "render/opengl/gl_features.h"
 #include "render/opengl/gl_enums.h"
 #include "render/opengl/gl_loader.h"
 #include "render/opengl/opengl_polygon.h"
@@ -61,9 +61,21 @@ void LRenderAPI_OpenGL::LeaveWorld() {
 
 LRenderAPI_OpenGL* LRenderAPI_OpenGL::GetActiveRenderer() { return g_active; }
 
+LRenderAPI_OpenGL::VertexDepth LRenderAPI_OpenGL::vertexDepth;
+
+float LRenderAPI_OpenGL::ClipZ(float f, float r, float lift) {
+    if (vertexDepth.fractionAsZ) return f - lift;
+    return (vertexDepth.depth.At(r) - lift) * (1.0f - r);
+}
+
+void LRenderAPI_OpenGL::FogCoordinate(float f) {
+    if (vertexDepth.fogCoordinates && glFogCoordf) glFogCoordf(f);
+}
+
 void LRenderAPI_OpenGL::SendVertex(const L3DPoint* p) {
     const float w = 1.0f - p->inverseDepth;
-    glVertex4f(p->screenX * w, p->screenY * w, p->depthFraction, w);
+    FogCoordinate(p->depthFraction);
+    glVertex4f(p->screenX * w, p->screenY * w, ClipZ(p->depthFraction, p->inverseDepth, 0.0f), w);
 }
 
 void LRenderAPI_OpenGL::ReloadTextures() {
@@ -157,6 +169,7 @@ int32_t LRenderAPI_OpenGL::Init() {
     if (world->glContext) {
         edgeClamp = OffersEdgeClamp(reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                     reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+        LoadContextEntries();
         Project();
         glDisable(GL_CULL_FACE);
         ApplyDepthTest();
@@ -270,10 +283,15 @@ void LRenderAPI_OpenGL::BeginFrame() {
         glClearColor(float(clearColor & 0xFF) * kByteToUnit, float(clearColor >> 8 & 0xFF) * kByteToUnit,
                      float(clearColor >> 16 & 0xFF) * kByteToUnit, 1.0f);
     if (auto* bound = dynamic_cast<L3DCamera*>(camera)) {
+        vertexDepth.depth = DeviceDepthOf(bound);
         const uint8_t fog = bound->GetFogState();
         if (fog == 0) {
             glDisable(GL_FOG);
+            vertexDepth.fogCoordinates = vertexDepth.fractionAsZ = false;
         } else if (fog == 2 || fog == 4 || fog == 8) {
+            vertexDepth.fogCoordinates = glFogCoordf != nullptr;
+            vertexDepth.fractionAsZ = !vertexDepth.fogCoordinates;
+            if (vertexDepth.fogCoordinates) glFogi(GL_FOG_COORDINATE_SOURCE, GLint(GL_FOG_COORDINATE));
             float start = 0.0f, end = 1.0f;
             bound->GetFogRange(&start, &end);
             const uint32_t c = bound->GetFogColor();

@@ -1,8 +1,9 @@
 #pragma once
 // LRenderAPI_OpenGL: the render target of the OpenGL 1.1 driver. The engine
 // transforms, lights, clips and projects every vertex itself; OpenGL gets
-// them in window pixels through an orthographic projection (y down, the
-// depth fraction as z) and only rasterises, blends, fogs and depth-tests.
+// them in window pixels through an orthographic projection (y down, a
+// depth affine in inverse depth as z: device_depth.h) and only rasterises,
+// blends, fogs and depth-tests.
 // Every OpenGL, WGL and GLU call goes through the loader (gl_loader.h); none
 // is made while the library is not loaded (Init then answers 29).
 //
@@ -18,6 +19,7 @@
 //
 // Return codes besides the render interface's: 27 SetPixelFormat failed
 // (a window keeps its first format), 28 no pixel format, 29 no context.
+#include "render/device_depth.h"
 #include "render/opengl/os_gl_window.h"
 #include "render/render_api.h"
 
@@ -75,13 +77,34 @@ public:
     // precedes each vertex when `coloured`. OpenGL samples a pixel at its
     // centre, the engine at its corner: the pairs move back by half a pixel
     // along their screen gradient so that both read the same texel.
+    // `z` is sent as it is (see ClipZ) and `fog` is the vertex's fog
+    // coordinate (see FogCoordinate).
     struct TexturedVertex {
-        float x, y, z, w, s, t, q;
+        float x, y, z, w, s, t, q, fog;
         uint8_t rgba[4];
     };
     static void SendTexturedPolygon(const TexturedVertex* v, int32_t n, bool coloured);
-    // A projected vertex with its OpenGL pair (s, t).
-    static TexturedVertex Projected(float x, float y, float z, float r, float s, float t);
+    // A projected vertex (depth fraction f, inverse depth r) with its OpenGL
+    // pair (s, t), its depth moved `lift` towards the viewer.
+    static TexturedVertex Projected(float x, float y, float f, float r, float lift, float s, float t);
+
+    // How this frame's projected vertices reach OpenGL: their depth and what
+    // the fog reads. OpenGL's fog reads the vertex z unless each vertex
+    // gives a fog coordinate, and the fog range is one of depth fractions:
+    // under fog each vertex gives its depth fraction as its fog coordinate,
+    // or, where the context offers none, as its z (the depth then stays
+    // the depth fraction, so the fog reads what it always read).
+    struct VertexDepth {
+        LDeviceDepth depth = DeviceDepthOf(nullptr);
+        bool fogCoordinates = false;
+        bool fractionAsZ = false;
+    };
+    static VertexDepth vertexDepth;
+    // The z of a projected vertex (depth fraction f, inverse depth r) sent
+    // with w = 1 - r, which divides it: the device depth, lifted by `lift`.
+    static float ClipZ(float f, float r, float lift);
+    // Gives the next vertex its fog coordinate when the fog reads one.
+    static void FogCoordinate(float f);
     // Releases the world's textures, the context when this is its sole
     // user, and a held device context.
     void ReleaseContext();

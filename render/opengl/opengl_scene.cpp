@@ -38,9 +38,9 @@ constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 
 }  // namespace
 
-LRenderAPI_OpenGL::TexturedVertex LRenderAPI_OpenGL::Projected(float x, float y, float z, float r, float s,
-                                                               float t) {
-    return TexturedVertex{x, y, z, 1.0f - r, s * r, t * r, r, {255, 255, 255, 255}};
+LRenderAPI_OpenGL::TexturedVertex LRenderAPI_OpenGL::Projected(float x, float y, float f, float r, float lift,
+                                                               float s, float t) {
+    return TexturedVertex{x, y, ClipZ(f, r, lift), 1.0f - r, s * r, t * r, r, f, {255, 255, 255, 255}};
 }
 
 void LRenderAPI_OpenGL::SendTexturedPolygon(const TexturedVertex* v, int32_t n, bool coloured) {
@@ -55,6 +55,7 @@ void LRenderAPI_OpenGL::SendTexturedPolygon(const TexturedVertex* v, int32_t n, 
         // OpenGL divides each by w before it interpolates: multiplied by w
         // here, s/q is the engine's interpolation.
         glTexCoord4f((p.s + change[0]) * p.w, (p.t + change[1]) * p.w, 0.0f, (p.q + change[2]) * p.w);
+        FogCoordinate(p.fog);
         glVertex4f(p.x * p.w, p.y * p.w, p.z, p.w);
     }
 }
@@ -211,7 +212,7 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
                     SendVertex(p);
                     continue;
                 }
-                sent[k] = Projected(p->screenX, p->screenY, p->depthFraction - lift, p->inverseDepth,
+                sent[k] = Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, lift,
                                     pairs[k][0] + shift[0], pairs[k][1] + shift[1]);
                 for (int c = 0; c < 4; ++c) sent[k].rgba[c] = rgba[c];
             }
@@ -319,7 +320,10 @@ void LRenderAPI_OpenGL::OpenUntexturedFan(int32_t kind, uint32_t polygonMode) {
 void LRenderAPI_OpenGL::DrawSpriteCorners(LSprite* sprite, bool textured) {
     const float* c = sprite->GetCorners();
     if (!textured) {
-        for (int i = 0; i < 4; ++i) glVertex4f(c[4 * i], c[4 * i + 1], 0.0f, 1.0f);
+        for (int i = 0; i < 4; ++i) {
+            FogCoordinate(0.0f);
+            glVertex4f(c[4 * i], c[4 * i + 1], 0.0f, 1.0f);
+        }
         return;
     }
     const LTexture* t = sprite->GetTexture();
@@ -327,7 +331,7 @@ void LRenderAPI_OpenGL::DrawSpriteCorners(LSprite* sprite, bool textured) {
     const float h = t && t->GetHeight() > 0 ? float(t->GetHeight()) : 1.0f;
     TexturedVertex v[4];
     for (int i = 0; i < 4; ++i)
-        v[i] = TexturedVertex{c[4 * i], c[4 * i + 1], 0.0f, 1.0f, c[4 * i + 2] / w, c[4 * i + 3] / h, 1.0f, {}};
+        v[i] = TexturedVertex{c[4 * i], c[4 * i + 1], 0.0f, 1.0f, c[4 * i + 2] / w, c[4 * i + 3] / h, 1.0f, 0.0f, {}};
     SendTexturedPolygon(v, 4, false);
 }
 

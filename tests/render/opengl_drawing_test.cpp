@@ -12,7 +12,7 @@
 #include "engine3d/sprite.h"
 #include "engine3d/world.h"
 #include "render/driver.h"
-#include "render/opengl/edge_clamp.h"
+#include "render/opengl/gl_features.h"
 #include "render/opengl/gl_enums.h"
 #include "render/opengl/opengl_polygon.h"
 #include "render/opengl/opengl_renderer.h"

@@ -1,5 +1,5 @@
 // The native build's OpenGL: every OpenGL 1.1 name from Mesa's off-screen
-// library, WGL's five functions over its contexts (a device context is an
+// library, WGL's five functions over its contexts and its entry lookup (a device context is an
 // LMemoryGLWindow, whose frame a made-current context draws into), and
 // gluBuild2DMipmaps as a box-filtered mipmap chain.
 #include "render/opengl/gl_loader.h"
@@ -23,6 +23,7 @@ struct OSMesa {
     void (*destroyContext)(void* context);
     unsigned char (*makeCurrent)(void* context, void* buffer, unsigned type, int width, int height);
     void (*pixelStore)(int name, int value);
+    void* (*getProcAddress)(const char* name);  // may be absent
 };
 OSMesa g_osmesa;
 // The GLU module is not a library: a marker address.
@@ -45,6 +46,7 @@ int MakeCurrent(void* dc, void* context) {
 // No fonts natively: the lists stay empty and calling them draws nothing.
 int UseFontBitmaps(void*, uint32_t, uint32_t, uint32_t) { return 1; }
 int ShareLists(void*, void*) { return 1; }
+void* GetProcAddress(const char* name) { return g_osmesa.getProcAddress ? g_osmesa.getProcAddress(name) : nullptr; }
 
 // Halves an image (box filter, edges clamped) until it is 1 x 1, handing
 // each level to glTexImage2D.
@@ -98,6 +100,7 @@ void* OsLoadGLLibrary(const char* name) {
         dlclose(library);
         return nullptr;
     }
+    Find(library, "OSMesaGetProcAddress", &g_osmesa.getProcAddress);
     // llvmpipe on the calling thread, as the golden comparisons draw.
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     return library;
@@ -115,6 +118,7 @@ void* OsGLLibrarySymbol(void* module, const char* name) {
         {"wglMakeCurrent", reinterpret_cast<void*>(&MakeCurrent)},
         {"wglUseFontBitmapsA", reinterpret_cast<void*>(&UseFontBitmaps)},
         {"wglShareLists", reinterpret_cast<void*>(&ShareLists)},
+        {"wglGetProcAddress", reinterpret_cast<void*>(&GetProcAddress)},
     };
     for (const auto& w : kWgl)
         if (std::strcmp(w.name, name) == 0) return w.entry;
