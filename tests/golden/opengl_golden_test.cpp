@@ -46,7 +46,7 @@ std::vector<uint32_t> OpenGLFrame(SceneShading shading, SceneAdjust adjust, Scen
         out.resize(size_t(kW) * kH);
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
-        if (shapes) *shapes = ShapesOf(w.scene.world.get(), true);
+        if (shapes) *shapes = ShapesOf(w.scene.world.get());
         w.Close();
     }
     return out;
@@ -99,7 +99,7 @@ void CompareCases(const Case* cases, size_t count, const char* prefix, double ed
         if (c.shading == SceneShading::Textured) {
             // OpenGL samples at pixel centres.
             const BeyondCauses causes = ExplainBeyond(reference, drawn, kW, kH, c.tolerance, shapes,
-                                                      !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
+                                                      !c.form.spriteWithoutOutline, c.form.bentQuads);
             ExpectExplained(c.name, causes, int64_t(kW) * kH);
         }
         if (const char* dir = std::getenv("TW_ARTEFACT_DIR")) {
@@ -131,38 +131,24 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
     CompareCases(cases, std::size(cases), "opengl_", 0.011);
 }
 
-// The textured scene as built keeps two quads that are neither flat nor
-// parallelograms: the engine interpolates their pairs along the quad where
+// The textured scenes as built, the sprite drawn with its outline (each
+// back end outlines by its own rule, so anywhere on the sprite may differ),
+// and the scene with its red and green quads bent: a bent quad has no single
+// right picture, the engine interpolating its pairs along the quad where
 // OpenGL splits it into two triangles, so on magnified texels (the smooth
 // texture's quad, the keyed brick's mortar) rows fall one texel apart along
 // the diagonal. Those cases hold the shares they reach so that they do not
 // get worse: of interior pixels beyond the tolerance and of edge pixels
-// beyond it. With the two quads made parallelograms both ways agree; the
-// sprite is drawn without its outline (each back end outlines by its own
-// rule). The engine samples a row at its edge's own position and OpenGL at
-// pixel centres: on magnified texels that puts texel boundaries one pixel
-// apart on about 2 % of the frame, so edge pixels are counted where no
-// boundary one pixel apart explains them. A few interior pixels stay beyond
-// the tolerance, each back end following its own rule (the turned sprite
-// and crossing fixtures below show them): on the turned, minified sprite
-// the engine cuts each row's edges to whole columns but reads the texels of
-// the edges' exact points, so it reads a texel beside the device's on many
-// pixels, and a one-texel mortar line is kept by one and skipped by the
-// other (4 pixels); and the line where two textured quads cross at a
-// shallow angle lies a few pixels apart, OpenGL interpolating the depth
-// fraction linearly on the screen (63 pixels, seen where the lit scene's
-// tolerance makes the smooth texture interior). Those scenes are held to a
-// little above that: 0.005 % of interior pixels (12), 0.03 % (85) lit. In
-// every scene each interior pixel beyond the tolerance must fall to one of
-// those causes or to the bent quads as built, and off the sprite and the
-// bent quads the edge rule holds (frame_causes.h).
+// beyond it. In every scene each interior pixel beyond the tolerance must
+// fall to the sprite or the bent quads, and off those the edge rule holds
+// (frame_causes.h).
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
-    const Case plain[] = {{"textured", SceneShading::Textured, &PairsOffTheCorner, 1, {}}};
+    const Case plain[] = {{"textured, bent quads", SceneShading::Textured, &PairsOffTheCorner, 1, {true, false, false}}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
     const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10, {}}};
-    CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.01);
+    CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.0001);
     const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, {}}};
-    CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.01);
+    CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.0001);
 }
 
 // The minified sprite strip and the shallow crossing (sampling_fixtures.h)
@@ -201,19 +187,20 @@ TEST(OpenGLGolden, ATurnedSpriteShowsTheTexelsOfEachRenderersRule) {
         kW, kH);
 }
 
-TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
-    const SceneForm parallelograms{true, false, false};
-    const std::vector<uint32_t> engine =
-        SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, &CrossingInSight, parallelograms);
+// Where the red and the blue quad cross at a shallow angle, OpenGL shows
+// the quad the engine shows on every pixel whose sampling point is clear
+// of the crossing line.
+TEST(OpenGLGolden, AShallowCrossingLiesWhereTheEnginePutsIt) {
+    const std::vector<uint32_t> engine = SoftwareReferenceFrame(kW, kH, SceneShading::Unshaded, &CrossingInSight);
     std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
     LMemoryGLWindow window;
     window.width = kW, window.height = kH, window.pixels = pixels.data();
     OpenGLSceneSetup w;
-    ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Unshaded, &CrossingInSight, true, parallelograms));
+    ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Unshaded, &CrossingInSight, true));
     w.target->RenderFrame();
     w.target->RenderFrame();
-    const std::vector<ScreenVertex> red = Projected(LoneQuad(w.scene.world.get(), "red"), true);
-    const std::vector<ScreenVertex> blue = Projected(LoneQuad(w.scene.world.get(), "blue"), true);
+    const std::vector<ScreenVertex> red = Projected(LoneQuad(w.scene.world.get(), "red"));
+    const std::vector<ScreenVertex> blue = Projected(LoneQuad(w.scene.world.get(), "blue"));
     w.Close();
     ASSERT_EQ(red.size(), 4u);
     ASSERT_EQ(blue.size(), 4u);
@@ -222,29 +209,34 @@ TEST(OpenGLGolden, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
         device[i] = uint32_t(pixels[i * 4]) | uint32_t(pixels[i * 4 + 1]) << 8 | uint32_t(pixels[i * 4 + 2]) << 16;
     // OpenGL samples at pixel centres.
     const CrossingFigures f = CompareCrossing(engine, device, kW, kH, red, blue, 0.5);
-    std::printf("crossing: engine %d of %d pixels off its model, OpenGL %d of %d, models apart on %d; quads swapped on "
-                "%d pixels, %d of them where the models agree\n",
-                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart, f.swapped, f.swappedUnexplained);
+    std::printf("crossing: engine %d of %d pixels off the model, OpenGL %d of %d; quads swapped on %d pixels, %d of "
+                "them clear of the crossing\n",
+                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.swapped, f.swappedClear);
     EXPECT_GT(f.engineHeld, 1000);
     EXPECT_GT(f.deviceHeld, 1000);
     EXPECT_EQ(f.engineOff, 0);
     EXPECT_EQ(f.deviceOff, 0);
-    EXPECT_GT(f.modelsApart, 20);
-    // Every pixel where the frames show different quads is one where the
-    // models part or one model is too close to call.
-    EXPECT_GE(f.swapped, f.modelsApart);
-    EXPECT_EQ(f.swappedUnexplained, 0);
+    EXPECT_EQ(f.swappedClear, 0);
 }
 
-TEST(OpenGLGolden, TexturedScenesOfParallelogramsStayWithinSamplingOfTheSoftwareFrame) {
-    const SceneForm parallelograms{true, false, true};
+// The textured scenes with the sprite drawn without its outline. The engine
+// samples a row at its edge's own position and OpenGL at pixel centres: on
+// magnified texels that puts texel boundaries one pixel apart on about 2 %
+// of the frame, so edge pixels are counted where no boundary one pixel
+// apart explains them. Inside polygons only the turned sprite stays beyond
+// the tolerance (see the fixture above): on the minified sprite the engine
+// cuts each row's edges to whole columns but reads the texels of the edges'
+// exact points, so a one-texel mortar line is kept by one renderer and
+// skipped by the other (4 pixels). The scenes are held to a little above
+// that: 0.005 % of interior pixels (15).
+TEST(OpenGLGolden, TexturedScenesStayWithinSamplingOfTheSoftwareFrame) {
+    const SceneForm withoutOutline{false, false, true};
     const Case cases[] = {
-        {"textured", SceneShading::Textured, &PairsOffTheCorner, 1, parallelograms},
-        {"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, parallelograms},
+        {"textured", SceneShading::Textured, &PairsOffTheCorner, 1, withoutOutline},
+        {"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, withoutOutline},
+        {"textured lit", SceneShading::Textured, &LitTextures, 10, withoutOutline},
     };
     CompareCases(cases, std::size(cases), "opengl_parallelograms_", 0.011, 0.00005, true);
-    const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10, parallelograms}};
-    CompareCases(lit, 1, "opengl_parallelograms_lit_", 0.011, 0.0003, true);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // - the turned sprite, where the engine's rule and the device's read
 //   different texels (or, with its outline drawn, anywhere on it: each back
 //   end outlines by its own rule);
-// - the shallow crossing of the red and the blue quad, where the two depth
-//   models part or either is too close to call;
 // - the two quads that are neither flat nor parallelograms in the scene as
 //   built (the red and the green), whose pairs the engine interpolates along
 //   the quad where a device draws two triangles.
@@ -30,9 +28,8 @@ struct SceneShapes {
     std::vector<ScreenVertex> red, blue, green;
 };
 
-// The shapes of a world's last frame (read before the world goes); `overW`
-// as for Projected.
-inline SceneShapes ShapesOf(L3DWorld* world, bool overW) {
+// The shapes of a world's last frame (read before the world goes).
+inline SceneShapes ShapesOf(L3DWorld* world) {
     SceneShapes s;
     LDataNode* node = world->GetSpriteList().GetHead();
     const auto* sprite = node ? static_cast<const LSprite*>(node->value) : nullptr;
@@ -42,14 +39,14 @@ inline SceneShapes ShapesOf(L3DWorld* world, bool overW) {
         s.spriteWidth = sprite->GetTexture()->GetWidth();
         s.spriteHeight = sprite->GetTexture()->GetHeight();
     }
-    s.red = Projected(LoneQuad(world, "red"), overW);
-    s.blue = Projected(LoneQuad(world, "blue"), overW);
-    s.green = Projected(LoneQuad(world, "green"), overW);
+    s.red = Projected(LoneQuad(world, "red"));
+    s.blue = Projected(LoneQuad(world, "blue"));
+    s.green = Projected(LoneQuad(world, "green"));
     return s;
 }
 
 struct BeyondCauses {
-    int beyond = 0, sprite = 0, crossing = 0, bentQuads = 0, unexplained = 0;
+    int beyond = 0, sprite = 0, bentQuads = 0, unexplained = 0;
     // Edge pixels beyond the tolerance that no boundary one pixel apart
     // explains (see frame_compare.h), and of those the ones off the
     // sprite and the bent quads.
@@ -57,14 +54,13 @@ struct BeyondCauses {
 };
 
 // `outlined`: the sprite is drawn with its outline; `bent`: the red and the
-// green quad are as built; `deviceCentre` as for CompareCrossing.
+// green quad are bent (see SoftwareScene::bentQuads).
 inline BeyondCauses ExplainBeyond(const std::vector<uint32_t>& reference, const std::vector<uint32_t>& other, int width,
-                                  int height, int tolerance, const SceneShapes& shapes, bool outlined, bool bent,
-                                  double deviceCentre) {
+                                  int height, int tolerance, const SceneShapes& shapes, bool outlined, bool bent) {
     BeyondCauses causes;
     const QuadTexelModels rules(&shapes.corners[0][0], shapes.spriteWidth, shapes.spriteHeight, height);
     std::vector<ScreenVertex> sprite;
-    for (const auto& c : shapes.corners) sprite.push_back({c[0], c[1], 0.0f, 0.0f});
+    for (const auto& c : shapes.corners) sprite.push_back({c[0], c[1], 0.0f});
     const auto inside = [](const std::vector<ScreenVertex>& quad, double x, double y, double margin) {
         return quad.size() == 4 && Inside(quad, x, y) >= margin;
     };
@@ -90,13 +86,6 @@ inline BeyondCauses ExplainBeyond(const std::vector<uint32_t>& reference, const 
                     continue;
                 }
             }
-            if (inside(shapes.red, x, y, 0) && inside(shapes.blue, x, y, 0)) {
-                const CrossingModels m = CrossingAt(shapes.red, shapes.blue, x, y, deviceCentre);
-                if (!m.exactClear || !m.deviceClear || m.exactRed != m.deviceRed) {
-                    ++causes.crossing;
-                    continue;
-                }
-            }
             if (onBent) {
                 ++causes.bentQuads;
                 continue;
@@ -110,9 +99,9 @@ inline BeyondCauses ExplainBeyond(const std::vector<uint32_t>& reference, const 
 // tolerance unexplained, and off the sprite and the bent quads the edge
 // pixels that no boundary one pixel apart explains under the rule's 1.1 %.
 inline void ExpectExplained(const char* name, const BeyondCauses& c, int64_t framePixels) {
-    std::printf("%-22s interior pixels beyond: %d; the turned sprite %d, the shallow crossing %d, the bent quads %d, "
-                "unexplained %d; edge pixels not one pixel apart %d, %d off the sprite and the bent quads\n",
-                name, c.beyond, c.sprite, c.crossing, c.bentQuads, c.unexplained, c.edgeUnplaced, c.edgeElsewhere);
+    std::printf("%-22s interior pixels beyond: %d; the turned sprite %d, the bent quads %d, unexplained %d; "
+                "edge pixels not one pixel apart %d, %d off the sprite and the bent quads\n",
+                name, c.beyond, c.sprite, c.bentQuads, c.unexplained, c.edgeUnplaced, c.edgeElsewhere);
     EXPECT_EQ(c.unexplained, 0) << name;
     EXPECT_LT(double(c.edgeElsewhere) / double(framePixels), 0.011) << name;
 }

@@ -2,7 +2,7 @@
 // Two small fixtures that show where a hardware back end's frame departs from
 // the software frame by its own rule, shared by the OpenGL and Direct3D frame
 // tests: a minified sprite strip, and the shallow crossing of two quads of
-// the fixture scene, with a model of each renderer's depth.
+// the fixture scene, with a model of where it lies.
 #include "software_reference.h"
 
 #include "engine3d/polygon.h"
@@ -222,21 +222,21 @@ inline TurnedFigures CompareTurned(const std::vector<uint32_t>& engine, const st
 // Where the red and the blue quad of the fixture cross at a shallow angle.
 // The engine interpolates each polygon's inverse depth along its edges and
 // spans, which is exact on a flat polygon (the inverse depth of a plane is
-// linear on the screen); a device is given the depth fraction (depth / far;
-// OpenGL's vertex convention divides it by 1 - r) and interpolates that
-// linearly on the screen over each triangle of the fan, which bends the
-// depth of a polygon that spans a wide range of depths. Both frames are held
-// to their models away from the crossing and the quads' edges; the models
-// put the crossing several pixels apart, which is what the textured scenes
-// show beyond their tolerance there. The green quad, which lies in front of
-// the crossing (the textured scenes show it through the keyed brick's hole),
-// is hidden so that the whole crossing is in sight.
+// linear on the screen). A device interpolates the depth it is given
+// linearly on the screen over each triangle, so it puts the crossing where
+// the engine does only if that depth is affine in inverse depth too (a
+// depth fraction, depth / far, bends the depth of a quad that spans a wide
+// range of depths and moves the crossing several pixels). Both frames are
+// held to the one model, each at its own sampling point, away from the
+// crossing and the quads' edges. The green quad, which lies in front of the
+// crossing (the textured scenes show it through the keyed brick's hole), is
+// hidden so that the whole crossing is in sight.
 inline void CrossingInSight(SoftwareScene& scene) {
     if (LMaterial* green = scene.world->GetMaterialList().FindByName("green")) green->Hide(), green->Refresh();
 }
 
 struct ScreenVertex {
-    float x, y, q, depth;  // depth as the device's depth buffer gets it
+    float x, y, q;  // q: the inverse depth
 };
 
 inline const LPolygon* LoneQuad(L3DWorld* world, const char* material) {
@@ -250,14 +250,12 @@ inline const LPolygon* LoneQuad(L3DWorld* world, const char* material) {
     return nullptr;
 }
 
-// The polygon's vertices as last projected; `overW`: the depth the device
-// gets is the depth fraction over 1 - r (OpenGL's vertex convention).
-inline std::vector<ScreenVertex> Projected(const LPolygon* p, bool overW) {
+// The polygon's vertices as last projected.
+inline std::vector<ScreenVertex> Projected(const LPolygon* p) {
     std::vector<ScreenVertex> out;
     for (int i = 0; p && i < p->GetCount(); ++i) {
         const L3DPoint* v = p->points[i];
-        const float depth = overW ? v->depthFraction / (1.0f - v->inverseDepth) : v->depthFraction;
-        out.push_back({v->screenX, v->screenY, v->inverseDepth, depth});
+        out.push_back({v->screenX, v->screenY, v->inverseDepth});
     }
     return out;
 }
@@ -293,41 +291,29 @@ inline double Inside(const std::vector<ScreenVertex>& v, double x, double y) {
     return nearest;
 }
 
-// The fan's triangle (0, i, i + 1) under (x, y).
-inline Sample OnFan(const std::vector<ScreenVertex>& v, double x, double y) {
-    const auto depth = [](const ScreenVertex& p) { return double(p.depth); };
-    for (size_t i = 1; i + 1 < v.size(); ++i) {
-        const std::vector<ScreenVertex> triangle = {v[0], v[i], v[i + 1]};
-        if (Inside(triangle, x, y) >= -1e-6) return OnPlane(v[0], v[i], v[i + 1], depth, x, y);
-    }
-    return OnPlane(v[0], v[1], v[2], depth, x, y);
+// Which quad is in front at a sampling point (the nearer has the greater
+// inverse depth), and whether the point is clear of the crossing (more than
+// two pixels of the depths' gap away).
+struct CrossingSide {
+    bool red, clear;
+};
+inline CrossingSide CrossingAt(const std::vector<ScreenVertex>& red, const std::vector<ScreenVertex>& blue, double x,
+                               double y) {
+    const auto q = [](const ScreenVertex& p) { return double(p.q); };
+    const Sample r = OnPlane(red[0], red[1], red[2], q, x, y), b = OnPlane(blue[0], blue[1], blue[2], q, x, y);
+    const double gap = r.value - b.value, slope = std::hypot(r.dx - b.dx, r.dy - b.dy);
+    return {gap > 0, std::fabs(gap) > 2 * slope};
 }
 
-// How each frame meets its model where the red and the blue quad of the
+// How each frame meets the model where the red and the blue quad of the
 // untextured fixture scene cross: frames 0x00RRGGBB; the device samples a
 // pixel `deviceCentre` past its column and row (the engine at them).
 // `swapped`: pixels where one frame shows the red quad and the other the
-// blue one; `swappedUnexplained`: those where both models are clear of the
-// crossing and agree (no depth rule of either renderer explains them).
+// blue one; `swappedClear`: those where both sampling points are clear of
+// the crossing (no sampling point explains them).
 struct CrossingFigures {
-    int engineHeld = 0, engineOff = 0, deviceHeld = 0, deviceOff = 0, modelsApart = 0;
-    int swapped = 0, swappedUnexplained = 0;
+    int engineHeld = 0, engineOff = 0, deviceHeld = 0, deviceOff = 0, swapped = 0, swappedClear = 0;
 };
-// Which quad each model puts in front at (x, y), and whether it is clear of
-// the crossing there (more than two pixels of the depths' gap away).
-struct CrossingModels {
-    bool exactRed, exactClear, deviceRed, deviceClear;
-};
-inline CrossingModels CrossingAt(const std::vector<ScreenVertex>& red, const std::vector<ScreenVertex>& blue, int x,
-                                 int y, double deviceCentre) {
-    const auto q = [](const ScreenVertex& p) { return double(p.q); };
-    const Sample r = OnPlane(red[0], red[1], red[2], q, x, y), b = OnPlane(blue[0], blue[1], blue[2], q, x, y);
-    const double exactGap = r.value - b.value, exactSlope = std::hypot(r.dx - b.dx, r.dy - b.dy);
-    const Sample rd = OnFan(red, x + deviceCentre, y + deviceCentre);
-    const Sample bd = OnFan(blue, x + deviceCentre, y + deviceCentre);
-    const double deviceGap = bd.value - rd.value, deviceSlope = std::hypot(rd.dx - bd.dx, rd.dy - bd.dy);
-    return {exactGap > 0, std::fabs(exactGap) > 2 * exactSlope, deviceGap > 0, std::fabs(deviceGap) > 2 * deviceSlope};
-}
 
 inline CrossingFigures CompareCrossing(const std::vector<uint32_t>& engine, const std::vector<uint32_t>& device,
                                        int width, int height, const std::vector<ScreenVertex>& red,
@@ -337,22 +323,21 @@ inline CrossingFigures CompareCrossing(const std::vector<uint32_t>& engine, cons
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (Inside(red, x, y) < 2 || Inside(blue, x, y) < 2) continue;
-            const CrossingModels m = CrossingAt(red, blue, x, y, deviceCentre);
+            const CrossingSide e = CrossingAt(red, blue, x, y);
+            const CrossingSide d = CrossingAt(red, blue, x + deviceCentre, y + deviceCentre);
             const size_t i = size_t(y) * size_t(width) + size_t(x);
-            if (m.exactClear && (engine[i] == kRed || engine[i] == kBlue)) {
+            if (e.clear && (engine[i] == kRed || engine[i] == kBlue)) {
                 ++f.engineHeld;
-                f.engineOff += (engine[i] == kRed) != m.exactRed;
+                f.engineOff += (engine[i] == kRed) != e.red;
             }
-            if (m.deviceClear && (device[i] == kRed || device[i] == kBlue)) {
+            if (d.clear && (device[i] == kRed || device[i] == kBlue)) {
                 ++f.deviceHeld;
-                f.deviceOff += (device[i] == kRed) != m.deviceRed;
+                f.deviceOff += (device[i] == kRed) != d.red;
             }
             const bool shown = (engine[i] == kRed || engine[i] == kBlue) && (device[i] == kRed || device[i] == kBlue);
-            const bool agree = m.exactClear && m.deviceClear && m.exactRed == m.deviceRed;
-            f.modelsApart += shown && m.exactClear && m.deviceClear && !agree;
             if (shown && engine[i] != device[i]) {
                 ++f.swapped;
-                f.swappedUnexplained += agree;
+                f.swappedClear += e.clear && d.clear;
             }
         }
     return f;

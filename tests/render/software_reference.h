@@ -16,11 +16,11 @@ using SceneAdjust = void (*)(SoftwareScene& scene);
 
 // How a scene is built, set before Build (see SoftwareScene's flags).
 struct SceneForm {
-    bool parallelogramQuads = false;
+    bool bentQuads = false;
     bool keyedTexelsAsFifteenBits = false;
     bool spriteWithoutOutline = false;
     void ApplyTo(SoftwareScene& scene) const {
-        scene.parallelogramQuads = parallelogramQuads;
+        scene.bentQuads = bentQuads;
         scene.keyedTexelsAsFifteenBits = keyedTexelsAsFifteenBits;
         scene.spriteWithoutOutline = spriteWithoutOutline;
     }

@@ -44,9 +44,11 @@ public:
         LMaterial* blue = Material("blue", 0xE08020, mode);
         LMaterial* grey = Material("grey", 0x808080, mode);
         // A backdrop, two overlapping quads and one that cuts through them.
+        // Every quad is a flat parallelogram (its texture mapping affine),
+        // unless the red and the green are asked bent.
         Quad(grey, {{-400, -300, 900}, {400, -300, 900}, {400, 300, 900}, {-400, 300, 900}});
-        Quad(red, {{-120, -80, 400}, {40, -90, 420}, {60, 70, 380}, {-110, 60, 400}});
-        Quad(green, {{-20, -40, 300}, {150, -50, 320}, {140, 110, 340}, {-30, 100, 310}});
+        Quad(red, {{-120, -80, 400}, {40, -90, 420}, {60, 70, 380}, bentQuads ? V{-110, 60, 400} : V{-100, 80, 360}});
+        Quad(green, {{-20, -40, 300}, {150, -50, 320}, {140, 110, 340}, bentQuads ? V{-30, 100, 310} : V{-30, 120, 320}});
         Quad(blue, {{-150, 20, 250}, {150, -30, 450}, {150, 10, 450}, {-150, 60, 250}});
         // A triangle reaching past the view (clipped) and a small one.
         Quad(green, {{-300, -200, 200}, {-60, -120, 260}, {-250, 40, 220}}, 3);
@@ -83,13 +85,13 @@ public:
     std::unique_ptr<L3DWorld> world;
     L3DCamera* camera = nullptr;
 
-    // Set before Build. The red and the green quad are neither flat nor
-    // parallelograms, so their texture mapping is not affine: the software
-    // renderer interpolates the pairs along the quad's edges and spans
-    // where a device draws two triangles, and magnified texels fall apart
-    // along the diagonal. With this set, each quad's last corner is moved to
-    // make it a parallelogram, on which both ways agree.
-    bool parallelogramQuads = false;
+    // Set before Build: the red and the green quad's last corners lie off
+    // the plane of their other three (by 82 and 19 units) and off the
+    // parallelogram. Such a quad has no single right picture: its texture
+    // mapping is not affine, and the software renderer interpolates the
+    // pairs along the quad's edges and spans where a device draws two
+    // triangles, so magnified texels fall apart along the diagonal.
+    bool bentQuads = false;
     // Set before Build: a 32-bit keyed texture holds the colours a device
     // shows for the same texture in a one-bit-alpha format of 15 bits (the
     // one Direct3D loads a keyed texture in): each channel cut to its top
@@ -199,10 +201,7 @@ private:
         return m;
     }
     void Quad(LMaterial* material, std::initializer_list<V> given, int n = 4) {
-        std::vector<V> corners(given);
-        if (parallelogramQuads && corners.size() == 4)
-            corners[3] = {corners[0].x + corners[2].x - corners[1].x, corners[0].y + corners[2].y - corners[1].y,
-                          corners[0].z + corners[2].z - corners[1].z};
+        const std::vector<V> corners(given);
         auto* o = new L3DObject("q", world.get(), nullptr);
         LPolygon* polygon = world->CreatePolygon(o, n == 4 ? 4 : 3, nullptr);
         // Vertices about the object's place: a placed object enters the

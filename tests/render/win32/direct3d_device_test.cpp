@@ -375,7 +375,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
             for (int y = 0; y < 16 && !text.empty(); ++y)
                 for (int x = 0; x < 160; ++x) white += text[size_t(y) * kDirect3DW + size_t(x)] == 0xFFFFFF;
             EXPECT_GT(white, 10) << c.name;
-            shapes = ShapesOf(scene.world.get(), false);
+            shapes = ShapesOf(scene.world.get());
             for (auto& t : scene.textures) t->ReleaseDevice();
             f.target->DetachCamera();
             f.driver.DetachAll();
@@ -389,7 +389,7 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         if (c.shading == SceneShading::Textured) {
             const BeyondCauses causes =
                 ExplainBeyond(reference, drawn, kDirect3DW, kDirect3DH, c.tolerance, shapes,
-                              !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
+                              !c.form.spriteWithoutOutline, c.form.bentQuads);
             ExpectExplained(c.name, causes, int64_t(kDirect3DW) * kDirect3DH);
         }
         ExpectFrameNear(c.name, d, kDirect3DW * kDirect3DH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
@@ -459,8 +459,8 @@ TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
     std::vector<ScreenVertex> red, blue;
     const std::vector<uint32_t> device =
         Direct3DFrame(SceneShading::Unshaded, &CrossingInSight, parallelograms, [&](L3DWorld* world) {
-            red = Projected(LoneQuad(world, "red"), false);
-            blue = Projected(LoneQuad(world, "blue"), false);
+            red = Projected(LoneQuad(world, "red"));
+            blue = Projected(LoneQuad(world, "blue"));
         });
     const std::vector<uint32_t> engine =
         SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, &CrossingInSight, parallelograms);

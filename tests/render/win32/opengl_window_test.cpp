@@ -102,7 +102,7 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
             w.target->RenderFrame();
             w.target->RenderFrame();
             drawn = CaptureClient(window, kOpenGLW, kOpenGLH);
-            shapes = ShapesOf(w.scene.world.get(), true);
+            shapes = ShapesOf(w.scene.world.get());
             w.Close();
         }
         const std::vector<uint32_t> reference =
@@ -110,7 +110,7 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
         const FrameDifference d = CompareFrames(reference, drawn, kOpenGLW, kOpenGLH, c.tolerance);
         // OpenGL samples at pixel centres.
         const BeyondCauses causes = ExplainBeyond(reference, drawn, kOpenGLW, kOpenGLH, c.tolerance, shapes,
-                                                  !c.form.spriteWithoutOutline, !c.form.parallelogramQuads, 0.5);
+                                                  !c.form.spriteWithoutOutline, c.form.bentQuads);
         ExpectExplained(c.name, causes, int64_t(kOpenGLW) * kOpenGLH);
         ExpectFrameNear(c.name, d, kOpenGLW * kOpenGLH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
