@@ -136,6 +136,8 @@ void LRenderAPI_OpenGL::ApplyDepthTest() {
 int32_t LRenderAPI_OpenGL::Init() {
     initResult = 29;
     g_active = this;
+    // A default camera's depths and no fog until a frame of this one says.
+    vertexDepth = VertexDepth{};
     // Nothing of OpenGL may run without the library.
     if (!OpenGLModule() || !world) return initResult;
     if (!deviceContext) deviceContext = system.getDC(window);

@@ -74,6 +74,10 @@ void Fogged(SoftwareScene& scene) {
     scene.camera->SetFog(0, 0x808080, 0.1f, 0.5f, 1.0f);
 }
 
+// Linear fog over the scene's depths (a tenth to a half of the range the
+// quads and the built objects span).
+void FogOn(SoftwareScene& scene) { scene.camera->SetFog(2, 0x808080, 0.012f, 0.04f, 1.0f); }
+
 void DoubleSided(SoftwareScene& scene) { scene.world->SetDoubleSided(1); }
 
 struct Case {
@@ -149,6 +153,48 @@ TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.0001);
     const Case layered[] = {{"translucent, 2 layers", SceneShading::Textured, &TranslucentTextureAndTwoLayers, 2, {}}};
     CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.0001);
+}
+
+// A fogged scene without polygons that cut through each other (the blue
+// quad and the brick hidden), where any depth that keeps the order of
+// depths gives the same picture.
+void FogWithoutCrossings(SoftwareScene& scene) {
+    FogOn(scene);
+    if (LMaterial* blue = scene.world->GetMaterialList().FindByName("blue")) blue->Hide(), blue->Refresh();
+}
+
+// OpenGL's fog reads each vertex's depth fraction (the fog range is one of
+// depth fractions): as its fog coordinate where the context offers them, as
+// Mesa does, else as its z. Both ways draw the same fogged frame, in which
+// the backdrop beyond the fog's end is the fog colour and the green quad,
+// near its start, keeps most of its own.
+TEST(OpenGLGolden, FogReadsTheDepthFractionWithOrWithoutFogCoordinates) {
+    std::vector<uint32_t> frames[2];
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
+        LMemoryGLWindow window;
+        window.width = kW, window.height = kH, window.pixels = pixels.data();
+        OpenGLSceneSetup w;
+        ASSERT_TRUE(w.Open(&window, kW, kH, SceneShading::Gouraud, &FogWithoutCrossings, true));
+        if (k == 0)
+            EXPECT_NE(tw_gl::glFogCoordf, nullptr) << "Mesa offers fog coordinates";
+        else
+            tw_gl::glFogCoordf = nullptr;
+        w.target->RenderFrame();
+        w.target->RenderFrame();
+        w.Close();
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            frames[k].push_back(uint32_t(pixels[i]) | uint32_t(pixels[i + 1]) << 8 | uint32_t(pixels[i + 2]) << 16);
+    }
+    int worst = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, ChannelDistance(frames[0][i], frames[1][i]));
+    EXPECT_LE(worst, 1);
+    const auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kW + size_t(x)]; };
+    for (const auto& f : frames) {
+        EXPECT_EQ(at(f, 250, 340), 0x808080u) << "the backdrop";
+        const uint32_t green = at(f, 300, 200);
+        EXPECT_GT(int(green >> 8 & 0xFF), int(green >> 16 & 0xFF) + 40) << std::hex << green << ": the green quad";
+    }
 }
 
 // The minified sprite strip and the shallow crossing (sampling_fixtures.h)

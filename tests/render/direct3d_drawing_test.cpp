@@ -132,6 +132,26 @@ TEST_F(Direct3DDrawing, SameTextureTwiceBindsOnceAfterUploadingIt) {
     EXPECT_FLOAT_EQ(fake.drawn[0].vertices[3].tv1, 0.15f);
 }
 
+// The device interpolates z linearly over the screen, as the inverse depth
+// of a flat polygon is: z is affine in the inverse depth, 0 on the near
+// plane (20) and 1 at the camera's far distance, with rhw the inverse depth.
+TEST_F(Direct3DDrawing, VerticesCarryADepthAffineInInverseDepthFromNearToFar) {
+    camera.farDistance = 1020.0f;
+    world->SetCurrentCamera(&camera);
+    LPolygon_Direct3D* p = Polygon(Material(nullptr), 4);
+    const struct {
+        float depth, z;
+    } corners[] = {{20.0f, 0.0f}, {1020.0f, 1.0f}, {40.0f, 0.51f}, {510.0f, 0.98f}};
+    for (int i = 0; i < 4; ++i) p->points[i]->inverseDepth = 1.0f / corners[i].depth;
+    RunDraw(p);
+    ASSERT_EQ(fake.drawn.size(), 1u);
+    ASSERT_EQ(fake.drawn[0].vertices.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(fake.drawn[0].vertices[size_t(i)].z, corners[i].z, 1e-6f) << "depth " << corners[i].depth;
+        EXPECT_FLOAT_EQ(fake.drawn[0].vertices[size_t(i)].rhw, 1.0f / corners[i].depth);
+    }
+}
+
 TEST_F(Direct3DDrawing, UntiledPolygonsReadTexelsClampedTiledOnesWrapped) {
     // The engine clamps texels at the texture's edges unless it tiles:
     // wrapping would show the opposite edge's texels in the last half texel.

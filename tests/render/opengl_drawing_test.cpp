@@ -289,6 +289,14 @@ TEST_F(OpenGLDrawing, KeyedTexturesDrawWithTheAlphaTest) {
     EXPECT_GE(Find("glAlphaFunc(0x205,0)", size_t(test)), 0);
 }
 
+// The z the polygons' vertices are sent with: inverse depth r = 0.01 under a
+// default camera's view (near plane 20, far distance 65536) gives the
+// device depth (1 - 20 r) / (1 - 20 / 65536) = 0.800244, sent multiplied by
+// w = 1 - r = 0.99; the second layer's is 0.00004 nearer before that.
+constexpr const char* kVertexZ = "0.792242";
+constexpr const char* kSecondLayerZ = "0.792202";
+std::string Vertex(const char* xy, const char* z) { return std::string("glVertex4f(") + xy + "," + z + ",0.99)"; }
+
 TEST_F(OpenGLDrawing, TheSecondLayerIsAddedAndTheNextPolygonOpensItsOwnBatch) {
     LTexture_OpenGL* base = Texture();
     LTexture_OpenGL* light = Texture(0x00101010);
@@ -301,13 +309,13 @@ TEST_F(OpenGLDrawing, TheSecondLayerIsAddedAndTheNextPolygonOpensItsOwnBatch) {
     EXPECT_EQ(CountPrefix("glVertex4f"), 6) << "the polygon, then its second layer";
     EXPECT_GE(Find(C2("glBlendFunc", GL_SRC_ALPHA, GL_ONE)), 0);
     // The layer's vertices lie a little nearer.
-    EXPECT_EQ(Count("glVertex4f(9.9,9.9,0.49996,0.99)"), 1);
+    EXPECT_EQ(Count(Vertex("9.9,9.9", kSecondLayerZ)), 1);
     // The second layer left its batch closed: a polygon of the same texture
     // must open one, or its vertices fall outside any batch.
     const size_t before = Calls().size();
     b->Submit(&camera);
     const long begin = Find(C("glBegin", GL_TRIANGLES), before);
-    const long vertex = Find("glVertex4f(9.9,9.9,0.5,0.99)", before);
+    const long vertex = Find(Vertex("9.9,9.9", kVertexZ), before);
     ASSERT_GE(begin, 0);
     EXPECT_LT(begin, vertex);
     EXPECT_EQ(Find("glEnd()", size_t(begin)), -1);
@@ -320,17 +328,17 @@ TEST_F(OpenGLDrawing, AShadowOfOpacity128IsBlendedBlack3PixelsHigher) {
     EXPECT_GE(Find(C("glEnable", GL_BLEND)), 0);
     EXPECT_GE(Find(C2("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)), 0);
     EXPECT_GE(Find("glColor4ub(0,0,0,128)"), 0);
-    EXPECT_EQ(Count("glVertex4f(9.9,6.93,0.5,0.99)"), 1);
+    EXPECT_EQ(Count(Vertex("9.9,6.93", kVertexZ)), 1);
 
     // The engine's shadow hook fans a quad into two triangles (0 1 2, 0 2 3).
     LPolygon_OpenGL* q = Polygon(Material("q", nullptr), 4);
     Calls().clear();
     q->DrawShadowPoints(q->points, 4, 128);
     EXPECT_EQ(Count("glColor4ub(0,0,0,128)"), 2);
-    EXPECT_EQ(Count("glVertex4f(9.9,6.93,0.5,0.99)"), 2);
-    EXPECT_EQ(Count("glVertex4f(29.7,6.93,0.5,0.99)"), 1);
-    EXPECT_EQ(Count("glVertex4f(29.7,26.73,0.5,0.99)"), 2);
-    EXPECT_EQ(Count("glVertex4f(9.9,26.73,0.5,0.99)"), 1);
+    EXPECT_EQ(Count(Vertex("9.9,6.93", kVertexZ)), 2);
+    EXPECT_EQ(Count(Vertex("29.7,6.93", kVertexZ)), 1);
+    EXPECT_EQ(Count(Vertex("29.7,26.73", kVertexZ)), 2);
+    EXPECT_EQ(Count(Vertex("9.9,26.73", kVertexZ)), 1);
 }
 
 // A material batch of two triangles over the polygons' vertices.
@@ -439,6 +447,23 @@ TEST(OpenGLEdgeClamp, OfferedFromVersionOneTwoOrAnExtension) {
     for (const auto& c : cases)
         EXPECT_EQ(OffersEdgeClamp(c.version, c.extensions), c.offered)
             << (c.version ? c.version : "null") << " / " << (c.extensions ? c.extensions : "null");
+}
+
+TEST(OpenGLFogCoordinates, CoreFromVersionOneFourElseTheExtensionsOwnName) {
+    const struct {
+        const char *version, *extensions, *entry;
+    } cases[] = {
+        {"1.4", nullptr, "glFogCoordf"},
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", "GL_EXT_fog_coord", "glFogCoordf"},
+        {"1.3", "GL_ARB_multitexture GL_EXT_fog_coord", "glFogCoordfEXT"},
+        {"1.3", "GL_EXT_fog_coordinates GL_X_GL_EXT_fog_coord", nullptr},
+        {"1.1", nullptr, nullptr},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* entry = FogCoordinateEntry(c.version, c.extensions);
+        EXPECT_STREQ(entry, c.entry) << (c.version ? c.version : "null") << " / " << (c.extensions ? c.extensions : "null");
+    }
 }
 
 TEST_F(OpenGLBatches, LambertBatchesColourEachTriangleOnceGouraudEachVertex) {
