@@ -147,7 +147,8 @@ TEST(OpenGLGolden, UntexturedScenesMatchTheSoftwareFrame) {
 // fall to the sprite or the bent quads, and off those the edge rule holds
 // (frame_causes.h).
 TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
-    const Case plain[] = {{"textured, bent quads", SceneShading::Textured, &PairsOffTheCorner, 1, {true, false, false}}};
+    const SceneForm bent{true, false, false};
+    const Case plain[] = {{"textured, bent quads", SceneShading::Textured, &PairsOffTheCorner, 1, bent}};
     CompareCases(plain, 1, "opengl_textured_0_", 0.045, 0.01);
     const Case lit[] = {{"textured lit", SceneShading::Textured, &LitTextures, 10, {}}};
     CompareCases(lit, 1, "opengl_textured_1_", 0.015, 0.0001);

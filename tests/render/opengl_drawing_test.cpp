@@ -462,7 +462,8 @@ TEST(OpenGLFogCoordinates, CoreFromVersionOneFourElseTheExtensionsOwnName) {
     };
     for (const auto& c : cases) {
         const char* entry = FogCoordinateEntry(c.version, c.extensions);
-        EXPECT_STREQ(entry, c.entry) << (c.version ? c.version : "null") << " / " << (c.extensions ? c.extensions : "null");
+        EXPECT_STREQ(entry, c.entry) << (c.version ? c.version : "null") << " / "
+                                     << (c.extensions ? c.extensions : "null");
     }
 }
 

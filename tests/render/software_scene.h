@@ -47,8 +47,10 @@ public:
         // Every quad is a flat parallelogram (its texture mapping affine),
         // unless the red and the green are asked bent.
         Quad(grey, {{-400, -300, 900}, {400, -300, 900}, {400, 300, 900}, {-400, 300, 900}});
-        Quad(red, {{-120, -80, 400}, {40, -90, 420}, {60, 70, 380}, bentQuads ? V{-110, 60, 400} : V{-100, 80, 360}});
-        Quad(green, {{-20, -40, 300}, {150, -50, 320}, {140, 110, 340}, bentQuads ? V{-30, 100, 310} : V{-30, 120, 320}});
+        const V redLast = bentQuads ? V{-110, 60, 400} : V{-100, 80, 360};
+        const V greenLast = bentQuads ? V{-30, 100, 310} : V{-30, 120, 320};
+        Quad(red, {{-120, -80, 400}, {40, -90, 420}, {60, 70, 380}, redLast});
+        Quad(green, {{-20, -40, 300}, {150, -50, 320}, {140, 110, 340}, greenLast});
         Quad(blue, {{-150, 20, 250}, {150, -30, 450}, {150, 10, 450}, {-150, 60, 250}});
         // A triangle reaching past the view (clipped) and a small one.
         Quad(green, {{-300, -200, 200}, {-60, -120, 260}, {-250, 40, 220}}, 3);

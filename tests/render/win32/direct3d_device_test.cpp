@@ -300,33 +300,26 @@ std::vector<uint32_t> PrimaryUnderClient(HWND window, LAPI_Direct3D& driver) {
 // fixture sets point filtering as a program may). Direct3D loads the keyed
 // brick in a one-bit-alpha format of 15 bits, so its software frame shows the
 // brick's texels as the device widens them from 5 bits.
-// The textured scene as built keeps two quads that are neither flat nor
-// parallelograms: the engine interpolates their pairs along the quad where
-// the device draws two triangles, which on magnified texels puts rows one
-// texel apart along the diagonal. That case is held to the shares it reaches
-// so that it cannot get worse. With those quads made parallelograms (both
-// ways then agree) and the sprite without its outline (each back end draws
-// it by its own rule), what stays beyond the tolerance inside polygons has
-// two causes, each back end following its own rule (the turned sprite and
-// crossing fixtures below show both): the turned sprite is minified, and
-// the engine cuts each row's edges to whole columns but reads the texels of
-// the edges' exact points where the device samples each pixel where it
-// lies, so a one-texel mortar line is kept by one and skipped by the other
-// (4 pixels); and where two textured quads cross at a shallow angle
-// the device compares the depth fraction (depth / far) interpolated linearly
-// on the screen, which bends the depth of a quad spanning a wide range of
-// depths, where the engine compares the exact inverse depth: the crossing
-// lies a few pixels apart (63 pixels, seen where the lit scene's tolerance
-// makes the smooth texture interior). Those scenes are held to a little
-// above what those causes give: 0.005 % of interior pixels (12 pixels),
-// 0.03 % (85 pixels) in the lit scene; edge pixels are counted where no
-// boundary one pixel apart explains them (see frame_compare.h). In every
-// textured scene each interior pixel beyond the tolerance must fall to one
-// of the explained causes, the bent quads' included, and off the sprite and
-// the bent quads the edge rule holds (frame_causes.h).
+// The textured scene with its red and green quads bent (see
+// SoftwareScene::bentQuads) has no single right picture: the engine
+// interpolates their pairs along the quad where the device draws two
+// triangles, which on magnified texels puts rows one texel apart along the
+// diagonal. That case is held to the shares it reaches so that it cannot get
+// worse. With flat quads and the sprite without its outline (each back end
+// draws it by its own rule), what stays beyond the tolerance inside
+// polygons is the turned sprite (the fixture below shows it): it is
+// minified, and the engine cuts each row's edges to whole columns but reads
+// the texels of the edges' exact points where the device samples each
+// pixel where it lies, so a one-texel mortar line is kept by one and
+// skipped by the other (4 pixels). Those scenes are held to a little above
+// that: 0.005 % of interior pixels (15 pixels); edge pixels are counted
+// where no boundary one pixel apart explains them (see frame_compare.h). In
+// every textured scene each interior pixel beyond the tolerance must fall to
+// the sprite or the bent quads, and off those the edge rule holds
+// (frame_causes.h).
 TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
-    const SceneForm asBuilt{false, true, false}, parallelograms{true, true, true};
+    const SceneForm bent{true, true, false}, withoutOutline{false, true, true};
     const struct {
         const char* name;
         SceneShading shading;
@@ -337,11 +330,11 @@ TEST(Direct3DDevice, ScenesMatchTheSoftwareFrame) {
         bool placed;  // edgeShare bounds the edge pixels no neighbour explains
     } cases[] = {{"flat", SceneShading::Flat, 1, nullptr, {}, 0.0, 0.011, false},
                  {"gouraud", SceneShading::Gouraud, 10, nullptr, {}, 0.0, 0.011, false},
-                 {"textured", SceneShading::Textured, 1, &PairsOffTheCorner, asBuilt, 0.008, 0.045, false},
-                 {"textured-par", SceneShading::Textured, 1, &PairsOffTheCorner, parallelograms, 0.00005, 0.011, true},
-                 {"textured-lit", SceneShading::Textured, 10, &LitTextures, parallelograms, 0.0003, 0.011, true},
-                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, parallelograms, 0.00005, 0.011, true},
-                 {"translucent", SceneShading::Textured, 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.00005,
+                 {"textured-bent", SceneShading::Textured, 1, &PairsOffTheCorner, bent, 0.008, 0.045, false},
+                 {"textured", SceneShading::Textured, 1, &PairsOffTheCorner, withoutOutline, 0.00005, 0.011, true},
+                 {"textured-lit", SceneShading::Textured, 10, &LitTextures, withoutOutline, 0.00005, 0.011, true},
+                 {"two-layers", SceneShading::Textured, 1, &TwoLayers, withoutOutline, 0.00005, 0.011, true},
+                 {"translucent", SceneShading::Textured, 2, &TranslucentTextureAndTwoLayers, withoutOutline, 0.00005,
                   0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
@@ -423,8 +416,7 @@ std::vector<uint32_t> Direct3DFrame(SceneShading shading, SceneAdjust adjust, Sc
 // The minified sprite strip and the shallow crossing (sampling_fixtures.h)
 // through Direct3D: the device, as OpenGL does, takes the engine's texels
 // where the strip's corners lie on whole pixels and moves its samples with
-// corners off them, and puts the crossing where its interpolated depth
-// fraction does.
+// corners off them, and puts the crossing where the engine does.
 TEST(Direct3DDevice, AMinifiedSpriteTakesTheEnginesTexelsOnlyWhereTheEngineNeedsNotRoundItsCorners) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
     const auto frameOf = [](SceneAdjust adjust, bool device) {
@@ -453,17 +445,16 @@ TEST(Direct3DDevice, ATurnedSpriteShowsTheTexelsOfEachRenderersRule) {
         kDirect3DW, kDirect3DH);
 }
 
-TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
+TEST(Direct3DDevice, AShallowCrossingLiesWhereTheEnginePutsIt) {
     if (ScreenBits() < 24) GTEST_SKIP() << "the software frame is compared at 32 bits";
-    const SceneForm parallelograms{true, false, false};
     std::vector<ScreenVertex> red, blue;
     const std::vector<uint32_t> device =
-        Direct3DFrame(SceneShading::Unshaded, &CrossingInSight, parallelograms, [&](L3DWorld* world) {
+        Direct3DFrame(SceneShading::Unshaded, &CrossingInSight, {}, [&](L3DWorld* world) {
             red = Projected(LoneQuad(world, "red"));
             blue = Projected(LoneQuad(world, "blue"));
         });
     const std::vector<uint32_t> engine =
-        SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, &CrossingInSight, parallelograms);
+        SoftwareReferenceFrame(kDirect3DW, kDirect3DH, SceneShading::Unshaded, &CrossingInSight);
     ASSERT_EQ(red.size(), 4u);
     ASSERT_EQ(blue.size(), 4u);
     ASSERT_EQ(device.size(), engine.size());
@@ -471,16 +462,14 @@ TEST(Direct3DDevice, AShallowCrossingFollowsEachRenderersDepthInterpolation) {
     // vertices half a pixel up and left: the pixel centres of the engine's
     // screen.
     const CrossingFigures f = CompareCrossing(engine, device, kDirect3DW, kDirect3DH, red, blue, 0.5);
-    std::printf("crossing: engine %d of %d pixels off its model, Direct3D %d of %d, models apart on %d; quads swapped "
-                "on %d pixels, %d of them where the models agree\n",
-                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.modelsApart, f.swapped, f.swappedUnexplained);
+    std::printf("crossing: engine %d of %d pixels off the model, Direct3D %d of %d; quads swapped on %d pixels, %d of "
+                "them clear of the crossing\n",
+                f.engineOff, f.engineHeld, f.deviceOff, f.deviceHeld, f.swapped, f.swappedClear);
     EXPECT_GT(f.engineHeld, 1000);
     EXPECT_GT(f.deviceHeld, 1000);
     EXPECT_EQ(f.engineOff, 0);
     EXPECT_EQ(f.deviceOff, 0);
-    EXPECT_GT(f.modelsApart, 20);
-    EXPECT_GE(f.swapped, f.modelsApart);
-    EXPECT_EQ(f.swappedUnexplained, 0);
+    EXPECT_EQ(f.swappedClear, 0);
 }
 
 // The fixture scene's picture at 128 x 128 rendered into a texture by a

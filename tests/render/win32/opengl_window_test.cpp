@@ -66,22 +66,21 @@ TEST(OpenGLWindow, UntexturedScenesMatchTheSoftwareFrame) {
 }
 
 // The textured fixture scenes with point filtering (state 0x8000, as a
-// program may set it; a script keeps OpenGL's own filter). The scene as
-// built keeps two quads that are neither flat nor parallelograms: the engine
-// interpolates their pairs along the quad where OpenGL draws two triangles,
-// which on magnified texels puts rows one texel apart along the diagonal, so
-// that case is held to the shares it reaches. With those quads made
-// parallelograms and the sprite without its outline, the scenes are held as
-// the Direct3D device test explains (a few interior pixels of the turned
-// sprite's mortar and of a shallow crossing of two quads, each back end
-// following its own rule; edge pixels where no boundary one pixel apart
-// explains them). In every scene each interior pixel beyond the tolerance
-// must fall to one of the explained causes, and off the sprite and the bent
-// quads the edge rule holds (frame_causes.h).
+// program may set it; a script keeps OpenGL's own filter). The scene with
+// its red and green quads bent has no single right picture (the engine
+// interpolates their pairs along the quad where OpenGL draws two
+// triangles, which on magnified texels puts rows one texel apart along the
+// diagonal), so that case is held to the shares it reaches. With flat quads
+// and the sprite without its outline, the scenes are held as the Direct3D
+// device test explains (a few interior pixels of the turned sprite's
+// mortar, each back end following its own rule; edge pixels where no
+// boundary one pixel apart explains them). In every scene each interior
+// pixel beyond the tolerance must fall to the sprite or the bent quads, and
+// off those the edge rule holds (frame_causes.h).
 TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
     HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kOpenGLW, kOpenGLH);
     ASSERT_NE(window, nullptr);
-    const SceneForm asBuilt{false, false, false}, parallelograms{true, false, true};
+    const SceneForm bent{true, false, false}, withoutOutline{false, false, true};
     const struct {
         const char* name;
         int tolerance;
@@ -89,10 +88,10 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
         SceneForm form;
         double interiorShare, edgeShare;
         bool placed;  // edgeShare bounds the edge pixels no neighbour explains
-    } cases[] = {{"textured", 1, &PairsOffTheCorner, asBuilt, 0.01, 0.045, false},
-                 {"textured-par", 1, &PairsOffTheCorner, parallelograms, 0.00005, 0.011, true},
-                 {"textured-lit", 10, &LitTextures, parallelograms, 0.0003, 0.011, true},
-                 {"translucent", 2, &TranslucentTextureAndTwoLayers, parallelograms, 0.00005, 0.011, true}};
+    } cases[] = {{"textured-bent", 1, &PairsOffTheCorner, bent, 0.01, 0.045, false},
+                 {"textured", 1, &PairsOffTheCorner, withoutOutline, 0.00005, 0.011, true},
+                 {"textured-lit", 10, &LitTextures, withoutOutline, 0.00005, 0.011, true},
+                 {"translucent", 2, &TranslucentTextureAndTwoLayers, withoutOutline, 0.00005, 0.011, true}};
     for (const auto& c : cases) {
         std::vector<uint32_t> drawn;
         SceneShapes shapes;
