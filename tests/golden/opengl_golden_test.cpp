@@ -6,6 +6,7 @@
 // the same shading and depth: interior pixels within 1 (unshaded, flat) and
 // 10 (Gouraud); edge pixels beyond it on under 1.1 % of the frame.
 #include "render/frame_causes.h"
+#include "render/fog_frames.h"
 #include "render/frame_expect.h"
 #include "render/opengl_scene_setup.h"
 #include "render/sampling_fixtures.h"
@@ -73,10 +74,6 @@ void Fogged(SoftwareScene& scene) {
     // Fog off: state 0 must switch it off even after an earlier frame had it.
     scene.camera->SetFog(0, 0x808080, 0.1f, 0.5f, 1.0f);
 }
-
-// Linear fog over the scene's depths (a tenth to a half of the range the
-// quads and the built objects span).
-void FogOn(SoftwareScene& scene) { scene.camera->SetFog(2, 0x808080, 0.012f, 0.04f, 1.0f); }
 
 void DoubleSided(SoftwareScene& scene) { scene.world->SetDoubleSided(1); }
 
@@ -156,19 +153,7 @@ TEST(OpenGLGolden, TexturedScenesStayNearTheSoftwareFrame) {
     CompareCases(layered, 1, "opengl_textured_2_", 0.05, 0.0001);
 }
 
-// A fogged scene without polygons that cut through each other (the blue
-// quad and the brick hidden), where any depth that keeps the order of
-// depths gives the same picture.
-void FogWithoutCrossings(SoftwareScene& scene) {
-    FogOn(scene);
-    if (LMaterial* blue = scene.world->GetMaterialList().FindByName("blue")) blue->Hide(), blue->Refresh();
-}
-
-// OpenGL's fog reads each vertex's depth fraction (the fog range is one of
-// depth fractions): as its fog coordinate where the context offers them, as
-// Mesa does, else as its z. Both ways draw the same fogged frame, in which
-// the backdrop beyond the fog's end is the fog colour and the green quad,
-// near its start, keeps most of its own.
+// Through Mesa, which offers fog coordinates, and with them taken away.
 TEST(OpenGLGolden, FogReadsTheDepthFractionWithOrWithoutFogCoordinates) {
     std::vector<uint32_t> frames[2];
     for (int k = 0; k < 2; ++k) {
@@ -187,15 +172,7 @@ TEST(OpenGLGolden, FogReadsTheDepthFractionWithOrWithoutFogCoordinates) {
         for (size_t i = 0; i < pixels.size(); i += 4)
             frames[k].push_back(uint32_t(pixels[i]) | uint32_t(pixels[i + 1]) << 8 | uint32_t(pixels[i + 2]) << 16);
     }
-    int worst = 0;
-    for (size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, ChannelDistance(frames[0][i], frames[1][i]));
-    EXPECT_LE(worst, 1);
-    const auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kW + size_t(x)]; };
-    for (const auto& f : frames) {
-        EXPECT_EQ(at(f, 250, 340), 0x808080u) << "the backdrop";
-        const uint32_t green = at(f, 300, 200);
-        EXPECT_GT(int(green >> 8 & 0xFF), int(green >> 16 & 0xFF) + 40) << std::hex << green << ": the green quad";
-    }
+    ExpectFogOfDepthFractions(frames[0], frames[1]);
 }
 
 // The minified sprite strip and the shallow crossing (sampling_fixtures.h)

@@ -6,6 +6,7 @@
 // popup of the mode size, the menu bar above the screen) and back, restoring
 // style and place.
 #include "../frame_causes.h"
+#include "../fog_frames.h"
 #include "../frame_expect.h"
 #include "../opengl_scene_setup.h"
 #include "../textured_adjusts.h"
@@ -113,6 +114,28 @@ TEST(OpenGLWindow, TexturedScenesMatchTheSoftwareFrame) {
         ExpectExplained(c.name, causes, int64_t(kOpenGLW) * kOpenGLH);
         ExpectFrameNear(c.name, d, kOpenGLW * kOpenGLH, c.tolerance, c.interiorShare, c.edgeShare, c.placed);
     }
+    DestroyWindow(window);
+}
+
+// Through Wine's OpenGL, which offers fog coordinates through
+// wglGetProcAddress, and with them taken away.
+TEST(OpenGLWindow, FogReadsTheDepthFractionWithOrWithoutFogCoordinates) {
+    HWND window = MakeFrameWindow(WS_POPUP, 40, 40, kOpenGLW, kOpenGLH);
+    ASSERT_NE(window, nullptr);
+    std::vector<uint32_t> frames[2];
+    for (int k = 0; k < 2; ++k) {
+        OpenGLSceneSetup w;
+        ASSERT_TRUE(w.Open(window, kOpenGLW, kOpenGLH, SceneShading::Gouraud, &FogWithoutCrossings, true));
+        if (k == 0)
+            EXPECT_NE(tw_gl::glFogCoordf, nullptr) << "the context offers fog coordinates";
+        else
+            tw_gl::glFogCoordf = nullptr;
+        w.target->RenderFrame();
+        w.target->RenderFrame();
+        frames[k] = CaptureClient(window, kOpenGLW, kOpenGLH);
+        w.Close();
+    }
+    ExpectFogOfDepthFractions(frames[0], frames[1]);
     DestroyWindow(window);
 }
 
