@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Frame benchmark, run by hand: a packed script renders a brick and a sphere
-# through a Camera into its window ("SW32", 32 bits) N times at 320 x 240 and
-# at 640 x 480 and writes its time; beside it, in the same Wine session, the
+# through a Camera into its window ("SW32", 32 bits, chosen by the script:
+# the default under Wine is Direct3D) N times at 320 x 240 and at 640 x 480
+# and writes its time; beside it, in the same Wine session, the
 # in-process frame rates of the same scene and of the raster benchmark's
 # fixture scene (bench/wine/frame_bench.cpp). The ratio packed / in-process
 # on the same scene is the cost of script, refresh and presentation.
@@ -33,6 +34,7 @@ timed="    Var start = System.GetElapsedTime();
 printf 'title = Frames\n[sources Main]\nmain.src\n' >"$work/app/manifest.txt"
 cat >"$work/app/main.src" <<EOF
 Var out = New File("frames.txt");
+Display.SetDisplayInterface(Display.SOFTWARE);
 Function Frames(width, height) {
     Var w = New Window(width, height, "frames");
     Var scene = New World(w);
@@ -43,7 +45,8 @@ Function Frames(width, height) {
     Var cam = New Camera(scene, w);
     cam.Render();
 $timed
-    out.WriteLn("packed ", width, " ", height, " ", $frames, " ", System.GetElapsedTime() - start);
+    out.WriteLn("packed ", width, " ", height, " ", $frames, " ", System.GetElapsedTime() - start, " ",
+                Display.GetDisplayInterface() == Display.SOFTWARE);
 }
 Frames(320, 240);
 Frames(640, 480);
@@ -107,7 +110,9 @@ python3 - "$work/frames.txt" "$work/inprocess.txt" <<'PY'
 import sys
 packed = {}
 for line in open(sys.argv[1]):
-    _, w, h, n, ms = line.split()
+    _, w, h, n, ms, software = line.split()
+    if software != "1":
+        sys.exit("the packed script did not draw through SW32")
     packed[(int(w), int(h))] = int(n) * 1000.0 / max(int(ms), 1)
 print("%-10s %12s %14s %12s %16s" % ("size", "packed fps", "in-process fps", "ratio", "fixture fps"))
 for line in open(sys.argv[2]):
