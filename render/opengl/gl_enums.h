@@ -26,7 +26,7 @@ enum : GLenum {
     GL_TEXTURE_WRAP_S = 0x2802, GL_TEXTURE_WRAP_T = 0x2803, GL_CLAMP = 0x2900, GL_REPEAT = 0x2901,
     GL_VERSION = 0x1F02, GL_EXTENSIONS = 0x1F03,
     // OpenGL 1.4 (or the fog-coordinate extension), not 1.1.
-    GL_FOG_COORDINATE_SOURCE = 0x8450, GL_FOG_COORDINATE = 0x8451, GL_FRAGMENT_DEPTH = 0x8452,
+    GL_FOG_COORDINATE_SOURCE = 0x8450, GL_FOG_COORDINATE = 0x8451,
     // OpenGL 1.2 (or the edge-clamp extensions), not 1.1.
     GL_CLAMP_TO_EDGE = 0x812F,
 };
