@@ -141,6 +141,20 @@ int main() {
         L3DPoint::ProjectAll(pooled.data(), kVertices, &owner, view);
         sumPooled = pooled[kVertices / 2]->screenX + pooled[7]->screenY;
     });
+    // An object's vertices have no device vertex of their own (the back ends
+    // build their batches' arrays from the vertices); only the camera's clip
+    // vertices do. The same projection over pooled vertices without one.
+    std::vector<L3DPoint*> bare(static_cast<size_t>(kVertices));
+    for (int i = 0; i < kVertices; ++i) {
+        L3DPoint* p = new L3DPoint;
+        for (int k = 0; k < 3; ++k) p->local[k] = points[i].local[k];
+        bare[size_t(i)] = p;
+    }
+    double sumBare = 0;
+    const double bareTime = Best([&] {
+        L3DPoint::ProjectAll(bare.data(), kVertices, &owner, view);
+        sumBare = bare[kVertices / 2]->screenX + bare[7]->screenY;
+    });
     Eigen::Matrix3f objectR, viewR;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -167,7 +181,10 @@ int main() {
                 eigen * 1e3, each / eigen, sumEach);
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, vertices from the pool", pooledTime * 1e3,
                 eigen * 1e3, pooledTime / eigen, sumPooled);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, pooled, no device vertices", bareTime * 1e3,
+                eigen * 1e3, bareTime / eigen, sumBare);
     for (L3DPoint* p : pooled) delete p;
+    for (L3DPoint* p : bare) delete p;
 
     // --- Clipping ------------------------------------------------------------
     const int kTriangles = 200000;
