@@ -3,7 +3,6 @@
 #include "engine3d/chunk_stream.h"
 #include "engine3d/world.h"
 
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,19 +20,7 @@ std::unordered_map<const L3DPoint*, LPointCallback*>& Callbacks() {
 
 // Scene loads write hundreds of thousands of vertices; a field added here
 // costs a third cache line on every one of them.
-static_assert(sizeof(L3DPoint) == 128 && alignof(L3DPoint) == 64, "a vertex record is two cache lines");
-// Projection and clipping read and write only the first line of a vertex
-// without a device vertex.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#endif
-static_assert(offsetof(L3DPoint, useByte) < 64 && offsetof(L3DPoint, drawV) < 64 &&
-                  offsetof(L3DPoint, outcode) < 64 && offsetof(L3DPoint, u) == 64,
-              "projection's and clipping's fields share the first cache line");
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+static_assert(sizeof(void*) != 8 || sizeof(L3DPoint) == 128, "a vertex record is two cache lines");
 
 L3DPoint::L3DPoint(float x, float y, float z, float u0, float v0) : local{x, y, z}, u(u0), v(v0) {}
 
@@ -44,7 +31,7 @@ L3DPoint::~L3DPoint() {
         GetCallback()->PointDestroyed(this);
         SetCallback(nullptr);  // the entry goes with the vertex
     }
-    if (m_flags & kOwnsDevice) delete device.m_vertex;
+    if (m_flags & kOwnsDevice) delete device;
 }
 
 LPointCallback* L3DPoint::GetCallback() const {
@@ -63,7 +50,7 @@ void L3DPoint::SetCallback(LPointCallback* callback) {
 
 void L3DPoint::AttachDeviceVertex() {
     if (device) return;
-    device.m_vertex = new LDeviceVertex();
+    device = new LDeviceVertex();
     m_flags |= kOwnsDevice;
 }
 
@@ -84,6 +71,7 @@ LBasePoint::LBasePoint(const LBasePoint& other, L3DWorld* world)
         std::memcpy(to->normal, from->normal, sizeof to->normal);
         to->screenX = from->screenX;
         to->screenY = from->screenY;
+        to->depth = from->depth;
         to->inverseDepth = from->inverseDepth;
         to->depthFraction = from->depthFraction;
         std::memcpy(to->colour, from->colour, sizeof to->colour);
@@ -253,10 +241,7 @@ void LBasePoint::Save(LChunkStream& out) const {
 #if defined(__GNUC__)
         if (i + kAhead < m_count) {
             const L3DPoint* q = m_points[i + kAhead];
-            // The position is in the record's first line, the texture
-            // pair and normal in its second.
-            __builtin_prefetch(q->local);
-            __builtin_prefetch(&q->u);
+            __builtin_prefetch(q->local);  // the saved fields share its line
         }
 #endif
         const L3DPoint* p = m_points[i];

@@ -37,20 +37,6 @@ protected:
     ~LPointCallback() = default;
 };
 
-// The vertex's device vertex pointer: read like a plain pointer anywhere,
-// set only by the vertex (AttachDeviceVertex), which keeps a flag of it in
-// the record's first cache line.
-class LDeviceVertexLink {
-public:
-    operator LDeviceVertex*() const { return m_vertex; }
-    LDeviceVertex* operator->() const { return m_vertex; }
-    LDeviceVertex& operator*() const { return *m_vertex; }
-
-private:
-    friend class L3DPoint;
-    LDeviceVertex* m_vertex = nullptr;
-};
-
 // Vertices come from the engine's block pools (LPooledObject). A scene load
 // makes hundreds of thousands of them in a row and is bound by the memory it
 // writes, so the record is kept to two cache lines on 64-bit builds: no
@@ -58,15 +44,7 @@ private:
 // so, which also keeps the pool's sized delete right), and the script
 // owner's callback, which few vertices have, is kept beside the vertex
 // rather than in it.
-//
-// Projection of a whole mesh and the clipping of polygons are bound by the
-// memory they pass through, so everything both read and write of a vertex
-// without a device vertex is in the record's first cache line (the record
-// is aligned to one): the local position, the results of projection and the
-// draw pair; the depth is not stored (Depth() gives it from the camera
-// position). The second line holds the rest, which projection reads only
-// to fill a device vertex.
-class alignas(64) L3DPoint final : public LPooledObject {
+class L3DPoint final : public LPooledObject {
 public:
     L3DPoint(float x, float y, float z, float u, float v);
     L3DPoint();
@@ -80,8 +58,9 @@ public:
     void Project(const LPolygonOwner* owner, const LCameraView& camera);
     // camera = rows.(world - camera position), then ProjectFromCamera.
     void ProjectFromWorld(const LCameraView& camera);
-    // From the camera position: outcode, inverse depth, depth fraction,
-    // screen, device vertex, fog.
+    // From the camera position: depth (0 becomes 0.01, so no infinity
+    // reaches a back end), outcode, inverse depth, depth fraction, screen,
+    // device vertex, fog.
     void ProjectFromCamera(const LCameraView& camera);
     // The same with the camera's outcode of the position already known
     // (clipping has it from the plane distances it computes anyway).
@@ -96,43 +75,38 @@ public:
     void ComputeFog(const LCameraView& camera);
     // Gives the vertex a device vertex record of its own.
     void AttachDeviceVertex();
-    bool HasDeviceVertex() const { return (m_flags & kOwnsDevice) != 0; }
-
-    // The camera z, 0.01 in place of 0 (so no infinity reaches a back end).
-    static float DepthOf(float cameraZ) { return cameraZ == 0.0f ? 0.01f : cameraZ; }
-    float Depth() const { return DepthOf(camera[2]); }
 
     // The object told by the destructor (null: none).
     LPointCallback* GetCallback() const;
     void SetCallback(LPointCallback* callback);
 
-    // First line: projection's and clipping's.
+    // What a save reads of each vertex (and in the order it writes it):
+    // position, texture pair and normal, at the start of the record's first
+    // cache line.
     float local[3] = {0, 0, 0};
+    float u = 0.0f, v = 0.0f;
+    float normal[3] = {0, 0, 0};
+    LMaterial* material = nullptr;
+    LDeviceVertex* device = nullptr;
+    const void* shadingTable = nullptr;
+    uint8_t colour[4] = {0, 0, 0, 0};  // red, green, blue, alpha (brightness): the final lit colour
+    uint8_t baseColour[4] = {0, 0, 0, 0};  // ambient and fixed lights only (engine3d/lights.h)
+    // Projection's results.
     float world[3] = {0, 0, 0};
     float camera[3] = {0, 0, 0};
     float screenX = 0.0f, screenY = 0.0f;
+    float depth = 0.0f;
     float inverseDepth = 0.0f;
     float depthFraction = 0.0f;
-    float drawU = 0.0f, drawV = 0.0f;  // the pair of the polygon being drawn
-    uint8_t outcode = 0;               // the camera's point-visibility answer: 1 inside
+    float drawU = 0.0f, drawV = 0.0f;
+    int32_t index = -1;
     uint8_t fog = 255;                 // 255 no fog, 0 full fog
     uint8_t useByte = 0;               // polygons using the vertex
+    uint8_t outcode = 0;               // the camera's point-visibility answer: 1 inside
 
 private:
     enum : uint8_t { kOwnsDevice = 1, kHasCallback = 2 };
     uint8_t m_flags = 0;
-
-public:
-    // Second line. What a save reads besides the position: texture pair and
-    // normal.
-    float u = 0.0f, v = 0.0f;
-    float normal[3] = {0, 0, 0};
-    uint8_t colour[4] = {0, 0, 0, 0};  // red, green, blue, alpha (brightness): the final lit colour
-    uint8_t baseColour[4] = {0, 0, 0, 0};  // ambient and fixed lights only (engine3d/lights.h)
-    int32_t index = -1;
-    LMaterial* material = nullptr;
-    LDeviceVertexLink device;
-    const void* shadingTable = nullptr;
 };
 
 class LBasePoint {

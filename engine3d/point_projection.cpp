@@ -16,25 +16,6 @@ uint8_t FogByte(float f) {
     return static_cast<uint8_t>(f);
 }
 
-// The fog byte at `depth` under the view's fog mode; `current` when the
-// mode is none of the three.
-uint8_t FogByteAt(const LCameraView& view, float depth, uint8_t current) {
-    switch (view.fogMode) {
-    case LCameraView::kFogLinear:
-        if (depth <= view.fogStart) return 255;
-        if (depth > view.fogEnd) return 0;
-        return FogByte((view.fogEnd - depth) / (view.fogEnd - view.fogStart) * 255.0f);
-    case LCameraView::kFogExponential:
-        return FogByte(255.0f * std::exp(-view.fogDensity * depth));
-    case LCameraView::kFogExponentialSquared: {
-        const float k = view.fogDensity * depth;
-        return FogByte(255.0f * std::exp(-(k * k)));
-    }
-    default:
-        return current;
-    }
-}
-
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Projection of vertices under one view (and owner). Every entry point, for
@@ -68,7 +49,7 @@ public:
         FromWorld(p, w[0], w[1], w[2]);
         // Environment mapping turns the normal into the device vertex's
         // texture pairs; few vertices have both.
-        if (p.HasDeviceVertex() && p.material) EnvironmentPairs(p);
+        if (p.material && p.device) EnvironmentPairs(p);
     }
 
     // camera = rows.(world - camera position), then the rest.
@@ -84,23 +65,22 @@ public:
     }
 
     // Depth (0 becomes 0.01, so no infinity reaches a back end), outcode,
-    // inverse depth, depth fraction, screen, fog, device vertex. Only a
-    // vertex with a device vertex is read beyond its first cache line.
+    // inverse depth, depth fraction, screen, fog, device vertex.
     void FromCamera(L3DPoint& p, float x, float y, float z, uint32_t outcodeBits) const {
-        const float depth = L3DPoint::DepthOf(z);
+        const float depth = z == 0.0f ? 0.01f : z;
         const float inverseDepth = 1.0f / depth;
         const float depthFraction = depth / m_view.farDistance;
         const float screenX = inverseDepth * m_view.focalX * x + m_view.centreX;
         const float screenY = inverseDepth * m_view.focalY * y + m_view.centreY;
+        p.depth = depth;
         p.outcode = outcodeBits == 0 ? 1 : 0;
         p.inverseDepth = inverseDepth;
         p.depthFraction = depthFraction;
         p.screenX = screenX;
         p.screenY = screenY;
         // Fog before the device vertex, so that its specular is this frame's.
-        if (m_view.fogMode != 0) p.fog = FogByteAt(m_view, depth, p.fog);
-        if (p.HasDeviceVertex()) {
-            LDeviceVertex* d = p.device;
+        if (m_view.fogMode != 0) p.ComputeFog(m_view);
+        if (LDeviceVertex* d = p.device) {
             d->screenX = screenX;
             d->screenY = screenY;
             d->depthFraction = depthFraction;
@@ -149,32 +129,24 @@ void LProjector::EnvironmentPairs(L3DPoint& p) const {
 // The array walks fetch the records some steps ahead of the one projected
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
-// a time. The record's first line, which projection writes, is fetched for
-// writing; a vertex with a device vertex (its first line says so) has its
-// second line fetched some steps later, and the device vertex, whose
-// address is in that line, later still.
+// a time. A record is fetched for writing; its device vertex, whose address
+// is in the record, some steps later, once the record has arrived.
 constexpr int32_t kRecordAhead = 32;
-constexpr int32_t kSecondLineAhead = 16;
-constexpr int32_t kDeviceAhead = 8;
+constexpr int32_t kDeviceAhead = 16;
 
 template <class Project>
 void ProjectEach(L3DPoint* const* points, int32_t count, Project project) {
     for (int32_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
-        if (i + kRecordAhead < count) __builtin_prefetch(points[i + kRecordAhead], 1);
-        if (i + kSecondLineAhead < count) {
-            const L3DPoint* q = points[i + kSecondLineAhead];
-            if (q->HasDeviceVertex()) __builtin_prefetch(reinterpret_cast<const char*>(q) + 64);
+        if (i + kRecordAhead < count) {
+            // Every line the record covers (a record not on a line boundary
+            // covers one more).
+            const char* q = reinterpret_cast<const char*>(points[i + kRecordAhead]);
+            for (size_t at = 0; at < sizeof(L3DPoint); at += 64) __builtin_prefetch(q + at, 1);
+            __builtin_prefetch(q + sizeof(L3DPoint) - 1, 1);
         }
-        if (i + kDeviceAhead < count) {
-            const L3DPoint* q = points[i + kDeviceAhead];
-            if (q->HasDeviceVertex()) {
-                // Both lines a device vertex may cover.
-                const char* d = reinterpret_cast<const char*>(static_cast<const LDeviceVertex*>(q->device));
-                __builtin_prefetch(d, 1);
-                __builtin_prefetch(d + sizeof(LDeviceVertex) - 1, 1);
-            }
-        }
+        if (i + kDeviceAhead < count)
+            if (const LDeviceVertex* d = points[i + kDeviceAhead]->device) __builtin_prefetch(d, 1);
 #endif
         project(*points[i]);
     }
@@ -222,4 +194,25 @@ void L3DPoint::FillDeviceVertex() {
     // clipping), which writes it directly.
 }
 
-void L3DPoint::ComputeFog(const LCameraView& view) { fog = FogByteAt(view, Depth(), fog); }
+void L3DPoint::ComputeFog(const LCameraView& view) {
+    switch (view.fogMode) {
+    case LCameraView::kFogLinear:
+        if (depth <= view.fogStart)
+            fog = 255;
+        else if (depth > view.fogEnd)
+            fog = 0;
+        else
+            fog = FogByte((view.fogEnd - depth) / (view.fogEnd - view.fogStart) * 255.0f);
+        break;
+    case LCameraView::kFogExponential:
+        fog = FogByte(255.0f * std::exp(-view.fogDensity * depth));
+        break;
+    case LCameraView::kFogExponentialSquared: {
+        const float k = view.fogDensity * depth;
+        fog = FogByte(255.0f * std::exp(-(k * k)));
+        break;
+    }
+    default:
+        break;
+    }
+}

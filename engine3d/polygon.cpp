@@ -314,7 +314,7 @@ int32_t LPolygon::Classify(const LCameraView& camera) {
 float LPolygon::MaxDepth() const {
     float depth = kNoDepth;
     for (int i = 0; i < count; ++i)
-        if (points[i]->Depth() > depth) depth = points[i]->Depth();
+        if (points[i]->depth > depth) depth = points[i]->depth;
     return depth;
 }
 

@@ -167,10 +167,11 @@ public:
         Fetch(at + sizeof(LPolygon) - 1);
     }
     void FetchCorners() const {
-        // What culling and clipping read and write of a corner is in its
-        // record's first line.
         for (int i = 0; i < count; ++i)
-            if (const L3DPoint* p = points[i]) Fetch(p);
+            if (const L3DPoint* p = points[i]) {
+                Fetch(p->camera);
+                Fetch(&p->drawV);
+            }
     }
     enum : int32_t { kFetchRecordAhead = 8, kFetchCornersAhead = 4 };
 

@@ -141,7 +141,7 @@ struct Depths {
         auto p = std::make_unique<LPolygon>(nullptr, 3, nullptr);
         for (int i = 0; i < 3; ++i) {
             p->AddPoint(new L3DPoint(0, 0, 0, 0, 0));
-            p->points[i]->camera[2] = depth;  // the depth
+            p->points[i]->depth = depth;
             p->points[i]->outcode = 1;
         }
         p->material = m;

@@ -148,6 +148,7 @@ TEST(BasePoint, CopyRecreatesEveryVertexWithItsFields) {
     std::memcpy(a->normal, n, sizeof n);
     a->screenX = 13;
     a->screenY = 14;
+    a->depth = 12;
     a->inverseDepth = 1.0f / 12;
     a->depthFraction = 0.5f;
     const uint8_t colour[4] = {1, 2, 3, 4};
@@ -163,7 +164,7 @@ TEST(BasePoint, CopyRecreatesEveryVertexWithItsFields) {
     EXPECT_EQ(std::memcmp(b->normal, n, sizeof n), 0);
     EXPECT_EQ(b->screenX, 13);
     EXPECT_EQ(b->screenY, 14);
-    EXPECT_EQ(b->Depth(), 12);
+    EXPECT_EQ(b->depth, 12);
     EXPECT_EQ(b->inverseDepth, 1.0f / 12);
     EXPECT_EQ(b->depthFraction, 0.5f);
     EXPECT_EQ(std::memcmp(b->colour, colour, 4), 0);
@@ -227,7 +228,7 @@ TEST(PointProjection, DeviceVertexInTheDocumentedOrder) {
     s.view.fogStart = 100;
     s.view.fogEnd = 300;
     p->Project(nullptr, s.view);
-    EXPECT_EQ(p->Depth(), 200.0f);
+    EXPECT_EQ(p->depth, 200.0f);
     EXPECT_EQ(p->inverseDepth, 1.0f / 200.0f);
     EXPECT_EQ(p->depthFraction, 200.0f / 10000.0f);
     EXPECT_EQ(p->outcode, 1);
@@ -252,7 +253,7 @@ TEST(PointProjection, DepthZeroIsReplacedSoNoInfinityReachesTheDevice) {
     L3DPoint* p = s.points.AddPoint(5, 5, 0, 0, 0);
     p->AttachDeviceVertex();
     p->Project(nullptr, s.view);
-    EXPECT_EQ(p->Depth(), 0.01f);
+    EXPECT_EQ(p->depth, 0.01f);
     EXPECT_TRUE(std::isfinite(p->device->screenX));
     EXPECT_TRUE(std::isfinite(p->device->inverseDepth));
     EXPECT_EQ(p->outcode, 0);
@@ -347,7 +348,7 @@ TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
             }
             EXPECT_EQ(a.screenX, b.screenX) << step << " vertex " << i;
             EXPECT_EQ(a.screenY, b.screenY) << step << " vertex " << i;
-            EXPECT_EQ(a.Depth(), b.Depth()) << step << " vertex " << i;
+            EXPECT_EQ(a.depth, b.depth) << step << " vertex " << i;
             EXPECT_EQ(a.inverseDepth, b.inverseDepth) << step << " vertex " << i;
             EXPECT_EQ(a.depthFraction, b.depthFraction) << step << " vertex " << i;
             EXPECT_EQ(a.outcode, b.outcode) << step << " vertex " << i;

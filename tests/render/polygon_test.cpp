@@ -130,7 +130,7 @@ TEST(Polygon, DepthUvAndTransforms) {
     EXPECT_EQ(empty.MaxDepth(), -100000.0f);
     LPolygon* p = s.Triangle(kTri);
     for (int i = 0; i < 3; ++i) p->GetPoint(i)->Project(&s.owner, s.view);
-    p->GetPoint(1)->camera[2] = 42;  // the depth
+    p->GetPoint(1)->depth = 42;
     EXPECT_EQ(p->MaxDepth(), 42.0f);
 
     p->SetUV(2, 0.75f, 0.125f);
@@ -620,7 +620,7 @@ TEST(PolygonClipping, NewVerticesAreProjectedAsAnyVertex) {
             EXPECT_EQ(got->outcode, fresh.outcode) << round;
             const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
             EXPECT_TRUE(same(got->screenX, fresh.screenX) && same(got->screenY, fresh.screenY)) << round;
-            EXPECT_TRUE(same(got->Depth(), fresh.Depth()) && same(got->inverseDepth, fresh.inverseDepth) &&
+            EXPECT_TRUE(same(got->depth, fresh.depth) && same(got->inverseDepth, fresh.inverseDepth) &&
                         same(got->depthFraction, fresh.depthFraction))
                 << round;
             EXPECT_EQ(std::memcmp(got->device, fresh.device, sizeof *fresh.device), 0) << round;
