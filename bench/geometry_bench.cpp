@@ -3,6 +3,7 @@
 // ratios are printed (not a timed test).
 #include "bench_timing.h"
 #include "engine3d/camera_view.h"
+#include "engine3d/material_cache.h"
 #include "engine3d/point.h"
 #include "engine3d/polygon.h"
 
@@ -254,6 +255,36 @@ int main() {
                 clipAhead * 1e3, clipEigen * 1e3, clipAhead / clipEigen, outAhead);
     std::printf("clipping: %.2f M triangles/s (ours), %.2f M triangles/s (Eigen)\n", kTriangles / clipOurs / 1e6,
                 kTriangles / clipEigen / 1e6);
+
+    // --- A material cache's clip pass ----------------------------------------
+    // The same triangles listed by caches (16-bit vertex numbers: 20,000
+    // triangles each) and projected; the pass that classifies each, culls
+    // it when it faces away and lists it or hands it to clipping.
+    for (int i = 0; i < 3 * kTriangles; ++i) {
+        L3DPoint& p = tv[size_t(i)];
+        for (int k = 0; k < 3; ++k) p.world[k] = p.camera[k] + view.position[k];
+    }
+    std::vector<L3DPoint*> corners(3 * size_t(kTriangles));
+    for (size_t i = 0; i < corners.size(); ++i) corners[i] = &tv[i];
+    L3DPoint::ProjectAllFromWorld(corners.data(), 3 * kTriangles, view);
+    const int kPerCache = 20000;
+    std::vector<std::unique_ptr<LCacheMaterial>> caches;
+    for (int t = 0; t < kTriangles; ++t) {
+        if (t % kPerCache == 0) caches.emplace_back(new LCacheMaterial(nullptr));
+        caches.back()->AddTriangle(tris[size_t(t)].get());
+    }
+    for (auto& c : caches) c->Rebuild(&view, nullptr);
+    long listed = 0;
+    const double cachePass = Best([&] {
+        listed = 0;
+        for (auto& c : caches) {
+            c->BuildIndices(&view, nullptr, 1);
+            listed += c->GetIndexCount() / 3;
+        }
+    });
+    std::printf("%-40s %9.2f ms  (%ld triangles listed)\n", "200k cached triangles: clip pass", cachePass * 1e3,
+                listed);
+    caches.clear();
     for (int t = 0; t < kTriangles; ++t) tris[size_t(t)]->count = 0;  // the vertices belong to tv
     return 0;
 }
