@@ -16,20 +16,11 @@ std::unordered_map<const L3DPoint*, LPointCallback*>& Callbacks() {
     static auto* callbacks = new std::unordered_map<const L3DPoint*, LPointCallback*>();
     return *callbacks;
 }
-
-// Device vertices come from a pool of their own, packed at 40 bytes (the
-// heap gives each 48), so that projection's walk writing them passes fewer
-// cache lines. Made once and never destroyed, as the callbacks.
-LBlockPool& DeviceVertexPool() {
-    static auto* pool = new LBlockPool(sizeof(LDeviceVertex), alignof(LDeviceVertex));
-    return *pool;
-}
 }  // namespace
 
 // Scene loads write hundreds of thousands of vertices; a field added here
 // costs a third cache line on every one of them.
 static_assert(sizeof(void*) != 8 || sizeof(L3DPoint) == 128, "a vertex record is two cache lines");
-static_assert(sizeof(LDeviceVertex) == 40, "a device vertex is ten 32-bit values, packed by its pool");
 
 L3DPoint::L3DPoint(float x, float y, float z, float u0, float v0) : local{x, y, z}, u(u0), v(v0) {}
 
@@ -40,10 +31,7 @@ L3DPoint::~L3DPoint() {
         GetCallback()->PointDestroyed(this);
         SetCallback(nullptr);  // the entry goes with the vertex
     }
-    if (m_flags & kOwnsDevice) {
-        device->~LDeviceVertex();
-        DeviceVertexPool().Give(device);
-    }
+    if (m_flags & kOwnsDevice) delete device;
 }
 
 LPointCallback* L3DPoint::GetCallback() const {
@@ -62,9 +50,7 @@ void L3DPoint::SetCallback(LPointCallback* callback) {
 
 void L3DPoint::AttachDeviceVertex() {
     if (device) return;
-    void* block = DeviceVertexPool().Take();
-    if (!block) throw std::bad_alloc();
-    device = new (block) LDeviceVertex();
+    device = new LDeviceVertex();
     m_flags |= kOwnsDevice;
 }
 
