@@ -184,6 +184,41 @@ int main() {
                 eigen * 1e3, pooledTime / eigen, sumPooled);
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, pooled, no device vertices", bareTime * 1e3,
                 eigen * 1e3, bareTime / eigen, sumBare);
+    // The memory floor of that walk: the same records read and written with
+    // projection's arithmetic taken out (the position read, the world
+    // position written, the records fetched ahead as projection does), and
+    // the same over records of one cache line, as a vertex split into the
+    // part projection touches and the rest would be. After the reference,
+    // whose temporaries would otherwise meet a heap these have changed.
+    const auto walkFloor = [&](auto& records) {
+        const int n = int(records.size());
+        for (int i = 0; i < n; ++i) {
+            if (i + 32 < n) {
+                const char* q = reinterpret_cast<const char*>(records[size_t(i + 32)]);
+                for (size_t at = 0; at < sizeof(*records[0]); at += 64) __builtin_prefetch(q + at, 1);
+            }
+            auto& r = *records[size_t(i)];
+            for (int k = 0; k < 3; ++k) r.world[k] = r.local[k] * 1.5f + float(k);
+        }
+    };
+    const double floorTime = Best([&] { walkFloor(bare); });
+    struct alignas(64) LineRecord {
+        float local[3], world[3], rest[10];
+    };
+    static_assert(sizeof(LineRecord) == 64, "one cache line");
+    std::unique_ptr<LineRecord[]> lineStore(new LineRecord[kVertices]);
+    std::vector<LineRecord*> lines(static_cast<size_t>(kVertices));
+    for (int i = 0; i < kVertices; ++i) {
+        lines[size_t(i)] = &lineStore[size_t(i)];
+        for (int k = 0; k < 3; ++k) lines[size_t(i)]->local[k] = points[i].local[k];
+    }
+    const double lineFloorTime = Best([&] { walkFloor(lines); });
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%.4f)\n", "  its memory floor (no arithmetic)", floorTime * 1e3,
+                eigen * 1e3, floorTime / eigen, bare[kVertices / 2]->world[0]);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%.4f)\n", "  the floor over 64-byte records", lineFloorTime * 1e3,
+                eigen * 1e3, lineFloorTime / eigen, lines[kVertices / 2]->world[0]);
+    lineStore.reset();
+    std::vector<LineRecord*>().swap(lines);
     for (L3DPoint* p : pooled) delete p;
     for (L3DPoint* p : bare) delete p;
 
