@@ -3,6 +3,7 @@
 // ratios are printed (not a timed test).
 #include "bench_timing.h"
 #include "engine3d/camera_view.h"
+#include "engine3d/material_cache.h"
 #include "engine3d/point.h"
 #include "engine3d/polygon.h"
 
@@ -141,6 +142,20 @@ int main() {
         L3DPoint::ProjectAll(pooled.data(), kVertices, &owner, view);
         sumPooled = pooled[kVertices / 2]->screenX + pooled[7]->screenY;
     });
+    // An object's vertices have no device vertex of their own (the back ends
+    // build their batches' arrays from the vertices); only the camera's clip
+    // vertices do. The same projection over pooled vertices without one.
+    std::vector<L3DPoint*> bare(static_cast<size_t>(kVertices));
+    for (int i = 0; i < kVertices; ++i) {
+        L3DPoint* p = new L3DPoint;
+        for (int k = 0; k < 3; ++k) p->local[k] = points[i].local[k];
+        bare[size_t(i)] = p;
+    }
+    double sumBare = 0;
+    const double bareTime = Best([&] {
+        L3DPoint::ProjectAll(bare.data(), kVertices, &owner, view);
+        sumBare = bare[kVertices / 2]->screenX + bare[7]->screenY;
+    });
     Eigen::Matrix3f objectR, viewR;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -167,7 +182,45 @@ int main() {
                 eigen * 1e3, each / eigen, sumEach);
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, vertices from the pool", pooledTime * 1e3,
                 eigen * 1e3, pooledTime / eigen, sumPooled);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (check %.4f)\n", "  the same, pooled, no device vertices", bareTime * 1e3,
+                eigen * 1e3, bareTime / eigen, sumBare);
+    // The memory floor of that walk: the same records read and written with
+    // projection's arithmetic taken out (the position read, the world
+    // position written, the records fetched ahead as projection does), and
+    // the same over records of one cache line, as a vertex split into the
+    // part projection touches and the rest would be. After the reference,
+    // whose temporaries would otherwise meet a heap these have changed.
+    const auto walkFloor = [&](auto& records) {
+        const int n = int(records.size());
+        for (int i = 0; i < n; ++i) {
+            if (i + 32 < n) {
+                const char* q = reinterpret_cast<const char*>(records[size_t(i + 32)]);
+                for (size_t at = 0; at < sizeof(*records[0]); at += 64) __builtin_prefetch(q + at, 1);
+            }
+            auto& r = *records[size_t(i)];
+            for (int k = 0; k < 3; ++k) r.world[k] = r.local[k] * 1.5f + float(k);
+        }
+    };
+    const double floorTime = Best([&] { walkFloor(bare); });
+    struct alignas(64) LineRecord {
+        float local[3], world[3], rest[10];
+    };
+    static_assert(sizeof(LineRecord) == 64, "one cache line");
+    std::unique_ptr<LineRecord[]> lineStore(new LineRecord[kVertices]);
+    std::vector<LineRecord*> lines(static_cast<size_t>(kVertices));
+    for (int i = 0; i < kVertices; ++i) {
+        lines[size_t(i)] = &lineStore[size_t(i)];
+        for (int k = 0; k < 3; ++k) lines[size_t(i)]->local[k] = points[i].local[k];
+    }
+    const double lineFloorTime = Best([&] { walkFloor(lines); });
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%.4f)\n", "  its memory floor (no arithmetic)", floorTime * 1e3,
+                eigen * 1e3, floorTime / eigen, bare[kVertices / 2]->world[0]);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%.4f)\n", "  the floor over 64-byte records", lineFloorTime * 1e3,
+                eigen * 1e3, lineFloorTime / eigen, lines[kVertices / 2]->world[0]);
+    lineStore.reset();
+    std::vector<LineRecord*>().swap(lines);
     for (L3DPoint* p : pooled) delete p;
+    for (L3DPoint* p : bare) delete p;
 
     // --- Clipping ------------------------------------------------------------
     const int kTriangles = 200000;
@@ -237,6 +290,36 @@ int main() {
                 clipAhead * 1e3, clipEigen * 1e3, clipAhead / clipEigen, outAhead);
     std::printf("clipping: %.2f M triangles/s (ours), %.2f M triangles/s (Eigen)\n", kTriangles / clipOurs / 1e6,
                 kTriangles / clipEigen / 1e6);
+
+    // --- A material cache's clip pass ----------------------------------------
+    // The same triangles listed by caches (16-bit vertex numbers: 20,000
+    // triangles each) and projected; the pass that classifies each, culls
+    // it when it faces away and lists it or hands it to clipping.
+    for (int i = 0; i < 3 * kTriangles; ++i) {
+        L3DPoint& p = tv[size_t(i)];
+        for (int k = 0; k < 3; ++k) p.world[k] = p.camera[k] + view.position[k];
+    }
+    std::vector<L3DPoint*> corners(3 * size_t(kTriangles));
+    for (size_t i = 0; i < corners.size(); ++i) corners[i] = &tv[i];
+    L3DPoint::ProjectAllFromWorld(corners.data(), 3 * kTriangles, view);
+    const int kPerCache = 20000;
+    std::vector<std::unique_ptr<LCacheMaterial>> caches;
+    for (int t = 0; t < kTriangles; ++t) {
+        if (t % kPerCache == 0) caches.emplace_back(new LCacheMaterial(nullptr));
+        caches.back()->AddTriangle(tris[size_t(t)].get());
+    }
+    for (auto& c : caches) c->Rebuild(&view, nullptr);
+    long listed = 0;
+    const double cachePass = Best([&] {
+        listed = 0;
+        for (auto& c : caches) {
+            c->BuildIndices(&view, nullptr, 1);
+            listed += c->GetIndexCount() / 3;
+        }
+    });
+    std::printf("%-40s %9.2f ms  (%ld triangles listed)\n", "200k cached triangles: clip pass", cachePass * 1e3,
+                listed);
+    caches.clear();
     for (int t = 0; t < kTriangles; ++t) tris[size_t(t)]->count = 0;  // the vertices belong to tv
     return 0;
 }

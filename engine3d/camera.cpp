@@ -3,6 +3,7 @@
 #include "engine3d/chunk_stream.h"
 #include "engine3d/name_text.h"
 #include "engine3d/polygon.h"
+#include "engine3d/polygon_walk.h"
 #include "engine3d/world.h"
 #include "runtime/base/sys_utils.h"
 
@@ -274,10 +275,10 @@ void L3DCamera::DrawBuckets() {
     for (int32_t i = m_lowestBucket; m_usedBuckets != 0 && i < kBucketCount; ++i) {
         Bucket& bucket = table[i];
         if (bucket.count == 0) continue;
-        for (SortNode* node = bucket.first; node && bucket.count; node = node->next) {
-            node->polygon->Submit(this);
-            --bucket.count;
-        }
+        // A reused node may still link on past the bucket's count: the walk
+        // reads no further.
+        ForEachPolygonFetchingAhead(bucket.first, bucket.count, [](const SortNode* n) { return n->polygon; },
+                                    [&](LPolygon* polygon) { polygon->Submit(this); });
         bucket.count = 0;
         --m_usedBuckets;
     }

@@ -6,11 +6,13 @@
 #include "engine3d/vec3.h"
 #include "engine3d/point.h"
 #include "engine3d/polygon.h"
+#include "engine3d/polygon_walk.h"
 #include "engine3d/render_link.h"
 #include "engine3d/world.h"
 #include "runtime/base/sys_utils.h"
 #include "runtime/io/stream.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -139,15 +141,14 @@ void LCacheMaterial::BuildIndices(LCameraView* camera, LPolygonOwner* object, in
         m_indexCount = 0;
         L3DWorld* world = object ? object->GetWorld() : nullptr;
         const bool cullBack = !(world && world->GetDoubleSided());
-        for (LDataNode* n = GetHead(); n; n = n->next) {
-            LPolygon* t = TriangleOf(n);
+        ForEachPolygonFetchingAhead(GetHead(), INT32_MAX, TriangleOf, [&](LPolygon* t) {
             const int32_t kind = t->Classify(*camera);
-            if (cullBack && FacesAway(t, *camera)) continue;
+            if (cullBack && FacesAway(t, *camera)) return;
             if (kind == LPolygon::kDraw)
                 append(t);
             else if (kind == LPolygon::kClip)
                 t->Submit(camera);
-        }
+        });
     } else if (m_indexCount != GetCount() * 3) {
         m_indexCount = 0;
         for (LDataNode* n = GetHead(); n; n = n->next) append(TriangleOf(n));

@@ -17,6 +17,7 @@
 #include "engine3d/object_clone.h"
 #include "engine3d/point.h"
 #include "engine3d/polygon_routines.h"
+#include "engine3d/polygon_walk.h"
 #include "engine3d/render_link.h"
 #include "engine3d/vec3.h"
 #include "engine3d/world.h"
@@ -41,27 +42,12 @@ void ForEach(LDataLink* list, F f) {
 }
 
 // ForEach over a polygon list, fetching each polygon's record and corners
-// some steps before its turn (LPolygon::FetchRecord).
+// some steps before its turn.
 template <typename F>
 void ForEachPolygonFetchingAhead(LDataLink* list, F f) {
-    if (!list) return;
-    LDataNode* recordLead = list->GetHead();
-    LDataNode* cornersLead = recordLead;
-    for (int32_t i = 0; i < LPolygon::kFetchRecordAhead && recordLead; ++i, recordLead = recordLead->next)
-        static_cast<const LPolygon*>(recordLead->value)->FetchRecord();
-    for (int32_t i = 0; i < LPolygon::kFetchCornersAhead && cornersLead; ++i, cornersLead = cornersLead->next)
-        static_cast<const LPolygon*>(cornersLead->value)->FetchCorners();
-    for (LDataNode* n = list->GetHead(); n; n = n->next) {
-        if (recordLead) {
-            static_cast<const LPolygon*>(recordLead->value)->FetchRecord();
-            recordLead = recordLead->next;
-        }
-        if (cornersLead) {
-            static_cast<const LPolygon*>(cornersLead->value)->FetchCorners();
-            cornersLead = cornersLead->next;
-        }
-        f(static_cast<LPolygon*>(n->value));
-    }
+    if (list)
+        ForEachPolygonFetchingAhead(
+            list->GetHead(), INT32_MAX, [](const LDataNode* n) { return static_cast<LPolygon*>(n->value); }, f);
 }
 
 template <typename F>
