@@ -22,11 +22,11 @@
 #include <new>
 #include <vector>
 
-// One variable: its value and the block depth at which it was created.
-// Laid out in 48 bytes (64-bit): the flags fill the value's tail padding,
-// behind its tag byte, so that a script object's member slots stay small.
-struct CVariable {
-    explicit CVariable(CInterpretor* owner) : value(owner), boundPlain(0), churned(0) {}
+// What every variable holds, and all that a script object's member slot
+// holds (see CIScriptObject): its value and its flags, which fill the
+// value's tail padding behind its tag byte (32 bytes on 64-bit builds).
+struct CVariableHead {
+    explicit CVariableHead(CInterpretor* owner) : value(owner), boundPlain(0), churned(0), inSlot(0) {}
     [[no_unique_address]] CValue value;
     // 1 once the variable has been dropped from its table: the table keeps
     // the emptied variable in a vacant node, unused by any other name, so
@@ -47,6 +47,20 @@ struct CVariable {
     // the pool: a recycled one is only remembered with the mark.)
     uint8_t boundPlain : 1;
     uint8_t churned : 1;
+    // A script object's member slot: the head alone, without the fields
+    // below (which only a table's variable has). It is never dropped, sits
+    // at level 0 and has no table node.
+    uint8_t inSlot : 1;
+};
+
+// One variable of a table: its value, flags, the block depth at which it
+// was created and its place in the table. Laid out in 48 bytes (64-bit).
+// A member slot is a CVariableHead handed out as a CVariable: whatever may
+// meet one reads the fields below through Level, Position and MadeAt.
+struct CVariable : CVariableHead {
+    explicit CVariable(CInterpretor* owner) : CVariableHead(owner) {}
+    // A position that no table's node has (a member slot's).
+    static constexpr uint32_t kNoNode = 0x80000000u;
     int32_t level = 0;
     // Its node's position in its table (kept by the table).
     uint32_t position = 0;
@@ -55,6 +69,12 @@ struct CVariable {
     // that it can be made again without a lookup while that count stays;
     // 0 when last made hiding a name.
     uint64_t madeAt = 0;
+
+    // The three above for a variable that may be a member slot: a slot is
+    // at level 0, in no node, and never made again without a lookup.
+    int32_t Level() const { return inSlot ? 0 : level; }
+    uint32_t Position() const { return inSlot ? kNoNode : position; }
+    uint64_t MadeAt() const { return inSlot ? 0 : madeAt; }
 
     // Dropped from its table: its value released and the variable marked
     // as one that a block or call made again and again (see boundPlain).
@@ -67,7 +87,8 @@ struct CVariable {
     }
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(CVariable) == 48, "a variable's flags lie in its value's tail padding");
+static_assert(sizeof(void*) != 8 || sizeof(CVariableHead) == 32, "a variable's flags lie in its value's tail padding");
+static_assert(sizeof(void*) != 8 || sizeof(CVariable) == 48, "a variable's own fields follow its head without a hole");
 
 class CVariableTable {
 public:
