@@ -5,9 +5,9 @@
 
 #include <new>
 
-// An object of two members fits in 224 bytes of the allocator's (64-bit):
+// An object of two members fits in 208 bytes of the allocator's (64-bit):
 // the object's record, its table without nodes and two slots.
-static_assert(sizeof(void*) != 8 || sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= 208,
+static_assert(sizeof(void*) != 8 || sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= 200,
               "a script object of two members stays small");
 
 CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link)

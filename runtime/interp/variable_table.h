@@ -7,7 +7,8 @@
 // 16 nodes and doubles, freed nodes joining a free chain) hashed into buckets:
 // 8 at first, doubled whenever the table holds more variables than buckets,
 // so that a name is found in constant time however many variables the table
-// holds. A new variable goes to the head of its bucket, so a newer variable
+// holds (the buckets lie in the pool's block, behind the nodes). A new
+// variable goes to the head of its bucket, so a newer variable
 // of the same name (a declaration in an inner block) is found before the
 // older one; rehashing keeps that order.
 //
@@ -162,7 +163,7 @@ public:
     template <typename Release>
     void RemoveVacant(Release&& release) {
         for (int bucket = 0; m_vacantCount != 0 && bucket < GetBucketCount(); ++bucket) {
-            for (uint32_t p = m_buckets[bucket].head; p != 0;) {
+            for (uint32_t p = Buckets()[bucket].head; p != 0;) {
                 const uint32_t at = p;
                 p = m_pool[p].next;
                 if (m_pool[at].IsVacant()) {
@@ -193,15 +194,15 @@ public:
         return node.item;
     }
     // Every node is in one of the buckets 0 .. GetBucketCount() - 1.
-    int GetBucketCount() const { return m_buckets != nullptr ? 1 << m_bucketBits : 0; }
-    uint32_t GetBucketHead(int bucket) const { return m_buckets[bucket].head; }
+    int GetBucketCount() const { return m_pool != nullptr ? 1 << m_bucketBits : 0; }
+    uint32_t GetBucketHead(int bucket) const { return Buckets()[bucket].head; }
     uint32_t GetKeyAt(uint32_t position) const;
     // Newest variable of that name, null when none. Inline: each name the
     // interpreter has not remembered is looked up here, table after table.
     CVariable* Find(uint32_t key) const {
-        if (m_buckets == nullptr)
+        if (m_pool == nullptr)
             return nullptr;
-        for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+        for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
             if (m_pool[p].keyWord == key)  // never a vacant node's
                 return m_pool[p].item;
         }
@@ -209,9 +210,9 @@ public:
     }
     // Whether a node has that key, in use or vacant.
     bool Holds(uint32_t key) const {
-        if (m_buckets == nullptr)
+        if (m_pool == nullptr)
             return false;
-        for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+        for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
             if (m_pool[p].Key() == key)
                 return true;
         }
@@ -328,6 +329,10 @@ private:
         uint32_t head;
         uint32_t tail;
     };
+    // The buckets lie behind the nodes in the pool's block: one pointer
+    // less in every table (a script object holds one), found from the two
+    // fields a lookup reads anyway.
+    Bucket* Buckets() const { return reinterpret_cast<Bucket*>(m_pool + m_capacity); }
     bool Grow();
     bool Rehash(uint32_t bits);
     void LinkAtTail(uint32_t position);
@@ -335,7 +340,8 @@ private:
     // their table number (bits 16 and up); the product spreads both.
     uint32_t BucketOf(uint32_t key) const { return (key * 0x9E3779B1u) >> (32 - m_bucketBits); }
 
-    Bucket* m_buckets = nullptr;
+    // One block: m_capacity nodes, then the buckets (see Buckets); null
+    // while the table has never held a variable since it was last emptied.
     Node* m_pool = nullptr;
     // The list of block variables, null for a table that keeps none.
     std::vector<uint32_t>* m_blockVariables = nullptr;
@@ -387,3 +393,5 @@ private:
     // the positions newest first when they fit.
     int TakeUnordered(int32_t level, uint32_t* positions, int capacity);
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(CVariableTable) == 40, "a table without variables is small (a script object holds one)");
