@@ -265,8 +265,9 @@ void CIBaseObjectVar::DropListedOrAll(int32_t level) {
     // they are.
     const int32_t total = count < 0 ? m_variables.GetCount() : 0;
     int32_t seen = 0;
-    for (int bucket = 0; seen != total && bucket < m_variables.GetBucketCount(); ++bucket) {
-        uint32_t position = m_variables.GetBucketHead(bucket);
+    const CVariableTable::BucketWalk walk(m_variables);
+    for (int bucket = 0; seen != total && bucket < walk.Count(); ++bucket) {
+        uint32_t position = walk.Head(bucket);
         while (position != 0) {
             uint32_t at = position;
             CVariable* variable = m_variables.GetNext(position);

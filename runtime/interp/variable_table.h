@@ -196,6 +196,10 @@ public:
     // Every node is in one of the buckets 0 .. GetBucketCount() - 1.
     int GetBucketCount() const { return m_pool != nullptr ? 1 << m_bucketBits : 0; }
     uint32_t GetBucketHead(int bucket) const { return Buckets()[bucket].head; }
+    // The buckets as they are now, for a walk that changes none of them
+    // and neither grows the pool nor adds (dropping, vacating and removing
+    // do not): their places found once, not at each bucket.
+    class BucketWalk;
     uint32_t GetKeyAt(uint32_t position) const;
     // Newest variable of that name, null when none. Inline: each name the
     // interpreter has not remembered is looked up here, table after table.
@@ -392,6 +396,18 @@ private:
     // TakeBlockVariables for a list out of order: a count over all of it,
     // the positions newest first when they fit.
     int TakeUnordered(int32_t level, uint32_t* positions, int capacity);
+};
+
+class CVariableTable::BucketWalk {
+public:
+    explicit BucketWalk(const CVariableTable& table)
+        : m_buckets(table.m_pool != nullptr ? table.Buckets() : nullptr), m_count(table.GetBucketCount()) {}
+    int Count() const { return m_count; }
+    uint32_t Head(int bucket) const { return m_buckets[bucket].head; }
+
+private:
+    const Bucket* m_buckets;
+    int m_count;
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(CVariableTable) == 40, "a table without variables is small (a script object holds one)");
