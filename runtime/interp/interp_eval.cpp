@@ -149,7 +149,7 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
     if (variable == nullptr)
         return nullptr;
     // (Found in the call's own scope: in use at its node there.)
-    const bool own = shared && m_scope->m_variables.ItemInUseAt(variable->position) == variable;
+    const bool own = shared && m_scope->m_variables.ItemInUseAt(variable->Position()) == variable;
     const int position = own ? ParameterPosition(variable) : -1;
     // A variable of the call's own scope that is no listed parameter is
     // another variable in every call sharing the epoch: remembered by its
@@ -171,7 +171,7 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
     if (!own)
         stamp = StampPastScope(stamp);
     entry.instr = instr;
-    entry.object = position >= 0 ? ParameterMark(position) : variable->level > 0 ? DroppableMark() : nullptr;
+    entry.object = position >= 0 ? ParameterMark(position) : variable->Level() > 0 ? DroppableMark() : nullptr;
     entry.stamp = stamp;
     entry.variable = position >= 0 ? nullptr : variable;
     return variable;
@@ -451,7 +451,7 @@ void CInterpretor::OpEvalPrefixDecrement() {
 // that hides any other of the name).
 static CVariable* VariableDeclaredAgain(const CIBaseObjectVar* scope, uint32_t nameRef, int32_t level) {
     CVariable* variable = scope->FindVariable(nameRef);
-    return variable != nullptr && variable->level == level ? variable : nullptr;
+    return variable != nullptr && variable->Level() == level ? variable : nullptr;
 }
 
 void CInterpretor::OpEvalName() {

@@ -212,7 +212,7 @@ public:
     // holds none); null for any other.
     const CIScriptObject* SlotsOnly() const;
     // Positions at and above this mark a script object's slots.
-    static constexpr uint32_t kSlotPosition = 0x80000000u;
+    static constexpr uint32_t kSlotPosition = CVariable::kNoNode;
     // Removes and destroys every variable created at or above the level.
     void DropVariablesFromLevel(int32_t level) {
         if (m_variables.GetCount() != 0 && m_variables.m_maxLevel >= level)
@@ -303,7 +303,7 @@ public:
     // The member in the slot when that slot holds that name; null for any
     // other slot.
     CVariable* SlotWithKeyAt(uint32_t slot, uint32_t nameRef) const {
-        return slot < m_slotsUsed && m_shape->NameAt(slot) == nameRef ? Slots() + slot : nullptr;
+        return slot < m_slotsUsed && m_shape->NameAt(slot) == nameRef ? SlotAt(slot) : nullptr;
     }
     // The member of that name in a slot, with the slot; null when none.
     CVariable* FindSlot(uint32_t nameRef, uint32_t* slot) const {
@@ -313,24 +313,30 @@ public:
         if (at < 0 || static_cast<uint32_t>(at) >= m_slotsUsed)
             return nullptr;
         *slot = static_cast<uint32_t>(at);
-        return Slots() + at;
+        return SlotAt(static_cast<uint32_t>(at));
     }
     bool InSlot(const CVariable* variable) const {
-        return variable >= Slots() && variable < Slots() + m_slotsUsed;
+        const CVariableHead* head = variable;
+        return head >= Slots() && head < Slots() + m_slotsUsed;
     }
     uint32_t SlotsUsed() const { return m_slotsUsed; }
     // The shape its slots are laid out by (null: it has none).
     const CObjectShape* Shape() const { return m_shape; }
-    CVariable* Slots() const {
-        return reinterpret_cast<CVariable*>(reinterpret_cast<uintptr_t>(this + 1));
+    // The slots, each a variable's head alone (see CVariableHead::inSlot),
+    // right behind the object.
+    CVariableHead* Slots() const {
+        return reinterpret_cast<CVariableHead*>(reinterpret_cast<uintptr_t>(this + 1));
     }
+    // A slot as the variable the interpreter takes it for: only its head
+    // is there.
+    CVariable* SlotAt(uint32_t slot) const { return static_cast<CVariable*>(Slots() + slot); }
     uint32_t SlotName(uint32_t slot) const { return m_shape->NameAt(slot); }
     // Ends the slots' variables, newest first (each leaves the slots before
     // its value is released, so that nothing it releases finds it).
     void FreeSlots() {
         while (m_slotsUsed != 0) {
-            CVariable* variable = Slots() + --m_slotsUsed;
-            variable->~CVariable();
+            CVariableHead* variable = Slots() + --m_slotsUsed;
+            variable->~CVariableHead();
         }
         m_slotRoom = 0;
     }
@@ -341,7 +347,7 @@ private:
     // (The slot counts, m_slotRoom and m_slotsUsed, are the base's.)
     CObjectShape* m_shape;
 };
-static_assert(sizeof(CIScriptObject) % alignof(CVariable) == 0, "the slots follow the object aligned");
+static_assert(sizeof(CIScriptObject) % alignof(CVariableHead) == 0, "the slots follow the object aligned");
 static_assert(CIScriptObject::kRoomMembers <= CObjectShape::kMostNames, "a shape names every slot");
 static_assert(CIScriptObject::kRoomMembers <= UINT8_MAX, "a byte counts the slots");
 
@@ -395,7 +401,7 @@ void CIBaseObjectVar::ForEachVariable(Visit&& visit) const {
     if (m_variablesInRoom) {
         const CIScriptObject* object = static_cast<const CIScriptObject*>(this);
         for (uint32_t slot = 0; slot < object->SlotsUsed(); ++slot)
-            visit(object->SlotName(slot), object->Slots() + slot);
+            visit(object->SlotName(slot), object->SlotAt(slot));
     }
 }
 
@@ -1945,7 +1951,7 @@ inline bool CInterpretor::DroppedVariableComesBack(const CVariable* variable, ui
     // use in the scope, This or the program (nor a vacant global of it,
     // for a call's scope). While the slot's count stays, none came since,
     // in any table.
-    if (variable->madeAt == 0 || variable->madeAt != m_namesMade[NamesMadeSlot(nameRef)])
+    if (variable->MadeAt() == 0 || variable->MadeAt() != m_namesMade[NamesMadeSlot(nameRef)])
         return false;
     // Under a shared epoch AddVariable makes a call's variable afresh.
     if (m_scope != this && m_sharedEpoch)

@@ -5,9 +5,9 @@
 
 #include <new>
 
-// An object of two members fits in 256 bytes of the allocator's (64-bit):
+// An object of two members fits in 208 bytes of the allocator's (64-bit):
 // the object's record, its table without nodes and two slots.
-static_assert(sizeof(void*) != 8 || sizeof(CIScriptObject) + 2 * sizeof(CVariable) <= 240,
+static_assert(sizeof(void*) != 8 || sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= 200,
               "a script object of two members stays small");
 
 CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link)
@@ -33,7 +33,7 @@ CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, CClassRecord* cl
     members = members == 0 ? 1 : members > kRoomMembers ? kRoomMembers : members;
     if (shape == nullptr)
         members = 0;
-    const std::size_t bytes = sizeof(CIScriptObject) + sizeof(CVariable) * members;
+    const std::size_t bytes = sizeof(CIScriptObject) + sizeof(CVariableHead) * members;
     void* block = ::operator new(bytes, std::nothrow);
     if (block == nullptr)
         return nullptr;
@@ -52,11 +52,11 @@ CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {
         m_slotRoom = m_slotsUsed;  // no slot from now on
         return nullptr;
     }
-    CVariable* variable = new (Slots() + slot) CVariable(m_interpretor);
-    variable->value.SetInt(0);
-    variable->position = kSlotPosition | slot;
+    CVariableHead* head = new (Slots() + slot) CVariableHead(m_interpretor);
+    head->value.SetInt(0);
+    head->inSlot = 1;
     ++m_slotsUsed;
-    return variable;
+    return SlotAt(slot);
 }
 
 void CIBaseObjectVar::LetGoOfVariable(CVariable* variable) {
@@ -180,8 +180,10 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // one for that name.
     // A new variable's level and stamp, and the notice its table takes of it.
     auto settle = [&](CVariable* variable) {
-        variable->level = level;
-        variable->madeAt = hides ? 0 : made;
+        if (!variable->inSlot) {  // (a slot has neither: see CVariable::Level)
+            variable->level = level;
+            variable->madeAt = hides ? 0 : made;
+        }
         if (hides)
             VariablesChanged();
         else
@@ -263,8 +265,9 @@ void CIBaseObjectVar::DropListedOrAll(int32_t level) {
     // they are.
     const int32_t total = count < 0 ? m_variables.GetCount() : 0;
     int32_t seen = 0;
-    for (int bucket = 0; seen != total && bucket < m_variables.GetBucketCount(); ++bucket) {
-        uint32_t position = m_variables.GetBucketHead(bucket);
+    const CVariableTable::BucketWalk walk(m_variables);
+    for (int bucket = 0; seen != total && bucket < walk.Count(); ++bucket) {
+        uint32_t position = walk.Head(bucket);
         while (position != 0) {
             uint32_t at = position;
             CVariable* variable = m_variables.GetNext(position);

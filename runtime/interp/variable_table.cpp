@@ -2,6 +2,7 @@
 
 #include "runtime/base/os_memory.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,9 +32,7 @@ void CVariableTable::ListBlockVariables() {
 
 void CVariableTable::RemoveAll() {
     std::free(m_pool);
-    std::free(m_buckets);
     m_pool = nullptr;
-    m_buckets = nullptr;
     m_bucketBits = kFirstBucketBits;
     m_capacity = 0;
     m_freeHead = 0;
@@ -48,12 +47,20 @@ void CVariableTable::RemoveAll() {
 bool CVariableTable::Grow() {
     uint32_t oldCapacity = m_capacity;
     uint32_t capacity = oldCapacity == 0 ? m_firstCapacity : oldCapacity * 2;
-    if (capacity <= oldCapacity || capacity > SIZE_MAX / sizeof(Node))
+    const std::size_t bucketBytes = sizeof(Bucket) << m_bucketBits;
+    if (capacity <= oldCapacity || capacity > (SIZE_MAX - bucketBytes) / sizeof(Node))
         return false;
-    void* p = Reallocate(m_pool, sizeof(Node) * capacity);
+    void* p = Reallocate(m_pool, sizeof(Node) * capacity + bucketBytes);
     if (p == nullptr)
         return false;
     m_pool = static_cast<Node*>(p);
+    // The buckets behind the new nodes: empty for a first pool, else moved
+    // there before the new nodes overwrite them.
+    Bucket* buckets = reinterpret_cast<Bucket*>(m_pool + capacity);
+    if (oldCapacity == 0)
+        std::memset(static_cast<void*>(buckets), 0, bucketBytes);
+    else
+        std::memmove(static_cast<void*>(buckets), m_pool + oldCapacity, bucketBytes);
     // Node 0 is never used; the new nodes join the free chain in order.
     uint32_t first = oldCapacity == 0 ? 1 : oldCapacity;
     if (oldCapacity == 0)
@@ -73,7 +80,7 @@ bool CVariableTable::Grow() {
 
 void CVariableTable::LinkAtTail(uint32_t position) {
     Node& node = m_pool[position];
-    Bucket& bucket = m_buckets[BucketOf(node.Key())];
+    Bucket& bucket = Buckets()[BucketOf(node.Key())];
     node.prev = bucket.tail;
     node.next = 0;
     if (bucket.tail != 0)
@@ -84,17 +91,25 @@ void CVariableTable::LinkAtTail(uint32_t position) {
 }
 
 bool CVariableTable::Rehash(uint32_t bits) {
-    Bucket* fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
-    if (fresh == nullptr) {
-        OsCompactHeap();
-        fresh = static_cast<Bucket*>(std::calloc(std::size_t(1) << bits, sizeof(Bucket)));
-        if (fresh == nullptr)
-            return false;
-    }
-    Bucket* old = m_buckets;
+    // (Only a table with a pool has buckets to rehash.) The old chains'
+    // heads and tails are kept aside while the block takes its new size.
     const int oldCount = GetBucketCount();
-    m_buckets = fresh;
+    const std::size_t room = (SIZE_MAX - sizeof(Node) * m_capacity) / sizeof(Bucket);
+    if (bits >= sizeof(std::size_t) * CHAR_BIT || (std::size_t{1} << bits) > room)
+        return false;
+    const std::size_t bucketBytes = sizeof(Bucket) << bits;
+    Bucket* old = static_cast<Bucket*>(std::malloc(sizeof(Bucket) * static_cast<std::size_t>(oldCount)));
+    if (old == nullptr)
+        return false;
+    std::memcpy(static_cast<void*>(old), Buckets(), sizeof(Bucket) * static_cast<std::size_t>(oldCount));
+    void* p = Reallocate(m_pool, sizeof(Node) * m_capacity + bucketBytes);
+    if (p == nullptr) {
+        std::free(old);
+        return false;
+    }
+    m_pool = static_cast<Node*>(p);
     m_bucketBits = static_cast<uint8_t>(bits);
+    std::memset(static_cast<void*>(Buckets()), 0, bucketBytes);
     // Each old bucket from head to tail, appended at the new tails: nodes of
     // one key keep their order (newest first).
     for (int b = 0; b < oldCount; ++b) {
@@ -109,7 +124,7 @@ bool CVariableTable::Rehash(uint32_t bits) {
 }
 
 uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
-    if (m_buckets == nullptr && !Rehash(kFirstBucketBits))
+    if (m_pool == nullptr && !Grow())
         return 0;
     // More nodes than buckets: twice the buckets (when that fails the
     // table goes on with longer chains). Vacant nodes lengthen the chains
@@ -126,7 +141,7 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     else
         SetFreeTail(0);
 
-    Bucket& bucket = m_buckets[BucketOf(key)];
+    Bucket& bucket = Buckets()[BucketOf(key)];
     node.prev = 0;
     node.next = bucket.head;
     node.item = item;
@@ -147,7 +162,7 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
 CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
     if (m_vacantCount == 0)
         return nullptr;
-    for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+    for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
         if (m_pool[p].keyWord == (key | kVacantMark)) {
             ReoccupyAt(p, level);
             return m_pool[p].item;
@@ -239,9 +254,9 @@ int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capaci
 }
 
 CVariable* CVariableTable::Find(uint32_t key, uint32_t* position) const {
-    if (m_buckets == nullptr)
+    if (m_pool == nullptr)
         return nullptr;
-    for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+    for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
         if (m_pool[p].keyWord == key) {  // never a vacant node's
             *position = p;
             return m_pool[p].item;
@@ -255,7 +270,7 @@ bool CVariableTable::HoldsEachKeyOnce(int32_t limit) const {
         return false;
     // A key is in one bucket only: each node against those after it.
     for (int bucket = 0; bucket < GetBucketCount(); ++bucket) {
-        for (uint32_t p = m_buckets[bucket].head; p != 0; p = m_pool[p].next) {
+        for (uint32_t p = Buckets()[bucket].head; p != 0; p = m_pool[p].next) {
             if (m_pool[p].IsVacant())
                 continue;
             for (uint32_t q = m_pool[p].next; q != 0; q = m_pool[q].next) {
@@ -298,7 +313,7 @@ void CVariableTable::Unlist(uint32_t position) {
 
 void CVariableTable::Unlink(uint32_t position) {
     Node& node = m_pool[position];
-    Bucket& bucket = m_buckets[BucketOf(node.Key())];
+    Bucket& bucket = Buckets()[BucketOf(node.Key())];
     if (node.prev != 0)
         m_pool[node.prev].next = node.next;
     else

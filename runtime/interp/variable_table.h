@@ -7,7 +7,8 @@
 // 16 nodes and doubles, freed nodes joining a free chain) hashed into buckets:
 // 8 at first, doubled whenever the table holds more variables than buckets,
 // so that a name is found in constant time however many variables the table
-// holds. A new variable goes to the head of its bucket, so a newer variable
+// holds (the buckets lie in the pool's block, behind the nodes). A new
+// variable goes to the head of its bucket, so a newer variable
 // of the same name (a declaration in an inner block) is found before the
 // older one; rehashing keeps that order.
 //
@@ -22,11 +23,11 @@
 #include <new>
 #include <vector>
 
-// One variable: its value and the block depth at which it was created.
-// Laid out in 48 bytes (64-bit): the flags fill the value's tail padding,
-// behind its tag byte, so that a script object's member slots stay small.
-struct CVariable {
-    explicit CVariable(CInterpretor* owner) : value(owner), boundPlain(0), churned(0) {}
+// What every variable holds, and all that a script object's member slot
+// holds (see CIScriptObject): its value and its flags, which fill the
+// value's tail padding behind its tag byte (32 bytes on 64-bit builds).
+struct CVariableHead {
+    explicit CVariableHead(CInterpretor* owner) : value(owner), boundPlain(0), churned(0), inSlot(0) {}
     [[no_unique_address]] CValue value;
     // 1 once the variable has been dropped from its table: the table keeps
     // the emptied variable in a vacant node, unused by any other name, so
@@ -47,6 +48,20 @@ struct CVariable {
     // the pool: a recycled one is only remembered with the mark.)
     uint8_t boundPlain : 1;
     uint8_t churned : 1;
+    // A script object's member slot: the head alone, without the fields
+    // below (which only a table's variable has). It is never dropped, sits
+    // at level 0 and has no table node.
+    uint8_t inSlot : 1;
+};
+
+// One variable of a table: its value, flags, the block depth at which it
+// was created and its place in the table. Laid out in 48 bytes (64-bit).
+// A member slot is a CVariableHead handed out as a CVariable: whatever may
+// meet one reads the fields below through Level, Position and MadeAt.
+struct CVariable : CVariableHead {
+    explicit CVariable(CInterpretor* owner) : CVariableHead(owner) {}
+    // A position that no table's node has (a member slot's).
+    static constexpr uint32_t kNoNode = 0x80000000u;
     int32_t level = 0;
     // Its node's position in its table (kept by the table).
     uint32_t position = 0;
@@ -55,6 +70,12 @@ struct CVariable {
     // that it can be made again without a lookup while that count stays;
     // 0 when last made hiding a name.
     uint64_t madeAt = 0;
+
+    // The three above for a variable that may be a member slot: a slot is
+    // at level 0, in no node, and never made again without a lookup.
+    int32_t Level() const { return inSlot ? 0 : level; }
+    uint32_t Position() const { return inSlot ? kNoNode : position; }
+    uint64_t MadeAt() const { return inSlot ? 0 : madeAt; }
 
     // Dropped from its table: its value released and the variable marked
     // as one that a block or call made again and again (see boundPlain).
@@ -67,7 +88,8 @@ struct CVariable {
     }
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(CVariable) == 48, "a variable's flags lie in its value's tail padding");
+static_assert(sizeof(void*) != 8 || sizeof(CVariableHead) == 32, "a variable's flags lie in its value's tail padding");
+static_assert(sizeof(void*) != 8 || sizeof(CVariable) == 48, "a variable's own fields follow its head without a hole");
 
 class CVariableTable {
 public:
@@ -141,7 +163,7 @@ public:
     template <typename Release>
     void RemoveVacant(Release&& release) {
         for (int bucket = 0; m_vacantCount != 0 && bucket < GetBucketCount(); ++bucket) {
-            for (uint32_t p = m_buckets[bucket].head; p != 0;) {
+            for (uint32_t p = Buckets()[bucket].head; p != 0;) {
                 const uint32_t at = p;
                 p = m_pool[p].next;
                 if (m_pool[at].IsVacant()) {
@@ -172,15 +194,19 @@ public:
         return node.item;
     }
     // Every node is in one of the buckets 0 .. GetBucketCount() - 1.
-    int GetBucketCount() const { return m_buckets != nullptr ? 1 << m_bucketBits : 0; }
-    uint32_t GetBucketHead(int bucket) const { return m_buckets[bucket].head; }
+    int GetBucketCount() const { return m_pool != nullptr ? 1 << m_bucketBits : 0; }
+    uint32_t GetBucketHead(int bucket) const { return Buckets()[bucket].head; }
+    // The buckets as they are now, for a walk that changes none of them
+    // and neither grows the pool nor adds (dropping, vacating and removing
+    // do not): their places found once, not at each bucket.
+    class BucketWalk;
     uint32_t GetKeyAt(uint32_t position) const;
     // Newest variable of that name, null when none. Inline: each name the
     // interpreter has not remembered is looked up here, table after table.
     CVariable* Find(uint32_t key) const {
-        if (m_buckets == nullptr)
+        if (m_pool == nullptr)
             return nullptr;
-        for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+        for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
             if (m_pool[p].keyWord == key)  // never a vacant node's
                 return m_pool[p].item;
         }
@@ -188,9 +214,9 @@ public:
     }
     // Whether a node has that key, in use or vacant.
     bool Holds(uint32_t key) const {
-        if (m_buckets == nullptr)
+        if (m_pool == nullptr)
             return false;
-        for (uint32_t p = m_buckets[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
+        for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
             if (m_pool[p].Key() == key)
                 return true;
         }
@@ -307,6 +333,10 @@ private:
         uint32_t head;
         uint32_t tail;
     };
+    // The buckets lie behind the nodes in the pool's block: one pointer
+    // less in every table (a script object holds one), found from the two
+    // fields a lookup reads anyway.
+    Bucket* Buckets() const { return reinterpret_cast<Bucket*>(m_pool + m_capacity); }
     bool Grow();
     bool Rehash(uint32_t bits);
     void LinkAtTail(uint32_t position);
@@ -314,7 +344,8 @@ private:
     // their table number (bits 16 and up); the product spreads both.
     uint32_t BucketOf(uint32_t key) const { return (key * 0x9E3779B1u) >> (32 - m_bucketBits); }
 
-    Bucket* m_buckets = nullptr;
+    // One block: m_capacity nodes, then the buckets (see Buckets); null
+    // while the table has never held a variable since it was last emptied.
     Node* m_pool = nullptr;
     // The list of block variables, null for a table that keeps none.
     std::vector<uint32_t>* m_blockVariables = nullptr;
@@ -366,3 +397,17 @@ private:
     // the positions newest first when they fit.
     int TakeUnordered(int32_t level, uint32_t* positions, int capacity);
 };
+
+class CVariableTable::BucketWalk {
+public:
+    explicit BucketWalk(const CVariableTable& table)
+        : m_buckets(table.m_pool != nullptr ? table.Buckets() : nullptr), m_count(table.GetBucketCount()) {}
+    int Count() const { return m_count; }
+    uint32_t Head(int bucket) const { return m_buckets[bucket].head; }
+
+private:
+    const Bucket* m_buckets;
+    int m_count;
+};
+
+static_assert(sizeof(void*) != 8 || sizeof(CVariableTable) == 40, "a table without variables is small (a script object holds one)");

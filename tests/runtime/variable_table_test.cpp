@@ -230,3 +230,40 @@ TEST(VariableTable, FreedNodesComeBackOldestFirstAndTheOwnersWordStaysWithTheNod
     EXPECT_FALSE(table.HasNodes());
     EXPECT_EQ(table.OwnerWord(), ~uint64_t{0});
 }
+
+// The buckets share the pool's block: each growth of the pool moves them
+// behind the new nodes and each rehash resizes the block under them. From
+// any first pool, with removals between the additions, every variable in
+// use is found and none removed is.
+TEST(VariableTable, EveryVariableIsFoundWhileThePoolAndTheBucketsGrowInOneBlock) {
+    for (const uint32_t first : {1u, 2u, 7u, 16u, 254u}) {
+        ListedTable listed;
+        CVariableTable& table = listed.table;
+        table.StartSized(first);
+        std::vector<uint32_t> keys;
+        std::vector<uint32_t> positions;
+        for (uint32_t i = 0; i < 600; ++i) {
+            const uint32_t key = i * 0x10001u + 5;
+            const uint32_t position = listed.Add(0, key);
+            ASSERT_NE(position, 0u);
+            keys.push_back(key);
+            positions.push_back(position);
+            if (i % 5 == 4)  // a node freed now and then, taken again by a later one
+                table.RemoveAt(positions[i - 2]);
+        }
+        int32_t inUse = 0;
+        for (uint32_t i = 0; i < keys.size(); ++i) {
+            const bool removed = i % 5 == 2;
+            EXPECT_EQ(table.Find(keys[i]), removed ? nullptr : listed.items[i].get()) << first << " " << i;
+            inUse += removed ? 0 : 1;
+        }
+        EXPECT_EQ(table.GetCount(), inUse);
+        // Every node in use is in exactly one bucket's chain.
+        int32_t walked = 0;
+        for (int bucket = 0; bucket < table.GetBucketCount(); ++bucket) {
+            for (uint32_t p = table.GetBucketHead(bucket); p != 0;)
+                walked += table.GetNext(p) != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(walked, inUse) << first;
+    }
+}

@@ -1122,7 +1122,7 @@ inline std::string DescribeTable(const CCompiledProgram& in, const CIBaseObjectV
     std::vector<std::string> lines;
     table.ForEachVariable([&](uint32_t key, const CVariable* variable) {
         const char* name = in.GetName(key);
-        lines.push_back(std::string(name != nullptr ? name : "?") + "@" + std::to_string(variable->level) + "=" +
+        lines.push_back(std::string(name != nullptr ? name : "?") + "@" + std::to_string(variable->Level()) + "=" +
                         Describe(in, variable->value, depth + 1));
     });
     std::sort(lines.begin(), lines.end());
