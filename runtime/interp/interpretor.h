@@ -509,6 +509,7 @@ public:
     // (translated_run.h).
     friend class CTranslation;
     friend struct CTranslatedRun;
+    friend struct CTranslatedLoop;
     // The expression at m_pc by the translation given, else the general way.
     CValue* EvalByTranslation(const CTranslatedExpression* entry);
     // The operation loop of the fast paths: the statements from m_pc,
