@@ -84,10 +84,14 @@
 #define TW_CAT_I(a, b) a##b
 #define TW_CASES(ways) TW_CAT(TW_CASES_A ways, _END)
 // A handler's place in the loop.
-#define TW_LABEL(label, handler, attribute, ways) \
-    label:                                        \
-    attribute;                                    \
-    switch (loop.handler()) { TW_CASES(ways) default: break; } \
+#define TW_LABEL(label, handler, attribute, likely, ways)                           \
+    label:                                                                         \
+    attribute;                                                                     \
+    switch (static_cast<Go>(__builtin_expect(static_cast<int>(loop.handler()),     \
+                                             static_cast<int>(Go::likely)))) {     \
+        TW_CASES(ways)                                                             \
+    default: break;                                                                \
+    }                                                                              \
     __builtin_unreachable();
 // A place by name, for the fallbacks.
 #define TW_GO_CASE(label) \

@@ -18,157 +18,157 @@
 // the attribute TW_COLD_PATH for a place only rare operations reach, the
 // ways the places the handler may go on at, (way)(way)... (see Go).
 #define TW_LOOP_HANDLERS(each) \
-    each(name, OnName, , (next)) \
-    each(nameIntReduce, OnNameIntReduce, , (name)(integers)(reduceNumbers)) \
-    each(nameTextCompare, OnNameTextCompare, , (name)(textCompared)) \
-    each(nameDoubleReduce, OnNameDoubleReduce, , (name)(reduceNumbers)) \
-    each(nameNameReduce, OnNameNameReduce, , (nameNameTexts)(name)(integers)(reduceNumbers)) \
-    each(nameNameTexts, OnNameNameTexts, , (name)(textCompared)) \
-    each(constantNameReduce, OnConstantNameReduce, , (constantAlone)(reduceIntOfArith)(reduceNumbers)) \
-    each(constantAlone, OnConstantAlone, , (real)(integer)) \
-    each(constantLeftSlow, OnConstantLeftSlow, , (fusedSlow)) \
-    each(nameLeftSlow, OnNameLeftSlow, , (fusedSlow)) \
-    each(nameStep, OnNameStep, , (nameStepDouble)(dispatch)) \
-    each(nameReduce, OnNameReduce, , (integers)(reduceNumbers)(reduceTextWith)(fusedSlow)) \
-    each(intReduce, OnIntReduce, , (integers)(reduceNumbers)(fusedSlow)) \
-    each(doubleReduce, OnDoubleReduce, , (reduceNumbers)(fusedSlow)) \
-    each(fusedSlow, OnFusedSlow, , (reduceHere)) \
-    each(nameStore, OnNameStore, , (storeOperandSlow)(storeOperand)) \
-    each(intStore, OnIntStore, , (storeOperand)) \
-    each(doubleStore, OnDoubleStore, , (storeOperand)) \
-    each(storeOperand, OnStoreOperand, , (storeOperandSlow)(storeQuick)) \
-    each(storeOperandSlow, OnStoreOperandSlow, , (storeHere)) \
-    each(target, OnTarget, , (next)) \
-    each(integer, OnInteger, , (next)) \
-    each(real, OnReal, , (next)) \
-    each(text, OnText, , (next)) \
-    each(nameMember, OnNameMember, TW_COLD_PATH, (returnNull)(next)) \
-    each(omitted, OnOmitted, , (next)) \
-    each(operand, OnOperand, TW_COLD_PATH, (next)) \
-    each(call, OnCall, , (next)) \
-    each(callBegin, OnCallBegin, , (next)) \
-    each(argument, OnArgument, , (next)) \
-    each(nameArgument, OnNameArgument, , (name)(dispatch)) \
-    each(intArgument, OnIntArgument, , (dispatch)) \
-    each(callEnd, OnCallEnd, , (next)) \
-    each(nestedCallBegin, OnNestedCallBegin, , (next)) \
-    each(nestedArgument, OnNestedArgument, , (next)) \
-    each(nestedCallEnd, OnNestedCallEnd, , (next)) \
-    each(methodBegin, OnMethodBegin, , (next)) \
-    each(globalMemberBegin, OnGlobalMemberBegin, TW_COLD_PATH, (next)) \
-    each(globalMemberEnd, OnGlobalMemberEnd, TW_COLD_PATH, (next)) \
-    each(unused, OnUnused, TW_COLD_PATH, (next)) \
-    each(reduce, OnReduce, , (reduceHere)) \
-    each(reduceHere, OnReduceHere, , (integers)(reduceNumbers)(reduceText)(reduceGeneric)) \
-    each(reduceGeneric, OnReduceGeneric, , (next)) \
-    each(reduceText, OnReduceText, , (reduceTextWith)) \
-    each(reduceTextWith, OnReduceTextWith, , (reduceFallbackWay)(next)(textOrdered)) \
-    each(textOrdered, OnTextOrdered, , (reduceFallbackWay)(reduceDone)) \
-    each(textCompared, OnTextCompared, , (reduceDone)) \
-    each(textReduce, OnTextReduce, , (fusedSlow)(next)(textOrdered)) \
-    each(textStore, OnTextStore, , (storeOperandSlow)(storeDone)) \
-    each(reduceNumbers, OnReduceNumbers, , (reduceDoubleOfArith)) \
-    each(reduceDoubleDone, OnReduceDoubleDone, , (chain)(next)) \
-    each(reduceDone, OnReduceDone, , (chain)(next)) \
-    each(reduceSlow, OnReduceSlow, TW_COLD_PATH, (reduceFallbackWay)) \
-    each(chain, OnChain, , (chainTakes)(chainTo)) \
-    each(chainTo, OnChainTo, , (chainSlow)(next)(storeQuick)(integers)(reduceNumbers)) \
-    each(chainTakes, OnChainTakes, , (chainPast)(chainTo)) \
-    each(chainSlow, OnChainSlow, , (storeHere)(index)(reduceHere)) \
-    each(store, OnStore, , (storeHere)) \
-    each(storeHere, OnStoreHere, , (storeStepDouble)(next)(storeText)(storeGeneric)(storeQuick)) \
-    each(storeQuick, OnStoreQuick, , (storeNoTarget)(cellStore)(storeFallbackWay)(next)(integers)(storeDoubleOfArith)) \
-    each(cellStore, OnCellStore, , (storeFallbackWay)(next)) \
-    each(storeText, OnStoreText, , (storeNewVariable)(storeNewMember)(storeGeneric)(next)(storeDone)) \
-    each(storeNoTarget, OnStoreNoTarget, , (cellStore)(storeNewMember)(storeFallbackWay)(storeNewVariable)) \
-    each(storeNewVariable, OnStoreNewVariable, , (storeQuick)(storeText)) \
-    each(storeNewMember, OnStoreNewMember, , (storeQuick)(storeText)) \
-    each(storeSlow, OnStoreSlow, TW_COLD_PATH, (storeFallbackWay)) \
-    each(storeGeneric, OnStoreGeneric, , (next)) \
-    each(storeDoubleDone, OnStoreDoubleDone, , (storeDone)) \
-    each(storeIntDone, OnStoreIntDone, , (storeDone)) \
-    each(storeDone, OnStoreDone, , (next)) \
-    each(take, OnTake, , (next)) \
-    each(choose, OnChoose, , (dispatch)) \
-    each(parenMember, OnParenMember, TW_COLD_PATH, (next)) \
-    each(chosen, OnChosen, , (dispatch)) \
-    each(negate, OnNegate, , (next)) \
-    each(logicalNot, OnLogicalNot, , (next)) \
-    each(complement, OnComplement, , (next)) \
-    each(index, OnIndex, , (indexHere)) \
-    each(indexHere, OnIndexHere, , (next)) \
-    each(nameIndex, OnNameIndex, , (next)(indexHere)) \
-    each(intIndex, OnIntIndex, , (next)) \
-    each(member, OnMember, , (memberFound)) \
-    each(memberFound, OnMemberFound, , (next)(memberMissing)) \
-    each(memberMissing, OnMemberMissing, TW_COLD_PATH, (next)(returnNull)) \
-    each(indexName, OnIndexName, , (next)) \
-    each(memberCellBegin, OnMemberCellBegin, , (next)) \
-    each(memberCell, OnMemberCell, , (next)) \
-    each(indexedCell, OnIndexedCell, , (indexedCellApart)(dispatch)(branchOn)(chainTakes)(chainTo)(cellConstantInto)) \
-    each(indexedCellApart, OnIndexedCellApart, TW_COLD_PATH, (next)) \
-    each(branch, OnBranch, , (branchOn)) \
-    each(branchOn, OnBranchOn, , (boundaryLeave)(boundary)(opHandler)) \
-    each(enter, OnEnter, , (next)) \
-    each(nameTest, OnNameTest, , (name)(branchOn)(integers)) \
-    each(memberTest, OnMemberTest, , (memberTestApart)(branchOn)(integers)) \
-    each(memberTestApart, OnMemberTestApart, TW_COLD_PATH, (next)) \
-    each(tested, OnTested, , (branchOn)) \
-    each(nameTestSlow, OnNameTestSlow, TW_COLD_PATH, (name)) \
-    each(integerCondition, OnIntegerCondition, , (next)(branchOn)) \
-    each(nameStepUnread, OnNameStepUnread, , (nameStepUnreadDouble)(dispatch)) \
-    each(nameStepUnreadAtEnd, OnNameStepUnreadAtEnd, , (nameStepUnreadDouble)(boundaryWork)) \
-    each(nameStepTest, OnNameStepTest, , (nameStepUnreadDouble)(steppedTest)) \
-    each(steppedTest, OnSteppedTest, , (integers)(branchOn)(dispatch)) \
-    each(nameStepThenTest, OnNameStepThenTest, , (nameStepUnreadAtEnd)(steppedThenTest)) \
-    each(targetStepThenTest, OnTargetStepThenTest, , (targetStepAtEnd)(steppedThenTest)) \
-    each(steppedThenTest, OnSteppedThenTest, , (boundaryWork)(steppedTest)) \
-    each(nameStepUnreadDouble, OnNameStepUnreadDouble, , (name)(dispatch)) \
-    each(nameStepDouble, OnNameStepDouble, , (name)(dispatch)) \
-    each(storeStepDouble, OnStoreStepDouble, , (storeGeneric)(next)) \
-    each(targetStep, OnTargetStep, , (target)(dispatch)) \
-    each(targetStepAtEnd, OnTargetStepAtEnd, , (target)(boundaryWork)) \
-    each(topCheck, OnTopCheck, , (returnNull)(next)) \
-    each(setPc, OnSetPc, , (next)) \
-    each(varAgain, OnVarAgain, , (next)(returnValue)(returnNull)(dispatch)) \
-    each(returnBegin, OnReturnBegin, , (returnValue)(next)) \
-    each(returnEnd, OnReturnEnd, , (returnValue)) \
-    each(statement, OnStatement, TW_COLD_PATH, (statementLeft)) \
-    each(statementLeft, OnStatementLeft, , (returnValue)(returnNull)(dispatch)) \
-    each(switchGo, OnSwitchGo, , (switchLabelFound)(statementLeft)) \
-    each(nameSwitchGo, OnNameSwitchGo, , (name)(switchLabelFound)) \
-    each(switchLabelFound, OnSwitchLabelFound, , (dispatch)) \
-    each(boundaryLeave, OnBoundaryLeave, , (boundaryWork)) \
-    each(integerStore, OnIntegerStore, , (integerStoreMissed)(integerStoreHit)) \
-    each(integerStoreHit, OnIntegerStoreHit, , (integerStoreRefused)(onToBoundary)) \
-    each(oneStepStore, OnOneStepStore, , (integerStore)(integerStoreHit)) \
-    each(namesStore, OnNamesStore, , (integerStore)(integers)) \
-    each(namesStored, OnNamesStored, , (integerStoreHit)) \
-    each(nameCellStore, OnNameCellStore, , (integerStore)(integers)) \
-    each(nameCellStored, OnNameCellStored, , (onToBoundary)) \
-    each(cellStepStore, OnCellStepStore, , (cellIntegerStore)(integerStore)(cellOperandStoreHit)(integerStoreHit)) \
-    each(integerValue, OnIntegerValue, , (next)(dispatch)) \
-    each(cellOperandStore, OnCellOperandStore, , (cellIntegerStore)(cellOperandStoreHit)) \
-    each(cellOperandStoreHit, OnCellOperandStoreHit, , (cellIntegerStoreRefused)(onToBoundary)) \
-    each(cellNamesStore, OnCellNamesStore, , (cellIntegerStore)(integers)) \
-    each(cellIntegerStore, OnCellIntegerStore, , (next)(cellIntegerStoreRefused)(onToBoundary)) \
-    each(cellCompoundStore, OnCellCompoundStore, , (next)(cellIntegerStoreRefused)(onToBoundary)) \
-    each(memberIntegerStore, OnMemberIntegerStore, , (next)(cellIntegerStoreRefused)(dispatch)) \
-    each(cellIntegerStoreRefused, OnCellIntegerStoreRefused, TW_COLD_PATH, (next)) \
-    each(integerStoreRefused, OnIntegerStoreRefused, TW_COLD_PATH, (integerStoreMissed)) \
-    each(integerStoreMissed, OnIntegerStoreMissed, TW_COLD_PATH, (target)) \
-    each(numberCondition, OnNumberCondition, , (next)(branchOn)) \
-    each(numberValue, OnNumberValue, , (next)(dispatch)) \
-    each(numberStore, OnNumberStore, , (integerStoreMissed)(integerStoreRefused)(onToBoundary)) \
-    each(boundaryEnter, OnBoundaryEnter, , (dispatch)(boundaryWork)) \
-    each(boundaryToLeave, OnBoundaryToLeave, , (dispatch)(boundaryWork)) \
-    each(boundary, OnBoundary, , (boundaryWork)) \
-    each(boundaryWork, OnBoundaryWork, , (dispatch)) \
-    each(finished, OnFinished, , (returnValue)) \
-    each(cellConstantInto, OnCellConstantInto, , (integers)) \
-    each(chainPast, OnChainPast, , (branchOn)(branch)(opHandler)(returnValue)(handlerOfKind)(chainTakes)) \
-    each(memberPath, OnMemberPath, , (memberFound)) \
-    each(memberReduce, OnMemberReduce, , (integers)(reduceNumbers)(fusedSlow))
+    each(name, OnName, , next, (next)) \
+    each(nameIntReduce, OnNameIntReduce, , integers, (name)(integers)(reduceNumbers)) \
+    each(nameTextCompare, OnNameTextCompare, , name, (name)(textCompared)) \
+    each(nameDoubleReduce, OnNameDoubleReduce, , name, (name)(reduceNumbers)) \
+    each(nameNameReduce, OnNameNameReduce, , integers, (nameNameTexts)(name)(integers)(reduceNumbers)) \
+    each(nameNameTexts, OnNameNameTexts, , name, (name)(textCompared)) \
+    each(constantNameReduce, OnConstantNameReduce, , constantAlone, (constantAlone)(reduceIntOfArith)(reduceNumbers)) \
+    each(constantAlone, OnConstantAlone, , real, (real)(integer)) \
+    each(constantLeftSlow, OnConstantLeftSlow, , fusedSlow, (fusedSlow)) \
+    each(nameLeftSlow, OnNameLeftSlow, , fusedSlow, (fusedSlow)) \
+    each(nameStep, OnNameStep, , dispatch, (nameStepDouble)(dispatch)) \
+    each(nameReduce, OnNameReduce, , integers, (integers)(reduceNumbers)(reduceTextWith)(fusedSlow)) \
+    each(intReduce, OnIntReduce, , integers, (integers)(reduceNumbers)(fusedSlow)) \
+    each(doubleReduce, OnDoubleReduce, , reduceNumbers, (reduceNumbers)(fusedSlow)) \
+    each(fusedSlow, OnFusedSlow, , reduceHere, (reduceHere)) \
+    each(nameStore, OnNameStore, , storeOperandSlow, (storeOperandSlow)(storeOperand)) \
+    each(intStore, OnIntStore, , storeOperand, (storeOperand)) \
+    each(doubleStore, OnDoubleStore, , storeOperand, (storeOperand)) \
+    each(storeOperand, OnStoreOperand, , storeOperandSlow, (storeOperandSlow)(storeQuick)) \
+    each(storeOperandSlow, OnStoreOperandSlow, , storeHere, (storeHere)) \
+    each(target, OnTarget, , next, (next)) \
+    each(integer, OnInteger, , next, (next)) \
+    each(real, OnReal, , next, (next)) \
+    each(text, OnText, , next, (next)) \
+    each(nameMember, OnNameMember, TW_COLD_PATH, next, (returnNull)(next)) \
+    each(omitted, OnOmitted, , next, (next)) \
+    each(operand, OnOperand, TW_COLD_PATH, next, (next)) \
+    each(call, OnCall, , next, (next)) \
+    each(callBegin, OnCallBegin, , next, (next)) \
+    each(argument, OnArgument, , next, (next)) \
+    each(nameArgument, OnNameArgument, , dispatch, (name)(dispatch)) \
+    each(intArgument, OnIntArgument, , dispatch, (dispatch)) \
+    each(callEnd, OnCallEnd, , next, (next)) \
+    each(nestedCallBegin, OnNestedCallBegin, , next, (next)) \
+    each(nestedArgument, OnNestedArgument, , next, (next)) \
+    each(nestedCallEnd, OnNestedCallEnd, , next, (next)) \
+    each(methodBegin, OnMethodBegin, , next, (next)) \
+    each(globalMemberBegin, OnGlobalMemberBegin, TW_COLD_PATH, next, (next)) \
+    each(globalMemberEnd, OnGlobalMemberEnd, TW_COLD_PATH, next, (next)) \
+    each(unused, OnUnused, TW_COLD_PATH, next, (next)) \
+    each(reduce, OnReduce, , reduceHere, (reduceHere)) \
+    each(reduceHere, OnReduceHere, , integers, (integers)(reduceNumbers)(reduceText)(reduceGeneric)) \
+    each(reduceGeneric, OnReduceGeneric, , next, (next)) \
+    each(reduceText, OnReduceText, , reduceTextWith, (reduceTextWith)) \
+    each(reduceTextWith, OnReduceTextWith, , next, (reduceFallbackWay)(next)(textOrdered)) \
+    each(textOrdered, OnTextOrdered, , reduceFallbackWay, (reduceFallbackWay)(reduceDone)) \
+    each(textCompared, OnTextCompared, , reduceDone, (reduceDone)) \
+    each(textReduce, OnTextReduce, , next, (fusedSlow)(next)(textOrdered)) \
+    each(textStore, OnTextStore, , storeOperandSlow, (storeOperandSlow)(storeDone)) \
+    each(reduceNumbers, OnReduceNumbers, , reduceDoubleOfArith, (reduceDoubleOfArith)) \
+    each(reduceDoubleDone, OnReduceDoubleDone, , next, (chain)(next)) \
+    each(reduceDone, OnReduceDone, , next, (chain)(next)) \
+    each(reduceSlow, OnReduceSlow, TW_COLD_PATH, reduceFallbackWay, (reduceFallbackWay)) \
+    each(chain, OnChain, , chainTakes, (chainTakes)(chainTo)) \
+    each(chainTo, OnChainTo, , next, (chainSlow)(next)(storeQuick)(integers)(reduceNumbers)) \
+    each(chainTakes, OnChainTakes, , chainPast, (chainPast)(chainTo)) \
+    each(chainSlow, OnChainSlow, , storeHere, (storeHere)(index)(reduceHere)) \
+    each(store, OnStore, , storeHere, (storeHere)) \
+    each(storeHere, OnStoreHere, , next, (storeStepDouble)(next)(storeText)(storeGeneric)(storeQuick)) \
+    each(storeQuick, OnStoreQuick, , next, (storeNoTarget)(cellStore)(storeFallbackWay)(next)(integers)(storeDoubleOfArith)) \
+    each(cellStore, OnCellStore, , next, (storeFallbackWay)(next)) \
+    each(storeText, OnStoreText, , next, (storeNewVariable)(storeNewMember)(storeGeneric)(next)(storeDone)) \
+    each(storeNoTarget, OnStoreNoTarget, , cellStore, (cellStore)(storeNewMember)(storeFallbackWay)(storeNewVariable)) \
+    each(storeNewVariable, OnStoreNewVariable, , storeQuick, (storeQuick)(storeText)) \
+    each(storeNewMember, OnStoreNewMember, , storeQuick, (storeQuick)(storeText)) \
+    each(storeSlow, OnStoreSlow, TW_COLD_PATH, storeFallbackWay, (storeFallbackWay)) \
+    each(storeGeneric, OnStoreGeneric, , next, (next)) \
+    each(storeDoubleDone, OnStoreDoubleDone, , storeDone, (storeDone)) \
+    each(storeIntDone, OnStoreIntDone, , storeDone, (storeDone)) \
+    each(storeDone, OnStoreDone, , next, (next)) \
+    each(take, OnTake, , next, (next)) \
+    each(choose, OnChoose, , dispatch, (dispatch)) \
+    each(parenMember, OnParenMember, TW_COLD_PATH, next, (next)) \
+    each(chosen, OnChosen, , dispatch, (dispatch)) \
+    each(negate, OnNegate, , next, (next)) \
+    each(logicalNot, OnLogicalNot, , next, (next)) \
+    each(complement, OnComplement, , next, (next)) \
+    each(index, OnIndex, , indexHere, (indexHere)) \
+    each(indexHere, OnIndexHere, , next, (next)) \
+    each(nameIndex, OnNameIndex, , next, (next)(indexHere)) \
+    each(intIndex, OnIntIndex, , next, (next)) \
+    each(member, OnMember, , memberFound, (memberFound)) \
+    each(memberFound, OnMemberFound, , next, (next)(memberMissing)) \
+    each(memberMissing, OnMemberMissing, TW_COLD_PATH, next, (next)(returnNull)) \
+    each(indexName, OnIndexName, , next, (next)) \
+    each(memberCellBegin, OnMemberCellBegin, , next, (next)) \
+    each(memberCell, OnMemberCell, , next, (next)) \
+    each(indexedCell, OnIndexedCell, , dispatch, (indexedCellApart)(dispatch)(branchOn)(chainTakes)(chainTo)(cellConstantInto)) \
+    each(indexedCellApart, OnIndexedCellApart, TW_COLD_PATH, next, (next)) \
+    each(branch, OnBranch, , branchOn, (branchOn)) \
+    each(branchOn, OnBranchOn, , opHandler, (boundaryLeave)(boundary)(opHandler)) \
+    each(enter, OnEnter, , next, (next)) \
+    each(nameTest, OnNameTest, , integers, (name)(branchOn)(integers)) \
+    each(memberTest, OnMemberTest, , integers, (memberTestApart)(branchOn)(integers)) \
+    each(memberTestApart, OnMemberTestApart, TW_COLD_PATH, next, (next)) \
+    each(tested, OnTested, , branchOn, (branchOn)) \
+    each(nameTestSlow, OnNameTestSlow, TW_COLD_PATH, name, (name)) \
+    each(integerCondition, OnIntegerCondition, , next, (next)(branchOn)) \
+    each(nameStepUnread, OnNameStepUnread, , dispatch, (nameStepUnreadDouble)(dispatch)) \
+    each(nameStepUnreadAtEnd, OnNameStepUnreadAtEnd, , nameStepUnreadDouble, (nameStepUnreadDouble)(boundaryWork)) \
+    each(nameStepTest, OnNameStepTest, , nameStepUnreadDouble, (nameStepUnreadDouble)(steppedTest)) \
+    each(steppedTest, OnSteppedTest, , dispatch, (integers)(branchOn)(dispatch)) \
+    each(nameStepThenTest, OnNameStepThenTest, , nameStepUnreadAtEnd, (nameStepUnreadAtEnd)(steppedThenTest)) \
+    each(targetStepThenTest, OnTargetStepThenTest, , targetStepAtEnd, (targetStepAtEnd)(steppedThenTest)) \
+    each(steppedThenTest, OnSteppedThenTest, , boundaryWork, (boundaryWork)(steppedTest)) \
+    each(nameStepUnreadDouble, OnNameStepUnreadDouble, , dispatch, (name)(dispatch)) \
+    each(nameStepDouble, OnNameStepDouble, , dispatch, (name)(dispatch)) \
+    each(storeStepDouble, OnStoreStepDouble, , next, (storeGeneric)(next)) \
+    each(targetStep, OnTargetStep, , dispatch, (target)(dispatch)) \
+    each(targetStepAtEnd, OnTargetStepAtEnd, , target, (target)(boundaryWork)) \
+    each(topCheck, OnTopCheck, , next, (returnNull)(next)) \
+    each(setPc, OnSetPc, , next, (next)) \
+    each(varAgain, OnVarAgain, , next, (next)(returnValue)(returnNull)(dispatch)) \
+    each(returnBegin, OnReturnBegin, , next, (returnValue)(next)) \
+    each(returnEnd, OnReturnEnd, , returnValue, (returnValue)) \
+    each(statement, OnStatement, TW_COLD_PATH, statementLeft, (statementLeft)) \
+    each(statementLeft, OnStatementLeft, , dispatch, (returnValue)(returnNull)(dispatch)) \
+    each(switchGo, OnSwitchGo, , switchLabelFound, (switchLabelFound)(statementLeft)) \
+    each(nameSwitchGo, OnNameSwitchGo, , name, (name)(switchLabelFound)) \
+    each(switchLabelFound, OnSwitchLabelFound, , dispatch, (dispatch)) \
+    each(boundaryLeave, OnBoundaryLeave, , boundaryWork, (boundaryWork)) \
+    each(integerStore, OnIntegerStore, , integerStoreMissed, (integerStoreMissed)(integerStoreHit)) \
+    each(integerStoreHit, OnIntegerStoreHit, , onToBoundary, (integerStoreRefused)(onToBoundary)) \
+    each(oneStepStore, OnOneStepStore, , integerStore, (integerStore)(integerStoreHit)) \
+    each(namesStore, OnNamesStore, , integers, (integerStore)(integers)) \
+    each(namesStored, OnNamesStored, , integerStoreHit, (integerStoreHit)) \
+    each(nameCellStore, OnNameCellStore, , integers, (integerStore)(integers)) \
+    each(nameCellStored, OnNameCellStored, , onToBoundary, (onToBoundary)) \
+    each(cellStepStore, OnCellStepStore, , cellIntegerStore, (cellIntegerStore)(integerStore)(cellOperandStoreHit)(integerStoreHit)) \
+    each(integerValue, OnIntegerValue, , next, (next)(dispatch)) \
+    each(cellOperandStore, OnCellOperandStore, , cellIntegerStore, (cellIntegerStore)(cellOperandStoreHit)) \
+    each(cellOperandStoreHit, OnCellOperandStoreHit, , onToBoundary, (cellIntegerStoreRefused)(onToBoundary)) \
+    each(cellNamesStore, OnCellNamesStore, , integers, (cellIntegerStore)(integers)) \
+    each(cellIntegerStore, OnCellIntegerStore, , next, (next)(cellIntegerStoreRefused)(onToBoundary)) \
+    each(cellCompoundStore, OnCellCompoundStore, , next, (next)(cellIntegerStoreRefused)(onToBoundary)) \
+    each(memberIntegerStore, OnMemberIntegerStore, , next, (next)(cellIntegerStoreRefused)(dispatch)) \
+    each(cellIntegerStoreRefused, OnCellIntegerStoreRefused, TW_COLD_PATH, next, (next)) \
+    each(integerStoreRefused, OnIntegerStoreRefused, TW_COLD_PATH, integerStoreMissed, (integerStoreMissed)) \
+    each(integerStoreMissed, OnIntegerStoreMissed, TW_COLD_PATH, target, (target)) \
+    each(numberCondition, OnNumberCondition, , next, (next)(branchOn)) \
+    each(numberValue, OnNumberValue, , next, (next)(dispatch)) \
+    each(numberStore, OnNumberStore, , onToBoundary, (integerStoreMissed)(integerStoreRefused)(onToBoundary)) \
+    each(boundaryEnter, OnBoundaryEnter, , dispatch, (dispatch)(boundaryWork)) \
+    each(boundaryToLeave, OnBoundaryToLeave, , dispatch, (dispatch)(boundaryWork)) \
+    each(boundary, OnBoundary, , boundaryWork, (boundaryWork)) \
+    each(boundaryWork, OnBoundaryWork, , dispatch, (dispatch)) \
+    each(finished, OnFinished, , returnValue, (returnValue)) \
+    each(cellConstantInto, OnCellConstantInto, , integers, (integers)) \
+    each(chainPast, OnChainPast, , opHandler, (branchOn)(branch)(opHandler)(returnValue)(handlerOfKind)(chainTakes)) \
+    each(memberPath, OnMemberPath, , memberFound, (memberFound)) \
+    each(memberReduce, OnMemberReduce, , integers, (integers)(reduceNumbers)(fusedSlow))
 
 // The places a handler goes on at by name (the others are reached only
 // through the operations' handler words and the arithmetic tables).
@@ -286,7 +286,7 @@ struct CTranslatedLoop {
     Go& storeFallback;
     uint16_t& misses;
 
-#define TW_DECLARE_HANDLER(label, handler, attribute, ways) Go handler();
+#define TW_DECLARE_HANDLER(label, handler, attribute, likely, ways) Go handler();
     TW_LOOP_HANDLERS(TW_DECLARE_HANDLER)
 #undef TW_DECLARE_HANDLER
 };
