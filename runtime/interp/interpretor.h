@@ -33,9 +33,11 @@
 //                            expression's operations
 //   interp_statement_*.cpp, chain_ops.cpp, chain_quickening.cpp,
 //   condition_steps.cpp      statements and chains of them translated
-//   translated_loop.cpp      the operation loop (RunTranslated), with its
-//                            helpers in translated_run.h, condition_truth.h
-//                            and translated_arithmetic.h
+//   translated_loop.cpp      the operation loop (RunTranslated): its handlers
+//                            listed in translated_loop.h, their bodies in
+//                            loop_*.h by family, their helpers in
+//                            translated_run.h, condition_truth.h and
+//                            translated_arithmetic.h
 //   translation_state.h      the translation's own state and functions
 //
 // The block stack's two operations are EnterBlock and LeaveBlock (used by the
