@@ -84,11 +84,11 @@
 #define TW_CAT_I(a, b) a##b
 #define TW_CASES(ways) TW_CAT(TW_CASES_A ways, _END)
 // A handler's place in the loop.
-#define TW_LABEL(label, handler, attribute, likely, ways)                           \
+#define TW_LABEL(label, handler, attribute, usual, ways)                            \
     label:                                                                         \
     attribute;                                                                     \
     switch (static_cast<Go>(__builtin_expect(static_cast<int>(loop.handler()),     \
-                                             static_cast<int>(Go::likely)))) {     \
+                                             static_cast<int>(Go::usual)))) {      \
         TW_CASES(ways)                                                             \
     default: break;                                                                \
     }                                                                              \

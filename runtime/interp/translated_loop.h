@@ -14,9 +14,12 @@
 
 #include "runtime/interp/translated_run.h"
 
-// The handlers in the loop's order: each(label, handler, attribute, ways),
-// the attribute TW_COLD_PATH for a place only rare operations reach, the
-// ways the places the handler may go on at, (way)(way)... (see Go).
+// The handlers in the loop's order: each(label, handler, attribute, usual,
+// ways): the attribute TW_COLD_PATH for a place only rare operations
+// reach; ways the places the handler may go on at, (way)(way)... (see Go),
+// and usual the one it mostly goes on at (the next operation where it is
+// one of them, else its own arithmetic, else its first way), which the
+// compiler is told to expect.
 #define TW_LOOP_HANDLERS(each) \
     each(name, OnName, , next, (next)) \
     each(nameIntReduce, OnNameIntReduce, , integers, (name)(integers)(reduceNumbers)) \
@@ -286,7 +289,7 @@ struct CTranslatedLoop {
     Go& storeFallback;
     uint16_t& misses;
 
-#define TW_DECLARE_HANDLER(label, handler, attribute, likely, ways) Go handler();
+#define TW_DECLARE_HANDLER(label, handler, attribute, usual, ways) Go handler();
     TW_LOOP_HANDLERS(TW_DECLARE_HANDLER)
 #undef TW_DECLARE_HANDLER
 };
