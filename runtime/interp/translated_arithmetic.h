@@ -37,7 +37,7 @@ inline int32_t ComparisonHolds(uint8_t arith, int order) {
     }
 }
 
-double AsDouble(const CValue& value) {
+__attribute__((always_inline)) inline double AsDouble(const CValue& value) {
     return value.GetTag() == CValue::kDouble ? value.GetDouble() : value.GetInt();
 }
 }  // namespace
