@@ -1,6 +1,6 @@
 // Working out the number steps (see CNumberStep): typed for the kinds the
 // names hold, then run on integers and doubles in registers. Part of the
-// translated form: included by interp_translation.cpp after the integer
+// translated form: included by condition_truth.h after the integer
 // steps' evaluator, whose arithmetic, misses and stand-aside it shares.
 #pragma once
 

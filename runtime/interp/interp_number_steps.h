@@ -1,7 +1,8 @@
 // The number steps (see CNumberStep): made from an expression's
 // operations, typed for the kinds its names hold, and worked out in
 // registers. Part of the translated form: included by
-// interp_translation.cpp after its operations, the integer steps and their
+// chain_quickening.cpp and, through interp_number_evaluator.h, by the
+// operation loop, after the operations, the integer steps and their
 // arithmetic, which it shares.
 #pragma once
 

@@ -3,7 +3,7 @@
 // consecutive statements with the tests, jumps, block steps and statement
 // boundaries between them, run as one sequence of operations by
 // RunTranslated, so that a loop round never leaves it. The operations are
-// put together here (interp_translation.cpp); which statements a chain
+// put together here (chain_ops.cpp, chain_quickening.cpp); which statements a chain
 // holds is decided in interp_statement_chain.cpp.
 #include <cstddef>
 #include <cstdint>

@@ -27,9 +27,18 @@
 //   interp_functions.cpp     script functions, script-defined objects
 //   interp_objects.cpp       New, Delete, class records and bindings
 //   interp_events.cpp, interp_tick.cpp  event queue and tick-period work
-//   interp_translation.cpp, interp_statement_*.cpp  the translated form and
-//                            its executor (the fast paths), whose own state
-//                            and functions translation_state.h declares
+//   translated_ops.h         the translated form: operations of an expression
+//                            or a chain of statements
+//   expression_translator.cpp, translation_passes.cpp  making an
+//                            expression's operations
+//   interp_statement_*.cpp, chain_ops.cpp, chain_quickening.cpp,
+//   condition_steps.cpp      statements and chains of them translated
+//   translated_loop.cpp      the operation loop (RunTranslated): its handlers
+//                            listed in translated_loop.h, their bodies in
+//                            loop_*.h by family, their helpers in
+//                            translated_run.h, condition_truth.h and
+//                            translated_arithmetic.h
+//   translation_state.h      the translation's own state and functions
 //
 // The block stack's two operations are EnterBlock and LeaveBlock (used by the
 // control-flow handlers and by function calls alike).
@@ -495,7 +504,7 @@ public:
     // The rest of an expression whose first operand was read at base + 1:
     // its operators and operands, then the reductions down to base.
     CValue* FinishExpression(int32_t base);
-    // The expression at m_pc by its translation (interp_translation.cpp),
+    // The expression at m_pc by its translation (expression_translator.cpp),
     // made the first time it runs; null (nothing done) when it has none.
     CValue* RunTranslation();
     // The translation of the expression at start, made the first time it is
@@ -505,9 +514,10 @@ public:
     CValue* RunTranslated(const CTranslatedExpression* entry);
     // The translation's making of its forms and its statement runs
     // (translation_state.h), and its executor's lookups, loads and stores
-    // (interp_translation.cpp).
+    // (translated_run.h).
     friend class CTranslation;
     friend struct CTranslatedRun;
+    friend struct CTranslatedLoop;
     // The expression at m_pc by the translation given, else the general way.
     CValue* EvalByTranslation(const CTranslatedExpression* entry);
     // The operation loop of the fast paths: the statements from m_pc,

@@ -5,7 +5,7 @@
 // forms of expressions, statements and chains of statements, and running a
 // statement by its translated form. The interpreter declares its state and
 // its API; these are the translation's internals, reached only from the
-// translation's files (interp_translation.cpp, interp_statement_*.cpp).
+// translation's files (see the list in interpretor.h).
 #include "runtime/interp/interpretor.h"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ struct CTranslations;
 struct CCallArgumentLists;
 
 struct CTranslationState {
-    // The translations of expressions (interp_translation.cpp), of
+    // The translations of expressions (expression_translator.cpp), of
     // statements (interp_statement_translation.cpp) and of the argument
     // lists of calls (interp_call_arguments.cpp), each for the code it was
     // made from; null until the first is made, and after a new program.

@@ -1,0 +1,80 @@
+// Handlers of the operation loop (see translated_loop.h): calls by name,
+// their arguments, method calls and calls of global members.
+#pragma once
+
+#include "runtime/interp/translated_loop.h"
+
+TW_HANDLER Go CTranslatedLoop::OnCall() {
+    run.Call(*op, level);
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnCallBegin() {
+    if (!run.BeginCall(*op, level))
+        op += op->i;
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnArgument() {
+    self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].Assign(*stack[level]);
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnNameArgument() {
+    // (As the argument list takes a lone name that holds a number.)
+    found = variableAt(*op);
+    if (found == nullptr || found->value.GetTag() > CValue::kDouble)
+        return Go::name;
+    self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].Assign(found->value);
+    op += 2;
+    return Go::dispatch;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnIntArgument() {
+    self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].SetInt(op->i);
+    op += 2;
+    return Go::dispatch;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnCallEnd() {
+    run.EndCall(*op, level);
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnNestedCallBegin() {
+    if (!run.BeginNestedCall(*op, level))
+        op += op->i;
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnNestedArgument() {
+    self->m_argCells[(self->m_callDepth - 1) * CInterpretor::kFrameSize + op->code].Assign(*stack[level]);
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnNestedCallEnd() {
+    run.EndNestedCall(*op, level);
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnMethodBegin() {
+    if (!run.BeginMethodCall(*op, level))
+        op += op->i;
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnGlobalMemberBegin() {
+    if (!run.BeginGlobalMemberCall(*op, level))
+        op += op->i;
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnGlobalMemberEnd() {
+    run.EndGlobalMemberCall(*op, level);
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnUnused() {
+    // Opens and pushes are gone once translated (SetPendingOperators).
+    return Go::next;
+}
