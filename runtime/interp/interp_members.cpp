@@ -5,6 +5,7 @@
 #include "runtime/interp/interpretor.h"
 
 #include "runtime/base/number_text.h"
+#include "runtime/classes/script_class.h"
 #include "runtime/compiler/symbol_table.h"
 
 // The member id of the member-access instruction at the code pointer for the
@@ -69,6 +70,13 @@ __attribute__((noinline)) CVariable* CInterpretor::FindMemberByName(CIBaseObject
     entry.stamp = object->m_stamp;
     entry.variable = variable;
     return variable;
+}
+
+bool CInterpretor::NewMemberOfThisHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
+    // Under a shared epoch too: what its calls remember past their scope
+    // depends on This (see StampPastScope), and a This that held the name,
+    // or the program holding it, is ruled out here.
+    return IsThisApart(table) && table->FindVariable(nameRef) == nullptr && !m_variables.Holds(nameRef);
 }
 
 // Each member between is found as CallScriptObjectMember finds it, and its
@@ -219,6 +227,88 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
             Result()->Assign(*cell);
     }
     MemberOnCallResult();
+}
+
+// As CallObjectMember calls a member of the String object with the text
+// loaded (see MemberOnText), but the member reads the text where it is: no
+// share of it taken and let go, no nested text to load again afterwards.
+// The text must stay the one the call began with while the arguments run;
+// where they could change it or drop its holder, a share is held meanwhile.
+void CInterpretor::CallTextMember(CIBaseClassImpl* subject, CITextSubject* holder, const char* text,
+                                  const CValue* value) {
+    CClassRecord* record = subject->m_classRecord != nullptr ? subject->m_classRecord : GetClassRecord(subject->m_classId);
+    if (record == nullptr)
+        RaiseError(kErrorUnknownMember);
+    const uint32_t memberId = ResolveMember(record);
+    StepInstr();
+    CValue kept(this);
+    if (value != nullptr && !ArgumentsChangeNothing(m_pc)) {
+        kept.Assign(*value);
+        value = &kept;
+    }
+    const int32_t level = m_evalLevel;
+    const int32_t depth = m_callDepth;
+    EvalArgumentsIntoFrame();
+    Result()->SetInt(0);
+    m_currentMemberId = static_cast<uint16_t>(memberId);
+    // A text value's null text is the empty text, a missing literal the
+    // missing text, as loading them makes them.
+    std::string_view view;
+    if (value != nullptr)
+        view = value->GetText() != nullptr ? value->TextView() : std::string_view("", 0);
+    else if (text != nullptr)
+        view = text;
+    try {
+        holder->CallMemberOnText(static_cast<int32_t>(memberId), view);
+    } catch (const CIError& error) {
+        if (!HandleHandlerError(error))
+            throw;
+    }
+    // A handled error inside the handler leaves the stacks where they were.
+    m_evalLevel = level;
+    m_callDepth = depth;
+    MemberOnCallResult();
+}
+
+namespace {
+
+bool IsConstantOrName(uint16_t code) {
+    return IsIntConstant(code) || code == kOpName || code == kOpString || code == kOpDouble || code == kOpZero ||
+           code == kOpTrue || code == kOpFalse;
+}
+
+// A binary operator that reads its operands alone (no assignment, no
+// conditional, whose ways are not all run).
+bool ReadsOnly(uint16_t code) {
+    return IsBinaryOperator(code) && !IsAssignCode(code) && code != kOpConditional && code != kOpNot &&
+           code != kOpComplement && code != kOpIncrement && code != kOpDecrement;
+}
+
+}  // namespace
+
+bool CInterpretor::ArgumentsChangeNothing(const uint8_t* instr) const {
+    if (InstrCode(instr) == kOpCloseParen)
+        return true;
+    for (;;) {
+        const uint16_t code = InstrCode(instr);
+        if (code == kOpThis) {
+            // (A member of a native object may run anything.)
+            if (!IsScriptObject(m_thisObject))
+                return false;
+            instr = NextInstr(instr);
+            if (InstrCode(instr) != kOpMember)
+                return false;
+        } else if (!IsConstantOrName(code)) {
+            return false;
+        }
+        instr = NextInstr(instr);
+        const uint16_t after = InstrCode(instr);
+        if (after == kOpCloseParen)
+            return true;
+        if (after != kOpComma && !ReadsOnly(after))
+            return false;
+        instr = NextInstr(instr);
+    }
 }
 
 bool CInterpretor::GlobalMemberAhead(int slot, const uint8_t* memberCall, bool nests) {

@@ -544,6 +544,8 @@ public:
 
     // ---- native handler convention ----
     int32_t GetArgCount() const { return m_argCounts[m_callDepth]; }
+    // The cells of the current frame (GetArgCount of them are arguments).
+    const CValue* ArgCells() const { return &m_argCells[m_callDepth * kFrameSize]; }
     CValue* GetArg(int32_t i);
     int32_t IsArgDefault(int32_t i);
     int32_t GetArgInt(int32_t i);
@@ -1028,6 +1030,17 @@ public:
     // the stamp, for the caches that go by it, but the bind epoch
     // stays.
     void NoteLocalAdded(const CIBaseObjectVar* table) { m_contextEpoch = table->m_stamp; }
+    // Whether table is the running call's This and neither its scope nor
+    // the program's own variables.
+    bool IsThisApart(const CIBaseObjectVar* table) const {
+        return table == m_thisObject && table != m_scope && table != this;
+    }
+    // A member new to This (see IsThisApart) hides nothing that a lookup
+    // found: This does not hold it, nor does the program (a vacant node of
+    // its name included). Lookups that found the name in the call's scope
+    // still find it there first; no other lookup found it. Those remembered
+    // with the bind epoch then stay valid.
+    bool NewMemberOfThisHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const;
     // The dropped variables of table's vacant nodes back to the pool: a new
     // bind epoch first, so that no remembered lookup finds one as another.
     void RetireVacantVariables(CIBaseObjectVar* table);
@@ -1089,6 +1102,13 @@ private:
     // the text loaded (see CITextSubject::AnswerWithoutLoading); false
     // when it cannot be, with nothing done but the member's resolution.
     bool AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITextSubject* holder, std::string_view text);
+    // The member call at the code pointer on a text (a literal, or a text
+    // value), run by the String object on the text where it is, unloaded.
+    void CallTextMember(CIBaseClassImpl* subject, CITextSubject* holder, const char* text, const CValue* value);
+    // Whether the argument list at instr is made of constants, names and
+    // members of a script object's This, joined by operators that assign
+    // nothing: its evaluation runs no script and changes no variable.
+    bool ArgumentsChangeNothing(const uint8_t* instr) const;
     void MemberOnValue(CValue* value);
     // Follows a member chain on the result a call left in the result slot.
     void MemberOnCallResult();
