@@ -72,13 +72,6 @@ __attribute__((noinline)) CVariable* CInterpretor::FindMemberByName(CIBaseObject
     return variable;
 }
 
-bool CInterpretor::NewMemberOfThisHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
-    // Under a shared epoch too: what its calls remember past their scope
-    // depends on This (see StampPastScope), and a This that held the name,
-    // or the program holding it, is ruled out here.
-    return IsThisApart(table) && table->FindVariable(nameRef) == nullptr && !m_variables.Holds(nameRef);
-}
-
 // Each member between is found as CallScriptObjectMember finds it, and its
 // object is gone into as MemberOnValue goes into it. Anything else (a
 // missing member, a number, a text, a native object, a deleted one) is left

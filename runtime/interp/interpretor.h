@@ -1030,17 +1030,6 @@ public:
     // the stamp, for the caches that go by it, but the bind epoch
     // stays.
     void NoteLocalAdded(const CIBaseObjectVar* table) { m_contextEpoch = table->m_stamp; }
-    // Whether table is the running call's This and neither its scope nor
-    // the program's own variables.
-    bool IsThisApart(const CIBaseObjectVar* table) const {
-        return table == m_thisObject && table != m_scope && table != this;
-    }
-    // A member new to This (see IsThisApart) hides nothing that a lookup
-    // found: This does not hold it, nor does the program (a vacant node of
-    // its name included). Lookups that found the name in the call's scope
-    // still find it there first; no other lookup found it. Those remembered
-    // with the bind epoch then stay valid.
-    bool NewMemberOfThisHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const;
     // The dropped variables of table's vacant nodes back to the pool: a new
     // bind epoch first, so that no remembered lookup finds one as another.
     void RetireVacantVariables(CIBaseObjectVar* table);

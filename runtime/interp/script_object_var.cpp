@@ -148,12 +148,8 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // lookups find, while a call that shares their epoch would remember the
     // global under it. Their epochs are left so.
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
-    // A member new to This that hides nothing keeps the epoch as well (see
-    // CInterpretor::NewMemberOfThisHidesNothing); what shared asks is asked
-    // of the call's scope alone.
-    const bool shared = !global && m_interpretor->m_sharedEpoch && m_interpretor->m_scope == this;
+    const bool shared = !global && m_interpretor->m_sharedEpoch;
     const bool hides = global ? m_variables.Find(nameRef) != nullptr || m_interpretor->m_scope != this
-                       : m_interpretor->IsThisApart(this) ? !m_interpretor->NewMemberOfThisHidesNothing(this, nameRef)
                               : !m_interpretor->NewLocalHidesNothing(this, nameRef) ||
                                     (shared && !static_cast<CCallScope*>(this)->HasSlotFor(nameRef));
     // A script object's member new to it keeps the table's names each held
