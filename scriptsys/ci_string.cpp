@@ -116,6 +116,9 @@ int32_t CIString::CharAt() {
 }
 
 std::string_view CIString::ArgView(int32_t i) const {
+    // A text by the length it keeps, not measured again.
+    if (const CValue* text = CCallArguments(m_interpretor).TextAt(i))
+        return text->TextView();
     return tw::strings::View(ArgTextOrNull(m_interpretor, i));
 }
 

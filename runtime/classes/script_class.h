@@ -106,6 +106,10 @@ public:
     explicit CCallArguments(CInterpretor* interpretor);
     bool IsDefault(int32_t i) const { return !Given(i) || m_cells[i].IsDefault(); }
     int32_t Int(int32_t i) const { return Given(i) ? m_cells[i].GetInt() : kArgDefaultInt; }
+    // Argument i when it is a text (its length kept with it), else null.
+    const CValue* TextAt(int32_t i) const {
+        return Given(i) && m_cells[i].GetTag() == CValue::kText ? &m_cells[i] : nullptr;
+    }
 
 private:
     bool Given(int32_t i) const { return i >= 0 && i < m_count; }
