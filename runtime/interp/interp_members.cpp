@@ -234,6 +234,22 @@ void CInterpretor::CallTextMember(CIBaseClassImpl* subject, CITextSubject* holde
         RaiseError(kErrorUnknownMember);
     const uint32_t memberId = ResolveMember(record);
     StepInstr();
+    // A text value's null text is the empty text, a missing literal the
+    // missing text, as loading them makes them.
+    const auto viewOf = [text](const CValue* of) {
+        if (of != nullptr)
+            return of->GetText() != nullptr ? of->TextView() : std::string_view("", 0);
+        return text != nullptr ? std::string_view(text) : std::string_view();
+    };
+    // A member without arguments that the class answers from the text
+    // alone (Length) needs no frame.
+    if (Code() == kOpCloseParen && holder->AnswerWithoutLoading(static_cast<int32_t>(memberId), viewOf(value), Result())) {
+        StepInstr();
+        SetArgCount(0);
+        m_currentMemberId = static_cast<uint16_t>(memberId);
+        MemberOnCallResult();
+        return;
+    }
     CValue kept(this);
     if (value != nullptr && !ArgumentsChangeNothing(m_pc)) {
         kept.Assign(*value);
@@ -244,13 +260,7 @@ void CInterpretor::CallTextMember(CIBaseClassImpl* subject, CITextSubject* holde
     EvalArgumentsIntoFrame();
     Result()->SetInt(0);
     m_currentMemberId = static_cast<uint16_t>(memberId);
-    // A text value's null text is the empty text, a missing literal the
-    // missing text, as loading them makes them.
-    std::string_view view;
-    if (value != nullptr)
-        view = value->GetText() != nullptr ? value->TextView() : std::string_view("", 0);
-    else if (text != nullptr)
-        view = text;
+    const std::string_view view = viewOf(value);
     try {
         holder->CallMemberOnText(static_cast<int32_t>(memberId), view);
     } catch (const CIError& error) {
