@@ -27,7 +27,9 @@ public:
     void LoadText(const char* text) override { SetText(text); }
     // Shares the text of a value (no copy).
     void LoadValue(const CValue& text) override;
-    const char* GetTextValue() override { return Text(); }
+    // The object's own text (what New String answers), whatever text a
+    // member ran on last.
+    const char* GetTextValue() override { return HasOwnText() ? m_value.GetText() : ""; }
     void CopyLoadedValue(CValue* into) override { into->Assign(m_value); }
     // Length, the member most often asked of a text.
     bool AnswerWithoutLoading(int32_t memberId, std::string_view text, CValue* result) override;
@@ -59,6 +61,7 @@ private:
     void ResultText(std::string_view text);
     void Wrap(const char* tag);
 
+    bool HasOwnText() const { return m_value.GetText() != nullptr; }
     // The text the running member works on: the loaded one, or the one
     // CallMemberOnText was given. A null data is the missing text.
     bool HasText() const { return m_text.data() != nullptr; }
