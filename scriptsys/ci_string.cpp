@@ -48,6 +48,16 @@ void CIString::ConstructFromArgs() {
 }
 
 void CIString::CallMember(int32_t memberId) {
+    m_text = m_value.TextView();
+    Dispatch(memberId);
+}
+
+void CIString::CallMemberOnText(int32_t memberId, std::string_view text) {
+    m_text = text;
+    Dispatch(memberId);
+}
+
+void CIString::Dispatch(int32_t memberId) {
     static const CDispatchEntry<CIString> kHandlers[] = {
         TW_MEMBER(String, Big),
         TW_MEMBER(String, Bold),
@@ -73,7 +83,7 @@ void CIString::CallMember(int32_t memberId) {
     DispatchMember(this, kHandlers, memberId);
 }
 
-void CIString::ResultText(const std::string& text) { Result(m_interpretor)->SetTextOfLength(text.data(), text.size()); }
+void CIString::ResultText(std::string_view text) { Result(m_interpretor)->SetTextOfLength(text.data(), text.size()); }
 
 void CIString::Wrap(const char* tag) { ResultText(tw::strings::WrapInTag(Text(), tag)); }
 
@@ -101,16 +111,20 @@ int32_t CIString::ToUpperCase() { ResultText(tw::strings::ToUpperCase(Text())); 
 int32_t CIString::CharAt() {
     // A constant text, lent (never freed): a text read character by
     // character allocates nothing.
-    Result(m_interpretor)->SetString(tw::strings::CharAt(View(), GetArgInt(m_interpretor, 0)), 1);
+    Result(m_interpretor)->SetString(tw::strings::CharAt(View(), CCallArguments(m_interpretor).Int(0)), 1);
     return 0;
 }
 
 std::string_view CIString::ArgView(int32_t i) const {
+    // A text by the length it keeps, not measured again.
+    if (const CValue* text = CCallArguments(m_interpretor).TextAt(i))
+        return text->TextView();
     return tw::strings::View(ArgTextOrNull(m_interpretor, i));
 }
 
 int32_t CIString::IndexOf() {
-    const int32_t start = IsArgDefault(m_interpretor, 1) ? 0 : GetArgInt(m_interpretor, 1);
+    const CCallArguments args(m_interpretor);
+    const int32_t start = args.IsDefault(1) ? 0 : args.Int(1);
     Result(m_interpretor)->SetInt(tw::strings::IndexOf(View(), ArgView(0), start));
     return 0;
 }
@@ -121,10 +135,10 @@ int32_t CIString::LastIndexOf() {
 }
 
 int32_t CIString::SubString() {
-    const int32_t start = IsArgDefault(m_interpretor, 0) ? 0 : GetArgInt(m_interpretor, 0);
+    const CCallArguments args(m_interpretor);
+    const int32_t start = args.IsDefault(0) ? 0 : args.Int(0);
     const std::string_view text = View();
-    const int32_t count = IsArgDefault(m_interpretor, 1) ? static_cast<int32_t>(text.size())
-                                                          : GetArgInt(m_interpretor, 1);
+    const int32_t count = args.IsDefault(1) ? static_cast<int32_t>(text.size()) : args.Int(1);
     ResultText(tw::strings::SubString(text, start, count));
     return 0;
 }
@@ -149,7 +163,8 @@ int32_t CIString::GetInt() {
 }
 
 int32_t CIString::GetAscii() {
-    const int32_t index = IsArgDefault(m_interpretor, 0) ? 0 : GetArgInt(m_interpretor, 0);
+    const CCallArguments args(m_interpretor);
+    const int32_t index = args.IsDefault(0) ? 0 : args.Int(0);
     Result(m_interpretor)->SetInt(tw::strings::AsciiAt(View(), index));
     return 0;
 }

@@ -27,10 +27,13 @@ public:
     void LoadText(const char* text) override { SetText(text); }
     // Shares the text of a value (no copy).
     void LoadValue(const CValue& text) override;
-    const char* GetTextValue() override { return Text(); }
+    // The object's own text (what New String answers), whatever text a
+    // member ran on last.
+    const char* GetTextValue() override { return HasOwnText() ? m_value.GetText() : ""; }
     void CopyLoadedValue(CValue* into) override { into->Assign(m_value); }
     // Length, the member most often asked of a text.
     bool AnswerWithoutLoading(int32_t memberId, std::string_view text, CValue* result) override;
+    void CallMemberOnText(int32_t memberId, std::string_view text) override;
 
 private:
     int32_t Big();
@@ -54,16 +57,21 @@ private:
     int32_t GetAscii();
     int32_t CompareNoCase();
 
-    void ResultText(const std::string& text);
+    void Dispatch(int32_t memberId);
+    void ResultText(std::string_view text);
     void Wrap(const char* tag);
 
-    bool HasText() const { return m_value.GetText() != nullptr; }
-    const char* Text() const { return HasText() ? m_value.GetText() : ""; }
+    bool HasOwnText() const { return m_value.GetText() != nullptr; }
+    // The text the running member works on: the loaded one, or the one
+    // CallMemberOnText was given. A null data is the missing text.
+    bool HasText() const { return m_text.data() != nullptr; }
+    const char* Text() const { return HasText() ? m_text.data() : ""; }
     // The text by its stored length: a shared text keeps it in its block,
     // so members that read a part of it never measure the whole.
-    std::string_view View() const { return m_value.TextView(); }
+    std::string_view View() const { return m_text; }
     // Argument i as text (omitted: the empty text).
     std::string_view ArgView(int32_t i) const;
 
     CValue m_value;  // the text, or integer 0 for none
+    std::string_view m_text;  // set before each member runs
 };

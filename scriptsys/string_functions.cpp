@@ -97,11 +97,11 @@ int32_t LastIndexOf(std::string_view text, std::string_view sub) {
     return last;
 }
 
-std::string SubString(std::string_view text, int32_t start, int32_t count) {
+std::string_view SubString(std::string_view text, int32_t start, int32_t count) {
     const int32_t length = LengthOf(text);
-    if (start < 0 || start >= length || count <= 0) return std::string();
+    if (start < 0 || start >= length || count <= 0) return std::string_view();
     if (count > length - start) count = length - start;
-    return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(count)));
+    return text.substr(static_cast<size_t>(start), static_cast<size_t>(count));
 }
 
 int32_t AsciiAt(std::string_view text, int32_t index) {

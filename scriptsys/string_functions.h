@@ -37,9 +37,9 @@ int32_t IndexOf(std::string_view text, std::string_view sub, int32_t start);
 // Start of the last of the non-overlapping occurrences found from the left;
 // -1 when text or sub is empty or there is none.
 int32_t LastIndexOf(std::string_view text, std::string_view sub);
-// count characters from start (cut to what is left); empty unless start is
-// within the text and count is positive.
-std::string SubString(std::string_view text, int32_t start, int32_t count);
+// count characters from start (cut to what is left), a part of text itself;
+// empty unless start is within the text and count is positive.
+std::string_view SubString(std::string_view text, int32_t start, int32_t count);
 // Unsigned code of the character at index, 0 outside the text.
 int32_t AsciiAt(std::string_view text, int32_t index);
 // Case-insensitive comparison: negative, 0 or positive.

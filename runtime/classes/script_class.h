@@ -98,6 +98,24 @@ float GetArgFloat(CInterpretor* interpretor, int32_t i);
 const char* GetArgString(CInterpretor* interpretor, int32_t i);
 // Argument i as text, or null when it was omitted.
 const char* ArgTextOrNull(CInterpretor* interpretor, int32_t i);
+// The running call's arguments taken at once, for a handler that reads
+// several: the answers of IsArgDefault and GetArgInt without a call to the
+// interpreter for each. Valid while the handler runs.
+class CCallArguments {
+public:
+    explicit CCallArguments(CInterpretor* interpretor);
+    bool IsDefault(int32_t i) const { return !Given(i) || m_cells[i].IsDefault(); }
+    int32_t Int(int32_t i) const { return Given(i) ? m_cells[i].GetInt() : kArgDefaultInt; }
+    // Argument i when it is a text (its length kept with it), else null.
+    const CValue* TextAt(int32_t i) const {
+        return Given(i) && m_cells[i].GetTag() == CValue::kText ? &m_cells[i] : nullptr;
+    }
+
+private:
+    bool Given(int32_t i) const { return i >= 0 && i < m_count; }
+    const CValue* m_cells;
+    int32_t m_count;
+};
 CIBaseClassImpl* GetArgObject(CInterpretor* interpretor, int32_t i);
 CIBaseClassImpl* GetArgObjectOfClass(CInterpretor* interpretor, int32_t i, uint32_t classId);
 // Which member was called (for handlers and constant functions shared by
@@ -151,6 +169,11 @@ public:
     // the text (null: the empty text), given without loading the text; false
     // when the member must run on the loaded text.
     virtual bool AnswerWithoutLoading(int32_t memberId, std::string_view text, CValue* result) = 0;
+    // Runs member memberId on text, as it runs on a loaded text, without
+    // loading it (the loaded text stays as it was): the arguments in the
+    // call's frame, the answer in the result slot. text is a whole text,
+    // followed by a zero byte; a null data is the missing text.
+    virtual void CallMemberOnText(int32_t memberId, std::string_view text) = 0;
 
 protected:
     ~CITextSubject() = default;

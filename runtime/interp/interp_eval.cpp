@@ -243,6 +243,10 @@ void CInterpretor::MemberOnText(const char* text, const CValue* value) {
     CITextSubject* holder = m_textSubject;
     if (holder == nullptr)
         RaiseError(kErrorMemberOfPlainValue);
+    if (Code() == kOpMemberCall) {
+        CallTextMember(subject, holder, text, value);
+        return;
+    }
     if (m_textMembersOpen == 0 &&
         AnswerTextMemberWithoutLoading(subject, holder,
                                        value != nullptr ? value->TextView()

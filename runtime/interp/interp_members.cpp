@@ -5,6 +5,7 @@
 #include "runtime/interp/interpretor.h"
 
 #include "runtime/base/number_text.h"
+#include "runtime/classes/script_class.h"
 #include "runtime/compiler/symbol_table.h"
 
 // The member id of the member-access instruction at the code pointer for the
@@ -219,6 +220,98 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
             Result()->Assign(*cell);
     }
     MemberOnCallResult();
+}
+
+// As CallObjectMember calls a member of the String object with the text
+// loaded (see MemberOnText), but the member reads the text where it is: no
+// share of it taken and let go, no nested text to load again afterwards.
+// The text must stay the one the call began with while the arguments run;
+// where they could change it or drop its holder, a share is held meanwhile.
+void CInterpretor::CallTextMember(CIBaseClassImpl* subject, CITextSubject* holder, const char* text,
+                                  const CValue* value) {
+    CClassRecord* record = subject->m_classRecord != nullptr ? subject->m_classRecord : GetClassRecord(subject->m_classId);
+    if (record == nullptr)
+        RaiseError(kErrorUnknownMember);
+    const uint32_t memberId = ResolveMember(record);
+    StepInstr();
+    // A text value's null text is the empty text, a missing literal the
+    // missing text, as loading them makes them.
+    const auto viewOf = [text](const CValue* of) {
+        if (of != nullptr)
+            return of->GetText() != nullptr ? of->TextView() : std::string_view("", 0);
+        return text != nullptr ? std::string_view(text) : std::string_view();
+    };
+    // A member without arguments that the class answers from the text
+    // alone (Length) needs no frame.
+    if (Code() == kOpCloseParen && holder->AnswerWithoutLoading(static_cast<int32_t>(memberId), viewOf(value), Result())) {
+        StepInstr();
+        SetArgCount(0);
+        m_currentMemberId = static_cast<uint16_t>(memberId);
+        MemberOnCallResult();
+        return;
+    }
+    CValue kept(this);
+    if (value != nullptr && !ArgumentsChangeNothing(m_pc)) {
+        kept.Assign(*value);
+        value = &kept;
+    }
+    const int32_t level = m_evalLevel;
+    const int32_t depth = m_callDepth;
+    EvalArgumentsIntoFrame();
+    Result()->SetInt(0);
+    m_currentMemberId = static_cast<uint16_t>(memberId);
+    const std::string_view view = viewOf(value);
+    try {
+        holder->CallMemberOnText(static_cast<int32_t>(memberId), view);
+    } catch (const CIError& error) {
+        if (!HandleHandlerError(error))
+            throw;
+    }
+    // A handled error inside the handler leaves the stacks where they were.
+    m_evalLevel = level;
+    m_callDepth = depth;
+    MemberOnCallResult();
+}
+
+namespace {
+
+bool IsConstantOrName(uint16_t code) {
+    return IsIntConstant(code) || code == kOpName || code == kOpString || code == kOpDouble || code == kOpZero ||
+           code == kOpTrue || code == kOpFalse;
+}
+
+// A binary operator that reads its operands alone (no assignment, no
+// conditional, whose ways are not all run).
+bool ReadsOnly(uint16_t code) {
+    return IsBinaryOperator(code) && !IsAssignCode(code) && code != kOpConditional && code != kOpNot &&
+           code != kOpComplement && code != kOpIncrement && code != kOpDecrement;
+}
+
+}  // namespace
+
+bool CInterpretor::ArgumentsChangeNothing(const uint8_t* instr) const {
+    if (InstrCode(instr) == kOpCloseParen)
+        return true;
+    for (;;) {
+        const uint16_t code = InstrCode(instr);
+        if (code == kOpThis) {
+            // (A member of a native object may run anything.)
+            if (!IsScriptObject(m_thisObject))
+                return false;
+            instr = NextInstr(instr);
+            if (InstrCode(instr) != kOpMember)
+                return false;
+        } else if (!IsConstantOrName(code)) {
+            return false;
+        }
+        instr = NextInstr(instr);
+        const uint16_t after = InstrCode(instr);
+        if (after == kOpCloseParen)
+            return true;
+        if (after != kOpComma && !ReadsOnly(after))
+            return false;
+        instr = NextInstr(instr);
+    }
 }
 
 bool CInterpretor::GlobalMemberAhead(int slot, const uint8_t* memberCall, bool nests) {

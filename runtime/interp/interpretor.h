@@ -560,6 +560,8 @@ public:
 
     // ---- native handler convention ----
     int32_t GetArgCount() const { return m_argCounts[m_callDepth]; }
+    // The cells of the current frame (GetArgCount of them are arguments).
+    const CValue* ArgCells() const { return &m_argCells[m_callDepth * kFrameSize]; }
     CValue* GetArg(int32_t i);
     int32_t IsArgDefault(int32_t i);
     int32_t GetArgInt(int32_t i);
@@ -1105,6 +1107,13 @@ private:
     // the text loaded (see CITextSubject::AnswerWithoutLoading); false
     // when it cannot be, with nothing done but the member's resolution.
     bool AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITextSubject* holder, std::string_view text);
+    // The member call at the code pointer on a text (a literal, or a text
+    // value), run by the String object on the text where it is, unloaded.
+    void CallTextMember(CIBaseClassImpl* subject, CITextSubject* holder, const char* text, const CValue* value);
+    // Whether the argument list at instr is made of constants, names and
+    // members of a script object's This, joined by operators that assign
+    // nothing: its evaluation runs no script and changes no variable.
+    bool ArgumentsChangeNothing(const uint8_t* instr) const;
     void MemberOnValue(CValue* value);
     // Follows a member chain on the result a call left in the result slot.
     void MemberOnCallResult();

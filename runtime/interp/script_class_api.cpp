@@ -16,6 +16,7 @@ double GetArgDouble(CInterpretor* in, int32_t i) { return in->GetArgDouble(i); }
 float GetArgFloat(CInterpretor* in, int32_t i) { return in->GetArgFloat(i); }
 const char* GetArgString(CInterpretor* in, int32_t i) { return in->GetArgString(i); }
 const char* ArgTextOrNull(CInterpretor* in, int32_t i) { return in->IsArgDefault(i) ? nullptr : in->GetArgString(i); }
+CCallArguments::CCallArguments(CInterpretor* in) : m_cells(in->ArgCells()), m_count(in->GetArgCount()) {}
 CIBaseClassImpl* GetArgObject(CInterpretor* in, int32_t i) { return in->GetArgObject(i); }
 CIBaseClassImpl* GetArgObjectOfClass(CInterpretor* in, int32_t i, uint32_t classId) {
     return in->GetArgObjectOfClass(i, classId);

@@ -79,6 +79,21 @@ TEST_F(StringClassTest, CompareNoCaseNeedsItsArgument) {
     EXPECT_EQ(ErrorOf(Str("abc"), kCompareNoCase), 115);
 }
 
+// A member run on another text (a text value's member) reads that text and
+// leaves the object's own, which New String answers, as it was.
+TEST_F(StringClassTest, MembersOnAnotherTextLeaveTheOwnText) {
+    CIString* s = Str("own");
+    EXPECT_STREQ(s->GetTextValue(), "own");
+    m_interp.SetArgCount(0);
+    s->CallMemberOnText(kSubString, "other text");
+    EXPECT_EQ(Text(m_interp.Result()), "other text");
+    EXPECT_STREQ(s->GetTextValue(), "own");
+    EXPECT_EQ(Text(Call(s, kToUpper)), "OWN");
+    s->CallMemberOnText(kGetInt, std::string_view());
+    EXPECT_EQ(m_interp.Result()->GetInt(), 0);  // the missing text
+    EXPECT_STREQ(Str(nullptr)->GetTextValue(), "");
+}
+
 // One argument names a string-bank element, by index or by name; the name is
 // never taken as the text.
 TEST_F(StringClassTest, NewStringNamingNoElementRaises79) {
