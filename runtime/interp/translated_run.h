@@ -165,7 +165,7 @@ struct CTranslatedRun {
                     found = nullptr;
             }
             if (found != nullptr) {
-                op.stamp = self->m_bindEpoch | BindingMark(found->level > 0, found);
+                op.stamp = self->m_bindEpoch | BindingMark(found->Level() > 0, found);
                 op.variable = found;
                 return found;
             }
@@ -1146,7 +1146,7 @@ struct CTranslatedRun {
         const CVariable* const mine = VariableOf(self, op);
         if (mine == nullptr)
             return __builtin_expect(op.code != 0, 1);
-        return __builtin_expect(mine->level == self->m_blockLevel &&
+        return __builtin_expect(mine->Level() == self->m_blockLevel &&
                                     self->m_scope->FindVariable(NameRefAt(op.pc)) == mine,
                                 1) &&
                (InstrCode(op.pc) != kOpIndexName || ArrayHoldsConstants(mine->value.GetArray(), op.pc));
