@@ -344,18 +344,25 @@ void QuatSlerpArc(const float* a, const float* b, const LQuatArc& arc, float spi
     Blend(a, b, arc, spin, t, false, out);
 }
 
-void QuatMakeMatrix(const float* q, float* out) {
+namespace {
+// The rotation of a unit quaternion laid out with `transposed` swapping rows
+// and columns of its linear part (each entry computed the same either way).
+void RotationOf(const float* q, bool transposed, float* out) {
     const double w = q[0], x = q[1], y = q[2], z = q[3];
-    const double r[12] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
-                          2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
-                          2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0};
-    for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(r[i]);
+    const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)},
+                            {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)},
+                            {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)}};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col)
+            out[4 * row + col] = static_cast<float>(transposed ? r[col][row] : r[row][col]);
+        out[4 * row + 3] = 0.0f;
+    }
 }
+}  // namespace
 
-void QuatMakeInvertedMatrix(const float* q, float* out) {
-    QuatMakeMatrix(q, out);
-    LMatrix34::TransposeRotation(out, out);
-}
+void QuatMakeMatrix(const float* q, float* out) { RotationOf(q, false, out); }
+
+void QuatMakeInvertedMatrix(const float* q, float* out) { RotationOf(q, true, out); }
 
 void QuatMakeInvertedMatrixNegYZ(const float* q, float* out) {
     const float n[4] = {q[0], q[1], -q[2], -q[3]};

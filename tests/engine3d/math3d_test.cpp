@@ -123,3 +123,17 @@ TEST(Math3d, MatrixProductRoundsAsTheEntryByEntryFormula) {
             }
     }
 }
+
+// The inverted rotation is the rotation's transpose to the last bit (key
+// playback builds it directly), for unit and other quaternions alike.
+TEST(Math3d, InvertedRotationIsTheTransposeBitForBit) {
+    const float quats[][4] = {{1, 0, 0, 0},          {0.5f, 0.5f, 0.5f, 0.5f}, {0.9f, -0.1f, 0.3f, -0.2f},
+                              {-0.0f, 1, -0.0f, 0},  {2, 3, -1, 0.25f},        {0.1f, 1e-20f, -7, 1e-3f}};
+    for (const auto& q : quats) {
+        float m[12], transposed[12], inverted[12];
+        QuatMakeMatrix(q, m);
+        LMatrix34::TransposeRotation(m, transposed);
+        QuatMakeInvertedMatrix(q, inverted);
+        EXPECT_EQ(std::memcmp(transposed, inverted, sizeof inverted), 0) << q[0] << " " << q[1] << " " << q[2];
+    }
+}
