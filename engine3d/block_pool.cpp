@@ -23,6 +23,7 @@ LBlockPool::~LBlockPool() {
     }
     std::free(m_stack);
     std::free(m_sortRoom);
+    std::free(m_sortBits);
 }
 
 bool LBlockPool::AddSlab() {
@@ -87,15 +88,18 @@ bool LBlockPool::GrowFreeStack() {
     return true;
 }
 
-// A least-significant-digit radix sort of the addresses above the lowest
-// one, each pass stable and from the highest digit down. The key leaves out
-// the bits below the largest power of two within the block size (two
-// blocks lie at least a block apart, so no two keys are the same), and the
-// key's bits are shared out evenly over as few passes of at most 12 bits as
-// they need: the blocks of one pool within a few hundred megabytes take two
-// passes. Addresses already in (or against) order are copied (or reversed)
-// without a sort.
-void LBlockPool::SortDescending(void** from, void** room, std::size_t count) const {
+// Addresses already in (or against) order are copied (or reversed). Blocks
+// lying close together (as those given back by a whole scene do, over the
+// pool's own slabs) are sorted through a bitmap of the places a block can
+// start at, between the lowest and the highest: one pass marks them, one
+// pass over the bitmap from the top writes them out in order. Others go
+// through a least-significant-digit radix sort of the addresses above the
+// lowest one, each pass stable and from the highest digit down; its key
+// leaves out the bits below the largest power of two within the block size
+// (two blocks lie at least a block apart, so no two keys are the same), and
+// the key's bits are shared out evenly over as few passes of at most 12 bits
+// as they need.
+void LBlockPool::SortDescending(void** from, void** room, std::size_t count) {
     const auto address = [](const void* block) { return reinterpret_cast<std::uintptr_t>(block); };
     bool descending = true, ascending = true;
     for (std::size_t i = 1; i < count && (descending || ascending); ++i) {
@@ -112,6 +116,7 @@ void LBlockPool::SortDescending(void** from, void** room, std::size_t count) con
         if (at < low) low = at;
         if (at > high) high = at;
     }
+    if (SortByBitmap(from, room, count, low, high)) return;
     unsigned blockBits = 0;
     while ((std::size_t(2) << blockBits) <= m_blockSize) ++blockBits;
     const auto key = [low, blockBits, address](const void* block) { return (address(block) - low) >> blockBits; };
@@ -142,6 +147,42 @@ void LBlockPool::SortDescending(void** from, void** room, std::size_t count) con
         for (std::size_t i = 0; i < count; ++i) room[i] = source[i];
 }
 
+bool LBlockPool::SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high) {
+    // Every block starts on a multiple of the alignment.
+    unsigned alignBits = 0;
+    while ((std::size_t(1) << (alignBits + 1)) <= m_alignment) ++alignBits;
+    const std::uintptr_t last = (high - low) >> alignBits;  // the highest block's place
+    // Scanning a word costs about what sorting an address saves.
+    if (last / 64 >= 2 * std::uintptr_t(count)) return false;
+    const std::uintptr_t words = last / 64 + 1;
+    if (m_sortBitsCapacity < words) {
+        std::free(m_sortBits);
+        m_sortBits = static_cast<std::uint64_t*>(std::calloc(std::size_t(words), sizeof(std::uint64_t)));
+        m_sortBitsCapacity = m_sortBits ? std::size_t(words) : 0;
+        if (!m_sortBits) return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uintptr_t place = (reinterpret_cast<std::uintptr_t>(from[i]) - low) >> alignBits;
+        m_sortBits[place / 64] |= std::uint64_t(1) << (place % 64);
+    }
+    // Written from the end, lowest block first; the words are cleared as
+    // they are read, so the bitmap is all zero for the next sort.
+    std::size_t at = count;
+    for (std::uintptr_t w = 0; w < words; ++w) {
+        std::uint64_t bits = m_sortBits[w];
+        if (!bits) continue;
+        m_sortBits[w] = 0;
+        const std::uintptr_t base = low + ((w * 64) << alignBits);
+        do {
+            room[--at] = reinterpret_cast<void*>(base + (std::uintptr_t(__builtin_ctzll(bits)) << alignBits));
+            bits &= bits - 1;
+        } while (bits);
+    }
+    // An address given twice (a block freed twice) is one bit: the radix
+    // sort keeps both.
+    return at == 0;
+}
+
 void LBlockPool::SortFreeStack() {
     m_givesSinceSort = 0;
     const std::size_t count = m_stackCount;
@@ -155,6 +196,17 @@ void LBlockPool::SortFreeStack() {
         m_sortRoomCapacity = m_stackCapacity;
     }
     SortDescending(m_stack + sorted, m_sortRoom, fresh);
+    if (sorted == 0) {
+        // All of it sorted: the room becomes the stack.
+        void** stack = m_stack;
+        const std::size_t capacity = m_stackCapacity;
+        m_stack = m_sortRoom;
+        m_stackCapacity = m_sortRoomCapacity;
+        m_sortRoom = stack;
+        m_sortRoomCapacity = capacity;
+        m_sortedCount = count;
+        return;
+    }
     // Merged from the top of the stack (its lowest blocks) down, until the
     // sorted fresh blocks are all placed: what lies below is in order.
     std::size_t old = sorted, given = fresh, at = count;

@@ -32,6 +32,7 @@
 // Under AddressSanitizer a free block is poisoned: a read or write of a
 // freed record, or a second free, is reported as it is for heap blocks.
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TW_POOL_ASAN 1
@@ -121,7 +122,11 @@ private:
     // block); left as it is when no room for the sort can be had.
     void SortFreeStack();
     // `count` addresses from `from` into `room` in descending order.
-    void SortDescending(void** from, void** room, std::size_t count) const;
+    void SortDescending(void** from, void** room, std::size_t count);
+    // The same through a bitmap, for addresses between low and high that
+    // lie close enough together; false when they do not (or one is given
+    // twice), with `from` unchanged.
+    bool SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high);
 
     std::size_t m_blockSize;
     std::size_t m_alignment;
@@ -135,6 +140,9 @@ private:
     // since the last one.
     void** m_sortRoom = nullptr;
     std::size_t m_sortRoomCapacity = 0;
+    // The bitmap of the sort (all zero between sorts), in 64-bit words.
+    std::uint64_t* m_sortBits = nullptr;
+    std::size_t m_sortBitsCapacity = 0;
     std::size_t m_givesSinceSort = 0;
     // The stack's bottom entries still in the order the last sort left
     // (a give lowers it to the place it writes).
