@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -256,6 +257,43 @@ int32_t LKeyTrack::EvaluateRotation(LKeyTrack* track, float t, float* out4) {
     return 1;
 }
 
+// Sampling (and the fetching ahead for it) sits beside the evaluation it
+// calls, which the compiler can then take into it.
+namespace {
+
+// The time a looping track samples at: reduced by its last time, unless that
+// is 0 (a remainder by 0 is NaN) or not finite.
+float WrappedTime(const LKeyTrack* track, float time) {
+    if (!track->flags || track->lastTime == 0.0f || !std::isfinite(track->lastTime)) return time;
+    return std::fmod(time, track->lastTime);
+}
+
+// Whether the interpolation applies: the first key has a successor and is
+// not later than the time. In a track in time order the evaluation's own
+// test (the key it reaches is not later than the time) decides the same.
+bool Interpolates(const LKeyTrack* track, float time) {
+    return track->count >= 2 && (!track->unordered || track->first->time <= time);
+}
+
+}  // namespace
+
+int32_t LKeyTrack::SampleVector(LKeyTrack* track, float time, float* out3) {
+    if (!track || !track->first) return 0;
+    time = WrappedTime(track, time);
+    // An evaluation refuses negative times; keys at negative times then give
+    // the first key's value, as before them.
+    if (!Interpolates(track, time) || !EvaluateVector(track, time, out3))
+        std::memcpy(out3, track->first->value, 3 * sizeof(float));
+    return 1;
+}
+
+int32_t LKeyTrack::SampleRotation(LKeyTrack* track, float time, float* out4) {
+    if (!track || !track->first) return 0;
+    time = WrappedTime(track, time);
+    if (!Interpolates(track, time) || !EvaluateRotation(track, time, out4)) QuatCopy(track->first->rotation, out4);
+    return 1;
+}
+
 void LKeyTrack::PrefetchSpan(const LKeyTrack* track, float t) {
     if (!track || !track->spanKey) return;
     const int32_t next = t >= track->spanEnd && track->spanEnd < std::numeric_limits<float>::infinity() ? 1 : 0;
@@ -268,4 +306,8 @@ void LKeyTrack::PrefetchSpan(const LKeyTrack* track, float t) {
         __builtin_prefetch(record + sizeof(LRotationSpan) - 1);
     }
     if (next) __builtin_prefetch(track->packedKeys + i + 1);
+}
+
+void LKeySet::PrefetchSpans(float t) const {
+    for (int32_t which : {kTranslate, kScale, kRotate}) LKeyTrack::PrefetchSpan(m_tracks[which], t);
 }
