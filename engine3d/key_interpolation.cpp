@@ -125,7 +125,7 @@ int32_t CurrentIndex(const LKeyTrack* track) {
 // is not later than t. Whenever the key reached has a successor, that
 // successor is later than t, so the span between them is never 0. Returns
 // the place of the key reached, which becomes current.
-int32_t FindSpan(LKeyTrack* track, float t) {
+inline int32_t FindSpan(LKeyTrack* track, float t) {
     const bool known = track->spanKey && track->spanKey == track->current && t >= track->spanStart;
     if (known && t < track->spanEnd) return track->spanIndex;
     const LPackedKey* keys = track->packedKeys;
