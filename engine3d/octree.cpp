@@ -206,22 +206,6 @@ void L3DOctreeNode::Split() {
     }
 }
 
-int32_t L3DOctreeNode::FirstChildHolding(const float* point, const float* split) const {
-    // The children tile this box and meet at `split`; of the closed child
-    // boxes holding the point, the first is on each axis the lower one
-    // unless the point lies above the split. The same answer as testing
-    // each child's planes in turn (with unit normals each plane test is an
-    // exact comparison), without the up to 48 plane tests per vertex.
-    static const int32_t kBits[3] = {1, 4, 2};  // x, y, z
-    int32_t child = 0;
-    for (int a = 0; a < 3; ++a) {
-        const float c = point[a];
-        if (!(c >= m_min[a] && c <= m_max[a])) return -1;  // NaN too
-        if (c > split[a]) child |= kBits[a];
-    }
-    return child;
-}
-
 L3DPoint* L3DOctreeNode::CopyVertex(const L3DPoint* from, int32_t use) {
     LBasePoint* points = GetPoints();
     L3DPoint* copy = points->AddPoint(from->local[0], from->local[1], from->local[2], from->u, from->v, use);

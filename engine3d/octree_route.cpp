@@ -368,6 +368,24 @@ private:
 
 }  // namespace
 
+// Here beside the pass that asks it for every corner at every level, so
+// that the compiler takes it into the pass.
+int32_t L3DOctreeNode::FirstChildHolding(const float* point, const float* split) const {
+    // The children tile this box and meet at `split`; of the closed child
+    // boxes holding the point, the first is on each axis the lower one
+    // unless the point lies above the split. The same answer as testing
+    // each child's planes in turn (with unit normals each plane test is an
+    // exact comparison), without the up to 48 plane tests per vertex.
+    static const int32_t kBits[3] = {1, 4, 2};  // x, y, z
+    int32_t child = 0;
+    for (int a = 0; a < 3; ++a) {
+        const float c = point[a];
+        if (!(c >= m_min[a] && c <= m_max[a])) return -1;  // NaN too
+        if (c > split[a]) child |= kBits[a];
+    }
+    return child;
+}
+
 void L3DOctreeNode::AddMesh(L3DObject* source) {
     if (!source || !GetPoints()) return;
     auto* root = static_cast<L3DOctreeNode*>(GetRoot());
