@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -257,8 +256,8 @@ int32_t LKeyTrack::EvaluateRotation(LKeyTrack* track, float t, float* out4) {
     return 1;
 }
 
-// Sampling (and the fetching ahead for it) sits beside the evaluation it
-// calls, which the compiler can then take into it.
+// Sampling sits beside the evaluation it calls, which the compiler can then
+// take into it.
 namespace {
 
 // The time a looping track samples at: reduced by its last time, unless that
@@ -306,8 +305,4 @@ void LKeyTrack::PrefetchSpan(const LKeyTrack* track, float t) {
         __builtin_prefetch(record + sizeof(LRotationSpan) - 1);
     }
     if (next) __builtin_prefetch(track->packedKeys + i + 1);
-}
-
-void LKeySet::PrefetchSpans(float t) const {
-    for (int32_t which : {kTranslate, kScale, kRotate}) LKeyTrack::PrefetchSpan(m_tracks[which], t);
 }

@@ -206,6 +206,12 @@ void LKeySet::PrefetchTracks() const {
     }
 }
 
+void LKeySet::PrefetchSpans(float t) const {
+    // Kept apart from the span fetch it calls: taken into this loop, the
+    // fetches of the three tracks measured slower.
+    for (int32_t which : {kTranslate, kScale, kRotate}) LKeyTrack::PrefetchSpan(m_tracks[which], t);
+}
+
 void LKeySet::Save(LChunkStream& out) const {
     struct Saved {
         int32_t track;
