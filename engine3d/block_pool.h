@@ -23,8 +23,10 @@
 // slab. Only the blocks pushed since the last sort are sorted (the stack
 // below them is still in order) and then merged into the rest from the top
 // down, which mostly stops near the top: blocks taken and given back are the
-// lowest ones. Blocks given back in or against address order (a list freed
-// as it was made) are merely reversed.
+// lowest ones. Blocks given back in address order or against it (a list
+// freed as it was made) need no sort; blocks given back close together (a
+// whole scene's, over the pool's own slabs) are sorted through a bitmap of
+// the places a block can start at.
 //
 // The engine makes and frees its objects on one thread (the script's), so
 // the pools take no lock.
