@@ -7,8 +7,6 @@
 namespace {
 const std::size_t kFirstSlabBytes = 4096;
 const std::size_t kLargestSlabBytes = std::size_t(1) << 20;
-const unsigned kDigitBits = 11;
-const std::size_t kDigits = std::size_t(1) << kDigitBits;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 }  // namespace
@@ -25,6 +23,7 @@ LBlockPool::~LBlockPool() {
     }
     std::free(m_stack);
     std::free(m_sortRoom);
+    std::free(m_sortBits);
 }
 
 bool LBlockPool::AddSlab() {
@@ -89,49 +88,136 @@ bool LBlockPool::GrowFreeStack() {
     return true;
 }
 
-// A least-significant-digit radix sort of the addresses above the lowest
-// one (blocks are at least pointer-aligned, so the three lowest bits are
-// left out), each pass stable and from the highest digit down; digits that
-// every address shares are skipped, so a stack within a few hundred
-// megabytes takes three passes.
+// Addresses already in (or against) order are copied (or reversed). Blocks
+// lying close together (as those given back by a whole scene do, over the
+// pool's own slabs) are sorted through a bitmap of the places a block can
+// start at, between the lowest and the highest: one pass marks them, one
+// pass over the bitmap from the top writes them out in order. Others go
+// through a least-significant-digit radix sort of the addresses above the
+// lowest one, each pass stable and from the highest digit down; its key
+// leaves out the bits below the largest power of two within the block size
+// (two blocks lie at least a block apart, so no two keys are the same), and
+// the key's bits are shared out evenly over as few passes of at most 12 bits
+// as they need.
+void LBlockPool::SortDescending(void** from, void** room, std::size_t count) {
+    const auto address = [](const void* block) { return reinterpret_cast<std::uintptr_t>(block); };
+    bool descending = true, ascending = true;
+    for (std::size_t i = 1; i < count && (descending || ascending); ++i) {
+        descending = descending && address(from[i]) < address(from[i - 1]);
+        ascending = ascending && address(from[i]) > address(from[i - 1]);
+    }
+    if (descending || ascending) {
+        for (std::size_t i = 0; i < count; ++i) room[i] = descending ? from[i] : from[count - 1 - i];
+        return;
+    }
+    std::uintptr_t low = UINTPTR_MAX, high = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uintptr_t at = address(from[i]);
+        if (at < low) low = at;
+        if (at > high) high = at;
+    }
+    if (SortByBitmap(from, room, count, low, high)) return;
+    unsigned blockBits = 0;
+    while ((std::size_t(2) << blockBits) <= m_blockSize) ++blockBits;
+    const auto key = [low, blockBits, address](const void* block) { return (address(block) - low) >> blockBits; };
+    unsigned keyBits = 0;
+    while (keyBits < 8 * sizeof(std::uintptr_t) && (key(reinterpret_cast<void*>(high)) >> keyBits) != 0) ++keyBits;
+    const unsigned passes = (keyBits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const unsigned digitBits = (keyBits + passes - 1) / passes;
+    const std::uintptr_t mask = (std::uintptr_t(1) << digitBits) - 1;
+    void** source = from;
+    void** target = room;
+    std::uint32_t places[std::size_t(1) << kMaxDigitBits];
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        const unsigned shift = pass * digitBits;
+        for (std::size_t d = 0; d <= mask; ++d) places[d] = 0;
+        for (std::size_t i = 0; i < count; ++i) ++places[(key(source[i]) >> shift) & mask];
+        std::uint32_t at = 0;
+        for (std::size_t d = mask + 1; d-- > 0;) {
+            const std::uint32_t n = places[d];
+            places[d] = at;
+            at += n;
+        }
+        for (std::size_t i = 0; i < count; ++i) target[places[(key(source[i]) >> shift) & mask]++] = source[i];
+        void** swap = source;
+        source = target;
+        target = swap;
+    }
+    if (source != room)
+        for (std::size_t i = 0; i < count; ++i) room[i] = source[i];
+}
+
+bool LBlockPool::SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high) {
+    // Every block starts on a multiple of the alignment.
+    unsigned alignBits = 0;
+    while ((std::size_t(1) << (alignBits + 1)) <= m_alignment) ++alignBits;
+    const std::uintptr_t last = (high - low) >> alignBits;  // the highest block's place
+    // Scanning a word costs about what sorting an address saves.
+    if (last / 64 >= 2 * std::uintptr_t(count)) return false;
+    const std::uintptr_t words = last / 64 + 1;
+    if (m_sortBitsCapacity < words) {
+        std::free(m_sortBits);
+        m_sortBits = static_cast<std::uint64_t*>(std::calloc(std::size_t(words), sizeof(std::uint64_t)));
+        m_sortBitsCapacity = m_sortBits ? std::size_t(words) : 0;
+        if (!m_sortBits) return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uintptr_t place = (reinterpret_cast<std::uintptr_t>(from[i]) - low) >> alignBits;
+        m_sortBits[place / 64] |= std::uint64_t(1) << (place % 64);
+    }
+    // Written from the end, lowest block first; the words are cleared as
+    // they are read, so the bitmap is all zero for the next sort.
+    std::size_t at = count;
+    for (std::uintptr_t w = 0; w < words; ++w) {
+        std::uint64_t bits = m_sortBits[w];
+        if (!bits) continue;
+        m_sortBits[w] = 0;
+        const std::uintptr_t base = low + ((w * 64) << alignBits);
+        do {
+            room[--at] = reinterpret_cast<void*>(base + (std::uintptr_t(__builtin_ctzll(bits)) << alignBits));
+            bits &= bits - 1;
+        } while (bits);
+    }
+    // An address given twice (a block freed twice) is one bit: the radix
+    // sort keeps both.
+    return at == 0;
+}
+
 void LBlockPool::SortFreeStack() {
     m_givesSinceSort = 0;
     const std::size_t count = m_stackCount;
-    if (count < 2) return;
-    if (m_sortRoomCapacity < count) {
+    const std::size_t sorted = m_sortedCount < count ? m_sortedCount : count;
+    const std::size_t fresh = count - sorted;
+    if (fresh == 0) return;
+    if (m_sortRoomCapacity < fresh) {
         void** room = static_cast<void**>(std::realloc(m_sortRoom, m_stackCapacity * sizeof(void*)));
         if (!room) return;
         m_sortRoom = room;
         m_sortRoomCapacity = m_stackCapacity;
     }
-    std::uintptr_t low = UINTPTR_MAX, high = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto at = reinterpret_cast<std::uintptr_t>(m_stack[i]);
-        if (at < low) low = at;
-        if (at > high) high = at;
+    SortDescending(m_stack + sorted, m_sortRoom, fresh);
+    if (sorted == 0) {
+        // All of it sorted: the room becomes the stack.
+        void** stack = m_stack;
+        const std::size_t capacity = m_stackCapacity;
+        m_stack = m_sortRoom;
+        m_stackCapacity = m_sortRoomCapacity;
+        m_sortRoom = stack;
+        m_sortRoomCapacity = capacity;
+        m_sortedCount = count;
+        return;
     }
-    const auto key = [low](const void* block) { return (reinterpret_cast<std::uintptr_t>(block) - low) >> 3; };
-    const std::uintptr_t span = key(reinterpret_cast<void*>(high));
-    void** from = m_stack;
-    void** to = m_sortRoom;
-    std::size_t places[kDigits];
-    for (unsigned shift = 0; shift < 8 * sizeof(std::uintptr_t) && (span >> shift) != 0; shift += kDigitBits) {
-        for (std::size_t d = 0; d < kDigits; ++d) places[d] = 0;
-        for (std::size_t i = 0; i < count; ++i) ++places[(key(from[i]) >> shift) & (kDigits - 1)];
-        if (places[(key(from[0]) >> shift) & (kDigits - 1)] == count) continue;  // one digit for all
-        std::size_t at = 0;
-        for (std::size_t d = kDigits; d-- > 0;) {
-            const std::size_t n = places[d];
-            places[d] = at;
-            at += n;
-        }
-        for (std::size_t i = 0; i < count; ++i) to[places[(key(from[i]) >> shift) & (kDigits - 1)]++] = from[i];
-        void** swap = from;
-        from = to;
-        to = swap;
+    // Merged from the top of the stack (its lowest blocks) down, until the
+    // sorted fresh blocks are all placed: what lies below is in order.
+    std::size_t old = sorted, given = fresh, at = count;
+    while (given > 0) {
+        if (old > 0 && reinterpret_cast<std::uintptr_t>(m_stack[old - 1]) <
+                           reinterpret_cast<std::uintptr_t>(m_sortRoom[given - 1]))
+            m_stack[--at] = m_stack[--old];
+        else
+            m_stack[--at] = m_sortRoom[--given];
     }
-    if (from != m_stack)
-        for (std::size_t i = 0; i < count; ++i) m_stack[i] = from[i];
+    m_sortedCount = count;
 }
 
 void LBlockPool::Give(void* block) {
@@ -142,6 +228,7 @@ void LBlockPool::Give(void* block) {
     free->next = nullptr;
     --m_inUse;
     if (m_stackCount < m_stackCapacity || GrowFreeStack()) {
+        if (m_stackCount < m_sortedCount) m_sortedCount = m_stackCount;
         m_stack[m_stackCount++] = block;
         ++m_givesSinceSort;
     } else {

@@ -20,7 +20,13 @@
 // its lists a cache miss. So after many blocks came back, the stack is put
 // in address order before the next one is taken, and records made one after
 // another lie one after another again, as they do when cut from a fresh
-// slab. The sort costs a few steps per block given back since the last one.
+// slab. Only the blocks pushed since the last sort are sorted (the stack
+// below them is still in order) and then merged into the rest from the top
+// down, which mostly stops near the top: blocks taken and given back are the
+// lowest ones. Blocks given back in address order or against it (a list
+// freed as it was made) need no sort; blocks given back close together (a
+// whole scene's, over the pool's own slabs) are sorted through a bitmap of
+// the places a block can start at.
 //
 // The engine makes and frees its objects on one thread (the script's), so
 // the pools take no lock.
@@ -28,6 +34,7 @@
 // Under AddressSanitizer a free block is poisoned: a read or write of a
 // freed record, or a second free, is reported as it is for heap blocks.
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TW_POOL_ASAN 1
@@ -98,6 +105,8 @@ private:
     // blocks, and at least a quarter of the stack, came back since the last
     // sort.
     static constexpr std::size_t kSortAfter = 1024;
+    // The widest digit of the sort (its count table on the stack).
+    static constexpr unsigned kMaxDigitBits = 12;
 
     // Take for the cases the inline part leaves: a sort that may be due,
     // blocks beyond the stack, a new slab.
@@ -114,6 +123,12 @@ private:
     // The free stack in descending address order (its top the lowest
     // block); left as it is when no room for the sort can be had.
     void SortFreeStack();
+    // `count` addresses from `from` into `room` in descending order.
+    void SortDescending(void** from, void** room, std::size_t count);
+    // The same through a bitmap, for addresses between low and high that
+    // lie close enough together; false when they do not (or one is given
+    // twice), with `from` unchanged.
+    bool SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high);
 
     std::size_t m_blockSize;
     std::size_t m_alignment;
@@ -127,7 +142,13 @@ private:
     // since the last one.
     void** m_sortRoom = nullptr;
     std::size_t m_sortRoomCapacity = 0;
+    // The bitmap of the sort (all zero between sorts), in 64-bit words.
+    std::uint64_t* m_sortBits = nullptr;
+    std::size_t m_sortBitsCapacity = 0;
     std::size_t m_givesSinceSort = 0;
+    // The stack's bottom entries still in the order the last sort left
+    // (a give lowers it to the place it writes).
+    std::size_t m_sortedCount = 0;
     Slab* m_slabs = nullptr;
     // The part of the newest slab no block was cut from yet.
     char* m_unused = nullptr;

@@ -124,7 +124,7 @@ int32_t CurrentIndex(const LKeyTrack* track) {
 // is not later than t. Whenever the key reached has a successor, that
 // successor is later than t, so the span between them is never 0. Returns
 // the place of the key reached, which becomes current.
-int32_t FindSpan(LKeyTrack* track, float t) {
+inline int32_t FindSpan(LKeyTrack* track, float t) {
     const bool known = track->spanKey && track->spanKey == track->current && t >= track->spanStart;
     if (known && t < track->spanEnd) return track->spanIndex;
     const LPackedKey* keys = track->packedKeys;
@@ -253,6 +253,43 @@ int32_t LKeyTrack::EvaluateRotation(LKeyTrack* track, float t, float* out4) {
     QuatSlerpArc(s.rotation, s.nextRotation, s.rotationArc, s.spins, u, p);
     QuatSlerpArc(s.controlB, s.nextControlA, s.controlArc, s.spins, u, r);
     QuatSlerpDirect(p, r, 0.0f, 2.0f * u * (1.0f - u), out4);
+    return 1;
+}
+
+// Sampling sits beside the evaluation it calls, which the compiler can then
+// take into it.
+namespace {
+
+// The time a looping track samples at: reduced by its last time, unless that
+// is 0 (a remainder by 0 is NaN) or not finite.
+float WrappedTime(const LKeyTrack* track, float time) {
+    if (!track->flags || track->lastTime == 0.0f || !std::isfinite(track->lastTime)) return time;
+    return std::fmod(time, track->lastTime);
+}
+
+// Whether the interpolation applies: the first key has a successor and is
+// not later than the time. In a track in time order the evaluation's own
+// test (the key it reaches is not later than the time) decides the same.
+bool Interpolates(const LKeyTrack* track, float time) {
+    return track->count >= 2 && (!track->unordered || track->first->time <= time);
+}
+
+}  // namespace
+
+int32_t LKeyTrack::SampleVector(LKeyTrack* track, float time, float* out3) {
+    if (!track || !track->first) return 0;
+    time = WrappedTime(track, time);
+    // An evaluation refuses negative times; keys at negative times then give
+    // the first key's value, as before them.
+    if (!Interpolates(track, time) || !EvaluateVector(track, time, out3))
+        std::memcpy(out3, track->first->value, 3 * sizeof(float));
+    return 1;
+}
+
+int32_t LKeyTrack::SampleRotation(LKeyTrack* track, float time, float* out4) {
+    if (!track || !track->first) return 0;
+    time = WrappedTime(track, time);
+    if (!Interpolates(track, time) || !EvaluateRotation(track, time, out4)) QuatCopy(track->first->rotation, out4);
     return 1;
 }
 

@@ -124,41 +124,6 @@ void LKeyTrack::ChainRotations(LKeyTrack* track) {
     }
 }
 
-namespace {
-
-// The time a looping track samples at: reduced by its last time, unless that
-// is 0 (a remainder by 0 is NaN) or not finite.
-float WrappedTime(const LKeyTrack* track, float time) {
-    if (!track->flags || track->lastTime == 0.0f || !std::isfinite(track->lastTime)) return time;
-    return std::fmod(time, track->lastTime);
-}
-
-// Whether the interpolation applies: the first key has a successor and is
-// not later than the time. In a track in time order the evaluation's own
-// test (the key it reaches is not later than the time) decides the same.
-bool Interpolates(const LKeyTrack* track, float time) {
-    return track->count >= 2 && (!track->unordered || track->first->time <= time);
-}
-
-}  // namespace
-
-int32_t LKeyTrack::SampleVector(LKeyTrack* track, float time, float* out3) {
-    if (!track || !track->first) return 0;
-    time = WrappedTime(track, time);
-    // An evaluation refuses negative times; keys at negative times then give
-    // the first key's value, as before them.
-    if (!Interpolates(track, time) || !EvaluateVector(track, time, out3))
-        std::memcpy(out3, track->first->value, 3 * sizeof(float));
-    return 1;
-}
-
-int32_t LKeyTrack::SampleRotation(LKeyTrack* track, float time, float* out4) {
-    if (!track || !track->first) return 0;
-    time = WrappedTime(track, time);
-    if (!Interpolates(track, time) || !EvaluateRotation(track, time, out4)) QuatCopy(track->first->rotation, out4);
-    return 1;
-}
-
 int32_t LKeyTrack::SampleMatrix(LKeyTrack* track, float time, float* out12) {
     if (!track || !track->first) return 0;
     LKey* exact = nullptr;
@@ -242,6 +207,8 @@ void LKeySet::PrefetchTracks() const {
 }
 
 void LKeySet::PrefetchSpans(float t) const {
+    // Kept apart from the span fetch it calls: taken into this loop, the
+    // fetches of the three tracks measured slower.
     for (int32_t which : {kTranslate, kScale, kRotate}) LKeyTrack::PrefetchSpan(m_tracks[which], t);
 }
 

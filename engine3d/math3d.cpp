@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 int LMatrix34::Zero(float* out) {
     for (int i = 0; i < 12; ++i) out[i] = 0.0f;
@@ -27,14 +28,21 @@ void LMatrix34::Subtract(const float* a, const float* b, float* out) {
 }
 
 void LMatrix34::Multiply(const float* a, const float* b, float* out) {
-    float r[12];
+    // Row r of the product is a[r][0] * b's row 0 + a[r][1] * its row 1 +
+    // a[r][2] * its row 2, then a[r][3] added to the last column: the four
+    // columns side by side, each summed in that order as one at a time
+    // would. The other columns get -0 added, which leaves every value as it
+    // is, zeros' signs too. All of a and b is read before out is written
+    // (out may be either).
+    const __m128 b0 = _mm_loadu_ps(b), b1 = _mm_loadu_ps(b + 4), b2 = _mm_loadu_ps(b + 8);
+    __m128 r[3];
     for (int row = 0; row < 3; ++row) {
         const float* ar = a + 4 * row;
-        for (int col = 0; col < 4; ++col)
-            r[4 * row + col] = ar[0] * b[col] + ar[1] * b[4 + col] + ar[2] * b[8 + col];
-        r[4 * row + 3] += ar[3];
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(ar[0]), b0), _mm_mul_ps(_mm_set1_ps(ar[1]), b1)),
+                                      _mm_mul_ps(_mm_set1_ps(ar[2]), b2));
+        r[row] = _mm_add_ps(sum, _mm_set_ps(ar[3], -0.0f, -0.0f, -0.0f));
     }
-    std::memcpy(out, r, sizeof r);
+    for (int row = 0; row < 3; ++row) _mm_storeu_ps(out + 4 * row, r[row]);
 }
 
 void LMatrix34::TransposeRotation(const float* a, float* out) {
@@ -336,18 +344,25 @@ void QuatSlerpArc(const float* a, const float* b, const LQuatArc& arc, float spi
     Blend(a, b, arc, spin, t, false, out);
 }
 
-void QuatMakeMatrix(const float* q, float* out) {
+namespace {
+// The rotation of a unit quaternion laid out with `transposed` swapping rows
+// and columns of its linear part (each entry computed the same either way).
+void RotationOf(const float* q, bool transposed, float* out) {
     const double w = q[0], x = q[1], y = q[2], z = q[3];
-    const double r[12] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
-                          2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
-                          2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0};
-    for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(r[i]);
+    const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)},
+                            {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)},
+                            {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)}};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col)
+            out[4 * row + col] = static_cast<float>(transposed ? r[col][row] : r[row][col]);
+        out[4 * row + 3] = 0.0f;
+    }
 }
+}  // namespace
 
-void QuatMakeInvertedMatrix(const float* q, float* out) {
-    QuatMakeMatrix(q, out);
-    LMatrix34::TransposeRotation(out, out);
-}
+void QuatMakeMatrix(const float* q, float* out) { RotationOf(q, false, out); }
+
+void QuatMakeInvertedMatrix(const float* q, float* out) { RotationOf(q, true, out); }
 
 void QuatMakeInvertedMatrixNegYZ(const float* q, float* out) {
     const float n[4] = {q[0], q[1], -q[2], -q[3]};

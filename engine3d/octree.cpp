@@ -206,22 +206,6 @@ void L3DOctreeNode::Split() {
     }
 }
 
-int32_t L3DOctreeNode::FirstChildHolding(const float* point, const float* split) const {
-    // The children tile this box and meet at `split`; of the closed child
-    // boxes holding the point, the first is on each axis the lower one
-    // unless the point lies above the split. The same answer as testing
-    // each child's planes in turn (with unit normals each plane test is an
-    // exact comparison), without the up to 48 plane tests per vertex.
-    static const int32_t kBits[3] = {1, 4, 2};  // x, y, z
-    int32_t child = 0;
-    for (int a = 0; a < 3; ++a) {
-        const float c = point[a];
-        if (!(c >= m_min[a] && c <= m_max[a])) return -1;  // NaN too
-        if (c > split[a]) child |= kBits[a];
-    }
-    return child;
-}
-
 L3DPoint* L3DOctreeNode::CopyVertex(const L3DPoint* from, int32_t use) {
     LBasePoint* points = GetPoints();
     L3DPoint* copy = points->AddPoint(from->local[0], from->local[1], from->local[2], from->u, from->v, use);
@@ -347,7 +331,14 @@ void L3DOctreeNode::Redistribute(int32_t force) {
     LMaterialCacheList* caches = GetCacheList();
     if (points && GetNPolygons(0) > 0) {
         if (force) DropCaches(this);  // every polygon joins its cache again below
+        // The first pass over a node's vertices brings them in (a large
+        // level's lie in stretches all over the heap): fetched ahead.
+        enum { kAhead = 8 };
         for (int32_t i = 0; i < points->GetCount(); ++i) {
+            if (const L3DPoint* next = points->GetPoint(i + kAhead)) {
+                __builtin_prefetch(next, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(next) + sizeof(L3DPoint) - 1, 1);
+            }
             L3DPoint* p = points->GetPoint(i);
             points->SetUseCount(i, 0);
             p->useByte = 0;

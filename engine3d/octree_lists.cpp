@@ -39,7 +39,10 @@ bool PlacesOfCorners(const LBasePoint* points, const std::vector<LPolygon*>& pol
         p->index = i;
     }
     corners.assign(4 * polygons.size(), -1);
+    // The polygons' records are first read here: fetched a few ahead.
+    const size_t kAhead = 8;
     for (size_t k = 0; k < polygons.size(); ++k) {
+        if (k + kAhead < polygons.size()) __builtin_prefetch(polygons[k + kAhead]);
         const LPolygon* polygon = polygons[k];
         for (int i = 0; i < polygon->count && i < 4; ++i) {
             const L3DPoint* v = polygon->points[i];

@@ -368,6 +368,24 @@ private:
 
 }  // namespace
 
+// Here beside the pass that asks it for every corner at every level, so
+// that the compiler takes it into the pass.
+int32_t L3DOctreeNode::FirstChildHolding(const float* point, const float* split) const {
+    // The children tile this box and meet at `split`; of the closed child
+    // boxes holding the point, the first is on each axis the lower one
+    // unless the point lies above the split. The same answer as testing
+    // each child's planes in turn (with unit normals each plane test is an
+    // exact comparison), without the up to 48 plane tests per vertex.
+    static const int32_t kBits[3] = {1, 4, 2};  // x, y, z
+    int32_t child = 0;
+    for (int a = 0; a < 3; ++a) {
+        const float c = point[a];
+        if (!(c >= m_min[a] && c <= m_max[a])) return -1;  // NaN too
+        if (c > split[a]) child |= kBits[a];
+    }
+    return child;
+}
+
 void L3DOctreeNode::AddMesh(L3DObject* source) {
     if (!source || !GetPoints()) return;
     auto* root = static_cast<L3DOctreeNode*>(GetRoot());
@@ -772,7 +790,26 @@ void L3DOctreeNode::Settle(std::vector<Entry>& entries, Routing& routing, bool c
     const int32_t sharing = to->IsSharing();
     to->DisableSharing();
     const int32_t listing = routing.NextStamp();
-    for (Entry& e : entries) {
+    // Each polygon and its corners' records are written here first since
+    // the source's pass: fetched ahead in two stages, the polygon and its
+    // corners' table entries kAhead polygons ahead, the corners' records
+    // (through those entries) half as far.
+    const size_t kAhead = 8;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k + kAhead < entries.size()) {
+            const Entry& far = entries[k + kAhead];
+            __builtin_prefetch(far.polygon, 1);
+            for (int i = 0; i < far.count && i < 4; ++i) __builtin_prefetch(&routing.vertices[size_t(far.corners[i])]);
+        }
+        if (k + kAhead / 2 < entries.size()) {
+            const Entry& near = entries[k + kAhead / 2];
+            for (int i = 0; i < near.count && i < 4; ++i) {
+                const char* point = reinterpret_cast<const char*>(routing.vertices[size_t(near.corners[i])].point);
+                __builtin_prefetch(point);
+                __builtin_prefetch(point + sizeof(L3DPoint) - 1, 1);
+            }
+        }
+        Entry& e = entries[k];
         for (int i = 0; i < e.count; ++i) {
             Routing::Vertex& v = routing.vertices[size_t(e.corners[e.ListingOrder(i)])];
             if (v.stamp != listing) {

@@ -74,6 +74,81 @@ TEST(BlockPool, BlocksGivenBackInAnyOrderReturnInAddressOrder) {
     EXPECT_EQ(pool.GetBlocksInUse(), 0u);
 }
 
+// Blocks of one slab given back shuffled, all of them or every second,
+// third or seventh (the sort then sees them close together or spread out):
+// each time they come back in address order, each once.
+TEST(BlockPool, BlocksOfOneSlabGivenBackShuffledReturnInAddressOrder) {
+    LBlockPool pool(48, 8);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 30000; ++i) blocks.push_back(pool.Take());
+    const auto byAddress = [](void* a, void* b) { return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b); };
+    std::sort(blocks.begin(), blocks.end(), byAddress);
+    // The longest run of blocks one after another: one slab's.
+    size_t best = 0, bestLength = 1;
+    for (size_t start = 0, i = 1; i <= blocks.size(); ++i)
+        if (i == blocks.size() || reinterpret_cast<uintptr_t>(blocks[i]) != reinterpret_cast<uintptr_t>(blocks[i - 1]) + 48) {
+            if (i - start > bestLength) best = start, bestLength = i - start;
+            start = i;
+        }
+    ASSERT_GE(bestLength, 8000u);
+    std::mt19937 rng(11);
+    for (size_t step : {1, 2, 3, 7}) {
+        std::vector<void*> given;
+        for (size_t i = 0; i < bestLength; i += step) given.push_back(blocks[best + i]);
+        std::shuffle(given.begin(), given.end(), rng);
+        for (void* block : given) pool.Give(block);
+        std::vector<void*> taken;
+        for (size_t i = 0; i < given.size(); ++i) taken.push_back(pool.Take());
+        EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end(), byAddress)) << step;
+        EXPECT_EQ(std::set<void*>(taken.begin(), taken.end()), std::set<void*>(given.begin(), given.end())) << step;
+    }
+    for (void* block : blocks) pool.Give(block);
+    EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+}
+
+// After a sort, the stack below the blocks given back since is still in
+// order: those blocks are sorted and merged in. Blocks taken from the top
+// and given back (the lowest ones), alone or with blocks that fall between
+// the ones still free, in address order, against it or shuffled: all come
+// back in address order, each once.
+TEST(BlockPool, BlocksGivenBackAfterASortAreMergedIntoIt) {
+    enum Order { kShuffled, kAscending, kDescending };
+    const struct {
+        Order order;
+        bool between;  // also blocks lying between the free ones
+    } cases[] = {{kShuffled, false}, {kAscending, false}, {kDescending, false},
+                 {kShuffled, true},  {kAscending, true},  {kDescending, true}};
+    const auto byAddress = [](void* a, void* b) { return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b); };
+    for (const auto& c : cases) {
+        LBlockPool pool(48, 8);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 20000; ++i) blocks.push_back(pool.Take());
+        std::sort(blocks.begin(), blocks.end(), byAddress);
+        std::vector<void*> even, odd;
+        for (size_t i = 0; i < blocks.size(); ++i) (i % 2 ? odd : even).push_back(blocks[i]);
+        std::mt19937 rng(7);
+        std::shuffle(even.begin(), even.end(), rng);
+        for (void* block : even) pool.Give(block);
+        // The lowest even blocks, taken after the first sort.
+        std::vector<void*> given;
+        for (int i = 0; i < 3000; ++i) given.push_back(pool.Take());
+        if (c.between) given.insert(given.end(), odd.begin(), odd.begin() + 3000);
+        if (c.order == kShuffled) std::shuffle(given.begin(), given.end(), rng);
+        if (c.order != kShuffled) std::sort(given.begin(), given.end(), byAddress);
+        if (c.order == kDescending) std::reverse(given.begin(), given.end());
+        for (void* block : given) pool.Give(block);
+        std::vector<void*> free = even;
+        if (c.between) free.insert(free.end(), odd.begin(), odd.begin() + 3000);
+        std::vector<void*> taken;
+        for (size_t i = 0; i < free.size(); ++i) taken.push_back(pool.Take());
+        EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end(), byAddress)) << c.order << " " << c.between;
+        EXPECT_EQ(std::set<void*>(taken.begin(), taken.end()), std::set<void*>(free.begin(), free.end()))
+            << c.order << " " << c.between;
+        for (void* block : blocks) pool.Give(block);
+        EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+    }
+}
+
 TEST(BlockPool, BlocksOfWholeCacheLinesStartOnALine) {
     // So that a 128-byte vertex touches two lines, not three; other sizes
     // keep their own alignment. Several slabs each.

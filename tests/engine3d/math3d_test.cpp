@@ -87,3 +87,53 @@ TEST(Math3d, DegenerateQuaternionsAndRows) {
     EXPECT_TRUE(AllFinite(out, 4));
 }
 
+
+// A product of 3x4 matrices gives, bit for bit, each entry summed row by
+// column from left to right, the row's translation added last (what key
+// playback and the object chain reproduce to the last bit), also for signed
+// zeros, subnormals, infinities, NaN and overflowing values.
+TEST(Math3d, MatrixProductRoundsAsTheEntryByEntryFormula) {
+    const float special[] = {0.0f, -0.0f, 1e-40f, -1e-40f, 3e38f, -3e38f, std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    unsigned seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 4000; ++round) {
+        float a[12], b[12];
+        for (float* m : {a, b})
+            for (int i = 0; i < 12; ++i) {
+                const unsigned r = next() >> 8;
+                // Mostly ordinary values; one in four special.
+                m[i] = r % 4 == 0 ? special[(r / 4) % (sizeof special / sizeof *special)]
+                                  : float(int(r % 20001) - 10000) / 997.0f;
+            }
+        float out[12];
+        LMatrix34::Multiply(a, b, out);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) {
+                const float* ar = a + 4 * row;
+                float expected = ar[0] * b[col] + ar[1] * b[4 + col] + ar[2] * b[8 + col];
+                if (col == 3) expected += ar[3];
+                const float got = out[4 * row + col];
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(got)) << round << " " << row << " " << col;
+                    continue;
+                }
+                EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                    << round << " " << row << " " << col << ": " << got << " against " << expected;
+            }
+    }
+}
+
+// The inverted rotation is the rotation's transpose to the last bit (key
+// playback builds it directly), for unit and other quaternions alike.
+TEST(Math3d, InvertedRotationIsTheTransposeBitForBit) {
+    const float quats[][4] = {{1, 0, 0, 0},          {0.5f, 0.5f, 0.5f, 0.5f}, {0.9f, -0.1f, 0.3f, -0.2f},
+                              {-0.0f, 1, -0.0f, 0},  {2, 3, -1, 0.25f},        {0.1f, 1e-20f, -7, 1e-3f}};
+    for (const auto& q : quats) {
+        float m[12], transposed[12], inverted[12];
+        QuatMakeMatrix(q, m);
+        LMatrix34::TransposeRotation(m, transposed);
+        QuatMakeInvertedMatrix(q, inverted);
+        EXPECT_EQ(std::memcmp(transposed, inverted, sizeof inverted), 0) << q[0] << " " << q[1] << " " << q[2];
+    }
+}
