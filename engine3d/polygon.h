@@ -77,14 +77,19 @@ public:
     int32_t EncodeRecord(uint8_t* to, const int32_t* corners, int32_t materialPosition) const {
         if (!HasRecord()) return 0;
         const auto u16 = [](uint8_t* at, int32_t value) {
-            const uint32_t v = uint32_t(value < 0 ? 0 : value);
+            const uint32_t v = uint32_t(value & ~(value >> 31));  // a negative value is 0
             at[0] = uint8_t(v);
             at[1] = uint8_t(v >> 8);
         };
-        to[0] = count;
-        for (int i = 0; i < count; ++i) u16(to + 1 + 2 * i, corners[i]);
-        u16(to + 1 + 2 * count, materialPosition);
-        return 3 + 2 * count;
+        // Unrolled: the count is 3 or 4.
+        const int n = count;
+        to[0] = uint8_t(n);
+        u16(to + 1, corners[0]);
+        u16(to + 3, corners[1]);
+        u16(to + 5, corners[2]);
+        if (n == 4) u16(to + 7, corners[3]);
+        u16(to + 1 + 2 * n, materialPosition);
+        return 3 + 2 * n;
     }
 
     // Hooks of the back ends; empty here.
