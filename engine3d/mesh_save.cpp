@@ -103,16 +103,19 @@ private:
     // The run count, or -1 when the array is not a few runs (or holds null).
     int32_t FillRuns(const LBasePoint& frame, int32_t count) {
         int32_t runs = 0;
+        uintptr_t next = 0;  // where the last run's next record would lie
         for (int32_t i = 0; i < count; ++i) {
             const uintptr_t at = reinterpret_cast<uintptr_t>(frame.GetPoint(i));
-            if (at == 0) return -1;
-            if (runs > 0 && at == m_runs[runs - 1].low + m_runs[runs - 1].records * kRecord) {
-                ++m_runs[runs - 1].records;
+            if (at == next && runs > 0) {
+                next += kRecord;
                 continue;
             }
-            if (runs == kMaxRuns) return -1;
-            m_runs[runs++] = {at, 1, i};
+            if (at == 0 || runs == kMaxRuns) return -1;
+            if (runs > 0) m_runs[runs - 1].records = (next - m_runs[runs - 1].low) / kRecord;
+            m_runs[runs++] = {at, 0, i};
+            next = at + kRecord;
         }
+        if (runs > 0) m_runs[runs - 1].records = (next - m_runs[runs - 1].low) / kRecord;
         return runs;
     }
     bool FillDirect(const LBasePoint& frame, int32_t count) {
@@ -173,7 +176,7 @@ void PrefetchRecordFields(const LPolygon* polygon) {
 // The list's polygons in order. Each step along a list waits on memory, so
 // several stretches of it are followed at once, each from a position the
 // list's bucket index reaches without a walk, and their waits overlap.
-void GatherPolygons(LDataLink& list, std::vector<const LPolygon*>& polygons) {
+void GatherPolygons(LDataLink& list, std::vector<void*>& polygons) {
     constexpr int32_t kChains = 8;
     constexpr int32_t kBucketSpan = 64;  // positions between the index's entries (engine3d/data_link.h)
     const int32_t count = list.GetCount();
@@ -197,9 +200,9 @@ void GatherPolygons(LDataLink& list, std::vector<const LPolygon*>& polygons) {
         moved = false;
         for (int32_t c = 0; c < kChains; ++c) {
             if (!node[c] || at[c] >= end[c]) continue;
-            const auto* polygon = static_cast<const LPolygon*>(node[c]->value);
-            PrefetchRecordFields(polygon);
-            polygons[size_t(at[c]++)] = polygon;
+            void* value = node[c]->value;
+            if (value) PrefetchRecordFields(static_cast<const LPolygon*>(value));
+            polygons[size_t(at[c]++)] = value;
             node[c] = node[c]->next;
             moved = true;
         }
@@ -218,10 +221,10 @@ public:
     void WriteFrame(const LBasePoint& frame, LDataLink& list) {
         m_pointAt.Fill(frame);
         m_lastMaterial = nullptr;
-        // The polygons are gathered first, their fields asked for ahead, so
-        // the records are written without a wait on each polygon in turn;
-        // they are built where they go, a batch at a time, and the count is
-        // patched in after them.
+        // The polygons are gathered first (the list's walk follows many
+        // stretches at once), so the records are written with the fields of
+        // the polygons ahead asked for; they are built where they go, a
+        // batch at a time, and the count is patched in after them.
         GatherPolygons(list, m_polygons);
         const int32_t countAt = m_out.Tell();
         m_out.WriteU16(0);
@@ -231,65 +234,79 @@ public:
             const size_t last = std::min(m_polygons.size(), first + kBatch);
             uint8_t* const batch = m_out.Reserve(int32_t((last - first) * LPolygon::kMaxRecordBytes));
             if (!batch) continue;  // the stream keeps the failure
-            uint8_t* const end = EncodeRange(batch, first, last, &records);
+            uint8_t* const end = EncodeRange(batch, first, last, records);
             m_out.Commit(int32_t(end - batch));
         }
         m_out.PatchU16(countAt, records);
     }
 
 private:
-    // The records of polygons first..last at `to`; answers their end.
-    uint8_t* EncodeRange(uint8_t* to, size_t first, size_t last, uint32_t* records) {
+    // The records of polygons first..last at `to`, counted in `records`;
+    // answers their end.
+    uint8_t* EncodeRange(uint8_t* to, size_t first, size_t last, uint32_t& records) {
         constexpr size_t kAhead = 16;
         const PointPositions::Run run = m_pointAt.FirstRun();
         const size_t back = m_polygons.size() - 1;
+        const LMaterial* lastMaterial = m_lastMaterial;
+        int32_t lastPosition = m_lastPosition;
+        uint32_t written = 0;
         for (size_t i = first; i < last; ++i) {
-            if (const LPolygon* ahead = m_polygons[std::min(i + kAhead, back)]) PrefetchRecordFields(ahead);
-            const LPolygon* polygon = m_polygons[i];
-            if (!polygon || !polygon->HasRecord()) continue;
+            if (const auto* ahead = static_cast<const LPolygon*>(m_polygons[std::min(i + kAhead, back)]))
+                PrefetchRecordFields(ahead);
+            const auto* polygon = static_cast<const LPolygon*>(m_polygons[i]);
+            if (!polygon) continue;
+            const uint32_t n = polygon->count;
+            if (n - 3 > 1) continue;  // no record
             // Corners are mostly in the first run: a position each without
             // a branch; a polygon with any other corner looks them up.
-            const bool quad = polygon->count == 4;
             const uintptr_t o0 = run.Offset(polygon->points[0]), o1 = run.Offset(polygon->points[1]),
-                            o2 = run.Offset(polygon->points[2]), o3 = quad ? run.Offset(polygon->points[3]) : 0;
-            int32_t corners[4];
+                            o2 = run.Offset(polygon->points[2]), o3 = n == 4 ? run.Offset(polygon->points[3]) : 0;
+            uint32_t c0, c1, c2, c3;
             if (std::max(std::max(o0, o1), std::max(o2, o3)) < run.records) {
-                corners[0] = run.start + int32_t(o0);
-                corners[1] = run.start + int32_t(o1);
-                corners[2] = run.start + int32_t(o2);
-                corners[3] = run.start + int32_t(o3);
+                c0 = uint32_t(run.start) + uint32_t(o0);
+                c1 = uint32_t(run.start) + uint32_t(o1);
+                c2 = uint32_t(run.start) + uint32_t(o2);
+                c3 = uint32_t(run.start) + uint32_t(o3);
             } else {
-                corners[0] = m_pointAt.PositionOf(polygon->points[0]);
-                corners[1] = m_pointAt.PositionOf(polygon->points[1]);
-                corners[2] = m_pointAt.PositionOf(polygon->points[2]);
-                corners[3] = quad ? m_pointAt.PositionOf(polygon->points[3]) : 0;
+                c0 = uint32_t(m_pointAt.PositionOf(polygon->points[0]));
+                c1 = uint32_t(m_pointAt.PositionOf(polygon->points[1]));
+                c2 = uint32_t(m_pointAt.PositionOf(polygon->points[2]));
+                c3 = n == 4 ? uint32_t(m_pointAt.PositionOf(polygon->points[3])) : 0;
             }
-            to += polygon->EncodeRecord(to, corners, MaterialPosition(polygon));
-            ++*records;
+            // Runs of polygons share a material: it is looked up when it
+            // changes (a polygon without one names the world's default).
+            const LMaterial* own = polygon->material;
+            if (own != lastMaterial || !own) {
+                lastMaterial = own;
+                lastPosition = MaterialPosition(polygon);
+            }
+            const uint32_t corners[4] = {c0, c1, c2, c3};
+            to += polygon->EncodeRecord(to, corners, uint32_t(lastPosition));
+            ++written;
         }
+        records += written;
+        m_lastMaterial = lastMaterial;
+        m_lastPosition = lastPosition;
         return to;
     }
 
-    // Runs of polygons share a material: it is looked up when it changes (a
-    // polygon without one names the world's default).
+    // The polygon's material's position in the world's list, 0 when it is
+    // not there.
     int32_t MaterialPosition(const LPolygon* polygon) {
-        const LMaterial* own = polygon->material;
-        if (own == m_lastMaterial && own) return m_lastPosition;
-        const LMaterial* material = own ? own : polygon->RecordMaterial();
+        const LMaterial* material = polygon->RecordMaterial();
         auto known = m_materialAt.find(material);
         if (known == m_materialAt.end()) {
             L3DWorld* world = polygon->GetWorld();
-            known = m_materialAt.emplace(material, world && material ? world->GetMaterialList().IndexOf(material) : 0).first;
+            const int32_t at = world && material ? world->GetMaterialList().IndexOf(material) : 0;
+            known = m_materialAt.emplace(material, at < 0 ? 0 : at).first;
         }
-        m_lastMaterial = own;
-        m_lastPosition = known->second;
-        return m_lastPosition;
+        return known->second;
     }
 
     LChunkStream& m_out;
     PointPositions m_pointAt;
     std::unordered_map<const LMaterial*, int32_t> m_materialAt;
-    std::vector<const LPolygon*> m_polygons;
+    std::vector<void*> m_polygons;
     const LMaterial* m_lastMaterial = nullptr;
     int32_t m_lastPosition = 0;
 };

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class LMaterial;
 class LCameraView;
@@ -71,15 +72,20 @@ public:
     // Save's record at `to` (room for kMaxRecordBytes) with the corners'
     // positions in the owner's vertex array and the material's position
     // already known (a whole mesh's save looks them up once instead of
-    // searching per corner, and builds its records where they go). Answers
-    // the bytes written: 0 without a record, negative values written as 0.
+    // searching per corner, and builds its records where they go); each
+    // value is written as its low 16 bits. Answers the bytes written: 0
+    // without a record.
     enum : int32_t { kMaxRecordBytes = 1 + 2 * 4 + 2 };
-    int32_t EncodeRecord(uint8_t* to, const int32_t* corners, int32_t materialPosition) const {
+    int32_t EncodeRecord(uint8_t* to, const uint32_t* corners, uint32_t materialPosition) const {
         if (!HasRecord()) return 0;
-        const auto u16 = [](uint8_t* at, int32_t value) {
-            const uint32_t v = uint32_t(value & ~(value >> 31));  // a negative value is 0
+        const auto u16 = [](uint8_t* at, uint32_t value) {
+            const uint16_t v = uint16_t(value);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            std::memcpy(at, &v, 2);
+#else
             at[0] = uint8_t(v);
             at[1] = uint8_t(v >> 8);
+#endif
         };
         // Unrolled: the count is 3 or 4.
         const int n = count;
