@@ -173,42 +173,6 @@ void PrefetchRecordFields(const LPolygon* polygon) {
 #endif
 }
 
-// The list's polygons in order. Each step along a list waits on memory, so
-// several stretches of it are followed at once, each from a position the
-// list's bucket index reaches without a walk, and their waits overlap.
-void GatherPolygons(LDataLink& list, std::vector<void*>& polygons) {
-    constexpr int32_t kChains = 8;
-    constexpr int32_t kBucketSpan = 64;  // positions between the index's entries (engine3d/data_link.h)
-    const int32_t count = list.GetCount();
-    polygons.assign(size_t(count > 0 ? count : 0), nullptr);
-    LDataNode* node[kChains];
-    int32_t at[kChains], end[kChains];
-    for (int32_t c = 0; c < kChains; ++c) {
-        at[c] = int32_t(int64_t(count) * c / kChains) / kBucketSpan * kBucketSpan;
-        // A short list is one stretch: a start met before is not followed twice.
-        node[c] = at[c] < count && (c == 0 || at[c] != at[c - 1]) ? list.GetNodeAt(at[c]) : nullptr;
-    }
-    for (int32_t c = 0; c < kChains; ++c) {
-        end[c] = count;
-        for (int32_t d = c + 1; d < kChains; ++d)
-            if (at[d] > at[c]) {
-                end[c] = at[d];
-                break;
-            }
-    }
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (int32_t c = 0; c < kChains; ++c) {
-            if (!node[c] || at[c] >= end[c]) continue;
-            void* value = node[c]->value;
-            if (value) PrefetchRecordFields(static_cast<const LPolygon*>(value));
-            polygons[size_t(at[c]++)] = value;
-            node[c] = node[c]->next;
-            moved = true;
-        }
-    }
-}
-
 // Writes each frame's polygon records: the positions of the corners in the
 // frame's vertex array and of the material in the world's list. Material
 // positions are kept from frame to frame.
@@ -222,16 +186,19 @@ public:
         m_pointAt.Fill(frame);
         m_lastMaterial = nullptr;
         // The polygons are gathered first (the list's walk follows many
-        // stretches at once), so the records are written with the fields of
-        // the polygons ahead asked for; they are built where they go, a
-        // batch at a time, and the count is patched in after them.
-        GatherPolygons(list, m_polygons);
+        // stretches at once); the records are then built where they go, a
+        // batch at a time, the polygons of the next batch asked for while
+        // this one is written, and the count is patched in after them.
+        m_polygons.resize(size_t(list.GetCount()));
+        list.CopyValues(m_polygons.data());
         const int32_t countAt = m_out.Tell();
         m_out.WriteU16(0);
         uint32_t records = 0;
         constexpr size_t kBatch = 1024;
+        PrefetchRange(0, kBatch);
         for (size_t first = 0; first < m_polygons.size(); first += kBatch) {
             const size_t last = std::min(m_polygons.size(), first + kBatch);
+            PrefetchRange(last, last + kBatch);
             uint8_t* const batch = m_out.Reserve(int32_t((last - first) * LPolygon::kMaxRecordBytes));
             if (!batch) continue;  // the stream keeps the failure
             uint8_t* const end = EncodeRange(batch, first, last, records);
@@ -241,6 +208,11 @@ public:
     }
 
 private:
+    void PrefetchRange(size_t first, size_t last) const {
+        for (size_t i = first; i < last && i < m_polygons.size(); ++i)
+            if (m_polygons[i]) PrefetchRecordFields(static_cast<const LPolygon*>(m_polygons[i]));
+    }
+
     // The records of polygons first..last at `to`, counted in `records`;
     // answers their end.
     uint8_t* EncodeRange(uint8_t* to, size_t first, size_t last, uint32_t& records) {
