@@ -144,6 +144,7 @@ private:
     void DestroyFrame(int32_t index, int32_t destroy);
     void DeleteFrameAt(int32_t index, int32_t destroy);
     void DeletePolygon(LPolygon* polygon);
+    void SaveTracks(LChunkStream& out) const;
 
     uint32_t m_reserved[3] = {0, 0, 0};
     LDataLink** m_polygons = nullptr;

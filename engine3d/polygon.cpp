@@ -74,10 +74,12 @@ void LPolygon::Save(LChunkStream& out) const {
     if (!HasRecord()) return;
     L3DWorld* world = GetWorld();
     const LMaterial* m = RecordMaterial();
-    int32_t corners[4];
-    for (int i = 0; i < count; ++i) corners[i] = owner && owner->points ? owner->points->IndexOf(points[i]) : 0;
+    // A vertex or material the lists do not hold is named 0.
+    const auto position = [](int32_t at) { return uint32_t(at < 0 ? 0 : at); };
+    uint32_t corners[4];
+    for (int i = 0; i < count; ++i) corners[i] = owner && owner->points ? position(owner->points->IndexOf(points[i])) : 0;
     uint8_t record[kMaxRecordBytes];
-    out.WriteBytes(record, EncodeRecord(record, corners, world && m ? world->GetMaterialList().IndexOf(m) : 0));
+    out.WriteBytes(record, EncodeRecord(record, corners, world && m ? position(world->GetMaterialList().IndexOf(m)) : 0));
 }
 
 const LMaterial* LPolygon::RecordMaterial() const {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class LMaterial;
 class LCameraView;
@@ -71,20 +72,30 @@ public:
     // Save's record at `to` (room for kMaxRecordBytes) with the corners'
     // positions in the owner's vertex array and the material's position
     // already known (a whole mesh's save looks them up once instead of
-    // searching per corner, and builds its records where they go). Answers
-    // the bytes written: 0 without a record, negative values written as 0.
+    // searching per corner, and builds its records where they go); each
+    // value is written as its low 16 bits. Answers the bytes written: 0
+    // without a record.
     enum : int32_t { kMaxRecordBytes = 1 + 2 * 4 + 2 };
-    int32_t EncodeRecord(uint8_t* to, const int32_t* corners, int32_t materialPosition) const {
+    int32_t EncodeRecord(uint8_t* to, const uint32_t* corners, uint32_t materialPosition) const {
         if (!HasRecord()) return 0;
-        const auto u16 = [](uint8_t* at, int32_t value) {
-            const uint32_t v = uint32_t(value < 0 ? 0 : value);
+        const auto u16 = [](uint8_t* at, uint32_t value) {
+            const uint16_t v = uint16_t(value);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            std::memcpy(at, &v, 2);
+#else
             at[0] = uint8_t(v);
             at[1] = uint8_t(v >> 8);
+#endif
         };
-        to[0] = count;
-        for (int i = 0; i < count; ++i) u16(to + 1 + 2 * i, corners[i]);
-        u16(to + 1 + 2 * count, materialPosition);
-        return 3 + 2 * count;
+        // Unrolled: the count is 3 or 4.
+        const int n = count;
+        to[0] = uint8_t(n);
+        u16(to + 1, corners[0]);
+        u16(to + 3, corners[1]);
+        u16(to + 5, corners[2]);
+        if (n == 4) u16(to + 7, corners[3]);
+        u16(to + 1 + 2 * n, materialPosition);
+        return 3 + 2 * n;
     }
 
     // Hooks of the back ends; empty here.

@@ -273,6 +273,63 @@ TEST_F(MeshFixture, SavedCornersNameTheFirstPositionOfAVertexHeldTwice) {
         }
 }
 
+// The mesh save builds its polygon records in bulk; each must be the record
+// the polygon writes on its own (LPolygon::Save): triangles and quads,
+// materials in the world's list, outside it and none, a corner the frame
+// does not hold, a polygon without a record, over vertices side by side and
+// far apart.
+TEST_F(MeshFixture, SavedRecordsAreThosePolygonsWriteOnTheirOwn) {
+    LMaterial* listed = world.GetMaterialList().CreateMaterial("listed", nullptr, 0, 0, nullptr);
+    ASSERT_GT(world.GetMaterialList().IndexOf(listed), 0);
+    for (const int apart : {0, 64}) {
+        SCOPED_TRACE(apart);
+        LMultiBasePoly m(&owner);
+        m.AddBase();
+        std::vector<std::unique_ptr<L3DPoint>> between;
+        std::vector<L3DPoint*> made;
+        for (int i = 0; i < 6; ++i) {
+            made.push_back(m.GetPoints()->AddPoint(float(i), float(i % 2), 0, 0, 0));
+            for (int k = 0; k < apart; ++k) between.emplace_back(new L3DPoint(0, 0, 0, 0, 0));
+        }
+        between.emplace_back(new L3DPoint(9, 9, 9, 0, 0));
+        L3DPoint* notHeld = between.back().get();
+        struct Shape {
+            std::vector<L3DPoint*> corners;
+            LMaterial* material;
+        };
+        const std::vector<Shape> shapes = {
+            {{made[0], made[1], made[2]}, &red},                   // a material outside the list
+            {{made[5], made[3], made[4], made[2]}, listed},       // a quad
+            {{made[1], notHeld, made[4]}, listed},                 // a corner the frame does not hold
+            {{made[2], made[3]}, listed},                          // no record
+            {{made[4], made[5], made[0], made[1]}, nullptr},       // the default material
+            {{made[3], made[2], made[1]}, listed},
+        };
+        std::vector<LPolygon*> polygons;
+        for (const Shape& shape : shapes) {
+            LPolygon* p = world.CreatePolygon(&owner, int32_t(shape.corners.size()), nullptr);
+            for (L3DPoint* corner : shape.corners) p->points[p->count++] = corner;
+            p->material = shape.material;
+            ASSERT_EQ(m.AddPolygonToFrame(p), 0);
+            polygons.push_back(p);
+        }
+        CBufferStream saved;
+        LChunkStream out(&saved);
+        m.SaveBases(out);
+        CBufferStream single;
+        LChunkStream one(&single);
+        owner.points = m.GetPoints();
+        for (const LPolygon* p : polygons) p->Save(one);
+        const uint8_t* d = saved.GetData();
+        const int at = 2 + 2 + int(made.size()) * 32;
+        ASSERT_GE(saved.GetSize(), at + 2 + single.GetSize());
+        EXPECT_EQ(d[at] | d[at + 1] << 8, 5);
+        EXPECT_EQ(std::vector<uint8_t>(d + at + 2, d + at + 2 + single.GetSize()),
+                  std::vector<uint8_t>(single.GetData(), single.GetData() + single.GetSize()));
+        for (LPolygon* p : polygons) p->count = 0;
+    }
+}
+
 TEST_F(MeshFixture, SavedFramesAndTracks) {
     Triangle(*mesh, nullptr, 0);  // no material: the default material's position
     LTrackRecord walk = Range(0, 0);
