@@ -1016,8 +1016,10 @@ public:
     // in the calls that share it a variable of the call's scope is another
     // one, which the bind epoch must not outlive. A drop in the call's own
     // scope leaves the lookups remembered with the shared epoch valid for
-    // this call all the same (see CCallScope::m_droppedFrom).
-    void NoteVariablesDropped(const CIBaseObjectVar* table);  // inline, after CCallScope
+    // this call all the same (see CCallScope::m_droppedFrom). A local in use
+    // at its slot is remembered under the shared epoch by that slot alone,
+    // which finds it gone: its drop keeps the epoch.
+    void NoteVariablesDropped(const CIBaseObjectVar* table, const CVariable* variable);  // inline, after CCallScope
     // A name new to table, the running scope (not under a shared epoch),
     // hides nothing that a lookup found: the table does not hold it, nor do
     // This's table and the program's (which come after it in every lookup),
@@ -1835,9 +1837,18 @@ inline CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t
     return variable;
 }
 
-inline void CInterpretor::NoteVariablesDropped(const CIBaseObjectVar* table) {
+inline void CInterpretor::NoteVariablesDropped(const CIBaseObjectVar* table, const CVariable* variable) {
     if (table == m_scope || table == m_thisObject || table == this) {
         m_contextEpoch = table->m_stamp;
+        if (m_sharedEpoch && table == m_scope && table != this && variable->keptAt != 0) {
+            // (Under the shared epoch the scope holds the parameters and the
+            // locals at their slots alone, before the drop and after it.)
+            CCallScope* scope = static_cast<CCallScope*>(m_scope);
+            if (scope->InUseAt(variable->keptAt - 1) == variable) {
+                scope->m_bindStamp = scope->m_stamp;
+                return;
+            }
+        }
         if (m_sharedEpoch) {
             if (table == m_scope) {
                 CCallScope* scope = static_cast<CCallScope*>(m_scope);
