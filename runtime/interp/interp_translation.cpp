@@ -44,6 +44,7 @@
 // marked and go the general way.
 #include "runtime/base/runtime_errors.h"
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/interp_argument_cells.h"
 #include "runtime/interp/script_array.h"
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/switch_labels.h"
@@ -5017,8 +5018,17 @@ nameArgument:
     // (As the argument list takes a lone name that holds a number.)
     found = variableAt(*op);
     if (found == nullptr || found->value.GetTag() > CValue::kDouble)
-        goto name;
+        goto nameReferenceArgument;
     m_argCells[m_callDepth * kFrameSize + op->code].Assign(found->value);
+    op += 2;
+    TW_DISPATCH();
+nameReferenceArgument:
+    // (Where an error would be raised: as the name operand leaves them.)
+    m_evalLevel = level;
+    m_pc = NextInstr(op->pc);
+    Run::SyncOperators(this, entry, base, *op);
+    if (found == nullptr || !ReferenceIntoArgument(found->value, stack[level], &m_argCells[m_callDepth * kFrameSize + op->code]))
+        goto name;
     op += 2;
     TW_DISPATCH();
 intArgument:
