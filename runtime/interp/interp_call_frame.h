@@ -55,6 +55,10 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
             // Numbers (nothing to release) are cleared here; from the first
             // other value on, the rest out of line (as ResumeParameters).
             const int32_t kept = localScope->m_dormantCount;
+            // (The kept parameters are the listed ones: a bound the loop
+            // is shaped by.)
+            if (kept > CFunctionRecord::kListedParameters)
+                __builtin_unreachable();
             int32_t i = 0;
             for (; i < kept; ++i) {
                 CValue& value = localScope->m_dormant[i]->value;

@@ -97,8 +97,11 @@ struct CTranslatedRun;
 // tag 4) points at. One per function block record, made at PrepareRun.
 struct CFunctionRecord {
     static constexpr int kListedParameters = 8;
-    // Locals of a call remembered by slot (see CCallScope::m_localAt).
-    static constexpr int kLocalSlots = 8;
+    // Locals of a call remembered by slot (see CCallScope::m_localAt). A
+    // local past the last slot leaves its call's shared epoch (every name
+    // of the call is then looked up again once in each call): the slots are
+    // enough for the locals of all but the longest functions.
+    static constexpr int kLocalSlots = 32;
     uint32_t blockIndex;
     const CBlockRecord* block;
     // The names of the parameters, read from the code at the first call:
@@ -1715,18 +1718,12 @@ public:
         m_keepsLocals = true;
     }
 
-    // The parameter variables of the last call, kept in the table between
-    // calls (holding integer 0) while m_dormantBlock names its function.
-    // Behind them, at kListedParameters + slot, the call's local of each
-    // slot while it is in use at its slot's node (see InUseAt); null while
-    // it is not (not made yet in the call, parked, dropped, or made where
-    // it got no slot). Both are read by position: what a call's shared
-    // epoch remembers of a parameter or a local is its position here.
+    // The function whose parameters the scope keeps (see m_dormant), and
+    // how many.
     const CBlockRecord* m_dormantBlock = nullptr;
     int32_t m_dormantCount = 0;
-    CVariable* m_dormant[CFunctionRecord::kListedParameters + CFunctionRecord::kLocalSlots] = {};
-    static constexpr int kFirstLocal = CFunctionRecord::kListedParameters;
-    CVariable*& InUseAt(int slot) { return m_dormant[kFirstLocal + slot]; }
+    // Its slots in use, from the first (see m_localAt).
+    int32_t m_localCount = 0;
     // The function whose locals' slots (CFunctionRecord::localNames) its
     // calls keep; null when none.
     CFunctionRecord* m_slotsOf = nullptr;
@@ -1737,17 +1734,6 @@ public:
     // local was made since under the calls' shared epoch: while it is the
     // same, the table holds the parameters and those locals alone.
     uint64_t m_bindStamp = 0;
-    // The nodes of the variables its calls of that function made at their
-    // first store under the shared epoch, hiding nothing (see
-    // CIBaseObjectVar::AddVariable): in use until the call ends, then left
-    // vacant for the next call to take back. The name cache remembers such
-    // a local by its slot; a node that no longer holds the name in use
-    // (parked, or reused by another name) is looked up again.
-    uint32_t m_localAt[CFunctionRecord::kLocalSlots] = {};
-    int32_t m_localCount = 0;
-    // The count of globals made under names like each local's (see
-    // CInterpretor::m_globalNamesMade) when it was last made hiding nothing.
-    uint64_t m_localGlobals[CFunctionRecord::kLocalSlots] = {};
     // The shared epoch that its running call left at a drop in it, and
     // the bind epoch it left it for (see NoteVariablesDropped). Until the
     // bind epoch moves on from m_droppedTo, the call's tables are what they
@@ -1758,6 +1744,28 @@ public:
     // still finds what a lookup finds, and is remembered again without one.
     uint64_t m_droppedFrom = 0;
     uint64_t m_droppedTo = 0;
+    // (The slots' arrays last: the fields above keep their places whatever
+    // the count of slots.)
+    // The parameter variables of the last call, kept in the table between
+    // calls (holding integer 0) while m_dormantBlock names its function.
+    // Behind them, at kListedParameters + slot, the call's local of each
+    // slot while it is in use at its slot's node (see InUseAt); null while
+    // it is not (not made yet in the call, parked, dropped, or made where
+    // it got no slot). Both are read by position: what a call's shared
+    // epoch remembers of a parameter or a local is its position here.
+    CVariable* m_dormant[CFunctionRecord::kListedParameters + CFunctionRecord::kLocalSlots] = {};
+    static constexpr int kFirstLocal = CFunctionRecord::kListedParameters;
+    CVariable*& InUseAt(int slot) { return m_dormant[kFirstLocal + slot]; }
+    // The nodes of the variables its calls of that function made at their
+    // first store under the shared epoch, hiding nothing (see
+    // CIBaseObjectVar::AddVariable): in use until the call ends, then left
+    // vacant for the next call to take back. The name cache remembers such
+    // a local by its slot; a node that no longer holds the name in use
+    // (parked, or reused by another name) is looked up again.
+    uint32_t m_localAt[CFunctionRecord::kLocalSlots] = {};
+    // The count of globals made under names like each local's (see
+    // CInterpretor::m_globalNamesMade) when it was last made hiding nothing.
+    uint64_t m_localGlobals[CFunctionRecord::kLocalSlots] = {};
     // The variable in use of that name at slot's node; null when there is
     // none there.
     CVariable* LocalAt(int slot, uint32_t nameRef) const {
@@ -1797,9 +1805,10 @@ public:
         m_bindStamp = m_stamp;
     }
     // Its locals forgotten: none in use, no slot kept (the scope goes to
-    // another function, or to the same one bound anew).
+    // another function, or to the same one bound anew). (No slot from
+    // m_localCount on was ever kept or in use since the last time.)
     void ForgetLocals(CFunctionRecord* slotsOf) {
-        for (int32_t i = 0; i < CFunctionRecord::kLocalSlots; ++i) {
+        for (int32_t i = 0; i < m_localCount; ++i) {
             m_localAt[i] = 0;
             InUseAt(i) = nullptr;
         }
