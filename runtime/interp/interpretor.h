@@ -157,6 +157,10 @@ struct CFunctionRecord {
     mutable const CTranslatedExpression* bodyChain = nullptr;
     mutable int32_t bodyChainBelow = 0;
     mutable bool bodyChainDrops = false;
+    // Where in the interpreter's scope pool the last scope that kept its
+    // parameters was given back (a hint, checked before use: the scope
+    // there may have been taken or moved since).
+    mutable uint32_t pooledAt = 0;
 };
 
 
@@ -1451,7 +1455,7 @@ private:
     // How deep AcquireScopeFor looks into the pool, and how many scopes it
     // makes rather than bind another function's.
     static constexpr std::size_t kScopeSearchDepth = 8;
-    static constexpr std::size_t kScopesMadeForFunctions = 16;
+    static constexpr std::size_t kScopesMadeForFunctions = 64;
     // (The scopes in a fixed array: a call takes and gives back its scope
     // with a count and a slot.)
     CCallScope* m_scopePool[kScopePoolLimit] = {};
@@ -1475,6 +1479,10 @@ private:
     // One of the last scopes given back that kept function's parameters;
     // null when none did.
     inline CCallScope* TakePooledScopeOf(const CFunctionRecord* function);
+    // The pooled scope at position taken out (the last one moves there).
+    inline CCallScope* TakePooledScopeAt(std::size_t position);
+    // The function of the pooled scope at position told where it is.
+    inline void NotePooledAt(std::size_t position);
     // A call whose arguments made calls takes its scope after them, and
     // they gave theirs back on top of the pool: unless one of the last
     // scopes given back kept its function's parameters (TakePooledScopeOf),
@@ -2022,16 +2030,34 @@ inline void CInterpretor::SetArgCount(int32_t count) {
         m_argHighWater = extent;
 }
 
+inline void CInterpretor::NotePooledAt(std::size_t position) {
+    // (A scope that keeps parameters was bound for its function in this
+    // program: PrepareRun lets every pooled scope forget its function.)
+    const CCallScope* scope = m_scopePool[position];
+    if (scope->m_dormantBlock != nullptr && scope->m_slotsOf != nullptr)
+        scope->m_slotsOf->pooledAt = static_cast<uint32_t>(position);
+}
+
+inline CCallScope* CInterpretor::TakePooledScopeAt(std::size_t position) {
+    CCallScope* scope = m_scopePool[position];
+    const std::size_t last = --m_scopePoolCount;
+    if (position != last) {
+        m_scopePool[position] = m_scopePool[last];
+        NotePooledAt(position);
+    }
+    return scope;
+}
+
 inline CCallScope* CInterpretor::TakePooledScopeOf(const CFunctionRecord* function) {
     const std::size_t count = m_scopePoolCount;
+    // Where its scope was given back, unless taken or moved since; else
+    // among the last ones given back.
+    if (function->pooledAt < count && m_scopePool[function->pooledAt]->m_dormantBlock == function->block)
+        return TakePooledScopeAt(function->pooledAt);
     const std::size_t last = count > kScopeSearchDepth ? count - kScopeSearchDepth : 0;
     for (std::size_t i = count; i > last; --i) {
-        CCallScope* scope = m_scopePool[i - 1];
-        if (scope->m_dormantBlock == function->block) {
-            m_scopePool[i - 1] = m_scopePool[count - 1];
-            m_scopePoolCount = count - 1;
-            return scope;
-        }
+        if (m_scopePool[i - 1]->m_dormantBlock == function->block)
+            return TakePooledScopeAt(i - 1);
     }
     return nullptr;
 }
@@ -2054,18 +2080,24 @@ inline CCallScope* CInterpretor::AcquireScopeBeneath(const CFunctionRecord* func
     if (m_scopePoolCount == 1)
         return NewScope();
     std::swap(m_scopePool[m_scopePoolCount - 1], m_scopePool[m_scopePoolCount - 2]);
+    NotePooledAt(m_scopePoolCount - 2);
     return AcquireScope();
 }
 
 inline void CInterpretor::ReleaseScopeBeneath(CCallScope* scope) {
     ReleaseScope(scope);
-    if (m_scopePoolCount >= 2 && m_scopePool[m_scopePoolCount - 1] == scope)
+    // (The one moved to the top is found there, or by the search.)
+    if (m_scopePoolCount >= 2 && m_scopePool[m_scopePoolCount - 1] == scope) {
         std::swap(m_scopePool[m_scopePoolCount - 1], m_scopePool[m_scopePoolCount - 2]);
+        NotePooledAt(m_scopePoolCount - 2);
+    }
 }
 
 inline void CInterpretor::ReleaseScope(CCallScope* scope) {
     if (scope->m_dormantBlock != nullptr && scope->m_variables.GetCount() == scope->m_dormantCount &&
         m_scopePoolCount < kScopePoolLimit) {
+        // (A scope that keeps parameters knows their function.)
+        scope->m_slotsOf->pooledAt = static_cast<uint32_t>(m_scopePoolCount);
         m_scopePool[m_scopePoolCount++] = scope;
         return;
     }
