@@ -96,7 +96,10 @@ struct CTranslatedRun;
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
 struct CFunctionRecord {
-    static constexpr int kListedParameters = 8;
+    // Parameters listed (a function with more reads them from its code at
+    // every call, and keeps no shared epoch): every function's, since a
+    // declaration of more than fifteen is refused.
+    static constexpr int kListedParameters = 16;
     // Locals of a call remembered by slot (see CCallScope::m_localAt). A
     // local past the last slot leaves its call's shared epoch (every name
     // of the call is then looked up again once in each call): the slots are
