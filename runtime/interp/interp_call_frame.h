@@ -15,16 +15,23 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
         return false;
     const int32_t argCount = m_argCounts[m_callDepth];
     const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
-    // Integers given for parameters that hold one (a kept parameter holds
-    // integer 0) are copied here; from the first other one on, the rest go
-    // out of line, so that no call inside this loop makes its values spill.
+    // Numbers given for parameters that hold one (a kept parameter holds
+    // integer 0: nothing to release) are copied here; from the first other
+    // value on, the rest go out of line, so that no call inside this loop
+    // makes its values spill.
     int32_t i = 0;
     for (; i < count; ++i) {
         CVariable* parameter = localScope->m_dormant[i];
-        if (i >= argCount || cells[i].GetTag() != CValue::kInt || parameter->value.GetTag() != CValue::kInt)
+        if (i >= argCount || parameter->value.GetTag() != CValue::kInt)
             break;
+        if (__builtin_expect(cells[i].GetTag() != CValue::kInt, 0)) {
+            if (cells[i].GetTag() != CValue::kDouble)
+                break;
+            parameter->value.SetDoubleOverNumber(cells[i].GetDouble());
+        } else {
+            *parameter->value.IntSlot() = cells[i].GetInt();
+        }
         parameter->level = m_blockLevel;
-        *parameter->value.IntSlot() = cells[i].GetInt();
     }
     if (i < count)
         ResumeParametersFrom(localScope, i, count);
@@ -48,6 +55,10 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
             // Numbers (nothing to release) are cleared here; from the first
             // other value on, the rest out of line (as ResumeParameters).
             const int32_t kept = localScope->m_dormantCount;
+            // (The kept parameters are the listed ones: a bound the loop
+            // is shaped by.)
+            if (kept > CFunctionRecord::kListedParameters)
+                __builtin_unreachable();
             int32_t i = 0;
             for (; i < kept; ++i) {
                 CValue& value = localScope->m_dormant[i]->value;

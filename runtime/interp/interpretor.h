@@ -105,9 +105,15 @@ struct CTranslatedRun;
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
 struct CFunctionRecord {
-    static constexpr int kListedParameters = 8;
-    // Locals of a call remembered by slot (see CCallScope::m_localAt).
-    static constexpr int kLocalSlots = 8;
+    // Parameters listed (a function with more reads them from its code at
+    // every call, and keeps no shared epoch): every function's, since a
+    // declaration of more than fifteen is refused.
+    static constexpr int kListedParameters = 16;
+    // Locals of a call remembered by slot (see CCallScope::m_localAt). A
+    // local past the last slot leaves its call's shared epoch (every name
+    // of the call is then looked up again once in each call): the slots are
+    // enough for the locals of all but the longest functions.
+    static constexpr int kLocalSlots = 32;
     uint32_t blockIndex;
     const CBlockRecord* block;
     // The names of the parameters, read from the code at the first call:
@@ -163,6 +169,10 @@ struct CFunctionRecord {
     mutable const CTranslatedExpression* bodyChain = nullptr;
     mutable int32_t bodyChainBelow = 0;
     mutable bool bodyChainDrops = false;
+    // Where in the interpreter's scope pool the last scope that kept its
+    // parameters was given back (a hint, checked before use: the scope
+    // there may have been taken or moved since).
+    mutable uint32_t pooledAt = 0;
 };
 
 
@@ -1034,8 +1044,10 @@ public:
     // in the calls that share it a variable of the call's scope is another
     // one, which the bind epoch must not outlive. A drop in the call's own
     // scope leaves the lookups remembered with the shared epoch valid for
-    // this call all the same (see CCallScope::m_droppedFrom).
-    void NoteVariablesDropped(const CIBaseObjectVar* table);  // inline, after CCallScope
+    // this call all the same (see CCallScope::m_droppedFrom). A local in use
+    // at its slot is remembered under the shared epoch by that slot alone,
+    // which finds it gone: its drop keeps the epoch.
+    void NoteVariablesDropped(const CIBaseObjectVar* table, const CVariable* variable);  // inline, after CCallScope
     // A name new to table, the running scope (not under a shared epoch),
     // hides nothing that a lookup found: the table does not hold it, nor do
     // This's table and the program's (which come after it in every lookup),
@@ -1471,7 +1483,7 @@ private:
     // How deep AcquireScopeFor looks into the pool, and how many scopes it
     // makes rather than bind another function's.
     static constexpr std::size_t kScopeSearchDepth = 8;
-    static constexpr std::size_t kScopesMadeForFunctions = 16;
+    static constexpr std::size_t kScopesMadeForFunctions = 64;
     // (The scopes in a fixed array: a call takes and gives back its scope
     // with a count and a slot.)
     CCallScope* m_scopePool[kScopePoolLimit] = {};
@@ -1495,6 +1507,10 @@ private:
     // One of the last scopes given back that kept function's parameters;
     // null when none did.
     inline CCallScope* TakePooledScopeOf(const CFunctionRecord* function);
+    // The pooled scope at position taken out (the last one moves there).
+    inline CCallScope* TakePooledScopeAt(std::size_t position);
+    // The function of the pooled scope at position told where it is.
+    inline void NotePooledAt(std::size_t position);
     // A call whose arguments made calls takes its scope after them, and
     // they gave theirs back on top of the pool: unless one of the last
     // scopes given back kept its function's parameters (TakePooledScopeOf),
@@ -1738,18 +1754,12 @@ public:
         m_keepsLocals = true;
     }
 
-    // The parameter variables of the last call, kept in the table between
-    // calls (holding integer 0) while m_dormantBlock names its function.
-    // Behind them, at kListedParameters + slot, the call's local of each
-    // slot while it is in use at its slot's node (see InUseAt); null while
-    // it is not (not made yet in the call, parked, dropped, or made where
-    // it got no slot). Both are read by position: what a call's shared
-    // epoch remembers of a parameter or a local is its position here.
+    // The function whose parameters the scope keeps (see m_dormant), and
+    // how many.
     const CBlockRecord* m_dormantBlock = nullptr;
     int32_t m_dormantCount = 0;
-    CVariable* m_dormant[CFunctionRecord::kListedParameters + CFunctionRecord::kLocalSlots] = {};
-    static constexpr int kFirstLocal = CFunctionRecord::kListedParameters;
-    CVariable*& InUseAt(int slot) { return m_dormant[kFirstLocal + slot]; }
+    // Its slots in use, from the first (see m_localAt).
+    int32_t m_localCount = 0;
     // The function whose locals' slots (CFunctionRecord::localNames) its
     // calls keep; null when none.
     CFunctionRecord* m_slotsOf = nullptr;
@@ -1760,17 +1770,6 @@ public:
     // local was made since under the calls' shared epoch: while it is the
     // same, the table holds the parameters and those locals alone.
     uint64_t m_bindStamp = 0;
-    // The nodes of the variables its calls of that function made at their
-    // first store under the shared epoch, hiding nothing (see
-    // CIBaseObjectVar::AddVariable): in use until the call ends, then left
-    // vacant for the next call to take back. The name cache remembers such
-    // a local by its slot; a node that no longer holds the name in use
-    // (parked, or reused by another name) is looked up again.
-    uint32_t m_localAt[CFunctionRecord::kLocalSlots] = {};
-    int32_t m_localCount = 0;
-    // The count of globals made under names like each local's (see
-    // CInterpretor::m_globalNamesMade) when it was last made hiding nothing.
-    uint64_t m_localGlobals[CFunctionRecord::kLocalSlots] = {};
     // The shared epoch that its running call left at a drop in it, and
     // the bind epoch it left it for (see NoteVariablesDropped). Until the
     // bind epoch moves on from m_droppedTo, the call's tables are what they
@@ -1781,6 +1780,28 @@ public:
     // still finds what a lookup finds, and is remembered again without one.
     uint64_t m_droppedFrom = 0;
     uint64_t m_droppedTo = 0;
+    // (The slots' arrays last: the fields above keep their places whatever
+    // the count of slots.)
+    // The parameter variables of the last call, kept in the table between
+    // calls (holding integer 0) while m_dormantBlock names its function.
+    // Behind them, at kListedParameters + slot, the call's local of each
+    // slot while it is in use at its slot's node (see InUseAt); null while
+    // it is not (not made yet in the call, parked, dropped, or made where
+    // it got no slot). Both are read by position: what a call's shared
+    // epoch remembers of a parameter or a local is its position here.
+    CVariable* m_dormant[CFunctionRecord::kListedParameters + CFunctionRecord::kLocalSlots] = {};
+    static constexpr int kFirstLocal = CFunctionRecord::kListedParameters;
+    CVariable*& InUseAt(int slot) { return m_dormant[kFirstLocal + slot]; }
+    // The nodes of the variables its calls of that function made at their
+    // first store under the shared epoch, hiding nothing (see
+    // CIBaseObjectVar::AddVariable): in use until the call ends, then left
+    // vacant for the next call to take back. The name cache remembers such
+    // a local by its slot; a node that no longer holds the name in use
+    // (parked, or reused by another name) is looked up again.
+    uint32_t m_localAt[CFunctionRecord::kLocalSlots] = {};
+    // The count of globals made under names like each local's (see
+    // CInterpretor::m_globalNamesMade) when it was last made hiding nothing.
+    uint64_t m_localGlobals[CFunctionRecord::kLocalSlots] = {};
     // The variable in use of that name at slot's node; null when there is
     // none there.
     CVariable* LocalAt(int slot, uint32_t nameRef) const {
@@ -1820,9 +1841,10 @@ public:
         m_bindStamp = m_stamp;
     }
     // Its locals forgotten: none in use, no slot kept (the scope goes to
-    // another function, or to the same one bound anew).
+    // another function, or to the same one bound anew). (No slot from
+    // m_localCount on was ever kept or in use since the last time.)
     void ForgetLocals(CFunctionRecord* slotsOf) {
-        for (int32_t i = 0; i < CFunctionRecord::kLocalSlots; ++i) {
+        for (int32_t i = 0; i < m_localCount; ++i) {
             m_localAt[i] = 0;
             InUseAt(i) = nullptr;
         }
@@ -1860,9 +1882,18 @@ inline CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t
     return variable;
 }
 
-inline void CInterpretor::NoteVariablesDropped(const CIBaseObjectVar* table) {
+inline void CInterpretor::NoteVariablesDropped(const CIBaseObjectVar* table, const CVariable* variable) {
     if (table == m_scope || table == m_thisObject || table == this) {
         m_contextEpoch = table->m_stamp;
+        if (m_sharedEpoch && table == m_scope && table != this && variable->keptAt != 0) {
+            // (Under the shared epoch the scope holds the parameters and the
+            // locals at their slots alone, before the drop and after it.)
+            CCallScope* scope = static_cast<CCallScope*>(m_scope);
+            if (scope->InUseAt(variable->keptAt - 1) == variable) {
+                scope->m_bindStamp = scope->m_stamp;
+                return;
+            }
+        }
         if (m_sharedEpoch) {
             if (table == m_scope) {
                 CCallScope* scope = static_cast<CCallScope*>(m_scope);
@@ -2027,16 +2058,34 @@ inline void CInterpretor::SetArgCount(int32_t count) {
         m_argHighWater = extent;
 }
 
+inline void CInterpretor::NotePooledAt(std::size_t position) {
+    // (A scope that keeps parameters was bound for its function in this
+    // program: PrepareRun lets every pooled scope forget its function.)
+    const CCallScope* scope = m_scopePool[position];
+    if (scope->m_dormantBlock != nullptr && scope->m_slotsOf != nullptr)
+        scope->m_slotsOf->pooledAt = static_cast<uint32_t>(position);
+}
+
+inline CCallScope* CInterpretor::TakePooledScopeAt(std::size_t position) {
+    CCallScope* scope = m_scopePool[position];
+    const std::size_t last = --m_scopePoolCount;
+    if (position != last) {
+        m_scopePool[position] = m_scopePool[last];
+        NotePooledAt(position);
+    }
+    return scope;
+}
+
 inline CCallScope* CInterpretor::TakePooledScopeOf(const CFunctionRecord* function) {
     const std::size_t count = m_scopePoolCount;
+    // Where its scope was given back, unless taken or moved since; else
+    // among the last ones given back.
+    if (function->pooledAt < count && m_scopePool[function->pooledAt]->m_dormantBlock == function->block)
+        return TakePooledScopeAt(function->pooledAt);
     const std::size_t last = count > kScopeSearchDepth ? count - kScopeSearchDepth : 0;
     for (std::size_t i = count; i > last; --i) {
-        CCallScope* scope = m_scopePool[i - 1];
-        if (scope->m_dormantBlock == function->block) {
-            m_scopePool[i - 1] = m_scopePool[count - 1];
-            m_scopePoolCount = count - 1;
-            return scope;
-        }
+        if (m_scopePool[i - 1]->m_dormantBlock == function->block)
+            return TakePooledScopeAt(i - 1);
     }
     return nullptr;
 }
@@ -2059,18 +2108,24 @@ inline CCallScope* CInterpretor::AcquireScopeBeneath(const CFunctionRecord* func
     if (m_scopePoolCount == 1)
         return NewScope();
     std::swap(m_scopePool[m_scopePoolCount - 1], m_scopePool[m_scopePoolCount - 2]);
+    NotePooledAt(m_scopePoolCount - 2);
     return AcquireScope();
 }
 
 inline void CInterpretor::ReleaseScopeBeneath(CCallScope* scope) {
     ReleaseScope(scope);
-    if (m_scopePoolCount >= 2 && m_scopePool[m_scopePoolCount - 1] == scope)
+    // (The one moved to the top is found there, or by the search.)
+    if (m_scopePoolCount >= 2 && m_scopePool[m_scopePoolCount - 1] == scope) {
         std::swap(m_scopePool[m_scopePoolCount - 1], m_scopePool[m_scopePoolCount - 2]);
+        NotePooledAt(m_scopePoolCount - 2);
+    }
 }
 
 inline void CInterpretor::ReleaseScope(CCallScope* scope) {
     if (scope->m_dormantBlock != nullptr && scope->m_variables.GetCount() == scope->m_dormantCount &&
         m_scopePoolCount < kScopePoolLimit) {
+        // (A scope that keeps parameters knows their function.)
+        scope->m_slotsOf->pooledAt = static_cast<uint32_t>(m_scopePoolCount);
         m_scopePool[m_scopePoolCount++] = scope;
         return;
     }

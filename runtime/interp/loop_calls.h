@@ -2,6 +2,7 @@
 // their arguments, method calls and calls of global members.
 #pragma once
 
+#include "runtime/interp/interp_argument_cells.h"
 #include "runtime/interp/translated_loop.h"
 
 TW_HANDLER Go CTranslatedLoop::OnCall() {
@@ -23,8 +24,18 @@ TW_HANDLER Go CTranslatedLoop::OnArgument() {
 TW_HANDLER Go CTranslatedLoop::OnNameArgument() {
     // (As the argument list takes a lone name that holds a number.)
     found = variableAt(*op);
-    if (found == nullptr || found->value.GetTag() > CValue::kDouble)
-        return Go::name;
+    if (found == nullptr || found->value.GetTag() > CValue::kDouble) {
+        // (Where an error would be raised: as the name operand leaves them.)
+        self->m_evalLevel = level;
+        self->m_pc = NextInstr(op->pc);
+        Run::SyncOperators(self, entry, base, *op);
+        if (found == nullptr ||
+            !ReferenceIntoArgument(found->value, stack[level],
+                                   &self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code]))
+            return Go::name;
+        op += 2;
+        return Go::dispatch;
+    }
     self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].Assign(found->value);
     op += 2;
     return Go::dispatch;

@@ -225,7 +225,7 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
                                  m_variables.GetVacantCount() < kVacantLimit,
                              1)) {
             m_stamp = ++m_interpretor->m_variableGeneration;
-            m_interpretor->NoteVariablesDropped(this);
+            m_interpretor->NoteVariablesDropped(this, variable);
             if (variable->keptAt != 0 && m_keepsLocals)
                 static_cast<CCallScope*>(this)->ForgetInUse(variable);
             variable->value.Clear();
@@ -288,7 +288,7 @@ void CIBaseObjectVar::DropVariableAt(uint32_t position, CVariable* variable) {
     // remember without the droppable mark, needs a new bind epoch; the
     // others are remembered with the mark (see CVariable::boundPlain).
     if (variable->level > 0 && !variable->boundPlain)
-        m_interpretor->NoteVariablesDropped(this);
+        m_interpretor->NoteVariablesDropped(this, variable);
     else
         m_interpretor->NoteVariablesChanged(this);
     // Its value released; the variable stays with its vacant node, unused
