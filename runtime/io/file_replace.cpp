@@ -47,7 +47,8 @@ int ReplaceWithFile(const char* target, const char* temporary) {
     if (kind == kPathMissing && RenamePathFile(target, temporary) == 0) return 0;
     char folder[1024], backup[kReplacementNameSize];
     if (kind != kPathRegularFile || !FolderOf(target, folder, sizeof folder) ||
-        MakeTempFileName(folder, "old", backup, sizeof backup, "tmp", 0, 0) < 0 || RenamePathFile(backup, target) != 0) {
+        MakeTempFileName(folder, "old", backup, sizeof backup, "tmp", 0, 0) < 0 ||
+        RenamePathFile(backup, target) != 0) {
         DeletePathFile(temporary);
         return -1;
     }

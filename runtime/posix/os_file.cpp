@@ -179,7 +179,8 @@ int PathExists(const char* name) {
 PathKind GetPathKind(const char* name) {
     if (!name || !*name) return kPathMissing;
     struct stat st;
-    if (::lstat(NativeName(name).c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? kPathMissing : kPathOther;
+    if (::lstat(NativeName(name).c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? kPathMissing : kPathOther;
     if (S_ISREG(st.st_mode)) return kPathRegularFile;
     return S_ISDIR(st.st_mode) ? kPathFolder : kPathOther;
 }
