@@ -5,7 +5,7 @@
 #include "graphics2d/pixel_format.h"
 #include "runtime/base/os_strings.h"
 #include "runtime/io/buffered_file_stream.h"
-#include "runtime/io/file_helpers.h"
+#include "runtime/io/file_replace.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/io/os_file.h"
 
@@ -522,46 +522,16 @@ int32_t CImageFile::SaveFile(const char* name, const uint8_t* pixels, int32_t wi
     if (depth == 8 && !IsFullPalette(palette))
         return kImageNoPalette;
 
-    // The temporary file goes into the target's folder so that the final
-    // rename stays on one volume.
-    char folder[1024];
-    const char* slash = nullptr;
-    for (const char* p = name; *p; ++p)
-        if (*p == '\\' || *p == '/')
-            slash = p;
-    const size_t folderLength = slash != nullptr ? static_cast<size_t>(slash - name) : 0;
-    if (folderLength + 1 > sizeof folder)
-        return kImageCannotCreate;
-    std::memcpy(folder, name, folderLength);
-    folder[folderLength] = 0;
-    if (slash != nullptr && folderLength == 0)
-        std::strcpy(folder, "\\");
-    else if (slash == nullptr)
-        std::strcpy(folder, ".");
-    char temporary[1100], backup[1100];
-    if (MakeTempFileName(folder, "img", temporary, sizeof temporary, "tmp", 1, 0) < 0)
+    // A failed save leaves an existing picture as it was.
+    char temporary[kReplacementNameSize];
+    if (MakeReplacementFile(name, "img", temporary, sizeof temporary) != 0)
         return kImageCannotCreate;
     const int32_t status = WriteTo(temporary, pixels, width, height, depth, pitch, palette);
     if (status != kImageOk) {
         DeletePathFile(temporary);
         return status;
     }
-    if (!PathExists(name))
-        return RenamePathFile(name, temporary) == 0 ? kImageOk : (DeletePathFile(temporary), kImageCannotCreate);
-    // Replace the old picture: move it aside, put the new one in, and only
-    // then delete the old one (or move it back when that failed).
-    if (MakeTempFileName(folder, "old", backup, sizeof backup, "tmp", 0, 0) < 0 ||
-        RenamePathFile(backup, name) != 0) {
-        DeletePathFile(temporary);
-        return kImageCannotCreate;
-    }
-    if (RenamePathFile(name, temporary) != 0) {
-        RenamePathFile(name, backup);
-        DeletePathFile(temporary);
-        return kImageCannotCreate;
-    }
-    DeletePathFile(backup);
-    return kImageOk;
+    return ReplaceWithFile(name, temporary) == 0 ? kImageOk : kImageCannotCreate;
 }
 
 int32_t CImageFile::WriteTo(const char* name, const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,

@@ -4,6 +4,7 @@
 #include "engine3d/camera.h"
 #include "engine3d/chunk_stream.h"
 #include "engine3d/world.h"
+#include "runtime/io/file_replace.h"
 #include "runtime/io/io_status.h"
 #include "runtime/io/os_file.h"
 #include "scenefiles/ruv_file.h"
@@ -29,21 +30,45 @@ private:
     L3DWorld* m_world;
 };
 
-// Closes the header chunk and the file; a file that could not be written
-// whole is removed, so no half scene is left behind.
-uint32_t CloseScene(LChunkStream& out, int32_t header, const char* path) {
-    out.EndChunk(header);
-    const uint32_t status = out.Close();
-    if (status != kIoOk) DeletePathFile(path);
-    return status;
-}
+// The scene is written to a temporary file beside the target, which takes
+// the target's place only once it is complete: a failed save leaves an
+// existing scene as it was. A target that is not a regular file (a folder, a
+// device, a pipe) is refused, never opened, moved or deleted.
+class SceneTarget {
+public:
+    explicit SceneTarget(const char* path) : m_path(path) {
+        if (path == nullptr || MakeReplacementFile(path, "ruv", m_temporary, sizeof m_temporary) != 0)
+            m_temporary[0] = 0;
+    }
+    ~SceneTarget() {
+        if (m_temporary[0]) DeletePathFile(m_temporary);
+    }
+    SceneTarget(const SceneTarget&) = delete;
+    SceneTarget& operator=(const SceneTarget&) = delete;
+
+    // Where the scene is written; null when there is no temporary.
+    const char* Temporary() const { return m_temporary[0] ? m_temporary : nullptr; }
+    // Closes the stream; a complete scene then replaces the target.
+    uint32_t Finish(LChunkStream& out) {
+        const uint32_t status = out.Close();
+        if (status != kIoOk) return status;
+        const int replaced = ReplaceWithFile(m_path, m_temporary);
+        m_temporary[0] = 0;  // moved into place, or deleted by the replacement
+        return replaced == 0 ? kIoOk : kIoCannotCreate;
+    }
+
+private:
+    const char* m_path;
+    char m_temporary[kReplacementNameSize];
+};
 
 }  // namespace
 
 uint32_t LRuvFile::SaveWorld(const char* path, L3DWorld* world, uint32_t saveFlags, const char* textureFolder) {
-    if (path == nullptr) return kIoCannotOpen;
-    LChunkStream out(path, LChunkStream::kFileBufferSize);
-    if (out.GetStatus() != kIoOk || world == nullptr) return out.Close();
+    SceneTarget target(path);
+    LChunkStream out(target.Temporary(), LChunkStream::kFileBufferSize);
+    if (out.GetStatus() != kIoOk) return out.Close();
+    if (world == nullptr) return target.Finish(out);
     const int32_t header = out.BeginChunk(ChunkTag("HRUV"));
     out.WriteU32(kVersion);
     ExportFolder folder(world, (saveFlags & kSaveTextureFolder) ? textureFolder : nullptr);
@@ -64,17 +89,20 @@ uint32_t LRuvFile::SaveWorld(const char* path, L3DWorld* world, uint32_t saveFla
     if (saveFlags & kSaveBlobs) world->GetBlobList().SaveBlobs(out);
     world->GetBaseCluster().SaveClusters(out, nullptr, saveFlags);
     if (saveFlags & kSaveSprites) world->GetSpriteList().Save(out);
-    return CloseScene(out, header, path);
+    out.EndChunk(header);
+    return target.Finish(out);
 }
 
 uint32_t LRuvFile::SaveObject(const char* path, L3DWorld* world, L3DObject* object, const char* textureFolder) {
-    if (path == nullptr) return kIoCannotOpen;
-    LChunkStream out(path, LChunkStream::kFileBufferSize);
-    if (out.GetStatus() != kIoOk || world == nullptr) return out.Close();
+    SceneTarget target(path);
+    LChunkStream out(target.Temporary(), LChunkStream::kFileBufferSize);
+    if (out.GetStatus() != kIoOk) return out.Close();
+    if (world == nullptr) return target.Finish(out);
     const int32_t header = out.BeginChunk(ChunkTag("HRUV"));
     out.WriteU32(kVersion);
     ExportFolder folder(world, textureFolder);
     world->GetMaterialList().WriteMaterialChunk(out, kSaveElements);
     world->GetBaseCluster().SaveClusters(out, object, kSaveElements);
-    return CloseScene(out, header, path);
+    out.EndChunk(header);
+    return target.Finish(out);
 }

@@ -57,6 +57,11 @@ int32_t GetPathFileSize(const char* name);
 int IsDirectoryPath(const char* name);
 // 1 when anything of that name exists, else 0.
 int PathExists(const char* name);
+// What a name stands for. kPathOther is anything that is neither a file on
+// disk nor a folder (a device, a pipe, a socket, a symbolic link to a file,
+// which is not followed), or a name whose kind cannot be told.
+enum PathKind { kPathMissing = 0, kPathRegularFile = 1, kPathFolder = 2, kPathOther = 3 };
+PathKind GetPathKind(const char* name);
 // Deletes a file, or else an empty folder of that name: 0, or -1 on failure.
 int DeletePathFile(const char* name);
 // Renames existingName to newName (the new name first): 0, or -1.

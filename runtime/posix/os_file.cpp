@@ -176,6 +176,15 @@ int PathExists(const char* name) {
     return StatName(name, &st) ? 1 : 0;
 }
 
+PathKind GetPathKind(const char* name) {
+    if (!name || !*name) return kPathMissing;
+    struct stat st;
+    if (::lstat(NativeName(name).c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? kPathMissing : kPathOther;
+    if (S_ISREG(st.st_mode)) return kPathRegularFile;
+    return S_ISDIR(st.st_mode) ? kPathFolder : kPathOther;
+}
+
 int DeletePathFile(const char* name) {
     if (!name || !*name) return -1;
     std::string n = NativeName(name);

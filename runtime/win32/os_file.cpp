@@ -130,6 +130,26 @@ int PathExists(const char* name) {
     return FindFirst(name, &data) ? 1 : 0;
 }
 
+PathKind GetPathKind(const char* name) {
+    if (!name || !*name) return kPathMissing;
+    const DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPathMissing : kPathOther;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kPathFolder;
+    // A link is not followed, as natively.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return kPathOther;
+    // Devices such as NUL or COM1 may answer with plain file attributes: the
+    // type of a handle opened without access tells them from a file on disk.
+    HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return kPathOther;
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    return type == FILE_TYPE_DISK ? kPathRegularFile : kPathOther;
+}
+
 int DeletePathFile(const char* name) {
     if (!name || !*name) return -1;
     if (DeleteFileA(name)) return 0;

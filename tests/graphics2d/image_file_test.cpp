@@ -14,6 +14,9 @@
 
 #include <cstring>
 #include <string>
+#if !defined(_WIN32)
+#include "tests/support/native_files.h"
+#endif
 
 using namespace imagetest;
 
@@ -167,6 +170,46 @@ TEST(ImageFile, SaveReplacesOnlyAfterACompleteWrite) {
     EXPECT_EQ(files, 0);
     DeletePathFile(name.c_str());
 }
+
+TEST(ImageFile, SaveLeavesWhatIsNotAFileInPlace) {
+    const std::string folder = ScratchFolder() + "folder.bmp";
+    ASSERT_EQ(CreateDirectoryPath(folder.c_str()), 0);
+    CImageFile saver(Manager());
+    ASSERT_EQ(saver.CreateFormatById(kImageFormatBmp), 1);
+    uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 0, 0};
+    EXPECT_EQ(saver.SaveFile(folder.c_str(), pixels, 2, 1, 24, 8, nullptr), kImageCannotCreate);
+    EXPECT_TRUE(IsDirectoryPath(folder.c_str()));
+    EXPECT_EQ(DeletePathFile(folder.c_str()), 0);  // still an empty folder
+#if !defined(_WIN32)
+    const std::string pipe = ScratchFolder() + "pipe.bmp";
+    ASSERT_TRUE(MakeFifo(pipe));
+    EXPECT_EQ(saver.SaveFile(pipe.c_str(), pixels, 2, 1, 24, 8, nullptr), kImageCannotCreate);
+    EXPECT_TRUE(IsFifo(pipe));
+    DeletePathFile(pipe.c_str());
+#endif
+}
+
+#if !defined(_WIN32)
+TEST(ImageFile, SaveFailingPartWayKeepsTheOldPicture) {
+    const std::string folder = ScratchFolder() + "partway";
+    ASSERT_EQ(CreateDirectoryPath(folder.c_str()), 0);
+    const std::string name = folder + "\\keep.bmp";
+    const Bytes old(200, 0x5A);
+    WriteWholeFile(name, old);
+    CImageFile saver(Manager());
+    ASSERT_EQ(saver.CreateFormatById(kImageFormatBmp), 1);
+    uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 0, 0};
+    {
+        FileSizeLimit limit(16);  // a 2 by 1 picture is more than 16 bytes
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_EQ(saver.SaveFile(name.c_str(), pixels, 2, 1, 24, 8, nullptr), kImageWriteFailed);
+    }
+    EXPECT_EQ(ReadWholeFile(name), old);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"keep.bmp"});
+    DeletePathFile(name.c_str());
+    DeletePathFile(folder.c_str());
+}
+#endif
 
 TEST(ImageConversion, TrueColourTargetsUseTheLibraryLayouts) {
     // One 24-bit pixel per case (blue, green, red) at each target depth.

@@ -1,0 +1,26 @@
+#pragma once
+// Saving over a file without putting the old one at risk. The new contents
+// are written to a temporary file in the target's folder (so that the final
+// rename stays on one volume); only a complete temporary takes the target's
+// place. A failed save deletes its temporary and nothing else.
+//
+// Only a missing target or a regular file is ever replaced. A target that is
+// a folder, a device or a pipe is refused before anything is written: the
+// savers' formats are no use there (some seek back over what they wrote),
+// opening a pipe or a device can block or have effects of its own, and
+// such a name must never be moved aside or deleted.
+#include <cstddef>
+
+// Room for a temporary's name beside a target of the file layer's longest.
+const size_t kReplacementNameSize = 1100;
+
+// Makes (and keeps, empty) "<target's folder>\\<prefix><n>.tmp" for a save to
+// target, its name in `temporary`: 0, or -1 (name empty) when the target is
+// neither missing nor a regular file, or its folder takes no new file.
+int MakeReplacementFile(const char* target, const char* prefix, char* temporary, size_t size);
+
+// Puts a finished temporary in the target's place. An existing target is
+// moved aside first and deleted only once the new file is in, or moved back
+// when that fails. 0; or -1 with the temporary deleted and the target as it
+// was.
+int ReplaceWithFile(const char* target, const char* temporary);

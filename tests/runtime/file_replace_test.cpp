@@ -1,0 +1,63 @@
+// Replacing a file with a finished temporary: the temporary's place, the old
+// file kept until the new one is in, and targets that must not be replaced.
+#include "runtime/io/file_replace.h"
+
+#include "runtime/io/os_file.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+TEST(FileReplace, TemporaryBesideTheTargetTakesItsPlace) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string target = dir.File("scene.dat");
+    dir.File("part1.tmp");
+    dir.File("old1.tmp");
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "over an existing file" : "no file yet");
+        if (existed) {
+            ASSERT_TRUE(WriteWholeFile(target, ByteVector("old contents")));
+        }
+        char temporary[kReplacementNameSize];
+        ASSERT_EQ(MakeReplacementFile(target.c_str(), "part", temporary, sizeof temporary), 0);
+        EXPECT_EQ(std::string(temporary), dir.Path() + "\\part1.tmp");
+        EXPECT_EQ(GetPathKind(temporary), kPathRegularFile);  // kept, so no other save takes the name
+        ASSERT_TRUE(WriteWholeFile(temporary, ByteVector("new")));
+        // Nothing happens to the target before the replacement.
+        EXPECT_EQ(ReadWholeFile(target), existed ? ByteVector("old contents") : std::vector<uint8_t>{});
+        ASSERT_EQ(ReplaceWithFile(target.c_str(), temporary), 0);
+        EXPECT_EQ(ReadWholeFile(target), ByteVector("new"));
+        EXPECT_FALSE(PathExists(temporary));
+        EXPECT_FALSE(PathExists((dir.Path() + "\\old1.tmp").c_str()));
+    }
+}
+
+TEST(FileReplace, AFolderIsNeitherReplacedNorRemoved) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string folder = dir.File("taken");
+    const std::string temp1 = dir.File("part1.tmp");
+    ASSERT_EQ(CreateDirectoryPath(folder.c_str()), 0);
+    char temporary[kReplacementNameSize] = "x";
+    EXPECT_EQ(MakeReplacementFile(folder.c_str(), "part", temporary, sizeof temporary), -1);
+    EXPECT_EQ(temporary[0], 0);
+    EXPECT_FALSE(PathExists(temp1.c_str()));
+
+    // A folder that took the name after the temporary was made stays too,
+    // and the temporary goes.
+    ASSERT_TRUE(WriteWholeFile(temp1, ByteVector("new")));
+    EXPECT_EQ(ReplaceWithFile(folder.c_str(), temp1.c_str()), -1);
+    EXPECT_EQ(GetPathKind(folder.c_str()), kPathFolder);
+    EXPECT_FALSE(PathExists(temp1.c_str()));
+}
+
+TEST(FileReplace, NoTemporaryWithoutAFolderToHoldIt) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    char temporary[kReplacementNameSize] = "x";
+    EXPECT_EQ(MakeReplacementFile((dir.Path() + "\\missing\\scene.dat").c_str(), "part", temporary, sizeof temporary),
+              -1);
+    EXPECT_EQ(temporary[0], 0);
+    EXPECT_EQ(MakeReplacementFile("", "part", temporary, sizeof temporary), -1);
+}
