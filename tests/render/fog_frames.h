@@ -21,7 +21,7 @@ inline void FogWithoutCrossings(SoftwareScene& scene) {
 
 // The frames (640 x 480, 0x00RRGGBB) with fog coordinates and with the fog
 // reading z: the same within 1; in each the backdrop beyond the fog's end
-// is the fog colour and the green quad, near its start, keeps most of its
+// is the fog colour (as the screen holds it) and the green quad, near its start, keeps most of its
 // own colour.
 inline void ExpectFogOfDepthFractions(const std::vector<uint32_t>& withCoordinates,
                                       const std::vector<uint32_t>& fromZ) {
@@ -33,7 +33,8 @@ inline void ExpectFogOfDepthFractions(const std::vector<uint32_t>& withCoordinat
     EXPECT_LE(worst, 1);
     const auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kWidth + size_t(x)]; };
     for (const std::vector<uint32_t>* f : {&withCoordinates, &fromZ}) {
-        EXPECT_EQ(at(*f, 250, 340), 0x808080u) << "the backdrop";
+        // (Within 4: a 5-6-5 screen holds the fog colour's 0x80 as 0x84.)
+        EXPECT_LE(ChannelDistance(at(*f, 250, 340), 0x808080u), 4) << std::hex << at(*f, 250, 340) << ": the backdrop";
         const uint32_t green = at(*f, 300, 200);
         EXPECT_GT(int(green >> 8 & 0xFF), int(green >> 16 & 0xFF) + 40) << std::hex << green << ": the green quad";
     }
