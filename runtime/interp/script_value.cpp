@@ -111,15 +111,6 @@ char* CValue::AllocText(std::size_t bytes) const {
     return static_cast<char*>(p);
 }
 
-char* CValue::CopyText(const char* text) const {
-    if (text == nullptr)
-        return nullptr;
-    std::size_t n = std::strlen(text) + 1;
-    char* copy = AllocText(n);
-    std::memcpy(copy, text, n);
-    return copy;
-}
-
 // A small growable text takes a block of the size kept for reuse (see
 // spare_text_blocks.h), whatever it asked for, and goes back there when
 // its last holder lets go.
@@ -289,9 +280,17 @@ void CValue::SetString(const char* text, int32_t borrow) {
         m_payload.text = const_cast<char*>(text);
         return;
     }
-    char* copy = CopyText(text);
+    if (text == nullptr) {
+        DropContent();
+        TakeOwnedText(nullptr);
+        return;
+    }
+    // Measured once here: the copy records its length, so the members
+    // called on it later (and the copies made of it) never measure it again.
+    const std::size_t length = std::strlen(text);
+    char* copy = NewGrowableText(text, length, length + 1);
     DropContent();
-    TakeOwnedText(copy);
+    TakeGrowableText(copy);
 }
 
 char* CValue::AllocString(int32_t n) {

@@ -102,7 +102,9 @@ public:
         m_tag = kDouble;
         m_payload.d = d;
     }
-    void SetString(const char* text, int32_t borrow);  // null: text tag with null payload
+    // borrow = 0 copies the text into a counted block that records its
+    // length; null: text tag with null payload.
+    void SetString(const char* text, int32_t borrow);
     char* AllocString(int32_t n);  // owned zero-length buffer of n bytes; none (null) for n < 1
     // drop = 0 overwrites without releasing the old content (a dying object
     // clearing its referrers). A null object gives integer 0.
@@ -321,7 +323,6 @@ private:
     void TakeObject(CIBaseClassImpl* object);  // tag 3, counted and linked
     void TakeOwnedText(char* text);
     char* AllocText(std::size_t bytes) const;  // raises 15
-    char* CopyText(const char* text) const;    // owned copy; null stays null
     // A growable block holding length bytes of text and room for capacity
     // bytes in all (at least length + 1); one holder. Raises 15.
     char* NewGrowableText(const char* text, std::size_t length, std::size_t capacity) const;

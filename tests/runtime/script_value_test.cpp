@@ -154,7 +154,6 @@ TEST_F(ValueTest, AssignmentAndSetters) {
     CValue src(&interp, "text", 0);
     CValue dst(&interp);
     dst.Assign(src);
-    EXPECT_NE(dst.GetText(), src.GetText());  // an own copy
     src.SetString("changed", 0);
     EXPECT_STREQ(dst.GetString(), "text");
 
@@ -194,6 +193,39 @@ TEST_F(ValueTest, AssignmentAndSetters) {
     EXPECT_TRUE(dst.IsDefault());
     dst.Assign(fromInt);
     EXPECT_EQ(Describe(dst), "i:7");
+}
+
+// A text a native handler sets (copied, not borrowed) is measured once, when
+// stored: its block records the length, which members and copies read from
+// then on, and up to the first zero byte, as a C text ends.
+TEST_F(ValueTest, CopiedTextRecordsItsLength) {
+    const std::string longText(30000, 'x');
+    CValue v(&interp);
+    v.SetString(longText.c_str(), 0);
+    ASSERT_TRUE(v.HoldsOwnedText());
+    EXPECT_EQ(v.TextLength(), longText.size());
+    // Cut the bytes behind the value's back: the recorded length still answers,
+    // so nothing measures the text again.
+    const_cast<char*>(v.GetText())[10] = 0;
+    EXPECT_EQ(v.TextLength(), longText.size());
+
+    static const char kWithZero[] = "ab\0cd";
+    v.SetString(kWithZero, 0);
+    EXPECT_EQ(v.TextLength(), 2u);
+    EXPECT_EQ(v.TextView(), "ab");
+
+    // Copies share the block; a change to one leaves the other as it was.
+    CValue copy(&interp);
+    copy.Assign(v);
+    EXPECT_EQ(copy.GetText(), v.GetText());
+    copy.AppendText("!");
+    EXPECT_EQ(copy.TextView(), "ab!");
+    EXPECT_EQ(v.TextView(), "ab");
+
+    v.SetString(nullptr, 0);
+    EXPECT_EQ(v.GetTag(), CValue::kText);
+    EXPECT_EQ(v.GetText(), nullptr);
+    EXPECT_EQ(v.TextLength(), 0u);
 }
 
 // A copy of a copied text shares its block; whatever changes one holder in
