@@ -894,11 +894,8 @@ struct CTranslatedRun {
     // the operations behind; else the whole method call goes as
     // kNameMember's (false: on behind its kCallEnd). (The pending operators
     // as BeginCall writes them.)
-    // (The code pointer at the call, as BeginCall leaves it: an argument
-    // whose value cannot go into its cell raises there.)
     __attribute__((always_inline)) bool BeginMethodCall(const CTranslatedOp& op, int32_t level) const {
         self->m_evalLevel = level;
-        self->m_pc = op.pc;
         stack[level]->SetOrigin(nullptr);
         if (op.code != 0) {
             // This.Method(...): This held by the running call already; anything
