@@ -540,8 +540,9 @@ private:
     // its list opened by opener and ending before next): each argument is
     // an expression at the call's level, as the evaluator's argument list
     // has it, and its value goes straight into its cell. Where the
-    // arguments run no script code (names, constants, texts, operators and
-    // parentheses), nothing in them can call, so the frame depth stays
+    // arguments run no script code (names, constants, texts, operators,
+    // parentheses and cells of arrays held by names), nothing in them can
+    // call, so the frame depth stays
     // where it is while they run. Other arguments are taken by a call by
     // name alone (made a kNestedCallBegin, whose arguments run a frame
     // deeper); a method call's object is held by nothing while they run.
@@ -568,6 +569,7 @@ private:
                 nests = nests || !quiet;
                 arguments[count] = m_entry.ops.size();
                 Emit(CTranslatedOp::kArgument, level + 1, q, static_cast<uint32_t>(count));
+                m_entry.ops.back().at = end;
                 ++count;
                 if (InstrCode(end) != kOpComma) {
                     q = end;
@@ -599,14 +601,18 @@ private:
         return false;
     }
 
-    // The operations from first on can run no script code.
+    // The operations from first on can run no script code. A cell read
+    // (kIndex, kIndexName) only reads the array its name holds, or grows
+    // it, or raises: it reaches no object's member nor any handler. (An
+    // assignment into the cell is a store behind it, which is not quiet.)
     bool RunsNoScript(size_t first) const {
         for (size_t k = first; k < m_entry.ops.size(); ++k) {
             switch (m_entry.ops[k].kind) {
             case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
             case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
             case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
-            case CTranslatedOp::kNot: case CTranslatedOp::kComplement:
+            case CTranslatedOp::kNot: case CTranslatedOp::kComplement: case CTranslatedOp::kIndex:
+            case CTranslatedOp::kIndexName:
                 break;
             default:
                 return false;

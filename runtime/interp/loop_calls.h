@@ -16,7 +16,16 @@ TW_HANDLER Go CTranslatedLoop::OnCallBegin() {
     return Go::next;
 }
 
+// A place that holds no value (a cell not made) cannot be an argument: the
+// argument list raises for it behind the argument, where its value is taken.
+static inline void AtArgumentEnd(CInterpretor* self, const CTranslatedOp& op, const CValue& value) {
+    const uint32_t tag = value.GetTag();
+    if (__builtin_expect(tag > CValue::kArray && tag != CValue::kDefault, 0))
+        self->m_pc = op.at;
+}
+
 TW_HANDLER Go CTranslatedLoop::OnArgument() {
+    AtArgumentEnd(self, *op, *stack[level]);
     self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].Assign(*stack[level]);
     return Go::next;
 }
@@ -59,6 +68,7 @@ TW_HANDLER Go CTranslatedLoop::OnNestedCallBegin() {
 }
 
 TW_HANDLER Go CTranslatedLoop::OnNestedArgument() {
+    AtArgumentEnd(self, *op, *stack[level]);
     self->m_argCells[(self->m_callDepth - 1) * CInterpretor::kFrameSize + op->code].Assign(*stack[level]);
     return Go::next;
 }
