@@ -22,13 +22,29 @@ def find(left, wanted, name):
     return False
 
 
+def capture_env(home, extra_env=None):
+    """The environment of one captured run: ALSA's configuration under
+    `home`, and a test report of the run's own, since media_platform_tests
+    runs as another ctest entry at the same time and two runs of one
+    executable would race for the same report name."""
+    env = dict(os.environ, HOME=home, TW_SOUND_DEVICE="1", **(extra_env or {}))
+    out = env.get("GTEST_OUTPUT", "")
+    if out.startswith("xml:") and out[-1:] in ("/", "\\"):
+        capture_env.runs += 1
+        env["GTEST_OUTPUT"] = "%ssound_capture_%d_%d.xml" % (out, os.getpid(), capture_env.runs)
+    return env
+
+
+capture_env.runs = 0
+
+
 def run_captured(wine_test, exe, home, test_filter, extra_env=None):
     """Runs the tests under a HOME whose ALSA output is a file: the capture's
     left and right channels as 16-bit values, or None when the run failed."""
     capture = os.path.join(home, "capture.raw")
     with open(os.path.join(home, ".asoundrc"), "w") as f:
         f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' % capture)
-    env = dict(os.environ, HOME=home, TW_SOUND_DEVICE="1", **(extra_env or {}))
+    env = capture_env(home, extra_env)
     if subprocess.run([wine_test, exe, "--gtest_filter=" + test_filter], env=env).returncode != 0:
         return None
     data = array.array("f")
@@ -195,7 +211,7 @@ def main():
         capture = os.path.join(home, "capture.raw")
         with open(os.path.join(home, ".asoundrc"), "w") as f:
             f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' % capture)
-        env = dict(os.environ, HOME=home, TW_SOUND_DEVICE="1")
+        env = capture_env(home)
         run = subprocess.run([wine_test, exe, "--gtest_filter=SoundCapture.*:SoundDevice.*"], env=env)
         if run.returncode != 0:
             return 1
