@@ -134,7 +134,9 @@ private:
     void ReadBlobs(const LChunkHeader& chunk);
     // The "OLOC" that must come next (false, nothing read, when it does not).
     bool ReadLocation(L3DObject* object, int64_t end, bool keepPrevious);
-    LMaterial* MaterialAt(uint32_t index) const;
+    // Null for an index the "BMAT" did not fill. Inline: every polygon
+    // record names one.
+    LMaterial* MaterialAt(uint32_t index) const { return index < m_materials.size() ? m_materials[index] : nullptr; }
 
     // ruv_objects.cpp: the object hierarchy.
     void ReadClusters(const LChunkHeader& chunk);
