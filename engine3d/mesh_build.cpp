@@ -8,6 +8,15 @@
 #include "engine3d/polygon.h"
 #include "engine3d/world.h"
 
+void AppendCorner(LPolygon* polygon, LBasePoint* points, int32_t index) {
+    L3DPoint* point = points->GetPoint(index);
+    polygon->points[polygon->count] = point;
+    polygon->uv[polygon->count][0] = point->u;
+    polygon->uv[polygon->count][1] = point->v;
+    ++polygon->count;
+    points->SetUseCount(index, point->useByte ? points->GetUseCount(index) + 1 : 1);
+    ++point->useByte;
+}
 
 namespace {
 
@@ -66,20 +75,6 @@ private:
     LPolygon* m_waiting[kRun];
     int32_t m_count = 0;
 };
-
-}  // namespace
-
-void AppendCorner(LPolygon* polygon, LBasePoint* points, int32_t index) {
-    L3DPoint* point = points->GetPoint(index);
-    polygon->points[polygon->count] = point;
-    polygon->uv[polygon->count][0] = point->u;
-    polygon->uv[polygon->count][1] = point->v;
-    ++polygon->count;
-    points->SetUseCount(index, point->useByte ? points->GetUseCount(index) + 1 : 1);
-    ++point->useByte;
-}
-
-namespace {
 
 // A run of faces made whole: their polygons are still in the nearest cache
 // when their list nodes go in.
