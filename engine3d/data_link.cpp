@@ -179,6 +179,45 @@ LDataNode* LDataLink::InsertAfter(void* value, LDataNode* position) {
     return InsertBefore(value, position ? position->next : nullptr);
 }
 
+int32_t LDataLink::AppendValues(void* const* values, int32_t count, uint8_t references, LDataNode** nodes) {
+    int32_t done = 0;
+    while (done < count) {
+        const int32_t c = m_count;
+        if (!EnsureBucketFor(c)) break;
+        // Up to the next multiple of 64 no node needs an index entry.
+        const int32_t run = count - done < kBucketSpan - c % kBucketSpan ? count - done : kBucketSpan - c % kBucketSpan;
+        LDataNode* first = nullptr;
+        LDataNode* tail = m_tail;
+        int32_t k = 0;
+        for (; k < run; ++k) {
+            LDataNode* node = nullptr;
+            if (!NewNode(m_pool, &node)) break;
+            node->previous = tail;
+            node->next = nullptr;
+            node->referenceCount = references;
+            node->indexEntry = -1;
+            node->value = values[done + k];
+            node->list = this;
+            if (tail)
+                tail->next = node;
+            else
+                m_head = node;
+            tail = node;
+            if (!first) first = node;
+            if (nodes) nodes[done + k] = node;
+        }
+        if (k == 0) break;
+        if (c % kBucketSpan == 0) SetEntry(c / kBucketSpan, first);
+        m_tail = tail;
+        m_count = c + k;
+        done += k;
+        if (k < run) break;
+    }
+    if (done > 0) m_cursor = m_tail;
+    m_changes += uint32_t(done);
+    return done;
+}
+
 LDataNode* LDataLink::InsertAt(void* value, int32_t position) {
     LDataNode* at = position >= 0 && position < m_count ? GetNodeAt(position) : nullptr;
     return InsertAfter(value, at);

@@ -62,6 +62,12 @@ public:
     // Inserts after the node AT position (landing at position + 1) when
     // 0 <= position < count; any other position appends.
     LDataNode* InsertAt(void* value, int32_t position);
+    // Appends `count` values at the tail in their order, as that many
+    // appends would, each node with `references` as its reference count;
+    // `nodes` (when not null) receives them. A reader building a mesh
+    // appends a frame's polygons in one call. Stops at the first node that
+    // cannot be had; answers how many were appended.
+    int32_t AppendValues(void* const* values, int32_t count, uint8_t references, LDataNode** nodes);
 
     // Node at a position, null when it is negative or not below the count.
     LDataNode* GetNodeAt(int32_t position);

@@ -68,19 +68,56 @@ void LCacheMaterial::Number(L3DPoint* point) {
     if (!IsNumbered(point)) point->index = m_vertexCount++;
 }
 
-int32_t LCacheMaterial::AddTriangle(LPolygon* polygon) {
-    if (!polygon || polygon->count != 3) return 0;
+bool LCacheMaterial::HasRoomFor(const LPolygon* triangle) const {
     int32_t fresh = 0;
     for (int i = 0; i < 3; ++i)
-        if (!IsNumbered(polygon->points[i])) ++fresh;
+        if (!IsNumbered(triangle->points[i])) ++fresh;
     // Shared vertices of one triangle are counted once too many here: the
     // refusal is then one triangle early, never late.
-    if (m_vertexCount + fresh > kUnnumbered) return 0;
+    return m_vertexCount + fresh <= kUnnumbered;
+}
+
+int32_t LCacheMaterial::AddTriangle(LPolygon* polygon) {
+    if (!polygon || polygon->count != 3) return 0;
+    if (!HasRoomFor(polygon)) return 0;
     if (!InsertAfter(polygon, nullptr)) return 0;
     for (int i = 0; i < 3; ++i) Number(polygon->points[i]);
     polygon->inCache = 1;
     m_dirty = 1;
     return 1;
+}
+
+int32_t LCacheMaterial::AddTriangles(LPolygon* const* polygons, int32_t count) {
+    // Numbered as they are taken (a triangle's room depends on the ones
+    // before it); their nodes follow a run at a time.
+    constexpr int32_t kRun = 64;
+    int32_t listedAll = 0;
+    for (int32_t first = 0; first < count; first += kRun) {
+        LPolygon* taken[kRun];
+        int32_t n = 0;
+        for (int32_t k = first; k < count && k < first + kRun; ++k) {
+            LPolygon* t = polygons[k];
+            if (!t || t->count != 3 || !HasRoomFor(t)) continue;
+            for (int i = 0; i < 3; ++i) Number(t->points[i]);
+            taken[n++] = t;
+        }
+        if (n == 0) continue;
+        m_dirty = 1;
+        const int32_t listed = AppendValues(reinterpret_cast<void* const*>(taken), n, 0, nullptr);
+        for (int32_t k = 0; k < listed; ++k) taken[k]->inCache = 1;
+        listedAll += listed;
+        if (listed == n) continue;
+        // Without memory for every node, the triangles left out give back
+        // the numbers only they use, as if they had been refused.
+        for (int32_t k = listed; k < n; ++k)
+            for (int i = 0; i < 3; ++i) {
+                L3DPoint* p = taken[k]->points[i];
+                if (!IsNumbered(p) || UsedByListedTriangle(p)) continue;
+                p->index = kUnnumbered;
+                --m_vertexCount;
+            }
+    }
+    return listedAll;
 }
 
 bool LCacheMaterial::UsedByListedTriangle(const L3DPoint* point) const {
@@ -187,6 +224,18 @@ int32_t LMaterialCacheList::AddPolygon(LMaterial* material, LPolygon* polygon) {
         return 0;
     }
     return 1;
+}
+
+int32_t LMaterialCacheList::AddPolygons(LMaterial* material, LPolygon* const* polygons, int32_t count) {
+    LCacheMaterial* cache = FindByMaterial(material);
+    int32_t k = 0, listed = 0;
+    // The first triangle makes the cache, as AddPolygon makes it.
+    for (; !cache && k < count; ++k)
+        if (AddPolygon(material, polygons[k])) {
+            cache = static_cast<LCacheMaterial*>(GetTail()->value);
+            listed = 1;
+        }
+    return cache && k < count ? listed + cache->AddTriangles(polygons + k, count - k) : listed;
 }
 
 void LMaterialCacheList::RemovePolygon(LMaterial* material, LPolygon* polygon) {

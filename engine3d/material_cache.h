@@ -44,6 +44,9 @@ public:
     // 1 when the triangle was listed; 0 for a polygon that is not a triangle,
     // or one whose vertices would need the number kUnnumbered.
     virtual int32_t AddTriangle(LPolygon* polygon);
+    // AddTriangle on each polygon in turn, with the list's nodes appended
+    // in one run (a mesh being built). The number listed.
+    int32_t AddTriangles(LPolygon* const* polygons, int32_t count);
     // Unlists the polygon (nothing when it is not listed). A vertex that no
     // remaining triangle uses goes back to kUnnumbered.
     virtual void RemovePolygon(LPolygon* polygon);
@@ -70,6 +73,8 @@ public:
 
 private:
     void Number(L3DPoint* point);
+    // Whether the triangle's vertices, numbered, keep below kUnnumbered.
+    bool HasRoomFor(const LPolygon* triangle) const;
     bool UsedByListedTriangle(const L3DPoint* point) const;
 
     uint16_t* m_indices = nullptr;
@@ -88,6 +93,9 @@ public:
     // The material's cache takes the triangle (a new cache is made when the
     // material has none). The cache's answer; 0 when nothing could be made.
     int32_t AddPolygon(LMaterial* material, LPolygon* polygon);
+    // AddPolygon(material, p) for each polygon in turn: the material's
+    // cache is found (or made) once. The number listed.
+    int32_t AddPolygons(LMaterial* material, LPolygon* const* polygons, int32_t count);
     // A cache left without triangles is destroyed.
     void RemovePolygon(LMaterial* material, LPolygon* polygon);
     // Destroys the cache at a position, or every cache for -1; a position

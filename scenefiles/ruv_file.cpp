@@ -224,10 +224,6 @@ bool LRuvFile::ReadLocation(L3DObject* object, int64_t end, bool keepPrevious) {
     return true;
 }
 
-LMaterial* LRuvFile::MaterialAt(uint32_t index) const {
-    return index < m_materials.size() ? m_materials[index] : nullptr;
-}
-
 // ---- world, background, cameras ----
 
 void LRuvFile::ReadWorld(const LChunkHeader& chunk) {

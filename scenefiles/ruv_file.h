@@ -47,6 +47,7 @@
 // holds ends its list, counts only bound loops that also stop at their
 // chunk's end, a corner index outside the base's points leaves that corner
 // out, and nesting stops at kMaxDepth.
+#include "engine3d/mesh_build.h"
 #include "scenefiles/ruk_file.h"
 
 #include <cstdint>
@@ -133,7 +134,9 @@ private:
     void ReadBlobs(const LChunkHeader& chunk);
     // The "OLOC" that must come next (false, nothing read, when it does not).
     bool ReadLocation(L3DObject* object, int64_t end, bool keepPrevious);
-    LMaterial* MaterialAt(uint32_t index) const;
+    // Null for an index the "BMAT" did not fill. Inline: every polygon
+    // record names one.
+    LMaterial* MaterialAt(uint32_t index) const { return index < m_materials.size() ? m_materials[index] : nullptr; }
 
     // ruv_objects.cpp: the object hierarchy.
     void ReadClusters(const LChunkHeader& chunk);
@@ -141,7 +144,9 @@ private:
     L3DObject* ReadObject(const LChunkHeader& chunk, L3DObject* parent, L3DObject* fill, int32_t depth);
     L3DObject* ReadAnimated(const LChunkHeader& chunk, L3DObject* parent, int32_t depth);
     L3DObject* ReadOctree(const LChunkHeader& chunk, int32_t depth);
-    void ReadBases(L3DObject* object, int32_t bases, int64_t end);
+    // The frames' vertices and polygons, the first frame current after;
+    // false when a frame could not be had (the rest left unread).
+    bool ReadBases(L3DObject* object, int32_t bases, int64_t end);
     void ReadSubChunks(L3DObject* object, int64_t end, int32_t depth);
     void ReadChildren(L3DObject* object, int32_t count, int64_t end, int32_t depth);
     void ReadMeshAnimation(L3DObject* object, int64_t end);
@@ -164,4 +169,6 @@ private:
     // The top-level records made by this load, in file order.
     std::vector<L3DObject*> m_added;
     bool m_staticRecord = false;
+    // The polygon records of the frame being read, decoded.
+    std::vector<LMeshFace> m_faces;
 };

@@ -6,6 +6,7 @@
 #include "engine3d/key_tracks.h"
 #include "engine3d/material.h"
 #include "engine3d/mesh_bases.h"
+#include "engine3d/mesh_build.h"
 #include "engine3d/object.h"
 #include "engine3d/object_clone.h"
 #include "engine3d/point.h"
@@ -123,10 +124,15 @@ L3DObject* LRuvFile::ReadObject(const LChunkHeader& chunk, L3DObject* parent, L3
     // the chunk can hold.
     int64_t bases = r.ReadU16();
     if (bases > r.Left(end) / kBaseBytes) bases = r.Left(end) / kBaseBytes;
-    ReadBases(object, int32_t(bases), end);
+    const bool framesRead = ReadBases(object, int32_t(bases), end);
 
     const bool animated = kind == kKindAnimated;
     const bool clone = kind == kKindClone || kind == kKindAnimatedClone;
+    // The box over the vertices: an object joining the world at once gets it
+    // there (the world makes it on adding), so it is made here only for the
+    // others.
+    const bool addedNow = kind != kKindOctreeNode && ((flags & kStaticFlag) || !animated);
+    if (framesRead && !addedNow) object->RefreshBox(1);
     if (kind != kKindOctreeNode) {
         if (flags & kStaticFlag) {
             m_world->AddObject(object);
@@ -166,7 +172,7 @@ L3DObject* LRuvFile::ReadObject(const LChunkHeader& chunk, L3DObject* parent, L3
     return object;
 }
 
-void LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
+bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
     LChunkReader& r = *m_reader;
     for (int32_t i = 1; i < bases; ++i) object->AddBase();
     if (bases > 1) {
@@ -178,7 +184,7 @@ void LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
     for (int32_t base = 0; base < bases; ++base) {
         object->SetFrame(base);
         LBasePoint* points = object->GetPoints();
-        if (points == nullptr) return;
+        if (points == nullptr) return false;
         int64_t count = r.ReadU16();
         if (count > r.Left(end) / kPointBytes) count = r.Left(end) / kPointBytes;
         // The base's points are read in one piece and the array grown once.
@@ -195,35 +201,24 @@ void LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
         points->EnableSharing();
         const int32_t pointCount = points->GetCount();
         const uint32_t polygons = r.ReadU16();
+        m_faces.clear();
         for (uint32_t i = 0; i < polygons && r.Left(end) > 0; ++i) {
             const uint32_t corners = r.ReadU8();
             if (corners != 3 && corners != 4) break;
-            int32_t used[4], n = 0;
+            LMeshFace face;
+            face.count = 0;
             for (uint32_t c = 0; c < corners; ++c) {
                 const int32_t index = r.ReadU16();
-                if (index < pointCount) used[n++] = index;
+                if (index < pointCount) face.corners[face.count++] = index;
             }
-            LMaterial* material = MaterialAt(r.ReadU16());
+            face.material = MaterialAt(r.ReadU16());
             // A corner naming no point of the base is left out.
-            if (n < 3) continue;
-            LPolygon* polygon = m_world->CreatePolygon(object, 4, nullptr);
-            if (polygon == nullptr) break;
-            for (int32_t c = 0; c < n; ++c) AppendCorner(polygon, points, used[c]);
-            // The radius and the face plane while the corners are at hand
-            // (the plane once the material is known: it decides the facing
-            // mask; a mirror material takes the polygon before its plane,
-            // as it takes any polygon that is made before its plane is).
-            polygon->RecomputeRadius();
-            if (material != nullptr) polygon->SetMaterial(material);
-            polygon->ComputePlanes(0);
-            if (object->AppendNewPolygon(polygon) != 0) {
-                m_world->DeletePolygon(polygon);
-                continue;
-            }
+            if (face.count >= 3) m_faces.push_back(face);
         }
+        AppendMeshFaces(*object, m_faces.data(), int32_t(m_faces.size()));
     }
     object->SetFrame(0);
-    object->RefreshBox(1);
+    return true;
 }
 
 void LRuvFile::ReadSubChunks(L3DObject* object, int64_t end, int32_t depth) {

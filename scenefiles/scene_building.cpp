@@ -6,16 +6,6 @@
 
 #include <climits>
 
-void AppendCorner(LPolygon* polygon, LBasePoint* points, int32_t index) {
-    L3DPoint* point = points->GetPoint(index);
-    polygon->points[polygon->count] = point;
-    polygon->uv[polygon->count][0] = point->u;
-    polygon->uv[polygon->count][1] = point->v;
-    ++polygon->count;
-    points->SetUseCount(index, point->useByte ? points->GetUseCount(index) + 1 : 1);
-    ++point->useByte;
-}
-
 int32_t SaturateFrame(float value) {
     if (!(value == value)) return 0;
     if (value >= 2147483520.0f) return INT32_MAX;

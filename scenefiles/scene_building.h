@@ -1,15 +1,10 @@
 #pragma once
 // Steps the scene readers share while they build objects.
+#include "engine3d/mesh_build.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class LBasePoint;
-class LPolygon;
-
-// Appends point `index` of the frame as the polygon's next corner without
-// searching the frame's list for it (it is there), counting its use.
-void AppendCorner(LPolygon* polygon, LBasePoint* points, int32_t index);
 
 // A key frame's time as an integer: out-of-range and NaN values saturate.
 int32_t SaturateFrame(float value);

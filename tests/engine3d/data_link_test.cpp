@@ -445,3 +445,64 @@ TEST(DataLink, RemoveWhereAndTheChangeCount) {
     list.RemoveNode(list.GetHead(), 1);
     EXPECT_NE(list.GetChangeCount(), after);
 }
+
+// A run appended in one call is the list that appends one at a time make:
+// onto lists of several lengths (runs crossing the 64-node index stretches
+// and the bucket array's growth), with the reference count given, the nodes
+// handed back and the cursor on the last.
+TEST(DataLink, AppendedRunIsTheListOfSingleAppends) {
+    for (const int before : {0, 1, 63, 64, 630}) {
+        for (const int run : {1, 64, 65, 200}) {
+            LDataLink bulk(0), single(0);
+            Append(bulk, before);
+            Append(single, before);
+            std::vector<void*> values, expected;
+            for (int i = 0; i < before; ++i) expected.push_back(V(uintptr_t(i + 1)));
+            for (int i = 0; i < run; ++i) values.push_back(V(uintptr_t(5000 + i)));
+            expected.insert(expected.end(), values.begin(), values.end());
+            for (void* v : values) single.InsertAfter(v, nullptr);
+            std::vector<LDataNode*> nodes(values.size());
+            const uint32_t changes = bulk.GetChangeCount();
+            ASSERT_EQ(bulk.AppendValues(values.data(), run, 2, nodes.data()), run);
+            EXPECT_EQ(bulk.GetChangeCount(), changes + uint32_t(run));
+            ExpectList(bulk, expected);
+            EXPECT_EQ(bulk.GetCursor(), bulk.GetTail());
+            EXPECT_EQ(bulk.GetBucketCapacity(), single.GetBucketCapacity());
+            for (int i = 0; i < run; ++i) {
+                EXPECT_EQ(nodes[size_t(i)], bulk.GetNodeAt(before + i));
+                EXPECT_EQ(nodes[size_t(i)]->referenceCount, 2);
+                EXPECT_EQ(nodes[size_t(i)]->list, &bulk);
+            }
+            // The index entries name the nodes at the same positions.
+            const auto valueOf = [](const LDataNode* node) { return node ? node->value : nullptr; };
+            for (int32_t k = 0; k < bulk.GetBucketCapacity(); ++k)
+                EXPECT_EQ(valueOf(bulk.GetBucketEntry(k)), valueOf(single.GetBucketEntry(k)))
+                    << before << "+" << run << " entry " << k;
+        }
+    }
+}
+
+// Without memory for a node or for the grown bucket array, nothing is
+// appended, the answer says so, and the list is as it was.
+TEST(DataLink, AppendedRunWithoutMemoryLeavesTheList) {
+    struct Disarm {
+        ~Disarm() { tw::testing::SetAllocFailures(0); }
+    } disarm;
+    for (const int before : {3, 640}) {  // 640 nodes fill the 10 entries: the next needs an 11th
+        LDataLink list(0);
+        Append(list, before);
+        std::vector<void*> expected;
+        for (int i = 0; i < before; ++i) expected.push_back(V(uintptr_t(i + 1)));
+        LDataNode* cursor = list.GetCursor();
+        std::vector<void*> values = {V(9000), V(9001), V(9002)};
+        tw::testing::SetAllocFailures(2);  // the attempt and its retry
+        EXPECT_EQ(list.AppendValues(values.data(), 3, 0, nullptr), 0);
+        tw::testing::SetAllocFailures(0);
+        ExpectList(list, expected);
+        EXPECT_EQ(list.GetCursor(), cursor);
+        EXPECT_EQ(list.GetTail()->next, nullptr);
+        EXPECT_EQ(list.AppendValues(values.data(), 3, 0, nullptr), 3);
+        expected.insert(expected.end(), values.begin(), values.end());
+        ExpectList(list, expected);
+    }
+}

@@ -559,6 +559,29 @@ TEST(RuvFile, RefusedVersionAndShortLists) {
     }
 }
 
+// A world whose driver makes vertices but no polygons: every polygon record
+// is still read past, so what follows them in each object record (location,
+// user word, children) loads.
+TEST(RuvFile, WorldWithoutPolygonsStillReadsTheObjectRecords) {
+    struct NoPolygons : GeometryDriver {
+        LPolygon* CreatePolygon(LPolygonOwner*, int32_t, void*) override { return nullptr; }
+    } driver;
+    TestTarget target(&driver);
+    L3DWorld world(&target);
+    CFileStream stream;
+    ASSERT_EQ(stream.Open(RuvGoldenPath("v35.ruv").c_str()), kIoOk);
+    LRuvFile reader;
+    ASSERT_EQ(reader.LoadWorld(&stream, &world, 0xEFE, nullptr), 1);
+    L3DObject* robot = world.FindObject("Robot");
+    ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(robot->GetNPolygons(0), 0);
+    EXPECT_GT(robot->GetPoints()->GetCount(), 0);
+    EXPECT_EQ(robot->userWord, 5u);
+    EXPECT_FLOAT_EQ(robot->GetY(), 2.0f);
+    ASSERT_NE(robot->GetChildren(), nullptr);
+    EXPECT_EQ(NameOf(static_cast<L3DObject*>(robot->GetChildren()->GetHead()->value)), "Arm");
+}
+
 TEST(RuvFile, LoadObjectTakesTheNamedObjectWithItsDescendants) {
     struct Case {
         const char* name;
