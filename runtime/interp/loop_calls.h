@@ -45,7 +45,13 @@ TW_HANDLER Go CTranslatedLoop::OnNameArgument() {
         op += 2;
         return Go::dispatch;
     }
-    self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].Assign(found->value);
+    // A number, copied as Assign copies one (the cell and the variable are
+    // both this interpreter's), without asking again what it holds.
+    CValue& cell = self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code];
+    if (found->value.GetTag() == CValue::kInt)
+        cell.SetInt(found->value.GetInt());
+    else
+        cell.SetDouble(found->value.GetDouble());
     op += 2;
     return Go::dispatch;
 }
