@@ -12,6 +12,21 @@
 #include <new>
 #include <optional>
 
+namespace {
+
+// An argument's cell into its parameter. The cells of a frame are spent
+// once the parameters are bound (the callee's own calls fill them again),
+// so an owned text passes to the parameter without a share taken and given
+// back; arrays and objects are copied, their cell holding them as before.
+void BindArgument(CValue& parameter, CValue& cell) {
+    if (cell.HoldsOwnedText())
+        parameter.TakeTextFrom(cell);
+    else
+        parameter.Assign(cell);
+}
+
+}  // namespace
+
 void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch,
                                   uint64_t bindEpoch, bool shared) {
     m_scope = scope;
@@ -248,7 +263,7 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
     // Parameters by position: omitted ones read as the default value, extra
     // arguments are bound to nothing.
     const int32_t argCount = m_argCounts[m_callDepth];
-    const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
+    CValue* cells = &m_argCells[m_callDepth * kFrameSize];
     if (function->parameterState == 0)
         ReadParameterNames(function);
     if (ResumeParameters(localScope, function))
@@ -264,7 +279,7 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
             CVariable* parameter = localScope->AddVariable(function->parameterNames[i], m_blockLevel);
             localScope->m_dormant[i] = parameter;
             if (i < argCount)
-                parameter->value.Assign(cells[i]);
+                BindArgument(parameter->value, cells[i]);
             else
                 parameter->value.SetDefault();
         }
@@ -281,7 +296,7 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
     for (int32_t i = 0;; ++i) {
         CVariable* parameter = localScope->AddVariable(ReadU32(m_pc + kFieldNameRef), m_blockLevel);
         if (i < argCount)
-            parameter->value.Assign(cells[i]);
+            BindArgument(parameter->value, cells[i]);
         else
             parameter->value.SetDefault();
         StepInstr();
@@ -295,12 +310,12 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
 __attribute__((noinline)) void CInterpretor::ResumeParametersFrom(CCallScope* localScope, int32_t first,
                                                                  int32_t count) {
     const int32_t argCount = m_argCounts[m_callDepth];
-    const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
+    CValue* cells = &m_argCells[m_callDepth * kFrameSize];
     for (int32_t i = first; i < count; ++i) {
         CVariable* parameter = localScope->m_dormant[i];
         parameter->level = m_blockLevel;
         if (i < argCount)
-            parameter->value.Assign(cells[i]);
+            BindArgument(parameter->value, cells[i]);
         else
             parameter->value.SetDefault();
     }

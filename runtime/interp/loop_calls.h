@@ -38,14 +38,29 @@ TW_HANDLER Go CTranslatedLoop::OnNameArgument() {
         self->m_evalLevel = level;
         self->m_pc = NextInstr(op->pc);
         Run::SyncOperators(self, entry, base, *op);
-        if (found == nullptr ||
-            !ReferenceIntoArgument(found->value, stack[level],
-                                   &self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code]))
+        if (found == nullptr)
+            return Go::name;
+        CValue* const cell = &self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code];
+        if (found->value.GetTag() == CValue::kText) {
+            // A text goes into its cell as the argument would copy it there
+            // from the name's level, with no copy left on the level (a
+            // value, not a reference: nothing reads it there).
+            cell->Assign(found->value);
+            op += 2;
+            return Go::dispatch;
+        }
+        if (!ReferenceIntoArgument(found->value, stack[level], cell))
             return Go::name;
         op += 2;
         return Go::dispatch;
     }
-    self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].Assign(found->value);
+    // A number, copied as Assign copies one (the cell and the variable are
+    // both this interpreter's), without asking again what it holds.
+    CValue& cell = self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code];
+    if (found->value.GetTag() == CValue::kInt)
+        cell.SetInt(found->value.GetInt());
+    else
+        cell.SetDouble(found->value.GetDouble());
     op += 2;
     return Go::dispatch;
 }

@@ -333,13 +333,27 @@ struct CTranslatedRun {
             return op.variable;
         }
         // A parameter, or a local in use, of the running call (as
-        // TakeBackTarget finds it, without its calls).
-        if (differs == CTranslatedOp::kParameterStamp && self->m_sharedEpoch)
+        // TakeBackTarget finds it, without its calls); a local not in use
+        // yet, at its first store in the call, taken back by one call.
+        if (differs == CTranslatedOp::kParameterStamp && self->m_sharedEpoch) {
             if (CVariable* const variable = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
                 return variable;
+            return TakeBackLocalTarget(self, op);
+        }
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
         return TakeBackTarget(self, op);
+    }
+    // StoreTargetAt's way for a target remembered by its position in the
+    // running call under its shared epoch, with none in use there: a local
+    // its scope parked comes back, anything else is found as VariableOf
+    // finds it (what TakeBackTarget does for such a target, without its
+    // tests again).
+    static __attribute__((noinline)) CVariable* TakeBackLocalTarget(CInterpretor* self, const CTranslatedOp& op) {
+        if (op.parameter >= kFirstLocal && self->m_textLoan.variable == nullptr)
+            if (CVariable* local = self->TakeBackParkedLocal(op.parameter - kFirstLocal, op.pc))
+                return local;
+        return VariableOf(self, op);
     }
 
     // A member step of kIntegerCondition: as the member's operation finds it,
