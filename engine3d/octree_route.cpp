@@ -461,7 +461,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     const float* split = children[0]->m_max;  // where the children meet
     std::vector<int8_t>& target = routing.target;
     target.assign(entries.size(), -1);
-    // Below the root the corners' records lie all over the table: fetched
+    // Polygons routed down from a parent reach their corners' records all
+    // over the table: every pass fetches them
     // a few polygons ahead.
     const size_t kAhead = 8;
     for (size_t k = 0; k < entries.size(); ++k) {
