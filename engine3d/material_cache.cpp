@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,23 @@ int32_t LCacheMaterial::AddTriangles(LPolygon* const* polygons, int32_t count) {
             }
     }
     return listedAll;
+}
+
+void LCacheMaterial::Reset() {
+    FreeAndNull(&m_indices);
+    m_indexCount = 0;
+    SetVertexArray(nullptr);
+    m_vertexCount = 0;
+    m_dirty = 1;
+    SetCursor(GetTail());  // where the insertions of a new cache leave it
+}
+
+void LCacheMaterial::Renumber(LPolygon* triangle) {
+    // AddTriangle's refusal cannot arise: HoldsInOrder admits only caches
+    // whose triangles' corners all fit below kUnnumbered.
+    for (int i = 0; i < 3; ++i) Number(triangle->points[i]);
+    triangle->inCache = 1;
+    m_dirty = 1;
 }
 
 bool LCacheMaterial::UsedByListedTriangle(const L3DPoint* point) const {
@@ -236,6 +255,46 @@ int32_t LMaterialCacheList::AddPolygons(LMaterial* material, LPolygon* const* po
             listed = 1;
         }
     return cache && k < count ? listed + cache->AddTriangles(polygons + k, count - k) : listed;
+}
+
+bool LMaterialCacheList::HoldsInOrder(const std::vector<LPolygon*>& polygons) const {
+    // Each cache's next expected node, in the list's order; a material met
+    // for the first time must be that of the next cache.
+    std::vector<std::pair<const LCacheMaterial*, const LDataNode*>> next;
+    next.reserve(size_t(GetCount()));
+    for (const LDataNode* n = GetHead(); n; n = n->next) {
+        const auto* cache = static_cast<const LCacheMaterial*>(n->value);
+        if (int64_t(cache->GetCount()) * 3 > LCacheMaterial::kUnnumbered) return false;
+        next.emplace_back(cache, cache->GetHead());
+    }
+    size_t met = 0;
+    for (const LPolygon* polygon : polygons) {
+        if (!polygon->material || polygon->count != 3) continue;  // AddPolygon takes neither
+        size_t c = 0;
+        while (c < met && next[c].first->GetMaterial() != polygon->material) ++c;
+        if (c == met) {
+            // New here: AddPolygon would find no cache before it and make the
+            // next one (a later cache of the same material would never be
+            // found again).
+            if (met == next.size() || next[met].first->GetMaterial() != polygon->material) return false;
+            ++met;
+        }
+        if (!next[c].second || next[c].second->value != polygon) return false;
+        next[c].second = next[c].second->next;
+    }
+    if (met != next.size()) return false;
+    for (const auto& cache : next)
+        if (cache.second) return false;
+    return true;
+}
+
+void LMaterialCacheList::ResetAll() {
+    for (LDataNode* n = GetHead(); n; n = n->next) static_cast<LCacheMaterial*>(n->value)->Reset();
+}
+
+void LMaterialCacheList::Relist(LMaterial* material, LPolygon* polygon) {
+    if (!polygon || polygon->count != 3) return;
+    if (LCacheMaterial* cache = FindByMaterial(material)) cache->Renumber(polygon);
 }
 
 void LMaterialCacheList::RemovePolygon(LMaterial* material, LPolygon* polygon) {

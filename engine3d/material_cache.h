@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class COutStream;
 class LCameraView;
@@ -68,6 +69,12 @@ public:
     int32_t IsDirty() const { return m_dirty; }
     // The next Rebuild renumbers (shading changes).
     void MarkDirty() { m_dirty = 1; }
+    // As a new cache: no numbers counted, no index array or vertex array,
+    // dirty; the triangles stay listed, each to be numbered again in list
+    // order by Renumber.
+    void Reset();
+    // AddTriangle's numbering of a triangle the cache lists already.
+    void Renumber(LPolygon* triangle);
     LCacheVertexArray* GetVertexArray() const { return m_vertexArray; }
     void SetVertexArray(LCacheVertexArray* array);
 
@@ -104,6 +111,17 @@ public:
     void RemoveMaterial(LMaterial* material);
     void MarkDirty();  // every cache
     LCacheMaterial* FindByMaterial(const LMaterial* material) const;
+    // Whether the caches hold what destroying them all and adding each
+    // polygon of `polygons` anew (in that order) would give them: each cache
+    // lists exactly its material's triangles of `polygons` in their order,
+    // the caches lie in the order their materials first appear, and none is
+    // long enough for AddTriangle to refuse a triangle. Relist then rebuilds
+    // them in place, keeping the caches and their nodes.
+    bool HoldsInOrder(const std::vector<LPolygon*>& polygons) const;
+    // Relisting: ResetAll, then Relist for each polygon in that order
+    // instead of AddPolygon.
+    void ResetAll();
+    void Relist(LMaterial* material, LPolygon* polygon);
     void SetClip() { m_clip = 1; }
     void ClearClip() { m_clip = 0; }
     int32_t GetClip() const { return m_clip; }

@@ -168,6 +168,10 @@ LQuatArc ArcOf(double c) {
     return {c, std::acos(c), 1.0 / std::sqrt(1.0 - c * c)};
 }
 
+void Weigh(const float* a, const float* b, double s0, double s1, float* out) {
+    Store4(s0 * a[0] + s1 * b[0], s0 * a[1] + s1 * b[1], s0 * a[2] + s1 * b[2], s0 * a[3] + s1 * b[3], out);
+}
+
 void Blend(const float* a, const float* b, const LQuatArc& arc, float spin, float t, bool flip, float* out) {
     double s0, s1;
     if (NearlyParallel(arc.cosine)) {
@@ -175,18 +179,29 @@ void Blend(const float* a, const float* b, const LQuatArc& arc, float spin, floa
         s1 = t;
     } else {
         const double phi = (spin * kPi + arc.angle) * t;
-        const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+        // The sine and cosine of +-0 (a blend at t = 0: a frame on a key)
+        // are +-0 and 1 exactly: no call for them.
+        double sinPhi = phi, cosPhi = 1.0;
+        if (phi != 0.0) sinPhi = std::sin(phi), cosPhi = std::cos(phi);
         s0 = cosPhi - arc.cosine * sinPhi * arc.inverseSin;
         s1 = sinPhi * arc.inverseSin;
     }
     if (flip) s1 = -s1;
-    Store4(s0 * a[0] + s1 * b[0], s0 * a[1] + s1 * b[1], s0 * a[2] + s1 * b[2], s0 * a[3] + s1 * b[3], out);
+    Weigh(a, b, s0, s1, out);
 }
 
 void Slerp(const float* a, const float* b, float spin, float t, float* out, bool shorterArc) {
     double c = Dot4(a, b);
     const bool flip = shorterArc && c < 0.0;
     if (flip) c = -c;
+    // At t = 0 without spin both ways of Blend weigh a by 1 and b by t,
+    // exactly: the arc (an arc cosine and a square root) is not needed.
+    // (Off parallel the angle lies in (0, pi), so phi is a zero of t's sign.)
+    // A NaN dot product goes the whole way, to its NaN result.
+    if (t == 0.0f && spin == 0.0f && !std::isnan(c)) {
+        Weigh(a, b, 1.0, flip ? -double(t) : double(t), out);
+        return;
+    }
     Blend(a, b, ArcOf(c), spin, t, flip, out);
 }
 }  // namespace

@@ -330,7 +330,15 @@ void L3DOctreeNode::Redistribute(int32_t force) {
     LBasePoint* points = GetPoints();
     LMaterialCacheList* caches = GetCacheList();
     if (points && GetNPolygons(0) > 0) {
-        if (force) DropCaches(this);  // every polygon joins its cache again below
+        const std::vector<LPolygon*> polygons = PolygonsOf(this);
+        // Every polygon joins its cache again below. Caches that already
+        // list the polygons in this order (as settling leaves them) are
+        // renumbered in place; others are destroyed and made again.
+        const bool relist = force && caches && caches->HoldsInOrder(polygons);
+        if (relist)
+            caches->ResetAll();
+        else if (force)
+            DropCaches(this);
         // The first pass over a node's vertices brings them in (a large
         // level's lie in stretches all over the heap): fetched ahead.
         enum { kAhead = 8 };
@@ -347,7 +355,6 @@ void L3DOctreeNode::Redistribute(int32_t force) {
         }
         // Each corner's place in this node's list, found before any copy is
         // made (a copy serves only the corner it replaces).
-        const std::vector<LPolygon*> polygons = PolygonsOf(this);
         std::vector<int32_t> places;
         PlacesOfCorners(points, polygons, places, nullptr);
         for (size_t k = 0; k < polygons.size(); ++k) {
@@ -375,8 +382,12 @@ void L3DOctreeNode::Redistribute(int32_t force) {
                 points->SetUseCount(found, points->GetUseCount(found) + 1);
             }
             if ((force || copied) && polygon->material && caches) {
-                if (polygon->inCache && !force) caches->RemovePolygon(polygon->material, polygon);
-                caches->AddPolygon(polygon->material, polygon);
+                if (relist) {
+                    caches->Relist(polygon->material, polygon);
+                } else {
+                    if (polygon->inCache && !force) caches->RemovePolygon(polygon->material, polygon);
+                    caches->AddPolygon(polygon->material, polygon);
+                }
             }
             polygon->ComputePlanes(0);
             polygon->ComputeGroundBox();

@@ -111,6 +111,14 @@ public:
         places[size_t(corner)].claim = int8_t(claim);
     }
     bool Foreign(int32_t corner) const { return places[size_t(corner)].foreign; }
+    // Starts the loads of the records a pass reads for the entry's corners.
+    void Prefetch(const Entry& e) const {
+        for (int i = 0; i < e.count && i < 4; ++i)
+            if (e.corners[i] >= 0) {
+                __builtin_prefetch(&vertices[size_t(e.corners[i])]);
+                __builtin_prefetch(&places[size_t(e.corners[i])], 1);
+            }
+    }
     // A new vertex with the position, texture pair and normal of `from`.
     L3DPoint* Copy(const L3DPoint* from) const {
         L3DPoint* copy = world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->u, from->v)
@@ -453,7 +461,12 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     const float* split = children[0]->m_max;  // where the children meet
     std::vector<int8_t>& target = routing.target;
     target.assign(entries.size(), -1);
+    // Polygons routed down from a parent reach their corners' records all
+    // over the table: every pass fetches them
+    // a few polygons ahead.
+    const size_t kAhead = 8;
     for (size_t k = 0; k < entries.size(); ++k) {
+        if (k + kAhead < entries.size()) routing.Prefetch(entries[k + kAhead]);
         const Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;

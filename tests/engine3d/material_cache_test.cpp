@@ -334,6 +334,118 @@ TEST_F(CacheFixture, NumberingStopsBelow65535) {
         for (int i = 0; i < 3; ++i) EXPECT_LT(static_cast<LPolygon*>(n->value)->points[i]->index, 65535);
 }
 
+// Whether the caches already list what destroying them and adding the
+// polygons anew (in their order) would: each material's triangles in the
+// polygons' order, the caches in the order their materials first appear;
+// quads and polygons without a material are never cached.
+TEST_F(CacheFixture, HoldsInOrderOnlyWhatARebuildWouldList) {
+    LPolygon *a, *b, *c, *spare;
+    Square(&a, &b);
+    Square(&c, &spare);
+    LPolygon* quad = Polygon({Point(0, 0), Point(1, 0), Point(1, 1), Point(0, 1)});
+    LPolygon* bare = Polygon({Point(0, 0), Point(2, 0), Point(2, 2)});
+    for (LPolygon* t : {a, b, quad}) t->SetMaterial(&red);
+    c->SetMaterial(&blue);
+    struct Add {
+        LMaterial* material;
+        LPolygon* polygon;
+    };
+    const struct {
+        const char* what;
+        std::vector<LPolygon*> polygons;
+        std::vector<Add> adds;
+        bool holds;
+    } cases[] = {
+        {"in order, a quad and a bare triangle between", {a, quad, b, bare, c}, {{&red, a}, {&red, b}, {&blue, c}}, true},
+        {"a cache's triangles swapped", {a, b, c}, {{&red, b}, {&red, a}, {&blue, c}}, false},
+        {"the caches swapped", {a, b, c}, {{&blue, c}, {&red, a}, {&red, b}}, false},
+        {"a triangle in no cache", {a, b, c}, {{&red, a}, {&red, b}}, false},
+        {"a cached triangle not among the polygons", {a, c}, {{&red, a}, {&red, b}, {&blue, c}}, false},
+        {"nothing at all", {}, {}, true},
+        {"nothing to cache", {quad, bare}, {}, true},
+        {"a triangle and no cache", {a}, {}, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        LMaterialCacheList list;
+        for (const Add& add : test.adds) ASSERT_EQ(list.AddPolygon(add.material, add.polygon), 1);
+        EXPECT_EQ(list.HoldsInOrder(test.polygons), test.holds);
+    }
+}
+
+// A cache long enough that adding its triangles again could be refused a
+// number is never relisted in place: 21845 triangles need at most 65535
+// numbers, one more may not get them.
+TEST_F(CacheFixture, HoldsInOrderRefusesCachesThatCouldRunOutOfNumbers) {
+    LMaterialCacheList list;
+    std::vector<LPolygon*> triangles;
+    for (int i = 0; i < 21846; ++i) {
+        LPolygon* t = Polygon({Point(float(i), 0), Point(float(i), 1), Point(float(i) + 1, 1)});
+        t->SetMaterial(&red);
+        triangles.push_back(t);
+    }
+    LCacheMaterial* cache = new LCacheMaterial(&red);
+    for (LPolygon* t : triangles) cache->InsertAfter(t, nullptr);  // listed without numbers
+    list.InsertAfter(cache, nullptr);
+    EXPECT_FALSE(list.HoldsInOrder(triangles));
+    cache->RemoveNode(cache->GetTail(), 1);
+    triangles.pop_back();
+    EXPECT_TRUE(list.HoldsInOrder(triangles));
+}
+
+// Relisting in place leaves the caches as destroying them and adding the
+// triangles anew does: the same numbers on every corner (kept where a
+// corner had one, counted on from 0 where not), counts, flags, and no index
+// or vertex array left from before.
+TEST_F(CacheFixture, RelistInPlaceLeavesWhatARebuildLeaves) {
+    // Two copies of one scene: two red squares (one of them shared with a
+    // blue triangle's corner) and a blue triangle, cached, drawn once (index
+    // and vertex arrays made), then some corners' numbers dropped as copies
+    // made by a redistribution would have none.
+    const auto scene = [this](LMaterialCacheList& list) {
+        LPolygon *t1, *t2, *t3, *t4;
+        Square(&t1, &t2);
+        Square(&t3, &t4);
+        LPolygon* t5 = Polygon({t3->points[0], Point(5, 0), Point(5, 5)});
+        const std::vector<LPolygon*> order{t1, t5, t2, t3, t4};
+        for (LPolygon* t : order) {
+            t->SetMaterial(t == t5 ? &blue : &red);
+            list.AddPolygon(t->material, t);
+        }
+        list.Update(&camera, &owner);
+        t2->points[2]->index = LCacheMaterial::kUnnumbered;
+        t5->points[1]->index = LCacheMaterial::kUnnumbered;
+        return order;
+    };
+    LMaterialCacheList rebuilt, relisted;
+    const std::vector<LPolygon*> before = scene(rebuilt), after = scene(relisted);
+    ASSERT_GT(target.liveArrays, 0);
+    rebuilt.DeleteAt(-1);
+    for (LPolygon* t : before) rebuilt.AddPolygon(t->material, t);
+    ASSERT_TRUE(relisted.HoldsInOrder(after));
+    relisted.ResetAll();
+    for (LPolygon* t : after) relisted.Relist(t->material, t);
+    EXPECT_EQ(target.liveArrays, 0);
+
+    ASSERT_EQ(relisted.GetCount(), rebuilt.GetCount());
+    for (LDataNode *m = rebuilt.GetHead(), *n = relisted.GetHead(); m && n; m = m->next, n = n->next) {
+        const auto* want = static_cast<LCacheMaterial*>(m->value);
+        const auto* got = static_cast<LCacheMaterial*>(n->value);
+        EXPECT_EQ(got->GetMaterial(), want->GetMaterial());
+        EXPECT_EQ(got->GetCount(), want->GetCount());
+        EXPECT_EQ(got->GetVertexCount(), want->GetVertexCount());
+        EXPECT_EQ(got->IsDirty(), want->IsDirty());
+        EXPECT_EQ(got->GetIndices(), nullptr);
+        EXPECT_EQ(got->GetIndexCount(), 0);
+        EXPECT_EQ(got->GetVertexArray(), nullptr);
+        EXPECT_EQ(got->GetCursor(), got->GetTail());
+    }
+    for (size_t k = 0; k < before.size(); ++k) {
+        EXPECT_EQ(after[k]->inCache, before[k]->inCache);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(after[k]->points[i]->index, before[k]->points[i]->index) << k << "/" << i;
+    }
+}
+
 TEST(CacheRecords, WriterBytes) {
     CBufferStream out;
     const uint16_t tri[3] = {1, 2, 0x0304};

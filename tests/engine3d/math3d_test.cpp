@@ -137,3 +137,64 @@ TEST(Math3d, InvertedRotationIsTheTransposeBitForBit) {
         EXPECT_EQ(std::memcmp(transposed, inverted, sizeof inverted), 0) << q[0] << " " << q[1] << " " << q[2];
     }
 }
+
+namespace {
+// The slerp as written with its trigonometry, every step of it (the
+// engine's rounding: weights in double, the result stored as floats).
+void TrigonometricSlerp(const float* a, const float* b, float spin, float t, bool shorterArc, float* out) {
+    double c = 0;
+    for (int i = 0; i < 4; ++i) c += double(a[i]) * b[i];
+    const bool flip = shorterArc && c < 0.0;
+    if (flip) c = -c;
+    double s0, s1;
+    if (1.0 - std::fabs(c) < 1e-6) {
+        s0 = 1.0 - t;
+        s1 = t;
+    } else {
+        const double phi = (spin * 3.14159265359 + std::acos(c)) * t;
+        const double inverseSin = 1.0 / std::sqrt(1.0 - c * c);
+        s0 = std::cos(phi) - c * std::sin(phi) * inverseSin;
+        s1 = std::sin(phi) * inverseSin;
+    }
+    if (flip) s1 = -s1;
+    for (int i = 0; i < 4; ++i) out[i] = float(s0 * a[i] + s1 * b[i]);
+}
+}  // namespace
+
+// At t = +-0 (a frame on a key) the slerps skip their trigonometry; the
+// bits are still those of the formula with it, also for signed zeros,
+// opposite and parallel ends, spin, infinities and NaN.
+TEST(Math3d, SlerpAtZeroIsTheTrigonometricFormulaBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float ends[][4] = {{1, 0, 0, 0},       {0.9f, -0.1f, 0.3f, -0.2f}, {-0.0f, 1, -0.0f, 0},  {-0.5f, -0.5f, 0.5f, -0.5f},
+                             {0.0f, -0.0f, 0, 1}, {1, 1e-20f, 0, 0},          {2, 3, -1, 0.25f},     {inf, 0, 0, 0},
+                             {0, nan, 0, 0},      {-1, 0, 0, 0},              {1e30f, 1e30f, 0, 0}, {-0.0f, -0.0f, -0.0f, -1}};
+    const float spins[] = {0.0f, -0.0f, 2.0f, -1.0f};
+    int compared = 0;
+    for (const auto& a : ends)
+        for (const auto& b : ends)
+            for (float spin : spins)
+                for (float t : {0.0f, -0.0f, 0.25f}) {
+                    float expected[2][4], got[3][4];
+                    TrigonometricSlerp(a, b, spin, t, true, expected[0]);
+                    TrigonometricSlerp(a, b, spin, t, false, expected[1]);
+                    LQuatArc arc;
+                    QuatPrepareArc(a, b, &arc);
+                    QuatSlerp(a, b, spin, t, got[0]);
+                    QuatSlerpDirect(a, b, spin, t, got[1]);
+                    QuatSlerpArc(a, b, arc, spin, t, got[2]);
+                    for (int i = 0; i < 4; ++i)
+                        for (int k = 0; k < 3; ++k) {
+                            const float want = expected[k == 0 ? 0 : 1][i];
+                            if (std::isnan(want)) {
+                                EXPECT_TRUE(std::isnan(got[k][i]));
+                                continue;
+                            }
+                            ++compared;
+                            EXPECT_EQ(std::memcmp(&got[k][i], &want, sizeof want), 0)
+                                << "slerp " << k << " spin " << spin << " t " << t << " component " << i << ": "
+                                << got[k][i] << " against " << want;
+                        }
+                }
+    EXPECT_GT(compared, 10000);
+}

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -733,6 +734,78 @@ TEST_F(OctreeTest, RedistributeSplitsSharedVerticesAndDropsUnusedOnes) {
     EXPECT_NE(root.GetCacheList()->FindByMaterial(red), nullptr);
     EXPECT_NE(root.GetCacheList()->FindByMaterial(world.GetDefaultMaterial()), nullptr);
     delete mesh;
+}
+
+// Redistribution renumbers caches that already list a node's triangles in
+// order where they are; the tree is the one that destroying every cache
+// first gives, and a node whose cache was reordered has it made anew.
+TEST_F(OctreeTest, RedistributeRenumbersCachesInPlaceAsRemakingThemWould) {
+    LMaterial* red = world.GetMaterialList().CreateMaterial("red", nullptr, 0xFF, 0, nullptr);
+    LMaterial* blue = world.GetMaterialList().CreateMaterial("blue", nullptr, 0xFF0000, 0, nullptr);
+    const auto materialId = [&](const LMaterial* m) { return m == red ? 1 : m == blue ? 2 : m ? 3 : 0; };
+    // Every node's polygons (material, cache flag, corners' places, numbers
+    // and use bytes), vertex count and caches (material, counts, dirt, the
+    // places of their triangles), in walk order.
+    const auto summary = [&](L3DOctreeNode* root) {
+        std::vector<int64_t> out;
+        Walk(root, [&](L3DOctreeNode* node) {
+            const std::vector<LPolygon*> polygons = Polygons(node);
+            LBasePoint* points = node->GetPoints();
+            out.push_back(points->GetCount());
+            for (LPolygon* p : polygons) {
+                out.insert(out.end(), {materialId(p->material), p->count, p->inCache});
+                for (int i = 0; i < p->count; ++i)
+                    out.insert(out.end(), {points->IndexOf(p->points[i]), p->points[i]->index, p->points[i]->useByte});
+            }
+            for (LDataNode* n = node->GetCacheList()->GetHead(); n; n = n->next) {
+                const auto* cache = static_cast<LCacheMaterial*>(n->value);
+                out.insert(out.end(), {-1, materialId(cache->GetMaterial()), cache->GetCount(), cache->GetVertexCount(),
+                                       cache->IsDirty()});
+                for (LDataNode* t = cache->GetHead(); t; t = t->next)
+                    out.push_back(std::find(polygons.begin(), polygons.end(), t->value) - polygons.begin());
+            }
+        });
+        return out;
+    };
+    // remake: every cache destroyed before the redistribution; reorder: the
+    // first cache holding two triangles or more gets its first one last.
+    const auto build = [&](bool remake, bool reorder) {
+        random.seed(20261215);
+        L3DObject* mesh = RandomMesh(600);
+        int k = 0;
+        for (LPolygon* p : Polygons(mesh)) p->SetMaterial(k++ % 3 == 0 ? red : k % 3 == 1 ? blue : world.GetDefaultMaterial());
+        float low[3], high[3];
+        Bounds(mesh, low, high);
+        auto* root = new L3DOctreeNode(low, high, &world, nullptr);
+        root->SetSplitCount(60);
+        root->SetDepthLimit(3);
+        root->AddMesh(mesh);
+        bool inOrder = false, reordered = false;
+        Walk(root, [&](L3DOctreeNode* node) {
+            LMaterialCacheList* caches = node->GetCacheList();
+            inOrder = inOrder || (caches->GetCount() > 0 && caches->HoldsInOrder(Polygons(node)));
+            auto* first = caches->GetHead() ? static_cast<LCacheMaterial*>(caches->GetHead()->value) : nullptr;
+            if (reorder && !reordered && first && first->GetCount() >= 2) {
+                auto* moved = static_cast<LPolygon*>(first->GetHead()->value);
+                caches->RemovePolygon(moved->material, moved);
+                caches->AddPolygon(moved->material, moved);
+                EXPECT_FALSE(caches->HoldsInOrder(Polygons(node)));
+                reordered = true;
+            }
+            if (remake) caches->DeleteAt(-1);
+        });
+        EXPECT_TRUE(inOrder);  // settling lists in order: the in-place path is taken
+        EXPECT_EQ(reordered, reorder);
+        root->Redistribute(1);
+        std::vector<int64_t> out = summary(root);
+        delete root;
+        delete mesh;
+        return out;
+    };
+    const std::vector<int64_t> remade = build(true, false);
+    EXPECT_EQ(build(false, false), remade);
+    EXPECT_EQ(build(false, true), build(true, true));
+    EXPECT_EQ(driver.Marked(), 0);
 }
 
 TEST_F(OctreeTest, VertexListedTwiceByTheMeshIsHandedAndFreedOnce) {
