@@ -286,6 +286,17 @@ private:
                     m_entry.ops.back().ends = taken;
                     return after;
                 }
+                if (behind == kOpMemberCall) {
+                    // A member call on what the member holds, as a text's.
+                    const uint8_t* end = SkipList(NextInstr(after));
+                    const size_t begin = m_entry.ops.size();
+                    if (end != nullptr && end == SkipChain(after) &&
+                        InlineCall(CTranslatedOp::kTextMemberBegin, p, after, end, level, code == kOpThis ? 1 : 0)) {
+                        m_entry.ops[begin].at = last;
+                        m_entry.ops.back().at = after;
+                        return end;
+                    }
+                }
             }
             if (InstrCode(next) == kOpMemberIndex) {
                 const uint8_t* end = MemberCell(p, next, level, code == kOpThis);
@@ -545,7 +556,9 @@ private:
     // call, so the frame depth stays
     // where it is while they run. Other arguments are taken by a call by
     // name alone (made a kNestedCallBegin, whose arguments run a frame
-    // deeper); a method call's object is held by nothing while they run.
+    // deeper) and by the member calls of global objects and texts (one
+    // frame deeper too, the begin and end marked); a method call's object
+    // is held by nothing while they run.
     // False (nothing emitted) for any other.
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
                     int32_t level, uint32_t code = 0) {
@@ -563,7 +576,8 @@ private:
                 const uint8_t* end = Expression(q, level);
                 const bool quiet = end != nullptr && RunsNoScript(first);
                 made = end != nullptr && count < kInlineArguments &&
-                       (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin);
+                       (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin ||
+                        begin == CTranslatedOp::kTextMemberBegin);
                 if (!made)
                     break;
                 nests = nests || !quiet;
@@ -579,12 +593,14 @@ private:
             }
         }
         if (made && InstrCode(q) == kOpCloseParen && NextInstr(q) == next) {
+            const bool native = begin == CTranslatedOp::kGlobalMemberBegin || begin == CTranslatedOp::kTextMemberBegin;
             Emit(begin == CTranslatedOp::kGlobalMemberBegin ? CTranslatedOp::kGlobalMemberEnd
-                 : nests                                      ? CTranslatedOp::kNestedCallEnd
-                                                              : CTranslatedOp::kCallEnd,
+                 : begin == CTranslatedOp::kTextMemberBegin ? CTranslatedOp::kTextMemberEnd
+                 : nests                                    ? CTranslatedOp::kNestedCallEnd
+                                                            : CTranslatedOp::kCallEnd,
                  level, next, static_cast<uint32_t>(count));
             m_entry.ops.back().ends = begin == CTranslatedOp::kMethodBegin;
-            if (nests && begin == CTranslatedOp::kGlobalMemberBegin) {
+            if (nests && native) {
                 m_entry.ops[mark].ends = true;
                 m_entry.ops.back().ends = true;
                 for (int32_t k = 0; k < count; ++k)

@@ -108,6 +108,8 @@
     each(indexName, OnIndexName, , next, (next)) \
     each(memberCellBegin, OnMemberCellBegin, , next, (next)) \
     each(memberCell, OnMemberCell, , next, (next)) \
+    each(textMemberBegin, OnTextMemberBegin, , next, (next)) \
+    each(textMemberEnd, OnTextMemberEnd, , next, (next)) \
     each(indexedCell, OnIndexedCell, , dispatch, (indexedCellApart)(dispatch)(branchOn)(chainTakes)(chainTo)(cellConstantInto)) \
     each(indexedCellApart, OnIndexedCellApart, TW_COLD_PATH, next, (next)) \
     each(branch, OnBranch, , branchOn, (branchOn)) \

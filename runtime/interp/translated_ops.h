@@ -290,6 +290,18 @@ struct CTranslatedOp {
         // behind "]", i: how many indices) finds the member through its
         // instruction's cache and reads the cell as an indexed name's.
         kMemberCellBegin, kMemberCell,
+        // A member call on a text that a member of an object holds
+        // (`This.text.CharAt(i)`, `o.a.name.IndexOf(t)`; pc: the name or
+        // This, code 1: of This; at: the last member) with nothing behind
+        // its ")": the begin finds the member in a script object, checks
+        // that it holds a text in a counted block (or none) and that the
+        // String object's member is known from the call's cache, and holds
+        // the text in its slot, as the general way keeps it while the
+        // arguments run; anything else runs the whole operand the general
+        // way, then on i operations, behind the end. The arguments as
+        // kGlobalMemberBegin's; the end (code: how many; at: the member
+        // call) runs the String member on the text held.
+        kTextMemberBegin, kTextMemberEnd,
         kKindCount
     };
     Kind kind;
