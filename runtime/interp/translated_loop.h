@@ -36,7 +36,7 @@
     each(intReduce, OnIntReduce, , integers, (integers)(reduceNumbers)(fusedSlow)) \
     each(doubleReduce, OnDoubleReduce, , reduceNumbers, (reduceNumbers)(fusedSlow)) \
     each(fusedSlow, OnFusedSlow, , reduceHere, (reduceHere)) \
-    each(nameStore, OnNameStore, , storeOperandSlow, (storeOperandSlow)(storeOperand)) \
+    each(nameStore, OnNameStore, , storeOperandSlow, (storeOperandSlow)(storeOperand)(next)) \
     each(intStore, OnIntStore, , storeOperand, (storeOperand)) \
     each(doubleStore, OnDoubleStore, , storeOperand, (storeOperand)) \
     each(storeOperand, OnStoreOperand, , storeOperandSlow, (storeOperandSlow)(storeQuick)) \
