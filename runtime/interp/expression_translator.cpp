@@ -293,6 +293,7 @@ private:
                     if (end != nullptr && end == SkipChain(after) &&
                         InlineCall(CTranslatedOp::kTextMemberBegin, p, after, end, level, code == kOpThis ? 1 : 0)) {
                         m_entry.ops[begin].at = last;
+                        m_entry.ops[begin].arith = ArgumentsOnlyRead(begin + 1);
                         m_entry.ops.back().at = after;
                         return end;
                     }
@@ -545,6 +546,39 @@ private:
             }
         }
         return true;
+    }
+
+    // What the arguments of a member call on a text (its operations from
+    // first on, up to its end) can do to the text: kArgumentsRead where
+    // they read names, constants and cells and compute, kArgumentsReadThis
+    // where they also read members of This (nothing runs there while This
+    // is a script object, which the begin checks), 0 for anything else (a
+    // call, an assignment, a step, a member of another object).
+    uint8_t ArgumentsOnlyRead(size_t first) const {
+        uint8_t reads = CTranslatedOp::kArgumentsRead;
+        for (size_t k = first; k + 1 < m_entry.ops.size(); ++k) {
+            const CTranslatedOp& op = m_entry.ops[k];
+            switch (op.kind) {
+            case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
+            case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
+            case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
+            case CTranslatedOp::kNot: case CTranslatedOp::kComplement: case CTranslatedOp::kIndex:
+            case CTranslatedOp::kArgument: case CTranslatedOp::kNestedArgument:
+                break;
+            case CTranslatedOp::kIndexName:
+                if (op.ends)
+                    return 0;
+                break;
+            case CTranslatedOp::kMember: case CTranslatedOp::kMemberPath:
+                if (op.ends || op.code == 0)
+                    return 0;
+                reads = CTranslatedOp::kArgumentsReadThis;
+                break;
+            default:
+                return 0;
+            }
+        }
+        return reads;
     }
 
     // A call by name or a method call on a name (begin: its kind, at p,

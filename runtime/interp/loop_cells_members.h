@@ -231,13 +231,22 @@ TW_HANDLER Go CTranslatedLoop::OnTextMemberBegin() {
                                      : self->MemberThroughMembers(owner, first, op->at);
         }
         const CTranslatedOp& end = op[op->i];
-        if (member != nullptr && member->value.GetTag() == CValue::kText &&
-            (member->value.GetText() == nullptr ||
-             (member->value.GetFlags() & (CValue::kGrowable | CValue::kBorrowed)) == CValue::kGrowable) &&
-            self->TextMemberAhead(end.at, op->ends)) {
-            stack[level]->Assign(member->value);
-            stack[level]->SetOrigin(nullptr);
-            return Go::next;
+        if (member != nullptr && member->value.GetTag() == CValue::kText && self->TextMemberAhead(end.at, op->ends)) {
+            // Arguments that only read leave the member as it is: read
+            // there at the end. (A member of This read by them runs
+            // nothing while This is a script object.)
+            if (op->arith == CTranslatedOp::kArgumentsRead ||
+                (op->arith == CTranslatedOp::kArgumentsReadThis && self->IsScriptObject(self->m_thisObject))) {
+                stack[level]->SetOrigin(&member->value);
+                return Go::next;
+            }
+            if (member->value.GetText() == nullptr ||
+                (member->value.GetFlags() & (CValue::kGrowable | CValue::kBorrowed)) == CValue::kGrowable) {
+                stack[level]->Assign(member->value);
+                stack[level]->SetOrigin(nullptr);
+                return Go::next;
+            }
+            self->m_callDepth -= op->ends ? 1 : 0;  // (as TextMemberAhead found it)
         }
     }
     Run::WholeOperandGenerally(self, entry, base, *op, level);

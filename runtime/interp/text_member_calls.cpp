@@ -30,15 +30,21 @@ void CInterpretor::CallTextMemberAhead(const uint8_t* memberCall) {
     const int32_t level = m_evalLevel;
     const int32_t depth = m_callDepth;
     const uint32_t memberId = ReadU32(memberCall + kFieldCacheMember);
-    // The text leaves the slot, which takes the answer; it is held here
+    // The text is the slot's origin's (a member the arguments only read),
+    // or else leaves the slot, which takes the answer, and is held here
     // until the member is done with it. (Nothing writes the String
     // object's slot while the program runs: TextMemberAhead's subject.)
     CValue text(this);
-    text.TakeTextFrom(*Result());
+    const CValue* held = Result()->GetOrigin();
+    if (held == nullptr) {
+        text.TakeTextFrom(*Result());
+        held = &text;
+    }
     Result()->SetInt(0);
+    Result()->SetOrigin(nullptr);
     m_currentMemberId = static_cast<uint16_t>(memberId);
     // A null text is the empty text, as loading it makes it.
-    const std::string_view view = text.GetText() != nullptr ? text.TextView() : std::string_view("", 0);
+    const std::string_view view = held->GetText() != nullptr ? held->TextView() : std::string_view("", 0);
     try {
         m_textSubject->CallMemberOnText(static_cast<int32_t>(memberId), view);
     } catch (const CIError& error) {
