@@ -286,6 +286,18 @@ private:
                     m_entry.ops.back().ends = taken;
                     return after;
                 }
+                if (behind == kOpMemberCall) {
+                    // A member call on what the member holds, as a text's.
+                    const uint8_t* end = SkipList(NextInstr(after));
+                    const size_t begin = m_entry.ops.size();
+                    if (end != nullptr && end == SkipChain(after) &&
+                        InlineCall(CTranslatedOp::kTextMemberBegin, p, after, end, level, code == kOpThis ? 1 : 0)) {
+                        m_entry.ops[begin].at = last;
+                        m_entry.ops[begin].arith = ArgumentsOnlyRead(begin + 1);
+                        m_entry.ops.back().at = after;
+                        return end;
+                    }
+                }
             }
             if (InstrCode(next) == kOpMemberIndex) {
                 const uint8_t* end = MemberCell(p, next, level, code == kOpThis);
@@ -536,6 +548,39 @@ private:
         return true;
     }
 
+    // What the arguments of a member call on a text (its operations from
+    // first on, up to its end) can do to the text: kArgumentsRead where
+    // they read names, constants and cells and compute, kArgumentsReadThis
+    // where they also read members of This (nothing runs there while This
+    // is a script object, which the begin checks), 0 for anything else (a
+    // call, an assignment, a step, a member of another object).
+    uint8_t ArgumentsOnlyRead(size_t first) const {
+        uint8_t reads = CTranslatedOp::kArgumentsRead;
+        for (size_t k = first; k + 1 < m_entry.ops.size(); ++k) {
+            const CTranslatedOp& op = m_entry.ops[k];
+            switch (op.kind) {
+            case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
+            case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
+            case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
+            case CTranslatedOp::kNot: case CTranslatedOp::kComplement: case CTranslatedOp::kIndex:
+            case CTranslatedOp::kArgument: case CTranslatedOp::kNestedArgument:
+                break;
+            case CTranslatedOp::kIndexName:
+                if (op.ends)
+                    return 0;
+                break;
+            case CTranslatedOp::kMember: case CTranslatedOp::kMemberPath:
+                if (op.ends || op.code == 0)
+                    return 0;
+                reads = CTranslatedOp::kArgumentsReadThis;
+                break;
+            default:
+                return 0;
+            }
+        }
+        return reads;
+    }
+
     // A call by name or a method call on a name (begin: its kind, at p,
     // its list opened by opener and ending before next): each argument is
     // an expression at the call's level, as the evaluator's argument list
@@ -545,7 +590,9 @@ private:
     // call, so the frame depth stays
     // where it is while they run. Other arguments are taken by a call by
     // name alone (made a kNestedCallBegin, whose arguments run a frame
-    // deeper); a method call's object is held by nothing while they run.
+    // deeper) and by the member calls of global objects and texts (one
+    // frame deeper too, the begin and end marked); a method call's object
+    // is held by nothing while they run.
     // False (nothing emitted) for any other.
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
                     int32_t level, uint32_t code = 0) {
@@ -563,7 +610,8 @@ private:
                 const uint8_t* end = Expression(q, level);
                 const bool quiet = end != nullptr && RunsNoScript(first);
                 made = end != nullptr && count < kInlineArguments &&
-                       (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin);
+                       (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin ||
+                        begin == CTranslatedOp::kTextMemberBegin);
                 if (!made)
                     break;
                 nests = nests || !quiet;
@@ -579,12 +627,14 @@ private:
             }
         }
         if (made && InstrCode(q) == kOpCloseParen && NextInstr(q) == next) {
+            const bool native = begin == CTranslatedOp::kGlobalMemberBegin || begin == CTranslatedOp::kTextMemberBegin;
             Emit(begin == CTranslatedOp::kGlobalMemberBegin ? CTranslatedOp::kGlobalMemberEnd
-                 : nests                                      ? CTranslatedOp::kNestedCallEnd
-                                                              : CTranslatedOp::kCallEnd,
+                 : begin == CTranslatedOp::kTextMemberBegin ? CTranslatedOp::kTextMemberEnd
+                 : nests                                    ? CTranslatedOp::kNestedCallEnd
+                                                            : CTranslatedOp::kCallEnd,
                  level, next, static_cast<uint32_t>(count));
             m_entry.ops.back().ends = begin == CTranslatedOp::kMethodBegin;
-            if (nests && begin == CTranslatedOp::kGlobalMemberBegin) {
+            if (nests && native) {
                 m_entry.ops[mark].ends = true;
                 m_entry.ops.back().ends = true;
                 for (int32_t k = 0; k < count; ++k)

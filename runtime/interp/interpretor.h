@@ -1190,6 +1190,14 @@ private:
     // interpreter holds its global objects for as long as it runs, as
     // CallObjectMember's held says.)
     void CallGlobalMemberAhead(int slot, const uint8_t* memberCall);
+    // The same for a member call on a text held by the translated form's
+    // slot (text_member_calls.cpp): true, and the frame depth raised where
+    // the arguments nest, when the String object is there and the call's
+    // cache names its member; false, nothing changed, else.
+    bool TextMemberAhead(const uint8_t* memberCall, bool nests);
+    // Then, the arguments in the frame: the member run on the text the
+    // slot holds, as CallTextMember runs it, its answer in the slot.
+    void CallTextMemberAhead(const uint8_t* memberCall);
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();

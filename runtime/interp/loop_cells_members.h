@@ -216,3 +216,51 @@ TW_HANDLER Go CTranslatedLoop::OnMemberPath() {
     }
     return Go::memberFound;
 }
+
+TW_HANDLER Go CTranslatedLoop::OnTextMemberBegin() {
+    // The member found as kMember and kMemberPath find it; the text held
+    // in the slot (a counted block shared, not copied) while the arguments
+    // run, as the general way keeps it.
+    {
+        CIBaseClassImpl* object = op->code != 0 ? self->m_thisObject : ObjectHeldBy(variableAt(*op));
+        CVariable* member = nullptr;
+        if (self->IsScriptObject(object)) {
+            CIBaseObjectVar* owner = static_cast<CIBaseObjectVar*>(object);
+            const uint8_t* first = NextInstr(op->pc);
+            member = first == op->at ? self->FindMemberAt(owner, first)
+                                     : self->MemberThroughMembers(owner, first, op->at);
+        }
+        const CTranslatedOp& end = op[op->i];
+        if (member != nullptr && member->value.GetTag() == CValue::kText && self->TextMemberAhead(end.at, op->ends)) {
+            // Arguments that only read leave the member as it is: read
+            // there at the end. (A member of This read by them runs
+            // nothing while This is a script object.)
+            if (op->arith == CTranslatedOp::kArgumentsRead ||
+                (op->arith == CTranslatedOp::kArgumentsReadThis && self->IsScriptObject(self->m_thisObject))) {
+                stack[level]->SetOrigin(&member->value);
+                return Go::next;
+            }
+            if (member->value.GetText() == nullptr ||
+                (member->value.GetFlags() & (CValue::kGrowable | CValue::kBorrowed)) == CValue::kGrowable) {
+                stack[level]->Assign(member->value);
+                stack[level]->SetOrigin(nullptr);
+                return Go::next;
+            }
+            self->m_callDepth -= op->ends ? 1 : 0;  // (as TextMemberAhead found it)
+        }
+    }
+    Run::WholeOperandGenerally(self, entry, base, *op, level);
+    op += op->i;
+    return Go::next;
+}
+
+TW_HANDLER Go CTranslatedLoop::OnTextMemberEnd() {
+    // The arguments are in their cells, the code pointer behind the ")".
+    self->m_evalLevel = level;
+    self->m_pc = op->pc;
+    Run::SyncOperators(self, entry, base, *op);
+    self->m_callDepth -= op->ends ? 1 : 0;
+    self->SetArgCount(op->code);
+    self->CallTextMemberAhead(op->at);
+    return Go::next;
+}

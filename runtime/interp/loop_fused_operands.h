@@ -231,6 +231,8 @@ TW_HANDLER Go CTranslatedLoop::OnNameStore() {
         b = found->value.GetInt();
     else if (rightTag == CValue::kDouble)
         number = found->value.GetDouble();
+    else if (op->arith == kArithAssign && op->ends && run.ReferenceStore(found->value, level - 1, op->at))
+        return Go::next;  // a reference straight from the variable to the target (`c[k] = o;`)
     else
         return Go::storeOperandSlow;
     return Go::storeOperand;

@@ -123,6 +123,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&boundaryEnter, &&boundaryToLeave, &&nestedCallBegin, &&nestedArgument, &&nestedCallEnd,
         &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember, &&nameTextCompare,
         &&nameSwitchGo, &&parenMember, &&varAgain, &&memberCellBegin, &&memberCell,
+        &&textMemberBegin, &&textMemberEnd,
     };
     // The integer arithmetic by Arith: each leaves r, or goes the generic
     // way (reduceFallback, storeFallback).

@@ -36,7 +36,7 @@
     each(intReduce, OnIntReduce, , integers, (integers)(reduceNumbers)(fusedSlow)) \
     each(doubleReduce, OnDoubleReduce, , reduceNumbers, (reduceNumbers)(fusedSlow)) \
     each(fusedSlow, OnFusedSlow, , reduceHere, (reduceHere)) \
-    each(nameStore, OnNameStore, , storeOperandSlow, (storeOperandSlow)(storeOperand)) \
+    each(nameStore, OnNameStore, , storeOperandSlow, (storeOperandSlow)(storeOperand)(next)) \
     each(intStore, OnIntStore, , storeOperand, (storeOperand)) \
     each(doubleStore, OnDoubleStore, , storeOperand, (storeOperand)) \
     each(storeOperand, OnStoreOperand, , storeOperandSlow, (storeOperandSlow)(storeQuick)) \
@@ -108,6 +108,8 @@
     each(indexName, OnIndexName, , next, (next)) \
     each(memberCellBegin, OnMemberCellBegin, , next, (next)) \
     each(memberCell, OnMemberCell, , next, (next)) \
+    each(textMemberBegin, OnTextMemberBegin, , next, (next)) \
+    each(textMemberEnd, OnTextMemberEnd, , next, (next)) \
     each(indexedCell, OnIndexedCell, , dispatch, (indexedCellApart)(dispatch)(branchOn)(chainTakes)(chainTo)(cellConstantInto)) \
     each(indexedCellApart, OnIndexedCellApart, TW_COLD_PATH, next, (next)) \
     each(branch, OnBranch, , branchOn, (branchOn)) \

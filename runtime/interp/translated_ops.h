@@ -290,6 +290,21 @@ struct CTranslatedOp {
         // behind "]", i: how many indices) finds the member through its
         // instruction's cache and reads the cell as an indexed name's.
         kMemberCellBegin, kMemberCell,
+        // A member call on a text that a member of an object holds
+        // (`This.text.CharAt(i)`, `o.a.name.IndexOf(t)`; pc: the name or
+        // This, code 1: of This; at: the last member) with nothing behind
+        // its ")": the begin finds the member in a script object, checks
+        // that it holds a text in a counted block (or none) and that the
+        // String object's member is known from the call's cache, and holds
+        // the text in its slot, as the general way keeps it while the
+        // arguments run; anything else runs the whole operand the general
+        // way, then on i operations, behind the end. Where the arguments
+        // only read (arith: kArgumentsRead, or kArgumentsReadThis), nothing can change the member while they run:
+        // the slot keeps the member as its origin instead, and the text is
+        // read where it is. The arguments as kGlobalMemberBegin's; the end
+        // (code: how many; at: the member call) runs the String member on
+        // the text held or the origin's.
+        kTextMemberBegin, kTextMemberEnd,
         kKindCount
     };
     Kind kind;
@@ -377,6 +392,10 @@ struct CTranslatedOp {
     // and only appends follow (its text may be lent, see LendText);
     // kAddedText when "+" follows it otherwise; kText: the text, which
     // stays in the code.
+    // kTextMemberBegin (arith): its arguments only read, without or with
+    // members of This.
+    static constexpr uint8_t kArgumentsRead = 1;
+    static constexpr uint8_t kArgumentsReadThis = 2;
     static constexpr int32_t kShareText = 1;
     static constexpr int32_t kLendText = 2;
     static constexpr int32_t kAddedText = 3;

@@ -682,6 +682,17 @@ struct CTranslatedRun {
         return cellFirst ? CompoundIntegers(other.arith, cell, operand, &out)
                          : CompoundIntegers(steps[2].arith, operand, cell, &out);
     }
+    // An array, a null object or an object whose referrers have room for
+    // one more: what a copy takes without any way to fail.
+    static __attribute__((always_inline)) bool HoldsWithoutFailing(const CValue& value) {
+        const uint32_t tag = value.GetTag();
+        if (tag == CValue::kArray)
+            return true;
+        if (tag != CValue::kObject)
+            return false;
+        const CIBaseClassImpl* object = value.GetObject();
+        return object == nullptr || object->m_referrerCount < object->ReferrerCapacity();
+    }
     // The value of a name (its variable found already) into the slot of its
     // level, with the variable as its origin.
     __attribute__((always_inline)) void LoadVariable(const CTranslatedOp& op, CVariable* variable,
@@ -708,6 +719,13 @@ struct CTranslatedRun {
                     slot->SetOrigin(&variable->value);
                     return;
                 }
+            } else if (HoldsWithoutFailing(variable->value)) {
+                // An object or an array, copied as AfterOtherValueOperand
+                // copies it (no member access or assignment follows a
+                // kName), where the copy cannot fail.
+                slot->Assign(variable->value);
+                slot->SetOrigin(&variable->value);
+                return;
             }
         }
         self->m_evalLevel = level;

@@ -409,11 +409,12 @@ void MeasureInlineCalls(std::vector<CTranslatedOp>& ops) {
     const auto begins = [](CTranslatedOp::Kind kind) {
         return kind == CTranslatedOp::kCallBegin || kind == CTranslatedOp::kMethodBegin ||
                kind == CTranslatedOp::kNestedCallBegin || kind == CTranslatedOp::kGlobalMemberBegin ||
-               kind == CTranslatedOp::kMemberCellBegin;
+               kind == CTranslatedOp::kMemberCellBegin || kind == CTranslatedOp::kTextMemberBegin;
     };
     const auto ends = [](CTranslatedOp::Kind kind) {
         return kind == CTranslatedOp::kCallEnd || kind == CTranslatedOp::kNestedCallEnd ||
-               kind == CTranslatedOp::kGlobalMemberEnd || kind == CTranslatedOp::kMemberCell;
+               kind == CTranslatedOp::kGlobalMemberEnd || kind == CTranslatedOp::kMemberCell ||
+               kind == CTranslatedOp::kTextMemberEnd;
     };
     for (size_t k = 0; k < ops.size(); ++k) {
         if (!begins(ops[k].kind))

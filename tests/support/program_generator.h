@@ -119,6 +119,16 @@ public:
              "lq = tq * 2 - n + v1; } kq++; } lq = lq - Qd(n - 1, lq & 15) + o.Scale(1); } Return lq + n; }");
         // A function passed as an argument and called through the parameter.
         Line("Function Twice(f, n) { Return f(f(n) & 7) + 1; }");
+        // String members called on a text a member holds: arguments that
+        // only read (names, This's members), that call, that change the
+        // member meanwhile.
+        Line("Function Tx(s) { This.s = s; This.n = 1; This.At = TxAt; }");
+        Line("Function TxAt(k) { Return This.s.GetAscii(k & 3) * 2 + This.s.IndexOf(\"b\", This.n) + "
+             "This.s.CharAt(TxSet(This, k)).Length(); }");
+        Line("Function TxSet(t, k) { t.s = \"zz\" + k; Return k & 1; }");
+        Line("Function TxUse(k) { t = New Tx(\"ab\" + k); t.s += \"cb\"; Return t.s.GetAscii(k & 3) + "
+             "t.s.LastIndexOf(\"b\") + t.s.Length() + t.s.SubString(k & 1, Rec(k & 1)).Length() + t.At(k) + "
+             "t.s.Length(); }");
         // Each variable keeps to one kind, a number or a text (always one of
         // each); v5 takes the events' numbers.
         m_classes.clear();
@@ -525,7 +535,8 @@ private:
     // A member of a global object, its class named or not; GetChar
     // refuses most codes (runtime error 14 on purpose).
     std::string GlobalMember(int depth) {
-        switch (m_c.Below(6)) {
+        switch (m_c.Below(7)) {
+        case 6: return "TxUse(" + Expression(depth) + ")";
         case 0: return "Math.Abs(" + Expression(depth) + ")";
         case 1: return "Abs(" + Expression(depth) + ")";
         case 2: return "Math.Max(" + Expression(depth) + ", " + Expression(depth) + ")";
