@@ -35,9 +35,7 @@ void CVariableTable::RemoveAll() {
     m_pool = nullptr;
     m_bucketBits = kFirstBucketBits;
     m_capacity = 0;
-    m_freeHead = 0;
     m_count = 0;
-    m_vacantCount = 0;
     m_maxLevel = 0;
     if (m_blockVariables != nullptr)
         m_blockVariables->clear();
@@ -63,15 +61,18 @@ bool CVariableTable::Grow() {
         std::memmove(static_cast<void*>(buckets), m_pool + oldCapacity, bucketBytes);
     // Node 0 is never used; the new nodes join the free chain in order.
     uint32_t first = oldCapacity == 0 ? 1 : oldCapacity;
-    if (oldCapacity == 0)
-        m_pool[0] = Node{0, 0, nullptr, ~uint64_t{0}};  // no free tail, no owner's word
+    if (oldCapacity == 0) {
+        // No free chain, no vacant node, no owner's word.
+        m_pool[0] = Node{0, 0, {nullptr}, ~uint64_t{0}};
+        m_pool[0].vacantCount = 0;
+    }
     for (uint32_t i = first; i < capacity; ++i) {
         const uint32_t tail = FreeTail();
-        m_pool[i] = Node{tail, 0, nullptr, 0};
+        m_pool[i] = Node{tail, 0, {nullptr}, 0};
         if (tail != 0)
             m_pool[tail].next = i;
         else
-            m_freeHead = i;
+            SetFreeHead(i);
         SetFreeTail(i);
     }
     m_capacity = capacity;
@@ -129,15 +130,15 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
     // More nodes than buckets: twice the buckets (when that fails the
     // table goes on with longer chains). Vacant nodes lengthen the chains
     // as much as the others.
-    if (static_cast<uint32_t>(m_count + m_vacantCount) >= (1u << m_bucketBits) && m_bucketBits < 30)
+    if (static_cast<uint32_t>(m_count + GetVacantCount()) >= (1u << m_bucketBits) && m_bucketBits < 30)
         Rehash(m_bucketBits + 1);
-    if (m_freeHead == 0 && !Grow())
+    if (FreeHead() == 0 && !Grow())
         return 0;
-    uint32_t position = m_freeHead;
+    const uint32_t position = FreeHead();
     Node& node = m_pool[position];
-    m_freeHead = node.next;
-    if (m_freeHead != 0)
-        m_pool[m_freeHead].prev = 0;
+    SetFreeHead(node.next);
+    if (node.next != 0)
+        m_pool[node.next].prev = 0;
     else
         SetFreeTail(0);
 
@@ -160,7 +161,7 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
 }
 
 CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
-    if (m_vacantCount == 0)
+    if (GetVacantCount() == 0)
         return nullptr;
     for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
         if (m_pool[p].keyWord == (key | kVacantMark)) {
@@ -287,7 +288,7 @@ void CVariableTable::RemoveAt(uint32_t position) {
         return;
     if (m_pool[position].IsVacant()) {
         Unlink(position);
-        --m_vacantCount;
+        --m_pool[0].vacantCount;
         return;
     }
     Unlist(position);
@@ -330,7 +331,7 @@ void CVariableTable::Unlink(uint32_t position) {
     if (tail != 0)
         m_pool[tail].next = position;
     else
-        m_freeHead = position;
+        SetFreeHead(position);
     SetFreeTail(position);
 }
 

@@ -132,7 +132,7 @@ public:
     void VacateInUse(uint32_t position) {
         m_pool[position].keyWord |= kVacantMark;
         --m_count;
-        ++m_vacantCount;
+        ++m_pool[0].vacantCount;
     }
     // The item of a node known to be in use.
     CVariable* ItemOfNodeInUse(uint32_t position) const { return m_pool[position].item; }
@@ -154,7 +154,7 @@ public:
     void ReoccupyAt(uint32_t position, int32_t level) {
         Node& node = m_pool[position];
         node.keyWord &= ~kVacantMark;
-        --m_vacantCount;
+        --m_pool[0].vacantCount;
         ++m_count;
         node.item->level = level;
         List(position);
@@ -162,14 +162,14 @@ public:
     // Every vacant node to the free chain, its item passed to release.
     template <typename Release>
     void RemoveVacant(Release&& release) {
-        for (int bucket = 0; m_vacantCount != 0 && bucket < GetBucketCount(); ++bucket) {
+        for (int bucket = 0; GetVacantCount() != 0 && bucket < GetBucketCount(); ++bucket) {
             for (uint32_t p = Buckets()[bucket].head; p != 0;) {
                 const uint32_t at = p;
                 p = m_pool[p].next;
                 if (m_pool[at].IsVacant()) {
                     CVariable* item = m_pool[at].item;
                     Unlink(at);
-                    --m_vacantCount;
+                    --m_pool[0].vacantCount;
                     release(item);
                 }
             }
@@ -296,7 +296,7 @@ public:
         variables = variables == 0 ? 1 : variables > kLargestFirstPool - 1 ? kLargestFirstPool - 1 : variables;
         m_firstCapacity = static_cast<uint8_t>(variables + 1);  // node 0 is never used
     }
-    int32_t GetVacantCount() const { return m_vacantCount; }
+    int32_t GetVacantCount() const { return m_pool != nullptr ? m_pool[0].vacantCount : 0; }
     // A word the table's owner keeps with the nodes (a stamp of what it
     // learnt of their keys, see CIBaseObjectVar::HoldsEachNameOnce), in
     // node 0, which holds no variable: all ones once the table has nodes
@@ -317,10 +317,16 @@ private:
     // The fields are laid out without holes: a script object holds one
     // table per object.
     int32_t m_count = 0;
+    // Node 0 holds no variable: it keeps the table's words that only a
+    // table with nodes needs (see FreeTail, FreeHead, vacantCount and
+    // OwnerWord), so that a table without nodes is small.
     struct Node {
         uint32_t prev;
         uint32_t next;
-        CVariable* item;
+        union {
+            CVariable* item;
+            int32_t vacantCount;  // node 0's: vacant nodes of the table
+        };
         // The key, with kVacantMark above it once the item was dropped: one
         // compare with a key both matches the name and passes over a
         // vacant node.
@@ -350,10 +356,6 @@ private:
     // The list of block variables, null for a table that keeps none.
     std::vector<uint32_t>* m_blockVariables = nullptr;
     uint32_t m_capacity = 0;
-    // The free chain: freed nodes join its tail, which node 0 keeps (see
-    // FreeTail), new ones are taken from its head.
-    uint32_t m_freeHead = 0;
-    int32_t m_vacantCount = 0;
     static constexpr uint32_t kLargestFirstPool = 255;
     uint8_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
     uint8_t m_bucketBits = kFirstBucketBits;
@@ -383,10 +385,13 @@ private:
             list.push_back(position);
         }
     }
-    // The free chain's tail (0 when it is empty), kept in node 0 while
-    // there is a pool (an empty one without).
+    // The free chain: freed nodes join its tail, new ones are taken from
+    // its head; node 0 keeps both (0 when the chain is empty) while there
+    // is a pool.
     uint32_t FreeTail() const { return m_pool[0].prev; }
     void SetFreeTail(uint32_t position) { m_pool[0].prev = position; }
+    uint32_t FreeHead() const { return m_pool[0].next; }
+    void SetFreeHead(uint32_t position) { m_pool[0].next = position; }
     // List's push when the list is full.
     void ListGrowing(uint32_t position);
     // To the free chain; the caller counts it off (in use or vacant).
@@ -410,4 +415,4 @@ private:
     int m_count;
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(CVariableTable) == 40, "a table without variables is small (a script object holds one)");
+static_assert(sizeof(CVariableTable) == (sizeof(void*) == 8 ? 32 : 24), "a table without variables is small (a script object holds one)");
