@@ -274,6 +274,8 @@ int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capaci
 }
 
 CVariable* CVariableTable::Find(uint32_t key, uint32_t* position) const {
+    if (m_count == 0)
+        return nullptr;
     for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
         if (m_pool[p].keyWord == key) {  // never a vacant node's
             *position = p;

@@ -207,7 +207,11 @@ public:
     uint32_t GetKeyAt(uint32_t position) const;
     // Newest variable of that name, null when none. Inline: each name the
     // interpreter has not remembered is looked up here, table after table.
+    // (A table with no variable in use, most script objects' among them,
+    // answers from its count.)
     CVariable* Find(uint32_t key) const {
+        if (m_count == 0)
+            return nullptr;
         for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
             if (m_pool[p].keyWord == key)  // never a vacant node's
                 return m_pool[p].item;
