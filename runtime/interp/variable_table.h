@@ -10,7 +10,8 @@
 // holds. One block holds the table's header (its sizes and list, see
 // Header), the nodes and, behind them, the buckets; a table without nodes
 // points at a shared empty block, so that every lookup reads the same
-// fields either way and the table itself is three words. A new
+// fields either way and the table itself is only its block's address, its
+// count and its highest level (16 bytes on 64-bit builds). A new
 // variable goes to the head of its bucket, so a newer variable
 // of the same name (a declaration in an inner block) is found before the
 // older one; rehashing keeps that order.
