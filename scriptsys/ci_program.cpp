@@ -238,7 +238,8 @@ int32_t CIProgram::IsObject() {
         ResultInt(1);
         return 0;
     }
-    const char* name = object->m_classRecord ? object->m_classRecord->name.c_str() : GetScriptClassName(object->m_classId);
+    const CClassRecord* record = ClassRecordOf(object->m_interpretor, object->m_classId);
+    const char* name = record != nullptr ? record->name.c_str() : GetScriptClassName(object->m_classId);
     ResultInt(name && std::strcmp(name, wanted) == 0);
     return 0;
 }

@@ -294,8 +294,7 @@ bool CInterpretor::AnswerTextMemberWithoutLoading(CIBaseClassImpl* subject, CITe
     } else if (code != kOpMember) {
         return false;
     }
-    CClassRecord* record = subject->m_classRecord != nullptr ? subject->m_classRecord
-                                                              : GetClassRecord(subject->m_classId);
+    CClassRecord* record = GetClassRecord(subject->m_classId);
     if (record == nullptr || IsMemberAccess(InstrCode(after)))
         return false;
     const uint32_t memberId = ResolveMember(record);

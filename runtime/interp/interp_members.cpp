@@ -178,7 +178,7 @@ void CInterpretor::EvalArgumentsIntoFrame() {
 }
 
 void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
-    CClassRecord* record = object->m_classRecord != nullptr ? object->m_classRecord : GetClassRecord(object->m_classId);
+    CClassRecord* record = GetClassRecord(object->m_classId);
     if (record == nullptr)
         RaiseError(kErrorUnknownMember);
     const uint16_t code = Code();
@@ -229,7 +229,7 @@ void CInterpretor::CallObjectMember(CIBaseClassImpl* object, bool held) {
 // where they could change it or drop its holder, a share is held meanwhile.
 void CInterpretor::CallTextMember(CIBaseClassImpl* subject, CITextSubject* holder, const char* text,
                                   const CValue* value) {
-    CClassRecord* record = subject->m_classRecord != nullptr ? subject->m_classRecord : GetClassRecord(subject->m_classId);
+    CClassRecord* record = GetClassRecord(subject->m_classId);
     if (record == nullptr)
         RaiseError(kErrorUnknownMember);
     const uint32_t memberId = ResolveMember(record);
@@ -316,12 +316,12 @@ bool CInterpretor::ArgumentsChangeNothing(const uint8_t* instr) const {
 
 bool CInterpretor::GlobalMemberAhead(int slot, const uint8_t* memberCall, bool nests) {
     CIBaseClassImpl* object = m_globalObjects[slot];
-    if (object == nullptr || object->m_classRecord == nullptr || m_varDeclared != nullptr ||
+    if (object == nullptr || GetClassRecord(object->m_classId) == nullptr || m_varDeclared != nullptr ||
         m_callDepth + 1 >= kFrameCount)
         return false;
     // (ResolveMember's cache: a miss goes the general way, which fills it.)
     const uint32_t memberId = ReadU32(memberCall + kFieldCacheMember);
-    if (memberId == 0 || ReadU32(memberCall + kFieldCacheClass) != object->m_classRecord->classId)
+    if (memberId == 0 || ReadU32(memberCall + kFieldCacheClass) != object->m_classId)
         return false;
     m_callDepth += nests ? 1 : 0;
     return true;

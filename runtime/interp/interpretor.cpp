@@ -62,7 +62,6 @@ CInterpretor::CInterpretor(CRunner* runner)
             record.index = index.GetTable(static_cast<int>(id));
         }
     }
-    m_classRecord = &m_classRecords[0];
 }
 
 CInterpretor::~CInterpretor() {
@@ -221,7 +220,6 @@ void CInterpretor::PrepareRun(CCompiledProgram* program) {
     m_returnFlag = 0;
     m_returnTarget = nullptr;
     EnterContext(this, this);
-    m_classRecord = &m_classRecords[0];
     CreateGlobalObjects();
     m_defaultCell.SetDefault();
     // The package's settings: the speed first, then the words other parts

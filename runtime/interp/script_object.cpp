@@ -3,12 +3,14 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_value.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
-CIBaseClassImpl::CIBaseClassImpl(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
-                                 bool link)
-    : m_firstReferrers{}, m_interpretor(interpretor), m_classRecord(classRecord), m_classId(classId) {
+CIBaseClassImpl::CIBaseClassImpl(CInterpretor* interpretor, [[maybe_unused]] CClassRecord* classRecord,
+                                 uint32_t classId, bool link)
+    : m_firstReferrers{}, m_interpretor(interpretor), m_classId(classId) {
+    assert(classRecord == nullptr || (interpretor != nullptr && classRecord == interpretor->GetClassRecord(classId)));
     if (link && interpretor != nullptr && classId < CInterpretor::kClassSlotCount)
         m_listPosition = interpretor->m_classLists[classId].AddHead(reinterpret_cast<uintptr_t>(this));
 }

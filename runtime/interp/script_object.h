@@ -15,9 +15,12 @@ struct CClassRecord;  // the interpreter's record of a script class (class regis
 
 class CIBaseClassImpl {
 public:
-    // Stores owner, class record and class id (the class factory passes the
-    // record's id; 0 for an object without record). When link is set the
-    // object goes to the head of its class's instance list.
+    // Stores owner and class id. The class record is the interpreter's
+    // record of the class id (see CInterpretor::GetClassRecord), found from
+    // the two when needed and not kept: classRecord is that record or null
+    // (an object made without one, which then has its class's all the
+    // same). When link is set the object goes to the head of its class's
+    // instance list.
     CIBaseClassImpl(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link);
     // Sets every referring value to integer 0 without touching this object.
     virtual ~CIBaseClassImpl();
@@ -110,7 +113,6 @@ public:
     // bytes left at the end hold a derived class's flags (a script
     // object's, see CIBaseObjectVar).
     CInterpretor* m_interpretor;
-    CClassRecord* m_classRecord;
     int32_t m_referrerCount = 0;
     uint32_t m_instanceNumber = 0;
     uint32_t m_listPosition = 0;  // position in the class's instance list, 0 = not listed

@@ -5,9 +5,10 @@
 
 #include <new>
 
-// An object of two members fits in 208 bytes of the allocator's (64-bit):
-// the object's record, its table without nodes and two slots.
-static_assert(sizeof(void*) != 8 || sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= 200,
+// An object of two members is one request of 168 bytes on 64-bit builds
+// (176 from the allocator) and 128 on 32-bit ones: the object's record (its
+// table without nodes included) and two slots.
+static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void*) == 8 ? 168 : 128),
               "a script object of two members stays small");
 
 CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link)

@@ -19,62 +19,79 @@ void* Reallocate(void* block, std::size_t bytes) {
 }
 }  // namespace
 
+const CVariableTable::EmptyBlock CVariableTable::kEmptyBlock = {
+    {nullptr, 1, 0, kFirstBucketBits, true}, {0, 0, nullptr, ~uint64_t{0}}, {}};
+
 CVariableTable::~CVariableTable() {
-    RemoveAll();
-    delete m_blockVariables;
+    if (HasNodes()) {
+        delete Head().blockVariables;
+        std::free(Block());
+    }
 }
 
 void CVariableTable::ListBlockVariables() {
     // Without a list (no memory for it), blocks' ends walk the buckets.
-    if (m_blockVariables == nullptr)
-        m_blockVariables = new (std::nothrow) std::vector<uint32_t>();
+    if (!HasNodes() && !Grow())
+        return;
+    if (Head().blockVariables == nullptr)
+        Head().blockVariables = new (std::nothrow) std::vector<uint32_t>();
 }
 
 void CVariableTable::RemoveAll() {
-    std::free(m_pool);
-    m_pool = nullptr;
-    m_bucketBits = kFirstBucketBits;
-    m_capacity = 0;
-    m_freeHead = 0;
     m_count = 0;
-    m_vacantCount = 0;
     m_maxLevel = 0;
-    if (m_blockVariables != nullptr)
-        m_blockVariables->clear();
-    m_listOrdered = true;
+    if (!HasNodes())
+        return;
+    Header& head = Head();
+    if (head.blockVariables == nullptr) {
+        std::free(Block());
+        m_pool = EmptyPool();
+        return;
+    }
+    head.blockVariables->clear();
+    head.listOrdered = true;
+    head.vacantCount = 0;
+    std::memset(static_cast<void*>(Buckets()), 0, sizeof(Bucket) << head.bucketBits);
+    ChainFree(1, head.capacity);
 }
 
-bool CVariableTable::Grow() {
-    uint32_t oldCapacity = m_capacity;
-    uint32_t capacity = oldCapacity == 0 ? m_firstCapacity : oldCapacity * 2;
-    const std::size_t bucketBytes = sizeof(Bucket) << m_bucketBits;
-    if (capacity <= oldCapacity || capacity > (SIZE_MAX - bucketBytes) / sizeof(Node))
-        return false;
-    void* p = Reallocate(m_pool, sizeof(Node) * capacity + bucketBytes);
-    if (p == nullptr)
-        return false;
-    m_pool = static_cast<Node*>(p);
-    // The buckets behind the new nodes: empty for a first pool, else moved
-    // there before the new nodes overwrite them.
-    Bucket* buckets = reinterpret_cast<Bucket*>(m_pool + capacity);
-    if (oldCapacity == 0)
-        std::memset(static_cast<void*>(buckets), 0, bucketBytes);
-    else
-        std::memmove(static_cast<void*>(buckets), m_pool + oldCapacity, bucketBytes);
-    // Node 0 is never used; the new nodes join the free chain in order.
-    uint32_t first = oldCapacity == 0 ? 1 : oldCapacity;
-    if (oldCapacity == 0)
-        m_pool[0] = Node{0, 0, nullptr, ~uint64_t{0}};  // no free tail, no owner's word
+void CVariableTable::ChainFree(uint32_t first, uint32_t capacity) {
+    if (first == 1)
+        m_pool[0] = Node{0, 0, nullptr, ~uint64_t{0}};  // no free chain, no owner's word
     for (uint32_t i = first; i < capacity; ++i) {
         const uint32_t tail = FreeTail();
         m_pool[i] = Node{tail, 0, nullptr, 0};
         if (tail != 0)
             m_pool[tail].next = i;
         else
-            m_freeHead = i;
+            SetFreeHead(i);
         SetFreeTail(i);
     }
-    m_capacity = capacity;
+}
+
+bool CVariableTable::Grow(uint32_t firstCapacity) {
+    const uint32_t oldCapacity = HasNodes() ? Capacity() : 0;
+    const uint32_t capacity = oldCapacity == 0 ? firstCapacity : oldCapacity * 2;
+    const uint32_t bits = oldCapacity == 0 ? kFirstBucketBits : Head().bucketBits;
+    const std::size_t bucketBytes = sizeof(Bucket) << bits;
+    if (capacity <= oldCapacity || capacity > (SIZE_MAX - bucketBytes - sizeof(Header)) / sizeof(Node))
+        return false;
+    void* p = Reallocate(oldCapacity == 0 ? nullptr : Block(), sizeof(Header) + sizeof(Node) * capacity + bucketBytes);
+    if (p == nullptr)
+        return false;
+    m_pool = reinterpret_cast<Node*>(static_cast<Header*>(p) + 1);
+    // The buckets behind the new nodes: empty for a first pool, else moved
+    // there before the new nodes overwrite them.
+    Bucket* buckets = reinterpret_cast<Bucket*>(m_pool + capacity);
+    if (oldCapacity == 0) {
+        Head() = Header{nullptr, capacity, 0, static_cast<uint8_t>(bits), true};
+        std::memset(static_cast<void*>(buckets), 0, bucketBytes);
+    } else {
+        Head().capacity = capacity;
+        std::memmove(static_cast<void*>(buckets), m_pool + oldCapacity, bucketBytes);
+    }
+    // Node 0 is never used; the new nodes join the free chain in order.
+    ChainFree(oldCapacity == 0 ? 1 : oldCapacity, capacity);
     return true;
 }
 
@@ -94,7 +111,7 @@ bool CVariableTable::Rehash(uint32_t bits) {
     // (Only a table with a pool has buckets to rehash.) The old chains'
     // heads and tails are kept aside while the block takes its new size.
     const int oldCount = GetBucketCount();
-    const std::size_t room = (SIZE_MAX - sizeof(Node) * m_capacity) / sizeof(Bucket);
+    const std::size_t room = (SIZE_MAX - sizeof(Header) - sizeof(Node) * Capacity()) / sizeof(Bucket);
     if (bits >= sizeof(std::size_t) * CHAR_BIT || (std::size_t{1} << bits) > room)
         return false;
     const std::size_t bucketBytes = sizeof(Bucket) << bits;
@@ -102,13 +119,13 @@ bool CVariableTable::Rehash(uint32_t bits) {
     if (old == nullptr)
         return false;
     std::memcpy(static_cast<void*>(old), Buckets(), sizeof(Bucket) * static_cast<std::size_t>(oldCount));
-    void* p = Reallocate(m_pool, sizeof(Node) * m_capacity + bucketBytes);
+    void* p = Reallocate(Block(), sizeof(Header) + sizeof(Node) * Capacity() + bucketBytes);
     if (p == nullptr) {
         std::free(old);
         return false;
     }
-    m_pool = static_cast<Node*>(p);
-    m_bucketBits = static_cast<uint8_t>(bits);
+    m_pool = reinterpret_cast<Node*>(static_cast<Header*>(p) + 1);
+    Head().bucketBits = static_cast<uint8_t>(bits);
     std::memset(static_cast<void*>(Buckets()), 0, bucketBytes);
     // Each old bucket from head to tail, appended at the new tails: nodes of
     // one key keep their order (newest first).
@@ -124,20 +141,21 @@ bool CVariableTable::Rehash(uint32_t bits) {
 }
 
 uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
-    if (m_pool == nullptr && !Grow())
+    if (!HasNodes() && !Grow())
         return 0;
     // More nodes than buckets: twice the buckets (when that fails the
     // table goes on with longer chains). Vacant nodes lengthen the chains
     // as much as the others.
-    if (static_cast<uint32_t>(m_count + m_vacantCount) >= (1u << m_bucketBits) && m_bucketBits < 30)
-        Rehash(m_bucketBits + 1);
-    if (m_freeHead == 0 && !Grow())
+    const uint32_t bits = Head().bucketBits;
+    if (static_cast<uint32_t>(m_count + GetVacantCount()) >= (1u << bits) && bits < 30)
+        Rehash(bits + 1);
+    if (FreeHead() == 0 && !Grow())
         return 0;
-    uint32_t position = m_freeHead;
+    const uint32_t position = FreeHead();
     Node& node = m_pool[position];
-    m_freeHead = node.next;
-    if (m_freeHead != 0)
-        m_pool[m_freeHead].prev = 0;
+    SetFreeHead(node.next);
+    if (node.next != 0)
+        m_pool[node.next].prev = 0;
     else
         SetFreeTail(0);
 
@@ -160,7 +178,7 @@ uint32_t CVariableTable::Add(CVariable* item, uint32_t key) {
 }
 
 CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
-    if (m_vacantCount == 0)
+    if (GetVacantCount() == 0)
         return nullptr;
     for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
         if (m_pool[p].keyWord == (key | kVacantMark)) {
@@ -172,27 +190,29 @@ CVariable* CVariableTable::Reoccupy(uint32_t key, int32_t level) {
 }
 
 void CVariableTable::ListGrowing(uint32_t position) {
+    Header& head = Head();
     try {
-        m_blockVariables->push_back(position);
+        head.blockVariables->push_back(position);
     } catch (const std::bad_alloc&) {
         // Without a whole list, blocks' ends walk the buckets.
-        delete m_blockVariables;
-        m_blockVariables = nullptr;
-        m_listOrdered = true;
+        delete head.blockVariables;
+        head.blockVariables = nullptr;
+        head.listOrdered = true;
     }
 }
 
 int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int capacity) {
-    if (m_blockVariables == nullptr)
+    Header& head = Head();
+    if (head.blockVariables == nullptr)
         return -1;
-    std::vector<uint32_t>& list = *m_blockVariables;
+    std::vector<uint32_t>& list = *head.blockVariables;
     if (level <= 0) {
         list.clear();
-        m_listOrdered = true;
+        head.listOrdered = true;
         return -1;
     }
     int count = 0;
-    if (m_listOrdered) {
+    if (head.listOrdered) {
         // The block's own are the end of the list: newest first.
         while (!list.empty()) {
             const uint32_t position = list.back();
@@ -209,7 +229,7 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
         count = TakeUnordered(level, positions, capacity);
     }
     if (list.empty())
-        m_listOrdered = true;
+        head.listOrdered = true;
     // Too many: off the list all the same, the caller walks the buckets.
     if (count > capacity)
         return -1;
@@ -236,7 +256,7 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
 }
 
 int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capacity) {
-    std::vector<uint32_t>& list = *m_blockVariables;
+    std::vector<uint32_t>& list = *Head().blockVariables;
     int count = 0;
     for (uint32_t position : list)
         count += m_pool[position].item->level >= level ? 1 : 0;
@@ -254,7 +274,7 @@ int CVariableTable::TakeUnordered(int32_t level, uint32_t* positions, int capaci
 }
 
 CVariable* CVariableTable::Find(uint32_t key, uint32_t* position) const {
-    if (m_pool == nullptr)
+    if (m_count == 0)
         return nullptr;
     for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
         if (m_pool[p].keyWord == key) {  // never a vacant node's
@@ -283,11 +303,11 @@ bool CVariableTable::HoldsEachKeyOnce(int32_t limit) const {
 }
 
 void CVariableTable::RemoveAt(uint32_t position) {
-    if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr)
+    if (position == 0 || position >= Capacity() || m_pool[position].item == nullptr)
         return;
     if (m_pool[position].IsVacant()) {
         Unlink(position);
-        --m_vacantCount;
+        --Head().vacantCount;
         return;
     }
     Unlist(position);
@@ -296,11 +316,12 @@ void CVariableTable::RemoveAt(uint32_t position) {
 }
 
 void CVariableTable::Unlist(uint32_t position) {
-    if (m_blockVariables == nullptr)
+    Header& head = Head();
+    if (head.blockVariables == nullptr)
         return;
     // Searched from the newest: the variables taken off this way are a
     // call's own, made late.
-    std::vector<uint32_t>& list = *m_blockVariables;
+    std::vector<uint32_t>& list = *head.blockVariables;
     for (std::size_t i = list.size(); i > 0; --i) {
         if (list[i - 1] == position) {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
@@ -308,7 +329,7 @@ void CVariableTable::Unlist(uint32_t position) {
         }
     }
     if (list.empty())
-        m_listOrdered = true;
+        head.listOrdered = true;
 }
 
 void CVariableTable::Unlink(uint32_t position) {
@@ -330,10 +351,10 @@ void CVariableTable::Unlink(uint32_t position) {
     if (tail != 0)
         m_pool[tail].next = position;
     else
-        m_freeHead = position;
+        SetFreeHead(position);
     SetFreeTail(position);
 }
 
 uint32_t CVariableTable::GetKeyAt(uint32_t position) const {
-    return position != 0 && position < m_capacity ? m_pool[position].Key() : 0;
+    return position != 0 && position < Capacity() ? m_pool[position].Key() : 0;
 }

@@ -7,7 +7,11 @@
 // 16 nodes and doubles, freed nodes joining a free chain) hashed into buckets:
 // 8 at first, doubled whenever the table holds more variables than buckets,
 // so that a name is found in constant time however many variables the table
-// holds (the buckets lie in the pool's block, behind the nodes). A new
+// holds. One block holds the table's header (its sizes and list, see
+// Header), the nodes and, behind them, the buckets; a table without nodes
+// points at a shared empty block, so that every lookup reads the same
+// fields either way and the table itself is only its block's address, its
+// count and its highest level (16 bytes on 64-bit builds). A new
 // variable goes to the head of its bucket, so a newer variable
 // of the same name (a declaration in an inner block) is found before the
 // older one; rehashing keeps that order.
@@ -110,10 +114,11 @@ public:
     // see CCallScope::m_localAt). Inline: every call's end parks its locals,
     // each the last listed when they go newest first.
     void Park(uint32_t position) {
-        if (m_blockVariables != nullptr && !m_blockVariables->empty() && m_blockVariables->back() == position) {
-            m_blockVariables->pop_back();
-            if (m_blockVariables->empty())
-                m_listOrdered = true;
+        std::vector<uint32_t>* list = Head().blockVariables;
+        if (list != nullptr && !list->empty() && list->back() == position) {
+            list->pop_back();
+            if (list->empty())
+                Head().listOrdered = true;
         } else {
             Unlist(position);
         }
@@ -123,7 +128,7 @@ public:
     // TakeBlockVariables (or of a table that keeps none), becomes vacant.
     // Inline: every variable a block end drops goes through here.
     void Vacate(uint32_t position) {
-        if (position == 0 || position >= m_capacity || m_pool[position].item == nullptr ||
+        if (position == 0 || position >= Capacity() || m_pool[position].item == nullptr ||
             m_pool[position].IsVacant())
             return;
         VacateInUse(position);
@@ -132,7 +137,7 @@ public:
     void VacateInUse(uint32_t position) {
         m_pool[position].keyWord |= kVacantMark;
         --m_count;
-        ++m_vacantCount;
+        ++Head().vacantCount;
     }
     // The item of a node known to be in use.
     CVariable* ItemOfNodeInUse(uint32_t position) const { return m_pool[position].item; }
@@ -146,7 +151,7 @@ public:
     // front of it since item was last made.
     bool HoldsVacant(const CVariable* item, uint32_t key) const {
         const uint32_t position = item->position;
-        return position < m_capacity && m_pool[position].item == item &&
+        return position < Capacity() && m_pool[position].item == item &&
                m_pool[position].keyWord == (key | kVacantMark);
     }
     // The vacant node at position back in use, its item at that level and
@@ -154,7 +159,7 @@ public:
     void ReoccupyAt(uint32_t position, int32_t level) {
         Node& node = m_pool[position];
         node.keyWord &= ~kVacantMark;
-        --m_vacantCount;
+        --Head().vacantCount;
         ++m_count;
         node.item->level = level;
         List(position);
@@ -162,14 +167,14 @@ public:
     // Every vacant node to the free chain, its item passed to release.
     template <typename Release>
     void RemoveVacant(Release&& release) {
-        for (int bucket = 0; m_vacantCount != 0 && bucket < GetBucketCount(); ++bucket) {
+        for (int bucket = 0; GetVacantCount() != 0 && bucket < GetBucketCount(); ++bucket) {
             for (uint32_t p = Buckets()[bucket].head; p != 0;) {
                 const uint32_t at = p;
                 p = m_pool[p].next;
                 if (m_pool[at].IsVacant()) {
                     CVariable* item = m_pool[at].item;
                     Unlink(at);
-                    --m_vacantCount;
+                    --Head().vacantCount;
                     release(item);
                 }
             }
@@ -179,7 +184,7 @@ public:
     // A vacant node gives null. Inline: every call's end walks its scope's
     // table.
     CVariable* GetNext(uint32_t& position) const {
-        if (position == 0 || position >= m_capacity)
+        if (position == 0 || position >= Capacity())
             return nullptr;
         const Node& node = m_pool[position];
         position = node.next;
@@ -187,14 +192,14 @@ public:
     }
     // GetNext that gives the item of a vacant node too (to free them all).
     CVariable* GetNextHeld(uint32_t& position) const {
-        if (position == 0 || position >= m_capacity)
+        if (position == 0 || position >= Capacity())
             return nullptr;
         const Node& node = m_pool[position];
         position = node.next;
         return node.item;
     }
     // Every node is in one of the buckets 0 .. GetBucketCount() - 1.
-    int GetBucketCount() const { return m_pool != nullptr ? 1 << m_bucketBits : 0; }
+    int GetBucketCount() const { return HasNodes() ? 1 << Head().bucketBits : 0; }
     uint32_t GetBucketHead(int bucket) const { return Buckets()[bucket].head; }
     // The buckets as they are now, for a walk that changes none of them
     // and neither grows the pool nor adds (dropping, vacating and removing
@@ -203,8 +208,10 @@ public:
     uint32_t GetKeyAt(uint32_t position) const;
     // Newest variable of that name, null when none. Inline: each name the
     // interpreter has not remembered is looked up here, table after table.
+    // (A table with no variable in use, most script objects' among them,
+    // answers from its count.)
     CVariable* Find(uint32_t key) const {
-        if (m_pool == nullptr)
+        if (m_count == 0)
             return nullptr;
         for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
             if (m_pool[p].keyWord == key)  // never a vacant node's
@@ -214,8 +221,6 @@ public:
     }
     // Whether a node has that key, in use or vacant.
     bool Holds(uint32_t key) const {
-        if (m_pool == nullptr)
-            return false;
         for (uint32_t p = Buckets()[BucketOf(key)].head; p != 0; p = m_pool[p].next) {
             if (m_pool[p].Key() == key)
                 return true;
@@ -229,23 +234,25 @@ public:
     // key is held twice (HoldsEachKeyOnce) it is what Find finds; never a
     // vacant node's item.
     CVariable* ItemWithKeyAt(uint32_t position, uint32_t key) const {
-        return position < m_capacity && m_pool[position].keyWord == key ? m_pool[position].item : nullptr;
+        return position < Capacity() && m_pool[position].keyWord == key ? m_pool[position].item : nullptr;
     }
     // The item of the node at position when it is in use; null for any
     // other node.
     CVariable* ItemInUseAt(uint32_t position) const {
-        return position < m_capacity && !m_pool[position].IsVacant() ? m_pool[position].item : nullptr;
+        return position < Capacity() && !m_pool[position].IsVacant() ? m_pool[position].item : nullptr;
     }
     // The dropped item of the node at position when that node is vacant
     // under key; null for any other node.
     CVariable* VacantItemWithKeyAt(uint32_t position, uint32_t key) const {
-        return position < m_capacity && m_pool[position].keyWord == (key | kVacantMark) ? m_pool[position].item
+        return position < Capacity() && m_pool[position].keyWord == (key | kVacantMark) ? m_pool[position].item
                                                                                       : nullptr;
     }
     // Whether no key is held twice; false as well for a table of more than
     // limit variables (not searched).
     bool HoldsEachKeyOnce(int32_t limit) const;
-    // Frees the pool and zeroes the table (the items are not deleted).
+    // Empties the table (the items are not deleted): frees its block, or,
+    // in a table that lists its block variables, keeps the block with the
+    // list, every node free.
     void RemoveAll();
 
     // The table lists the variables it gets above block level 0, in the
@@ -254,7 +261,8 @@ public:
     // the table only when it is listed and stays above 0 (a call's kept
     // parameters, bound again at the level of the next call).
     // (Only the interpreter's and the calls' tables list: a script
-    // object's table keeps no list, nor the room for one.)
+    // object's table keeps no list, nor the room for one.) The table gets
+    // its nodes at once: the list lives in their block.
     void ListBlockVariables();
     // The positions of the listed variables at or above level, in the order
     // a walk of the buckets meets them (bucket by bucket, newest first; in
@@ -270,11 +278,12 @@ public:
     // 0) and the list is in order, taken off the list; 0, the list
     // untouched, in any other case. Inline: no positions to sort.
     uint32_t TakeSoleBlockVariable(int32_t level) {
-        if (m_blockVariables == nullptr)
+        const Header& head = Head();
+        if (head.blockVariables == nullptr)
             return 0;
-        std::vector<uint32_t>& list = *m_blockVariables;
+        std::vector<uint32_t>& list = *head.blockVariables;
         const std::size_t listed = list.size();
-        if (listed == 0 || !m_listOrdered || level <= 0)
+        if (listed == 0 || !head.listOrdered || level <= 0)
             return 0;
         const uint32_t position = list[listed - 1];
         if (m_pool[position].item->level < level)
@@ -289,22 +298,24 @@ public:
     }
     // Variables in use; vacant nodes are counted apart.
     int32_t GetCount() const { return m_count; }
-    // A table that will hold about that many variables: its first pool is
-    // allocated at that size.
+    // A table without nodes that will hold about that many variables: its
+    // first pool is allocated at that size now (when that fails, the usual
+    // first pool comes with the first variable).
     // (At most a few hundred: a larger table grows to its size.)
     void StartSized(uint32_t variables) {
         variables = variables == 0 ? 1 : variables > kLargestFirstPool - 1 ? kLargestFirstPool - 1 : variables;
-        m_firstCapacity = static_cast<uint8_t>(variables + 1);  // node 0 is never used
+        if (!HasNodes())
+            Grow(variables + 1);  // node 0 is never used
     }
-    int32_t GetVacantCount() const { return m_vacantCount; }
+    int32_t GetVacantCount() const { return Head().vacantCount; }
     // A word the table's owner keeps with the nodes (a stamp of what it
     // learnt of their keys, see CIBaseObjectVar::HoldsEachNameOnce), in
     // node 0, which holds no variable: all ones once the table has nodes
     // again after having none. A table without nodes holds no key.
-    bool HasNodes() const { return m_pool != nullptr; }
-    uint64_t OwnerWord() const { return m_pool != nullptr ? m_pool[0].keyWord : ~uint64_t{0}; }
+    bool HasNodes() const { return m_pool != EmptyPool(); }
+    uint64_t OwnerWord() const { return m_pool[0].keyWord; }
     void SetOwnerWord(uint64_t word) {
-        if (m_pool != nullptr)
+        if (HasNodes())
             m_pool[0].keyWord = word;
     }
 
@@ -315,8 +326,10 @@ public:
 
 private:
     // The fields are laid out without holes: a script object holds one
-    // table per object.
+    // table per object. (The pool is declared below, with its types.)
     int32_t m_count = 0;
+    // Node 0 holds no variable: it keeps the free chain's ends (see
+    // FreeTail and FreeHead) and the owner's word (OwnerWord).
     struct Node {
         uint32_t prev;
         uint32_t next;
@@ -333,45 +346,67 @@ private:
         uint32_t head;
         uint32_t tail;
     };
-    // The buckets lie behind the nodes in the pool's block: one pointer
-    // less in every table (a script object holds one), found from the two
-    // fields a lookup reads anyway.
-    Bucket* Buckets() const { return reinterpret_cast<Bucket*>(m_pool + m_capacity); }
-    bool Grow();
+    // What the block keeps in front of node 0: what only a table with nodes
+    // needs, out of the table itself (a script object holds one).
+    struct alignas(Node) Header {
+        // The list of block variables, null for a table that keeps none.
+        std::vector<uint32_t>* blockVariables;
+        uint32_t capacity;  // nodes, node 0 included
+        int32_t vacantCount;
+        uint8_t bucketBits;
+        // The listed variables' levels never fall along the list (blocks
+        // nest: the variables of an inner block come after those of the
+        // blocks around it and go first), so a block's own are the end of
+        // the list. False once a variable came at a lower level than the
+        // last listed one; then the whole list is searched, until it is
+        // empty again.
+        bool listOrdered;
+    };
+    static_assert(sizeof(Header) % alignof(Node) == 0, "the nodes follow the header aligned");
+    // The block of a table without nodes, shared and never written: node 0
+    // alone (no other position is in it), as a table without nodes has it
+    // (no free chain, all ones as the owner's word, which no key matches),
+    // and empty buckets behind it.
+    struct EmptyBlock {
+        Header header;
+        Node node0;
+        Bucket buckets[1u << kFirstBucketBits];
+    };
+    static const EmptyBlock kEmptyBlock;
+    static Node* EmptyPool() { return const_cast<Node*>(&kEmptyBlock.node0); }
+    Header& Head() const { return reinterpret_cast<Header*>(m_pool)[-1]; }
+    uint32_t Capacity() const { return Head().capacity; }
+    // The buckets lie behind the nodes in the pool's block.
+    Bucket* Buckets() const { return reinterpret_cast<Bucket*>(m_pool + Capacity()); }
+    // The allocation that holds the header, the nodes and the buckets.
+    void* Block() const { return &Head(); }
+    // A first pool of that many nodes, or the pool twice as large.
+    bool Grow(uint32_t firstCapacity = kFirstCapacity);
     bool Rehash(uint32_t bits);
     void LinkAtTail(uint32_t position);
     // Fibonacci hashing: name references differ in their low bits and in
     // their table number (bits 16 and up); the product spreads both.
-    uint32_t BucketOf(uint32_t key) const { return (key * 0x9E3779B1u) >> (32 - m_bucketBits); }
+    uint32_t BucketOf(uint32_t key) const { return (key * 0x9E3779B1u) >> (32 - Head().bucketBits); }
 
-    // One block: m_capacity nodes, then the buckets (see Buckets); null
-    // while the table has never held a variable since it was last emptied.
-    Node* m_pool = nullptr;
-    // The list of block variables, null for a table that keeps none.
-    std::vector<uint32_t>* m_blockVariables = nullptr;
-    uint32_t m_capacity = 0;
-    // The free chain: freed nodes join its tail, which node 0 keeps (see
-    // FreeTail), new ones are taken from its head.
-    uint32_t m_freeHead = 0;
-    int32_t m_vacantCount = 0;
+    // Node 0 of the block (see Header and Buckets); the shared empty
+    // block's while the table has never held a variable since it was last
+    // emptied.
+    Node* m_pool = EmptyPool();
     static constexpr uint32_t kLargestFirstPool = 255;
-    uint8_t m_firstCapacity = 16;  // nodes of the first pool, node 0 unused
-    uint8_t m_bucketBits = kFirstBucketBits;
-    // The listed variables' levels never fall along the list (blocks nest:
-    // the variables of an inner block come after those of the blocks
-    // around it and go first), so a block's own are the end of the list.
-    // False once a variable came at a lower level than the last listed one;
-    // then the whole list is searched, until it is empty again.
-    bool m_listOrdered = true;
+    static constexpr uint32_t kFirstCapacity = 16;  // nodes of the first pool, node 0 unused
+    // Sets up the nodes from first on as free ones, and node 0 and the
+    // buckets as a new table has them when first is 1.
+    void ChainFree(uint32_t first, uint32_t capacity);
     // Inline: every new variable and every one made again is listed.
     __attribute__((always_inline)) inline void List(uint32_t position) {
         const CVariable* item = m_pool[position].item;
         if (item->level > m_maxLevel)
             m_maxLevel = item->level;
-        if (m_blockVariables != nullptr && item->level > 0) {
-            std::vector<uint32_t>& list = *m_blockVariables;
+        Header& head = Head();
+        if (head.blockVariables != nullptr && item->level > 0) {
+            std::vector<uint32_t>& list = *head.blockVariables;
             if (!list.empty() && m_pool[list.back()].item->level > item->level)
-                m_listOrdered = false;
+                head.listOrdered = false;
             // The list grows out of line, so that a block's variable made
             // again (with room left by its drop) is listed without a call.
             if (list.size() == list.capacity()) {
@@ -383,10 +418,13 @@ private:
             list.push_back(position);
         }
     }
-    // The free chain's tail (0 when it is empty), kept in node 0 while
-    // there is a pool (an empty one without).
+    // The free chain: freed nodes join its tail, new ones are taken from
+    // its head; node 0 keeps both (0 when the chain is empty) while there
+    // is a pool.
     uint32_t FreeTail() const { return m_pool[0].prev; }
     void SetFreeTail(uint32_t position) { m_pool[0].prev = position; }
+    uint32_t FreeHead() const { return m_pool[0].next; }
+    void SetFreeHead(uint32_t position) { m_pool[0].next = position; }
     // List's push when the list is full.
     void ListGrowing(uint32_t position);
     // To the free chain; the caller counts it off (in use or vacant).
@@ -401,7 +439,7 @@ private:
 class CVariableTable::BucketWalk {
 public:
     explicit BucketWalk(const CVariableTable& table)
-        : m_buckets(table.m_pool != nullptr ? table.Buckets() : nullptr), m_count(table.GetBucketCount()) {}
+        : m_buckets(table.Buckets()), m_count(table.GetBucketCount()) {}
     int Count() const { return m_count; }
     uint32_t Head(int bucket) const { return m_buckets[bucket].head; }
 
@@ -410,4 +448,4 @@ private:
     int m_count;
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(CVariableTable) == 40, "a table without variables is small (a script object holds one)");
+static_assert(sizeof(CVariableTable) == (sizeof(void*) == 8 ? 16 : 12), "a table without variables is small (a script object holds one)");

@@ -32,11 +32,10 @@ int32_t HighestLevel(const CVariableTable& table) {
     return highest;
 }
 
-// A table that lists its block variables, and the variables given to it.
-struct ListedTable {
+// A table and the variables given to it.
+struct ItemTable {
     CVariableTable table;
     std::vector<std::unique_ptr<CVariable>> items;
-    ListedTable() { table.ListBlockVariables(); }
     // A new variable at level under key: its position (0 when the pool
     // cannot grow).
     uint32_t Add(int32_t level, uint32_t key) {
@@ -44,6 +43,11 @@ struct ListedTable {
         items.back()->level = level;
         return table.Add(items.back().get(), key);
     }
+};
+
+// A table that lists its block variables (a scope's), as ItemTable.
+struct ListedTable : ItemTable {
+    ListedTable() { table.ListBlockVariables(); }
 };
 
 struct Step {
@@ -192,7 +196,9 @@ TEST(VariableTable, AVacantNodeHidesNothingAndComesBackInPlace) {
 }
 
 TEST(VariableTable, FreedNodesComeBackOldestFirstAndTheOwnersWordStaysWithTheNodes) {
-    ListedTable listed;
+    // (A table that keeps no list, as a script object's: the word is its
+    // owner's.)
+    ItemTable listed;
     CVariableTable& table = listed.table;
     // Without nodes there is no word to keep.
     EXPECT_FALSE(table.HasNodes());
@@ -236,8 +242,12 @@ TEST(VariableTable, FreedNodesComeBackOldestFirstAndTheOwnersWordStaysWithTheNod
 // any first pool, with removals between the additions, every variable in
 // use is found and none removed is.
 TEST(VariableTable, EveryVariableIsFoundWhileThePoolAndTheBucketsGrowInOneBlock) {
-    for (const uint32_t first : {1u, 2u, 7u, 16u, 254u}) {
-        ListedTable listed;
+    // (A table that lists has its first pool already: the sizes are for the
+    // others.)
+    for (const uint32_t first : {0u, 1u, 2u, 7u, 16u, 254u}) {
+        ListedTable listedTable;
+        ItemTable plainTable;
+        ItemTable& listed = first == 0 ? static_cast<ItemTable&>(listedTable) : plainTable;
         CVariableTable& table = listed.table;
         table.StartSized(first);
         std::vector<uint32_t> keys;
@@ -266,4 +276,64 @@ TEST(VariableTable, EveryVariableIsFoundWhileThePoolAndTheBucketsGrowInOneBlock)
         }
         EXPECT_EQ(walked, inUse) << first;
     }
+}
+
+// A table without nodes shares one empty block with every other such table:
+// each lookup, walk and count reads it as a table of no variables, whatever
+// key or position is asked for, and a table emptied again reads the same.
+// A table that lists its block variables keeps its block and its list when
+// emptied, and lists the variables that come after as before.
+TEST(VariableTable, ATableWithoutNodesFindsNothingAndAListedTableKeepsItsListWhenEmptied) {
+    const auto findsNothing = [](const CVariableTable& table) {
+        for (uint32_t key = 0; key < 4096; ++key) {
+            const uint32_t name = key * 0x10001u + key;  // every bucket, low and high bits
+            if (table.Find(name) != nullptr || table.Holds(name))
+                return false;
+            uint32_t position = 77;
+            if (table.Find(name, &position) != nullptr || position != 77)
+                return false;
+        }
+        for (uint32_t position = 0; position < 64; ++position) {
+            uint32_t walk = position;
+            if (table.ItemWithKeyAt(position, 5) != nullptr || table.ItemInUseAt(position) != nullptr ||
+                table.VacantItemWithKeyAt(position, 5) != nullptr || table.GetNext(walk) != nullptr ||
+                table.GetKeyAt(position) != 0)
+                return false;
+        }
+        int32_t walked = 0;
+        for (int bucket = 0; bucket < table.GetBucketCount(); ++bucket)
+            walked += table.GetBucketHead(bucket) != 0 ? 1 : 0;
+        return walked == 0 && table.GetCount() == 0 && table.GetVacantCount() == 0 && table.HoldsEachKeyOnce(64);
+    };
+    CVariableTable plain;
+    EXPECT_TRUE(findsNothing(plain));
+    EXPECT_EQ(plain.GetBucketCount(), 0);
+    CVariable item(nullptr);
+    ASSERT_NE(plain.Add(&item, 5), 0u);
+    EXPECT_EQ(plain.Find(5), &item);
+    plain.RemoveAll();
+    EXPECT_FALSE(plain.HasNodes());
+    EXPECT_TRUE(findsNothing(plain));
+    EXPECT_EQ(plain.GetBucketCount(), 0);
+    EXPECT_EQ(plain.Reoccupy(5, 1), nullptr);
+
+    ListedTable listed;
+    CVariableTable& table = listed.table;
+    listed.Add(0, 3);
+    listed.Add(1, 4);
+    listed.Add(2, 5);
+    table.RemoveAll();
+    EXPECT_TRUE(findsNothing(table));
+    EXPECT_EQ(table.m_maxLevel, 0);
+    uint32_t taken[16];
+    EXPECT_EQ(table.TakeBlockVariables(1, taken, 16), 0);  // the old ones are off the list
+    // Every node free again: the first pool's nodes come back in order.
+    EXPECT_EQ(listed.Add(0, 6), 1u);
+    const uint32_t outer = listed.Add(1, 7);
+    const uint32_t inner = listed.Add(2, 8);
+    EXPECT_EQ(table.m_maxLevel, 2);
+    EXPECT_EQ(table.TakeSoleBlockVariable(2), inner);
+    ASSERT_EQ(table.TakeBlockVariables(1, taken, 16), 1);
+    EXPECT_EQ(taken[0], outer);
+    EXPECT_EQ(table.Find(6), listed.items[3].get());
 }
