@@ -10,7 +10,7 @@
 
 bool CInterpretor::TextMemberAhead(const uint8_t* memberCall, bool nests) {
     CIBaseClassImpl* subject = m_globalObjects[kGlobalString];
-    if (subject == nullptr || subject->m_classRecord == nullptr || m_varDeclared != nullptr ||
+    if (subject == nullptr || GetClassRecord(subject->m_classId) == nullptr || m_varDeclared != nullptr ||
         m_callDepth + 1 >= kFrameCount)
         return false;
     if (subject != m_textSubjectOf) {
@@ -20,7 +20,7 @@ bool CInterpretor::TextMemberAhead(const uint8_t* memberCall, bool nests) {
     // (ResolveMember's cache: a miss goes the general way, which fills it.)
     const uint32_t memberId = ReadU32(memberCall + kFieldCacheMember);
     if (m_textSubject == nullptr || memberId == 0 ||
-        ReadU32(memberCall + kFieldCacheClass) != subject->m_classRecord->classId)
+        ReadU32(memberCall + kFieldCacheClass) != subject->m_classId)
         return false;
     m_callDepth += nests ? 1 : 0;
     return true;
