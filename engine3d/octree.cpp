@@ -379,7 +379,6 @@ void L3DOctreeNode::Redistribute(int32_t force) {
                 caches->AddPolygon(polygon->material, polygon);
             }
             polygon->ComputePlanes(0);
-            polygon->ComputeGroundBox();
         }
         points->RemoveUnused();
     }

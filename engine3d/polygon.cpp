@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -55,13 +56,49 @@ uint8_t LerpByte(uint8_t a, uint8_t b, float f) {
 
 // Scene loads write hundreds of thousands of polygons; every field added
 // here is written for each of them.
-static_assert(sizeof(void*) != 8 || sizeof(LPolygon) == 160, "a polygon record is 160 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(LPolygon) == 128, "a polygon record is 128 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(LPolygon) == 96, "a polygon record is 96 bytes");
+
+namespace {
+// The callbacks of the polygons that have one. The engine makes and frees
+// its polygons on one thread, so the table takes no lock.
+std::unordered_map<const LPolygon*, void*>& CallbackTable() {
+    // Never destroyed: polygons may be freed by static objects' destructors
+    // at exit.
+    static auto* table = new std::unordered_map<const LPolygon*, void*>();
+    return *table;
+}
+}  // namespace
+
+void* LPolygon::CallbackOf(const LPolygon* polygon) {
+    const auto& table = CallbackTable();
+    const auto found = table.find(polygon);
+    return found == table.end() ? nullptr : found->second;
+}
+
+void LPolygon::SetCallback(void* callbackObject) {
+    if (callbackObject) {
+        CallbackTable()[this] = callbackObject;
+        hasCallback = 1;
+    } else if (hasCallback) {
+        CallbackTable().erase(this);
+        hasCallback = 0;
+    }
+}
 
 LPolygon::LPolygon(LPolygonOwner* ownerObject, int32_t reserved, void* callbackObject)
-    : owner(ownerObject), maxPoints(reserved == 4 ? 4 : 3), mirrorAxis(0), inCache(0), callback(callbackObject) {}
+    : owner(ownerObject), count(0), mirrorAxis(0), inCache(0), holdsFour(reserved == 4 ? 1 : 0), hasCallback(0) {
+    if (callbackObject) SetCallback(callbackObject);
+}
 
 LPolygon::~LPolygon() {
-    if (callback) static_cast<LPolygonCallback*>(callback)->PolygonDestroyed(this);
+    if (hasCallback) {
+        // Out of the table before the owner is told: the entry must not
+        // outlive the record, whose address the next polygon may get.
+        void* callbackObject = CallbackOf(this);
+        SetCallback(nullptr);
+        if (callbackObject) static_cast<LPolygonCallback*>(callbackObject)->PolygonDestroyed(this);
+    }
     // A destroyed polygon leaves its material's list, which would otherwise
     // hand it to the next mode change or refresh.
     if (material && materialNode) material->RemovePolygon(static_cast<LDataNode*>(materialNode));
@@ -118,7 +155,7 @@ void LPolygon::UpdateRadius(float extra) {
 }
 
 int32_t LPolygon::AddNewPoint(float x, float y, float z, float u, float v) {
-    if (count >= maxPoints || !owner || !owner->points) return kFull;
+    if (count >= GetMaxPoints() || !owner || !owner->points) return kFull;
     L3DPoint* p = owner->points->AddPoint(x, y, z, u, v, -1);
     if (!p) return kFull;
     ++p->useByte;
@@ -131,7 +168,7 @@ int32_t LPolygon::AddNewPoint(float x, float y, float z, float u, float v) {
 }
 
 int32_t LPolygon::AddPoint(L3DPoint* point) {
-    if (count >= maxPoints || !point) return kFull;
+    if (count >= GetMaxPoints() || !point) return kFull;
     if (owner && owner->points) owner->points->AddExistingPoint(point);
     ++point->useByte;
     points[count] = point;
@@ -235,7 +272,7 @@ void LPolygon::TransformPoints(const float* m) {
     }
 }
 
-void LPolygon::ComputeGroundBox() {
+void LPolygon::GroundBox(int32_t* out) const {
     int32_t maxX = -9999999, maxZ = -9999999, minX = 9999999, minZ = 9999999;
     for (int i = 0; i < count; ++i) {
         int32_t x, z;
@@ -255,14 +292,16 @@ void LPolygon::ComputeGroundBox() {
     };
     widen(maxX, minX);
     widen(maxZ, minZ);
-    groundBox[0] = maxX;
-    groundBox[1] = maxZ;
-    groundBox[2] = minX;
-    groundBox[3] = minZ;
+    out[0] = maxX;
+    out[1] = maxZ;
+    out[2] = minX;
+    out[3] = minZ;
 }
 
 int32_t LPolygon::ContainsGroundPoint(int32_t x, int32_t z) const {
-    return x < groundBox[0] && z < groundBox[1] && x > groundBox[2] && z > groundBox[3] ? 1 : 0;
+    int32_t box[4];
+    GroundBox(box);
+    return x < box[0] && z < box[1] && x > box[2] && z > box[3] ? 1 : 0;
 }
 
 void LPolygon::WorldNormal(float* out) const {
