@@ -301,7 +301,7 @@ void LPolygon::GroundBox(int32_t* out) const {
 int32_t LPolygon::ContainsGroundPoint(int32_t x, int32_t z) const {
     int32_t box[4];
     GroundBox(box);
-    return x < box[0] && z < box[1] && x > box[2] && z > box[3] ? 1 : 0;
+    return GroundBoxContains(box, x, z);
 }
 
 void LPolygon::WorldNormal(float* out) const {

@@ -138,6 +138,9 @@ public:
     // min z. ContainsGroundPoint: (x, z) strictly inside it.
     void GroundBox(int32_t* out) const;
     int32_t ContainsGroundPoint(int32_t x, int32_t z) const;
+    static int32_t GroundBoxContains(const int32_t* box, int32_t x, int32_t z) {
+        return x < box[0] && z < box[1] && x > box[2] && z > box[3] ? 1 : 0;
+    }
     int32_t Classify(const LCameraView& camera);
     float MaxDepth() const;
     int32_t ContainsScreenPoint(float x, float y) const;
@@ -201,8 +204,9 @@ public:
     // owner: all of those share the record's first cache line, and the whole
     // record (128 bytes on 64-bit builds) is one pair of lines. The edge
     // planes are not kept (EdgePlane computes one when asked), nor the
-    // ground box (the corners give it), and the rare script callback sits in
-    // a table beside the records (GetCallback).
+    // ground box (GroundBox computes it; the octree's ground grid keeps it
+    // beside its entries), and the rare script callback sits in a table
+    // beside the records (GetCallback).
     LMaterial* material = nullptr;
     L3DPoint* points[4] = {};
     LPolygonOwner* owner;
