@@ -313,15 +313,16 @@ void LPolygon::WorldNormal(float* out) const {
 
 int32_t LPolygon::Classify(const LCameraView& camera) {
     int32_t result = kClip;
+    const int corners = count;  // read once: a bit field
     int inside = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < corners; ++i)
         if (points[i]->outcode) ++inside;
-    if (count > 0 && inside == count) {
+    if (corners > 0 && inside == corners) {
         result = kDraw;
     } else if (inside == 0) {
         float sphere[4] = {0, 0, 0, 0};
-        for (int i = 0; i < count; ++i) Vec3Add(sphere, points[i]->world, sphere);
-        Vec3Scale(sphere, 1.0f / float(count), sphere);  // 0/0 without vertices: culled below
+        for (int i = 0; i < corners; ++i) Vec3Add(sphere, points[i]->world, sphere);
+        Vec3Scale(sphere, 1.0f / float(corners), sphere);  // 0/0 without vertices: culled below
         float largest = 1.0f;
         if (owner) {
             const float* s = owner->GetScale();
@@ -337,11 +338,11 @@ int32_t LPolygon::Classify(const LCameraView& camera) {
                      : answer == LCameraView::kSphereCrossing ? kClip : kCulled;
         }
     }
-    if (result != kCulled && owner && (owner->objectFlags & LPolygonOwner::kFlagCullBackFaces) && count > 0) {
+    if (result != kCulled && owner && (owner->objectFlags & LPolygonOwner::kFlagCullBackFaces) && corners > 0) {
         float n[3];
         WorldNormal(n);
         bool away = true;
-        for (int i = 0; i < count && away; ++i) {
+        for (int i = 0; i < corners && away; ++i) {
             float d[3];
             Vec3Sub(camera.position, points[i]->world, d);
             away = Dot3(d, n) < 0.0f;
@@ -520,11 +521,12 @@ int32_t LPolygon::ClipToFrustumShaded(LCameraView* camera, L3DPoint** out) { ret
 
 int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     camera->clipCursor = 0;
-    for (int i = 0; i < count; ++i) {
+    const int32_t corners = count;  // read once: a bit field
+    for (int i = 0; i < corners; ++i) {
         points[i]->drawU = uv[i][0];
         points[i]->drawV = uv[i][1];
     }
-    if (count < 3) return 0;
+    if (corners < 3) return 0;
     // Each entry of the working list carries its distances from all six
     // planes, computed once: for the polygon's vertices with the combined
     // outcode, for a new vertex with its own outcode, which its projection
@@ -537,13 +539,13 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     Entry lists[2][kMaxClipPoints];
     const LViewPlanes planes(camera->planes);
     uint32_t mask = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < corners; ++i) {
         lists[0][i].point = points[i];
         mask |= planes.Test(points[i]->camera, lists[0][i].distance);
     }
     const bool secondPair = material && material->GetTexture(1);
     Entry* work = lists[0];
-    int32_t n = count;
+    int32_t n = corners;
     static const uint32_t kOrder[6] = {LCameraView::kFar,  LCameraView::kNear, LCameraView::kLeft,
                                        LCameraView::kRight, LCameraView::kTop,  LCameraView::kBottom};
     for (uint32_t bit : kOrder) {

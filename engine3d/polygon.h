@@ -184,7 +184,8 @@ public:
         Fetch(at + sizeof(LPolygon) - 1);
     }
     void FetchCorners() const {
-        for (int i = 0; i < count; ++i)
+        const int n = count;
+        for (int i = 0; i < n; ++i)
             if (const L3DPoint* p = points[i]) {
                 Fetch(p->camera);
                 Fetch(&p->drawV);
