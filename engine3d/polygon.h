@@ -203,7 +203,8 @@ public:
     // material, the corner count and the corners of each, and for culling
     // and clipping, which read the corners, the count, the radius and the
     // owner: all of those share the record's first cache line, and the whole
-    // record (128 bytes on 64-bit builds) is one pair of lines. The edge
+    // record is two lines (128 bytes on 64-bit builds; the pools start such
+    // blocks on a line). The edge
     // planes are not kept (EdgePlane computes one when asked), nor the
     // ground box (GroundBox computes it; the octree's ground grid keeps it
     // beside its entries), and the rare script callback sits in a table
