@@ -304,11 +304,10 @@ void LMaterial::RewritePairs() {
     for (size_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
         if (i + kPolygonsAhead < count) {
-            // The corners and their count (beside the owner, a bit field)
-            // may start the record's second line.
+            // The corners and their count may start the record's second line.
             const auto* ahead = static_cast<const LPolygon*>(polygons[i + kPolygonsAhead]);
             __builtin_prefetch(ahead);
-            __builtin_prefetch(&ahead->owner);
+            __builtin_prefetch(&ahead->count);
         }
         if (i + kPointsAhead < count) {
             const auto* ahead = static_cast<const LPolygon*>(polygons[i + kPointsAhead]);

@@ -161,12 +161,11 @@ private:
     size_t m_mask = 0;
 };
 
-// The fields a polygon's record reads: material, corner count (a bit field
-// beside the owner), corners.
+// The fields a polygon's record reads: material, corner count, corners.
 void PrefetchRecordFields(const LPolygon* polygon) {
 #if defined(__GNUC__)
     __builtin_prefetch(&polygon->material);
-    __builtin_prefetch(&polygon->owner);
+    __builtin_prefetch(&polygon->count);
     __builtin_prefetch(&polygon->points[0]);
     __builtin_prefetch(&polygon->points[3]);
 #else

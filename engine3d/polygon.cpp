@@ -87,7 +87,12 @@ void LPolygon::SetCallback(void* callbackObject) {
 }
 
 LPolygon::LPolygon(LPolygonOwner* ownerObject, int32_t reserved, void* callbackObject)
-    : owner(ownerObject), count(0), mirrorAxis(0), inCache(0), holdsFour(reserved == 4 ? 1 : 0), hasCallback(0) {
+    : owner(ownerObject),
+      visibility(kDraw),
+      mirrorAxis(0),
+      inCache(0),
+      holdsFour(reserved == 4 ? 1 : 0),
+      hasCallback(0) {
     if (callbackObject) SetCallback(callbackObject);
 }
 
@@ -313,7 +318,7 @@ void LPolygon::WorldNormal(float* out) const {
 
 int32_t LPolygon::Classify(const LCameraView& camera) {
     int32_t result = kClip;
-    const int corners = count;  // read once: a bit field
+    const int corners = count;  // read once: a byte, which any store may alias
     int inside = 0;
     for (int i = 0; i < corners; ++i)
         if (points[i]->outcode) ++inside;
@@ -521,7 +526,7 @@ int32_t LPolygon::ClipToFrustumShaded(LCameraView* camera, L3DPoint** out) { ret
 
 int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     camera->clipCursor = 0;
-    const int32_t corners = count;  // read once: a bit field
+    const int32_t corners = count;  // read once: a byte, which any store may alias
     for (int i = 0; i < corners; ++i) {
         points[i]->drawU = uv[i][0];
         points[i]->drawV = uv[i][1];

@@ -184,8 +184,7 @@ public:
         Fetch(at + sizeof(LPolygon) - 1);
     }
     void FetchCorners() const {
-        const int n = count;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < count; ++i)
             if (const L3DPoint* p = points[i]) {
                 Fetch(p->camera);
                 Fetch(&p->drawV);
@@ -212,14 +211,16 @@ public:
     LMaterial* material = nullptr;
     L3DPoint* points[4] = {};
     LPolygonOwner* owner;
-    uint8_t count : 3;        // 0 to 4
-    uint8_t mirrorAxis : 2;   // 1, 2, 3: x, y or z is the plane's main axis (mirror materials); 0 at creation
-    uint8_t inCache : 1;      // 1 while a material cache lists the triangle; 0 at creation
-    uint8_t holdsFour : 1;    // the capacity: 4 vertices, else 3
-    uint8_t hasCallback : 1;  // the callback table has an entry for the polygon
+    uint8_t count = 0;
     uint8_t facingMask = 0;
-    uint16_t visibility = kDraw;
-    uint16_t radius = 0;  // saturated at 65535
+    // Classify's answer (kDraw, kCulled or kClip) and the flags share 16
+    // bits: the corner loops read the count, which keeps a byte of its own.
+    uint16_t visibility : 9;
+    uint16_t mirrorAxis : 2;   // 1, 2, 3: x, y or z is the plane's main axis (mirror materials); 0 at creation
+    uint16_t inCache : 1;      // 1 while a material cache lists the triangle; 0 at creation
+    uint16_t holdsFour : 1;    // the capacity: 4 vertices, else 3
+    uint16_t hasCallback : 1;  // the callback table has an entry for the polygon
+    uint16_t radius = 0;       // saturated at 65535
     // Uses in mesh-frame lists (LMultiBasePoly::AddPolygonToList). It only
     // spares the lists a search for a polygon in none: once it reaches
     // kUsesUnknown it stays there, and the lists are searched.
