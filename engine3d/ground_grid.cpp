@@ -69,7 +69,12 @@ void LGroundGrid::Build(LDataLink* list) {
     m_always.clear();
     if (!list) return;
 
-    std::vector<LPolygon*> placed;
+    const auto entryOf = [](LPolygon* p) {
+        Entry e{p, {}};
+        p->GroundBox(e.groundBox);
+        return e;
+    };
+    std::vector<Entry> placed;
     std::vector<Extent> extents;
     placed.reserve(size_t(list->GetCount()));
     extents.reserve(size_t(list->GetCount()));
@@ -78,10 +83,10 @@ void LGroundGrid::Build(LDataLink* list) {
         auto* p = static_cast<LPolygon*>(n->value);
         Extent e;
         if (!ExtentOf(p, e)) {
-            m_always.push_back(p);
+            m_always.push_back(entryOf(p));
             continue;
         }
-        placed.push_back(p);
+        placed.push_back(entryOf(p));
         extents.push_back(e);
         for (int a = 0; a < 2; ++a) low[a] = std::fmin(low[a], e.low[a]), high[a] = std::fmax(high[a], e.high[a]);
     }

@@ -6,6 +6,10 @@
 // polygon with a vertex that is not finite is listed for every query. The
 // grid remembers the list and its change count: once the list changes it
 // is stale and Candidates answers false (the caller builds it again).
+//
+// Each entry keeps its polygon's ground box (LPolygon::GroundBox) as it was
+// when the grid was built, so that a query tests the box without reading
+// the polygon's corners.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,12 +22,16 @@ public:
     // Indexes the polygons of `list` (null: an empty grid for no list).
     void Build(LDataLink* list);
     bool IsCurrent(const LDataLink* list) const;
-    // Calls visit(polygon) for every polygon that may lie under (x, z);
+    struct Entry {
+        LPolygon* polygon;
+        int32_t groundBox[4];
+    };
+    // Calls visit(entry) for every polygon that may lie under (x, z);
     // false when the grid is stale for `list`.
     template <typename Visit>
     bool Candidates(const LDataLink* list, float x, float z, Visit&& visit) const {
         if (!IsCurrent(list)) return false;
-        for (LPolygon* p : m_always) visit(p);
+        for (const Entry& e : m_always) visit(e);
         const int32_t cell = CellOf(x, z);
         if (cell < 0) return true;
         for (uint32_t k = m_starts[size_t(cell)]; k < m_starts[size_t(cell) + 1]; ++k) visit(m_entries[k]);
@@ -40,6 +48,6 @@ private:
     float m_cellSize[2] = {1, 1};
     int32_t m_cells[2] = {0, 0};
     std::vector<uint32_t> m_starts;  // cell c lists m_entries[m_starts[c] .. m_starts[c + 1])
-    std::vector<LPolygon*> m_entries;
-    std::vector<LPolygon*> m_always;
+    std::vector<Entry> m_entries;
+    std::vector<Entry> m_always;
 };

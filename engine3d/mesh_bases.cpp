@@ -247,7 +247,7 @@ void LMultiBasePoly::ClearFrame(LDataLink* list, int32_t n) {
         // Only this list's uses go: a polygon also listed in another frame
         // keeps those, so a use count of 0 means "in no list".
         auto* polygon = static_cast<LPolygon*>(node->value);
-        polygon->useCount = polygon->useCount > node->referenceCount ? polygon->useCount - node->referenceCount : 0;
+        polygon->DropUses(node->referenceCount);
         list->RemoveNode(node, 1);
     }
     // Every cache goes, also one still listing a polygon under the material
@@ -291,7 +291,7 @@ int32_t LMultiBasePoly::AddPolygonToList(LDataLink* list, LPolygon* polygon) {
         if (list == GetPolygonList() && polygon->material) GetCacheList()->AddPolygon(polygon->material, polygon);
     }
     ++node->referenceCount;
-    ++polygon->useCount;
+    polygon->AddUses(1);
     return 0;
 }
 
@@ -302,7 +302,7 @@ int32_t LMultiBasePoly::AppendNewPolygon(LPolygon* polygon, bool cache) {
     if (!node) return kNoFrame;
     if (cache && polygon->material) GetCacheList()->AddPolygon(polygon->material, polygon);
     ++node->referenceCount;
-    ++polygon->useCount;
+    polygon->AddUses(1);
     return 0;
 }
 
@@ -315,7 +315,7 @@ int32_t LMultiBasePoly::RemovePolygon(LPolygon* polygon, int32_t destroy) {
     LDataLink* list = GetPolygonList();
     LDataNode* node = list ? list->FindNode(polygon) : nullptr;
     if (!node) return 0;
-    if (polygon->useCount > 0) --polygon->useCount;
+    polygon->DropUses(1);
     if (list->RemoveNode(node, 0) == 1) {
         GetCacheList()->RemovePolygon(polygon->material, polygon);
         if (destroy) DeletePolygon(polygon);
@@ -340,7 +340,7 @@ void LMultiBasePoly::CopyBases(const LMultiBasePoly& source) {
         m_currentFrame = index;  // AddPolygonToFrame works on the current frame
         for (LDataNode* n = source.m_polygons[f]->GetHead(); n; n = n->next) {
             const auto* from = static_cast<const LPolygon*>(n->value);
-            LPolygon* copy = world ? world->CreatePolygon(m_owner, 2, from->callback) : nullptr;
+            LPolygon* copy = world ? world->CreatePolygon(m_owner, 2, from->GetCallback()) : nullptr;
             if (!copy) continue;
             copy->SetMaxPoints(from->GetMaxPoints());
             for (int i = 0; i < from->count; ++i) {

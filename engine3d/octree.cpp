@@ -390,7 +390,6 @@ void L3DOctreeNode::Redistribute(int32_t force) {
                 }
             }
             polygon->ComputePlanes(0);
-            polygon->ComputeGroundBox();
         }
         points->RemoveUnused();
     }
@@ -409,8 +408,9 @@ float L3DOctreeNode::GroundDistance(const float* point) const {
     if (inRange && std::isfinite(point[1])) {
         const int32_t x = int32_t(point[0]), z = int32_t(point[2]);
         const float down[3] = {0.0f, -10.0f, 0.0f};
-        const auto test = [&](const LPolygon* polygon) {
-            if (!(polygon->facingMask & 2) || !polygon->ContainsGroundPoint(x, z)) return;
+        const auto test = [&](const LGroundGrid::Entry& entry) {
+            const LPolygon* polygon = entry.polygon;
+            if (!(polygon->facingMask & 2) || !LPolygon::GroundBoxContains(entry.groundBox, x, z)) return;
             float hit[3];
             if (!polygon->IntersectRay(point, down, hit)) return;
             const float d = Vec3Distance(hit, point);

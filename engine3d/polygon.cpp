@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -55,13 +56,54 @@ uint8_t LerpByte(uint8_t a, uint8_t b, float f) {
 
 // Scene loads write hundreds of thousands of polygons; every field added
 // here is written for each of them.
-static_assert(sizeof(void*) != 8 || sizeof(LPolygon) == 160, "a polygon record is 160 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(LPolygon) == 128, "a polygon record is 128 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(LPolygon) == 96, "a polygon record is 96 bytes");
+
+namespace {
+// The callbacks of the polygons that have one. The engine makes and frees
+// its polygons on one thread, so the table takes no lock.
+std::unordered_map<const LPolygon*, void*>& CallbackTable() {
+    // Never destroyed: polygons may be freed by static objects' destructors
+    // at exit.
+    static auto* table = new std::unordered_map<const LPolygon*, void*>();
+    return *table;
+}
+}  // namespace
+
+void* LPolygon::CallbackOf(const LPolygon* polygon) {
+    const auto& table = CallbackTable();
+    const auto found = table.find(polygon);
+    return found == table.end() ? nullptr : found->second;
+}
+
+void LPolygon::SetCallback(void* callbackObject) {
+    if (callbackObject) {
+        CallbackTable()[this] = callbackObject;
+        hasCallback = 1;
+    } else if (hasCallback) {
+        CallbackTable().erase(this);
+        hasCallback = 0;
+    }
+}
 
 LPolygon::LPolygon(LPolygonOwner* ownerObject, int32_t reserved, void* callbackObject)
-    : owner(ownerObject), maxPoints(reserved == 4 ? 4 : 3), mirrorAxis(0), inCache(0), callback(callbackObject) {}
+    : owner(ownerObject),
+      visibility(kDraw),
+      mirrorAxis(0),
+      inCache(0),
+      holdsFour(reserved == 4 ? 1 : 0),
+      hasCallback(0) {
+    if (callbackObject) SetCallback(callbackObject);
+}
 
 LPolygon::~LPolygon() {
-    if (callback) static_cast<LPolygonCallback*>(callback)->PolygonDestroyed(this);
+    if (hasCallback) {
+        // Out of the table before the owner is told: the entry must not
+        // outlive the record, whose address the next polygon may get.
+        void* callbackObject = CallbackOf(this);
+        SetCallback(nullptr);
+        if (callbackObject) static_cast<LPolygonCallback*>(callbackObject)->PolygonDestroyed(this);
+    }
     // A destroyed polygon leaves its material's list, which would otherwise
     // hand it to the next mode change or refresh.
     if (material && materialNode) material->RemovePolygon(static_cast<LDataNode*>(materialNode));
@@ -118,7 +160,7 @@ void LPolygon::UpdateRadius(float extra) {
 }
 
 int32_t LPolygon::AddNewPoint(float x, float y, float z, float u, float v) {
-    if (count >= maxPoints || !owner || !owner->points) return kFull;
+    if (count >= GetMaxPoints() || !owner || !owner->points) return kFull;
     L3DPoint* p = owner->points->AddPoint(x, y, z, u, v, -1);
     if (!p) return kFull;
     ++p->useByte;
@@ -131,7 +173,7 @@ int32_t LPolygon::AddNewPoint(float x, float y, float z, float u, float v) {
 }
 
 int32_t LPolygon::AddPoint(L3DPoint* point) {
-    if (count >= maxPoints || !point) return kFull;
+    if (count >= GetMaxPoints() || !point) return kFull;
     if (owner && owner->points) owner->points->AddExistingPoint(point);
     ++point->useByte;
     points[count] = point;
@@ -235,7 +277,7 @@ void LPolygon::TransformPoints(const float* m) {
     }
 }
 
-void LPolygon::ComputeGroundBox() {
+void LPolygon::GroundBox(int32_t* out) const {
     int32_t maxX = -9999999, maxZ = -9999999, minX = 9999999, minZ = 9999999;
     for (int i = 0; i < count; ++i) {
         int32_t x, z;
@@ -255,14 +297,16 @@ void LPolygon::ComputeGroundBox() {
     };
     widen(maxX, minX);
     widen(maxZ, minZ);
-    groundBox[0] = maxX;
-    groundBox[1] = maxZ;
-    groundBox[2] = minX;
-    groundBox[3] = minZ;
+    out[0] = maxX;
+    out[1] = maxZ;
+    out[2] = minX;
+    out[3] = minZ;
 }
 
 int32_t LPolygon::ContainsGroundPoint(int32_t x, int32_t z) const {
-    return x < groundBox[0] && z < groundBox[1] && x > groundBox[2] && z > groundBox[3] ? 1 : 0;
+    int32_t box[4];
+    GroundBox(box);
+    return GroundBoxContains(box, x, z);
 }
 
 void LPolygon::WorldNormal(float* out) const {
@@ -274,15 +318,16 @@ void LPolygon::WorldNormal(float* out) const {
 
 int32_t LPolygon::Classify(const LCameraView& camera) {
     int32_t result = kClip;
+    const int corners = count;  // read once: a byte, which any store may alias
     int inside = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < corners; ++i)
         if (points[i]->outcode) ++inside;
-    if (count > 0 && inside == count) {
+    if (corners > 0 && inside == corners) {
         result = kDraw;
     } else if (inside == 0) {
         float sphere[4] = {0, 0, 0, 0};
-        for (int i = 0; i < count; ++i) Vec3Add(sphere, points[i]->world, sphere);
-        Vec3Scale(sphere, 1.0f / float(count), sphere);  // 0/0 without vertices: culled below
+        for (int i = 0; i < corners; ++i) Vec3Add(sphere, points[i]->world, sphere);
+        Vec3Scale(sphere, 1.0f / float(corners), sphere);  // 0/0 without vertices: culled below
         float largest = 1.0f;
         if (owner) {
             const float* s = owner->GetScale();
@@ -298,11 +343,11 @@ int32_t LPolygon::Classify(const LCameraView& camera) {
                      : answer == LCameraView::kSphereCrossing ? kClip : kCulled;
         }
     }
-    if (result != kCulled && owner && (owner->objectFlags & LPolygonOwner::kFlagCullBackFaces) && count > 0) {
+    if (result != kCulled && owner && (owner->objectFlags & LPolygonOwner::kFlagCullBackFaces) && corners > 0) {
         float n[3];
         WorldNormal(n);
         bool away = true;
-        for (int i = 0; i < count && away; ++i) {
+        for (int i = 0; i < corners && away; ++i) {
             float d[3];
             Vec3Sub(camera.position, points[i]->world, d);
             away = Dot3(d, n) < 0.0f;
@@ -481,11 +526,12 @@ int32_t LPolygon::ClipToFrustumShaded(LCameraView* camera, L3DPoint** out) { ret
 
 int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     camera->clipCursor = 0;
-    for (int i = 0; i < count; ++i) {
+    const int32_t corners = count;  // read once: a byte, which any store may alias
+    for (int i = 0; i < corners; ++i) {
         points[i]->drawU = uv[i][0];
         points[i]->drawV = uv[i][1];
     }
-    if (count < 3) return 0;
+    if (corners < 3) return 0;
     // Each entry of the working list carries its distances from all six
     // planes, computed once: for the polygon's vertices with the combined
     // outcode, for a new vertex with its own outcode, which its projection
@@ -498,13 +544,13 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     Entry lists[2][kMaxClipPoints];
     const LViewPlanes planes(camera->planes);
     uint32_t mask = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < corners; ++i) {
         lists[0][i].point = points[i];
         mask |= planes.Test(points[i]->camera, lists[0][i].distance);
     }
     const bool secondPair = material && material->GetTexture(1);
     Entry* work = lists[0];
-    int32_t n = count;
+    int32_t n = corners;
     static const uint32_t kOrder[6] = {LCameraView::kFar,  LCameraView::kNear, LCameraView::kLeft,
                                        LCameraView::kRight, LCameraView::kTop,  LCameraView::kBottom};
     for (uint32_t bit : kOrder) {

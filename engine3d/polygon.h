@@ -36,7 +36,7 @@ public:
 class LPolygon;
 
 // The callback interface of a polygon's script owner (the polygon's
-// `callback`, when set, names one): told by the destructor.
+// GetCallback, when set, names one): told by the destructor.
 class LPolygonCallback {
 public:
     virtual void PolygonDestroyed(LPolygon* polygon) = 0;
@@ -133,8 +133,14 @@ public:
     // ((1 - N.R0) / 2, (1 - N.R1) / 2).
     void EnvironmentPair(const L3DPoint* point, const LCameraView* camera, float* s, float* t) const;
     void TransformPoints(const float* matrix);
-    void ComputeGroundBox();
+    // The x-z box of the corners' world positions, truncated to integers and
+    // widened by 100 (200 along an axis of no extent): max x, max z, min x,
+    // min z. ContainsGroundPoint: (x, z) strictly inside it.
+    void GroundBox(int32_t* out) const;
     int32_t ContainsGroundPoint(int32_t x, int32_t z) const;
+    static int32_t GroundBoxContains(const int32_t* box, int32_t x, int32_t z) {
+        return x < box[0] && z < box[1] && x > box[2] && z > box[3] ? 1 : 0;
+    }
     int32_t Classify(const LCameraView& camera);
     float MaxDepth() const;
     int32_t ContainsScreenPoint(float x, float y) const;
@@ -187,36 +193,58 @@ public:
     enum : int32_t { kFetchRecordAhead = 8, kFetchCornersAhead = 4 };
 
     int32_t GetCount() const { return count; }
-    int32_t GetMaxPoints() const { return maxPoints; }
-    void SetMaxPoints(int32_t n) { maxPoints = uint8_t(n < 3 ? 3 : (n > 4 ? 4 : n)); }
+    int32_t GetMaxPoints() const { return holdsFour ? 4 : 3; }
+    void SetMaxPoints(int32_t n) { holdsFour = n >= 4 ? 1 : 0; }
     LPolygonOwner* GetOwner() const { return owner; }
 
     // The record is laid out for the scene readers, which write hundreds of
-    // thousands of polygons in a row, and for the save, which reads the
-    // material, the corner count and the corners of each: those share the
-    // record's first cache line. The edge planes are not kept (EdgePlane
-    // computes one when asked): a scene load writes every polygon whole, and
-    // nothing on its way reads them.
+    // thousands of polygons in a row, for the save, which reads the
+    // material, the corner count and the corners of each, and for culling
+    // and clipping, which read the corners, the count, the radius and the
+    // owner: all of those share the record's first cache line, and the whole
+    // record is two lines (128 bytes on 64-bit builds; the pools start such
+    // blocks on a line). The edge
+    // planes are not kept (EdgePlane computes one when asked), nor the
+    // ground box (GroundBox computes it; the octree's ground grid keeps it
+    // beside its entries), and the rare script callback sits in a table
+    // beside the records (GetCallback).
     LMaterial* material = nullptr;
     L3DPoint* points[4] = {};
     LPolygonOwner* owner;
     uint8_t count = 0;
-    uint8_t maxPoints = 3;
-    uint16_t visibility = kDraw;
-    uint16_t radius = 0;  // saturated at 65535
     uint8_t facingMask = 0;
-    uint8_t mirrorAxis : 2;  // 1, 2, 3: x, y or z is the plane's main axis (mirror materials); 0 at creation
-    uint8_t inCache : 1;     // 1 while a material cache lists the triangle; 0 at creation
+    // Classify's answer (kDraw, kCulled or kClip) and the flags share 16
+    // bits: the corner loops read the count, which keeps a byte of its own.
+    uint16_t visibility : 9;
+    uint16_t mirrorAxis : 2;   // 1, 2, 3: x, y or z is the plane's main axis (mirror materials); 0 at creation
+    uint16_t inCache : 1;      // 1 while a material cache lists the triangle; 0 at creation
+    uint16_t holdsFour : 1;    // the capacity: 4 vertices, else 3
+    uint16_t hasCallback : 1;  // the callback table has an entry for the polygon
+    uint16_t radius = 0;       // saturated at 65535
+    // Uses in mesh-frame lists (LMultiBasePoly::AddPolygonToList). It only
+    // spares the lists a search for a polygon in none: once it reaches
+    // kUsesUnknown it stays there, and the lists are searched.
+    uint16_t useCount = 0;
+    static constexpr uint16_t kUsesUnknown = 0xffff;
+    void AddUses(uint32_t n) {
+        if (useCount != kUsesUnknown) useCount = uint16_t(useCount + n < kUsesUnknown ? useCount + n : kUsesUnknown);
+    }
+    void DropUses(uint32_t n) {
+        if (useCount != kUsesUnknown) useCount = uint16_t(useCount > n ? useCount - n : 0);
+    }
     float uv[4][2] = {};
     // The face plane: unit normal, then its distance from the origin along it.
     float planes[4] = {};
-    int32_t groundBox[4] = {0, 0, 0, 0};  // max x, max z, min x, min z
-    void* callback;
     void* materialNode = nullptr;
-    float scale = 1.0f;
     float sortDepth = 0.0f;  // set by the culling routines: -1 culled
-    int32_t useCount = 0;    // uses in mesh-frame lists (LMultiBasePoly::AddPolygonToList)
     uint8_t litColour[4] = {0, 0, 0, 0};
+
+    // The script owner's callback (null or an LPolygonCallback, passed as
+    // void* by the back ends, which copy it to the polygons they duplicate).
+    // Few polygons have one, so it is kept in a table beside the records;
+    // the record only says whether it has an entry there.
+    void* GetCallback() const { return hasCallback ? CallbackOf(this) : nullptr; }
+    void SetCallback(void* callback);
 
 private:
     static void Fetch(const void* at) {
@@ -226,6 +254,7 @@ private:
         (void)at;
 #endif
     }
+    static void* CallbackOf(const LPolygon* polygon);
     void UpdateRadius(float extra);
     int32_t Clip(LCameraView* camera, L3DPoint** out, bool shaded);
 };

@@ -51,12 +51,12 @@ CIWorld* CIPolygon::GetWorld() const {
 void CIPolygon::Bind(CIObject* owner, LPolygon* polygon) {
     m_ownerRef.SetObject(owner, 1);
     m_polygon = polygon;
-    polygon->callback = static_cast<LPolygonCallback*>(this);
+    polygon->SetCallback(static_cast<LPolygonCallback*>(this));
 }
 
 void CIPolygon::Unbind() {
-    if (m_polygon != nullptr && m_polygon->callback == static_cast<LPolygonCallback*>(this))
-        m_polygon->callback = nullptr;
+    if (m_polygon != nullptr && m_polygon->GetCallback() == static_cast<LPolygonCallback*>(this))
+        m_polygon->SetCallback(nullptr);
     m_polygon = nullptr;
 }
 
@@ -64,8 +64,8 @@ CIBaseClassImpl* CIPolygon::Wrap(CInterpretor* in, CIObject* owner, LPolygon* po
     if (polygon == nullptr || owner == nullptr || polygon->owner == nullptr)
         return nullptr;
     // A back end's copy of a polygon carries the original's callback.
-    if (polygon->callback != nullptr) {
-        auto* bound = static_cast<CIPolygon*>(static_cast<LPolygonCallback*>(polygon->callback));
+    if (void* callback = polygon->GetCallback()) {
+        auto* bound = static_cast<CIPolygon*>(static_cast<LPolygonCallback*>(callback));
         if (bound->m_polygon == polygon)
             return bound;
     }

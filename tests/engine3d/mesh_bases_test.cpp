@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -190,6 +191,75 @@ TEST_F(MeshFixture, CopyBases) {
     target.CopyBases(empty);
     EXPECT_EQ(target.GetFrameCount(), 1);
     EXPECT_EQ(target.GetEmptied(), 1);
+}
+
+// A polygon's callback is told once, with that polygon, when it is freed;
+// copies carry it; one taken away is not told; and a polygon made after a
+// freed one (in the same pool, likely at the same address) has none.
+TEST_F(MeshFixture, CallbacksFollowTheirPolygonsAndEndWithThem) {
+    struct Recorder : LPolygonCallback {
+        std::vector<LPolygon*> told;
+        void PolygonDestroyed(LPolygon* polygon) override { told.push_back(polygon); }
+    } first, second, dropped;  // checked without ASSERT: a polygon left alive would tell them after they are gone
+    LPolygon* a = Triangle(*mesh, &red, 0);
+    LPolygon* b = Triangle(*mesh, &red, 5);
+    LPolygon* c = Triangle(*mesh, &blue, 9);
+    a->SetCallback(static_cast<LPolygonCallback*>(&first));
+    b->SetCallback(static_cast<LPolygonCallback*>(&second));
+    c->SetCallback(static_cast<LPolygonCallback*>(&dropped));
+    c->SetCallback(nullptr);
+    b->SetCallback(static_cast<LPolygonCallback*>(&second));  // set again: still one entry
+    EXPECT_EQ(a->GetCallback(), static_cast<LPolygonCallback*>(&first));
+    EXPECT_EQ(c->GetCallback(), nullptr);
+
+    auto* copy = new LMultiBasePoly(&owner);
+    copy->CopyBases(*mesh);
+    LDataLink* copied = copy->GetPolygonListAt(0);
+    EXPECT_EQ(copied->GetCount(), 3);
+    std::vector<void*> carried;
+    for (LDataNode* n = copied->GetHead(); n; n = n->next) carried.push_back(static_cast<LPolygon*>(n->value)->GetCallback());
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), static_cast<LPolygonCallback*>(&first)), 1);
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), static_cast<LPolygonCallback*>(&second)), 1);
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), nullptr), 1);
+    delete copy;
+    EXPECT_EQ(first.told.size(), 1u);
+    EXPECT_EQ(second.told.size(), 1u);
+    first.told.clear(), second.told.clear();
+
+    mesh->DeleteBase(LMultiBasePoly::kAllFrames, 1);
+    EXPECT_EQ(first.told, std::vector<LPolygon*>{a});
+    EXPECT_EQ(second.told, std::vector<LPolygon*>{b});
+    EXPECT_TRUE(dropped.told.empty());
+    for (int i = 0; i < 8; ++i) {
+        std::unique_ptr<LPolygon> fresh(new LPolygon(&owner, 3, nullptr));
+        EXPECT_EQ(fresh->GetCallback(), nullptr);
+    }
+    EXPECT_EQ(first.told.size() + second.told.size(), 2u);
+}
+
+// The use count only spares a search: once at its largest value it stays
+// there, so a polygon listed many times is still found, never listed twice.
+TEST_F(MeshFixture, AUseCountAtItsLargestValueStaysAndTheListIsSearched) {
+    mesh->AddBase();
+    mesh->SetFrame(0);
+    LPolygon* p = Triangle(*mesh, &red, 0);
+    EXPECT_EQ(p->useCount, 1);
+    p->useCount = LPolygon::kUsesUnknown - 1;
+    LDataLink* other = mesh->GetPolygonListAt(1);
+    EXPECT_EQ(mesh->AddPolygonToList(other, p), 0);
+    EXPECT_EQ(p->useCount, LPolygon::kUsesUnknown);
+    EXPECT_EQ(mesh->AddPolygonToList(other, p), 0);
+    EXPECT_EQ(p->useCount, LPolygon::kUsesUnknown);
+    mesh->ClearFrame(mesh->GetPolygonListAt(0), 0);
+    EXPECT_EQ(p->useCount, LPolygon::kUsesUnknown);
+    EXPECT_EQ(mesh->AddPolygonToList(other, p), 0);
+    EXPECT_EQ(other->GetCount(), 1);
+    EXPECT_EQ(other->GetHead()->referenceCount, 3);
+    mesh->SetFrame(1);
+    EXPECT_EQ(mesh->RemovePolygon(p, 0), 1);
+    EXPECT_EQ(p->useCount, LPolygon::kUsesUnknown);
+    EXPECT_EQ(mesh->AddPolygonToList(other, p), 0);
+    EXPECT_EQ(other->GetCount(), 1);
 }
 
 }  // namespace

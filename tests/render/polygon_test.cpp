@@ -105,12 +105,13 @@ TEST(Polygon, GroundBoxAndStrictContainment) {
     LPolygon* p = s.Triangle(kTri);
     const float world[3][3] = {{-5.7f, 3, 10}, {20.9f, 1, 10}, {0, kNaN, 10}};
     for (int i = 0; i < 3; ++i) std::memcpy(p->GetPoint(i)->world, world[i], sizeof world[i]);
-    p->ComputeGroundBox();
+    int32_t box[4];
+    p->GroundBox(box);
     // x spans -5..20 (truncated): +-100; z has zero extent: +-200.
-    EXPECT_EQ(p->groundBox[0], 120);
-    EXPECT_EQ(p->groundBox[1], 210);
-    EXPECT_EQ(p->groundBox[2], -105);
-    EXPECT_EQ(p->groundBox[3], -190);
+    EXPECT_EQ(box[0], 120);
+    EXPECT_EQ(box[1], 210);
+    EXPECT_EQ(box[2], -105);
+    EXPECT_EQ(box[3], -190);
     EXPECT_EQ(p->ContainsGroundPoint(0, 0), 1);
     EXPECT_EQ(p->ContainsGroundPoint(120, 0), 0);
     EXPECT_EQ(p->ContainsGroundPoint(119, 209), 1);
@@ -119,9 +120,9 @@ TEST(Polygon, GroundBoxAndStrictContainment) {
     // NaN and huge coordinates are skipped or clamped, never converted raw.
     const float wild[3][3] = {{kNaN, kNaN, kNaN}, {3e38f, 0, -3e38f}, {-1e30f, 0, 1e30f}};
     for (int i = 0; i < 3; ++i) std::memcpy(p->GetPoint(i)->world, wild[i], sizeof wild[i]);
-    p->ComputeGroundBox();
-    EXPECT_EQ(p->groundBox[0], INT32_MAX);
-    EXPECT_EQ(p->groundBox[2], INT32_MIN);
+    p->GroundBox(box);
+    EXPECT_EQ(box[0], INT32_MAX);
+    EXPECT_EQ(box[2], INT32_MIN);
 }
 
 TEST(Polygon, DepthUvAndTransforms) {
