@@ -542,10 +542,10 @@ private:
     // has it, and its value goes straight into its cell. Where the
     // arguments run no script code (names, constants, texts, operators,
     // parentheses and cells of arrays held by names), nothing in them can
-    // call, so the frame depth stays
-    // where it is while they run. Other arguments are taken by a call by
-    // name alone (made a kNestedCallBegin, whose arguments run a frame
-    // deeper); a method call's object is held by nothing while they run.
+    // call, so the frame depth stays where it is while they run. Other
+    // arguments (members read, calls, New) run a frame deeper: a call by
+    // name becomes a kNestedCallBegin, a method call a kNestedMethodBegin,
+    // whose object is held as a running call's while they run.
     // False (nothing emitted) for any other.
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
                     int32_t level, uint32_t code = 0) {
@@ -562,8 +562,7 @@ private:
                 const size_t first = m_entry.ops.size();
                 const uint8_t* end = Expression(q, level);
                 const bool quiet = end != nullptr && RunsNoScript(first);
-                made = end != nullptr && count < kInlineArguments &&
-                       (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin);
+                made = end != nullptr && count < kInlineArguments;
                 if (!made)
                     break;
                 nests = nests || !quiet;
@@ -579,7 +578,9 @@ private:
             }
         }
         if (made && InstrCode(q) == kOpCloseParen && NextInstr(q) == next) {
+            const bool method = begin == CTranslatedOp::kMethodBegin;
             Emit(begin == CTranslatedOp::kGlobalMemberBegin ? CTranslatedOp::kGlobalMemberEnd
+                 : nests && method                            ? CTranslatedOp::kNestedMethodEnd
                  : nests                                      ? CTranslatedOp::kNestedCallEnd
                                                               : CTranslatedOp::kCallEnd,
                  level, next, static_cast<uint32_t>(count));
@@ -590,7 +591,7 @@ private:
                 for (int32_t k = 0; k < count; ++k)
                     m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
             } else if (nests) {
-                m_entry.ops[mark].kind = CTranslatedOp::kNestedCallBegin;
+                m_entry.ops[mark].kind = method ? CTranslatedOp::kNestedMethodBegin : CTranslatedOp::kNestedCallBegin;
                 for (int32_t k = 0; k < count; ++k)
                     m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
             }

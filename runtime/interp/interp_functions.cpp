@@ -495,6 +495,15 @@ void CInterpretor::CallWithNestedArgumentsReady(const CFunctionRecord* function)
     RunTranslatedBody(local.scope, function, m_thisObject);
 }
 
+void CInterpretor::CallMethodWithNestedArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    struct CBeneath {
+        CInterpretor* in;
+        CCallScope* scope;
+        ~CBeneath() { in->ReleaseScopeBeneath(scope); }
+    } local{this, AcquireScopeBeneath(function)};
+    RunTranslatedBody(local.scope, function, thisObject);
+}
+
 __attribute__((noinline)) void CInterpretor::CallWithoutArgumentsAhead(CVariable* found) {
     if (found == nullptr || found->value.GetTag() != CValue::kFunction)
         OpEvalCall();

@@ -290,6 +290,14 @@ struct CTranslatedOp {
         // behind "]", i: how many indices) finds the member through its
         // instruction's cache and reads the cell as an indexed name's.
         kMemberCellBegin, kMemberCell,
+        // A method call as kMethodBegin, whose arguments may call functions
+        // or read members (kNestedArgument): they run one frame deeper, as
+        // a nested call's do, the callee and the object kept with that
+        // frame (see CTranslationState::calleesAhead and thisesAhead), the
+        // object held as a running call's This while they run, so that
+        // nothing they do deletes or collects it; the end (code: how many
+        // arguments) calls the method on it.
+        kNestedMethodBegin, kNestedMethodEnd,
         kKindCount
     };
     Kind kind;
