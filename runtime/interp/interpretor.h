@@ -1335,6 +1335,9 @@ private:
     // already, as it does call after call; the rest out of line.)
     inline void EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
     void EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
+    // Whether the function's shared epoch, checked at this generation, is
+    // taken up by a call with another This (then noted as its This).
+    bool SharedEpochRoams(CIBaseClassImpl* thisObject, CFunctionRecord* function);
     // Leaves the function's own block: its listed parameters stay in the
     // scope for its next call of the same function (values released), every
     // other variable goes.
