@@ -587,12 +587,11 @@ private:
     // has it, and its value goes straight into its cell. Where the
     // arguments run no script code (names, constants, texts, operators,
     // parentheses and cells of arrays held by names), nothing in them can
-    // call, so the frame depth stays
-    // where it is while they run. Other arguments are taken by a call by
-    // name alone (made a kNestedCallBegin, whose arguments run a frame
-    // deeper) and by the member calls of global objects and texts (one
-    // frame deeper too, the begin and end marked); a method call's object
-    // is held by nothing while they run.
+    // call, so the frame depth stays where it is while they run. Other
+    // arguments (members read, calls, New) run a frame deeper: a call by
+    // name becomes a kNestedCallBegin, a method call a kNestedMethodBegin,
+    // whose object is held as a running call's while they run; the member
+    // calls of global objects and texts mark their begin and end.
     // False (nothing emitted) for any other.
     bool InlineCall(CTranslatedOp::Kind begin, const uint8_t* p, const uint8_t* opener, const uint8_t* next,
                     int32_t level, uint32_t code = 0) {
@@ -609,9 +608,7 @@ private:
                 const size_t first = m_entry.ops.size();
                 const uint8_t* end = Expression(q, level);
                 const bool quiet = end != nullptr && RunsNoScript(first);
-                made = end != nullptr && count < kInlineArguments &&
-                       (quiet || begin == CTranslatedOp::kCallBegin || begin == CTranslatedOp::kGlobalMemberBegin ||
-                        begin == CTranslatedOp::kTextMemberBegin);
+                made = end != nullptr && count < kInlineArguments;
                 if (!made)
                     break;
                 nests = nests || !quiet;
@@ -628,8 +625,10 @@ private:
         }
         if (made && InstrCode(q) == kOpCloseParen && NextInstr(q) == next) {
             const bool native = begin == CTranslatedOp::kGlobalMemberBegin || begin == CTranslatedOp::kTextMemberBegin;
+            const bool method = begin == CTranslatedOp::kMethodBegin;
             Emit(begin == CTranslatedOp::kGlobalMemberBegin ? CTranslatedOp::kGlobalMemberEnd
                  : begin == CTranslatedOp::kTextMemberBegin ? CTranslatedOp::kTextMemberEnd
+                 : nests && method                          ? CTranslatedOp::kNestedMethodEnd
                  : nests                                    ? CTranslatedOp::kNestedCallEnd
                                                             : CTranslatedOp::kCallEnd,
                  level, next, static_cast<uint32_t>(count));
@@ -640,7 +639,7 @@ private:
                 for (int32_t k = 0; k < count; ++k)
                     m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
             } else if (nests) {
-                m_entry.ops[mark].kind = CTranslatedOp::kNestedCallBegin;
+                m_entry.ops[mark].kind = method ? CTranslatedOp::kNestedMethodBegin : CTranslatedOp::kNestedCallBegin;
                 for (int32_t k = 0; k < count; ++k)
                     m_entry.ops[arguments[k]].kind = CTranslatedOp::kNestedArgument;
             }

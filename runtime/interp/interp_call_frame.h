@@ -75,11 +75,16 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
     --m_blockLevel;
 }
 
+// The shared epoch taken up inline while it passed its checks at this
+// generation (no stamp has changed since): with the same This, or with
+// another one where nothing remembered under the epoch depends on This
+// and This holds none of the locals' names, as EnterCallContextSlowly
+// takes it up (a method called on each object of a list in turn).
 inline void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject,
                                            CFunctionRecord* function) {
     const uint64_t generation = m_variableGeneration;
-    if (function->sharedCheckedAt != generation || function->parameterState != 1 ||
-        function->sharedThis != thisObject || function->sharedEpoch == 0) {
+    if (function->sharedCheckedAt != generation || function->parameterState != 1 || function->sharedEpoch == 0 ||
+        (function->sharedThis != thisObject && !SharedEpochRoams(thisObject, function))) {
         EnterCallContextSlowly(localScope, thisObject, function);
         return;
     }

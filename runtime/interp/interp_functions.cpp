@@ -377,6 +377,16 @@ void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImp
     function->sharedCheckedAt = m_contextEpoch;
 }
 
+__attribute__((noinline)) bool CInterpretor::SharedEpochRoams(CIBaseClassImpl* thisObject, CFunctionRecord* function) {
+    // (No stamp has changed since the epoch passed its checks: what the
+    // slow way asks of the stamps holds still.)
+    if (function->sharedSeesThis || !ThisLacksLocals(thisObject, function))
+        return false;
+    function->roamedUpTo = function->sharedEpoch;
+    function->sharedThis = thisObject;
+    return true;
+}
+
 bool CInterpretor::ThisLacksNamedLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const {
     if (thisObject == this || !IsScriptObject(thisObject))
         return true;
@@ -508,6 +518,15 @@ void CInterpretor::CallWithNestedArgumentsReady(const CFunctionRecord* function)
         ~CBeneath() { in->ReleaseScopeBeneath(scope); }
     } local{this, AcquireScopeBeneath(function)};
     RunTranslatedBody(local.scope, function, m_thisObject);
+}
+
+void CInterpretor::CallMethodWithNestedArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
+    struct CBeneath {
+        CInterpretor* in;
+        CCallScope* scope;
+        ~CBeneath() { in->ReleaseScopeBeneath(scope); }
+    } local{this, AcquireScopeBeneath(function)};
+    RunTranslatedBody(local.scope, function, thisObject);
 }
 
 __attribute__((noinline)) void CInterpretor::CallWithoutArgumentsAhead(CVariable* found) {

@@ -167,6 +167,7 @@ int CInterpretor::RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* en
         m_lastError.reset(new CIError(kErrorOutOfMemory));
         result = 0;
     }
+    LetGoOfMethodObjectsAhead();
     m_runState = 0;
     std::swap(m_program, *program);
     ForgetTranslations();  // the code goes with the program

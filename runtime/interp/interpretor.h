@@ -1158,6 +1158,11 @@ private:
     // The same for a call by name whose arguments made calls (see
     // AcquireScopeBeneath).
     void CallWithNestedArgumentsReady(const CFunctionRecord* function);
+    // The same for a method call on thisObject whose arguments made calls.
+    void CallMethodWithNestedArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject);
+    // The objects of method calls whose arguments an error left, let go
+    // (their counts of running calls taken back) once the run is over.
+    void LetGoOfMethodObjectsAhead();
     void RunTranslatedBody(CCallScope* scope, const CFunctionRecord* function, CIBaseClassImpl* thisObject);
     // Else the call, arguments and all, as a translated call by name whose
     // arguments call (found: the variable its name finds, null: none).
@@ -1338,6 +1343,9 @@ private:
     // already, as it does call after call; the rest out of line.)
     inline void EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
     void EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImpl* thisObject, CFunctionRecord* function);
+    // Whether the function's shared epoch, checked at this generation, is
+    // taken up by a call with another This (then noted as its This).
+    bool SharedEpochRoams(CIBaseClassImpl* thisObject, CFunctionRecord* function);
     // Leaves the function's own block: its listed parameters stay in the
     // scope for its next call of the same function (values released), every
     // other variable goes.

@@ -217,6 +217,24 @@ void CValue::AssignHeld(const CValue& source) {
         return;
     if (source.m_owner != nullptr)
         m_owner = source.m_owner;
+    // An object over an object, the usual copy of a value that holds
+    // something (members, locals and slots handing objects on): nothing
+    // to do where this value holds it already (counted and recorded once),
+    // else the old one let go here, without the general release's choice
+    // among kinds.
+    if (source.m_tag == kObject && m_tag == kObject && source.m_payload.object != nullptr) {
+        CIBaseClassImpl* const object = source.m_payload.object;
+        CIBaseClassImpl* const old = m_payload.object;
+        if (old == object)
+            return;
+        if (old != nullptr) {
+            old->RemoveReferrer(this);
+            if (!ReleasingAll() && --old->m_refCount == 0 && old->m_interpretor != nullptr)
+                old->m_interpretor->NoteUnreferenced(old);
+        }
+        TakeObject(object);
+        return;
+    }
     switch (source.m_tag) {
     case kInt:
     case kDefault:

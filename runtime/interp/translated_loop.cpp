@@ -17,6 +17,7 @@
 #include "runtime/interp/loop_fused_operands.h"
 #include "runtime/interp/loop_operands.h"
 #include "runtime/interp/loop_calls.h"
+#include "runtime/interp/loop_method_calls.h"
 #include "runtime/interp/loop_reductions.h"
 #include "runtime/interp/loop_stores.h"
 #include "runtime/interp/loop_cells_members.h"
@@ -124,6 +125,7 @@ TW_THREADED_LOOP CValue* CInterpretor::RunTranslated(const CTranslatedExpression
         &&globalMemberBegin, &&globalMemberEnd, &&choose, &&chosen, &&parenMember, &&nameTextCompare,
         &&nameSwitchGo, &&parenMember, &&varAgain, &&memberCellBegin, &&memberCell,
         &&textMemberBegin, &&textMemberEnd,
+        &&nestedMethodBegin, &&nestedMethodEnd,
     };
     // The integer arithmetic by Arith: each leaves r, or goes the generic
     // way (reduceFallback, storeFallback).

@@ -58,6 +58,8 @@
     each(nestedArgument, OnNestedArgument, , next, (next)) \
     each(nestedCallEnd, OnNestedCallEnd, , next, (next)) \
     each(methodBegin, OnMethodBegin, , next, (next)) \
+    each(nestedMethodBegin, OnNestedMethodBegin, , next, (next)) \
+    each(nestedMethodEnd, OnNestedMethodEnd, , next, (next)) \
     each(globalMemberBegin, OnGlobalMemberBegin, TW_COLD_PATH, next, (next)) \
     each(globalMemberEnd, OnGlobalMemberEnd, TW_COLD_PATH, next, (next)) \
     each(unused, OnUnused, TW_COLD_PATH, next, (next)) \

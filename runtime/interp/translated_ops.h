@@ -305,6 +305,14 @@ struct CTranslatedOp {
         // (code: how many; at: the member call) runs the String member on
         // the text held or the origin's.
         kTextMemberBegin, kTextMemberEnd,
+        // A method call as kMethodBegin, whose arguments may call functions
+        // or read members (kNestedArgument): they run one frame deeper, as
+        // a nested call's do, the callee and the object kept with that
+        // frame (see CTranslationState::calleesAhead and thisesAhead), the
+        // object held as a running call's This while they run, so that
+        // nothing they do deletes or collects it; the end (code: how many
+        // arguments) calls the method on it.
+        kNestedMethodBegin, kNestedMethodEnd,
         kKindCount
     };
     Kind kind;

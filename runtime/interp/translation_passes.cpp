@@ -393,7 +393,8 @@ void TestCellsInBranch(std::vector<CTranslatedOp>& ops, size_t first, size_t end
 }
 
 // Each kCallBegin learns how many operations follow it up to its
-// kCallEnd (a kNestedCallBegin up to its kNestedCallEnd), once the operations stay where
+// kCallEnd (a kNestedCallBegin up to its kNestedCallEnd, a kNestedMethodBegin
+// up to its kNestedMethodEnd), once the operations stay where
 // they are: where the callee is not called this way, the call runs the
 // general way and the operations go on behind it. A lone name or integer
 // constant is fused with its kArgument (both stay).
@@ -408,13 +409,14 @@ void MeasureInlineCalls(std::vector<CTranslatedOp>& ops) {
     }
     const auto begins = [](CTranslatedOp::Kind kind) {
         return kind == CTranslatedOp::kCallBegin || kind == CTranslatedOp::kMethodBegin ||
-               kind == CTranslatedOp::kNestedCallBegin || kind == CTranslatedOp::kGlobalMemberBegin ||
-               kind == CTranslatedOp::kMemberCellBegin || kind == CTranslatedOp::kTextMemberBegin;
+               kind == CTranslatedOp::kNestedCallBegin || kind == CTranslatedOp::kNestedMethodBegin ||
+               kind == CTranslatedOp::kGlobalMemberBegin || kind == CTranslatedOp::kMemberCellBegin ||
+               kind == CTranslatedOp::kTextMemberBegin;
     };
     const auto ends = [](CTranslatedOp::Kind kind) {
         return kind == CTranslatedOp::kCallEnd || kind == CTranslatedOp::kNestedCallEnd ||
-               kind == CTranslatedOp::kGlobalMemberEnd || kind == CTranslatedOp::kMemberCell ||
-               kind == CTranslatedOp::kTextMemberEnd;
+               kind == CTranslatedOp::kNestedMethodEnd || kind == CTranslatedOp::kGlobalMemberEnd ||
+               kind == CTranslatedOp::kMemberCell || kind == CTranslatedOp::kTextMemberEnd;
     };
     for (size_t k = 0; k < ops.size(); ++k) {
         if (!begins(ops[k].kind))

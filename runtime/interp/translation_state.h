@@ -28,6 +28,10 @@ struct CTranslationState {
     // The function of a translated call whose arguments run as operations
     // that may call others, by the depth of the frame its arguments go to.
     const CFunctionRecord* calleesAhead[CInterpretor::kFrameCount] = {};
+    // The object of such a method call, held as a running call's This
+    // (its count of running calls raised) until the call is made; null
+    // where none waits. A run that an error ends lets go of those left.
+    CIBaseObjectVar* thisesAhead[CInterpretor::kFrameCount] = {};
 };
 
 // A friend of the interpreter: each function works on the interpreter given.
