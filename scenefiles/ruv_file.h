@@ -48,6 +48,7 @@
 // chunk's end, a corner index outside the base's points leaves that corner
 // out, and nesting stops at kMaxDepth.
 #include "engine3d/mesh_build.h"
+#include "scenefiles/folded_names.h"
 #include "scenefiles/ruk_file.h"
 
 #include <cstdint>
@@ -129,7 +130,8 @@ private:
     void ReadAmbient();
     void ReadLights(const LChunkHeader& chunk);
     void ReadMaterials(const LChunkHeader& chunk);
-    LTexture* FindOrLoadTexture(const char* file, const char* name);
+    // `names`, when given, holds the texture list's names (see ReadTextures).
+    LTexture* FindOrLoadTexture(const char* file, const char* name, LFoldedNames* names = nullptr);
     void ReadTextures(const LChunkHeader& chunk);
     void ReadBlobs(const LChunkHeader& chunk);
     // The "OLOC" that must come next (false, nothing read, when it does not).
@@ -163,6 +165,10 @@ private:
     std::vector<LMaterial*> m_mirrors;
     // Index -> material of this load's "BMAT"; entry 0 the default material.
     std::vector<LMaterial*> m_materials;
+    // The world's texture and material names, for the searches of "TEXT"
+    // and "BMAT" (each chunk reads its lists again at its start; nothing
+    // but the chunk's own records changes them while it is read).
+    LFoldedNames m_textureNames, m_materialNames;
     // LoadObject's selection: the names taken so far.
     bool m_selecting = false;
     std::vector<std::string> m_selection;
