@@ -376,12 +376,22 @@ LTexture* LRuvFile::FindOrLoadTexture(const char* file, const char* name, LFolde
     if (Is(file, "Nothing")) return nullptr;
     LTextureList& textures = m_world->GetTextureList();
     if (names != nullptr) names->Sync(textures.GetList(), TextureName);
-    if (*name && !Is(name, "Nothing") && (names == nullptr || names->Contains(name)))
-        if (LTexture* known = textures.FindByName(name)) return known;
+    if (*name && !Is(name, "Nothing") && (names == nullptr || names->Contains(name))) {
+        LTexture* known = names != nullptr ? static_cast<LTexture*>(names->First(name)) : nullptr;
+        if (known == nullptr) known = textures.FindByName(name);
+        if (known != nullptr) return known;
+    }
     char title[kNameSize];
     if (!*name) FileTitleFromPath(file, title, sizeof title);
     LTexture* loaded = textures.LoadTexture(*name ? name : title, file);
-    if (loaded != nullptr && names != nullptr) names->Add(loaded->GetNameText());
+    if (loaded != nullptr && names != nullptr) {
+        // A loaded texture goes to the head of the list.
+        const LDataNode* head = textures.GetList().GetHead();
+        if (head != nullptr && head->value == loaded)
+            names->AddedFirst(loaded->GetNameText(), loaded);
+        else
+            names->Reset();
+    }
     return loaded;
 }
 
@@ -453,8 +463,9 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
         char key[256];
         LBaseMaterial::SearchKey(key, sizeof key, name);
         LMaterial* material = nullptr;
-        for (LMaterial* m = m_materialNames.Contains(key) ? list.FindByName(name) : nullptr;
-             m != nullptr && material == nullptr; m = list.FindNextByName(m, name)) {
+        LMaterial* named = static_cast<LMaterial*>(m_materialNames.First(key));
+        if (named == nullptr && m_materialNames.Contains(key)) named = list.FindByName(name);
+        for (LMaterial* m = named; m != nullptr && material == nullptr; m = list.FindNextByName(m, name)) {
             if (IsEngineMaterialName(m->GetNameText()))
                 material = m;
             else if (texture1 != nullptr)
@@ -468,7 +479,7 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
             list.MakeUniqueName(unique, name, 256, [this](const char* n) { return m_materialNames.Contains(n); });
             material = list.CreateMaterial(unique, texture1, colour, 0, nullptr);
             if (material == nullptr) continue;
-            m_materialNames.Add(material->GetNameText());
+            m_materialNames.Added(material->GetNameText(), material);
             // New materials go to the front of the list: each is moved after
             // the one made before it, so the file's order is kept.
             if (previous != nullptr)
