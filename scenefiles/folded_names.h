@@ -3,7 +3,7 @@
 // folded), for a loader that asks the same list for many names: a name the
 // index lacks is on no element, so the list's own linear search is left for
 // the names it holds, and for those whose first element is not known.
-// Exact while every change to the list is told through AddedFirst or Added;
+// Exact while every element added to the list is told through Added;
 // a list whose count moved otherwise is read again by Sync.
 #include "engine3d/data_link.h"
 
@@ -36,13 +36,8 @@ public:
         const auto found = m_first.find(Fold(name));
         return found == m_first.end() ? nullptr : found->second;
     }
-    // `element` joined the list at its head under `name`.
-    void AddedFirst(const char* name, void* element) {
-        if (name) m_first[Fold(name)] = element;
-        ++m_count;
-    }
-    // `element` joined the list elsewhere: the first of a name others have
-    // too is no longer known.
+    // `element` joined the list under `name`, anywhere: the first of a name
+    // others have too is no longer known.
     void Added(const char* name, void* element) {
         if (name) {
             const auto placed = m_first.emplace(Fold(name), element);

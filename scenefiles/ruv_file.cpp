@@ -384,14 +384,7 @@ LTexture* LRuvFile::FindOrLoadTexture(const char* file, const char* name, LFolde
     char title[kNameSize];
     if (!*name) FileTitleFromPath(file, title, sizeof title);
     LTexture* loaded = textures.LoadTexture(*name ? name : title, file);
-    if (loaded != nullptr && names != nullptr) {
-        // A loaded texture goes to the head of the list.
-        const LDataNode* head = textures.GetList().GetHead();
-        if (head != nullptr && head->value == loaded)
-            names->AddedFirst(loaded->GetNameText(), loaded);
-        else
-            names->Reset();
-    }
+    if (loaded != nullptr && names != nullptr) names->Added(loaded->GetNameText(), loaded);
     return loaded;
 }
 
