@@ -389,6 +389,8 @@ TEST(RuvFile, PolygonWithoutRecordIsNotCounted) {
 // with '(' and ')' read as blanks: a record takes the first such material
 // of its kind, and a new one takes the first free name, free of the names
 // this load made too. Each record's brick shows the material it was given.
+// The file lists the materials in the saved world's list order, in which
+// the third record made comes before the second.
 TEST(RuvFile, MaterialRecordsMeetTheWorldsNamesIgnoringCase) {
     TestFolder folder;
     ASSERT_TRUE(folder.Ok());
@@ -399,8 +401,8 @@ TEST(RuvFile, MaterialRecordsMeetTheWorldsNamesIgnoringCase) {
     };
     const Record records[] = {
         {"Wall", 0xFF, "wALL"},           // the world's material of that colour
-        {"wall", 0xFF00, "wall - 2"},     // "wALL" differs, "WALL - 1" is taken
-        {"WALL", 0xFF0000, "WALL - 3"},   // and now "wall - 2" too
+        {"wall", 0xFF00, "wall - 3"},     // "wALL" differs; "WALL - 1" and "WALL - 2" are taken
+        {"WALL", 0xFF0000, "WALL - 2"},   // "wALL" differs, "WALL - 1" is taken
         {"Box(1)", 0xAB, "bOX 1 "},       // a blank where the world's has a bracket
         {"Fresh", 0xCD, "Fresh"},         // a name no material has
     };
