@@ -130,7 +130,7 @@ private:
     void ReadAmbient();
     void ReadLights(const LChunkHeader& chunk);
     void ReadMaterials(const LChunkHeader& chunk);
-    // `names`, when given, holds the texture list's names (see ReadTextures).
+    // `names`, when given, indexes the texture list's names for the search.
     LTexture* FindOrLoadTexture(const char* file, const char* name, LFoldedNames* names = nullptr);
     void ReadTextures(const LChunkHeader& chunk);
     void ReadBlobs(const LChunkHeader& chunk);
