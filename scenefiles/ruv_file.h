@@ -149,6 +149,9 @@ private:
     // The frames' vertices and polygons, the first frame current after;
     // false when a frame could not be had (the rest left unread).
     bool ReadBases(L3DObject* object, int32_t bases, int64_t end);
+    // Adds a top-level object; `materialsGiven`: every polygon of its current
+    // frame has a material already.
+    void AddToWorld(L3DObject* object, bool materialsGiven);
     void ReadSubChunks(L3DObject* object, int64_t end, int32_t depth);
     void ReadChildren(L3DObject* object, int32_t count, int64_t end, int32_t depth);
     void ReadMeshAnimation(L3DObject* object, int64_t end);
@@ -177,4 +180,6 @@ private:
     bool m_staticRecord = false;
     // The polygon records of the frame being read, decoded.
     std::vector<LMeshFace> m_faces;
+    // Set by ReadBases: every face read named a material.
+    bool m_everyFaceMaterial = false;
 };
