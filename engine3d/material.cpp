@@ -389,17 +389,25 @@ int32_t LBaseMaterial::DeleteMaterialAt(int32_t position) {
     return 0;
 }
 
+void LBaseMaterial::SearchKey(char* out, int32_t size, const char* name) { CopyNameWithBlanks(out, size, name); }
+
 void LBaseMaterial::MakeUniqueName(char* out, const char* name, int32_t size) {
+    MakeUniqueName(out, name, size, [this](const char* candidate) {
+        for (LDataNode* node = GetHead(); node; node = node->next)
+            if (NamesEqual(static_cast<LMaterial*>(node->value)->GetNameText(), candidate)) return true;
+        return false;
+    });
+}
+
+void LBaseMaterial::MakeUniqueName(char* out, const char* name, int32_t size,
+                                   const std::function<bool(const char*)>& taken) {
     if (!out || size < 1) return;
     if (size > 256) size = 256;
     char work[256];
     CopyNameWithBlanks(work, size, name);
     const size_t length = std::strlen(work);
     for (int n = 1;; ++n) {
-        bool taken = false;
-        for (LDataNode* node = GetHead(); node && !taken; node = node->next)
-            taken = NamesEqual(static_cast<LMaterial*>(node->value)->GetNameText(), work);
-        if (!taken) break;
+        if (!taken(work)) break;
         // The suffix goes at the end of the name, or at size - 7 for a longer
         // name; a suffix wider than seven characters with its terminator
         // (" - 1000" on) moves further left so that it stays in the buffer.

@@ -15,6 +15,7 @@
 #include "engine3d/manage_clbk.h"
 
 #include <cstdint>
+#include <functional>
 
 class L3DWorld;
 class L3DCamera;
@@ -153,6 +154,12 @@ public:
     int32_t DeleteMaterial(LMaterial* material);
     int32_t DeleteMaterialAt(int32_t position);
     void MakeUniqueName(char* out, const char* name, int32_t size);
+    // As above, with `taken` answering whether a candidate name is in use
+    // (for a caller that keeps the list's names in an index of its own).
+    void MakeUniqueName(char* out, const char* name, int32_t size, const std::function<bool(const char*)>& taken);
+    // The form of `name` that FindByName compares (ignoring case) with the
+    // materials' names: at most size - 1 characters, '(' and ')' as blanks.
+    static void SearchKey(char* out, int32_t size, const char* name);
     LMaterial* FindByName(const char* name) const;
     LMaterial* FindNextByName(const LMaterial* material, const char* name) const;
     int32_t IndexOf(const LMaterial* material) const { return LDataLink::IndexOf(material); }

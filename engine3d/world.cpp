@@ -239,7 +239,7 @@ void L3DWorld::GivePolygonsDefaultMaterial(L3DObject* object) {
         }
 }
 
-bool L3DWorld::LinkTopLevel(L3DObject* object, bool clonesFirst, int32_t refresh) {
+bool L3DWorld::LinkTopLevel(L3DObject* object, bool clonesFirst, int32_t refresh, bool giveDefault) {
     object->SetWorld(this);
     object->RefreshBox(1);
     LDataNode* node = clonesFirst && IsCloneKind(object) ? m_objects.InsertBefore(object, m_objects.GetHead())
@@ -251,12 +251,16 @@ bool L3DWorld::LinkTopLevel(L3DObject* object, bool clonesFirst, int32_t refresh
     object->InitFlags();
     m_cluster->AddClusterObject(object);
     if (refresh) object->ComputeVertexNormals(nullptr, nullptr);
-    GivePolygonsDefaultMaterial(object);
+    if (giveDefault) GivePolygonsDefaultMaterial(object);
     return true;
 }
 
-int32_t L3DWorld::AddObject(L3DObject* object, int32_t refresh) {
-    if (!object || !LinkTopLevel(object, true, refresh)) return 0;
+int32_t L3DWorld::AddObject(L3DObject* object, int32_t refresh) { return AddTopLevel(object, refresh, true); }
+
+int32_t L3DWorld::AddObjectWithMaterials(L3DObject* object) { return AddTopLevel(object, 0, false); }
+
+int32_t L3DWorld::AddTopLevel(L3DObject* object, int32_t refresh, bool giveDefault) {
+    if (!object || !LinkTopLevel(object, true, refresh, giveDefault)) return 0;
     if (object->GetObjectFlags() & L3DObject::kFlagHidden) return 0;
     if (m_showOnAdd) return m_showOnAdd;
     object->Hide(0);

@@ -103,6 +103,11 @@ public:
     // (InitFlags) and hands the object to the base cluster; with `refresh`
     // its vertex normals are computed.
     int32_t AddObject(L3DObject* object, int32_t refresh = 0);
+    // AddObject for an object every polygon of whose current frame has a
+    // material (a mesh a loader has just built with one for each face): the
+    // walk that gives the default material to polygons without one is left
+    // out.
+    int32_t AddObjectWithMaterials(L3DObject* object);
     // RemoveObject first removes (the same way) every top-level clone of the
     // object; the object count falls once per removed object.
     int32_t RemoveObject(L3DObject* object);
@@ -328,7 +333,8 @@ private:
     void GivePolygonsDefaultMaterial(L3DObject* object);
     // Appends a top-level object (clones at the head when `clonesFirst`) and
     // hands it to the base cluster; false when the list cannot take it.
-    bool LinkTopLevel(L3DObject* object, bool clonesFirst, int32_t refresh);
+    bool LinkTopLevel(L3DObject* object, bool clonesFirst, int32_t refresh, bool giveDefault = true);
+    int32_t AddTopLevel(L3DObject* object, int32_t refresh, bool giveDefault);
     void DestroyBackground();
     void ApplyBackgroundExtent();
     void ReleaseGlobalTriangle();

@@ -367,14 +367,25 @@ void LRuvFile::ReadLights(const LChunkHeader& chunk) {
 
 // ---- materials and textures ----
 
-LTexture* LRuvFile::FindOrLoadTexture(const char* file, const char* name) {
+namespace {
+const char* TextureName(const void* texture) { return static_cast<const LTexture*>(texture)->GetNameText(); }
+const char* MaterialName(const void* material) { return static_cast<const LMaterial*>(material)->GetNameText(); }
+}  // namespace
+
+LTexture* LRuvFile::FindOrLoadTexture(const char* file, const char* name, LFoldedNames* names) {
     if (Is(file, "Nothing")) return nullptr;
     LTextureList& textures = m_world->GetTextureList();
-    if (*name && !Is(name, "Nothing"))
-        if (LTexture* known = textures.FindByName(name)) return known;
+    if (names != nullptr) names->Sync(textures.GetList(), TextureName);
+    if (*name && !Is(name, "Nothing") && (names == nullptr || names->Contains(name))) {
+        LTexture* known = names != nullptr ? static_cast<LTexture*>(names->First(name)) : nullptr;
+        if (known == nullptr) known = textures.FindByName(name);
+        if (known != nullptr) return known;
+    }
     char title[kNameSize];
     if (!*name) FileTitleFromPath(file, title, sizeof title);
-    return textures.LoadTexture(*name ? name : title, file);
+    LTexture* loaded = textures.LoadTexture(*name ? name : title, file);
+    if (loaded != nullptr && names != nullptr) names->Added(loaded->GetNameText(), loaded);
+    return loaded;
 }
 
 namespace {
@@ -403,6 +414,8 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
     // Index 0 is the world's default material; record k is index k. The
     // table grows by the records read, never by the count alone.
     m_materials.assign(1, m_world->GetDefaultMaterial());
+    m_textureNames.Reset();
+    m_materialNames.Reset();
     const uint32_t count = r.ReadU16();
     LMaterial* previous = nullptr;
     for (uint32_t i = 1; i < count && r.Left(chunk.End()) > 0; ++i) {
@@ -424,22 +437,28 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
         const uint8_t ratio = r.ReadU8();
         if (layers == 2) ReadSlot(r, m_version, &second);
 
-        LTexture* texture1 = FindOrLoadTexture(first.file, first.name);
+        LTexture* texture1 = FindOrLoadTexture(first.file, first.name, &m_textureNames);
         if (texture1 != nullptr) {
             texture1->SetAutoDelete(first.autoDelete);
             texture1->SetTiling(tiling[0], tiling[1]);
             texture1->SetOffset(offset[0], offset[1]);
         }
-        LTexture* texture2 = layers == 2 ? FindOrLoadTexture(second.file, second.name) : nullptr;
+        LTexture* texture2 = layers == 2 ? FindOrLoadTexture(second.file, second.name, &m_textureNames) : nullptr;
         if (texture2 != nullptr) {
             texture2->SetAutoDelete(second.autoDelete);
             texture2->SetTiling(tiling[0], tiling[1]);
             texture2->SetOffset(offset[0], offset[1]);
         }
 
+        // The first material of the name (ignoring case) and those after it;
+        // a name on none of them needs no search.
+        m_materialNames.Sync(list, MaterialName);
+        char key[256];
+        LBaseMaterial::SearchKey(key, sizeof key, name);
         LMaterial* material = nullptr;
-        for (LMaterial* m = list.FindByName(name); m != nullptr && material == nullptr;
-             m = list.FindNextByName(m, name)) {
+        LMaterial* named = static_cast<LMaterial*>(m_materialNames.First(key));
+        if (named == nullptr && m_materialNames.Contains(key)) named = list.FindByName(name);
+        for (LMaterial* m = named; m != nullptr && material == nullptr; m = list.FindNextByName(m, name)) {
             if (IsEngineMaterialName(m->GetNameText()))
                 material = m;
             else if (texture1 != nullptr)
@@ -450,9 +469,10 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
         }
         if (material == nullptr) {
             char unique[kNameSize];
-            list.MakeUniqueName(unique, name, 256);
+            list.MakeUniqueName(unique, name, 256, [this](const char* n) { return m_materialNames.Contains(n); });
             material = list.CreateMaterial(unique, texture1, colour, 0, nullptr);
             if (material == nullptr) continue;
+            m_materialNames.Added(material->GetNameText(), material);
             // New materials go to the front of the list: each is moved after
             // the one made before it, so the file's order is kept.
             if (previous != nullptr)
@@ -489,6 +509,7 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
 void LRuvFile::ReadTextures(const LChunkHeader& chunk) {
     LChunkReader& r = *m_reader;
     const uint32_t count = r.ReadU32();
+    m_textureNames.Reset();
     for (uint32_t i = 0; i < count && r.Left(chunk.End()) > 0; ++i) {
         Slot slot;
         ReadSlot(r, m_version, &slot);
@@ -496,7 +517,7 @@ void LRuvFile::ReadTextures(const LChunkHeader& chunk) {
         float offset[2] = {r.ReadF32(), r.ReadF32()};
         float tiling[2] = {r.ReadF32(), r.ReadF32()};
         const uint8_t translucency = r.ReadU8();
-        LTexture* texture = FindOrLoadTexture(slot.file, slot.name);
+        LTexture* texture = FindOrLoadTexture(slot.file, slot.name, &m_textureNames);
         if (texture == nullptr) continue;
         texture->SetAutoDelete(slot.autoDelete);
         texture->SetTiling(tiling[0], tiling[1]);

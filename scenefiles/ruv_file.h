@@ -48,6 +48,7 @@
 // chunk's end, a corner index outside the base's points leaves that corner
 // out, and nesting stops at kMaxDepth.
 #include "engine3d/mesh_build.h"
+#include "scenefiles/folded_names.h"
 #include "scenefiles/ruk_file.h"
 
 #include <cstdint>
@@ -129,7 +130,8 @@ private:
     void ReadAmbient();
     void ReadLights(const LChunkHeader& chunk);
     void ReadMaterials(const LChunkHeader& chunk);
-    LTexture* FindOrLoadTexture(const char* file, const char* name);
+    // `names`, when given, indexes the texture list's names for the search.
+    LTexture* FindOrLoadTexture(const char* file, const char* name, LFoldedNames* names = nullptr);
     void ReadTextures(const LChunkHeader& chunk);
     void ReadBlobs(const LChunkHeader& chunk);
     // The "OLOC" that must come next (false, nothing read, when it does not).
@@ -147,6 +149,9 @@ private:
     // The frames' vertices and polygons, the first frame current after;
     // false when a frame could not be had (the rest left unread).
     bool ReadBases(L3DObject* object, int32_t bases, int64_t end);
+    // Adds a top-level object; `materialsGiven`: every polygon of its current
+    // frame has a material already.
+    void AddToWorld(L3DObject* object, bool materialsGiven);
     void ReadSubChunks(L3DObject* object, int64_t end, int32_t depth);
     void ReadChildren(L3DObject* object, int32_t count, int64_t end, int32_t depth);
     void ReadMeshAnimation(L3DObject* object, int64_t end);
@@ -163,6 +168,10 @@ private:
     std::vector<LMaterial*> m_mirrors;
     // Index -> material of this load's "BMAT"; entry 0 the default material.
     std::vector<LMaterial*> m_materials;
+    // The world's texture and material names, for the searches of "TEXT"
+    // and "BMAT" (each chunk reads its lists again at its start; nothing
+    // but the chunk's own records changes them while it is read).
+    LFoldedNames m_textureNames, m_materialNames;
     // LoadObject's selection: the names taken so far.
     bool m_selecting = false;
     std::vector<std::string> m_selection;
@@ -171,4 +180,6 @@ private:
     bool m_staticRecord = false;
     // The polygon records of the frame being read, decoded.
     std::vector<LMeshFace> m_faces;
+    // Set by ReadBases: every face read named a material.
+    bool m_everyFaceMaterial = false;
 };

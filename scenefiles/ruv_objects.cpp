@@ -128,6 +128,8 @@ L3DObject* LRuvFile::ReadObject(const LChunkHeader& chunk, L3DObject* parent, L3
 
     const bool animated = kind == kKindAnimated;
     const bool clone = kind == kKindClone || kind == kKindAnimatedClone;
+    // A new mesh whose every face named a material needs no default one.
+    const bool materialsGiven = fill == nullptr && !clone && framesRead && m_everyFaceMaterial;
     // The box over the vertices: an object joining the world at once gets it
     // there (the world makes it on adding), so it is made here only for the
     // others.
@@ -135,14 +137,14 @@ L3DObject* LRuvFile::ReadObject(const LChunkHeader& chunk, L3DObject* parent, L3
     if (framesRead && !addedNow) object->RefreshBox(1);
     if (kind != kKindOctreeNode) {
         if (flags & kStaticFlag) {
-            m_world->AddObject(object);
+            AddToWorld(object, materialsGiven);
             if (parent != nullptr) object->SetParent(parent, 1);
             object->PositionChanged(1);
             object->SetScale(scale[0], scale[1], scale[2]);
             object->MakeStatic(0);
         } else {
             object->InitFlags();
-            if (!animated) m_world->AddObject(object);
+            if (!animated) AddToWorld(object, materialsGiven);
             if (clone && parent != nullptr) {
                 if (kind == kKindAnimatedClone)
                     static_cast<LAnimationClone*>(object)->Bind(parent);
@@ -172,8 +174,16 @@ L3DObject* LRuvFile::ReadObject(const LChunkHeader& chunk, L3DObject* parent, L3
     return object;
 }
 
+void LRuvFile::AddToWorld(L3DObject* object, bool materialsGiven) {
+    if (materialsGiven)
+        m_world->AddObjectWithMaterials(object);
+    else
+        m_world->AddObject(object);
+}
+
 bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
     LChunkReader& r = *m_reader;
+    m_everyFaceMaterial = true;
     for (int32_t i = 1; i < bases; ++i) object->AddBase();
     if (bases > 1) {
         // The frames are filled through a track over them all; "OANM"
@@ -212,6 +222,7 @@ bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
                 if (index < pointCount) face.corners[face.count++] = index;
             }
             face.material = MaterialAt(r.ReadU16());
+            m_everyFaceMaterial = m_everyFaceMaterial && face.material != nullptr;
             // A corner naming no point of the base is left out.
             if (face.count >= 3) m_faces.push_back(face);
         }

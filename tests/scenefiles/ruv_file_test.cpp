@@ -385,6 +385,62 @@ TEST(RuvFile, PolygonWithoutRecordIsNotCounted) {
     EXPECT_EQ(two.text, one.text);
 }
 
+// The material records meet the world's materials by name ignoring case,
+// with '(' and ')' read as blanks: a record takes the first such material
+// of its kind, and a new one takes the first free name, free of the names
+// this load made too. Each record's brick shows the material it was given.
+// The file lists the materials in the saved world's list order, in which
+// the third record made comes before the second.
+TEST(RuvFile, MaterialRecordsMeetTheWorldsNamesIgnoringCase) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    struct Record {
+        const char* name;
+        uint32_t colour;
+        const char* given;  // the name of the material the loaded brick has
+    };
+    const Record records[] = {
+        {"Wall", 0xFF, "wALL"},           // the world's material of that colour
+        {"wall", 0xFF00, "wall - 3"},     // "wALL" differs; "WALL - 1" and "WALL - 2" are taken
+        {"WALL", 0xFF0000, "WALL - 2"},   // "wALL" differs, "WALL - 1" is taken
+        {"Box(1)", 0xAB, "bOX 1 "},       // a blank where the world's has a bracket
+        {"Fresh", 0xCD, "Fresh"},         // a name no material has
+    };
+    GeometryWorld a;
+    for (const Record& r : records) {
+        LMaterial* m = a.world.GetMaterialList().CreateMaterial(r.name, nullptr, r.colour, 0, nullptr);
+        ASSERT_NE(m, nullptr);
+        L3DObject* brick = BuildBrick(&a.world, 1, 1, 1);
+        ASSERT_NE(brick, nullptr);
+        brick->SetName((std::string("Brick ") + r.name).c_str());
+        for (LDataNode* n = brick->GetPolygonList()->GetHead(); n; n = n->next)
+            static_cast<LPolygon*>(n->value)->SetMaterial(m);
+        a.world.AddObject(brick);
+    }
+    const std::string file = folder.File("names.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+
+    FileWorld b;
+    LBaseMaterial& list = b.g.world.GetMaterialList();
+    ASSERT_NE(list.CreateMaterial("wALL", nullptr, 0xFF, 0, nullptr), nullptr);
+    ASSERT_NE(list.CreateMaterial("WALL - 1", nullptr, 0x123, 0, nullptr), nullptr);
+    ASSERT_NE(list.CreateMaterial("bOX 1 ", nullptr, 0xAB, 0, nullptr), nullptr);
+    const int32_t before = list.GetCount();
+    ASSERT_EQ(b.Load(file), 1);
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.name);
+        L3DObject* brick = SourceNamed(b.g.world, (std::string("Brick ") + r.name).c_str());
+        ASSERT_NE(brick, nullptr);
+        const LMaterial* m = static_cast<LPolygon*>(brick->GetPolygonList()->GetHead()->value)->material;
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(NameOf(m), r.given);
+        EXPECT_EQ(m->GetColor(), r.colour);
+    }
+    EXPECT_EQ(list.GetCount(), before + 3);
+}
+
 // A strip of triangles over two rows of `columns` points, built as the
 // readers build a mesh (the primitive builders search each corner).
 L3DObject* BuildStrip(L3DWorld* world, const char* name, int32_t columns) {
