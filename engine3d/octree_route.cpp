@@ -80,7 +80,7 @@ public:
         Vertex v;
         Vec3Copy(point->local, v.at);
         v.point = point;
-        v.number = point->index;
+        v.number = point->Cold().index;
         vertices.push_back(v);
         Place place;
         place.foreign = foreign;
@@ -113,11 +113,11 @@ public:
     bool Foreign(int32_t corner) const { return places[size_t(corner)].foreign; }
     // A new vertex with the position, texture pair and normal of `from`.
     L3DPoint* Copy(const L3DPoint* from) const {
-        L3DPoint* copy = world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->u, from->v)
+        L3DPoint* copy = world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->Cold().u, from->Cold().v)
                                : nullptr;
         if (!copy) return nullptr;
         copy->useByte = 0;
-        Vec3Copy(from->normal, copy->normal);
+        Vec3Copy(from->Cold().normal, copy->Cold().normal);
         Vec3Copy(from->local, copy->world);
         return copy;
     }
@@ -162,14 +162,14 @@ bool L3DOctreeNode::Routing::TakeList(const LBasePoint* points) {
     for (int32_t i = 0; i < n; ++i) {
         L3DPoint* p = points->GetPoint(i);
         useBytes[size_t(i)] = p->useByte;
-        const int32_t at = p->index;
+        const int32_t at = p->Cold().index;
         // A vertex met again finds an earlier place of its own in its
         // field: the number saved there is its own.
         const bool again = at >= 0 && at < i && points->GetPoint(at) == p;
         Add(p);
         if (again) vertices.back().number = vertices[size_t(base + at)].number;
         plain = plain && !again;
-        p->index = i;
+        p->Cold().index = i;
     }
     return plain;
 }
@@ -182,7 +182,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
     std::vector<int32_t> last;
     if (!plain) {
         last.resize(size_t(n));
-        for (int32_t i = 0; i < n; ++i) last[size_t(i)] = points->GetPoint(i)->index;
+        for (int32_t i = 0; i < n; ++i) last[size_t(i)] = points->GetPoint(i)->Cold().index;
     }
     const auto lastOf = [&](int32_t i) { return plain ? i : last[size_t(i)]; };
     std::vector<int32_t> uses;
@@ -198,7 +198,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
         if (at != i) continue;                  // listed again further on
         Vertex& v = vertices[size_t(base + i)];
         if (!nothingLeft) {
-            v.point->index = v.number;
+            v.point->Cold().index = v.number;
             kept.emplace_back(v.point, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
         } else if ((flags & LBasePoint::kDestroyUnused) && !Foreign(base + i)) {
             if (L3DWorld* world = points->GetWorld())
@@ -206,7 +206,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
             else
                 delete v.point;
         } else {
-            v.point->index = v.number;
+            v.point->Cold().index = v.number;
         }
     }
     points->SetFlags(flags & ~uint32_t(LBasePoint::kDestroyUnused));
@@ -346,10 +346,10 @@ public:
         if (m_count == kRoom) return nullptr;
         float p[3], n[3];
         Vec3Lerp(a->local, b->local, t, p);
-        Vec3Lerp(a->normal, b->normal, t, n);
-        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->u + (b->u - a->u) * t, a->v + (b->v - a->v) * t);
+        Vec3Lerp(a->Cold().normal, b->Cold().normal, t, n);
+        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->Cold().u + (b->Cold().u - a->Cold().u) * t, a->Cold().v + (b->Cold().v - a->Cold().v) * t);
         if (!v) return nullptr;
-        Vec3Copy(n, v->normal);
+        Vec3Copy(n, v->Cold().normal);
         Vec3Set(L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, v->world);
         m_made[m_count++] = v;
         return v;
@@ -432,7 +432,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
             Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0};
             for (int i = 0; i < polygon->count && i < 4; ++i) {
                 L3DPoint* v = polygon->points[i];
-                const int32_t at = ownPoints && v ? v->index : -1;
+                const int32_t at = ownPoints && v ? v->Cold().index : -1;
                 if (at >= 0 && at < ownPoints->GetCount() && ownPoints->GetPoint(at) == v) {
                     e.corners[i] = base + at;
                     continue;
@@ -556,7 +556,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
             if (claim >= 0 && claim < 8) continue;
             Routing::Vertex& v = routing.vertices[size_t(corner)];
             if (!nothingLeft) {
-                v.point->index = v.number;
+                v.point->Cold().index = v.number;
                 points->SetUseCount(points->AddExistingPoint(v.point), v.place);
             } else if (flags & LBasePoint::kDestroyUnused) {
                 routing.Destroy(v.point);
@@ -603,7 +603,7 @@ void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ow
         if (int32_t(routing.useBytes[size_t(at)]) <= uses[size_t(at)]) continue;
         // Its last place only (TakeList left it there): an earlier listing
         // of a vertex listed twice has no corners of its own.
-        if (points->GetPoint(at)->index != at) continue;
+        if (points->GetPoint(at)->Cold().index != at) continue;
         routing.places[size_t(base + at)].foreign = true;
         shared.push_back(at);
     }
@@ -746,7 +746,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, L3DPoint* const* vertices, 
             c = std::fmin(std::fmax(c, m_min[a]), m_max[a]);
             copies[made]->world[a] = c;
         }
-        copies[made]->material = material;
+        copies[made]->Cold().material = material;
     }
     int32_t corners[kMaxClipVertices];
     for (int32_t i = 0; i < made; ++i) corners[i] = routing.Add(copies[i]);
@@ -765,8 +765,8 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, L3DPoint* const* vertices, 
         for (int i = 0; i < 3; ++i) {
             L3DPoint* v = copies[corner[i]];
             piece->points[i] = v;
-            piece->uv[i][0] = v->u;
-            piece->uv[i][1] = v->v;
+            piece->uv[i][0] = v->Cold().u;
+            piece->uv[i][1] = v->Cold().v;
             e.corners[i] = corners[corner[i]];
         }
         piece->points[3] = nullptr;
@@ -816,7 +816,7 @@ void L3DOctreeNode::Settle(std::vector<Entry>& entries, Routing& routing, bool c
                 v.stamp = listing;
                 v.place = to->AddExistingPoint(v.point);  // sharing off: appended with one use
                 v.point->useByte = 1;
-                v.point->index = v.number;
+                v.point->Cold().index = v.number;
             } else {
                 to->SetUseCount(v.place, to->GetUseCount(v.place) + 1);
                 ++v.point->useByte;

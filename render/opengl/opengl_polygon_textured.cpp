@@ -57,7 +57,7 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
         const L3DPoint* p = list[i];
         sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, 0.0f,
                                                pairs[i][0] + shift[0], pairs[i][1] + shift[1]);
-        const uint8_t rgba[4] = {p->colour[0], p->colour[1], p->colour[2], ratioInVertices ? a : p->colour[3]};
+        const uint8_t rgba[4] = {p->Cold().colour[0], p->Cold().colour[1], p->Cold().colour[2], ratioInVertices ? a : p->Cold().colour[3]};
         for (int c = 0; c < 4; ++c) sent[i].rgba[c] = rgba[c];
     }
     LRenderAPI_OpenGL::SendTexturedPolygon(sent, n, shading == LRenderAPI_OpenGL::kShadeGouraud);
@@ -94,8 +94,8 @@ void LPolygon_OpenGL::DrawTwoLayer(int32_t shading) {
         float s, t;
         if (env && !m_drawPoints && camera) {
             EnvironmentPair(p, camera, &s, &t);
-        } else if (env && p->device) {
-            s = p->device->u1, t = p->device->v1;
+        } else if (env && p->GetDevice()) {
+            s = p->GetDevice()->u1, t = p->GetDevice()->v1;
         } else {
             TexturePair(i, secondMap, &s, &t);
         }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <functional>
 #include <map>
 #include <random>
@@ -106,7 +107,7 @@ struct OctreeTest : ::testing::Test {
         std::map<float, double> area;  // by polygon id
         std::set<LPolygon*> originals;
         for (LPolygon* p : Polygons(mesh)) {
-            area[p->points[0]->u] += Area(p);
+            area[p->points[0]->Cold().u] += Area(p);
             originals.insert(p);
         }
         float low[3], high[3];
@@ -160,8 +161,8 @@ struct OctreeTest : ::testing::Test {
                 EXPECT_EQ(p->owner, node);
                 EXPECT_EQ(p->material, world.GetDefaultMaterial());
                 for (int i = 0; i < p->count; ++i) EXPECT_EQ(own.count(p->points[i]), 1u);
-                found[p->points[0]->u] += Area(p);
-                ++parts[p->points[0]->u];
+                found[p->points[0]->Cold().u] += Area(p);
+                ++parts[p->points[0]->Cold().u];
                 if (originals.count(p)) ++seen[p];
             }
         });
@@ -395,8 +396,8 @@ TEST_F(OctreeTest, BoxTestsAgreeWithBruteForce) {
         const int32_t answer = node.ClassifySphere(p, r);
         ASSERT_EQ(answer, outside ? 8 : (clear ? 2 : 4)) << p[0] << " " << p[1] << " " << p[2] << " r " << r;
         // OutCode: the faces a point lies beyond (y low also when on it).
-        L3DPoint vertex(p[0], p[1], p[2], 0, 0);
-        L3DPoint* v = &vertex;
+        const std::unique_ptr<L3DPoint> vertex(new L3DPoint(p[0], p[1], p[2], 0, 0));
+        L3DPoint* v = vertex.get();
         const uint32_t code = (p[2] > high[2] ? 32u : 0) | (p[2] < low[2] ? 64u : 0) | (p[0] > high[0] ? 16u : 0) |
                               (p[0] < low[0] ? 8u : 0) | (p[1] > high[1] ? 2u : 0) | (p[1] <= low[1] ? 4u : 0);
         ASSERT_EQ(node.OutCode(&v, 1), code);
@@ -586,7 +587,7 @@ TEST_F(OctreeTest, ANodeSplittingItselfKeepsWhatStaysWithItsNumbers) {
     L3DPoint* held = polygons[1]->points[1];  // the node's copy of the shared vertex
     ASSERT_EQ(polygons[0]->points[0], held);
     std::vector<int32_t> numbers;
-    for (int i = 0; i < 3; ++i) numbers.push_back(polygons[1]->points[i]->index);
+    for (int i = 0; i < 3; ++i) numbers.push_back(polygons[1]->points[i]->Cold().index);
     for (int32_t n : numbers) EXPECT_GE(n, 0);
 
     root.AddMesh(&root);
@@ -596,7 +597,7 @@ TEST_F(OctreeTest, ANodeSplittingItselfKeepsWhatStaysWithItsNumbers) {
     ASSERT_EQ(kept->GetCount(), 3);
     EXPECT_EQ(std::set<L3DPoint*>({kept->GetPoint(0), kept->GetPoint(1), kept->GetPoint(2)}),
               std::set<L3DPoint*>(polygons[1]->points, polygons[1]->points + 3));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(polygons[1]->points[i]->index, numbers[size_t(i)]) << "corner " << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(polygons[1]->points[i]->Cold().index, numbers[size_t(i)]) << "corner " << i;
     EXPECT_NE(polygons[0]->points[0], held) << "the polygon that went down took a copy";
     EXPECT_EQ(polygons[0]->points[0]->local[0], 1.0f);
     int found = 0;
@@ -648,23 +649,23 @@ TEST_F(OctreeTest, PolygonsRoutedIntoACachingChildThatSplitsGoOnFromItsCacheNumb
     ASSERT_EQ(child->GetChildren(), nullptr);
     std::set<int32_t> ownNumbers;
     for (LPolygon* p : own)
-        for (int i = 0; i < 3; ++i) ownNumbers.insert(p->points[i]->index);
+        for (int i = 0; i < 3; ++i) ownNumbers.insert(p->points[i]->Cold().index);
     ASSERT_EQ(ownNumbers, std::set<int32_t>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
 
     // Grandchildren 1 (x upper), 4 (y upper), 2 (z upper) and 7 of child 0.
     L3DObject* second = mesh({{3, 0.5f, 0.5f}, {0.5f, 3, 0.5f}, {0.5f, 0.5f, 3}, {3, 3, 3}}, arrived);
     for (LPolygon* p : arrived)
-        for (int i = 0; i < 3; ++i) ASSERT_LT(p->points[i]->index, 0);
+        for (int i = 0; i < 3; ++i) ASSERT_LT(p->points[i]->Cold().index, 0);
     root.AddMesh(second);
     ASSERT_NE(child->GetChildren(), nullptr) << "child 0 split";
     int32_t next = 9;
     for (LPolygon* p : arrived) {
         EXPECT_NE(p->owner, child);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(p->points[i]->index, next++);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(p->points[i]->Cold().index, next++);
     }
     std::set<int32_t> kept;
     for (LPolygon* p : own)
-        for (int i = 0; i < 3; ++i) kept.insert(p->points[i]->index);
+        for (int i = 0; i < 3; ++i) kept.insert(p->points[i]->Cold().index);
     EXPECT_EQ(kept, ownNumbers) << "the first triangles keep their numbers";
     delete first;
     delete second;
@@ -725,8 +726,8 @@ TEST_F(OctreeTest, RedistributeSplitsSharedVerticesAndDropsUnusedOnes) {
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_NE(first->points[i], second->points[k]);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(first->points[i]->material, red);
-        EXPECT_EQ(second->points[i]->material, world.GetDefaultMaterial());
+        EXPECT_EQ(first->points[i]->Cold().material, red);
+        EXPECT_EQ(second->points[i]->Cold().material, world.GetDefaultMaterial());
     }
     for (int32_t i = 0; i < root.GetPoints()->GetCount(); ++i) EXPECT_EQ(root.GetPoints()->GetUseCount(i), 1);
     // Both triangles are in their materials' caches.
