@@ -208,7 +208,8 @@ void L3DOctreeNode::Split() {
 
 L3DPoint* L3DOctreeNode::CopyVertex(const L3DPoint* from, int32_t use) {
     LBasePoint* points = GetPoints();
-    L3DPoint* copy = points->AddPoint(from->local[0], from->local[1], from->local[2], from->Cold().u, from->Cold().v, use);
+    L3DPoint* copy =
+        points->AddPoint(from->local[0], from->local[1], from->local[2], from->Cold().u, from->Cold().v, use);
     if (!copy) return nullptr;
     Vec3Copy(from->Cold().normal, copy->Cold().normal);
     Vec3Copy(from->local, copy->world);
@@ -360,7 +361,8 @@ void L3DOctreeNode::Redistribute(int32_t force) {
                 if (p->Cold().material && p->Cold().material != polygon->material) {
                     const int32_t sharing = points->IsSharing();
                     points->DisableSharing();
-                    L3DPoint* copy = points->AddPoint(p->local[0], p->local[1], p->local[2], p->Cold().u, p->Cold().v, 0);
+                    L3DPoint* copy =
+                        points->AddPoint(p->local[0], p->local[1], p->local[2], p->Cold().u, p->Cold().v, 0);
                     if (sharing) points->EnableSharing();
                     if (copy) {
                         Vec3Copy(p->world, copy->world);

@@ -113,8 +113,9 @@ public:
     bool Foreign(int32_t corner) const { return places[size_t(corner)].foreign; }
     // A new vertex with the position, texture pair and normal of `from`.
     L3DPoint* Copy(const L3DPoint* from) const {
-        L3DPoint* copy = world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->Cold().u, from->Cold().v)
-                               : nullptr;
+        L3DPoint* copy =
+            world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->Cold().u, from->Cold().v)
+                  : nullptr;
         if (!copy) return nullptr;
         copy->useByte = 0;
         Vec3Copy(from->Cold().normal, copy->Cold().normal);
@@ -347,7 +348,8 @@ public:
         float p[3], n[3];
         Vec3Lerp(a->local, b->local, t, p);
         Vec3Lerp(a->Cold().normal, b->Cold().normal, t, n);
-        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->Cold().u + (b->Cold().u - a->Cold().u) * t, a->Cold().v + (b->Cold().v - a->Cold().v) * t);
+        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->Cold().u + (b->Cold().u - a->Cold().u) * t,
+                                           a->Cold().v + (b->Cold().v - a->Cold().v) * t);
         if (!v) return nullptr;
         Vec3Copy(n, v->Cold().normal);
         Vec3Set(L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, v->world);

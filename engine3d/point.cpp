@@ -111,9 +111,9 @@ LBasePoint::LBasePoint(const LBasePoint& other, L3DWorld* world)
     for (int32_t i = 0; i < other.m_count; ++i) {
         const L3DPoint* from = other.m_points[i];
         const LPointCold& fromCold = from->Cold();
-        L3DPoint* to = m_world ? m_world->CreatePoint(from->local[0], from->local[1], from->local[2], fromCold.u,
-                                                      fromCold.v)
-                               : nullptr;
+        L3DPoint* to =
+            m_world ? m_world->CreatePoint(from->local[0], from->local[1], from->local[2], fromCold.u, fromCold.v)
+                    : nullptr;
         if (!to) break;
         LPointCold& toCold = to->Cold();
         std::memcpy(to->world, from->world, sizeof to->world);
@@ -297,7 +297,8 @@ void LBasePoint::Save(LChunkStream& out) const {
 #endif
         const L3DPoint* p = m_points[i];
         const LPointCold& c = p->Cold();
-        const float values[8] = {p->local[0], p->local[1], p->local[2], c.u, c.v, c.normal[0], c.normal[1], c.normal[2]};
+        const float values[8] = {p->local[0], p->local[1], p->local[2], c.u,
+                                 c.v,         c.normal[0], c.normal[1], c.normal[2]};
         LChunkStream::EncodePoint(to + i * LChunkStream::kPointBytes, values);
     }
     out.Commit(bytes);

@@ -534,7 +534,8 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                 p->Cold().shadingTable = prev->Cold().shadingTable;
                 p->fog = prev->fog;
                 if (shaded)
-                    for (int k = 0; k < 4; ++k) p->Cold().colour[k] = LerpByte(prev->Cold().colour[k], cur->Cold().colour[k], f);
+                    for (int k = 0; k < 4; ++k)
+                        p->Cold().colour[k] = LerpByte(prev->Cold().colour[k], cur->Cold().colour[k], f);
                 Entry& made = next[m++];
                 made.point = p;
                 p->ProjectFromCamera(*camera, planes.Test(p->camera, made.distance));

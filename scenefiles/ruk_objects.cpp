@@ -331,7 +331,8 @@ namespace {
 // vertex can be made.
 bool AppendOwnCorner(LPolygon* polygon, LBasePoint* points, int32_t index, LMaterial* material) {
     const L3DPoint* shared = points->GetPoint(index);
-    L3DPoint* fresh = points->AddPoint(shared->local[0], shared->local[1], shared->local[2], shared->Cold().u, shared->Cold().v);
+    L3DPoint* fresh =
+        points->AddPoint(shared->local[0], shared->local[1], shared->local[2], shared->Cold().u, shared->Cold().v);
     if (fresh == nullptr) return false;
     fresh->Cold().material = material;
     fresh->useByte = 1;

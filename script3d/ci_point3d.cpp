@@ -191,7 +191,8 @@ TW_POINT_FIELD(GetV, SetV, Cold().v)
 int32_t CIPoint3D::GetMaterial() {
     // A point outside any world has no material to wrap.
     CIWorld* world = GetWorld();
-    CIMaterial::ReturnWrapped(m_interpretor, world, m_vertex != nullptr && world != nullptr ? m_vertex->Cold().material : nullptr);
+    CIMaterial::ReturnWrapped(m_interpretor, world,
+                              m_vertex != nullptr && world != nullptr ? m_vertex->Cold().material : nullptr);
     return 0;
 }
 

@@ -47,7 +47,9 @@ bool Opaque(const LTexture* t) {
     return t && !t->GetMask() && t->GetTranslucency() == 255 && !(t->GetFlags() & LTexture::kColourKey);
 }
 
-uint32_t LitColour(const L3DPoint* p) { return D3DArgb(p->Cold().colour[3], p->Cold().colour[0], p->Cold().colour[1], p->Cold().colour[2]); }
+uint32_t LitColour(const L3DPoint* p) {
+    return D3DArgb(p->Cold().colour[3], p->Cold().colour[0], p->Cold().colour[1], p->Cold().colour[2]);
+}
 
 }  // namespace
 

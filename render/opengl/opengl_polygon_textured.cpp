@@ -57,7 +57,8 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
         const L3DPoint* p = list[i];
         sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, 0.0f,
                                                pairs[i][0] + shift[0], pairs[i][1] + shift[1]);
-        const uint8_t rgba[4] = {p->Cold().colour[0], p->Cold().colour[1], p->Cold().colour[2], ratioInVertices ? a : p->Cold().colour[3]};
+        const uint8_t rgba[4] = {p->Cold().colour[0], p->Cold().colour[1], p->Cold().colour[2],
+                                 ratioInVertices ? a : p->Cold().colour[3]};
         for (int c = 0; c < 4; ++c) sent[i].rgba[c] = rgba[c];
     }
     LRenderAPI_OpenGL::SendTexturedPolygon(sent, n, shading == LRenderAPI_OpenGL::kShadeGouraud);

@@ -198,7 +198,8 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
             }
             if (lambert) {
                 int mean[3];
-                for (int c = 0; c < 3; ++c) mean[c] = (tri[0]->Cold().colour[c] + tri[1]->Cold().colour[c] + tri[2]->Cold().colour[c]) / 3;
+                for (int c = 0; c < 3; ++c)
+                    mean[c] = (tri[0]->Cold().colour[c] + tri[1]->Cold().colour[c] + tri[2]->Cold().colour[c]) / 3;
                 glColor4ub(scaled(mean[0], 0), scaled(mean[1], 1), scaled(mean[2], 2), GLubyte(opacity));
             }
             TexturedVertex sent[3];
@@ -206,7 +207,8 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
                 const L3DPoint* p = tri[k];
                 // Untextured Gouraud batches are opaque whatever the material says.
                 const GLubyte a = colourScale ? 255 : GLubyte(opacity);
-                const GLubyte rgba[4] = {scaled(p->Cold().colour[0], 0), scaled(p->Cold().colour[1], 1), scaled(p->Cold().colour[2], 2), a};
+                const GLubyte rgba[4] = {scaled(p->Cold().colour[0], 0), scaled(p->Cold().colour[1], 1),
+                                         scaled(p->Cold().colour[2], 2), a};
                 if (layer < 0) {
                     if (gouraud) glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
                     SendVertex(p);

@@ -182,8 +182,9 @@ TEST(BlockPool, PairedBlocksHaveTheirOwnPartnerAtTheOffset) {
         ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
         ASSERT_LT(reinterpret_cast<uintptr_t>(block) % (2 * kOffset), kOffset) << "block " << i;
         EXPECT_TRUE(InPairedRegion(block, kOffset));
-        if (i % 255 != 0)
+        if (i % 255 != 0) {
             EXPECT_EQ(block, blocks.back() + kSize) << "block " << i;
+        }
         std::memset(block, i & 0xFF, kSize);
         std::memset(block + kOffset, ~i & 0xFF, kSize);
         blocks.push_back(block);

@@ -136,7 +136,7 @@ TEST_F(Lights, DegenerateRadiusAndVerticesKeepTheirColours) {
     ambient.LightVertices(o, both, 2);
     ambient.ApplyMovableLights(o, both, 2, 1);
     EXPECT_EQ(Vertex(o, 0)->Cold().colour[1], Vertex(o, 0)->Cold().baseColour[1]);  // radius 0 and -10 light nothing
-    EXPECT_EQ(Vertex(o, 1)->Cold().baseColour[0], 44);                       // NaN normal: base kept
+    EXPECT_EQ(Vertex(o, 1)->Cold().baseColour[0], 44);                              // NaN normal: base kept
     Vertex(o, 1)->Cold().colour[0] = 33;
     ambient.LightObject(o);
     EXPECT_EQ(Vertex(o, 1)->Cold().colour[0], 33);

@@ -96,7 +96,8 @@ struct BuilderTest : ::testing::Test {
         ASSERT_EQ(o->GetPoints()->GetCount(), int32_t(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i) {
             const L3DPoint* p = o->GetPoints()->GetPoint(int32_t(i));
-            for (int a = 0; a < 3; ++a) EXPECT_NEAR(p->Cold().normal[a], expected[i][a], 1e-6) << "vertex " << i << " axis " << a;
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(p->Cold().normal[a], expected[i][a], 1e-6) << "vertex " << i << " axis " << a;
             // Texture coordinates from the blended normal, inside the range.
             EXPECT_FLOAT_EQ(p->Cold().u, 1.0f - (p->Cold().normal[0] + 1.0f) * kEnv) << i;
             EXPECT_FLOAT_EQ(p->Cold().v, 1.0f - (p->Cold().normal[1] + 1.0f) * kEnv) << i;
@@ -302,7 +303,8 @@ TEST_F(BuilderTest, ZeroSizesGiveDegenerateGeometryWithoutNaN) {
         ASSERT_NE(o, nullptr);
         for (int32_t i = 0; i < o->GetPoints()->GetCount(); ++i) {
             const L3DPoint* p = o->GetPoints()->GetPoint(i);
-            for (float f : {p->Cold().normal[0], p->Cold().normal[1], p->Cold().normal[2], p->Cold().u, p->Cold().v}) EXPECT_FALSE(std::isnan(f));
+            for (float f : {p->Cold().normal[0], p->Cold().normal[1], p->Cold().normal[2], p->Cold().u, p->Cold().v})
+                EXPECT_FALSE(std::isnan(f));
         }
         for (LPolygon* p : Polygons(o))
             for (int a = 0; a < 4; ++a) EXPECT_FALSE(std::isnan(p->planes[a]));

@@ -75,7 +75,8 @@ protected:
             v->screenX = corners[i][0], v->screenY = corners[i][1];
             v->depthFraction = 0.5f, v->inverseDepth = 0.01f;
             // Lit colours differing per vertex, intensity 64.
-            v->Cold().colour[0] = uint8_t(30 * (i + 1)), v->Cold().colour[1] = uint8_t(60 + i), v->Cold().colour[2] = 200, v->Cold().colour[3] = 64;
+            v->Cold().colour[0] = uint8_t(30 * (i + 1)), v->Cold().colour[1] = uint8_t(60 + i),
+            v->Cold().colour[2] = 200, v->Cold().colour[3] = 64;
         }
         p->SetMaterial(m);
         o->AddPolygon(p, 1);

@@ -253,7 +253,9 @@ TEST_F(OpenGLDrawing, ASeeThroughLitTextureBlendsOnceAtItsRatio) {
             LPolygon_OpenGL* p = Polygon(m, 3, uint32_t(shading));
             p->ChooseDrawRoutines();
             for (L3DPoint* v : p->points)
-                if (v) v->Cold().colour[0] = 10, v->Cold().colour[1] = 20, v->Cold().colour[2] = 30, v->Cold().colour[3] = 255;
+                if (v)
+                    v->Cold().colour[0] = 10, v->Cold().colour[1] = 20, v->Cold().colour[2] = 30,
+                    v->Cold().colour[3] = 255;
             p->litColour[0] = 10, p->litColour[1] = 20, p->litColour[2] = 30, p->litColour[3] = 255;
             renderer->ResetStateCache();
             Calls().clear();

@@ -356,7 +356,8 @@ TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
             EXPECT_EQ(a.fog, b.fog) << step << " vertex " << i;
             ASSERT_EQ(a.GetDevice() != nullptr, b.GetDevice() != nullptr);
             if (a.GetDevice()) {
-                EXPECT_EQ(std::memcmp(a.GetDevice(), b.GetDevice(), sizeof *a.GetDevice()), 0) << step << " vertex " << i;
+                EXPECT_EQ(std::memcmp(a.GetDevice(), b.GetDevice(), sizeof *a.GetDevice()), 0)
+                    << step << " vertex " << i;
             }
         }
     };

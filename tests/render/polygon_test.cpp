@@ -448,7 +448,8 @@ TEST(PolygonClipping, RandomPolygonsAgainstRandomFrusta) {
                 if (shaded)
                     for (int k = 0; k < 4; ++k) {
                         const double expected = w[0] * poly->GetPoint(0)->Cold().colour[k] +
-                                                w[1] * poly->GetPoint(1)->Cold().colour[k] + w[2] * poly->GetPoint(2)->Cold().colour[k];
+                                                w[1] * poly->GetPoint(1)->Cold().colour[k] +
+                                                w[2] * poly->GetPoint(2)->Cold().colour[k];
                         EXPECT_NEAR(out[i]->Cold().colour[k], expected, 3.0) << round;
                     }
             } else {
@@ -713,7 +714,8 @@ TEST(PolygonClipping, SecondTexturePairFollowsWhenTheMaterialHasLayerOne) {
         const float z = out[i]->camera[2];
         EXPECT_NEAR(z, 20.0f, 1e-3f);
         // On the edge from vertex 0 (z 10) to vertex 1 or 2 (z 100): f = 1/9.
-        EXPECT_NEAR(out[i]->GetDevice()->u1 + out[i]->GetDevice()->v1, 11.0f * (poly->IndexOfPoint(out[(i + 1) % n]) == 1 ? 1 : 2) / 9.0f, 1e-4f);
+        EXPECT_NEAR(out[i]->GetDevice()->u1 + out[i]->GetDevice()->v1,
+                    11.0f * (poly->IndexOfPoint(out[(i + 1) % n]) == 1 ? 1 : 2) / 9.0f, 1e-4f);
         EXPECT_EQ(out[i]->GetDevice()->screenX, out[i]->screenX);
     }
     EXPECT_TRUE(sawNew);
