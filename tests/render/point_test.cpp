@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 struct DestroyRecorder : LPointCallback {
@@ -19,6 +21,66 @@ struct DestroyRecorder : LPointCallback {
     std::vector<L3DPoint*> destroyed;
 };
 }  // namespace
+
+// Each vertex's cold part lies the pair offset after it and belongs to it
+// alone: vertices from the pool (over several slabs) and the elements of an
+// array keep every hot and cold value written to them, a device vertex
+// included. An array too long for one region is refused.
+TEST(PointLayout, EachVertexHasAColdPartOfItsOwn) {
+    constexpr int kPooled = 5000;  // more than two slabs of vertices
+    constexpr int kArray = int(L3DPoint::kMaxArray);
+    std::vector<std::unique_ptr<L3DPoint>> pooled;
+    for (int i = 0; i < kPooled; ++i) pooled.emplace_back(new L3DPoint(float(i), 0, 0, float(-i), 0));
+    std::unique_ptr<L3DPoint[]> array(new L3DPoint[size_t(kArray)]);
+    std::vector<L3DPoint*> all;
+    for (auto& p : pooled) all.push_back(p.get());
+    for (int i = 0; i < kArray; ++i) all.push_back(&array[size_t(i)]);
+    for (size_t i = 0; i < all.size(); ++i) {
+        L3DPoint* p = all[i];
+        ASSERT_EQ(reinterpret_cast<const char*>(&p->Cold()), reinterpret_cast<const char*>(p) + L3DPoint::kPairOffset);
+        EXPECT_EQ(p->Cold().index, -1) << i;
+        EXPECT_EQ(p->GetDevice(), nullptr) << i;
+        p->local[1] = float(i);
+        p->drawV = float(i);
+        p->outcode = uint8_t(i);
+        p->Cold().normal[2] = float(i);
+        p->Cold().index = int32_t(i);
+        p->Cold().colour[3] = uint8_t(i * 7);
+        if (i % 3 == 0) p->AttachDeviceVertex();
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        const L3DPoint* p = all[i];
+        ASSERT_EQ(p->local[1], float(i)) << i;
+        ASSERT_EQ(p->drawV, float(i)) << i;
+        ASSERT_EQ(p->outcode, uint8_t(i)) << i;
+        ASSERT_EQ(p->Cold().normal[2], float(i)) << i;
+        ASSERT_EQ(p->Cold().index, int32_t(i)) << i;
+        ASSERT_EQ(p->Cold().colour[3], uint8_t(i * 7)) << i;
+        ASSERT_EQ(p->GetDevice() != nullptr, i % 3 == 0) << i;
+    }
+    EXPECT_EQ(pooled[7]->local[0], 7.0f);
+    EXPECT_EQ(pooled[7]->Cold().u, -7.0f);
+    EXPECT_THROW(delete[] new L3DPoint[L3DPoint::kMaxArray + 1], std::bad_array_new_length);
+}
+
+#ifdef TW_POOL_ASAN
+// A freed vertex's cold part is poisoned with it; a vertex made outside a
+// paired region (which has no cold part of its own) stops the program.
+TEST(PointLayoutDeathTest, ColdPartsAreGuardedUnderAddressSanitizer) {
+    auto* p = new L3DPoint();
+    const char* cold = reinterpret_cast<const char*>(&p->Cold());
+    EXPECT_FALSE(__asan_address_is_poisoned(cold));
+    delete p;
+    EXPECT_TRUE(__asan_address_is_poisoned(cold));
+    EXPECT_TRUE(__asan_address_is_poisoned(cold + sizeof(LPointCold) - 1));
+    EXPECT_DEATH(
+        {
+            alignas(64) static char buffer[2 * sizeof(L3DPoint)];
+            ::new (buffer) L3DPoint();
+        },
+        "not in a paired region");
+}
+#endif
 
 TEST(BasePoint, SharingOfIdenticalVertices) {
     struct Case {
