@@ -81,7 +81,7 @@ Vertices SmallTriangleVertices(int count) {
         for (int k = 0; k < 3; ++k) {
             L3DPoint& v = points[size_t(i) * 3 + size_t(k)];
             for (int a = 0; a < 3; ++a) v.camera[a] = p[k][a];
-            v.colour[0] = uint8_t(80 * k), v.colour[1] = 200, v.colour[2] = uint8_t(255 - 80 * k);
+            v.Cold().colour[0] = uint8_t(80 * k), v.Cold().colour[1] = 200, v.Cold().colour[2] = uint8_t(255 - 80 * k);
         }
     }
     return points;
@@ -435,7 +435,7 @@ double MesaSmall(int count) {
                 const L3DPoint& p = points[size_t(i) * 3 + size_t(k)];
                 Tri& t = tris[size_t(i)];
                 t.x[k] = p.screenX, t.y[k] = p.screenY, t.q[k] = p.inverseDepth;
-                for (int c = 0; c < 3; ++c) t.c[k][c] = p.colour[c];
+                for (int c = 0; c < 3; ++c) t.c[k][c] = p.Cold().colour[c];
             }
         mesa.Draw(tris, true);
     });
