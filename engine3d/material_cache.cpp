@@ -19,7 +19,7 @@ namespace {
 
 LMaterial* g_projectedMaterial = nullptr;
 
-bool IsNumbered(const L3DPoint* p) { return p->Cold().index >= 0 && p->Cold().index < LCacheMaterial::kUnnumbered; }
+bool IsNumbered(const L3DPoint* p) { return p->index >= 0 && p->index < LCacheMaterial::kUnnumbered; }
 
 LPolygon* TriangleOf(const LDataNode* node) { return static_cast<LPolygon*>(node->value); }
 
@@ -65,7 +65,7 @@ void LCacheMaterial::SetVertexArray(LCacheVertexArray* array) {
 }
 
 void LCacheMaterial::Number(L3DPoint* point) {
-    if (!IsNumbered(point)) point->Cold().index = m_vertexCount++;
+    if (!IsNumbered(point)) point->index = m_vertexCount++;
 }
 
 int32_t LCacheMaterial::AddTriangle(LPolygon* polygon) {
@@ -102,7 +102,7 @@ void LCacheMaterial::RemovePolygon(LPolygon* polygon) {
     for (int i = 0; i < polygon->count; ++i) {
         L3DPoint* p = polygon->points[i];
         if (!p || !IsNumbered(p) || UsedByListedTriangle(p)) continue;
-        p->Cold().index = kUnnumbered;
+        p->index = kUnnumbered;
         if (m_vertexCount > 0) --m_vertexCount;
     }
     m_dirty = 1;
@@ -117,7 +117,7 @@ int32_t LCacheMaterial::Rebuild(LCameraView* /*camera*/, LPolygonOwner* object) 
     if (!AllocRetry(size_t(GetCount()) * 6 + 4, &m_indices)) return -1;
     m_vertexCount = 0;
     for (LDataNode* n = GetHead(); n; n = n->next)
-        for (int i = 0; i < 3; ++i) TriangleOf(n)->points[i]->Cold().index = kUnnumbered;
+        for (int i = 0; i < 3; ++i) TriangleOf(n)->points[i]->index = kUnnumbered;
     for (LDataNode* n = GetHead(); n; n = n->next)
         for (int i = 0; i < 3; ++i) Number(TriangleOf(n)->points[i]);
     if (LRenderTargetLink* target = TargetOf(object)) SetVertexArray(target->BuildCacheVertexArray(this));
@@ -135,7 +135,7 @@ void LCacheMaterial::BuildIndices(LCameraView* camera, LPolygonOwner* object, in
         return;
     }
     const auto append = [this](const LPolygon* t) {
-        for (int i = 0; i < 3; ++i) m_indices[m_indexCount++] = static_cast<uint16_t>(t->points[i]->Cold().index);
+        for (int i = 0; i < 3; ++i) m_indices[m_indexCount++] = static_cast<uint16_t>(t->points[i]->index);
     };
     if (clip) {
         m_indexCount = 0;
@@ -284,7 +284,7 @@ void CachePointsByNumber(const LCacheMaterial& cache, L3DPoint** out, size_t cou
         auto* triangle = static_cast<LPolygon*>(n->value);
         for (int i = 0; i < triangle->count; ++i) {
             L3DPoint* p = triangle->points[i];
-            if (p && p->Cold().index >= 0 && size_t(p->Cold().index) < count) out[size_t(p->Cold().index)] = p;
+            if (p && p->index >= 0 && size_t(p->index) < count) out[size_t(p->index)] = p;
         }
     }
 }

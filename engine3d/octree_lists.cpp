@@ -32,11 +32,11 @@ bool PlacesOfCorners(const LBasePoint* points, const std::vector<LPolygon*>& pol
     // there is its own.
     for (int32_t i = 0; i < n; ++i) {
         L3DPoint* p = points->GetPoint(i);
-        const int32_t at = p->Cold().index;
+        const int32_t at = p->index;
         const bool again = at >= 0 && at < i && points->GetPoint(at) == p;
         saved[size_t(i)] = again ? saved[size_t(at)] : at;
         plain = plain && !again;
-        p->Cold().index = i;
+        p->index = i;
     }
     corners.assign(4 * polygons.size(), -1);
     // The polygons' records are first read here: fetched a few ahead.
@@ -46,7 +46,7 @@ bool PlacesOfCorners(const LBasePoint* points, const std::vector<LPolygon*>& pol
         const LPolygon* polygon = polygons[k];
         for (int i = 0; i < polygon->count && i < 4; ++i) {
             const L3DPoint* v = polygon->points[i];
-            const int32_t at = v ? v->Cold().index : -1;
+            const int32_t at = v ? v->index : -1;
             if (at >= 0 && at < n && points->GetPoint(at) == v)
                 corners[4 * k + size_t(i)] = at;
             else
@@ -59,9 +59,9 @@ bool PlacesOfCorners(const LBasePoint* points, const std::vector<LPolygon*>& pol
     if (places) places->resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
         L3DPoint* p = points->GetPoint(i);
-        const int32_t at = p->Cold().index;
+        const int32_t at = p->index;
         if (places) (*places)[size_t(i)] = at;
-        if (at == i) p->Cold().index = saved[size_t(i)];
+        if (at == i) p->index = saved[size_t(i)];
         if (visit) visit->function(visit->context, i, p);
     }
     return plain;

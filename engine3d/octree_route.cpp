@@ -80,7 +80,7 @@ public:
         Vertex v;
         Vec3Copy(point->local, v.at);
         v.point = point;
-        v.number = point->Cold().index;
+        v.number = point->index;
         vertices.push_back(v);
         Place place;
         place.foreign = foreign;
@@ -163,14 +163,14 @@ bool L3DOctreeNode::Routing::TakeList(const LBasePoint* points) {
     for (int32_t i = 0; i < n; ++i) {
         L3DPoint* p = points->GetPoint(i);
         useBytes[size_t(i)] = p->useByte;
-        const int32_t at = p->Cold().index;
+        const int32_t at = p->index;
         // A vertex met again finds an earlier place of its own in its
         // field: the number saved there is its own.
         const bool again = at >= 0 && at < i && points->GetPoint(at) == p;
         Add(p);
         if (again) vertices.back().number = vertices[size_t(base + at)].number;
         plain = plain && !again;
-        p->Cold().index = i;
+        p->index = i;
     }
     return plain;
 }
@@ -183,7 +183,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
     std::vector<int32_t> last;
     if (!plain) {
         last.resize(size_t(n));
-        for (int32_t i = 0; i < n; ++i) last[size_t(i)] = points->GetPoint(i)->Cold().index;
+        for (int32_t i = 0; i < n; ++i) last[size_t(i)] = points->GetPoint(i)->index;
     }
     const auto lastOf = [&](int32_t i) { return plain ? i : last[size_t(i)]; };
     std::vector<int32_t> uses;
@@ -199,7 +199,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
         if (at != i) continue;                  // listed again further on
         Vertex& v = vertices[size_t(base + i)];
         if (!nothingLeft) {
-            v.point->Cold().index = v.number;
+            v.point->index = v.number;
             kept.emplace_back(v.point, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
         } else if ((flags & LBasePoint::kDestroyUnused) && !Foreign(base + i)) {
             if (L3DWorld* world = points->GetWorld())
@@ -207,7 +207,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
             else
                 delete v.point;
         } else {
-            v.point->Cold().index = v.number;
+            v.point->index = v.number;
         }
     }
     points->SetFlags(flags & ~uint32_t(LBasePoint::kDestroyUnused));
@@ -434,7 +434,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
             Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0};
             for (int i = 0; i < polygon->count && i < 4; ++i) {
                 L3DPoint* v = polygon->points[i];
-                const int32_t at = ownPoints && v ? v->Cold().index : -1;
+                const int32_t at = ownPoints && v ? v->index : -1;
                 if (at >= 0 && at < ownPoints->GetCount() && ownPoints->GetPoint(at) == v) {
                     e.corners[i] = base + at;
                     continue;
@@ -558,7 +558,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
             if (claim >= 0 && claim < 8) continue;
             Routing::Vertex& v = routing.vertices[size_t(corner)];
             if (!nothingLeft) {
-                v.point->Cold().index = v.number;
+                v.point->index = v.number;
                 points->SetUseCount(points->AddExistingPoint(v.point), v.place);
             } else if (flags & LBasePoint::kDestroyUnused) {
                 routing.Destroy(v.point);
@@ -605,7 +605,7 @@ void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ow
         if (int32_t(routing.useBytes[size_t(at)]) <= uses[size_t(at)]) continue;
         // Its last place only (TakeList left it there): an earlier listing
         // of a vertex listed twice has no corners of its own.
-        if (points->GetPoint(at)->Cold().index != at) continue;
+        if (points->GetPoint(at)->index != at) continue;
         routing.places[size_t(base + at)].foreign = true;
         shared.push_back(at);
     }
@@ -818,7 +818,7 @@ void L3DOctreeNode::Settle(std::vector<Entry>& entries, Routing& routing, bool c
                 v.stamp = listing;
                 v.place = to->AddExistingPoint(v.point);  // sharing off: appended with one use
                 v.point->useByte = 1;
-                v.point->Cold().index = v.number;
+                v.point->index = v.number;
             } else {
                 to->SetUseCount(v.place, to->GetUseCount(v.place) + 1);
                 ++v.point->useByte;

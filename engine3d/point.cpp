@@ -122,7 +122,6 @@ LBasePoint::LBasePoint(const LBasePoint& other, L3DWorld* world)
         to->screenX = from->screenX;
         to->screenY = from->screenY;
         to->inverseDepth = from->inverseDepth;
-        to->depthFraction = from->depthFraction;
         std::memcpy(toCold.colour, fromCold.colour, sizeof toCold.colour);
         std::memcpy(toCold.baseColour, fromCold.baseColour, sizeof toCold.baseColour);
         to->useByte = from->useByte;

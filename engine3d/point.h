@@ -45,7 +45,6 @@ protected:
 struct LPointCold {
     float u = 0.0f, v = 0.0f;  // the vertex's own texture pair
     float normal[3] = {0, 0, 0};
-    int32_t index = -1;  // a material cache's or the octree's number for the vertex
     LMaterial* material = nullptr;
     const void* shadingTable = nullptr;
     uint8_t colour[4] = {0, 0, 0, 0};      // red, green, blue, alpha (brightness): the final lit colour
@@ -107,8 +106,8 @@ public:
     // camera = rows.(world - camera position), then ProjectFromCamera.
     void ProjectFromWorld(const LCameraView& camera);
     // From the camera position: depth (0 becomes 0.01, so no infinity
-    // reaches a back end), outcode, inverse depth, depth fraction, screen,
-    // device vertex, fog.
+    // reaches a back end), outcode, inverse depth, screen, device vertex,
+    // fog.
     void ProjectFromCamera(const LCameraView& camera);
     // The same with the camera's outcode of the position already known
     // (clipping has it from the plane distances it computes anyway).
@@ -119,7 +118,8 @@ public:
     static void ProjectAll(L3DPoint* const* points, int32_t count, const LPolygonOwner* owner,
                            const LCameraView& camera);
     static void ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const LCameraView& camera);
-    void FillDeviceVertex();
+    // The device vertex from the vertex's projected values under `view`.
+    void FillDeviceVertex(const LCameraView& view);
     void ComputeFog(const LCameraView& camera);
     // Gives the vertex a device vertex record of its own.
     void AttachDeviceVertex();
@@ -130,6 +130,10 @@ public:
 
     // The depth projection computed: the camera z, 0 taken as 0.01.
     float Depth() const { return camera[2] == 0.0f ? 0.01f : camera[2]; }
+    // The depth as a fraction of a view's far distance (the device vertex's
+    // depth fraction under that view). Computed rather than kept: only a
+    // back end with the view at hand reads it.
+    float DepthFraction(float farDistance) const { return Depth() / farDistance; }
 
     // The object told by the destructor (null: none).
     LPointCallback* GetCallback() const;
@@ -141,7 +145,9 @@ public:
     float camera[3] = {0, 0, 0};
     float screenX = 0.0f, screenY = 0.0f;
     float inverseDepth = 0.0f;
-    float depthFraction = 0.0f;
+    // A material cache's or the octree's number for the vertex: their builds
+    // walk every vertex, so it lives in this line.
+    int32_t index = -1;
     // The corner's texture pair in the polygon clipping works on.
     float drawU = 0.0f, drawV = 0.0f;
     uint8_t fog = 255;    // 255 no fog, 0 full fog

@@ -66,16 +66,14 @@ public:
     }
 
     // Depth (0 becomes 0.01, so no infinity reaches a back end), outcode,
-    // inverse depth, depth fraction, screen, fog, device vertex.
+    // inverse depth, screen, fog, device vertex (with the depth fraction).
     void FromCamera(L3DPoint& p, float x, float y, float z, uint32_t outcodeBits) const {
         const float depth = z == 0.0f ? 0.01f : z;
         const float inverseDepth = 1.0f / depth;
-        const float depthFraction = depth / m_view.farDistance;
         const float screenX = inverseDepth * m_view.focalX * x + m_view.centreX;
         const float screenY = inverseDepth * m_view.focalY * y + m_view.centreY;
         p.outcode = outcodeBits == 0 ? 1 : 0;
         p.inverseDepth = inverseDepth;
-        p.depthFraction = depthFraction;
         p.screenX = screenX;
         p.screenY = screenY;
         // Fog before the device vertex, so that its specular is this frame's.
@@ -84,7 +82,7 @@ public:
             const LPointCold& cold = p.Cold();
             d->screenX = screenX;
             d->screenY = screenY;
-            d->depthFraction = depthFraction;
+            d->depthFraction = depth / m_view.farDistance;
             d->inverseDepth = inverseDepth;
             d->diffuse = DiffuseOf(cold.colour);
             d->specular = uint32_t(p.fog) << 24;
@@ -189,13 +187,13 @@ void L3DPoint::ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const
     ProjectEach(points, count, [&](L3DPoint& p) { projector.FromWorld(p, p.world[0], p.world[1], p.world[2]); });
 }
 
-void L3DPoint::FillDeviceVertex() {
+void L3DPoint::FillDeviceVertex(const LCameraView& view) {
     LDeviceVertex* device = GetDevice();
     if (!device) return;
     const LPointCold& cold = Cold();
     device->screenX = screenX;
     device->screenY = screenY;
-    device->depthFraction = depthFraction;
+    device->depthFraction = DepthFraction(view.farDistance);
     device->inverseDepth = inverseDepth;
     device->diffuse = LProjector::DiffuseOf(cold.colour);
     device->specular = uint32_t(fog) << 24;

@@ -55,7 +55,7 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
     LRenderAPI_OpenGL::TexturedVertex sent[kMaxClipPoints];
     for (int32_t i = 0; i < n; ++i) {
         const L3DPoint* p = list[i];
-        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, 0.0f,
+        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, LRenderAPI_OpenGL::DepthFraction(p), p->inverseDepth, 0.0f,
                                                pairs[i][0] + shift[0], pairs[i][1] + shift[1]);
         const uint8_t rgba[4] = {p->Cold().colour[0], p->Cold().colour[1], p->Cold().colour[2],
                                  ratioInVertices ? a : p->Cold().colour[3]};
@@ -100,7 +100,7 @@ void LPolygon_OpenGL::DrawTwoLayer(int32_t shading) {
         } else {
             TexturePair(i, secondMap, &s, &t);
         }
-        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth,
+        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, LRenderAPI_OpenGL::DepthFraction(p), p->inverseDepth,
                                                kSecondLayerLift, s, t);
     }
     LRenderAPI_OpenGL::SendTexturedPolygon(sent, kept, false);
@@ -120,8 +120,8 @@ void LPolygon_OpenGL::DrawShadow(L3DPoint* const* shadowPoints, int32_t shadowCo
     for (int32_t i = 0; i < shadowCount; ++i) {
         const L3DPoint* p = shadowPoints[i];
         const float w = 1.0f - p->inverseDepth;
-        LRenderAPI_OpenGL::FogCoordinate(p->depthFraction);
-        const float z = LRenderAPI_OpenGL::ClipZ(p->depthFraction, p->inverseDepth, 0.0f);
+        LRenderAPI_OpenGL::FogCoordinate(LRenderAPI_OpenGL::DepthFraction(p));
+        const float z = LRenderAPI_OpenGL::ClipZ(LRenderAPI_OpenGL::DepthFraction(p), p->inverseDepth, 0.0f);
         glVertex4f(p->screenX * w, (p->screenY - kShadowLift) * w, z, w);
     }
 }

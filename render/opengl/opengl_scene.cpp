@@ -214,7 +214,7 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
                     SendVertex(p);
                     continue;
                 }
-                sent[k] = Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, lift,
+                sent[k] = Projected(p->screenX, p->screenY, DepthFraction(p), p->inverseDepth, lift,
                                     pairs[k][0] + shift[0], pairs[k][1] + shift[1]);
                 for (int c = 0; c < 4; ++c) sent[k].rgba[c] = rgba[c];
             }

@@ -81,7 +81,7 @@ struct CacheFixture : ::testing::Test {
     L3DPoint* Point(float x, float y) {
         points.push_back(std::make_unique<L3DPoint>(x, y, 0.0f, 0.0f, 0.0f));
         L3DPoint* p = points.back().get();
-        p->Cold().index = LCacheMaterial::kUnnumbered;
+        p->index = LCacheMaterial::kUnnumbered;
         p->outcode = 1;  // inside the view
         return p;
     }
@@ -141,13 +141,13 @@ TEST_F(CacheFixture, AddingAndRemovingTriangles) {
     // Removing one triangle keeps the numbers of the vertices the other uses.
     list.RemovePolygon(&red, t2);
     EXPECT_EQ(cache->GetVertexCount(), 3);
-    EXPECT_EQ(t2->points[2]->Cold().index, LCacheMaterial::kUnnumbered);  // d was only t2's
-    for (int i = 0; i < 3; ++i) EXPECT_LT(t1->points[i]->Cold().index, 3);
+    EXPECT_EQ(t2->points[2]->index, LCacheMaterial::kUnnumbered);  // d was only t2's
+    for (int i = 0; i < 3; ++i) EXPECT_LT(t1->points[i]->index, 3);
 
     list.RemovePolygon(&red, t1);  // the last triangle: the cache goes
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.FindByMaterial(&red), nullptr);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(t1->points[i]->Cold().index, LCacheMaterial::kUnnumbered);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t1->points[i]->index, LCacheMaterial::kUnnumbered);
 }
 
 // The survivor of two triangles sharing an edge is drawn with indices below
@@ -278,9 +278,9 @@ TEST_F(CacheFixture, ClipSwitchClassifiesEachFrame) {
 
     list.Update(&camera, &owner);
     ASSERT_EQ(target.draws.size(), 1u);
-    const std::vector<uint16_t> frontIndices = {uint16_t(front->points[0]->Cold().index),
-                                                uint16_t(front->points[1]->Cold().index),
-                                                uint16_t(front->points[2]->Cold().index)};
+    const std::vector<uint16_t> frontIndices = {uint16_t(front->points[0]->index),
+                                                uint16_t(front->points[1]->index),
+                                                uint16_t(front->points[2]->index)};
     EXPECT_EQ(target.draws[0], frontIndices);  // back face and class 128 skipped
     EXPECT_EQ(clipped, (std::vector<LPolygon*>{crossing}));
 
@@ -294,7 +294,7 @@ TEST_F(CacheFixture, ClipSwitchClassifiesEachFrame) {
     list.Update(&camera, &owner);
     ASSERT_EQ(target.draws.size(), 3u);
     EXPECT_EQ(target.draws[2].size(), 12u);
-    EXPECT_EQ(target.draws[2][9], crossing->points[0]->Cold().index);
+    EXPECT_EQ(target.draws[2][9], crossing->points[0]->index);
 }
 
 TEST_F(CacheFixture, DeleteAtAndRemoveMaterial) {
@@ -331,7 +331,7 @@ TEST_F(CacheFixture, NumberingStopsBelow65535) {
     EXPECT_EQ(cache.GetVertexCount(), 65535);  // numbers 0 to 65534
     cache.Rebuild(&camera, &owner);
     for (LDataNode* n = cache.GetHead(); n; n = n->next)
-        for (int i = 0; i < 3; ++i) EXPECT_LT(static_cast<LPolygon*>(n->value)->points[i]->Cold().index, 65535);
+        for (int i = 0; i < 3; ++i) EXPECT_LT(static_cast<LPolygon*>(n->value)->points[i]->index, 65535);
 }
 
 TEST(CacheRecords, WriterBytes) {

@@ -587,7 +587,7 @@ TEST_F(OctreeTest, ANodeSplittingItselfKeepsWhatStaysWithItsNumbers) {
     L3DPoint* held = polygons[1]->points[1];  // the node's copy of the shared vertex
     ASSERT_EQ(polygons[0]->points[0], held);
     std::vector<int32_t> numbers;
-    for (int i = 0; i < 3; ++i) numbers.push_back(polygons[1]->points[i]->Cold().index);
+    for (int i = 0; i < 3; ++i) numbers.push_back(polygons[1]->points[i]->index);
     for (int32_t n : numbers) EXPECT_GE(n, 0);
 
     root.AddMesh(&root);
@@ -597,7 +597,7 @@ TEST_F(OctreeTest, ANodeSplittingItselfKeepsWhatStaysWithItsNumbers) {
     ASSERT_EQ(kept->GetCount(), 3);
     EXPECT_EQ(std::set<L3DPoint*>({kept->GetPoint(0), kept->GetPoint(1), kept->GetPoint(2)}),
               std::set<L3DPoint*>(polygons[1]->points, polygons[1]->points + 3));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(polygons[1]->points[i]->Cold().index, numbers[size_t(i)]) << "corner " << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(polygons[1]->points[i]->index, numbers[size_t(i)]) << "corner " << i;
     EXPECT_NE(polygons[0]->points[0], held) << "the polygon that went down took a copy";
     EXPECT_EQ(polygons[0]->points[0]->local[0], 1.0f);
     int found = 0;
@@ -649,23 +649,23 @@ TEST_F(OctreeTest, PolygonsRoutedIntoACachingChildThatSplitsGoOnFromItsCacheNumb
     ASSERT_EQ(child->GetChildren(), nullptr);
     std::set<int32_t> ownNumbers;
     for (LPolygon* p : own)
-        for (int i = 0; i < 3; ++i) ownNumbers.insert(p->points[i]->Cold().index);
+        for (int i = 0; i < 3; ++i) ownNumbers.insert(p->points[i]->index);
     ASSERT_EQ(ownNumbers, std::set<int32_t>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
 
     // Grandchildren 1 (x upper), 4 (y upper), 2 (z upper) and 7 of child 0.
     L3DObject* second = mesh({{3, 0.5f, 0.5f}, {0.5f, 3, 0.5f}, {0.5f, 0.5f, 3}, {3, 3, 3}}, arrived);
     for (LPolygon* p : arrived)
-        for (int i = 0; i < 3; ++i) ASSERT_LT(p->points[i]->Cold().index, 0);
+        for (int i = 0; i < 3; ++i) ASSERT_LT(p->points[i]->index, 0);
     root.AddMesh(second);
     ASSERT_NE(child->GetChildren(), nullptr) << "child 0 split";
     int32_t next = 9;
     for (LPolygon* p : arrived) {
         EXPECT_NE(p->owner, child);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(p->points[i]->Cold().index, next++);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(p->points[i]->index, next++);
     }
     std::set<int32_t> kept;
     for (LPolygon* p : own)
-        for (int i = 0; i < 3; ++i) kept.insert(p->points[i]->Cold().index);
+        for (int i = 0; i < 3; ++i) kept.insert(p->points[i]->index);
     EXPECT_EQ(kept, ownNumbers) << "the first triangles keep their numbers";
     delete first;
     delete second;

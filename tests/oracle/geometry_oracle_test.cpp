@@ -101,7 +101,6 @@ TEST(GeometryOracle, ProjectionAgainstGluProject) {
         const Eigen::Vector4d eye = modelview * held;
         EXPECT_NEAR(p->Depth(), -eye[2], 1e-4 * depth) << round;
         EXPECT_EQ(p->inverseDepth, 1.0f / p->Depth());
-        EXPECT_EQ(p->depthFraction, p->Depth() / s.view.farDistance);
         EXPECT_EQ(p->outcode, 1);
     }
     std::printf("gluProject: worst screen difference x %.2e, y %.2e pixel\n", worstX, worstY);

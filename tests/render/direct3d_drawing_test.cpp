@@ -73,7 +73,7 @@ protected:
             p->AddNewPoint(corners[i][0], corners[i][1], 100, float(i & 1), float(i >> 1));
             L3DPoint* v = p->points[i];
             v->screenX = corners[i][0], v->screenY = corners[i][1];
-            v->depthFraction = 0.5f, v->inverseDepth = 0.01f;
+            v->camera[2] = 100.0f, v->inverseDepth = 0.01f;
             // Lit colours differing per vertex, intensity 64.
             v->Cold().colour[0] = uint8_t(30 * (i + 1)), v->Cold().colour[1] = uint8_t(60 + i),
             v->Cold().colour[2] = 200, v->Cold().colour[3] = 64;

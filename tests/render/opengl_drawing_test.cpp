@@ -91,7 +91,7 @@ protected:
             p->AddNewPoint(corners[i][0], corners[i][1], 100, float(i & 1), float(i >> 1));
             L3DPoint* v = p->points[i];
             v->screenX = corners[i][0], v->screenY = corners[i][1];
-            v->depthFraction = 0.5f, v->inverseDepth = 0.01f;
+            v->camera[2] = 100.0f, v->inverseDepth = 0.01f;
         }
         p->SetMaterial(m);
         o->AddPolygon(p, 1);

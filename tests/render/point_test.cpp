@@ -38,13 +38,13 @@ TEST(PointLayout, EachVertexHasAColdPartOfItsOwn) {
     for (size_t i = 0; i < all.size(); ++i) {
         L3DPoint* p = all[i];
         ASSERT_EQ(reinterpret_cast<const char*>(&p->Cold()), reinterpret_cast<const char*>(p) + L3DPoint::kPairOffset);
-        EXPECT_EQ(p->Cold().index, -1) << i;
+        EXPECT_EQ(p->index, -1) << i;
         EXPECT_EQ(p->GetDevice(), nullptr) << i;
         p->local[1] = float(i);
         p->drawV = float(i);
         p->outcode = uint8_t(i);
         p->Cold().normal[2] = float(i);
-        p->Cold().index = int32_t(i);
+        p->index = int32_t(i);
         p->Cold().colour[3] = uint8_t(i * 7);
         if (i % 3 == 0) p->AttachDeviceVertex();
     }
@@ -54,7 +54,7 @@ TEST(PointLayout, EachVertexHasAColdPartOfItsOwn) {
         ASSERT_EQ(p->drawV, float(i)) << i;
         ASSERT_EQ(p->outcode, uint8_t(i)) << i;
         ASSERT_EQ(p->Cold().normal[2], float(i)) << i;
-        ASSERT_EQ(p->Cold().index, int32_t(i)) << i;
+        ASSERT_EQ(p->index, int32_t(i)) << i;
         ASSERT_EQ(p->Cold().colour[3], uint8_t(i * 7)) << i;
         ASSERT_EQ(p->GetDevice() != nullptr, i % 3 == 0) << i;
     }
@@ -212,7 +212,6 @@ TEST(BasePoint, CopyRecreatesEveryVertexWithItsFields) {
     a->screenX = 13;
     a->screenY = 14;
     a->inverseDepth = 1.0f / 12;
-    a->depthFraction = 0.5f;
     const uint8_t colour[4] = {1, 2, 3, 4};
     std::memcpy(a->Cold().colour, colour, 4);
     a->useByte = 2;
@@ -228,7 +227,6 @@ TEST(BasePoint, CopyRecreatesEveryVertexWithItsFields) {
     EXPECT_EQ(b->screenY, 14);
     EXPECT_EQ(b->Depth(), 12);
     EXPECT_EQ(b->inverseDepth, 1.0f / 12);
-    EXPECT_EQ(b->depthFraction, 0.5f);
     EXPECT_EQ(std::memcmp(b->Cold().colour, colour, 4), 0);
     EXPECT_EQ(b->useByte, 2);
     EXPECT_EQ(b->Cold().u, 0.25f);
@@ -292,14 +290,14 @@ TEST(PointProjection, DeviceVertexInTheDocumentedOrder) {
     p->Project(nullptr, s.view);
     EXPECT_EQ(p->Depth(), 200.0f);
     EXPECT_EQ(p->inverseDepth, 1.0f / 200.0f);
-    EXPECT_EQ(p->depthFraction, 200.0f / 10000.0f);
+    EXPECT_EQ(p->DepthFraction(s.view.farDistance), 200.0f / 10000.0f);
     EXPECT_EQ(p->outcode, 1);
     EXPECT_EQ(p->fog, 127);  // (300 - 200) / 200 * 255 truncated
     const LDeviceVertex& d = *p->GetDevice();
     const float* f = &d.screenX;
     EXPECT_EQ(f[0], p->screenX);
     EXPECT_EQ(f[1], p->screenY);
-    EXPECT_EQ(f[2], p->depthFraction);
+    EXPECT_EQ(f[2], 200.0f / 10000.0f);
     EXPECT_EQ(f[3], p->inverseDepth);
     EXPECT_EQ(d.diffuse, 0x44112233u);
     EXPECT_EQ(d.specular, 127u << 24);
@@ -413,7 +411,6 @@ TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
             EXPECT_EQ(a.screenY, b.screenY) << step << " vertex " << i;
             EXPECT_EQ(a.Depth(), b.Depth()) << step << " vertex " << i;
             EXPECT_EQ(a.inverseDepth, b.inverseDepth) << step << " vertex " << i;
-            EXPECT_EQ(a.depthFraction, b.depthFraction) << step << " vertex " << i;
             EXPECT_EQ(a.outcode, b.outcode) << step << " vertex " << i;
             EXPECT_EQ(a.fog, b.fog) << step << " vertex " << i;
             ASSERT_EQ(a.GetDevice() != nullptr, b.GetDevice() != nullptr);

@@ -624,9 +624,7 @@ TEST(PolygonClipping, NewVerticesAreProjectedAsAnyVertex) {
             EXPECT_EQ(got->outcode, fresh.outcode) << round;
             const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
             EXPECT_TRUE(same(got->screenX, fresh.screenX) && same(got->screenY, fresh.screenY)) << round;
-            EXPECT_TRUE(same(got->Depth(), fresh.Depth()) && same(got->inverseDepth, fresh.inverseDepth) &&
-                        same(got->depthFraction, fresh.depthFraction))
-                << round;
+            EXPECT_TRUE(same(got->Depth(), fresh.Depth()) && same(got->inverseDepth, fresh.inverseDepth)) << round;
             EXPECT_EQ(std::memcmp(got->GetDevice(), fresh.GetDevice(), sizeof *fresh.GetDevice()), 0) << round;
         }
     }
