@@ -129,28 +129,31 @@ void LProjector::EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) cons
 // The array walks fetch the records some steps ahead of the one projected
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
-// a time. A record is fetched for writing; a vertex with a device vertex
-// also has its cold part (which holds the device vertex's address and what
-// fills it) fetched, and the device vertex some steps later, once that has
+// a time. A record is fetched for writing. Vertices with a device vertex
+// also have their cold part (which holds the device vertex's address and
+// what fills it) fetched, together with the record: whether they have one is
+// taken from the array's first vertex (a mesh's vertices all come from one
+// render target), so that the fetch does not wait for the record to arrive.
+// The device vertex is fetched some steps later, once the cold part has
 // arrived.
 constexpr int32_t kRecordAhead = 32;
-constexpr int32_t kColdAhead = 24;
 constexpr int32_t kDeviceAhead = 16;
 
 template <class Project>
 void ProjectEach(L3DPoint* const* points, int32_t count, Project project) {
+#if defined(__GNUC__)
+    const bool devices = count > 0 && points[0]->HasDevice();
+#endif
     for (int32_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
         if (i + kRecordAhead < count) {
             // The record's line (and the next, for a record not on a line
             // boundary).
-            const char* q = reinterpret_cast<const char*>(points[i + kRecordAhead]);
-            __builtin_prefetch(q, 1);
-            __builtin_prefetch(q + sizeof(L3DPoint) - 1, 1);
-        }
-        if (i + kColdAhead < count) {
-            const L3DPoint* q = points[i + kColdAhead];
-            if (q->HasDevice()) __builtin_prefetch(&q->Cold());
+            const L3DPoint* q = points[i + kRecordAhead];
+            const char* line = reinterpret_cast<const char*>(q);
+            __builtin_prefetch(line, 1);
+            __builtin_prefetch(line + sizeof(L3DPoint) - 1, 1);
+            if (devices) __builtin_prefetch(&q->Cold());
         }
         if (i + kDeviceAhead < count)
             if (const LDeviceVertex* d = points[i + kDeviceAhead]->GetDevice()) __builtin_prefetch(d, 1);
