@@ -282,23 +282,35 @@ int32_t LBasePoint::IndexOf(const L3DPoint* point) const {
 // steps ahead are asked for while the current one is copied.
 void LBasePoint::Save(LChunkStream& out) const {
     out.WriteU16(uint32_t(m_count));
-    const int32_t bytes = m_count * LChunkStream::kPointBytes;
+    const int32_t count = m_count;
+    L3DPoint* const* points = m_points;
+    const int32_t bytes = count * LChunkStream::kPointBytes;
     uint8_t* to = out.Reserve(bytes);
     if (!to) return;
+    // The position is in the vertex's line, the texture pair and normal in
+    // its cold part: both are fetched some vertices ahead.
     constexpr int32_t kAhead = 8;
-    for (int32_t i = 0; i < m_count; ++i) {
+    for (int32_t i = 0; i < count; ++i, to += LChunkStream::kPointBytes) {
 #if defined(__GNUC__)
-        if (i + kAhead < m_count) {
-            const L3DPoint* q = m_points[i + kAhead];
+        if (i + kAhead < count) {
+            const L3DPoint* q = points[i + kAhead];
             __builtin_prefetch(q->local);
             __builtin_prefetch(&q->Cold());
         }
 #endif
-        const L3DPoint* p = m_points[i];
+        const L3DPoint* p = points[i];
         const LPointCold& c = p->Cold();
-        const float values[8] = {p->local[0], p->local[1], p->local[2], c.u,
-                                 c.v,         c.normal[0], c.normal[1], c.normal[2]};
-        LChunkStream::EncodePoint(to + i * LChunkStream::kPointBytes, values);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The floats' bytes are already the file's: copied straight from
+        // the two parts, in the encoding's order.
+        std::memcpy(to, p->local, 12);
+        std::memcpy(to + 12, &c.u, 4);
+        std::memcpy(to + 16, &c.v, 4);
+        std::memcpy(to + 20, c.normal, 12);
+#else
+        const float values[8] = {p->local[0], p->local[1], p->local[2], c.u, c.v, c.normal[0], c.normal[1], c.normal[2]};
+        LChunkStream::EncodePoint(to, values);
+#endif
     }
     out.Commit(bytes);
 }
