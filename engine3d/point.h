@@ -57,7 +57,8 @@ private:
 
 // A vertex is one cache line: what projection reads and writes, what
 // clipping reads and what the back ends' draw walks read of every vertex
-// (screen position, depths, the clip's texture pair, fog, outcode). The rest
+// (screen position, depths, the clip's texture pair, fog, outcode), and the
+// number the octree and material caches walk every vertex for. The rest
 // (LPointCold) lies at a fixed distance after it, kPairOffset bytes, with no
 // pointer stored: vertices come from a paired block pool (engine3d/
 // block_pool.h) whose slabs hold the vertices of one run side by side and
