@@ -107,25 +107,29 @@ int main() {
     owner.SetPositionAndAngles(0.3f, 0.2f, 0.1f, 5, -4, 800);
     owner.SetScale(1.5f, 1.5f, 1.5f);
     owner.SetHotSpot(1, 2, 3);
-    std::unique_ptr<L3DPoint[]> points(new L3DPoint[kVertices]);
+    // Vertices come from the engine's pool, made one after another (a
+    // vertex's cold part follows it in the pool's slab, so there is no
+    // packed array of them).
+    std::vector<L3DPoint*> points(static_cast<size_t>(kVertices));
     Eigen::Matrix3Xf local(3, kVertices);
     for (int i = 0; i < kVertices; ++i) {
-        L3DPoint& p = points[i];
+        points[size_t(i)] = new L3DPoint;
+        L3DPoint& p = *points[size_t(i)];
         p.AttachDeviceVertex();
         for (int k = 0; k < 3; ++k) local(k, i) = p.local[k] = uni(-300, 300);
     }
     // A mesh holds its vertices as an array of vertex pointers and projects
     // them in one call; one call per vertex is timed beside it.
     std::vector<L3DPoint*> mesh(static_cast<size_t>(kVertices));
-    for (int i = 0; i < kVertices; ++i) mesh[size_t(i)] = &points[i];
+    for (int i = 0; i < kVertices; ++i) mesh[size_t(i)] = points[size_t(i)];
     double sumOurs = 0, sumEigen = 0, sumEach = 0;
     const double ours = Best([&] {
         L3DPoint::ProjectAll(mesh.data(), kVertices, &owner, view);
-        sumOurs = points[kVertices / 2].screenX + points[7].screenY;
+        sumOurs = points[kVertices / 2]->screenX + points[7]->screenY;
     });
     const double each = Best([&] {
-        for (int i = 0; i < kVertices; ++i) points[i].Project(&owner, view);
-        sumEach = points[kVertices / 2].screenX + points[7].screenY;
+        for (int i = 0; i < kVertices; ++i) points[size_t(i)]->Project(&owner, view);
+        sumEach = points[kVertices / 2]->screenX + points[7]->screenY;
     });
     // The engine makes each vertex on its own, from the block pool (records
     // on cache-line boundaries, not packed as in the array above); the
@@ -134,7 +138,7 @@ int main() {
     for (int i = 0; i < kVertices; ++i) {
         L3DPoint* p = new L3DPoint;
         p->AttachDeviceVertex();
-        for (int k = 0; k < 3; ++k) p->local[k] = points[i].local[k];
+        for (int k = 0; k < 3; ++k) p->local[k] = points[size_t(i)]->local[k];
         pooled[size_t(i)] = p;
     }
     double sumPooled = 0;
@@ -148,7 +152,7 @@ int main() {
     std::vector<L3DPoint*> bare(static_cast<size_t>(kVertices));
     for (int i = 0; i < kVertices; ++i) {
         L3DPoint* p = new L3DPoint;
-        for (int k = 0; k < 3; ++k) p->local[k] = points[i].local[k];
+        for (int k = 0; k < 3; ++k) p->local[k] = points[size_t(i)]->local[k];
         bare[size_t(i)] = p;
     }
     double sumBare = 0;
@@ -187,8 +191,7 @@ int main() {
     // The memory floor of that walk: the same records read and written with
     // projection's arithmetic taken out (the position read, the world
     // position written, the records fetched ahead as projection does), and
-    // the same over records of one cache line, as a vertex split into the
-    // part projection touches and the rest would be. After the reference,
+    // the same over a packed array of one-line records. After the reference,
     // whose temporaries would otherwise meet a heap these have changed.
     const auto walkFloor = [&](auto& records) {
         const int n = int(records.size());
@@ -210,7 +213,7 @@ int main() {
     std::vector<LineRecord*> lines(static_cast<size_t>(kVertices));
     for (int i = 0; i < kVertices; ++i) {
         lines[size_t(i)] = &lineStore[size_t(i)];
-        for (int k = 0; k < 3; ++k) lines[size_t(i)]->local[k] = points[i].local[k];
+        for (int k = 0; k < 3; ++k) lines[size_t(i)]->local[k] = points[size_t(i)]->local[k];
     }
     const double lineFloorTime = Best([&] { walkFloor(lines); });
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%.4f)\n", "  its memory floor (no arithmetic)", floorTime * 1e3,
@@ -221,10 +224,12 @@ int main() {
     std::vector<LineRecord*>().swap(lines);
     for (L3DPoint* p : pooled) delete p;
     for (L3DPoint* p : bare) delete p;
+    for (L3DPoint* p : points) delete p;
 
     // --- Clipping ------------------------------------------------------------
     const int kTriangles = 200000;
-    std::unique_ptr<L3DPoint[]> tv(new L3DPoint[3 * kTriangles]);
+    std::vector<std::unique_ptr<L3DPoint>> tv(3 * size_t(kTriangles));
+    for (auto& p : tv) p.reset(new L3DPoint);
     std::vector<std::unique_ptr<LPolygon>> tris;
     std::vector<EVertex> ev(3 * size_t(kTriangles));
     tris.reserve(kTriangles);
@@ -239,7 +244,7 @@ int main() {
         tris.emplace_back(new LPolygon(nullptr, 2, nullptr));
         LPolygon* poly = tris.back().get();
         for (int i = 0; i < 3; ++i) {
-            L3DPoint& p = tv[3 * t + i];
+            L3DPoint& p = *tv[size_t(3 * t + i)];
             for (int k = 0; k < 3; ++k) p.camera[k] = c[k] + uni(-size, size);
             p.useByte = 1;
             poly->points[i] = &p;
@@ -296,11 +301,11 @@ int main() {
     // triangles each) and projected; the pass that classifies each, culls
     // it when it faces away and lists it or hands it to clipping.
     for (int i = 0; i < 3 * kTriangles; ++i) {
-        L3DPoint& p = tv[size_t(i)];
+        L3DPoint& p = *tv[size_t(i)];
         for (int k = 0; k < 3; ++k) p.world[k] = p.camera[k] + view.position[k];
     }
     std::vector<L3DPoint*> corners(3 * size_t(kTriangles));
-    for (size_t i = 0; i < corners.size(); ++i) corners[i] = &tv[i];
+    for (size_t i = 0; i < corners.size(); ++i) corners[i] = tv[i].get();
     L3DPoint::ProjectAllFromWorld(corners.data(), 3 * kTriangles, view);
     const int kPerCache = 20000;
     std::vector<std::unique_ptr<LCacheMaterial>> caches;

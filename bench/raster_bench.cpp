@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -51,10 +52,27 @@ struct Camera : LCameraView {
     int32_t Defer(LPolygon*) override { return 0; }
 };
 
-std::vector<L3DPoint> SmallTriangleVertices(int count) {
+// Vertices made one after another from the engine's pool (a vertex cannot
+// live in a vector: its cold part follows it in the pool's slab).
+class Vertices {
+public:
+    explicit Vertices(size_t count) {
+        for (size_t i = 0; i < count; ++i) m_made.emplace_back(new L3DPoint());
+    }
+    L3DPoint& operator[](size_t i) { return *m_made[i]; }
+    template <class Each>
+    void ForEach(Each each) {
+        for (auto& p : m_made) each(*p);
+    }
+
+private:
+    std::vector<std::unique_ptr<L3DPoint>> m_made;
+};
+
+Vertices SmallTriangleVertices(int count) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
-    std::vector<L3DPoint> points(size_t(count) * 3);
+    Vertices points(size_t(count) * 3);
     for (int i = 0; i < count; ++i) {
         const float cx = spread(random) * 300.0f, cy = spread(random) * 220.0f, z = 500.0f + 200.0f * spread(random);
         // About 16 pixels at focal 500: legs of 5.7 pixels at depth z.
@@ -63,7 +81,7 @@ std::vector<L3DPoint> SmallTriangleVertices(int count) {
         for (int k = 0; k < 3; ++k) {
             L3DPoint& v = points[size_t(i) * 3 + size_t(k)];
             for (int a = 0; a < 3; ++a) v.camera[a] = p[k][a];
-            v.colour[0] = uint8_t(80 * k), v.colour[1] = 200, v.colour[2] = uint8_t(255 - 80 * k);
+            v.Cold().colour[0] = uint8_t(80 * k), v.Cold().colour[1] = 200, v.Cold().colour[2] = uint8_t(255 - 80 * k);
         }
     }
     return points;
@@ -97,7 +115,7 @@ double OursSmall(int32_t depth, int count) {
     view.centreX = kW / 2.0f, view.centreY = kH / 2.0f;
     view.farDistance = 65536.0f;
     auto m = MakeMaterial(LMaterial::kFlat, 0x3060C0);
-    std::vector<L3DPoint> points = SmallTriangleVertices(count);
+    Vertices points = SmallTriangleVertices(count);
     LPolygonOwner owner;
     owner.objectFlags = LPolygon_Software::kOwnerGouraud;
     std::vector<std::unique_ptr<LPolygon_Software>> polygons;
@@ -109,7 +127,7 @@ double OursSmall(int32_t depth, int count) {
     const SpanRoutine fill = SpanTableFor(depth)[kSpanSolid];
     const double seconds = bench::Best([&]() {
         r.ClearDepthBuffer();
-        for (L3DPoint& p : points) p.ProjectFromCamera(view);
+        points.ForEach([&](L3DPoint& p) { p.ProjectFromCamera(view); });
         for (auto& p : polygons) fill(p.get());
     });
     return double(count) / seconds / 1e6;
@@ -200,7 +218,7 @@ double OursSmallTextured(int32_t depth, int count) {
     auto texture = BenchTexture(depth, 64);
     auto m = MakeMaterial(LMaterial::kMapped, 0x808080);
     m->SetTexture(0, texture.get());
-    std::vector<L3DPoint> points = SmallTriangleVertices(count);
+    Vertices points = SmallTriangleVertices(count);
     LPolygonOwner owner;
     std::vector<std::unique_ptr<LPolygon_Software>> polygons;
     for (int i = 0; i < count; ++i) {
@@ -214,7 +232,7 @@ double OursSmallTextured(int32_t depth, int count) {
     const SpanRoutine fill = SpanTableFor(depth)[3];
     const double seconds = bench::Best([&]() {
         r.ClearDepthBuffer();
-        for (L3DPoint& p : points) p.ProjectFromCamera(view);
+        points.ForEach([&](L3DPoint& p) { p.ProjectFromCamera(view); });
         for (auto& p : polygons) fill(p.get());
     });
     return double(count) / seconds / 1e6;
@@ -320,10 +338,10 @@ double MesaSmallTextured(int32_t depth, int count) {
     Camera view;
     view.focalX = view.focalY = 500.0f;
     view.centreX = kW / 2.0f, view.centreY = kH / 2.0f;
-    std::vector<L3DPoint> points = SmallTriangleVertices(count);
+    Vertices points = SmallTriangleVertices(count);
     const float uv[3][2] = {{0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}};
     const double seconds = bench::Best([&]() {
-        for (L3DPoint& p : points) p.ProjectFromCamera(view);
+        points.ForEach([&](L3DPoint& p) { p.ProjectFromCamera(view); });
         glClear(GL_DEPTH_BUFFER_BIT);
         glBegin(GL_TRIANGLES);
         for (int i = 0; i < count; ++i)
@@ -408,16 +426,16 @@ double MesaSmall(int count) {
     Camera view;
     view.focalX = view.focalY = 500.0f;
     view.centreX = kW / 2.0f, view.centreY = kH / 2.0f;
-    std::vector<L3DPoint> points = SmallTriangleVertices(count);
+    Vertices points = SmallTriangleVertices(count);
     std::vector<Tri> tris(static_cast<size_t>(count));
     const double seconds = bench::Best([&]() {
-        for (L3DPoint& p : points) p.ProjectFromCamera(view);
+        points.ForEach([&](L3DPoint& p) { p.ProjectFromCamera(view); });
         for (int i = 0; i < count; ++i)
             for (int k = 0; k < 3; ++k) {
                 const L3DPoint& p = points[size_t(i) * 3 + size_t(k)];
                 Tri& t = tris[size_t(i)];
                 t.x[k] = p.screenX, t.y[k] = p.screenY, t.q[k] = p.inverseDepth;
-                for (int c = 0; c < 3; ++c) t.c[k][c] = p.colour[c];
+                for (int c = 0; c < 3; ++c) t.c[k][c] = p.Cold().colour[c];
             }
         mesa.Draw(tris, true);
     });

@@ -47,8 +47,8 @@ std::vector<uintptr_t> SavedLines(L3DWorld& world) {
         for (int32_t v = 0; v < object->points->GetCount(); ++v) {
             const L3DPoint* p = object->points->GetPoint(v);
             add(p->local, sizeof p->local);
-            add(&p->u, sizeof p->u + sizeof p->v);
-            add(p->normal, sizeof p->normal);
+            add(&p->Cold().u, sizeof p->Cold().u + sizeof p->Cold().v);
+            add(p->Cold().normal, sizeof p->Cold().normal);
         }
         for (LDataNode* n = object->GetPolygonList()->GetHead(); n; n = n->next) {
             add(&n->next, sizeof n->next);

@@ -4,6 +4,13 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+#ifdef TW_POOL_ASAN
+#include <unordered_set>
+#endif
+
 namespace {
 const std::size_t kFirstSlabBytes = 4096;
 const std::size_t kLargestSlabBytes = std::size_t(1) << 20;
@@ -11,15 +18,19 @@ const std::size_t kLargestSlabBytes = std::size_t(1) << 20;
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 }  // namespace
 
-LBlockPool::LBlockPool(std::size_t blockSize, std::size_t alignment)
+LBlockPool::LBlockPool(std::size_t blockSize, std::size_t alignment, std::size_t pairOffset)
     : m_blockSize(RoundUp(blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : blockSize, alignment)),
       m_alignment(alignment),
+      m_pairOffset(pairOffset),
       m_nextSlabBytes(kFirstSlabBytes) {}
 
 LBlockPool::~LBlockPool() {
     while (Slab* slab = m_slabs) {
         m_slabs = slab->next;
-        std::free(slab);
+        if (m_pairOffset)
+            FreePairedRegion(slab);
+        else
+            std::free(slab);
     }
     std::free(m_stack);
     std::free(m_sortRoom);
@@ -33,10 +44,12 @@ bool LBlockPool::AddSlab() {
     const std::size_t firstAlignment = m_blockSize % kCacheLine == 0 && m_alignment < kCacheLine ? kCacheLine
                                                                                                   : m_alignment;
     const std::size_t room = sizeof(Slab) + firstAlignment;
-    // At least a few blocks per slab, also for blocks near the slab size.
+    // At least a few blocks per slab, also for blocks near the slab size. A
+    // paired slab is always twice the pair offset, blocks in its first half.
     std::size_t bytes = m_nextSlabBytes;
     if (bytes < room + 4 * m_blockSize) bytes = room + 4 * m_blockSize;
-    auto* slab = static_cast<Slab*>(std::malloc(bytes));
+    if (m_pairOffset) bytes = 2 * m_pairOffset;
+    auto* slab = static_cast<Slab*>(m_pairOffset ? AllocatePairedRegion(bytes, bytes) : std::malloc(bytes));
     if (!slab) return false;
     slab->next = m_slabs;
     m_slabs = slab;
@@ -46,9 +59,10 @@ bool LBlockPool::AddSlab() {
     // slab is first touched by the record that uses it.
     const auto start = reinterpret_cast<std::uintptr_t>(slab) + sizeof(Slab);
     m_unused = reinterpret_cast<char*>(RoundUp(start, firstAlignment));
-    const char* end = reinterpret_cast<char*>(slab) + bytes;
+    const char* end = reinterpret_cast<char*>(slab) + (m_pairOffset ? m_pairOffset : bytes);
     m_unusedEnd = m_unused + std::size_t(end - m_unused) / m_blockSize * m_blockSize;
     TW_POOL_POISON(m_unused, std::size_t(m_unusedEnd - m_unused));
+    if (m_pairOffset) TW_POOL_POISON(m_unused + m_pairOffset, std::size_t(m_unusedEnd - m_unused));
     return true;
 }
 
@@ -64,16 +78,16 @@ void* LBlockPool::TakeSlow() {
             char* ahead = static_cast<char*>(m_stack[m_stackCount - kAhead]);
             for (std::size_t at = 0; at < m_blockSize; at += kCacheLine) __builtin_prefetch(ahead + at, 1);
         }
-        TW_POOL_UNPOISON(block, m_blockSize);
+        Unpoison(block);
     } else if (m_free) {
-        TW_POOL_UNPOISON(m_free, m_blockSize);
+        Unpoison(m_free);
         block = m_free;
         m_free = m_free->next;
     } else {
         if (m_unused == m_unusedEnd && !AddSlab()) return nullptr;
         block = m_unused;
         m_unused += m_blockSize;
-        TW_POOL_UNPOISON(block, m_blockSize);
+        Unpoison(block);
     }
     ++m_inUse;
     return block;
@@ -235,7 +249,56 @@ void LBlockPool::Give(void* block) {
         free->next = m_free;
         m_free = free;
     }
-    TW_POOL_POISON(block, m_blockSize);
+    Poison(block);
+}
+
+namespace {
+#ifdef TW_POOL_ASAN
+// The listed regions' addresses. Made once and never destroyed, as the
+// pools are.
+std::unordered_set<std::uintptr_t>& PairedRegions() {
+    static auto* regions = new std::unordered_set<std::uintptr_t>();
+    return *regions;
+}
+#endif
+}  // namespace
+
+void* AllocatePairedRegion(std::size_t bytes, std::size_t alignment) {
+#ifdef _WIN32
+    void* region = _aligned_malloc(bytes, alignment);
+#else
+    void* region = nullptr;
+    if (posix_memalign(&region, alignment, bytes) != 0) region = nullptr;
+#endif
+#ifdef TW_POOL_ASAN
+    if (region) PairedRegions().insert(reinterpret_cast<std::uintptr_t>(region));
+#endif
+    return region;
+}
+
+void FreePairedRegion(void* region) {
+    if (!region) return;
+#ifdef TW_POOL_ASAN
+    PairedRegions().erase(reinterpret_cast<std::uintptr_t>(region));
+#endif
+#ifdef _WIN32
+    _aligned_free(region);
+#else
+    std::free(region);
+#endif
+}
+
+bool InPairedRegion(const void* record, std::size_t pairOffset) {
+#ifdef TW_POOL_ASAN
+    // A region is aligned to its own size, twice the offset.
+    const auto at = reinterpret_cast<std::uintptr_t>(record);
+    const std::uintptr_t base = at & ~(std::uintptr_t(2 * pairOffset) - 1);
+    return at - base < pairOffset && PairedRegions().count(base) != 0;
+#else
+    (void)record;
+    (void)pairOffset;
+    return true;
+#endif
 }
 
 LBlockPool* PooledObjectPool(std::size_t size) {

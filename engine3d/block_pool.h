@@ -31,8 +31,16 @@
 // The engine makes and frees its objects on one thread (the script's), so
 // the pools take no lock.
 //
-// Under AddressSanitizer a free block is poisoned: a read or write of a
-// freed record, or a second free, is reported as it is for heap blocks.
+// A paired pool gives each block a second block of the same size at a fixed
+// distance after it (the pair offset): its slabs are aligned to twice the
+// offset, blocks are cut from the first half and their partners lie in the
+// second. A record split into the part its hot loops touch and the rest
+// keeps the hot parts of records made one after another side by side, and
+// finds the rest by adding the offset, with no pointer stored.
+//
+// Under AddressSanitizer a free block is poisoned (with its partner, in a
+// paired pool): a read or write of a freed record, or a second free, is
+// reported as it is for heap blocks.
 #include <cstddef>
 #include <cstdint>
 
@@ -56,8 +64,10 @@
 class LBlockPool {
 public:
     // Blocks of at least `blockSize` bytes, aligned to `alignment` (a power
-    // of two); the size is rounded up to a multiple of it.
-    LBlockPool(std::size_t blockSize, std::size_t alignment);
+    // of two); the size is rounded up to a multiple of it. A `pairOffset`
+    // (a power of two, 0 for none) gives each block a partner of the same
+    // size that many bytes after it.
+    LBlockPool(std::size_t blockSize, std::size_t alignment, std::size_t pairOffset = 0);
     ~LBlockPool();
     LBlockPool(const LBlockPool&) = delete;
     LBlockPool& operator=(const LBlockPool&) = delete;
@@ -84,7 +94,7 @@ public:
             block = m_unused;
             m_unused += m_blockSize;
         }
-        TW_POOL_UNPOISON(block, m_blockSize);
+        Unpoison(block);
         ++m_inUse;
         return block;
     }
@@ -92,6 +102,7 @@ public:
     void Give(void* block);
 
     std::size_t GetBlockSize() const { return m_blockSize; }
+    std::size_t GetPairOffset() const { return m_pairOffset; }
     // Blocks handed out and not given back.
     std::size_t GetBlocksInUse() const { return m_inUse; }
     // Bytes of all slabs taken from the heap.
@@ -107,6 +118,15 @@ private:
     static constexpr std::size_t kSortAfter = 1024;
     // The widest digit of the sort (its count table on the stack).
     static constexpr unsigned kMaxDigitBits = 12;
+
+    void Unpoison(void* block) const {
+        TW_POOL_UNPOISON(block, m_blockSize);
+        if (m_pairOffset) TW_POOL_UNPOISON(static_cast<char*>(block) + m_pairOffset, m_blockSize);
+    }
+    void Poison(void* block) const {
+        TW_POOL_POISON(block, m_blockSize);
+        if (m_pairOffset) TW_POOL_POISON(static_cast<char*>(block) + m_pairOffset, m_blockSize);
+    }
 
     // Take for the cases the inline part leaves: a sort that may be due,
     // blocks beyond the stack, a new slab.
@@ -132,6 +152,7 @@ private:
 
     std::size_t m_blockSize;
     std::size_t m_alignment;
+    std::size_t m_pairOffset;
     // Freed blocks: a stack of their addresses, and a list linked through
     // the blocks for those the stack had no room for.
     void** m_stack = nullptr;
@@ -157,6 +178,18 @@ private:
     std::size_t m_inUse = 0;
     std::size_t m_slabBytes = 0;
 };
+
+// Memory for regions laid out in pairs (a paired pool's slab, an array of
+// paired records): `bytes` aligned to `alignment`, both powers of two; null
+// when the heap refuses. Freed with FreePairedRegion. Under
+// AddressSanitizer the regions are listed, so that a record can check it
+// was made inside one (a record made elsewhere has no partner).
+void* AllocatePairedRegion(std::size_t bytes, std::size_t alignment);
+void FreePairedRegion(void* region);
+// Whether `record` lies in the first half of a listed region of `2 *
+// pairOffset` bytes; always true without AddressSanitizer, which alone
+// lists them.
+bool InPairedRegion(const void* record, std::size_t pairOffset);
 
 // The shared pool for objects of `size` bytes (sizes rounded up to 16, each
 // class of sizes one pool); null for sizes above kPooledObjectLimit.

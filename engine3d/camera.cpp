@@ -31,9 +31,9 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : (v == v ? v
 
 L3DCamera::L3DCamera(L3DWorld* world, LCLBKObject* callback) : L3DObject("Camera", world, callback) {
     SetKind(kKindCamera);
-    clipPool = m_clipPoints;
+    clipPool = m_clipPoints.get();
     clipPoolSize = kClipPoints;
-    for (L3DPoint& p : m_clipPoints) p.AttachDeviceVertex();
+    for (int32_t i = 0; i < kClipPoints; ++i) m_clipPoints[i].AttachDeviceVertex();
     LCameraView::location = this;
     SetFocus(30.0f);
     AnglesChanged(1);

@@ -22,6 +22,7 @@
 #include "engine3d/render_link.h"
 
 #include <cstdint>
+#include <memory>
 
 class L3DWorld;
 
@@ -156,7 +157,9 @@ private:
     void ReleaseSortBuckets();
     SortNode* NextNode();
 
-    L3DPoint m_clipPoints[kClipPoints];
+    // The clip vertices: an array of their own, since a vertex's cold part
+    // follows it in a paired region (engine3d/point.h).
+    std::unique_ptr<L3DPoint[]> m_clipPoints{new L3DPoint[kClipPoints]};
     int32_t m_renderMode = kRenderScene;
     float m_fov = 30.0f;
     float m_inverseFov = 1.0f / 30.0f;

@@ -77,7 +77,7 @@ void LightPolygons(L3DObject* object) {
         if (polygon->count == 0) continue;
         for (int c = 0; c < 4; ++c) {
             int32_t sum = 0;
-            for (int i = 0; i < polygon->count; ++i) sum += polygon->points[i]->colour[c];
+            for (int i = 0; i < polygon->count; ++i) sum += polygon->points[i]->Cold().colour[c];
             polygon->litColour[c] = uint8_t(sum / polygon->count);
         }
     }
@@ -86,9 +86,9 @@ void LightPolygons(L3DObject* object) {
 }  // namespace
 
 void PackVertexColour(L3DPoint* vertex) {
-    if (!vertex->device) return;
-    const uint8_t* c = vertex->colour;
-    vertex->device->diffuse = uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    if (!vertex->GetDevice()) return;
+    const uint8_t* c = vertex->Cold().colour;
+    vertex->GetDevice()->diffuse = uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
 }
 
 // ---- L3DLight -------------------------------------------------------------------
@@ -512,7 +512,7 @@ void L3DLightAmbiant::GetDiffuseVector(float* out) const {
 }
 
 bool L3DLightAmbiant::BaseColour(L3DPoint* vertex, const float* t) const {
-    const float* n = vertex->normal;
+    const float* n = vertex->Cold().normal;
     const float* w = vertex->world;
     if (std::isnan(w[0]) || std::isnan(w[1]) || std::isnan(w[2])) return false;
     const float nx = t[0] * n[0] + t[1] * n[1] + t[2] * n[2];
@@ -522,9 +522,9 @@ bool L3DLightAmbiant::BaseColour(L3DPoint* vertex, const float* t) const {
     if (std::isnan(s)) return false;
     const int32_t shade = ClampByte(int32_t(std::lround(std::fmax(-1.0f, std::fmin(s, 256.0f)))));
     const int32_t i = int32_t(std::lround(float(m_storedNight) * 0.01f * float(shade)));
-    const auto* table = static_cast<const uint8_t*>(vertex->shadingTable);
+    const auto* table = static_cast<const uint8_t*>(vertex->Cold().shadingTable);
     const int32_t brightness = table ? table[ClampByte(i)] : ClampByte(i);
-    uint8_t* base = vertex->baseColour;
+    uint8_t* base = vertex->Cold().baseColour;
     for (int c = 0; c < 3; ++c) base[c] = uint8_t(int32_t(m_rgb[c]) * brightness / 255);
     base[3] = uint8_t(brightness);
     return true;
@@ -544,7 +544,7 @@ void L3DLightAmbiant::ApplyMovableLights(L3DObject* object, L3DLight* const* lig
     if (!object || (!restart && count == 0)) return;
     if (LBaseLight* list = Lights()) ++list->counts.movablePasses;
     ForEachVertex(object, [&](L3DPoint* v) {
-        if (restart) std::memcpy(v->colour, v->baseColour, sizeof v->colour);
+        if (restart) std::memcpy(v->Cold().colour, v->Cold().baseColour, sizeof v->Cold().colour);
         for (int32_t k = 0; k < count; ++k) lights[k]->ApplyMovable(v);
         PackVertexColour(v);
     });
@@ -559,7 +559,7 @@ void L3DLightAmbiant::LightObject(L3DObject* object) {
     ForEachVertex(object, [&](L3DPoint* v) {
         if (!BaseColour(v, t)) return;
         for (LDataNode* n = list->GetFixedLights().GetHead(); n; n = n->next) static_cast<L3DLight*>(n->value)->ApplyFixed(v);
-        std::memcpy(v->colour, v->baseColour, sizeof v->colour);
+        std::memcpy(v->Cold().colour, v->Cold().baseColour, sizeof v->Cold().colour);
         for (LDataNode* n = list->GetMovableLights().GetHead(); n; n = n->next)
             static_cast<L3DLight*>(n->value)->ApplyMovable(v);
         PackVertexColour(v);

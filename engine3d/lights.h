@@ -89,8 +89,8 @@ public:
 
     // The contribution to one vertex: the base colour (fixed) or the final
     // colour (movable).
-    void ApplyFixed(L3DPoint* vertex) const { Apply(vertex, vertex->baseColour); }
-    void ApplyMovable(L3DPoint* vertex) const { Apply(vertex, vertex->colour); }
+    void ApplyFixed(L3DPoint* vertex) const { Apply(vertex, vertex->Cold().baseColour); }
+    void ApplyMovable(L3DPoint* vertex) const { Apply(vertex, vertex->Cold().colour); }
 
     // Object overrides.
     void ShowBox(int32_t on, int32_t recursive) override;

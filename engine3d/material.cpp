@@ -153,7 +153,7 @@ void LMaterial::SetReflectionType(int32_t type) {
     m_reflectionType = type;
     shadingTable = kIdentityShadingTable;
     ForEachPolygon(*this, [&](LPolygon* p) {
-        for (int i = 0; i < p->GetCount(); ++i) p->GetPoint(i)->shadingTable = shadingTable;
+        for (int i = 0; i < p->GetCount(); ++i) p->GetPoint(i)->Cold().shadingTable = shadingTable;
     });
 }
 
@@ -311,7 +311,7 @@ void LMaterial::RewritePairs() {
         }
         if (i + kPointsAhead < count) {
             const auto* ahead = static_cast<const LPolygon*>(polygons[i + kPointsAhead]);
-            for (int c = 0; c < ahead->count; ++c) __builtin_prefetch(&ahead->points[c]->u, 1);
+            for (int c = 0; c < ahead->count; ++c) __builtin_prefetch(&ahead->points[c]->Cold().u, 1);
         }
 #endif
         auto* p = static_cast<LPolygon*>(polygons[i]);

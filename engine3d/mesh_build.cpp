@@ -11,8 +11,8 @@
 void AppendCorner(LPolygon* polygon, LBasePoint* points, int32_t index) {
     L3DPoint* point = points->GetPoint(index);
     polygon->points[polygon->count] = point;
-    polygon->uv[polygon->count][0] = point->u;
-    polygon->uv[polygon->count][1] = point->v;
+    polygon->uv[polygon->count][0] = point->Cold().u;
+    polygon->uv[polygon->count][1] = point->Cold().v;
     ++polygon->count;
     points->SetUseCount(index, point->useByte ? points->GetUseCount(index) + 1 : 1);
     ++point->useByte;

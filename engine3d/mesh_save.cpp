@@ -29,6 +29,7 @@ public:
     void Fill(const LBasePoint& frame) {
         const int32_t count = frame.GetCount();
         m_runCount = FillRuns(frame, count);
+        m_disjoint = m_runCount >= 0 && RunsDisjoint();
         if (m_runCount >= 0) return;
         m_direct = FillDirect(frame, count);
         if (m_direct) return;
@@ -70,6 +71,16 @@ public:
     // a mesh's corners are mostly there, and a caller that keeps a copy of
     // it finds them without reading this table again.
     Run FirstRun() const { return m_runCount > 0 ? m_runs[0] : Run{0, 0, 0}; }
+    // The run that holds the vertex, for a caller whose next corners are
+    // likely there too (a pool's slabs end runs mid-mesh). Only where no two
+    // runs hold the same vertex, so that any run gives the position
+    // PositionOf gives; else the first run.
+    Run RunOf(const L3DPoint* point) const {
+        if (m_disjoint)
+            for (int32_t r = 0; r < m_runCount; ++r)
+                if (m_runs[r].Find(point) >= 0) return m_runs[r];
+        return FirstRun();
+    }
     // 0 for a vertex the frame does not hold.
     int32_t PositionOf(const L3DPoint* point) {
         if (m_runCount >= 0) {
@@ -118,6 +129,15 @@ private:
         if (runs > 0) m_runs[runs - 1].records = (next - m_runs[runs - 1].low) / kRecord;
         return runs;
     }
+    bool RunsDisjoint() const {
+        for (int32_t a = 0; a < m_runCount; ++a)
+            for (int32_t b = a + 1; b < m_runCount; ++b) {
+                const Run& x = m_runs[a];
+                const Run& y = m_runs[b];
+                if (x.low < y.low + y.records * kRecord && y.low < x.low + x.records * kRecord) return false;
+            }
+        return true;
+    }
     bool FillDirect(const LBasePoint& frame, int32_t count) {
         uintptr_t low = UINTPTR_MAX, high = 0, grid = 0;
         bool first = true;
@@ -154,6 +174,7 @@ private:
     }
     Run m_runs[kMaxRuns];
     int32_t m_runCount = -1;
+    bool m_disjoint = false;
     bool m_direct = false;
     uintptr_t m_low = 0;
     std::vector<int32_t> m_positions;
@@ -217,7 +238,7 @@ private:
     // answers their end.
     uint8_t* EncodeRange(uint8_t* to, size_t first, size_t last, uint32_t& records) {
         constexpr size_t kAhead = 16;
-        const PointPositions::Run run = m_pointAt.FirstRun();
+        PointPositions::Run run = m_pointAt.FirstRun();
         const size_t back = m_polygons.size() - 1;
         const LMaterial* lastMaterial = m_lastMaterial;
         int32_t lastPosition = m_lastPosition;
@@ -229,8 +250,9 @@ private:
             if (!polygon) continue;
             const uint32_t n = polygon->count;
             if (n - 3 > 1) continue;  // no record
-            // Corners are mostly in the first run: a position each without
-            // a branch; a polygon with any other corner looks them up.
+            // Corners are mostly in one run (the first, then the one that
+            // held the last polygon looked up): a position each without a
+            // branch; a polygon with any other corner looks them up.
             const uintptr_t o0 = run.Offset(polygon->points[0]), o1 = run.Offset(polygon->points[1]),
                             o2 = run.Offset(polygon->points[2]), o3 = n == 4 ? run.Offset(polygon->points[3]) : 0;
             uint32_t c0, c1, c2, c3;
@@ -244,6 +266,7 @@ private:
                 c1 = uint32_t(m_pointAt.PositionOf(polygon->points[1]));
                 c2 = uint32_t(m_pointAt.PositionOf(polygon->points[2]));
                 c3 = n == 4 ? uint32_t(m_pointAt.PositionOf(polygon->points[3])) : 0;
+                run = m_pointAt.RunOf(polygon->points[0]);
             }
             // Runs of polygons share a material: it is looked up when it
             // changes (a polygon without one names the world's default).

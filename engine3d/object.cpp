@@ -79,8 +79,8 @@ void L3DObject::BuildBox(L3DWorld* world, void* memory) {
             corners->SetUseCount(at, p->useByte ? corners->GetUseCount(at) + 1 : 1);
             ++p->useByte;
             quad->points[quad->count] = p;
-            quad->uv[quad->count][0] = p->u;
-            quad->uv[quad->count][1] = p->v;
+            quad->uv[quad->count][0] = p->Cold().u;
+            quad->uv[quad->count][1] = p->Cold().v;
             ++quad->count;
         }
         quad->RecomputeRadius();

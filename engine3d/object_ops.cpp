@@ -112,7 +112,7 @@ int32_t L3DObject::AddNewPolygon(LPolygon* polygon) {
         // A vertex of this polygon alone takes its face normal; a shared one
         // sums the faces around it.
         if (p->useByte <= 1)
-            Vec3Normalize(polygon->planes, p->normal);
+            Vec3Normalize(polygon->planes, p->Cold().normal);
         else
             ComputeVertexNormals(nullptr, p);
     }
@@ -784,20 +784,20 @@ void L3DObject::ComputeVertexNormals(LPolygon* polygon, L3DPoint* point) {
         else
             ForEachPoint(GetPoints(), f);
     };
-    forTargets([](L3DPoint* p) { Vec3Zero(p->normal); });
+    forTargets([](L3DPoint* p) { Vec3Zero(p->Cold().normal); });
     ForEach(GetPolygonList(), [&](void* v) {
         auto* p = static_cast<LPolygon*>(v);
         if (p->count < 3) return;
         for (int i = 0; i < p->count; ++i)
-            if (isTarget(p->points[i])) Vec3Add(p->points[i]->normal, p->planes, p->points[i]->normal);
+            if (isTarget(p->points[i])) Vec3Add(p->points[i]->Cold().normal, p->planes, p->points[i]->Cold().normal);
     });
-    forTargets([](L3DPoint* p) { Vec3Normalize(p->normal, p->normal); });
+    forTargets([](L3DPoint* p) { Vec3Normalize(p->Cold().normal, p->Cold().normal); });
 }
 
 void L3DObject::ComputeEnvMapCoords() {
     ForEachPoint(GetPoints(), [](L3DPoint* p) {
-        p->u = 1.0f - (p->normal[0] + 1.0f) * 0.4878049f;
-        p->v = 1.0f - (p->normal[1] + 1.0f) * 0.4878049f;
+        p->Cold().u = 1.0f - (p->Cold().normal[0] + 1.0f) * 0.4878049f;
+        p->Cold().v = 1.0f - (p->Cold().normal[1] + 1.0f) * 0.4878049f;
     });
 }
 

@@ -208,9 +208,10 @@ void L3DOctreeNode::Split() {
 
 L3DPoint* L3DOctreeNode::CopyVertex(const L3DPoint* from, int32_t use) {
     LBasePoint* points = GetPoints();
-    L3DPoint* copy = points->AddPoint(from->local[0], from->local[1], from->local[2], from->u, from->v, use);
+    L3DPoint* copy =
+        points->AddPoint(from->local[0], from->local[1], from->local[2], from->Cold().u, from->Cold().v, use);
     if (!copy) return nullptr;
-    Vec3Copy(from->normal, copy->normal);
+    Vec3Copy(from->Cold().normal, copy->Cold().normal);
     Vec3Copy(from->local, copy->world);
     return copy;
 }
@@ -350,7 +351,7 @@ void L3DOctreeNode::Redistribute(int32_t force) {
             L3DPoint* p = points->GetPoint(i);
             points->SetUseCount(i, 0);
             p->useByte = 0;
-            p->material = nullptr;
+            p->Cold().material = nullptr;
             Vec3Copy(p->local, p->world);
         }
         // Each corner's place in this node's list, found before any copy is
@@ -364,20 +365,21 @@ void L3DOctreeNode::Redistribute(int32_t force) {
                 L3DPoint* p = polygon->points[i];
                 int32_t found = places[4 * k + size_t(i)];
                 if (found < 0) continue;  // not this node's: left alone
-                if (p->material && p->material != polygon->material) {
+                if (p->Cold().material && p->Cold().material != polygon->material) {
                     const int32_t sharing = points->IsSharing();
                     points->DisableSharing();
-                    L3DPoint* copy = points->AddPoint(p->local[0], p->local[1], p->local[2], p->u, p->v, 0);
+                    L3DPoint* copy =
+                        points->AddPoint(p->local[0], p->local[1], p->local[2], p->Cold().u, p->Cold().v, 0);
                     if (sharing) points->EnableSharing();
                     if (copy) {
                         Vec3Copy(p->world, copy->world);
-                        Vec3Copy(p->normal, copy->normal);
+                        Vec3Copy(p->Cold().normal, copy->Cold().normal);
                         found = points->GetCount() - 1;
                         polygon->points[i] = p = copy;
                         copied = true;
                     }
                 }
-                p->material = polygon->material;
+                p->Cold().material = polygon->material;
                 ++p->useByte;
                 points->SetUseCount(found, points->GetUseCount(found) + 1);
             }

@@ -121,11 +121,12 @@ public:
     }
     // A new vertex with the position, texture pair and normal of `from`.
     L3DPoint* Copy(const L3DPoint* from) const {
-        L3DPoint* copy = world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->u, from->v)
-                               : nullptr;
+        L3DPoint* copy =
+            world ? world->CreatePoint(from->local[0], from->local[1], from->local[2], from->Cold().u, from->Cold().v)
+                  : nullptr;
         if (!copy) return nullptr;
         copy->useByte = 0;
-        Vec3Copy(from->normal, copy->normal);
+        Vec3Copy(from->Cold().normal, copy->Cold().normal);
         Vec3Copy(from->local, copy->world);
         return copy;
     }
@@ -354,10 +355,11 @@ public:
         if (m_count == kRoom) return nullptr;
         float p[3], n[3];
         Vec3Lerp(a->local, b->local, t, p);
-        Vec3Lerp(a->normal, b->normal, t, n);
-        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->u + (b->u - a->u) * t, a->v + (b->v - a->v) * t);
+        Vec3Lerp(a->Cold().normal, b->Cold().normal, t, n);
+        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->Cold().u + (b->Cold().u - a->Cold().u) * t,
+                                           a->Cold().v + (b->Cold().v - a->Cold().v) * t);
         if (!v) return nullptr;
-        Vec3Copy(n, v->normal);
+        Vec3Copy(n, v->Cold().normal);
         Vec3Set(L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, v->world);
         m_made[m_count++] = v;
         return v;
@@ -759,7 +761,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, L3DPoint* const* vertices, 
             c = std::fmin(std::fmax(c, m_min[a]), m_max[a]);
             copies[made]->world[a] = c;
         }
-        copies[made]->material = material;
+        copies[made]->Cold().material = material;
     }
     int32_t corners[kMaxClipVertices];
     for (int32_t i = 0; i < made; ++i) corners[i] = routing.Add(copies[i]);
@@ -778,8 +780,8 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, L3DPoint* const* vertices, 
         for (int i = 0; i < 3; ++i) {
             L3DPoint* v = copies[corner[i]];
             piece->points[i] = v;
-            piece->uv[i][0] = v->u;
-            piece->uv[i][1] = v->v;
+            piece->uv[i][0] = v->Cold().u;
+            piece->uv[i][1] = v->Cold().v;
             e.corners[i] = corners[corner[i]];
         }
         piece->points[3] = nullptr;

@@ -3,6 +3,7 @@
 #include "engine3d/chunk_stream.h"
 #include "engine3d/world.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,20 +19,66 @@ std::unordered_map<const L3DPoint*, LPointCallback*>& Callbacks() {
 }
 }  // namespace
 
-// Scene loads write hundreds of thousands of vertices; a field added here
-// costs a third cache line on every one of them.
-static_assert(sizeof(void*) != 8 || sizeof(L3DPoint) == 128, "a vertex record is two cache lines");
+// Projection walks a mesh's vertices one line each; a field added to
+// L3DPoint costs a second line on every one of them.
+static_assert(sizeof(L3DPoint) == 64, "a vertex is one cache line");
+static_assert(sizeof(LPointCold) <= sizeof(L3DPoint), "a cold part fits the pool's partner block");
+static_assert((L3DPoint::kPairOffset & (L3DPoint::kPairOffset - 1)) == 0, "the pair offset is a power of two");
 
-L3DPoint::L3DPoint(float x, float y, float z, float u0, float v0) : local{x, y, z}, u(u0), v(v0) {}
+namespace {
+// Made once and never destroyed: vertices may be freed by static objects'
+// destructors at exit.
+LBlockPool& PointPool() {
+    static auto* pool = new LBlockPool(sizeof(L3DPoint), 64, L3DPoint::kPairOffset);
+    return *pool;
+}
 
-L3DPoint::L3DPoint() = default;
+// A vertex made outside a paired region would read and write someone
+// else's memory as its cold part: stopped here under AddressSanitizer.
+void CheckPaired(const L3DPoint* point) {
+    if (!InPairedRegion(point, L3DPoint::kPairOffset)) {
+        std::fprintf(stderr, "L3DPoint at %p is not in a paired region (made on the stack or in a container?)\n",
+                     static_cast<const void*>(point));
+        std::abort();
+    }
+}
+}  // namespace
+
+void* L3DPoint::operator new(std::size_t size) {
+    void* block = size <= sizeof(L3DPoint) ? PointPool().Take() : nullptr;
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void L3DPoint::operator delete(void* block) noexcept { PointPool().Give(block); }
+
+void* L3DPoint::operator new[](std::size_t size) {
+    if (size > kPairOffset) throw std::bad_array_new_length();
+    void* region = AllocatePairedRegion(2 * kPairOffset, 2 * kPairOffset);
+    if (!region) throw std::bad_alloc();
+    return region;
+}
+
+void L3DPoint::operator delete[](void* block) noexcept { FreePairedRegion(block); }
+
+L3DPoint::L3DPoint(float x, float y, float z, float u0, float v0) : local{x, y, z} {
+    CheckPaired(this);
+    LPointCold* cold = new (&Cold()) LPointCold();
+    cold->u = u0;
+    cold->v = v0;
+}
+
+L3DPoint::L3DPoint() {
+    CheckPaired(this);
+    new (&Cold()) LPointCold();
+}
 
 L3DPoint::~L3DPoint() {
     if (m_flags & kHasCallback) {
         GetCallback()->PointDestroyed(this);
         SetCallback(nullptr);  // the entry goes with the vertex
     }
-    if (m_flags & kOwnsDevice) delete device;
+    if (m_flags & kOwnsDevice) delete Cold().device;
 }
 
 LPointCallback* L3DPoint::GetCallback() const {
@@ -49,8 +96,8 @@ void L3DPoint::SetCallback(LPointCallback* callback) {
 }
 
 void L3DPoint::AttachDeviceVertex() {
-    if (device) return;
-    device = new LDeviceVertex();
+    if (m_flags & kOwnsDevice) return;
+    Cold().device = new LDeviceVertex();
     m_flags |= kOwnsDevice;
 }
 
@@ -63,19 +110,20 @@ LBasePoint::LBasePoint(const LBasePoint& other, L3DWorld* world)
     Resize(other.m_capacity);
     for (int32_t i = 0; i < other.m_count; ++i) {
         const L3DPoint* from = other.m_points[i];
-        L3DPoint* to = m_world ? m_world->CreatePoint(from->local[0], from->local[1], from->local[2], from->u, from->v)
-                               : nullptr;
+        const LPointCold& fromCold = from->Cold();
+        L3DPoint* to =
+            m_world ? m_world->CreatePoint(from->local[0], from->local[1], from->local[2], fromCold.u, fromCold.v)
+                    : nullptr;
         if (!to) break;
+        LPointCold& toCold = to->Cold();
         std::memcpy(to->world, from->world, sizeof to->world);
         std::memcpy(to->camera, from->camera, sizeof to->camera);
-        std::memcpy(to->normal, from->normal, sizeof to->normal);
+        std::memcpy(toCold.normal, fromCold.normal, sizeof toCold.normal);
         to->screenX = from->screenX;
         to->screenY = from->screenY;
-        to->depth = from->depth;
         to->inverseDepth = from->inverseDepth;
-        to->depthFraction = from->depthFraction;
-        std::memcpy(to->colour, from->colour, sizeof to->colour);
-        std::memcpy(to->baseColour, from->baseColour, sizeof to->baseColour);
+        std::memcpy(toCold.colour, fromCold.colour, sizeof toCold.colour);
+        std::memcpy(toCold.baseColour, fromCold.baseColour, sizeof toCold.baseColour);
         to->useByte = from->useByte;
         m_points[i] = to;
         m_uses[i] = other.m_uses[i];
@@ -174,7 +222,7 @@ L3DPoint* LBasePoint::AddPoint(float x, float y, float z, float u, float v, int3
     if (m_flags & kSharing) {
         for (int32_t i = 0; i < m_count; ++i) {
             L3DPoint* p = m_points[i];
-            if (p->local[0] == x && p->local[1] == y && p->local[2] == z && p->u == u && p->v == v) {
+            if (p->local[0] == x && p->local[1] == y && p->local[2] == z && p->Cold().u == u && p->Cold().v == v) {
                 if (use == -1)
                     m_uses[i] = p->useByte ? m_uses[i] + 1 : 1;
                 else
@@ -229,25 +277,40 @@ int32_t LBasePoint::IndexOf(const L3DPoint* point) const {
 }
 
 // The vertices' records are built where they go, one run per frame; each
-// vertex is a record of its own elsewhere in memory, so the ones a few
+// vertex is a record of its own elsewhere in memory (its position in its
+// line, its texture pair and normal in its cold part), so the ones a few
 // steps ahead are asked for while the current one is copied.
 void LBasePoint::Save(LChunkStream& out) const {
     out.WriteU16(uint32_t(m_count));
-    const int32_t bytes = m_count * LChunkStream::kPointBytes;
+    const int32_t count = m_count;
+    L3DPoint* const* points = m_points;
+    const int32_t bytes = count * LChunkStream::kPointBytes;
     uint8_t* to = out.Reserve(bytes);
     if (!to) return;
+    // The position is in the vertex's line, the texture pair and normal in
+    // its cold part: both are fetched some vertices ahead.
     constexpr int32_t kAhead = 8;
-    for (int32_t i = 0; i < m_count; ++i) {
+    for (int32_t i = 0; i < count; ++i, to += LChunkStream::kPointBytes) {
 #if defined(__GNUC__)
-        if (i + kAhead < m_count) {
-            const L3DPoint* q = m_points[i + kAhead];
-            __builtin_prefetch(q->local);  // the saved fields share its line
+        if (i + kAhead < count) {
+            const L3DPoint* q = points[i + kAhead];
+            __builtin_prefetch(q->local);
+            __builtin_prefetch(&q->Cold());
         }
 #endif
-        const L3DPoint* p = m_points[i];
-        const float values[8] = {p->local[0], p->local[1], p->local[2], p->u, p->v,
-                                 p->normal[0], p->normal[1], p->normal[2]};
-        LChunkStream::EncodePoint(to + i * LChunkStream::kPointBytes, values);
+        const L3DPoint* p = points[i];
+        const LPointCold& c = p->Cold();
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The floats' bytes are already the file's: copied straight from
+        // the two parts, in the encoding's order.
+        std::memcpy(to, p->local, 12);
+        std::memcpy(to + 12, &c.u, 4);
+        std::memcpy(to + 16, &c.v, 4);
+        std::memcpy(to + 20, c.normal, 12);
+#else
+        const float values[8] = {p->local[0], p->local[1], p->local[2], c.u, c.v, c.normal[0], c.normal[1], c.normal[2]};
+        LChunkStream::EncodePoint(to, values);
+#endif
     }
     out.Commit(bytes);
 }

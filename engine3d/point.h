@@ -1,11 +1,13 @@
 #pragma once
 // Vertices: L3DPoint is one vertex of an object (local, world, camera and
 // screen coordinates, texture pairs, normal, colour, fog and the back end's
-// device vertex); LBasePoint is an object's vertex array with use counts and
-// optional sharing of identical vertices. Vertices are created through the
+// device vertex, the last few held apart in LPointCold); LBasePoint is an
+// object's vertex array with use counts and optional sharing of identical
+// vertices. Vertices are created through the
 // world's render target (L3DWorld::CreatePoint), never with new.
 #include "engine3d/block_pool.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class L3DWorld;
@@ -37,15 +39,50 @@ protected:
     ~LPointCallback() = default;
 };
 
-// Vertices come from the engine's block pools (LPooledObject). A scene load
-// makes hundreds of thousands of them in a row and is bound by the memory it
-// writes, so the record is kept to two cache lines on 64-bit builds: no
-// table of virtual operations (no back end derives from it; `final` keeps it
-// so, which also keeps the pool's sized delete right), and the script
+// The fields of a vertex that projection, clipping and the draw walks do
+// not touch: held apart from the vertex (L3DPoint::Cold), so that those
+// walks read one cache line per vertex.
+struct LPointCold {
+    float u = 0.0f, v = 0.0f;  // the vertex's own texture pair
+    float normal[3] = {0, 0, 0};
+    LMaterial* material = nullptr;
+    const void* shadingTable = nullptr;
+    uint8_t colour[4] = {0, 0, 0, 0};      // red, green, blue, alpha (brightness): the final lit colour
+    uint8_t baseColour[4] = {0, 0, 0, 0};  // ambient and fixed lights only (engine3d/lights.h)
+
+private:
+    friend class L3DPoint;
+    LDeviceVertex* device = nullptr;  // read through L3DPoint::GetDevice
+};
+
+// A vertex is one cache line: what projection reads and writes, what
+// clipping reads and what the back ends' draw walks read of every vertex
+// (screen position, depths, the clip's texture pair, fog, outcode), and the
+// number the octree and material caches walk every vertex for. The rest
+// (LPointCold) lies at a fixed distance after it, kPairOffset bytes, with no
+// pointer stored: vertices come from a paired block pool (engine3d/
+// block_pool.h) whose slabs hold the vertices of one run side by side and
+// their cold parts in the slab's second half. So projecting a mesh walks
+// consecutive 64-byte records, as a packed array would.
+//
+// A vertex can therefore only be made where a cold part can follow it: with
+// `new` (the pool) or `new[]` (an array of at most kMaxArray vertices in a
+// region of its own), never on the stack, as a member or in a container.
+// Under AddressSanitizer the constructor checks this.
+//
+// No table of virtual operations (no back end derives from it; `final`
+// keeps it so, which also keeps the pool's delete right), and the script
 // owner's callback, which few vertices have, is kept beside the vertex
 // rather than in it.
-class L3DPoint final : public LPooledObject {
+class L3DPoint final {
 public:
+    // The distance from a vertex to its cold part (a power of two; the
+    // pool's slabs are twice this, aligned to it).
+    static constexpr std::size_t kPairOffset = std::size_t(1) << 17;
+    // The most vertices one `new[]` makes (the array and the count the
+    // compiler keeps before it in the first half of one region).
+    static constexpr std::size_t kMaxArray = kPairOffset / 64 - 1;
+
     L3DPoint(float x, float y, float z, float u, float v);
     L3DPoint();
     L3DPoint(const L3DPoint&) = delete;
@@ -53,14 +90,25 @@ public:
     // Notifies the callback object; frees the device vertex it owns.
     ~L3DPoint();
 
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
+    static void* operator new[](std::size_t size);
+    static void operator delete[](void* block) noexcept;
+
+    // The fields projection and the draw walks do not touch.
+    LPointCold& Cold() { return *reinterpret_cast<LPointCold*>(reinterpret_cast<char*>(this) + kPairOffset); }
+    const LPointCold& Cold() const {
+        return *reinterpret_cast<const LPointCold*>(reinterpret_cast<const char*>(this) + kPairOffset);
+    }
+
     // world = R*((local + hot spot)*scale) + position of the owner (local
     // itself without one), then ProjectFromWorld.
     void Project(const LPolygonOwner* owner, const LCameraView& camera);
     // camera = rows.(world - camera position), then ProjectFromCamera.
     void ProjectFromWorld(const LCameraView& camera);
     // From the camera position: depth (0 becomes 0.01, so no infinity
-    // reaches a back end), outcode, inverse depth, depth fraction, screen,
-    // device vertex, fog.
+    // reaches a back end), outcode, inverse depth, screen, device vertex,
+    // fog.
     void ProjectFromCamera(const LCameraView& camera);
     // The same with the camera's outcode of the position already known
     // (clipping has it from the plane distances it computes anyway).
@@ -71,38 +119,41 @@ public:
     static void ProjectAll(L3DPoint* const* points, int32_t count, const LPolygonOwner* owner,
                            const LCameraView& camera);
     static void ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const LCameraView& camera);
-    void FillDeviceVertex();
+    // The device vertex from the vertex's projected values under `view`.
+    void FillDeviceVertex(const LCameraView& view);
     void ComputeFog(const LCameraView& camera);
     // Gives the vertex a device vertex record of its own.
     void AttachDeviceVertex();
+    // The device vertex (null: none). Known from the vertex's own line, so
+    // projection of vertices without one never reads the cold part.
+    LDeviceVertex* GetDevice() const { return (m_flags & kOwnsDevice) ? Cold().device : nullptr; }
+    bool HasDevice() const { return (m_flags & kOwnsDevice) != 0; }
+
+    // The depth projection computed: the camera z, 0 taken as 0.01.
+    float Depth() const { return camera[2] == 0.0f ? 0.01f : camera[2]; }
+    // The depth as a fraction of a view's far distance (the device vertex's
+    // depth fraction under that view). Computed rather than kept: only a
+    // back end with the view at hand reads it.
+    float DepthFraction(float farDistance) const { return Depth() / farDistance; }
 
     // The object told by the destructor (null: none).
     LPointCallback* GetCallback() const;
     void SetCallback(LPointCallback* callback);
 
-    // What a save reads of each vertex (and in the order it writes it):
-    // position, texture pair and normal, at the start of the record's first
-    // cache line.
     float local[3] = {0, 0, 0};
-    float u = 0.0f, v = 0.0f;
-    float normal[3] = {0, 0, 0};
-    LMaterial* material = nullptr;
-    LDeviceVertex* device = nullptr;
-    const void* shadingTable = nullptr;
-    uint8_t colour[4] = {0, 0, 0, 0};  // red, green, blue, alpha (brightness): the final lit colour
-    uint8_t baseColour[4] = {0, 0, 0, 0};  // ambient and fixed lights only (engine3d/lights.h)
     // Projection's results.
     float world[3] = {0, 0, 0};
     float camera[3] = {0, 0, 0};
     float screenX = 0.0f, screenY = 0.0f;
-    float depth = 0.0f;
     float inverseDepth = 0.0f;
-    float depthFraction = 0.0f;
-    float drawU = 0.0f, drawV = 0.0f;
+    // A material cache's or the octree's number for the vertex: their builds
+    // walk every vertex, so it lives in this line.
     int32_t index = -1;
-    uint8_t fog = 255;                 // 255 no fog, 0 full fog
-    uint8_t useByte = 0;               // polygons using the vertex
-    uint8_t outcode = 0;               // the camera's point-visibility answer: 1 inside
+    // The corner's texture pair in the polygon clipping works on.
+    float drawU = 0.0f, drawV = 0.0f;
+    uint8_t fog = 255;    // 255 no fog, 0 full fog
+    uint8_t useByte = 0;  // polygons using the vertex
+    uint8_t outcode = 0;  // the camera's point-visibility answer: 1 inside
 
 private:
     enum : uint8_t { kOwnsDevice = 1, kHasCallback = 2 };

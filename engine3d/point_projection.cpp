@@ -49,7 +49,8 @@ public:
         FromWorld(p, w[0], w[1], w[2]);
         // Environment mapping turns the normal into the device vertex's
         // texture pairs; few vertices have both.
-        if (p.material && p.device) EnvironmentPairs(p);
+        if (LDeviceVertex* d = p.GetDevice())
+            if (p.Cold().material) EnvironmentPairs(p, *d);
     }
 
     // camera = rows.(world - camera position), then the rest.
@@ -65,30 +66,28 @@ public:
     }
 
     // Depth (0 becomes 0.01, so no infinity reaches a back end), outcode,
-    // inverse depth, depth fraction, screen, fog, device vertex.
+    // inverse depth, screen, fog, device vertex (with the depth fraction).
     void FromCamera(L3DPoint& p, float x, float y, float z, uint32_t outcodeBits) const {
         const float depth = z == 0.0f ? 0.01f : z;
         const float inverseDepth = 1.0f / depth;
-        const float depthFraction = depth / m_view.farDistance;
         const float screenX = inverseDepth * m_view.focalX * x + m_view.centreX;
         const float screenY = inverseDepth * m_view.focalY * y + m_view.centreY;
-        p.depth = depth;
         p.outcode = outcodeBits == 0 ? 1 : 0;
         p.inverseDepth = inverseDepth;
-        p.depthFraction = depthFraction;
         p.screenX = screenX;
         p.screenY = screenY;
         // Fog before the device vertex, so that its specular is this frame's.
         if (m_view.fogMode != 0) p.ComputeFog(m_view);
-        if (LDeviceVertex* d = p.device) {
+        if (LDeviceVertex* d = p.GetDevice()) {
+            const LPointCold& cold = p.Cold();
             d->screenX = screenX;
             d->screenY = screenY;
-            d->depthFraction = depthFraction;
+            d->depthFraction = depth / m_view.farDistance;
             d->inverseDepth = inverseDepth;
-            d->diffuse = DiffuseOf(p.colour);
+            d->diffuse = DiffuseOf(cold.colour);
             d->specular = uint32_t(p.fog) << 24;
-            d->u0 = p.u;
-            d->v0 = p.v;
+            d->u0 = cold.u;
+            d->v0 = cold.v;
         }
     }
 
@@ -97,7 +96,7 @@ public:
     }
 
 private:
-    void EnvironmentPairs(L3DPoint& p) const;
+    void EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) const;
 
     const LCameraView& m_view;
     const LPolygonOwner* m_owner;
@@ -106,22 +105,23 @@ private:
 
 // The normal turned by the object, then the camera, gives a texture pair of
 // the device vertex for each environment-mapped layer.
-void LProjector::EnvironmentPairs(L3DPoint& p) const {
+void LProjector::EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) const {
+    const LPointCold& cold = p.Cold();
     for (int layer = 1; layer >= 0; --layer) {
-        if (!p.material->IsEnvMapped(layer)) continue;
+        if (!cold.material->IsEnvMapped(layer)) continue;
         float n[3];
         if (m_owner)
-            LMatrix34::RotateVector(m_owner->GetRotation().m, p.normal, n);
+            LMatrix34::RotateVector(m_owner->GetRotation().m, cold.normal, n);
         else
-            std::memcpy(n, p.normal, sizeof n);
+            std::memcpy(n, cold.normal, sizeof n);
         const float a = (1.0f - Dot3(m_view.rows, n)) * 0.5f;
         const float b = (1.0f - Dot3(m_view.rows + 3, n)) * 0.5f;
         if (layer == 1) {
-            p.device->u1 = a;
-            p.device->v1 = b;
+            device.u1 = a;
+            device.v1 = b;
         } else {
-            p.device->u0 = a;
-            p.device->v0 = b;
+            device.u0 = a;
+            device.v0 = b;
         }
     }
 }
@@ -129,24 +129,34 @@ void LProjector::EnvironmentPairs(L3DPoint& p) const {
 // The array walks fetch the records some steps ahead of the one projected
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
-// a time. A record is fetched for writing; its device vertex, whose address
-// is in the record, some steps later, once the record has arrived.
+// a time. A record is fetched for writing. Vertices with a device vertex
+// also have their cold part (which holds the device vertex's address and
+// what fills it) fetched, together with the record: whether they have one is
+// taken from the array's first vertex (a mesh's vertices all come from one
+// render target), so that the fetch does not wait for the record to arrive.
+// The device vertex is fetched some steps later, once the cold part has
+// arrived.
 constexpr int32_t kRecordAhead = 32;
 constexpr int32_t kDeviceAhead = 16;
 
 template <class Project>
 void ProjectEach(L3DPoint* const* points, int32_t count, Project project) {
+#if defined(__GNUC__)
+    const bool devices = count > 0 && points[0]->HasDevice();
+#endif
     for (int32_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
         if (i + kRecordAhead < count) {
-            // Every line the record covers (a record not on a line boundary
-            // covers one more).
-            const char* q = reinterpret_cast<const char*>(points[i + kRecordAhead]);
-            for (size_t at = 0; at < sizeof(L3DPoint); at += 64) __builtin_prefetch(q + at, 1);
-            __builtin_prefetch(q + sizeof(L3DPoint) - 1, 1);
+            // The record's line (and the next, for a record not on a line
+            // boundary).
+            const L3DPoint* q = points[i + kRecordAhead];
+            const char* line = reinterpret_cast<const char*>(q);
+            __builtin_prefetch(line, 1);
+            __builtin_prefetch(line + sizeof(L3DPoint) - 1, 1);
+            if (devices) __builtin_prefetch(&q->Cold());
         }
         if (i + kDeviceAhead < count)
-            if (const LDeviceVertex* d = points[i + kDeviceAhead]->device) __builtin_prefetch(d, 1);
+            if (const LDeviceVertex* d = points[i + kDeviceAhead]->GetDevice()) __builtin_prefetch(d, 1);
 #endif
         project(*points[i]);
     }
@@ -180,21 +190,24 @@ void L3DPoint::ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const
     ProjectEach(points, count, [&](L3DPoint& p) { projector.FromWorld(p, p.world[0], p.world[1], p.world[2]); });
 }
 
-void L3DPoint::FillDeviceVertex() {
+void L3DPoint::FillDeviceVertex(const LCameraView& view) {
+    LDeviceVertex* device = GetDevice();
     if (!device) return;
+    const LPointCold& cold = Cold();
     device->screenX = screenX;
     device->screenY = screenY;
-    device->depthFraction = depthFraction;
+    device->depthFraction = DepthFraction(view.farDistance);
     device->inverseDepth = inverseDepth;
-    device->diffuse = LProjector::DiffuseOf(colour);
+    device->diffuse = LProjector::DiffuseOf(cold.colour);
     device->specular = uint32_t(fog) << 24;
-    device->u0 = u;
-    device->v0 = v;
+    device->u0 = cold.u;
+    device->v0 = cold.v;
     // The second pair belongs to the layer-1 code (environment mapping,
     // clipping), which writes it directly.
 }
 
 void L3DPoint::ComputeFog(const LCameraView& view) {
+    const float depth = Depth();
     switch (view.fogMode) {
     case LCameraView::kFogLinear:
         if (depth <= view.fogStart)

@@ -177,8 +177,8 @@ int32_t LPolygon::AddPoint(L3DPoint* point) {
     if (owner && owner->points) owner->points->AddExistingPoint(point);
     ++point->useByte;
     points[count] = point;
-    uv[count][0] = point->u;
-    uv[count][1] = point->v;
+    uv[count][0] = point->Cold().u;
+    uv[count][1] = point->Cold().v;
     ++count;
     if (count >= 3) UpdateRadius(1.0f);
     return 0;
@@ -252,8 +252,8 @@ void LPolygon::GetUV(int32_t index, float* u, float* v) const {
 
 void LPolygon::CopyUVToPoints() {
     for (int i = 0; i < count; ++i) {
-        points[i]->u = uv[i][0];
-        points[i]->v = uv[i][1];
+        points[i]->Cold().u = uv[i][0];
+        points[i]->Cold().v = uv[i][1];
     }
 }
 
@@ -361,7 +361,7 @@ int32_t LPolygon::Classify(const LCameraView& camera) {
 float LPolygon::MaxDepth() const {
     float depth = kNoDepth;
     for (int i = 0; i < count; ++i)
-        if (points[i]->depth > depth) depth = points[i]->depth;
+        if (points[i]->Depth() > depth) depth = points[i]->Depth();
     return depth;
 }
 
@@ -425,8 +425,8 @@ void LPolygon::ComputePlanes(int32_t average) {
     planes[3] = Dot3(n, points[0]->local);
     if (average)
         for (int i = 0; i < count; ++i) {
-            Vec3Add(points[i]->normal, n, points[i]->normal);
-            Vec3Scale(points[i]->normal, 0.5f, points[i]->normal);
+            Vec3Add(points[i]->Cold().normal, n, points[i]->Cold().normal);
+            Vec3Scale(points[i]->Cold().normal, 0.5f, points[i]->Cold().normal);
         }
     // A material with its collision switch off keeps its polygons out of
     // the collision queries.
@@ -468,20 +468,20 @@ int32_t LPolygon::SetMaterial(LMaterial* next) {
     material = next;
     for (int i = 0; i < count; ++i) {
         L3DPoint* p = points[i];
-        if (p->material && p->material != next && p->material != old && owner->points) {
+        if (p->Cold().material && p->Cold().material != next && p->Cold().material != old && owner->points) {
             // Shared with a third material: this polygon gets its own vertex.
             LBasePoint& array = *owner->points;
             const int32_t sharing = array.IsSharing();
             array.DisableSharing();
-            L3DPoint* fresh = array.AddPoint(p->local[0], p->local[1], p->local[2], p->u, p->v);
+            L3DPoint* fresh = array.AddPoint(p->local[0], p->local[1], p->local[2], p->Cold().u, p->Cold().v);
             if (sharing) array.EnableSharing();
             if (!fresh) continue;
-            fresh->material = next;
+            fresh->Cold().material = next;
             fresh->useByte = 1;
             points[i] = fresh;
             array.RemovePoint(p);
         } else {
-            p->material = next;
+            p->Cold().material = next;
         }
     }
     if (next) {
@@ -490,7 +490,7 @@ int32_t LPolygon::SetMaterial(LMaterial* next) {
             TextureHook2();
         }
         if (changed && !materialNode) materialNode = next->AddPolygon(this);
-        for (int i = 0; i < count; ++i) points[i]->shadingTable = next->shadingTable;
+        for (int i = 0; i < count; ++i) points[i]->Cold().shadingTable = next->shadingTable;
     }
     return MaterialHook();
 }
@@ -498,9 +498,9 @@ int32_t LPolygon::SetMaterial(LMaterial* next) {
 void LPolygon::EnvironmentPair(const L3DPoint* point, const LCameraView* camera, float* s, float* t) const {
     float n[3];
     if (owner)
-        LMatrix34::RotateVector(owner->GetRotation().m, point->normal, n);
+        LMatrix34::RotateVector(owner->GetRotation().m, point->Cold().normal, n);
     else
-        Vec3Copy(point->normal, n);
+        Vec3Copy(point->Cold().normal, n);
     *s = (1.0f - Dot3(camera->rows, n)) * 0.5f;
     *t = (1.0f - Dot3(camera->rows + 3, n)) * 0.5f;
 }
@@ -512,9 +512,9 @@ void LPolygon::ComputeEnvironmentUV(int32_t flip) {
     for (int i = 0; i < count; ++i) {
         float n[3];
         if (owner)
-            LMatrix34::RotateVector(owner->GetRotation().m, points[i]->normal, n);
+            LMatrix34::RotateVector(owner->GetRotation().m, points[i]->Cold().normal, n);
         else
-            Vec3Copy(points[i]->normal, n);
+            Vec3Copy(points[i]->Cold().normal, n);
         const float a = Dot3(camera->rows, n), b = Dot3(camera->rows + 3, n);
         uv[i][0] = (1.0f - a) * 0.5f;
         uv[i][1] = (s * b + 1.0f) * 0.5f;
@@ -574,19 +574,20 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                 for (int k = 0; k < 3; ++k) p->camera[k] = prev->camera[k] + (cur->camera[k] - prev->camera[k]) * f;
                 p->drawU = prev->drawU + (cur->drawU - prev->drawU) * f;
                 p->drawV = prev->drawV + (cur->drawV - prev->drawV) * f;
-                p->u = p->drawU;
-                p->v = p->drawV;
-                p->material = prev->material;
-                p->shadingTable = prev->shadingTable;
+                p->Cold().u = p->drawU;
+                p->Cold().v = p->drawV;
+                p->Cold().material = prev->Cold().material;
+                p->Cold().shadingTable = prev->Cold().shadingTable;
                 p->fog = prev->fog;
                 if (shaded)
-                    for (int k = 0; k < 4; ++k) p->colour[k] = LerpByte(prev->colour[k], cur->colour[k], f);
+                    for (int k = 0; k < 4; ++k)
+                        p->Cold().colour[k] = LerpByte(prev->Cold().colour[k], cur->Cold().colour[k], f);
                 Entry& made = next[m++];
                 made.point = p;
                 p->ProjectFromCamera(*camera, planes.Test(p->camera, made.distance));
-                if (secondPair && p->device && prev->device && cur->device) {
-                    p->device->u1 = prev->device->u1 + (cur->device->u1 - prev->device->u1) * f;
-                    p->device->v1 = prev->device->v1 + (cur->device->v1 - prev->device->v1) * f;
+                if (secondPair && p->GetDevice() && prev->GetDevice() && cur->GetDevice()) {
+                    p->GetDevice()->u1 = prev->GetDevice()->u1 + (cur->GetDevice()->u1 - prev->GetDevice()->u1) * f;
+                    p->GetDevice()->v1 = prev->GetDevice()->v1 + (cur->GetDevice()->v1 - prev->GetDevice()->v1) * f;
                 }
             }
             if (dc >= 0.0f) {

@@ -34,7 +34,7 @@ int32_t LPolygon::DrawShadow(const L3DLightAmbiant& light, LCameraView* camera, 
         Vec3Copy(shadow[i], p->world);
         p->ProjectFromWorld(*camera);
         p->fog = 255;
-        p->FillDeviceVertex();
+        p->FillDeviceVertex(*camera);
     }
     scratch.radius = radius;
     switch (scratch.Classify(*camera)) {

@@ -191,8 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         }
                     if (p.kind & kListAgain) {
                         polygon->points[polygon->count] = d;
-                        polygon->uv[polygon->count][0] = d->u;
-                        polygon->uv[polygon->count][1] = d->v;
+                        polygon->uv[polygon->count][0] = d->Cold().u;
+                        polygon->uv[polygon->count][1] = d->Cold().v;
                         ++polygon->count;
                     } else {
                         polygon->AddPoint(d);
@@ -290,7 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         delete mesh;
         // Read after the tree and the mesh have gone: still the donor's.
-        for (L3DPoint* d : donated) Check(donor->GetPoints()->IndexOf(d) >= 0 && d->u == 0.5f);
+        for (L3DPoint* d : donated) Check(donor->GetPoints()->IndexOf(d) >= 0 && d->Cold().u == 0.5f);
         delete donor;
     }
     Check(driver.live == liveBefore);

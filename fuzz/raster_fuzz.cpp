@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int k = 0; k < n; ++k) {
             polygon->AddNewPoint(in.Coordinate(), in.Coordinate(), in.Coordinate(), 0, 0);
             L3DPoint* p = polygon->points[polygon->GetCount() - 1];
-            for (int c = 0; c < 4; ++c) p->colour[c] = in.Byte();
+            for (int c = 0; c < 4; ++c) p->Cold().colour[c] = in.Byte();
             polygon->SetUV(k, in.Coordinate() / 64.0f, in.Coordinate() / 64.0f);
         }
         polygon->SetMaterial(m);

@@ -331,13 +331,14 @@ namespace {
 // vertex can be made.
 bool AppendOwnCorner(LPolygon* polygon, LBasePoint* points, int32_t index, LMaterial* material) {
     const L3DPoint* shared = points->GetPoint(index);
-    L3DPoint* fresh = points->AddPoint(shared->local[0], shared->local[1], shared->local[2], shared->u, shared->v);
+    L3DPoint* fresh =
+        points->AddPoint(shared->local[0], shared->local[1], shared->local[2], shared->Cold().u, shared->Cold().v);
     if (fresh == nullptr) return false;
-    fresh->material = material;
+    fresh->Cold().material = material;
     fresh->useByte = 1;
     polygon->points[polygon->count] = fresh;
-    polygon->uv[polygon->count][0] = shared->u;
-    polygon->uv[polygon->count][1] = shared->v;
+    polygon->uv[polygon->count][0] = shared->Cold().u;
+    polygon->uv[polygon->count][1] = shared->Cold().v;
     ++polygon->count;
     return true;
 }
@@ -398,7 +399,7 @@ void LRukFile::LoadPolygons(L3DObject* object) {
         LMaterial* material = MaterialNamed(name);
         const LMaterial* before = polygon->material;
         for (int32_t c = 0; c < n; ++c) {
-            const LMaterial* held = points->GetPoint(used[c])->material;
+            const LMaterial* held = points->GetPoint(used[c])->Cold().material;
             if (material == nullptr || held == nullptr || held == material || held == before)
                 AppendCorner(polygon, points, used[c]);
             else if (!AppendOwnCorner(polygon, points, used[c], material))
@@ -426,7 +427,7 @@ void LRukFile::LoadPolygons(L3DObject* object) {
         const float* sum = &sums[size_t(i) * 4];
         if (sum[3] == 0.0f) continue;
         const float mean[3] = {sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3]};
-        Vec3Normalize(mean, points->GetPoint(i)->normal);
+        Vec3Normalize(mean, points->GetPoint(i)->Cold().normal);
     }
     object->RefreshBox(1);
 }

@@ -206,7 +206,7 @@ bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
             for (int32_t v = 0; v < 8; ++v) p[v] = LChunkReader::F32At(data + i * kPointBytes + 4 * v);
             L3DPoint* point = points->AddPoint(p[0], p[1], p[2], p[3], p[4], -1);
             if (point == nullptr) break;
-            std::memcpy(point->normal, &p[5], sizeof(float) * 3);
+            std::memcpy(point->Cold().normal, &p[5], sizeof(float) * 3);
         }
         points->EnableSharing();
         const int32_t pointCount = points->GetCount();

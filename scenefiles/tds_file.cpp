@@ -349,17 +349,17 @@ void L3dsFile::FinishMesh(L3DObject* object, const std::vector<LPolygon*>& made)
             for (int a = 0; a < 3; ++a) normal[a] = source.normal[a] / source.normal[3];
         Vec3Normalize(normal, normal);
         if (normal[0] == 0.0f && normal[1] == 0.0f && normal[2] == 0.0f) normal[1] = 0.001f;
-        Vec3Copy(normal, point->normal);
+        Vec3Copy(normal, point->Cold().normal);
         if (!source.mapped) {
-            point->u = 1.0f - (normal[0] + 1.0f) * kNormalMapping;
-            point->v = 1.0f - (normal[1] + 1.0f) * kNormalMapping;
+            point->Cold().u = 1.0f - (normal[0] + 1.0f) * kNormalMapping;
+            point->Cold().v = 1.0f - (normal[1] + 1.0f) * kNormalMapping;
         }
     }
     // The polygons took their corners' pairs when made.
     for (LPolygon* polygon : made)
         for (int32_t c = 0; c < polygon->count; ++c) {
-            polygon->uv[c][0] = polygon->points[c]->u;
-            polygon->uv[c][1] = polygon->points[c]->v;
+            polygon->uv[c][0] = polygon->points[c]->Cold().u;
+            polygon->uv[c][1] = polygon->points[c]->Cold().v;
         }
     object->RefreshBox(1);
     if (m_stats != nullptr && m_stats->staticObjects.count++ == 0) m_stats->staticObjects.first = object;

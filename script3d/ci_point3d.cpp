@@ -181,17 +181,18 @@ int32_t CIPoint3D::Set(float* field) {
 TW_POINT_FIELD(GetX, SetX, local[0])
 TW_POINT_FIELD(GetY, SetY, local[1])
 TW_POINT_FIELD(GetZ, SetZ, local[2])
-TW_POINT_FIELD(GetXNormal, SetXNormal, normal[0])
-TW_POINT_FIELD(GetYNormal, SetYNormal, normal[1])
-TW_POINT_FIELD(GetZNormal, SetZNormal, normal[2])
-TW_POINT_FIELD(GetU, SetU, u)
-TW_POINT_FIELD(GetV, SetV, v)
+TW_POINT_FIELD(GetXNormal, SetXNormal, Cold().normal[0])
+TW_POINT_FIELD(GetYNormal, SetYNormal, Cold().normal[1])
+TW_POINT_FIELD(GetZNormal, SetZNormal, Cold().normal[2])
+TW_POINT_FIELD(GetU, SetU, Cold().u)
+TW_POINT_FIELD(GetV, SetV, Cold().v)
 #undef TW_POINT_FIELD
 
 int32_t CIPoint3D::GetMaterial() {
     // A point outside any world has no material to wrap.
     CIWorld* world = GetWorld();
-    CIMaterial::ReturnWrapped(m_interpretor, world, m_vertex != nullptr && world != nullptr ? m_vertex->material : nullptr);
+    CIMaterial::ReturnWrapped(m_interpretor, world,
+                              m_vertex != nullptr && world != nullptr ? m_vertex->Cold().material : nullptr);
     return 0;
 }
 

@@ -140,8 +140,8 @@ bool LPolygon_Direct3D::FillVertices(bool secondLayer) {
         if (!second) continue;
         if (envSecond && camera && !m_drawPoints) {
             EnvironmentPair(p, camera, &out.tu2, &out.tv2);
-        } else if (envSecond && p->device) {
-            out.tu2 = p->device->u1, out.tv2 = p->device->v1;
+        } else if (envSecond && p->GetDevice()) {
+            out.tu2 = p->GetDevice()->u1, out.tv2 = p->GetDevice()->v1;
         } else {
             map1.Apply(u, v, &out.tu2, &out.tv2);
         }
@@ -235,7 +235,7 @@ void LPolygon_Direct3D::DrawFlat(LD3DRoutine routine, int32_t shading, bool blen
     L3DPoint* const* list = DrawList();
     for (int32_t i = 0; i < DrawCount(); ++i) {
         if (shading == LRenderAPI_Direct3D::kShadeGouraud)
-            g_vertices[i].diffuse = mixed(Lit(list[i]->colour));
+            g_vertices[i].diffuse = mixed(Lit(list[i]->Cold().colour));
         else if (shading == LRenderAPI_Direct3D::kShadeLambert)
             g_vertices[i].diffuse = mixed(Lit(litColour));
         else
@@ -258,7 +258,7 @@ void LPolygon_Direct3D::DrawTextured(int32_t shading, bool blended, bool twoLaye
     L3DPoint* const* list = DrawList();
     for (int32_t i = 0; i < DrawCount(); ++i) {
         if (shading == LRenderAPI_Direct3D::kShadeGouraud)
-            g_vertices[i].diffuse = Lit(list[i]->colour);
+            g_vertices[i].diffuse = Lit(list[i]->Cold().colour);
         else if (shading == LRenderAPI_Direct3D::kShadeLambert)
             g_vertices[i].diffuse = Lit(litColour);
         else
@@ -291,7 +291,7 @@ void LPolygon_Direct3D::DrawWire(int32_t shading) {
     const int32_t n = DrawCount();
     const auto edgeColour = [&](int32_t i) -> uint32_t {
         if (filled) return 0xFFFFFFFFu;
-        if (shading == LRenderAPI_Direct3D::kShadeGouraud) return ModulatedDiffuse(Lit(list[i]->colour), colour);
+        if (shading == LRenderAPI_Direct3D::kShadeGouraud) return ModulatedDiffuse(Lit(list[i]->Cold().colour), colour);
         if (shading == LRenderAPI_Direct3D::kShadeLambert) return ModulatedDiffuse(Lit(litColour), colour);
         return 0xFF000000u | colour;
     };

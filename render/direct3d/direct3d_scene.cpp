@@ -47,7 +47,9 @@ bool Opaque(const LTexture* t) {
     return t && !t->GetMask() && t->GetTranslucency() == 255 && !(t->GetFlags() & LTexture::kColourKey);
 }
 
-uint32_t LitColour(const L3DPoint* p) { return D3DArgb(p->colour[3], p->colour[0], p->colour[1], p->colour[2]); }
+uint32_t LitColour(const L3DPoint* p) {
+    return D3DArgb(p->Cold().colour[3], p->Cold().colour[0], p->Cold().colour[1], p->Cold().colour[2]);
+}
 
 }  // namespace
 
@@ -271,11 +273,11 @@ void LRenderAPI_Direct3D::DrawScene(LCacheMaterial* cache, LCameraView* camera, 
         }
         v = LD3DVertex{p->screenX + kPixelCentre, p->screenY + kPixelCentre, depth.At(p->inverseDepth),
                        p->inverseDepth, LitColour(p), uint32_t(p->fog) << 24, 0.0f, 0.0f, 0.0f, 0.0f};
-        map0.Apply(p->u, p->v, &v.tu1, &v.tv1);
-        if (envSecond && p->device)
-            v.tu2 = p->device->u1, v.tv2 = p->device->v1;
+        map0.Apply(p->Cold().u, p->Cold().v, &v.tu1, &v.tv1);
+        if (envSecond && p->GetDevice())
+            v.tu2 = p->GetDevice()->u1, v.tv2 = p->GetDevice()->v1;
         else
-            map1.Apply(p->u, p->v, &v.tu2, &v.tv2);
+            map1.Apply(p->Cold().u, p->Cold().v, &v.tu2, &v.tv2);
     }
     const uint16_t* indices = cache->GetIndices();
     const int32_t indexCount = indices ? cache->GetIndexCount() / 3 * 3 : 0;

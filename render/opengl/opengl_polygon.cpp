@@ -131,7 +131,7 @@ void LPolygon_OpenGL::DrawColourGouraud() {
     const int mR = m.GetRed(), mG = m.GetGreen(), mB = m.GetBlue();
     L3DPoint* const* list = DrawList();
     for (int32_t i = 0; i < DrawCount(); ++i) {
-        const uint8_t* c = list[i]->colour;
+        const uint8_t* c = list[i]->Cold().colour;
         glColor4ub(GLubyte(c[0] * mR >> 8), GLubyte(c[1] * mG >> 8), GLubyte(c[2] * mB >> 8), m.transparency);
         LRenderAPI_OpenGL::SendVertex(list[i]);
     }

@@ -55,9 +55,10 @@ void LPolygon_OpenGL::DrawTexture(int32_t shading) {
     LRenderAPI_OpenGL::TexturedVertex sent[kMaxClipPoints];
     for (int32_t i = 0; i < n; ++i) {
         const L3DPoint* p = list[i];
-        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, 0.0f,
+        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, LRenderAPI_OpenGL::DepthFraction(p), p->inverseDepth, 0.0f,
                                                pairs[i][0] + shift[0], pairs[i][1] + shift[1]);
-        const uint8_t rgba[4] = {p->colour[0], p->colour[1], p->colour[2], ratioInVertices ? a : p->colour[3]};
+        const uint8_t rgba[4] = {p->Cold().colour[0], p->Cold().colour[1], p->Cold().colour[2],
+                                 ratioInVertices ? a : p->Cold().colour[3]};
         for (int c = 0; c < 4; ++c) sent[i].rgba[c] = rgba[c];
     }
     LRenderAPI_OpenGL::SendTexturedPolygon(sent, n, shading == LRenderAPI_OpenGL::kShadeGouraud);
@@ -94,12 +95,12 @@ void LPolygon_OpenGL::DrawTwoLayer(int32_t shading) {
         float s, t;
         if (env && !m_drawPoints && camera) {
             EnvironmentPair(p, camera, &s, &t);
-        } else if (env && p->device) {
-            s = p->device->u1, t = p->device->v1;
+        } else if (env && p->GetDevice()) {
+            s = p->GetDevice()->u1, t = p->GetDevice()->v1;
         } else {
             TexturePair(i, secondMap, &s, &t);
         }
-        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth,
+        sent[i] = LRenderAPI_OpenGL::Projected(p->screenX, p->screenY, LRenderAPI_OpenGL::DepthFraction(p), p->inverseDepth,
                                                kSecondLayerLift, s, t);
     }
     LRenderAPI_OpenGL::SendTexturedPolygon(sent, kept, false);
@@ -119,8 +120,8 @@ void LPolygon_OpenGL::DrawShadow(L3DPoint* const* shadowPoints, int32_t shadowCo
     for (int32_t i = 0; i < shadowCount; ++i) {
         const L3DPoint* p = shadowPoints[i];
         const float w = 1.0f - p->inverseDepth;
-        LRenderAPI_OpenGL::FogCoordinate(p->depthFraction);
-        const float z = LRenderAPI_OpenGL::ClipZ(p->depthFraction, p->inverseDepth, 0.0f);
+        LRenderAPI_OpenGL::FogCoordinate(LRenderAPI_OpenGL::DepthFraction(p));
+        const float z = LRenderAPI_OpenGL::ClipZ(LRenderAPI_OpenGL::DepthFraction(p), p->inverseDepth, 0.0f);
         glVertex4f(p->screenX * w, (p->screenY - kShadowLift) * w, z, w);
     }
 }

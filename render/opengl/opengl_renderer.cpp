@@ -74,8 +74,8 @@ void LRenderAPI_OpenGL::FogCoordinate(float f) {
 
 void LRenderAPI_OpenGL::SendVertex(const L3DPoint* p) {
     const float w = 1.0f - p->inverseDepth;
-    FogCoordinate(p->depthFraction);
-    glVertex4f(p->screenX * w, p->screenY * w, ClipZ(p->depthFraction, p->inverseDepth, 0.0f), w);
+    FogCoordinate(DepthFraction(p));
+    glVertex4f(p->screenX * w, p->screenY * w, ClipZ(DepthFraction(p), p->inverseDepth, 0.0f), w);
 }
 
 void LRenderAPI_OpenGL::ReloadTextures() {
@@ -286,6 +286,7 @@ void LRenderAPI_OpenGL::BeginFrame() {
                      float(clearColor >> 16 & 0xFF) * kByteToUnit, 1.0f);
     if (auto* bound = dynamic_cast<L3DCamera*>(camera)) {
         vertexDepth.depth = DeviceDepthOf(bound);
+        vertexDepth.farDistance = bound->farDistance;
         const uint8_t fog = bound->GetFogState();
         if (fog == 0) {
             glDisable(GL_FOG);

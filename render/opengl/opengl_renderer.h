@@ -19,13 +19,13 @@
 //
 // Return codes besides the render interface's: 27 SetPixelFormat failed
 // (a window keeps its first format), 28 no pixel format, 29 no context.
+#include "engine3d/point.h"
 #include "render/device_depth.h"
 #include "render/opengl/os_gl_window.h"
 #include "render/render_api.h"
 
 #include <cstdint>
 
-class L3DPoint;
 class LTexture;
 class LTexture_OpenGL;
 
@@ -94,8 +94,11 @@ public:
     // under fog each vertex gives its depth fraction as its fog coordinate,
     // or, where the context offers none, as its z (the depth then stays
     // the depth fraction, so the fog reads what it always read).
+    // The depth fraction is the vertex's depth over the bound camera's far
+    // distance, the view it was projected under.
     struct VertexDepth {
         LDeviceDepth depth = DeviceDepthOf(nullptr);
+        float farDistance = LDefaultCameraView().farDistance;
         bool fogCoordinates = false;
         bool fractionAsZ = false;
     };
@@ -103,6 +106,8 @@ public:
     // The z of a projected vertex (depth fraction f, inverse depth r) sent
     // with w = 1 - r, which divides it: the device depth, lifted by `lift`.
     static float ClipZ(float f, float r, float lift);
+    // The depth fraction of a vertex projected this frame.
+    static float DepthFraction(const L3DPoint* p) { return p->DepthFraction(vertexDepth.farDistance); }
     // Gives the next vertex its fog coordinate when the fog reads one.
     static void FogCoordinate(float f);
     // Releases the world's textures, the context when this is its sole

@@ -160,11 +160,11 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
     };
     // A vertex's pair: the environment's own, or mapped for OpenGL.
     const auto pairOf = [&](const L3DPoint* p, float* s, float* t) {
-        if (envSecond && p->device) {
-            *s = p->device->u1, *t = p->device->v1;
+        if (envSecond && p->GetDevice()) {
+            *s = p->GetDevice()->u1, *t = p->GetDevice()->v1;
             return false;
         }
-        map.Apply(p->u, p->v, s, t);
+        map.Apply(p->Cold().u, p->Cold().v, s, t);
         return true;
     };
     glShadeModel(gouraud ? GL_SMOOTH : GL_FLAT);
@@ -198,7 +198,8 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
             }
             if (lambert) {
                 int mean[3];
-                for (int c = 0; c < 3; ++c) mean[c] = (tri[0]->colour[c] + tri[1]->colour[c] + tri[2]->colour[c]) / 3;
+                for (int c = 0; c < 3; ++c)
+                    mean[c] = (tri[0]->Cold().colour[c] + tri[1]->Cold().colour[c] + tri[2]->Cold().colour[c]) / 3;
                 glColor4ub(scaled(mean[0], 0), scaled(mean[1], 1), scaled(mean[2], 2), GLubyte(opacity));
             }
             TexturedVertex sent[3];
@@ -206,13 +207,14 @@ void LRenderAPI_OpenGL::DrawBatchTriangles(LCacheMaterial* cache, LPolygonOwner*
                 const L3DPoint* p = tri[k];
                 // Untextured Gouraud batches are opaque whatever the material says.
                 const GLubyte a = colourScale ? 255 : GLubyte(opacity);
-                const GLubyte rgba[4] = {scaled(p->colour[0], 0), scaled(p->colour[1], 1), scaled(p->colour[2], 2), a};
+                const GLubyte rgba[4] = {scaled(p->Cold().colour[0], 0), scaled(p->Cold().colour[1], 1),
+                                         scaled(p->Cold().colour[2], 2), a};
                 if (layer < 0) {
                     if (gouraud) glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
                     SendVertex(p);
                     continue;
                 }
-                sent[k] = Projected(p->screenX, p->screenY, p->depthFraction, p->inverseDepth, lift,
+                sent[k] = Projected(p->screenX, p->screenY, DepthFraction(p), p->inverseDepth, lift,
                                     pairs[k][0] + shift[0], pairs[k][1] + shift[1]);
                 for (int c = 0; c < 4; ++c) sent[k].rgba[c] = rgba[c];
             }

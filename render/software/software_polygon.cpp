@@ -206,8 +206,8 @@ int32_t LPolygon_Software::SetupEdges(int32_t* top) {
     L3DPoint* const* v = DrawPoints();
     if (!r->clippedDraw && !m_drawPoints) {
         for (int32_t i = 0; i < n; ++i) {
-            points[i]->u = points[i]->drawU = uv[i][0];
-            points[i]->v = points[i]->drawV = uv[i][1];
+            points[i]->Cold().u = points[i]->drawU = uv[i][0];
+            points[i]->Cold().v = points[i]->drawV = uv[i][1];
         }
     }
     int32_t ti = 0, bi = 0;
@@ -236,12 +236,12 @@ int32_t LPolygon_Software::SetupEdges(int32_t* top) {
         e.uq = u * e.q;
         e.vq = vv * e.q;
         if (kind == SetupKind::Quad) e.uq = u, e.vq = vv;
-        for (int c = 0; c < 4; ++c) e.colour[c] = p->colour[c];
+        for (int c = 0; c < 4; ++c) e.colour[c] = p->Cold().colour[c];
         if (kind == SetupKind::Solid && gouraud) {
-            const int32_t k = std::abs(int32_t(p->colour[3]) - 128);
+            const int32_t k = std::abs(int32_t(p->Cold().colour[3]) - 128);
             for (int c = 0; c < 3; ++c)
-                e.colour[c] = modulate ? (p->colour[c] * matColour[c]) >> 8
-                                       : (p->colour[c] * k + matColour[c] * (128 - k)) >> 7;
+                e.colour[c] = modulate ? (p->Cold().colour[c] * matColour[c]) >> 8
+                                       : (p->Cold().colour[c] * k + matColour[c] * (128 - k)) >> 7;
         }
         return e;
     };

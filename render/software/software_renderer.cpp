@@ -51,7 +51,7 @@ LRenderAPI_Software::LRenderAPI_Software(L3DWorld* world, LAPICLBK* driver) : LR
     for (int i = 0; i < 4; ++i) {
         L3DPoint* p = driver->CreatePoint(0, 0, 0, 0, 0);
         if (!p) break;
-        p->depth = kSpriteDepth;
+        p->camera[2] = kSpriteDepth;
         p->inverseDepth = 1.0f / kSpriteDepth;
         spritePolygon->AddPoint(p);
     }
@@ -251,7 +251,6 @@ uint16_t LRenderAPI_Software::PlaceSpriteCorners(L3DCamera* view, const float* c
         p->camera[2] = kSpriteDepth;
         p->screenX = c[0];
         p->screenY = c[1];
-        p->depth = kSpriteDepth;
         p->inverseDepth = 1.0f / kSpriteDepth;
         const uint32_t code = view->PointOutcode(p->camera);
         p->outcode = code == 0 ? 1 : 0;

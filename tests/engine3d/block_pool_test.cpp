@@ -166,6 +166,47 @@ TEST(BlockPool, BlocksOfWholeCacheLinesStartOnALine) {
     }
 }
 
+// A paired pool: every block's partner lies the pair offset after it, no
+// block or partner overlaps another over several slabs, and blocks taken one
+// after another from a fresh slab lie side by side. Under AddressSanitizer a
+// given-back block's partner is poisoned too, and blocks lie in listed
+// regions.
+TEST(BlockPool, PairedBlocksHaveTheirOwnPartnerAtTheOffset) {
+    constexpr size_t kOffset = size_t(1) << 14, kSize = 64;
+    LBlockPool pool(kSize, 64, kOffset);
+    EXPECT_EQ(pool.GetPairOffset(), kOffset);
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 1000; ++i) {  // about four slabs
+        auto* block = static_cast<unsigned char*>(pool.Take());
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
+        ASSERT_LT(reinterpret_cast<uintptr_t>(block) % (2 * kOffset), kOffset) << "block " << i;
+        EXPECT_TRUE(InPairedRegion(block, kOffset));
+        if (i % 255 != 0) {
+            EXPECT_EQ(block, blocks.back() + kSize) << "block " << i;
+        }
+        std::memset(block, i & 0xFF, kSize);
+        std::memset(block + kOffset, ~i & 0xFF, kSize);
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(pool.GetSlabBytes() % (2 * kOffset), 0u);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (size_t b = 0; b < kSize; ++b) {
+            ASSERT_EQ(blocks[i][b], uint8_t(i)) << "block " << i;
+            ASSERT_EQ(blocks[i][kOffset + b], uint8_t(~i)) << "partner " << i;
+        }
+    pool.Give(blocks[10]);
+#ifdef TW_POOL_ASAN
+    EXPECT_TRUE(__asan_address_is_poisoned(blocks[10] + kOffset + kSize - 1));
+    EXPECT_FALSE(__asan_address_is_poisoned(blocks[11] + kOffset));
+    int onStack = 0;
+    EXPECT_FALSE(InPairedRegion(&onStack, kOffset));
+#endif
+    EXPECT_EQ(pool.Take(), blocks[10]);
+    for (unsigned char* block : blocks) pool.Give(block);
+    EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+}
+
 TEST(BlockPool, SizesRoundUpToTheAlignmentAndHoldTheFreeLink) {
     const struct {
         size_t size, alignment, expected;

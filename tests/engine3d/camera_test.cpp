@@ -83,7 +83,8 @@ TEST_F(Camera, PointTestsAgreeWithTheFrustum) {
                     const int32_t got = camera->IsXYZVisible(float(x), float(y), float(z));
                     if (!borderline && got != (expected ? 1 : 0)) ++disagreements;
                     inside += got;
-                    L3DPoint p;
+                    const std::unique_ptr<L3DPoint> made(new L3DPoint);
+                    L3DPoint& p = *made;
                     p.camera[0] = float(x), p.camera[1] = float(y), p.camera[2] = float(z);
                     L3DPoint* one[1] = {&p};
                     if (!borderline) {
@@ -141,7 +142,7 @@ struct Depths {
         auto p = std::make_unique<LPolygon>(nullptr, 3, nullptr);
         for (int i = 0; i < 3; ++i) {
             p->AddPoint(new L3DPoint(0, 0, 0, 0, 0));
-            p->points[i]->depth = depth;
+            p->points[i]->camera[2] = depth;
             p->points[i]->outcode = 1;
         }
         p->material = m;

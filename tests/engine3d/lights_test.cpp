@@ -36,7 +36,7 @@ protected:
             L3DPoint* p = points->AddPoint(x, 0, 0, 0, 0);
             p->AttachDeviceVertex();
             p->world[0] = x;
-            p->normal[1] = 1.0f;
+            p->Cold().normal[1] = 1.0f;
         }
         return o;
     }
@@ -49,23 +49,23 @@ TEST_F(Lights, AmbientBaseColourByHand) {
     L3DPoint* v = Vertex(o, 0);
     // Default direction (-50, -50, 50): N.D = -0.57735; s = 54.67 -> 55.
     ambient.LightVertices(o, nullptr, 0);
-    EXPECT_EQ(std::vector<int>(v->baseColour, v->baseColour + 4), (std::vector<int>{55, 55, 55, 55}));
+    EXPECT_EQ(std::vector<int>(v->Cold().baseColour, v->Cold().baseColour + 4), (std::vector<int>{55, 55, 55, 55}));
     ambient.ApplyMovableLights(o, nullptr, 0, 1);
-    EXPECT_EQ(v->device->diffuse, 0x37373737u);
+    EXPECT_EQ(v->GetDevice()->diffuse, 0x37373737u);
     // Straight along the normal with intensity 10: s = 265 -> 255; night 20
     // keeps 80%: i = 204; a red ambient colour gives (204, 0, 0).
     const float up[3] = {0, 1, 0};
     ambient.SetParameters(up, 10, 20);
     ambient.SetColor(0x0000FF);
     ambient.LightObject(o);
-    EXPECT_EQ(std::vector<int>(v->colour, v->colour + 4), (std::vector<int>{204, 0, 0, 204}));
-    EXPECT_EQ(v->device->diffuse, 0xCCCC0000u);
+    EXPECT_EQ(std::vector<int>(v->Cold().colour, v->Cold().colour + 4), (std::vector<int>{204, 0, 0, 204}));
+    EXPECT_EQ(v->GetDevice()->diffuse, 0xCCCC0000u);
     // A zero direction: length 0.0001, no NaN: s = intensity + 128.
     const float zero[3] = {0, 0, 0};
     ambient.SetDiffuseVector(zero);
     EXPECT_EQ(ambient.GetUnitDirection()[0], 0.0f);
     ambient.LightObject(o);
-    EXPECT_EQ(v->colour[3], 110);  // round(0.8 * 138)
+    EXPECT_EQ(v->Cold().colour[3], 110);  // round(0.8 * 138)
     float raw[3] = {1, 1, 1};
     ambient.GetDiffuseVector(raw);
     EXPECT_EQ(raw[1], 0.0f);
@@ -99,7 +99,7 @@ TEST_F(Lights, PointLightAtThreeDistancesAndBeyond) {
     L3DObject* o = Vertices({50, 100, 10, 150});
     L3DLight* light = lights.AddLight(2, nullptr, 100, 255, 0x00FF00, nullptr);
     for (int i = 0; i < 4; ++i) {
-        uint8_t* base = Vertex(o, i)->baseColour;
+        uint8_t* base = Vertex(o, i)->Cold().baseColour;
         base[0] = 100, base[1] = 50, base[2] = 200, base[3] = 40;
     }
     ambient.ApplyMovableLights(o, &light, 1, 1);
@@ -110,19 +110,19 @@ TEST_F(Lights, PointLightAtThreeDistancesAndBeyond) {
         {100, 50, 200, 40},   // outside the range box
     };
     for (int i = 0; i < 4; ++i) {
-        const uint8_t* c = Vertex(o, i)->colour;
+        const uint8_t* c = Vertex(o, i)->Cold().colour;
         EXPECT_EQ(std::vector<int>(c, c + 4), expected[size_t(i)]) << i;
     }
-    EXPECT_EQ(Vertex(o, 0)->device->diffuse, 168u << 24 | 50u << 16 | 152u << 8 | 100u);
+    EXPECT_EQ(Vertex(o, 0)->GetDevice()->diffuse, 168u << 24 | 50u << 16 | 152u << 8 | 100u);
     // The base colour is the fixed stage's: untouched by the movable one.
-    EXPECT_EQ(Vertex(o, 0)->baseColour[1], 50);
+    EXPECT_EQ(Vertex(o, 0)->Cold().baseColour[1], 50);
     // A hidden light adds nothing; restart clear with no lights does nothing.
     light->Hide(0);
     ambient.ApplyMovableLights(o, &light, 1, 1);
-    EXPECT_EQ(Vertex(o, 0)->colour[1], 50);
-    Vertex(o, 0)->colour[1] = 7;
+    EXPECT_EQ(Vertex(o, 0)->Cold().colour[1], 50);
+    Vertex(o, 0)->Cold().colour[1] = 7;
     ambient.ApplyMovableLights(o, nullptr, 0, 0);
-    EXPECT_EQ(Vertex(o, 0)->colour[1], 7);
+    EXPECT_EQ(Vertex(o, 0)->Cold().colour[1], 7);
 }
 
 TEST_F(Lights, DegenerateRadiusAndVerticesKeepTheirColours) {
@@ -130,20 +130,20 @@ TEST_F(Lights, DegenerateRadiusAndVerticesKeepTheirColours) {
     L3DLight* zero = lights.AddLight(2, nullptr, 0, 255, 0x00FF00, nullptr);
     L3DLight* negative = lights.AddLight(2, nullptr, -10, 255, 0x00FF00, nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Vertex(o, 1)->normal[1] = nan;
-    Vertex(o, 1)->baseColour[0] = 44;
+    Vertex(o, 1)->Cold().normal[1] = nan;
+    Vertex(o, 1)->Cold().baseColour[0] = 44;
     L3DLight* both[2] = {zero, negative};
     ambient.LightVertices(o, both, 2);
     ambient.ApplyMovableLights(o, both, 2, 1);
-    EXPECT_EQ(Vertex(o, 0)->colour[1], Vertex(o, 0)->baseColour[1]);  // radius 0 and -10 light nothing
-    EXPECT_EQ(Vertex(o, 1)->baseColour[0], 44);                       // NaN normal: base kept
-    Vertex(o, 1)->colour[0] = 33;
+    EXPECT_EQ(Vertex(o, 0)->Cold().colour[1], Vertex(o, 0)->Cold().baseColour[1]);  // radius 0 and -10 light nothing
+    EXPECT_EQ(Vertex(o, 1)->Cold().baseColour[0], 44);                              // NaN normal: base kept
+    Vertex(o, 1)->Cold().colour[0] = 33;
     ambient.LightObject(o);
-    EXPECT_EQ(Vertex(o, 1)->colour[0], 33);
-    Vertex(o, 1)->normal[1] = 1.0f;
+    EXPECT_EQ(Vertex(o, 1)->Cold().colour[0], 33);
+    Vertex(o, 1)->Cold().normal[1] = 1.0f;
     Vertex(o, 1)->world[2] = nan;  // NaN position too
     ambient.LightObject(o);
-    EXPECT_EQ(Vertex(o, 1)->colour[0], 33);
+    EXPECT_EQ(Vertex(o, 1)->Cold().colour[0], 33);
 }
 
 TEST_F(Lights, ColourRecordsAreShared) {
@@ -316,8 +316,8 @@ TEST_F(LitFrames, MovingALightRedoesOnlyTheSecondStage) {
     Frame();
     EXPECT_GE(lights.counts.basePasses, 1);
     L3DPoint* v = brick->GetPoints()->GetPoint(0);
-    const std::vector<int> base(v->baseColour, v->baseColour + 4);
-    const std::vector<int> lit(v->colour, v->colour + 4);
+    const std::vector<int> base(v->Cold().baseColour, v->Cold().baseColour + 4);
+    const std::vector<int> lit(v->Cold().colour, v->Cold().colour + 4);
     EXPECT_NE(base, lit);  // the light reaches the brick
     // A frame without changes relights nothing.
     lights.counts = LLightingCounts();
@@ -331,8 +331,8 @@ TEST_F(LitFrames, MovingALightRedoesOnlyTheSecondStage) {
     Frame();
     EXPECT_EQ(lights.counts.basePasses, 0);
     EXPECT_EQ(lights.counts.movablePasses, 1);
-    EXPECT_EQ(std::vector<int>(v->baseColour, v->baseColour + 4), base);
-    EXPECT_NE(std::vector<int>(v->colour, v->colour + 4), lit);
+    EXPECT_EQ(std::vector<int>(v->Cold().baseColour, v->Cold().baseColour + 4), base);
+    EXPECT_NE(std::vector<int>(v->Cold().colour, v->Cold().colour + 4), lit);
 }
 
 TEST_F(LitFrames, DeletingElementsBetweenFramesLeavesNothingDangling) {

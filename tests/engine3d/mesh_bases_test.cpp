@@ -346,19 +346,21 @@ TEST_F(MeshFixture, SavedCornersNameTheFirstPositionOfAVertexHeldTwice) {
 // The mesh save builds its polygon records in bulk; each must be the record
 // the polygon writes on its own (LPolygon::Save): triangles and quads,
 // materials in the world's list, outside it and none, a corner the frame
-// does not hold, a polygon without a record, over vertices side by side and
-// far apart.
+// does not hold, a polygon without a record, over vertices side by side, in
+// two stretches (polygons of the second after one of both) and far apart.
 TEST_F(MeshFixture, SavedRecordsAreThosePolygonsWriteOnTheirOwn) {
     LMaterial* listed = world.GetMaterialList().CreateMaterial("listed", nullptr, 0, 0, nullptr);
     ASSERT_GT(world.GetMaterialList().IndexOf(listed), 0);
-    for (const int apart : {0, 64}) {
-        SCOPED_TRACE(apart);
+    enum Layout { kSideBySide, kTwoStretches, kFarApart };
+    for (const Layout layout : {kSideBySide, kTwoStretches, kFarApart}) {
+        SCOPED_TRACE(layout);
         LMultiBasePoly m(&owner);
         m.AddBase();
         std::vector<std::unique_ptr<L3DPoint>> between;
         std::vector<L3DPoint*> made;
         for (int i = 0; i < 6; ++i) {
             made.push_back(m.GetPoints()->AddPoint(float(i), float(i % 2), 0, 0, 0));
+            const int apart = layout == kFarApart || (layout == kTwoStretches && i == 2) ? 64 : 0;
             for (int k = 0; k < apart; ++k) between.emplace_back(new L3DPoint(0, 0, 0, 0, 0));
         }
         between.emplace_back(new L3DPoint(9, 9, 9, 0, 0));
@@ -370,6 +372,7 @@ TEST_F(MeshFixture, SavedRecordsAreThosePolygonsWriteOnTheirOwn) {
         const std::vector<Shape> shapes = {
             {{made[0], made[1], made[2]}, &red},                   // a material outside the list
             {{made[5], made[3], made[4], made[2]}, listed},       // a quad
+            {{made[4], made[5], made[3]}, &red},                   // the second stretch alone
             {{made[1], notHeld, made[4]}, listed},                 // a corner the frame does not hold
             {{made[2], made[3]}, listed},                          // no record
             {{made[4], made[5], made[0], made[1]}, nullptr},       // the default material
@@ -393,7 +396,7 @@ TEST_F(MeshFixture, SavedRecordsAreThosePolygonsWriteOnTheirOwn) {
         const uint8_t* d = saved.GetData();
         const int at = 2 + 2 + int(made.size()) * 32;
         ASSERT_GE(saved.GetSize(), at + 2 + single.GetSize());
-        EXPECT_EQ(d[at] | d[at + 1] << 8, 5);
+        EXPECT_EQ(d[at] | d[at + 1] << 8, 6);
         EXPECT_EQ(std::vector<uint8_t>(d + at + 2, d + at + 2 + single.GetSize()),
                   std::vector<uint8_t>(single.GetData(), single.GetData() + single.GetSize()));
         for (LPolygon* p : polygons) p->count = 0;

@@ -36,7 +36,8 @@ public:
             auto* t = static_cast<LPolygon*>(n->value);
             for (int32_t i = 0; i + 2 < cache->GetIndexCount(); i += 3) {
                 const uint16_t* x = cache->GetIndices() + i;
-                if (t->points[0]->index == x[0] && t->points[1]->index == x[1] && t->points[2]->index == x[2])
+                if (t->points[0]->index == x[0] && t->points[1]->index == x[1] &&
+                    t->points[2]->index == x[2])
                     indexed.push_back(t);
             }
         }

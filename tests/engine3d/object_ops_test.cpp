@@ -192,7 +192,7 @@ TEST_F(ObjectOps, ClearingAFrameKeepsTheUsesOfOtherFramesAndNewPolygonsNeedNoSea
         for (int i = 0; i < 3; ++i) made.push_back(p->points[i]);
     }
     std::vector<std::array<float, 3>> incremental;
-    for (L3DPoint* p : made) incremental.push_back({p->normal[0], p->normal[1], p->normal[2]});
+    for (L3DPoint* p : made) incremental.push_back({p->Cold().normal[0], p->Cold().normal[1], p->Cold().normal[2]});
     const int32_t box[3] = {m->GetBoxSizeX(), m->GetBoxSizeY(), m->GetBoxSizeZ()};
     EXPECT_EQ(box[0], 6);
     EXPECT_EQ(box[1], 7);
@@ -200,7 +200,7 @@ TEST_F(ObjectOps, ClearingAFrameKeepsTheUsesOfOtherFramesAndNewPolygonsNeedNoSea
     m->ComputeVertexNormals(nullptr, nullptr);
     m->RefreshBox(1);
     for (size_t i = 0; i < made.size(); ++i)
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(made[i]->normal[k], incremental[i][k], 1e-6f) << i;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(made[i]->Cold().normal[k], incremental[i][k], 1e-6f) << i;
     EXPECT_EQ(m->GetBoxSizeX(), box[0]);
     EXPECT_EQ(m->GetBoxSizeY(), box[1]);
     EXPECT_EQ(m->GetBoxSizeZ(), box[2]);
@@ -222,22 +222,22 @@ TEST_F(ObjectOps, VertexNormalsAndEnvironmentCoordinates) {
     Vec3Add(n1, n2, expected);
     Vec3Normalize(expected, expected);
 
-    Vec3Zero(shared->normal);
+    Vec3Zero(shared->Cold().normal);
     o->ComputeVertexNormals(nullptr, shared);  // one point
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(shared->normal[i], expected[i], 1e-6f);
-    Vec3Zero(flat->points[1]->normal);
-    Vec3Zero(shared->normal);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(shared->Cold().normal[i], expected[i], 1e-6f);
+    Vec3Zero(flat->points[1]->Cold().normal);
+    Vec3Zero(shared->Cold().normal);
     o->ComputeVertexNormals(flat, nullptr);  // one polygon's points
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(flat->points[1]->normal[i], n1[i], 1e-6f);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(shared->normal[i], expected[i], 1e-6f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(flat->points[1]->Cold().normal[i], n1[i], 1e-6f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(shared->Cold().normal[i], expected[i], 1e-6f);
     L3DPoint* lone = floor->points[2];
-    Vec3Zero(lone->normal);
+    Vec3Zero(lone->Cold().normal);
     o->ComputeVertexNormals(nullptr, nullptr);  // all
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(lone->normal[i], n2[i], 1e-6f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(lone->Cold().normal[i], n2[i], 1e-6f);
 
     o->ComputeEnvMapCoords();
-    EXPECT_NEAR(lone->u, 1.0f - (lone->normal[0] + 1.0f) * 0.4878049f, 1e-6f);
-    EXPECT_NEAR(lone->v, 1.0f - (lone->normal[1] + 1.0f) * 0.4878049f, 1e-6f);
+    EXPECT_NEAR(lone->Cold().u, 1.0f - (lone->Cold().normal[0] + 1.0f) * 0.4878049f, 1e-6f);
+    EXPECT_NEAR(lone->Cold().v, 1.0f - (lone->Cold().normal[1] + 1.0f) * 0.4878049f, 1e-6f);
 }
 
 TEST_F(ObjectOps, BoxSphereAndScale) {

@@ -39,8 +39,8 @@ struct OctreeForeignVertex : ::testing::Test {
                 p->AddPoint(foreign);
             } else {
                 p->points[p->count] = foreign;
-                p->uv[p->count][0] = foreign->u;
-                p->uv[p->count][1] = foreign->v;
+                p->uv[p->count][0] = foreign->Cold().u;
+                p->uv[p->count][1] = foreign->Cold().v;
                 ++p->count;
             }
         }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -107,7 +108,7 @@ struct OctreeTest : ::testing::Test {
         std::map<float, double> area;  // by polygon id
         std::set<LPolygon*> originals;
         for (LPolygon* p : Polygons(mesh)) {
-            area[p->points[0]->u] += Area(p);
+            area[p->points[0]->Cold().u] += Area(p);
             originals.insert(p);
         }
         float low[3], high[3];
@@ -161,8 +162,8 @@ struct OctreeTest : ::testing::Test {
                 EXPECT_EQ(p->owner, node);
                 EXPECT_EQ(p->material, world.GetDefaultMaterial());
                 for (int i = 0; i < p->count; ++i) EXPECT_EQ(own.count(p->points[i]), 1u);
-                found[p->points[0]->u] += Area(p);
-                ++parts[p->points[0]->u];
+                found[p->points[0]->Cold().u] += Area(p);
+                ++parts[p->points[0]->Cold().u];
                 if (originals.count(p)) ++seen[p];
             }
         });
@@ -396,8 +397,8 @@ TEST_F(OctreeTest, BoxTestsAgreeWithBruteForce) {
         const int32_t answer = node.ClassifySphere(p, r);
         ASSERT_EQ(answer, outside ? 8 : (clear ? 2 : 4)) << p[0] << " " << p[1] << " " << p[2] << " r " << r;
         // OutCode: the faces a point lies beyond (y low also when on it).
-        L3DPoint vertex(p[0], p[1], p[2], 0, 0);
-        L3DPoint* v = &vertex;
+        const std::unique_ptr<L3DPoint> vertex(new L3DPoint(p[0], p[1], p[2], 0, 0));
+        L3DPoint* v = vertex.get();
         const uint32_t code = (p[2] > high[2] ? 32u : 0) | (p[2] < low[2] ? 64u : 0) | (p[0] > high[0] ? 16u : 0) |
                               (p[0] < low[0] ? 8u : 0) | (p[1] > high[1] ? 2u : 0) | (p[1] <= low[1] ? 4u : 0);
         ASSERT_EQ(node.OutCode(&v, 1), code);
@@ -726,8 +727,8 @@ TEST_F(OctreeTest, RedistributeSplitsSharedVerticesAndDropsUnusedOnes) {
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_NE(first->points[i], second->points[k]);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(first->points[i]->material, red);
-        EXPECT_EQ(second->points[i]->material, world.GetDefaultMaterial());
+        EXPECT_EQ(first->points[i]->Cold().material, red);
+        EXPECT_EQ(second->points[i]->Cold().material, world.GetDefaultMaterial());
     }
     for (int32_t i = 0; i < root.GetPoints()->GetCount(); ++i) EXPECT_EQ(root.GetPoints()->GetUseCount(i), 1);
     // Both triangles are in their materials' caches.

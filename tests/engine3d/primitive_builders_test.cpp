@@ -96,14 +96,15 @@ struct BuilderTest : ::testing::Test {
         ASSERT_EQ(o->GetPoints()->GetCount(), int32_t(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i) {
             const L3DPoint* p = o->GetPoints()->GetPoint(int32_t(i));
-            for (int a = 0; a < 3; ++a) EXPECT_NEAR(p->normal[a], expected[i][a], 1e-6) << "vertex " << i << " axis " << a;
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(p->Cold().normal[a], expected[i][a], 1e-6) << "vertex " << i << " axis " << a;
             // Texture coordinates from the blended normal, inside the range.
-            EXPECT_FLOAT_EQ(p->u, 1.0f - (p->normal[0] + 1.0f) * kEnv) << i;
-            EXPECT_FLOAT_EQ(p->v, 1.0f - (p->normal[1] + 1.0f) * kEnv) << i;
-            EXPECT_GE(p->u, 1.0f - 2.0f * kEnv);
-            EXPECT_LE(p->u, 1.0f);
-            EXPECT_GE(p->v, 1.0f - 2.0f * kEnv);
-            EXPECT_LE(p->v, 1.0f);
+            EXPECT_FLOAT_EQ(p->Cold().u, 1.0f - (p->Cold().normal[0] + 1.0f) * kEnv) << i;
+            EXPECT_FLOAT_EQ(p->Cold().v, 1.0f - (p->Cold().normal[1] + 1.0f) * kEnv) << i;
+            EXPECT_GE(p->Cold().u, 1.0f - 2.0f * kEnv);
+            EXPECT_LE(p->Cold().u, 1.0f);
+            EXPECT_GE(p->Cold().v, 1.0f - 2.0f * kEnv);
+            EXPECT_LE(p->Cold().v, 1.0f);
         }
     }
 };
@@ -129,7 +130,7 @@ TEST_F(BuilderTest, BrickLayoutNormalsAndTextureCoordinates) {
     ExpectNormals(brick, expected);
     // P0 once more, worked out by hand: (0,0,1) twice, (1,0,0) twice,
     // (0,-1,0) twice.
-    const float* n0 = brick->GetPoints()->GetPoint(0)->normal;
+    const float* n0 = brick->GetPoints()->GetPoint(0)->Cold().normal;
     EXPECT_FLOAT_EQ(n0[0], 0.1875f);
     EXPECT_FLOAT_EQ(n0[1], -0.75f);
     EXPECT_FLOAT_EQ(n0[2], 0.046875f);
@@ -162,7 +163,7 @@ TEST_F(BuilderTest, PyramidLayoutAndBlendedNormals) {
     // V1 by hand: faces (0,1,4) = (0, -3, 4)/5, (0,2,1) = (4, -1, 0)/sqrt(17)
     // and the base (0, 1, 0), blended in that order.
     const double r = std::sqrt(17.0);
-    const float* n1 = pyramid->GetPoints()->GetPoint(1)->normal;
+    const float* n1 = pyramid->GetPoints()->GetPoint(1)->Cold().normal;
     EXPECT_NEAR(n1[0], 1 / r, 1e-6);
     EXPECT_NEAR(n1[1], ((-0.3 - 1 / r) / 2 + 1) / 2, 1e-6);
     EXPECT_NEAR(n1[2], 0.1, 1e-6);
@@ -209,8 +210,8 @@ TEST_F(BuilderTest, SphereVerticesLieOnTheEllipsoidWithTheirTextureCoordinates) 
             const L3DPoint* p = v->GetPoint(2 + (ring - 1) * 9 + j);
             const double e = std::pow(p->local[0] / 2.0, 2) + std::pow(p->local[1] / 3.0, 2) + std::pow(p->local[2] / 4.0, 2);
             EXPECT_NEAR(e, 1.0, 1e-5) << ring << "/" << j;
-            EXPECT_NEAR(p->u, j / 8.0, 1e-6);
-            EXPECT_NEAR(p->v, (1.0 + p->local[1] / 3.0) / 2.0, 1e-6);
+            EXPECT_NEAR(p->Cold().u, j / 8.0, 1e-6);
+            EXPECT_NEAR(p->Cold().v, (1.0 + p->local[1] / 3.0) / 2.0, 1e-6);
         }
     // North to south: ring 1 is above the equator, ring 3 below.
     EXPECT_GT(v->GetPoint(2)->local[1], 0.0f);
@@ -231,8 +232,8 @@ TEST_F(BuilderTest, PlaneTextureCoordinatesFollowTheTilings) {
     for (int i = 0; i < 4; ++i) {
         const L3DPoint* p = plane->GetPoints()->GetPoint(i);
         EXPECT_EQ(p->local[2], 0.0f);
-        EXPECT_EQ(p->v, p->local[1] < 0 ? 0.0f : 2.0f) << i;
-        EXPECT_EQ(p->u, p->local[0] < 0 ? 3.0f : 0.0f) << i;
+        EXPECT_EQ(p->Cold().v, p->local[1] < 0 ? 0.0f : 2.0f) << i;
+        EXPECT_EQ(p->Cold().u, p->local[0] < 0 ? 3.0f : 0.0f) << i;
         EXPECT_EQ(std::fabs(p->local[0]), 5.0f);
         EXPECT_EQ(std::fabs(p->local[1]), 10.0f);
     }
@@ -241,7 +242,7 @@ TEST_F(BuilderTest, PlaneTextureCoordinatesFollowTheTilings) {
     // Tilings of 0 (and of any sign) are accepted.
     L3DObject* flat = BuildPlane(&world, 1, 1, 0, 0);
     ASSERT_NE(flat, nullptr);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(flat->GetPoints()->GetPoint(i)->u, 0.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(flat->GetPoints()->GetPoint(i)->Cold().u, 0.0f);
     delete flat;
 }
 
@@ -302,7 +303,8 @@ TEST_F(BuilderTest, ZeroSizesGiveDegenerateGeometryWithoutNaN) {
         ASSERT_NE(o, nullptr);
         for (int32_t i = 0; i < o->GetPoints()->GetCount(); ++i) {
             const L3DPoint* p = o->GetPoints()->GetPoint(i);
-            for (float f : {p->normal[0], p->normal[1], p->normal[2], p->u, p->v}) EXPECT_FALSE(std::isnan(f));
+            for (float f : {p->Cold().normal[0], p->Cold().normal[1], p->Cold().normal[2], p->Cold().u, p->Cold().v})
+                EXPECT_FALSE(std::isnan(f));
         }
         for (LPolygon* p : Polygons(o))
             for (int a = 0; a < 4; ++a) EXPECT_FALSE(std::isnan(p->planes[a]));

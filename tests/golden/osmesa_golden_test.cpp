@@ -107,7 +107,7 @@ void Record(void* object, LPolygon* polygon, LCameraView* camera) {
         if (p->IsGouraud()) {
             const int mats[3] = {m.GetRed(), m.GetGreen(), m.GetBlue()};
             int* c[3] = {&w.r, &w.g, &w.b};
-            for (int k = 0; k < 3; ++k) *c[k] = Channel(v->colour[k], mats[k], v->colour[3], modulate);
+            for (int k = 0; k < 3; ++k) *c[k] = Channel(v->Cold().colour[k], mats[k], v->Cold().colour[3], modulate);
         }
         out.push_back(w);
     }

@@ -99,9 +99,8 @@ TEST(GeometryOracle, ProjectionAgainstGluProject) {
         ASSERT_NEAR(p->screenX, ex, 1e-3) << round;
         ASSERT_NEAR(p->screenY, ey, 1e-3) << round;
         const Eigen::Vector4d eye = modelview * held;
-        EXPECT_NEAR(p->depth, -eye[2], 1e-4 * depth) << round;
-        EXPECT_EQ(p->inverseDepth, 1.0f / p->depth);
-        EXPECT_EQ(p->depthFraction, p->depth / s.view.farDistance);
+        EXPECT_NEAR(p->Depth(), -eye[2], 1e-4 * depth) << round;
+        EXPECT_EQ(p->inverseDepth, 1.0f / p->Depth());
         EXPECT_EQ(p->outcode, 1);
     }
     std::printf("gluProject: worst screen difference x %.2e, y %.2e pixel\n", worstX, worstY);

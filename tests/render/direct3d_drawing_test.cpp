@@ -73,9 +73,10 @@ protected:
             p->AddNewPoint(corners[i][0], corners[i][1], 100, float(i & 1), float(i >> 1));
             L3DPoint* v = p->points[i];
             v->screenX = corners[i][0], v->screenY = corners[i][1];
-            v->depthFraction = 0.5f, v->inverseDepth = 0.01f;
+            v->camera[2] = 100.0f, v->inverseDepth = 0.01f;
             // Lit colours differing per vertex, intensity 64.
-            v->colour[0] = uint8_t(30 * (i + 1)), v->colour[1] = uint8_t(60 + i), v->colour[2] = 200, v->colour[3] = 64;
+            v->Cold().colour[0] = uint8_t(30 * (i + 1)), v->Cold().colour[1] = uint8_t(60 + i),
+            v->Cold().colour[2] = 200, v->Cold().colour[3] = 64;
         }
         p->SetMaterial(m);
         o->AddPolygon(p, 1);
@@ -182,7 +183,7 @@ TEST_F(Direct3DDrawing, GouraudTexturedVerticesCarryTheirLitColours) {
     ASSERT_EQ(fake.drawn.size(), 1u);
     const auto& d = fake.drawn[0];
     for (int i = 0; i < 3; ++i) {
-        const uint8_t* c = p->points[i]->colour;
+        const uint8_t* c = p->points[i]->Cold().colour;
         EXPECT_EQ(d.vertices[size_t(i)].diffuse, D3DArgb(c[3], c[0], c[1], c[2])) << i;
     }
     EXPECT_EQ(d.states.at(kShadeMode), uint32_t(d3d::kShadeGouraud));
@@ -218,7 +219,7 @@ TEST_F(Direct3DDrawing, ModRoutineFollowsTheSignedAdditionBitAndBack) {
     const auto chosen = m->draw.routine;  // the modulating routine
     const uint32_t colour = 0x00804020;   // the material's, as 0x00RRGGBB
     const auto lit = [&](int i) {
-        const uint8_t* c = p->points[i]->colour;
+        const uint8_t* c = p->points[i]->Cold().colour;
         return D3DArgb(c[3], c[0], c[1], c[2]);
     };
     renderer->states = LRenderAPICLBK::kStateModulate;
@@ -249,7 +250,7 @@ TEST_F(Direct3DDrawing, EachPolygonOfASharedMaterialDrawsInItsOwnObjectsLighting
     ASSERT_EQ(fake.drawn.size(), 2u);
     EXPECT_EQ(fake.drawn[0].vertices[1].diffuse, 0xFF804020u) << "the unlit one in the material colour";
     EXPECT_EQ(fake.drawn[0].states.at(kShadeMode), uint32_t(kShadeFlat));
-    const uint8_t* c = lit->points[1]->colour;
+    const uint8_t* c = lit->points[1]->Cold().colour;
     EXPECT_EQ(fake.drawn[1].vertices[1].diffuse, ModulatedDiffuse(D3DArgb(c[3], c[0], c[1], c[2]), 0x00804020));
     EXPECT_EQ(fake.drawn[1].states.at(kShadeMode), uint32_t(d3d::kShadeGouraud));
 }

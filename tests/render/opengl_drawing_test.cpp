@@ -91,7 +91,7 @@ protected:
             p->AddNewPoint(corners[i][0], corners[i][1], 100, float(i & 1), float(i >> 1));
             L3DPoint* v = p->points[i];
             v->screenX = corners[i][0], v->screenY = corners[i][1];
-            v->depthFraction = 0.5f, v->inverseDepth = 0.01f;
+            v->camera[2] = 100.0f, v->inverseDepth = 0.01f;
         }
         p->SetMaterial(m);
         o->AddPolygon(p, 1);
@@ -205,7 +205,7 @@ TEST_F(OpenGLDrawing, EachPolygonOfASharedMaterialIsDrawnInItsOwnObjectsShading)
     LPolygon_OpenGL* gouraud = Polygon(m, 3, LRenderAPI_OpenGL::kShadeGouraud);
     gouraud->ChooseDrawRoutines();  // the Gouraud polygon chose last
     for (L3DPoint* p : plain->points)
-        if (p) p->colour[0] = 10, p->colour[1] = 20, p->colour[2] = 30, p->colour[3] = 255;
+        if (p) p->Cold().colour[0] = 10, p->Cold().colour[1] = 20, p->Cold().colour[2] = 30, p->Cold().colour[3] = 255;
     Calls().clear();
     plain->Submit(&camera);
     EXPECT_EQ(Count("glColor4ub(10,20,30,255)"), 0) << "an unlit polygon takes no vertex colours";
@@ -253,7 +253,9 @@ TEST_F(OpenGLDrawing, ASeeThroughLitTextureBlendsOnceAtItsRatio) {
             LPolygon_OpenGL* p = Polygon(m, 3, uint32_t(shading));
             p->ChooseDrawRoutines();
             for (L3DPoint* v : p->points)
-                if (v) v->colour[0] = 10, v->colour[1] = 20, v->colour[2] = 30, v->colour[3] = 255;
+                if (v)
+                    v->Cold().colour[0] = 10, v->Cold().colour[1] = 20, v->Cold().colour[2] = 30,
+                    v->Cold().colour[3] = 255;
             p->litColour[0] = 10, p->litColour[1] = 20, p->litColour[2] = 30, p->litColour[3] = 255;
             renderer->ResetStateCache();
             Calls().clear();
@@ -401,7 +403,7 @@ TEST_F(OpenGLBatches, UntiledTrianglesReadClampedThenTheOnesReachingPastWrapped)
     LMaterial* m = Material("m", t);
     LCacheMaterial* batch = Batch(m);
     // The second triangle reaches two textures across: the engine wraps it.
-    for (int i = 0; i < 3; ++i) second->points[i]->u *= 2.0f;
+    for (int i = 0; i < 3; ++i) second->points[i]->Cold().u *= 2.0f;
     // A linear filter would blend GL_CLAMP's border colour in: all wrapped,
     // unless the context clamps at the edge texels.
     renderer->EnableState(0x2000);  // bilinear
@@ -475,7 +477,7 @@ TEST_F(OpenGLBatches, LambertBatchesColourEachTriangleOnceGouraudEachVertex) {
         LPolygon_OpenGL* a = Polygon(m, 3, shading);
         LPolygon_OpenGL* b = Polygon(m, 3, shading);
         for (L3DPoint* p : {a->points[0], a->points[1], a->points[2], b->points[0], b->points[1], b->points[2]})
-            p->colour[0] = 255, p->colour[1] = 128, p->colour[2] = 0;
+            p->Cold().colour[0] = 255, p->Cold().colour[1] = 128, p->Cold().colour[2] = 0;
         LCacheMaterial batch(m);
         batch.AddTriangle(a);
         batch.AddTriangle(b);

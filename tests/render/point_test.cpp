@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 struct DestroyRecorder : LPointCallback {
@@ -18,6 +21,66 @@ struct DestroyRecorder : LPointCallback {
     std::vector<L3DPoint*> destroyed;
 };
 }  // namespace
+
+// Each vertex's cold part lies the pair offset after it and belongs to it
+// alone: vertices from the pool (over several slabs) and the elements of an
+// array keep every hot and cold value written to them, a device vertex
+// included. An array too long for one region is refused.
+TEST(PointLayout, EachVertexHasAColdPartOfItsOwn) {
+    constexpr int kPooled = 5000;  // more than two slabs of vertices
+    constexpr int kArray = int(L3DPoint::kMaxArray);
+    std::vector<std::unique_ptr<L3DPoint>> pooled;
+    for (int i = 0; i < kPooled; ++i) pooled.emplace_back(new L3DPoint(float(i), 0, 0, float(-i), 0));
+    std::unique_ptr<L3DPoint[]> array(new L3DPoint[size_t(kArray)]);
+    std::vector<L3DPoint*> all;
+    for (auto& p : pooled) all.push_back(p.get());
+    for (int i = 0; i < kArray; ++i) all.push_back(&array[size_t(i)]);
+    for (size_t i = 0; i < all.size(); ++i) {
+        L3DPoint* p = all[i];
+        ASSERT_EQ(reinterpret_cast<const char*>(&p->Cold()), reinterpret_cast<const char*>(p) + L3DPoint::kPairOffset);
+        EXPECT_EQ(p->index, -1) << i;
+        EXPECT_EQ(p->GetDevice(), nullptr) << i;
+        p->local[1] = float(i);
+        p->drawV = float(i);
+        p->outcode = uint8_t(i);
+        p->Cold().normal[2] = float(i);
+        p->index = int32_t(i);
+        p->Cold().colour[3] = uint8_t(i * 7);
+        if (i % 3 == 0) p->AttachDeviceVertex();
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        const L3DPoint* p = all[i];
+        ASSERT_EQ(p->local[1], float(i)) << i;
+        ASSERT_EQ(p->drawV, float(i)) << i;
+        ASSERT_EQ(p->outcode, uint8_t(i)) << i;
+        ASSERT_EQ(p->Cold().normal[2], float(i)) << i;
+        ASSERT_EQ(p->index, int32_t(i)) << i;
+        ASSERT_EQ(p->Cold().colour[3], uint8_t(i * 7)) << i;
+        ASSERT_EQ(p->GetDevice() != nullptr, i % 3 == 0) << i;
+    }
+    EXPECT_EQ(pooled[7]->local[0], 7.0f);
+    EXPECT_EQ(pooled[7]->Cold().u, -7.0f);
+    EXPECT_THROW(delete[] new L3DPoint[L3DPoint::kMaxArray + 1], std::bad_array_new_length);
+}
+
+#ifdef TW_POOL_ASAN
+// A freed vertex's cold part is poisoned with it; a vertex made outside a
+// paired region (which has no cold part of its own) stops the program.
+TEST(PointLayoutDeathTest, ColdPartsAreGuardedUnderAddressSanitizer) {
+    auto* p = new L3DPoint();
+    const char* cold = reinterpret_cast<const char*>(&p->Cold());
+    EXPECT_FALSE(__asan_address_is_poisoned(cold));
+    delete p;
+    EXPECT_TRUE(__asan_address_is_poisoned(cold));
+    EXPECT_TRUE(__asan_address_is_poisoned(cold + sizeof(LPointCold) - 1));
+    EXPECT_DEATH(
+        {
+            alignas(64) static char buffer[2 * sizeof(L3DPoint)];
+            ::new (buffer) L3DPoint();
+        },
+        "not in a paired region");
+}
+#endif
 
 TEST(BasePoint, SharingOfIdenticalVertices) {
     struct Case {
@@ -145,14 +208,12 @@ TEST(BasePoint, CopyRecreatesEveryVertexWithItsFields) {
     const float w[3] = {7, 8, 9}, c[3] = {10, 11, 12}, n[3] = {0, 1, 0};
     std::memcpy(a->world, w, sizeof w);
     std::memcpy(a->camera, c, sizeof c);
-    std::memcpy(a->normal, n, sizeof n);
+    std::memcpy(a->Cold().normal, n, sizeof n);
     a->screenX = 13;
     a->screenY = 14;
-    a->depth = 12;
     a->inverseDepth = 1.0f / 12;
-    a->depthFraction = 0.5f;
     const uint8_t colour[4] = {1, 2, 3, 4};
-    std::memcpy(a->colour, colour, 4);
+    std::memcpy(a->Cold().colour, colour, 4);
     a->useByte = 2;
     LBasePoint copy(s.points);
     ASSERT_EQ(copy.GetCount(), 2);
@@ -161,16 +222,15 @@ TEST(BasePoint, CopyRecreatesEveryVertexWithItsFields) {
     EXPECT_EQ(std::memcmp(b->local, a->local, sizeof b->local), 0);
     EXPECT_EQ(std::memcmp(b->world, w, sizeof w), 0);
     EXPECT_EQ(std::memcmp(b->camera, c, sizeof c), 0);
-    EXPECT_EQ(std::memcmp(b->normal, n, sizeof n), 0);
+    EXPECT_EQ(std::memcmp(b->Cold().normal, n, sizeof n), 0);
     EXPECT_EQ(b->screenX, 13);
     EXPECT_EQ(b->screenY, 14);
-    EXPECT_EQ(b->depth, 12);
+    EXPECT_EQ(b->Depth(), 12);
     EXPECT_EQ(b->inverseDepth, 1.0f / 12);
-    EXPECT_EQ(b->depthFraction, 0.5f);
-    EXPECT_EQ(std::memcmp(b->colour, colour, 4), 0);
+    EXPECT_EQ(std::memcmp(b->Cold().colour, colour, 4), 0);
     EXPECT_EQ(b->useByte, 2);
-    EXPECT_EQ(b->u, 0.25f);
-    EXPECT_EQ(b->v, 0.75f);
+    EXPECT_EQ(b->Cold().u, 0.25f);
+    EXPECT_EQ(b->Cold().v, 0.75f);
     EXPECT_EQ(copy.GetUseCount(0), 3);
     EXPECT_EQ(copy.GetUseCount(1), 1);
     EXPECT_EQ(copy.GetFlags(), s.points.GetFlags());
@@ -179,7 +239,7 @@ TEST(BasePoint, CopyRecreatesEveryVertexWithItsFields) {
 TEST(BasePoint, SaveWritesTheCountAndEightFloatsPerVertex) {
     GeometryScene s;
     L3DPoint* a = s.points.AddPoint(1, 2, 3, 0.5f, 0.25f);
-    a->normal[1] = -1.0f;
+    a->Cold().normal[1] = -1.0f;
     s.points.AddPoint(-4, 0, 8, 1, 0);
     CBufferStream out;
     LChunkStream writer(&out);
@@ -223,21 +283,21 @@ TEST(PointProjection, DeviceVertexInTheDocumentedOrder) {
     L3DPoint* p = s.points.AddPoint(30, -20, 200, 0.25f, 0.5f);
     p->AttachDeviceVertex();
     const uint8_t colour[4] = {0x11, 0x22, 0x33, 0x44};
-    std::memcpy(p->colour, colour, 4);
+    std::memcpy(p->Cold().colour, colour, 4);
     s.view.fogMode = LCameraView::kFogLinear;
     s.view.fogStart = 100;
     s.view.fogEnd = 300;
     p->Project(nullptr, s.view);
-    EXPECT_EQ(p->depth, 200.0f);
+    EXPECT_EQ(p->Depth(), 200.0f);
     EXPECT_EQ(p->inverseDepth, 1.0f / 200.0f);
-    EXPECT_EQ(p->depthFraction, 200.0f / 10000.0f);
+    EXPECT_EQ(p->DepthFraction(s.view.farDistance), 200.0f / 10000.0f);
     EXPECT_EQ(p->outcode, 1);
     EXPECT_EQ(p->fog, 127);  // (300 - 200) / 200 * 255 truncated
-    const LDeviceVertex& d = *p->device;
+    const LDeviceVertex& d = *p->GetDevice();
     const float* f = &d.screenX;
     EXPECT_EQ(f[0], p->screenX);
     EXPECT_EQ(f[1], p->screenY);
-    EXPECT_EQ(f[2], p->depthFraction);
+    EXPECT_EQ(f[2], 200.0f / 10000.0f);
     EXPECT_EQ(f[3], p->inverseDepth);
     EXPECT_EQ(d.diffuse, 0x44112233u);
     EXPECT_EQ(d.specular, 127u << 24);
@@ -253,9 +313,9 @@ TEST(PointProjection, DepthZeroIsReplacedSoNoInfinityReachesTheDevice) {
     L3DPoint* p = s.points.AddPoint(5, 5, 0, 0, 0);
     p->AttachDeviceVertex();
     p->Project(nullptr, s.view);
-    EXPECT_EQ(p->depth, 0.01f);
-    EXPECT_TRUE(std::isfinite(p->device->screenX));
-    EXPECT_TRUE(std::isfinite(p->device->inverseDepth));
+    EXPECT_EQ(p->Depth(), 0.01f);
+    EXPECT_TRUE(std::isfinite(p->GetDevice()->screenX));
+    EXPECT_TRUE(std::isfinite(p->GetDevice()->inverseDepth));
     EXPECT_EQ(p->outcode, 0);
 }
 
@@ -278,7 +338,8 @@ TEST(PointProjection, FogBytesByMode) {
         view.fogStart = c.start;
         view.fogEnd = c.end;
         view.fogDensity = c.density;
-        L3DPoint p(0, 0, c.depth, 0, 0);
+        const std::unique_ptr<L3DPoint> made(new L3DPoint(0, 0, c.depth, 0, 0));
+        L3DPoint& p = *made;
         p.Project(nullptr, view);
         EXPECT_EQ(p.fog, c.fog) << int(c.mode) << " at " << c.depth;
     }
@@ -292,16 +353,16 @@ TEST(PointProjection, EnvironmentMappedLayersTakeTheTurnedNormal) {
     material.SetTexture(1, &env);
     L3DPoint* p = s.points.AddPoint(0, 0, 100, 0.125f, 0.375f);
     p->AttachDeviceVertex();
-    p->material = &material;
-    p->normal[0] = 0.6f;
-    p->normal[1] = -0.8f;
+    p->Cold().material = &material;
+    p->Cold().normal[0] = 0.6f;
+    p->Cold().normal[1] = -0.8f;
     p->Project(nullptr, s.view);
-    EXPECT_FLOAT_EQ(p->device->u1, (1 - 0.6f) / 2);
-    EXPECT_FLOAT_EQ(p->device->v1, (1 + 0.8f) / 2);
-    EXPECT_EQ(p->device->u0, 0.125f);  // layer 0 is not environment mapped
+    EXPECT_FLOAT_EQ(p->GetDevice()->u1, (1 - 0.6f) / 2);
+    EXPECT_FLOAT_EQ(p->GetDevice()->v1, (1 + 0.8f) / 2);
+    EXPECT_EQ(p->GetDevice()->u0, 0.125f);  // layer 0 is not environment mapped
     material.SetTexture(0, &env);
     p->Project(nullptr, s.view);
-    EXPECT_FLOAT_EQ(p->device->u0, (1 - 0.6f) / 2);
+    EXPECT_FLOAT_EQ(p->GetDevice()->u0, (1 - 0.6f) / 2);
 }
 
 // A mesh projected in one call (its vertices fetched ahead, the view read
@@ -327,12 +388,12 @@ TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
         const float z = i % 11 == 0 ? -300.0f : float(i % 17) * 25;
         const float local[3] = {float(i % 13) * 40 - 240, float(i % 7) * 30 - 90, z};
         std::memcpy(p.local, local, sizeof local);
-        p.u = float(i) / kCount;
-        p.v = 1 - p.u;
-        p.normal[0] = 0.6f, p.normal[1] = -0.8f;
-        for (int k = 0; k < 4; ++k) p.colour[k] = uint8_t(i * 31 + k * 7);
+        p.Cold().u = float(i) / kCount;
+        p.Cold().v = 1 - p.Cold().u;
+        p.Cold().normal[0] = 0.6f, p.Cold().normal[1] = -0.8f;
+        for (int k = 0; k < 4; ++k) p.Cold().colour[k] = uint8_t(i * 31 + k * 7);
         if (i % 3) p.AttachDeviceVertex();
-        if (i % 5 == 0) p.material = &envMapped;
+        if (i % 5 == 0) p.Cold().material = &envMapped;
     };
     for (int i = 0; i < kCount; ++i) {
         fill(*s.points.AddPoint(0, 0, 0, 0, 0), i);
@@ -348,14 +409,14 @@ TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
             }
             EXPECT_EQ(a.screenX, b.screenX) << step << " vertex " << i;
             EXPECT_EQ(a.screenY, b.screenY) << step << " vertex " << i;
-            EXPECT_EQ(a.depth, b.depth) << step << " vertex " << i;
+            EXPECT_EQ(a.Depth(), b.Depth()) << step << " vertex " << i;
             EXPECT_EQ(a.inverseDepth, b.inverseDepth) << step << " vertex " << i;
-            EXPECT_EQ(a.depthFraction, b.depthFraction) << step << " vertex " << i;
             EXPECT_EQ(a.outcode, b.outcode) << step << " vertex " << i;
             EXPECT_EQ(a.fog, b.fog) << step << " vertex " << i;
-            ASSERT_EQ(a.device != nullptr, b.device != nullptr);
-            if (a.device) {
-                EXPECT_EQ(std::memcmp(a.device, b.device, sizeof *a.device), 0) << step << " vertex " << i;
+            ASSERT_EQ(a.GetDevice() != nullptr, b.GetDevice() != nullptr);
+            if (a.GetDevice()) {
+                EXPECT_EQ(std::memcmp(a.GetDevice(), b.GetDevice(), sizeof *a.GetDevice()), 0)
+                    << step << " vertex " << i;
             }
         }
     };

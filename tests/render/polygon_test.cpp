@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -131,15 +132,15 @@ TEST(Polygon, DepthUvAndTransforms) {
     EXPECT_EQ(empty.MaxDepth(), -100000.0f);
     LPolygon* p = s.Triangle(kTri);
     for (int i = 0; i < 3; ++i) p->GetPoint(i)->Project(&s.owner, s.view);
-    p->GetPoint(1)->depth = 42;
+    p->GetPoint(1)->camera[2] = 42;
     EXPECT_EQ(p->MaxDepth(), 42.0f);
 
     p->SetUV(2, 0.75f, 0.125f);
     p->SetUV(3, 9, 9);  // out of range: ignored
-    EXPECT_EQ(p->GetPoint(2)->u, 0.0f * 2 + 2.0f);
+    EXPECT_EQ(p->GetPoint(2)->Cold().u, 0.0f * 2 + 2.0f);
     p->CopyUVToPoints();
-    EXPECT_EQ(p->GetPoint(2)->u, 0.75f);
-    EXPECT_EQ(p->GetPoint(2)->v, 0.125f);
+    EXPECT_EQ(p->GetPoint(2)->Cold().u, 0.75f);
+    EXPECT_EQ(p->GetPoint(2)->Cold().v, 0.125f);
 
     // A quarter turn about z around the point (10, 0, 0).
     const float m[12] = {0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 0};
@@ -156,8 +157,8 @@ TEST(Polygon, EnvironmentTextureCoordinatesWithFlip) {
     LPolygon* p = s.Triangle(kTri);
     p->material = &material;
     for (int i = 0; i < 3; ++i) {
-        p->GetPoint(i)->normal[0] = 0.6f;
-        p->GetPoint(i)->normal[1] = 0.8f;
+        p->GetPoint(i)->Cold().normal[0] = 0.6f;
+        p->GetPoint(i)->Cold().normal[1] = 0.8f;
     }
     p->ComputeEnvironmentUV(0);
     float u, v;
@@ -179,7 +180,7 @@ TEST(Polygon, PlanesOfDegenerateLinesStayFinite) {
     GeometryScene s;
     const float line[3][3] = {{0, 0, 0}, {5, 0, 0}, {5, 0, 0}};
     LPolygon* p = s.Triangle(line);
-    for (int i = 0; i < 3; ++i) p->GetPoint(i)->normal[1] = 1.0f;
+    for (int i = 0; i < 3; ++i) p->GetPoint(i)->Cold().normal[1] = 1.0f;
     p->ComputePlanes(1);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(p->planes[i])) << i;
     for (int e = 0; e < 3; ++e) {
@@ -190,7 +191,7 @@ TEST(Polygon, PlanesOfDegenerateLinesStayFinite) {
     EXPECT_EQ(p->planes[0], 0.0f);
     EXPECT_EQ(p->planes[1], 0.0f);
     EXPECT_EQ(p->planes[2], 0.0f);
-    EXPECT_EQ(p->GetPoint(0)->normal[1], 0.5f);  // averaged with the zero normal
+    EXPECT_EQ(p->GetPoint(0)->Cold().normal[1], 0.5f);  // averaged with the zero normal
     EXPECT_EQ(p->facingMask, 0);
 
     LPolygon* two = s.Polygon();
@@ -424,7 +425,7 @@ TEST(PolygonClipping, RandomPolygonsAgainstRandomFrusta) {
         for (int i = 0; i < n; ++i) {
             L3DPoint* v = poly->GetPoint(i);
             v->Project(nullptr, s.view);
-            for (int k = 0; k < 4; ++k) v->colour[k] = uint8_t(rng() & 0xFF);
+            for (int k = 0; k < 4; ++k) v->Cold().colour[k] = uint8_t(rng() & 0xFF);
             poly->SetUV(i, uni(-2, 2), uni(-2, 2));
         }
         L3DPoint* out[LPolygon::kMaxClipPoints];
@@ -447,9 +448,10 @@ TEST(PolygonClipping, RandomPolygonsAgainstRandomFrusta) {
                 EXPECT_NEAR(out[i]->drawV, w[0] * v[0] + w[1] * v[1] + w[2] * v[2], 2e-3) << round;
                 if (shaded)
                     for (int k = 0; k < 4; ++k) {
-                        const double expected = w[0] * poly->GetPoint(0)->colour[k] +
-                                                w[1] * poly->GetPoint(1)->colour[k] + w[2] * poly->GetPoint(2)->colour[k];
-                        EXPECT_NEAR(out[i]->colour[k], expected, 3.0) << round;
+                        const double expected = w[0] * poly->GetPoint(0)->Cold().colour[k] +
+                                                w[1] * poly->GetPoint(1)->Cold().colour[k] +
+                                                w[2] * poly->GetPoint(2)->Cold().colour[k];
+                        EXPECT_NEAR(out[i]->Cold().colour[k], expected, 3.0) << round;
                     }
             } else {
                 for (int e = 0; e < n; ++e) {
@@ -572,7 +574,8 @@ TEST(PolygonClipping, OutcodeBitsPlaneByPlaneAtTheBoundary) {
         const std::string where =
             std::to_string(c.p[0]) + ", " + std::to_string(c.p[1]) + ", " + std::to_string(c.p[2]);
         EXPECT_EQ(view.PointOutcode(c.p), c.code) << where;
-        L3DPoint point;
+        const std::unique_ptr<L3DPoint> made(new L3DPoint);
+        L3DPoint& point = *made;
         std::memcpy(point.camera, c.p, sizeof c.p);
         L3DPoint* one[1] = {&point};
         EXPECT_EQ(view.ClipOutcode(one, 1), c.code) << where;
@@ -610,21 +613,20 @@ TEST(PolygonClipping, NewVerticesAreProjectedAsAnyVertex) {
             const L3DPoint* got = out[i];
             if (got < s.view.clipPool || got >= s.view.clipPool + s.view.clipPoolSize) continue;
             ++made;
-            L3DPoint fresh;
+            const std::unique_ptr<L3DPoint> made(new L3DPoint);
+            L3DPoint& fresh = *made;
             fresh.AttachDeviceVertex();
             std::memcpy(fresh.camera, got->camera, sizeof fresh.camera);
-            fresh.u = got->u;
-            fresh.v = got->v;
+            fresh.Cold().u = got->Cold().u;
+            fresh.Cold().v = got->Cold().v;
             fresh.fog = got->fog;
-            std::memcpy(fresh.colour, got->colour, sizeof fresh.colour);
+            std::memcpy(fresh.Cold().colour, got->Cold().colour, sizeof fresh.Cold().colour);
             fresh.ProjectFromCamera(s.view);
             EXPECT_EQ(got->outcode, fresh.outcode) << round;
             const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
             EXPECT_TRUE(same(got->screenX, fresh.screenX) && same(got->screenY, fresh.screenY)) << round;
-            EXPECT_TRUE(same(got->depth, fresh.depth) && same(got->inverseDepth, fresh.inverseDepth) &&
-                        same(got->depthFraction, fresh.depthFraction))
-                << round;
-            EXPECT_EQ(std::memcmp(got->device, fresh.device, sizeof *fresh.device), 0) << round;
+            EXPECT_TRUE(same(got->Depth(), fresh.Depth()) && same(got->inverseDepth, fresh.inverseDepth)) << round;
+            EXPECT_EQ(std::memcmp(got->GetDevice(), fresh.GetDevice(), sizeof *fresh.GetDevice()), 0) << round;
         }
     }
     EXPECT_GT(made, 100);
@@ -698,8 +700,8 @@ TEST(PolygonClipping, SecondTexturePairFollowsWhenTheMaterialHasLayerOne) {
         L3DPoint* v = poly->GetPoint(i);
         v->AttachDeviceVertex();
         v->Project(nullptr, s.view);
-        v->device->u1 = float(i);
-        v->device->v1 = 10.0f * float(i);
+        v->GetDevice()->u1 = float(i);
+        v->GetDevice()->v1 = 10.0f * float(i);
     }
     L3DPoint* out[LPolygon::kMaxClipPoints];
     const int32_t n = poly->ClipToFrustum(&s.view, out);
@@ -711,8 +713,9 @@ TEST(PolygonClipping, SecondTexturePairFollowsWhenTheMaterialHasLayerOne) {
         const float z = out[i]->camera[2];
         EXPECT_NEAR(z, 20.0f, 1e-3f);
         // On the edge from vertex 0 (z 10) to vertex 1 or 2 (z 100): f = 1/9.
-        EXPECT_NEAR(out[i]->device->u1 + out[i]->device->v1, 11.0f * (poly->IndexOfPoint(out[(i + 1) % n]) == 1 ? 1 : 2) / 9.0f, 1e-4f);
-        EXPECT_EQ(out[i]->device->screenX, out[i]->screenX);
+        EXPECT_NEAR(out[i]->GetDevice()->u1 + out[i]->GetDevice()->v1,
+                    11.0f * (poly->IndexOfPoint(out[(i + 1) % n]) == 1 ? 1 : 2) / 9.0f, 1e-4f);
+        EXPECT_EQ(out[i]->GetDevice()->screenX, out[i]->screenX);
     }
     EXPECT_TRUE(sawNew);
 }
@@ -731,9 +734,9 @@ TEST(Polygon, SetMaterialListMembershipAndThirdMaterialSplit) {
     pb->SetMaterial(m2);
     // The shared vertex belonged to m1, a third material for pb: split.
     EXPECT_NE(pa->GetPoint(0), pb->GetPoint(0));
-    EXPECT_EQ(pa->GetPoint(0)->material, m1);
-    EXPECT_EQ(pb->GetPoint(0)->material, m2);
-    EXPECT_EQ(pb->GetPoint(0)->shadingTable, kIdentityShadingTable);
+    EXPECT_EQ(pa->GetPoint(0)->Cold().material, m1);
+    EXPECT_EQ(pb->GetPoint(0)->Cold().material, m2);
+    EXPECT_EQ(pb->GetPoint(0)->Cold().shadingTable, kIdentityShadingTable);
     EXPECT_EQ(m1->GetCount(), 1);
     EXPECT_EQ(m2->GetCount(), 1);
     pb->SetMaterial(m2);  // the same material: no change
@@ -748,6 +751,6 @@ TEST(Polygon, SetMaterialListMembershipAndThirdMaterialSplit) {
     EXPECT_EQ(list.IndexOf(m2), -1);
     m1->SetReflectionType(3);
     EXPECT_EQ(m1->GetReflectionType(), 3);
-    EXPECT_EQ(pa->GetPoint(1)->shadingTable, kIdentityShadingTable);
+    EXPECT_EQ(pa->GetPoint(1)->Cold().shadingTable, kIdentityShadingTable);
     for (LPolygon* p : {pa, pb}) p->materialNode = nullptr;
 }

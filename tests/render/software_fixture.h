@@ -81,8 +81,8 @@ struct HandPolygon {
         p->screenX = x;
         p->screenY = y;
         p->inverseDepth = q;
-        p->depth = q != 0.0f ? 1.0f / q : 0.0f;
-        p->colour[0] = r, p->colour[1] = g, p->colour[2] = b, p->colour[3] = mix;
+        p->camera[2] = q != 0.0f ? 1.0f / q : 0.0f;
+        p->Cold().colour[0] = r, p->Cold().colour[1] = g, p->Cold().colour[2] = b, p->Cold().colour[3] = mix;
         polygon->AddPoint(p);
         return p;
     }

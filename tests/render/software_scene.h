@@ -219,10 +219,10 @@ private:
             polygon->AddNewPoint(v.x, v.y, kDepthStretch * v.z - cz, kUV[k][0], kUV[k][1]);
             L3DPoint* p = polygon->points[polygon->GetCount() - 1];
             // Vertex colours of the Gouraud scene, a light per corner.
-            p->colour[0] = uint8_t(255 - 60 * k);
-            p->colour[1] = uint8_t(90 + 50 * k);
-            p->colour[2] = uint8_t(40 + 70 * k);
-            p->colour[3] = uint8_t(20 + 30 * k);
+            p->Cold().colour[0] = uint8_t(255 - 60 * k);
+            p->Cold().colour[1] = uint8_t(90 + 50 * k);
+            p->Cold().colour[2] = uint8_t(40 + 70 * k);
+            p->Cold().colour[3] = uint8_t(20 + 30 * k);
             ++k;
         }
         polygon->SetMaterial(material);
@@ -249,8 +249,8 @@ private:
             L3DPoint* p = owner->points->GetPoint(i);
             // Smooth over the object: colours follow the vertex position.
             const auto channel = [](float v) { return uint8_t(v < -50 ? 3 : v > 50 ? 253 : 128.0f + 2.5f * v); };
-            p->colour[0] = channel(p->local[0]), p->colour[1] = channel(p->local[1]);
-            p->colour[2] = channel(p->local[2]), p->colour[3] = channel(-p->local[2] * 0.5f);
+            p->Cold().colour[0] = channel(p->local[0]), p->Cold().colour[1] = channel(p->local[1]);
+            p->Cold().colour[2] = channel(p->local[2]), p->Cold().colour[3] = channel(-p->local[2] * 0.5f);
         }
         if (LDataLink* polygons = o->GetPolygonList())
             for (LDataNode* n = polygons->GetHead(); n; n = n->next) {

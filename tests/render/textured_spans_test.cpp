@@ -315,7 +315,8 @@ TEST(TexturedSpans, LightingLoops) {
         p.Rect(0, 0, 4, 4, 0.5f, 0, 0, 2, 2);
         uint8_t* lit = p.polygon->litColour;
         lit[0] = 255, lit[1] = 255, lit[2] = 255, lit[3] = mix;
-        for (auto& v : p.vertices) v->colour[0] = 10, v->colour[1] = 20, v->colour[2] = 30, v->colour[3] = 128;
+        for (auto& v : p.vertices)
+            v->Cold().colour[0] = 10, v->Cold().colour[1] = 20, v->Cold().colour[2] = 30, v->Cold().colour[3] = 128;
         p.Draw(32, entry);
         return r.Pixel(1, 1);
     };

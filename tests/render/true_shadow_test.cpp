@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -84,7 +85,8 @@ struct TrueShadow : ::testing::Test {
         for (const Xz& c : corners) {
             const float drop = kHeightAbove - (kFloorTop + 0.1f);
             const float along = drop / -towards[1];
-            L3DPoint p;
+            const std::unique_ptr<L3DPoint> made(new L3DPoint);
+            L3DPoint& p = *made;
             p.world[0] = c.x + towards[0] * along;
             p.world[1] = kHeightAbove - drop;
             p.world[2] = c.z + towards[2] * along;

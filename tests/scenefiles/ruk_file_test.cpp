@@ -95,15 +95,15 @@ TEST(RukFile, WholeSceneWithEveryKindOfSection) {
     // a point of no polygon keeps its normal.
     LBasePoint* points = robot->GetPoints();
     ASSERT_EQ(points->GetCount(), 5);
-    EXPECT_EQ(points->GetPoint(0)->u, -0.25f);
-    EXPECT_EQ(points->GetPoint(0)->v, -0.5f);
-    const float* n0 = points->GetPoint(0)->normal;
+    EXPECT_EQ(points->GetPoint(0)->Cold().u, -0.25f);
+    EXPECT_EQ(points->GetPoint(0)->Cold().v, -0.5f);
+    const float* n0 = points->GetPoint(0)->Cold().normal;
     EXPECT_NEAR(std::fabs(n0[0]), std::sqrt(0.5f), 1e-5);
     EXPECT_NEAR(n0[1], 0.0f, 1e-6);
     EXPECT_NEAR(std::fabs(n0[2]), std::sqrt(0.5f), 1e-5);
-    const float* n1 = points->GetPoint(1)->normal;
+    const float* n1 = points->GetPoint(1)->Cold().normal;
     EXPECT_NEAR(std::fabs(n1[2]), 1.0f, 1e-6);
-    const float* n4 = points->GetPoint(4)->normal;
+    const float* n4 = points->GetPoint(4)->Cold().normal;
     EXPECT_EQ(n4[0] == 0 && n4[1] == 0 && n4[2] == 0, true);
 
     // The dynamic object: its location, flags, user data, the clone and the
@@ -414,9 +414,9 @@ TEST(RukFile, VerticesSharedAcrossMaterialsSplitAsAMaterialChangeWould) {
         const L3DPoint* b = own->GetPoint(i);
         SCOPED_TRACE(i);
         EXPECT_EQ(std::memcmp(a->local, b->local, sizeof a->local), 0);
-        EXPECT_EQ(a->u, b->u);
-        EXPECT_EQ(a->v, b->v);
-        EXPECT_EQ(a->material, b->material);
+        EXPECT_EQ(a->Cold().u, b->Cold().u);
+        EXPECT_EQ(a->Cold().v, b->Cold().v);
+        EXPECT_EQ(a->Cold().material, b->Cold().material);
         EXPECT_EQ(a->useByte, b->useByte);
         EXPECT_EQ(points->GetUseCount(i), own->GetUseCount(i));
     }

@@ -163,7 +163,7 @@ TEST(TdsFile, MeshesMaterialsAndLights) {
     EXPECT_EQ(second->uv[1][0], 1.0f);
     EXPECT_EQ(object->IsGouraud(), 1);  // the Wood group shades smoothly
     // The point of both faces takes their mean normal, made unit.
-    const float* n = points->GetPoint(0)->normal;
+    const float* n = points->GetPoint(0)->Cold().normal;
     EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 1e-5);
 
     // Lights: movable, at the exchanged position, radius from 100 x range,
@@ -216,9 +216,9 @@ TEST(TdsFile, EditorDataEdgeCases) {
         // Point 3 lies in the z = 0 plane of the file: its normal is
         // (0, +-1, 0) here, and u = 1 - (nx + 1) x 0.4878049.
         const L3DPoint* p3 = tile->GetPoints()->GetPoint(3);
-        EXPECT_NEAR(p3->u, 1.0f - (p3->normal[0] + 1.0f) * 0.4878049f, 1e-6);
-        EXPECT_NEAR(p3->v, 1.0f - (p3->normal[1] + 1.0f) * 0.4878049f, 1e-6);
-        EXPECT_NE(p3->u, 0.0f);
+        EXPECT_NEAR(p3->Cold().u, 1.0f - (p3->Cold().normal[0] + 1.0f) * 0.4878049f, 1e-6);
+        EXPECT_NEAR(p3->Cold().v, 1.0f - (p3->Cold().normal[1] + 1.0f) * 0.4878049f, 1e-6);
+        EXPECT_NE(p3->Cold().u, 0.0f);
     }
     // A mesh without faces keeps its points; faces of a mesh without
     // points are skipped.

@@ -115,7 +115,7 @@ TEST_F(ObjectTest, AnObjectJoinsTheWorldAtItsFirstPolygon) {
     EXPECT_NE(first->material, nullptr);  // the world's default material
     EXPECT_FLOAT_EQ(first->points[1]->local[0], 10.0f);
     EXPECT_FLOAT_EQ(first->uv[1][0], 1.0f);
-    EXPECT_NEAR(std::fabs(first->points[0]->normal[2]), 1.0f, 1e-5);  // the face normal
+    EXPECT_NEAR(std::fabs(first->points[0]->Cold().normal[2]), 1.0f, 1e-5);  // the face normal
     EXPECT_DOUBLE_EQ(Call(o, kObjectGetWidth)->GetDouble(), 10.0);
     EXPECT_DOUBLE_EQ(Call(o, kObjectGetHeight)->GetDouble(), 5.0);
     EXPECT_DOUBLE_EQ(Call(o, kObjectGetDepth)->GetDouble(), 1.0);
@@ -181,8 +181,8 @@ TEST_F(ObjectTest, AddPointReadsFromTheFirstArgumentAndRemovePointDropsAUse) {
         EXPECT_FLOAT_EQ(p->local[0], expected[i][0]);
         EXPECT_FLOAT_EQ(p->local[1], expected[i][1]);
         EXPECT_FLOAT_EQ(p->local[2], expected[i][2]);
-        EXPECT_FLOAT_EQ(p->u, expected[i][3]);
-        EXPECT_FLOAT_EQ(p->v, expected[i][4]);
+        EXPECT_FLOAT_EQ(p->Cold().u, expected[i][3]);
+        EXPECT_FLOAT_EQ(p->Cold().v, expected[i][4]);
     }
     EXPECT_TRUE(points->IsSharing());
     EXPECT_EQ(ErrorOf(o, kObjectAddPoint, {1, 2, 3, 4, 5, 6, 7}), 14);
@@ -361,14 +361,14 @@ TEST_F(ObjectTest, MaterialsMustBeMaterialsOfTheObjectsWorld) {
 
     // ApplyMaterial(m) recomputes the environment coordinates; (m, 0) keeps them.
     L3DPoint* p = e->GetPoints()->GetPoint(0);
-    p->u = p->v = 0.125f;
+    p->Cold().u = p->Cold().v = 0.125f;
     Call(o, kObjectApplyMaterial, {&b, 0});
-    EXPECT_FLOAT_EQ(p->u, 0.125f);
+    EXPECT_FLOAT_EQ(p->Cold().u, 0.125f);
     EXPECT_EQ(e->GetPolygon(0)->material, b.m_material);
     Call(o, kObjectApplyMaterial, {&a});
-    EXPECT_FLOAT_EQ(p->u, 1.0f - (p->normal[0] + 1.0f) * 0.4878049f);
-    EXPECT_FLOAT_EQ(p->v, 1.0f - (p->normal[1] + 1.0f) * 0.4878049f);
-    EXPECT_NE(p->u, 0.125f);
+    EXPECT_FLOAT_EQ(p->Cold().u, 1.0f - (p->Cold().normal[0] + 1.0f) * 0.4878049f);
+    EXPECT_FLOAT_EQ(p->Cold().v, 1.0f - (p->Cold().normal[1] + 1.0f) * 0.4878049f);
+    EXPECT_NE(p->Cold().u, 0.125f);
 
     for (int32_t member : {kObjectReplacePolygonMaterial, kObjectReplaceMaterial, kObjectApplyMaterial}) {
         EXPECT_EQ(ErrorOf(o, member, {&stranger}), 125) << member;
