@@ -69,7 +69,7 @@ struct MeshWorld {
             for (int32_t column = 0; column < side; ++column) {
                 const float x = float(column) * 3.0f, z = float(row) * 2.5f;
                 L3DPoint* p = points->AddPoint(x, float((row * 7 + column * 3) % 5) * 0.75f, z, x / 40.0f, z / 30.0f);
-                p->normal[1] = 1.0f;
+                p->Cold().normal[1] = 1.0f;
             }
         points->EnableSharing();
     }
@@ -138,8 +138,8 @@ std::string Describe(MeshWorld& w) {
         const L3DPoint* p = points->GetPoint(i);
         position[p] = i;
         out += "P" + std::to_string(i) + " " + Bits(p->local[0]) + Bits(p->local[1]) + Bits(p->local[2]) + " uv " +
-               Bits(p->u) + Bits(p->v) + " m " + std::to_string(material[p->material]) + " table " +
-               std::to_string(p->shadingTable != nullptr) + " uses " + std::to_string(p->useByte) + "/" +
+               Bits(p->Cold().u) + Bits(p->Cold().v) + " m " + std::to_string(material[p->Cold().material]) + " table " +
+               std::to_string(p->Cold().shadingTable != nullptr) + " uses " + std::to_string(p->useByte) + "/" +
                std::to_string(points->GetUseCount(i)) + " number " + std::to_string(p->index) + "\n";
     }
     int n = 0;
