@@ -47,6 +47,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_number_step.h"
 #include "runtime/interp/switch_labels.h"
+#include "runtime/interp/text_constants.h"
 
 #include <cstdint>
 #include <memory>
@@ -522,6 +523,9 @@ struct CTranslatedExpression {
     std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
     // Its Switches (kSwitchGo).
     std::vector<std::unique_ptr<CChainSwitch>> switches;
+    // The blocks of its text constants (kText and the kinds made of it),
+    // held while its operations may load them.
+    CSharedTexts texts;
     // Each operation's handler is set (CTranslatedOp::handler).
     mutable bool threaded = false;
 };
