@@ -116,6 +116,8 @@ public:
     // freed with its last holder).
     static void HoldSharedText(char* text) { ++Header(text)->holders; }
     static void LetGoSharedText(char* text);
+    // AppendText of such a block, by the length it records.
+    void AppendSharedText(const char* text) { Concatenate(text, Header(const_cast<char*>(text))->length); }
     // This value holds the block too: nothing copied.
     __attribute__((always_inline)) void ShareText(char* text) {
         ++Header(text)->holders;  // before the old content, which may be this block, is let go
