@@ -34,17 +34,8 @@ void CSharedTexts::LetGoAll() {
     m_blocks.clear();
 }
 
-char* CTextConstants::At(CInterpretor* owner, const CCompiledProgram& program, uint32_t offset) {
-    char*& block = m_byOffset[offset];
-    if (block == nullptr) {
-        try {
-            block = m_held.Make(owner, program.StringConstantText(program.code.data() + offset));
-        } catch (...) {
-            m_byOffset.erase(offset);
-            throw;
-        }
-    }
-    return block;
+char* CTextConstants::Make(CInterpretor* owner, const CCompiledProgram& program, uint32_t offset) {
+    return m_held.Make(owner, program.StringConstantText(program.code.data() + offset));
 }
 
 char* CInterpretor::TextConstantAt(const uint8_t* instr) {
@@ -54,7 +45,7 @@ char* CInterpretor::TextConstantAt(const uint8_t* instr) {
     if (at >= size)
         return nullptr;
     std::unique_ptr<CTextConstants>& texts = m_translation->texts;
-    if (!texts || texts->Code() != base)
-        texts = std::make_unique<CTextConstants>(base);
+    if (!texts || !texts->Covers(base, size))
+        texts = std::make_unique<CTextConstants>(base, size);
     return texts->At(this, m_program, static_cast<uint32_t>(at));
 }

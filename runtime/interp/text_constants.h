@@ -10,8 +10,8 @@
 // holds it, so whatever changes a value's text in place (+=, a text member
 // that changes it, a callee changing it through a reference) gives that
 // value its own copy first, and the constant reads the same next time.
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CInterpretor;
@@ -37,16 +37,25 @@ private:
 };
 
 // The shared blocks of the text constants of one code buffer, by code
-// offset, each made the first time an instruction there is evaluated.
+// offset (every instruction starts at a multiple of 4), each made the first
+// time an instruction there is evaluated.
 class CTextConstants {
 public:
-    explicit CTextConstants(const uint8_t* code) : m_code(code) {}
-    const uint8_t* Code() const { return m_code; }
-    // The block of the text constant instruction at offset in program's code.
-    char* At(CInterpretor* owner, const CCompiledProgram& program, uint32_t offset);
+    CTextConstants(const uint8_t* code, std::size_t size) : m_code(code), m_byInstr((size + 3) / 4, nullptr) {}
+    // Made for this code buffer, of at least this size.
+    bool Covers(const uint8_t* code, std::size_t size) const { return code == m_code && (size + 3) / 4 <= m_byInstr.size(); }
+    // The block of the text constant instruction at offset (inside the
+    // code) in program's code. Raises 15.
+    char* At(CInterpretor* owner, const CCompiledProgram& program, uint32_t offset) {
+        char*& block = m_byInstr[offset / 4];
+        if (block == nullptr)
+            block = Make(owner, program, offset);
+        return block;
+    }
 
 private:
+    char* Make(CInterpretor* owner, const CCompiledProgram& program, uint32_t offset);
     const uint8_t* m_code;
-    std::unordered_map<uint32_t, char*> m_byOffset;
+    std::vector<char*> m_byInstr;
     CSharedTexts m_held;
 };
