@@ -376,8 +376,8 @@ struct CTranslatedOp {
     // the statement's end follows the name (its text is shared, never
     // lent), kLendText when the name is the first operand of `t = t + ...;`
     // and only appends follow (its text may be lent, see LendText);
-    // kAddedText when "+" follows it otherwise; kText: the text, which
-    // stays in the code.
+    // kAddedText when "+" follows it otherwise; kText: the constant's block
+    // (held in the expression's texts), which the values that load it share.
     static constexpr int32_t kShareText = 1;
     static constexpr int32_t kLendText = 2;
     static constexpr int32_t kAddedText = 3;
