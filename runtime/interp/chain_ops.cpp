@@ -45,6 +45,7 @@ void CChainOps::AddExpression(const CTranslatedExpression* expression, bool unus
     const size_t pending = m_chain->pending.size();
     m_chain->pending.insert(m_chain->pending.end(), expression->pending.begin(), expression->pending.end());
     m_expression = m_chain->ops.size();
+    m_chain->texts.HoldAll(expression->texts);  // its text constants' blocks, which the copies load
     for (const CTranslatedOp& op : expression->ops) {
         if (op.kind == CTranslatedOp::kFinish)
             break;

@@ -17,7 +17,8 @@ namespace {
 // evaluator's precedence steps; null instructions mean "not translatable".
 class CTranslator {
 public:
-    CTranslator(CTranslatedExpression& entry, const uint8_t* declared) : m_entry(entry), m_declared(declared) {}
+    CTranslator(CInterpretor* in, CTranslatedExpression& entry, const uint8_t* declared)
+        : m_in(in), m_entry(entry), m_declared(declared) {}
 
     // EvalExpression at relative level base: answers the instruction behind
     // the expression, or null.
@@ -362,10 +363,11 @@ private:
             return next;
         case kOpString:
             next = NextInstr(p);
-            if (InstrCode(next) == kOpDot || (InstrFlags(p) & kInstrPooledText) != 0)
+            if (InstrCode(next) == kOpDot)
                 return Generic(p, level);
             Emit(CTranslatedOp::kText, level, p);
-            m_entry.ops.back().text = reinterpret_cast<const char*>(p + kFieldText);
+            // Made once here and shared by every value that loads it.
+            m_entry.ops.back().text = m_entry.texts.Make(m_in, m_in->GetProgram().StringConstantText(p));
             return next;
         case kOpOpenParen: {
             const uint8_t* inner = Expression(NextInstr(p), level);
@@ -673,6 +675,7 @@ private:
     // The most arguments a call takes as operations.
     static constexpr int32_t kInlineArguments = 8;
 
+    CInterpretor* m_in;
     CTranslatedExpression& m_entry;
     // The name a Var declares (the expression's first instruction), or
     // null: it is a generic operand, whose handler makes or reuses the
@@ -686,10 +689,10 @@ private:
 }  // namespace
 
 // The translation of the expression at start, made now.
-static std::unique_ptr<CTranslatedExpression> Translate(const uint8_t* start, bool declares) {
+static std::unique_ptr<CTranslatedExpression> Translate(CInterpretor* in, const uint8_t* start, bool declares) {
     auto made = std::make_unique<CTranslatedExpression>();
     made->declares = declares;
-    CTranslator translator(*made, declares ? start : nullptr);
+    CTranslator translator(in, *made, declares ? start : nullptr);
     made->end = translator.Expression(start, 0);
     made->usable = made->end != nullptr;
     if (!made->usable) {
@@ -748,7 +751,7 @@ CTranslatedExpression* CTranslation::MakeTranslationAt(CInterpretor* in, const u
     const size_t offset = reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(in->CodeBase());
     CTranslatedExpression*& slot = offset < table.index.size() ? table.index[offset] : table.elsewhere[start];
     if (slot == nullptr) {
-        table.made.push_back(Translate(start, start == in->m_varDeclared));
+        table.made.push_back(Translate(in, start, start == in->m_varDeclared));
         slot = table.made.back().get();
     }
     return slot;
@@ -758,7 +761,7 @@ const CTranslatedExpression* CTranslation::RedeclarationAt(CInterpretor* in, con
     CTranslations& table = TranslationsOfCode(in);
     CTranslatedExpression*& slot = table.redeclarations[start];
     if (slot == nullptr) {
-        table.made.push_back(Translate(start, false));
+        table.made.push_back(Translate(in, start, false));
         slot = table.made.back().get();
     }
     return slot;
@@ -767,6 +770,7 @@ const CTranslatedExpression* CTranslation::RedeclarationAt(CInterpretor* in, con
 void CInterpretor::ForgetTranslations() {
     m_translation->expressions.reset();
     m_translation->statements.reset();
+    m_translation->texts.reset();
 }
 
 CValue* CInterpretor::RunTranslation() {

@@ -339,7 +339,7 @@ void CInterpretor::OpEvalDouble() {
 }
 
 void CInterpretor::OpEvalString() {
-    // The text stays in the code: borrowed, copied only where it is stored.
+    const uint8_t* instr = m_pc;
     const char* text = m_program.StringConstantText(m_pc);
     StepInstr();
     if (Code() == kOpDot) {
@@ -347,7 +347,12 @@ void CInterpretor::OpEvalString() {
         MemberOnText(text);
         return;
     }
-    Result()->SetString(text, 1);
+    // The constant's block, made once and shared: nothing copied where the
+    // value is stored or passed. Code outside the program's is borrowed.
+    if (char* shared = TextConstantAt(instr))
+        Result()->ShareText(shared);
+    else
+        Result()->SetString(text, 1);
 }
 
 void CInterpretor::OpEvalZero() {

@@ -522,6 +522,9 @@ public:
     // done, when it cannot run it).
     CTranslatedExpression* TranslationAt(const uint8_t* start);
     CValue* RunTranslated(const CTranslatedExpression* entry);
+    // The shared block of the text constant instruction at instr, made the
+    // first time (text_constants.h); null for an instruction outside the code.
+    char* TextConstantAt(const uint8_t* instr);
     // The translation's making of its forms and its statement runs
     // (translation_state.h), and its executor's lookups, loads and stores
     // (translated_run.h).

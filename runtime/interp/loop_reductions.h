@@ -100,7 +100,7 @@ TW_HANDLER Go CTranslatedLoop::OnTextReduce() {
         if (origin != nullptr && origin->GetText() == left->GetText())
             return Go::fusedSlow;
         left->SetOrigin(nullptr);
-        left->AppendText(op->text);
+        left->AppendSharedText(op->text);
         return Go::next;
     }
     order = CompareTexts(left->GetText(), op->text);
@@ -119,7 +119,7 @@ TW_HANDLER Go CTranslatedLoop::OnTextStore() {
         return Go::storeOperandSlow;
     self->m_evalLevel = level;  // where an error (15: no memory) is raised
     self->m_pc = at;
-    target->AppendText(op->text);
+    target->AppendSharedText(op->text);
     return Go::storeDone;
 }
 

@@ -311,6 +311,16 @@ void CValue::SetString(const char* text, int32_t borrow) {
     TakeGrowableText(copy);
 }
 
+char* CValue::MakeSharedText(CInterpretor* owner, const char* text) {
+    const std::size_t length = std::strlen(text);
+    return CValue(owner).NewGrowableText(text, length, length + 1);
+}
+
+void CValue::LetGoSharedText(char* text) {
+    if (--Header(text)->holders == 0)
+        FreeGrowableText(text);
+}
+
 char* CValue::AllocString(int32_t n) {
     char* buffer = nullptr;
     if (n >= 1) {

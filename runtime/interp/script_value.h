@@ -106,6 +106,27 @@ public:
     // length; null: text tag with null payload.
     void SetString(const char* text, int32_t borrow);
     char* AllocString(int32_t n);  // owned zero-length buffer of n bytes; none (null) for n < 1
+    // A text made once and shared by every value that loads it (a text
+    // constant): a counted block that its maker holds once, so that it is
+    // always shared while a value holds it, and whatever changes that value's
+    // text in place gives the value its own copy first. Raises 15 (through
+    // owner, when there is one).
+    static char* MakeSharedText(CInterpretor* owner, const char* text);
+    // One hold on such a block taken (HoldSharedText) or let go (the block
+    // freed with its last holder).
+    static void HoldSharedText(char* text) { ++Header(text)->holders; }
+    static void LetGoSharedText(char* text);
+    // AppendText of such a block, by the length it records.
+    void AppendSharedText(const char* text) { Concatenate(text, Header(const_cast<char*>(text))->length); }
+    // This value holds the block too: nothing copied.
+    __attribute__((always_inline)) void ShareText(char* text) {
+        ++Header(text)->holders;  // before the old content, which may be this block, is let go
+        DropHeld();
+        m_tag = kText;
+        m_flags = (m_flags & ~kBorrowed) | kGrowable;
+        m_payload.reference = 0;
+        m_payload.text = text;
+    }
     // drop = 0 overwrites without releasing the old content (a dying object
     // clearing its referrers). A null object gives integer 0.
     void SetObject(CIBaseClassImpl* object, int32_t drop);

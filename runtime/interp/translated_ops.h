@@ -47,6 +47,7 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/interp_number_step.h"
 #include "runtime/interp/switch_labels.h"
+#include "runtime/interp/text_constants.h"
 
 #include <cstdint>
 #include <memory>
@@ -398,8 +399,8 @@ struct CTranslatedOp {
     // the statement's end follows the name (its text is shared, never
     // lent), kLendText when the name is the first operand of `t = t + ...;`
     // and only appends follow (its text may be lent, see LendText);
-    // kAddedText when "+" follows it otherwise; kText: the text, which
-    // stays in the code.
+    // kAddedText when "+" follows it otherwise; kText: the constant's block
+    // (held in the expression's texts), which the values that load it share.
     // kTextMemberBegin (arith): its arguments only read, without or with
     // members of This.
     static constexpr uint8_t kArgumentsRead = 1;
@@ -549,6 +550,9 @@ struct CTranslatedExpression {
     std::unordered_map<const uint8_t*, std::pair<const CTranslatedOp*, bool>> statements;
     // Its Switches (kSwitchGo).
     std::vector<std::unique_ptr<CChainSwitch>> switches;
+    // The blocks of its text constants (kText and the kinds made of it),
+    // held while its operations may load them.
+    CSharedTexts texts;
     // Each operation's handler is set (CTranslatedOp::handler).
     mutable bool threaded = false;
 };

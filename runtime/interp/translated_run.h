@@ -742,9 +742,9 @@ struct CTranslatedRun {
         stack[level]->SetDouble(op.d);
         stack[level]->SetOrigin(nullptr);
     }
-    // The text stays in the code: borrowed, as OpEvalString leaves it.
+    // The constant's block shared (made at translation): nothing copied.
     __attribute__((always_inline)) void LoadText(const CTranslatedOp& op, int32_t level) const {
-        stack[level]->SetString(op.text, 1);
+        stack[level]->ShareText(const_cast<char*>(op.text));
         stack[level]->SetOrigin(nullptr);
     }
     // A postfix "++" or "--" (code) of a value known to hold a double.

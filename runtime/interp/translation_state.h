@@ -7,6 +7,7 @@
 // its API; these are the translation's internals, reached only from the
 // translation's files (see the list in interpretor.h).
 #include "runtime/interp/interpretor.h"
+#include "runtime/interp/text_constants.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,10 @@ struct CTranslationState {
     std::shared_ptr<CTranslations> expressions;
     std::shared_ptr<CTranslatedStatements> statements;
     std::shared_ptr<CCallArgumentLists> argumentLists;
+    // The text constants the general evaluator loads, for the code they
+    // were made from; null until the first is asked for, and after a new
+    // program.
+    std::unique_ptr<CTextConstants> texts;
     // The function of a translated call whose arguments run as operations
     // that may call others, by the depth of the frame its arguments go to.
     const CFunctionRecord* calleesAhead[CInterpretor::kFrameCount] = {};

@@ -136,7 +136,14 @@ void CValue::DoubleOp(CValueOp op, const CValue& right) {
 
 void CValue::TextOp(CValueOp op, const CValue& right) {
     switch (op) {
-    case CValueOp::Add: Concatenate(right.GetString()); return;
+    case CValueOp::Add:
+        if (right.m_tag == kText && right.m_payload.text != nullptr) {
+            const std::string_view text = right.TextView();  // a counted block's length, not measured again
+            Concatenate(text.data(), text.size());
+        } else {
+            Concatenate(right.GetString());
+        }
+        return;
     case CValueOp::Sub: SubtractText(right.GetString()); return;
     default: break;
     }
