@@ -527,16 +527,28 @@ private:
         return next;
     }
 
+    // Operations that load a constant or a value, or compute on the stack,
+    // cells read included: none runs script code or changes a variable.
+    static bool Computes(CTranslatedOp::Kind kind) {
+        switch (kind) {
+        case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
+        case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
+        case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
+        case CTranslatedOp::kNot: case CTranslatedOp::kComplement: case CTranslatedOp::kIndex:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // The operations from first on read names, members and cells and
     // compute, and nothing else: no call, no assignment, no step.
     bool ReadsOnly(size_t first) const {
         for (size_t k = first; k < m_entry.ops.size(); ++k) {
             const CTranslatedOp& op = m_entry.ops[k];
+            if (Computes(op.kind))
+                continue;
             switch (op.kind) {
-            case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
-            case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
-            case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
-            case CTranslatedOp::kNot: case CTranslatedOp::kComplement: case CTranslatedOp::kIndex:
             case CTranslatedOp::kMemberCellBegin: case CTranslatedOp::kMemberCell:
                 break;
             case CTranslatedOp::kIndexName: case CTranslatedOp::kMember: case CTranslatedOp::kMemberPath:
@@ -560,11 +572,9 @@ private:
         uint8_t reads = CTranslatedOp::kArgumentsRead;
         for (size_t k = first; k + 1 < m_entry.ops.size(); ++k) {
             const CTranslatedOp& op = m_entry.ops[k];
+            if (Computes(op.kind))
+                continue;
             switch (op.kind) {
-            case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
-            case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
-            case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
-            case CTranslatedOp::kNot: case CTranslatedOp::kComplement: case CTranslatedOp::kIndex:
             case CTranslatedOp::kArgument: case CTranslatedOp::kNestedArgument:
                 break;
             case CTranslatedOp::kIndexName:
@@ -658,16 +668,9 @@ private:
     // assignment into the cell is a store behind it, which is not quiet.)
     bool RunsNoScript(size_t first) const {
         for (size_t k = first; k < m_entry.ops.size(); ++k) {
-            switch (m_entry.ops[k].kind) {
-            case CTranslatedOp::kName: case CTranslatedOp::kInt: case CTranslatedOp::kDouble:
-            case CTranslatedOp::kText: case CTranslatedOp::kPush: case CTranslatedOp::kReduce:
-            case CTranslatedOp::kOpen: case CTranslatedOp::kTake: case CTranslatedOp::kNegate:
-            case CTranslatedOp::kNot: case CTranslatedOp::kComplement: case CTranslatedOp::kIndex:
-            case CTranslatedOp::kIndexName:
-                break;
-            default:
+            const CTranslatedOp::Kind kind = m_entry.ops[k].kind;
+            if (!Computes(kind) && kind != CTranslatedOp::kIndexName)
                 return false;
-            }
         }
         return true;
     }
