@@ -74,6 +74,14 @@ protected:
         for (int attempt = 0; attempt < 40 && Int(v, member) != 1; ++attempt) Sleep(50);
         return Int(v, member);
     }
+    // Wine's MCI device reports "playing" as soon as the command is given,
+    // but plays on a thread that starts later; a pause that comes before that
+    // thread has shown a frame ends the play (the mode becomes "stopped"), so
+    // the test waits for the position to move first.
+    bool Advances(CIVideo* v) {
+        for (int attempt = 0; attempt < 40 && Int(v, kVideoGetFrame) < 1; ++attempt) Sleep(50);
+        return Int(v, kVideoGetFrame) >= 1;
+    }
     std::string ClassOf(void* window) {
         char name[64] = "";
         GetClassNameA(static_cast<HWND>(window), name, sizeof name);
@@ -97,6 +105,7 @@ TEST_F(VideoWindowTest, TopLevelVideoPlaysAndAnswers) {
 
     Call(v, kVideoPlay);
     EXPECT_EQ(Becomes(v, kVideoIsPlaying), 1);
+    EXPECT_TRUE(Advances(v));
     Call(v, kVideoPause);
     EXPECT_EQ(Becomes(v, kVideoIsPaused), 1);
     Call(v, kVideoStop);
