@@ -30,7 +30,7 @@ bool IsObjectArg(CInterpretor* in, int32_t i) {
 }  // namespace
 
 CISprite::CISprite(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassSprite), kClassSprite, true) {
+    : CIBaseClassImpl(interpretor, kClassSprite, true) {
     m_state.owner = this;
 }
 

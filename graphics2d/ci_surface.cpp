@@ -40,7 +40,7 @@ bool Given(int32_t value) { return value != kArgDefaultInt; }
 }  // namespace
 
 CISurface::CISurface(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassSurface), kClassSurface, true),
+    : CIBaseClassImpl(interpretor, kClassSurface, true),
       CIFontContainer(interpretor),
       CIRefresh(interpretor, false) {}
 

@@ -7,7 +7,7 @@
 #include "ui/ci_child_window.h"
 
 CIFFDevice::CIFFDevice(CInterpretor* interpretor, CIGameInput* creator, int32_t player)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassFFDevice), kClassFFDevice, true),
+    : CIBaseClassImpl(interpretor, kClassFFDevice, true),
       m_creator(creator), m_player(player) {}
 
 void CIFFDevice::CallMember(int32_t memberId) {

@@ -56,7 +56,7 @@ void ResultText(CInterpretor* in, const char* text) { Result(in)->SetString(text
 }  // namespace
 
 CIGameInput::CIGameInput(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassGameInput), kClassGameInput, true) {}
+    : CIBaseClassImpl(interpretor, kClassGameInput, true) {}
 
 CIGameInput::~CIGameInput() = default;
 

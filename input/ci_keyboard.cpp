@@ -9,7 +9,7 @@
 #include <new>
 
 CIKeyboard::CIKeyboard(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassKeyboard), kClassKeyboard, true),
+    : CIBaseClassImpl(interpretor, kClassKeyboard, true),
       CIBaseMessages(interpretor) {}
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 CICDAudio::CICDAudio(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassCDAudio), kClassCDAudio, true) {}
+    : CIBaseClassImpl(interpretor, kClassCDAudio, true) {}
 
 void CICDAudio::Destroy(int32_t) {
     if (m_isOpen) Keep(OsCdAudio()->Close(m_deviceId));

@@ -15,7 +15,7 @@ int32_t CIMODPlayer::PlayerCount() { return g_playerCount; }
 bool CIMODPlayer::IsLibraryLoaded() { return g_libraryLoaded; }
 
 CIMODPlayer::CIMODPlayer(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassMODPlayer), kClassMODPlayer, true) {}
+    : CIBaseClassImpl(interpretor, kClassMODPlayer, true) {}
 
 void CIMODPlayer::Destroy(int32_t) {
     COsModLibrary* library = OsModLibrary();

@@ -39,7 +39,7 @@ bool CopyStream(CStream* stream, FileHandle file) {
 }  // namespace
 
 CIMusic::CIMusic(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassMusic), kClassMusic, true) {}
+    : CIBaseClassImpl(interpretor, kClassMusic, true) {}
 
 CIMusic::~CIMusic() {
     if (IsCurrent()) StopSong();

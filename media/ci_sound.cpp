@@ -27,7 +27,7 @@ constexpr int kOwnHandle = 1;
 }  // namespace
 
 CISound::CISound(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassSound), kClassSound, true) {}
+    : CIBaseClassImpl(interpretor, kClassSound, true) {}
 
 CISound::~CISound() { ReleaseSound(); }
 

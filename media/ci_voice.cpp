@@ -34,7 +34,7 @@ void CVoiceSink::SpeakingDone() {
 // ---- the Voice ----
 
 CIVoice::CIVoice(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassVoice), kClassVoice, true) {
+    : CIBaseClassImpl(interpretor, kClassVoice, true) {
     m_comInitialized = OsSpeech()->Initialize();
 }
 

@@ -3,7 +3,7 @@
 #include "net/nyx_client_service.h"
 
 CINYXClassImpl::CINYXClassImpl(CInterpretor* interpretor, uint32_t classId)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, classId), classId, true) {}
+    : CIBaseClassImpl(interpretor, classId, true) {}
 
 void CINYXClassImpl::Destroy(int32_t) {
     if (m_link) {

@@ -27,7 +27,7 @@ int32_t LayerArg(CInterpretor* in, int32_t i) { return Given(in, i) ? GetArgInt(
 }  // namespace
 
 CIMaterial::CIMaterial(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassMaterial), kClassMaterial, true) {}
+    : CIBaseClassImpl(interpretor, kClassMaterial, true) {}
 
 CILocationWorld* CIMaterial::GetMaterialWorld() { return m_world; }
 

@@ -41,7 +41,7 @@ void ReadArrayForm(CInterpretor* in, const CValue* value, float out[12]) {
 }  // namespace
 
 CIMatrix::CIMatrix(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassMatrix), kClassMatrix, true) {}
+    : CIBaseClassImpl(interpretor, kClassMatrix, true) {}
 
 void CIMatrix::Destroy(int32_t) {
     UnlinkFromClassList();

@@ -21,7 +21,7 @@ CIWorld* WorldOfObject(CIBaseClassImpl* object) {
 }  // namespace
 
 CIPoint3D::CIPoint3D(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassPoint3D), kClassPoint3D, true),
+    : CIBaseClassImpl(interpretor, kClassPoint3D, true),
       m_worldRef(interpretor) {}
 
 CIPoint3D::~CIPoint3D() { Unbind(); }

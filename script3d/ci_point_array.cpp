@@ -7,7 +7,7 @@
 #include <new>
 
 CIPointArray::CIPointArray(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassPointArray), kClassPointArray, true) {}
+    : CIBaseClassImpl(interpretor, kClassPointArray, true) {}
 
 void CIPointArray::Destroy(int32_t) {
     UnlinkFromClassList();

@@ -34,7 +34,7 @@ void MoveLastTo(LPolygon* polygon, int32_t at) {
 }  // namespace
 
 CIPolygon::CIPolygon(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassPolygon), kClassPolygon, true),
+    : CIBaseClassImpl(interpretor, kClassPolygon, true),
       m_ownerRef(interpretor) {}
 
 CIPolygon::~CIPolygon() { Unbind(); }

@@ -12,7 +12,7 @@ bool IsNumber(const CValue* v) { return v->GetTag() == CValue::kInt || v->GetTag
 }  // namespace
 
 CIQuaternion::CIQuaternion(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassQuaternion), kClassQuaternion, true) {}
+    : CIBaseClassImpl(interpretor, kClassQuaternion, true) {}
 
 void CIQuaternion::Destroy(int32_t) {
     UnlinkFromClassList();

@@ -46,7 +46,7 @@ int32_t AnswerText(CInterpretor* in, const char* text) {
 }  // namespace
 
 CITexture::CITexture(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassTexture), kClassTexture, true) {}
+    : CIBaseClassImpl(interpretor, kClassTexture, true) {}
 
 CITexture::~CITexture() = default;
 

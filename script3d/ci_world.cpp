@@ -30,7 +30,7 @@ private:
 }  // namespace
 
 CIWorld::CIWorld(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassWorld), kClassWorld, true) {}
+    : CIBaseClassImpl(interpretor, kClassWorld, true) {}
 
 CIWorld::~CIWorld() = default;
 

@@ -47,7 +47,7 @@ const char g_locationTag = 0;
 }  // namespace
 
 CILocation::CILocation(CInterpretor* interpretor, uint32_t classId)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, classId), classId, true),
+    : CIBaseClassImpl(interpretor, classId, true),
       LCLBKObject(&g_locationTag) {}
 
 CILocation* CILocation::OfCallback(const LManageCLBKObject& engineObject) {

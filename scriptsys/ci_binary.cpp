@@ -25,7 +25,7 @@ int32_t OptionalInt(CInterpretor* in, int32_t i, int32_t fallback) {
 }  // namespace
 
 CIBinary::CIBinary(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassBinary), kClassBinary, true) {}
+    : CIBaseClassImpl(interpretor, kClassBinary, true) {}
 
 CIBinary::~CIBinary() { Free(); }
 

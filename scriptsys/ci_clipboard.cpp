@@ -29,7 +29,7 @@ std::vector<uint8_t> ReadDib() {
 }  // namespace
 
 CIClipboard::CIClipboard(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassClipboard), kClassClipboard, true) {}
+    : CIBaseClassImpl(interpretor, kClassClipboard, true) {}
 
 void CIClipboard::Destroy(int32_t) {
     UnlinkFromClassList();

@@ -40,7 +40,7 @@ struct HandleCloser {
 }  // namespace
 
 CIDisk::CIDisk(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassDisk), kClassDisk, true) {}
+    : CIBaseClassImpl(interpretor, kClassDisk, true) {}
 
 void CIDisk::Destroy(int32_t) {
     UnlinkFromClassList();

@@ -12,7 +12,7 @@ constexpr int kCursorCountSteps = 1000;
 }  // namespace
 
 CIDisplay::CIDisplay(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassDisplay), kClassDisplay, true) {}
+    : CIBaseClassImpl(interpretor, kClassDisplay, true) {}
 
 void CIDisplay::Destroy(int32_t) {
     UnlinkFromClassList();

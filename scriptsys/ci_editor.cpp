@@ -2,7 +2,7 @@
 #include "scriptsys/ci_editor_members.h"
 
 CIEditor::CIEditor(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassEditor), kClassEditor, true) {}
+    : CIBaseClassImpl(interpretor, kClassEditor, true) {}
 
 void CIEditor::Destroy(int32_t) {
     UnlinkFromClassList();

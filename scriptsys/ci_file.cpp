@@ -13,7 +13,7 @@
 #include <string>
 
 CIFile::CIFile(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassFile), kClassFile, true) {}
+    : CIBaseClassImpl(interpretor, kClassFile, true) {}
 
 void CIFile::Destroy(int32_t) {
     m_file.Close();

@@ -7,7 +7,7 @@
 #include "runtime/classes/script_class.h"
 
 CIIni::CIIni(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassIni), kClassIni, true) {}
+    : CIBaseClassImpl(interpretor, kClassIni, true) {}
 
 void CIIni::Destroy(int32_t) {
     UnlinkFromClassList();

@@ -13,7 +13,7 @@
 #include <ctime>
 
 CIMath::CIMath(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassMath), kClassMath, true) {}
+    : CIBaseClassImpl(interpretor, kClassMath, true) {}
 
 void CIMath::Destroy(int32_t) {
     UnlinkFromClassList();

@@ -9,7 +9,7 @@
 #include <string>
 
 CIPrinter::CIPrinter(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassPrinter), kClassPrinter, true),
+    : CIBaseClassImpl(interpretor, kClassPrinter, true),
       m_page(interpretor) {}
 
 void CIPrinter::Destroy(int32_t) {

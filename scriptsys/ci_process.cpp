@@ -8,7 +8,7 @@
 #include "runtime/classes/script_class.h"
 
 CIProcess::CIProcess(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassProcess), kClassProcess, true) {}
+    : CIBaseClassImpl(interpretor, kClassProcess, true) {}
 
 void CIProcess::Destroy(int32_t) {
     m_child.Release();

@@ -20,7 +20,7 @@
 #include <string>
 
 CIProgram::CIProgram(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassProgram), kClassProgram, true) {}
+    : CIBaseClassImpl(interpretor, kClassProgram, true) {}
 
 void CIProgram::Destroy(int32_t) {
     if (m_errorHandler) SetScriptErrorHandler(m_interpretor, nullptr);

@@ -37,7 +37,7 @@ uint32_t RequestedType(const CValue* arg) {
 }  // namespace
 
 CIRegistry::CIRegistry(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassRegistry), kClassRegistry, true) {}
+    : CIBaseClassImpl(interpretor, kClassRegistry, true) {}
 
 void CIRegistry::Destroy(int32_t) {
     ReplaceKey(0, -1, "");

@@ -51,7 +51,7 @@ LogFontA DefaultSelectorFont() {
 }  // namespace
 
 CISelector::CISelector(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassSelector), kClassSelector, true),
+    : CIBaseClassImpl(interpretor, kClassSelector, true),
       m_font(DefaultSelectorFont()),
       m_fontObject(interpretor) {}
 

@@ -32,7 +32,7 @@ private:
 }  // namespace
 
 CISerial::CISerial(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassSerial), kClassSerial, true) {}
+    : CIBaseClassImpl(interpretor, kClassSerial, true) {}
 
 void CISerial::Destroy(int32_t) {
     ClosePort();

@@ -7,7 +7,7 @@
 #include <vector>
 
 CISharedLibrary::CISharedLibrary(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassSharedLibrary), kClassSharedLibrary, true) {}
+    : CIBaseClassImpl(interpretor, kClassSharedLibrary, true) {}
 
 void CISharedLibrary::ConstructFromArgs() {
     if (GetArgCount(m_interpretor) > 0) LoadSource();

@@ -12,7 +12,7 @@
 #include "scriptsys/string_functions.h"
 
 CIString::CIString(CInterpretor* interpretor, const char* text)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassString), kClassString, true),
+    : CIBaseClassImpl(interpretor, kClassString, true),
       m_value(interpretor) {
     SetText(text);
 }

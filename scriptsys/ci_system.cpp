@@ -10,7 +10,7 @@
 #include <string>
 
 CISystem::CISystem(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassSystem), kClassSystem, true) {}
+    : CIBaseClassImpl(interpretor, kClassSystem, true) {}
 
 void CISystem::Destroy(int32_t) {
     UnlinkFromClassList();

@@ -21,7 +21,7 @@ bool IsIntArg(CInterpretor* in, int32_t i) { return !IsArgDefault(in, i) && GetA
 }  // namespace
 
 CITimer::CITimer(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassTimer), kClassTimer, true),
+    : CIBaseClassImpl(interpretor, kClassTimer, true),
       m_privateData(interpretor) {}
 
 void CITimer::ConstructFromArgs() {

@@ -39,7 +39,7 @@ std::string CutTip(const char* text) { return std::string(text ? text : "").subs
 }  // namespace
 
 CITrayIcon::CITrayIcon(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassTrayIcon), kClassTrayIcon, true),
+    : CIBaseClassImpl(interpretor, kClassTrayIcon, true),
       m_owner(interpretor) {}
 
 CIWindow* CITrayIcon::Owner() const {

@@ -19,7 +19,7 @@ float NumberOr0(const CValue* v) { return IsNumber(v) ? v->GetFloat() : 0.0f; }
 }  // namespace
 
 CIVector::CIVector(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassVector), kClassVector, true) {}
+    : CIBaseClassImpl(interpretor, kClassVector, true) {}
 
 void CIVector::Destroy(int32_t) {
     UnlinkFromClassList();

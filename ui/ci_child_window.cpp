@@ -24,7 +24,7 @@ CIChildWindow* WindowObjectOf(void* window) {
 }
 
 CIChildWindow::CIChildWindow(CInterpretor* interpretor, uint32_t classId)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, classId), classId, true),
+    : CIBaseClassImpl(interpretor, classId, true),
       CIRefresh(interpretor, false),
       CIFontContainer(interpretor),
       m_style(kWsVisible),

@@ -44,7 +44,7 @@ int32_t HeightOfSize(int32_t size) { return size == INT32_MIN ? -16 : -size; }
 }  // namespace
 
 CIFont::CIFont(CInterpretor* interpretor)
-    : CIFontBase(interpretor, ClassRecordOf(interpretor, kClassFont), kClassFont, true),
+    : CIFontBase(interpretor, kClassFont, true),
       m_logFont(DefaultLogFont()) {}
 
 void CIFont::CallMember(int32_t memberId) {

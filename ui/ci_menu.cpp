@@ -44,7 +44,7 @@ bool DispatchFromPopup(void* context, uint32_t command) {
 }  // namespace
 
 CIMenu::CIMenu(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassMenu), kClassMenu, true) {}
+    : CIBaseClassImpl(interpretor, kClassMenu, true) {}
 
 void CIMenu::CallMember(int32_t memberId) {
     static const CDispatchEntry<CIMenu> kHandlers[] = {

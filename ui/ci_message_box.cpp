@@ -6,7 +6,7 @@
 #include "ui/os_window.h"
 
 CIMessageBox::CIMessageBox(CInterpretor* interpretor)
-    : CIBaseClassImpl(interpretor, ClassRecordOf(interpretor, kClassMessageBox), kClassMessageBox, true) {}
+    : CIBaseClassImpl(interpretor, kClassMessageBox, true) {}
 
 void CIMessageBox::CallMember(int32_t memberId) {
     static const CDispatchEntry<CIMessageBox> kHandlers[] = {

@@ -55,7 +55,6 @@ void CInterpretor::NewObject() {
         if (variable == nullptr || variable->value.GetTag() != CValue::kFunction)
             RaiseError(kErrorFunctionNotFound);
         const CFunctionRecord* function = variable->value.FunctionOf();
-        CClassRecord* record = GetClassRecord(kScriptObjectClassId);
         // Room in the object for as many members as the constructor's last
         // object had (the first object gets room for a few).
         const uint32_t members = function->objectMembers > 0 ? static_cast<uint32_t>(function->objectMembers)
@@ -68,11 +67,11 @@ void CInterpretor::NewObject() {
         CIBaseObjectVar* object;
         if (members <= CIScriptObject::kRoomMembers) {
             CObjectShape* shape = functionIndex < m_functions.size() ? ShapeOf(m_functions[functionIndex]) : nullptr;
-            object = CIScriptObject::Make(this, record, kScriptObjectClassId, members, shape);
+            object = CIScriptObject::Make(this, kScriptObjectClassId, members, shape);
             if (object == nullptr)
                 RaiseError(kErrorOutOfMemory);
         } else {
-            object = new CIBaseObjectVar(this, record, kScriptObjectClassId, true);
+            object = new CIBaseObjectVar(this, kScriptObjectClassId, true);
             object->m_variables.StartSized(CIScriptObject::kRoomMembers);
         }
         object->AssignInstanceNumber();

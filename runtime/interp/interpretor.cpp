@@ -36,7 +36,7 @@ const CClassBinding* GetClassBinding(int classId) {
 // ---- construction ----
 
 CInterpretor::CInterpretor(CRunner* runner)
-    : CIBaseObjectVar(this, nullptr, 0, false), m_runner(runner), m_scope(this), m_thisObject(this),
+    : CIBaseObjectVar(this, 0, false), m_runner(runner), m_scope(this), m_thisObject(this),
       m_defaultCell(this), m_divertedTarget(this), m_translation(std::make_unique<CTranslationState>()) {
     static const volatile int32_t kNoQuit = 0;
     m_quitFlag = runner != nullptr ? &runner->m_quit : &kNoQuit;

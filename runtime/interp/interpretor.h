@@ -198,7 +198,7 @@ protected:
     uint8_t m_slotsUsed = 0;
 
 public:
-    CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link);
+    CIBaseObjectVar(CInterpretor* interpretor, uint32_t classId, bool link);
     ~CIBaseObjectVar() override;
 
     // Releases and deletes every variable, unlinks and deletes the object.
@@ -304,7 +304,7 @@ public:
     // The object with slots for that many members (at least one) laid out
     // by shape (none: every member goes to the table); null when memory
     // fails.
-    static CIScriptObject* Make(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
+    static CIScriptObject* Make(CInterpretor* interpretor, uint32_t classId,
                                 uint32_t members, CObjectShape* shape);
     // The slots go before the room does.
     ~CIScriptObject() override {
@@ -361,7 +361,7 @@ public:
     }
 
 private:
-    CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, uint32_t members,
+    CIScriptObject(CInterpretor* interpretor, uint32_t classId, uint32_t members,
                    CObjectShape* shape);
     // (The slot counts, m_slotRoom and m_slotsUsed, are the base's.)
     CObjectShape* m_shape;
@@ -1767,7 +1767,7 @@ private:
 class CCallScope : public CIBaseObjectVar {
 public:
     explicit CCallScope(CInterpretor* interpretor)
-        : CIBaseObjectVar(interpretor, interpretor->GetClassRecord(kScriptObjectClassId), kScriptObjectClassId, false) {
+        : CIBaseObjectVar(interpretor, kScriptObjectClassId, false) {
         // A block's end in the call finds its variables without a walk.
         m_variables.ListBlockVariables();
         m_keepsLocals = true;

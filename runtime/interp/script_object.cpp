@@ -3,14 +3,11 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_value.h"
 
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
-CIBaseClassImpl::CIBaseClassImpl(CInterpretor* interpretor, [[maybe_unused]] CClassRecord* classRecord,
-                                 uint32_t classId, bool link)
+CIBaseClassImpl::CIBaseClassImpl(CInterpretor* interpretor, uint32_t classId, bool link)
     : m_firstReferrers{}, m_interpretor(interpretor), m_classId(classId) {
-    assert(classRecord == nullptr || (interpretor != nullptr && classRecord == interpretor->GetClassRecord(classId)));
     if (link && interpretor != nullptr && classId < CInterpretor::kClassSlotCount)
         m_listPosition = interpretor->m_classLists[classId].AddHead(reinterpret_cast<uintptr_t>(this));
 }

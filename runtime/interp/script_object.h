@@ -17,11 +17,9 @@ class CIBaseClassImpl {
 public:
     // Stores owner and class id. The class record is the interpreter's
     // record of the class id (see CInterpretor::GetClassRecord), found from
-    // the two when needed and not kept: classRecord is that record or null
-    // (an object made without one, which then has its class's all the
-    // same). When link is set the object goes to the head of its class's
-    // instance list.
-    CIBaseClassImpl(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link);
+    // the two when needed and not kept. When link is set the object goes to
+    // the head of its class's instance list.
+    CIBaseClassImpl(CInterpretor* interpretor, uint32_t classId, bool link);
     // Sets every referring value to integer 0 without touching this object.
     virtual ~CIBaseClassImpl();
     CIBaseClassImpl(const CIBaseClassImpl&) = delete;

@@ -11,8 +11,8 @@
 static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void*) == 8 ? 168 : 128),
               "a script object of two members stays small");
 
-CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId, bool link)
-    : CIBaseClassImpl(interpretor, classRecord, classId, link) {
+CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, uint32_t classId, bool link)
+    : CIBaseClassImpl(interpretor, classId, link) {
     // The interpreter (under construction here) stamps its own table itself.
     if (interpretor != nullptr && static_cast<CIBaseObjectVar*>(interpretor) != this)
         m_stamp = ++interpretor->m_variableGeneration;
@@ -22,14 +22,14 @@ CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, CClassRecord* classR
         NamesHeldOnce();
 }
 
-CIScriptObject::CIScriptObject(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
+CIScriptObject::CIScriptObject(CInterpretor* interpretor, uint32_t classId,
                                uint32_t members, CObjectShape* shape)
-    : CIBaseObjectVar(interpretor, classRecord, classId, true), m_shape(shape) {
+    : CIBaseObjectVar(interpretor, classId, true), m_shape(shape) {
     m_variablesInRoom = true;
     m_slotRoom = static_cast<uint8_t>(shape != nullptr ? members : 0);
 }
 
-CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, CClassRecord* classRecord, uint32_t classId,
+CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId,
                                      uint32_t members, CObjectShape* shape) {
     members = members == 0 ? 1 : members > kRoomMembers ? kRoomMembers : members;
     if (shape == nullptr)
@@ -38,7 +38,7 @@ CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, CClassRecord* cl
     void* block = ::operator new(bytes, std::nothrow);
     if (block == nullptr)
         return nullptr;
-    return ::new (block) CIScriptObject(interpretor, classRecord, classId, members, shape);
+    return ::new (block) CIScriptObject(interpretor, classId, members, shape);
 }
 
 CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {

@@ -18,7 +18,7 @@ namespace {
 class PointArrayDouble : public CIBaseClassImpl, public ISurfacePointArray {
 public:
     explicit PointArrayDouble(CInterpretor* in)
-        : CIBaseClassImpl(in, ClassRecordOf(in, kClassPointArray), kClassPointArray, true) {}
+        : CIBaseClassImpl(in, kClassPointArray, true) {}
     void CallMember(int32_t) override {}
     void Destroy(int32_t) override {
         UnlinkFromClassList();

@@ -157,7 +157,7 @@ struct FakeWorld : ISurfaceWorld {
     }
 };
 struct FakeCamera : CIBaseClassImpl, ISurfaceCamera {
-    explicit FakeCamera(ISurfaceWorld* w) : CIBaseClassImpl(nullptr, nullptr, 0, false), world(w) {}
+    explicit FakeCamera(ISurfaceWorld* w) : CIBaseClassImpl(nullptr, 0, false), world(w) {}
     ISurfaceWorld* world;
     ISurfaceWorld* GetWorld() override { return world; }
     void RenderFrame() override {}

@@ -179,7 +179,7 @@ TEST_F(SurfaceImageFilesTest, RotateRoundsToWholeDegreesAndTakesTheTurnedSize) {
     // A window's surface keeps its size: the turned picture is centred on
     // the background.
     struct Owner : CIBaseClassImpl {
-        explicit Owner(CInterpretor* in) : CIBaseClassImpl(in, nullptr, 0, false) {}
+        explicit Owner(CInterpretor* in) : CIBaseClassImpl(in, 0, false) {}
         void CallMember(int32_t) override {}
     };
     CISurface* w = NewSurface(6, 4);

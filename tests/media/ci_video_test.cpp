@@ -23,7 +23,7 @@ uint32_t TestClock(void* context) { return *static_cast<uint32_t*>(context); }
 class StandInTexture : public CIBaseClassImpl, public ISurfaceTexture {
 public:
     StandInTexture(CInterpretor* in, CISurface* mirrored)
-        : CIBaseClassImpl(in, ClassRecordOf(in, kClassTexture), kClassTexture, false), m_mirrored(mirrored) {}
+        : CIBaseClassImpl(in, kClassTexture, false), m_mirrored(mirrored) {}
     void Destroy(int32_t) override {}
     int32_t GetWidth() override { return 16; }
     int32_t GetHeight() override { return 8; }

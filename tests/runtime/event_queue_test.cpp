@@ -126,7 +126,7 @@ TEST_F(EventQueueTest, NullArgumentsBeforeTheLastAreOmitted) {
 
 TEST_F(EventQueueTest, ObjectArgumentsAreCountedAndDroppedWithTheRecord) {
     struct Obj : CIBaseClassImpl {
-        explicit Obj(CInterpretor* i) : CIBaseClassImpl(i, nullptr, 3, true) {}
+        explicit Obj(CInterpretor* i) : CIBaseClassImpl(i, 3, true) {}
     };
     Obj* obj = new Obj(&interp);
     {

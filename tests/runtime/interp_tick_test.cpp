@@ -378,7 +378,7 @@ TEST(InterpreterTick, EventsDeliveredInsideRecursiveCallsChangeTheCallee) {
 class SurfaceClient : public CIBaseClassImpl, public CIRefresh {
 public:
     SurfaceClient(CInterpretor* in, std::vector<std::string>& log)
-        : CIBaseClassImpl(in, nullptr, kClassSurface, false), CIRefresh(in, true), m_log(log) {}
+        : CIBaseClassImpl(in, kClassSurface, false), CIRefresh(in, true), m_log(log) {}
     ~SurfaceClient() override { Unregister(); }
     void Refresh() override {
         m_log.push_back("surface");
@@ -420,7 +420,7 @@ TEST(InterpreterTick, SurfacesWaitForTheClientsThatDrawIntoThem) {
 
 class FailingConstruction : public CIBaseClassImpl {
 public:
-    explicit FailingConstruction(CInterpretor* in) : CIBaseClassImpl(in, nullptr, kClassTimer, false) {}
+    explicit FailingConstruction(CInterpretor* in) : CIBaseClassImpl(in, kClassTimer, false) {}
     void ConstructFromArgs() override { m_interpretor->RaiseError(77); }
 };
 

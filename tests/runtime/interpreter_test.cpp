@@ -32,7 +32,7 @@ CSeen g_seen;
 
 class CStandIn : public CIBaseClassImpl {
 public:
-    CStandIn(CInterpretor* in, uint32_t classId) : CIBaseClassImpl(in, in->GetClassRecord(classId), classId, true) {}
+    CStandIn(CInterpretor* in, uint32_t classId) : CIBaseClassImpl(in, classId, true) {}
 
     void ConstructFromArgs() override {
         CInterpretor* in = m_interpretor;

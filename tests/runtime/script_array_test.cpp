@@ -43,7 +43,7 @@ using Sz = std::vector<uint32_t>;
 // An object of a script class, for cells that hold object references.
 class ScriptObject : public CIBaseClassImpl {
 public:
-    explicit ScriptObject(CInterpretor* i) : CIBaseClassImpl(i, nullptr, 9, true) {}
+    explicit ScriptObject(CInterpretor* i) : CIBaseClassImpl(i, 9, true) {}
 };
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 class TestObject : public CIBaseClassImpl {
 public:
     TestObject(CInterpretor* interpretor, uint32_t classId, bool link = true)
-        : CIBaseClassImpl(interpretor, nullptr, classId, link) {}
+        : CIBaseClassImpl(interpretor, classId, link) {}
 };
 
 std::vector<uintptr_t> ClassList(const CInterpretor& interp, uint32_t classId) {

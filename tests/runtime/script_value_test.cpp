@@ -11,7 +11,7 @@ namespace {
 
 class ValueObject : public CIBaseClassImpl {
 public:
-    ValueObject(CInterpretor* interpretor, uint32_t classId) : CIBaseClassImpl(interpretor, nullptr, classId, true) {}
+    ValueObject(CInterpretor* interpretor, uint32_t classId) : CIBaseClassImpl(interpretor, classId, true) {}
 };
 
 // Runs f and answers its result text, or "E<code>" when it raised.

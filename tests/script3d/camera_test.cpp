@@ -41,7 +41,7 @@ constexpr int32_t kCameraW = 320, kCameraH = 240;
 class CameraStandInWindow : public CIBaseClassImpl, public ISurfaceWindow {
 public:
     CameraStandInWindow(CInterpretor* in, CISurface* surface)
-        : CIBaseClassImpl(in, ClassRecordOf(in, kClassWindow), kClassWindow, true), m_surface(surface) {}
+        : CIBaseClassImpl(in, kClassWindow, true), m_surface(surface) {}
     CISurface* GetAttachedSurface() override { return m_surface; }
     void* GetWindowHandle() override { return nullptr; }
     void Destroy(int32_t) override { delete this; }

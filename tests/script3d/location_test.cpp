@@ -488,7 +488,7 @@ TEST_F(LocationTest, WalkMovesByTheTimeHeldAndRunTriplesIt) {
 // action name for the player; stopped, the keys are read again.
 class FakeGameInput : public CIBaseClassImpl, public CGameInputAccess {
 public:
-    explicit FakeGameInput(CInterpretor* in) : CIBaseClassImpl(in, nullptr, 0, false) {}
+    explicit FakeGameInput(CInterpretor* in) : CIBaseClassImpl(in, 0, false) {}
     int32_t IsInputStarted() override { return started; }
     int32_t GetInputActionValue(int32_t player, const char* action) override {
         asked = player;

@@ -30,7 +30,7 @@ namespace {
 class StandInMaterial : public CIBaseClassImpl, public IScriptMaterial {
 public:
     StandInMaterial(CInterpretor* in, CIWorld* world)
-        : CIBaseClassImpl(in, ClassRecordOf(in, kClassMaterial), kClassMaterial, false), m_world(world),
+        : CIBaseClassImpl(in, kClassMaterial, false), m_world(world),
           m_material(world->GetEngineWorld()->GetMaterialList().CreateMaterial("stand-in", nullptr, 0, 0, nullptr)) {}
     LMaterial* GetEngineMaterial() override { return m_material; }
     CILocationWorld* GetMaterialWorld() override { return m_world; }

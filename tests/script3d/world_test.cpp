@@ -33,7 +33,7 @@ namespace {
 class WorldStandInWindow : public CIBaseClassImpl, public ISurfaceWindow {
 public:
     WorldStandInWindow(CInterpretor* in, CISurface* surface)
-        : CIBaseClassImpl(in, ClassRecordOf(in, kClassWindow), kClassWindow, false), m_surface(surface) {}
+        : CIBaseClassImpl(in, kClassWindow, false), m_surface(surface) {}
     CISurface* GetAttachedSurface() override { return m_surface; }
     void* GetWindowHandle() override { return nullptr; }
     void Destroy(int32_t) override {}
@@ -493,7 +493,7 @@ TEST_F(WorldTest, ASurfaceGetsTheWorldsRenderTargetOnlyForItsDriver) {
     // A surface with no driver of its own takes the world's (the software
     // renderer), not the first of the table.
     struct Camera : CIBaseClassImpl, ISurfaceCamera {
-        explicit Camera(CIWorld* w) : CIBaseClassImpl(nullptr, nullptr, 0, false), world(w) {}
+        explicit Camera(CIWorld* w) : CIBaseClassImpl(nullptr, 0, false), world(w) {}
         ISurfaceWorld* GetWorld() override { return world; }
         void RenderFrame() override {}
         CIWorld* world;

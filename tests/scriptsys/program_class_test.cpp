@@ -133,7 +133,7 @@ TEST_F(ProgramClassTest, EnablingDirectSound3DSetsWhatDisablingClears) {
 }
 
 TEST_F(ProgramClassTest, SwitchingDirectSound3DIsRefusedWhileASpeakerExists) {
-    CIBaseClassImpl speaker(&m_interp, m_interp.GetClassRecord(kClassSpeaker), kClassSpeaker, true);
+    CIBaseClassImpl speaker(&m_interp, kClassSpeaker, true);
     EXPECT_EQ(ErrorOf(Program(), kDisableDirectSound3D), 78);
     EXPECT_EQ(ErrorOf(Program(), kEnableDirectSound3D), 78);
     speaker.UnlinkFromClassList();

@@ -30,7 +30,7 @@
 class CTestEventPoster : public CIBaseClassImpl {
 public:
     explicit CTestEventPoster(CInterpretor* in)
-        : CIBaseClassImpl(in, in->GetClassRecord(kClassTimer), kClassTimer, true) {}
+        : CIBaseClassImpl(in, kClassTimer, true) {}
     static CIBaseClassImpl* Create(CInterpretor* in) { return new CTestEventPoster(in); }
 
     void Destroy(int32_t releaseAll) override {

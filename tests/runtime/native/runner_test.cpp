@@ -40,7 +40,7 @@ PackageProgram Program(const std::string& startText, const std::vector<Module>& 
 // unbound (the previous binding restored) afterwards.
 class ProbeObject : public CIBaseClassImpl {
 public:
-    explicit ProbeObject(CInterpretor* in) : CIBaseClassImpl(in, in->GetClassRecord(kProbeClass), kProbeClass, true) {
+    explicit ProbeObject(CInterpretor* in) : CIBaseClassImpl(in, kProbeClass, true) {
         ++created;
     }
     void Destroy(int32_t releaseAll) override {
