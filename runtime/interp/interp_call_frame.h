@@ -7,22 +7,29 @@
 
 // The parameters kept in the scope by its last call of the same function
 // bound again (the table does not change); false when there are none.
+// (A scope keeps parameters only for a function whose names were listed, as
+// many as it has, and each function has its own block: the block alone says
+// the kept ones are this function's.)
 inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFunctionRecord* function) {
-    const int32_t count = function->parameterCount;
     CVariableTable& table = localScope->m_variables;
-    if (function->parameterState != 1 || localScope->m_dormantBlock != function->block ||
-        localScope->m_dormantCount != count || table.GetCount() != count)
+    const int32_t count = localScope->m_dormantCount;
+    if (localScope->m_dormantBlock != function->block || table.GetCount() != count)
         return false;
+    // (Kept parameters are listed ones: a bound the loop is shaped by.)
+    if (count > CFunctionRecord::kListedParameters)
+        __builtin_unreachable();
     const int32_t argCount = m_argCounts[m_callDepth];
+    const int32_t given = argCount < count ? argCount : count;
     const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
+    const int32_t level = m_blockLevel;
     // Numbers given for parameters that hold one (a kept parameter holds
     // integer 0: nothing to release) are copied here; from the first other
-    // value on, the rest go out of line, so that no call inside this loop
-    // makes its values spill.
+    // value on, and the parameters given no argument, the rest go out of
+    // line, so that no call inside this loop makes its values spill.
     int32_t i = 0;
-    for (; i < count; ++i) {
+    for (; i < given; ++i) {
         CVariable* parameter = localScope->m_dormant[i];
-        if (i >= argCount || parameter->value.GetTag() != CValue::kInt)
+        if (parameter->value.GetTag() != CValue::kInt)
             break;
         if (__builtin_expect(cells[i].GetTag() != CValue::kInt, 0)) {
             if (cells[i].GetTag() != CValue::kDouble)
@@ -31,12 +38,12 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
         } else {
             *parameter->value.IntSlot() = cells[i].GetInt();
         }
-        parameter->level = m_blockLevel;
+        parameter->level = level;
     }
     if (i < count)
         ResumeParametersFrom(localScope, i, count);
-    if (m_blockLevel > table.m_maxLevel)
-        table.m_maxLevel = m_blockLevel;
+    if (level > table.m_maxLevel)
+        table.m_maxLevel = level;
     localScope->m_bindStamp = localScope->m_stamp;
     return true;
 }
@@ -83,7 +90,8 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
 inline void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassImpl* thisObject,
                                            CFunctionRecord* function) {
     const uint64_t generation = m_variableGeneration;
-    if (function->sharedCheckedAt != generation || function->parameterState != 1 || function->sharedEpoch == 0 ||
+    // (Only a function whose parameters are listed gets a shared epoch.)
+    if (function->sharedCheckedAt != generation || function->sharedEpoch == 0 ||
         (function->sharedThis != thisObject && !SharedEpochRoams(thisObject, function))) {
         EnterCallContextSlowly(localScope, thisObject, function);
         return;
