@@ -19,7 +19,6 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     if (count > CFunctionRecord::kListedParameters)
         __builtin_unreachable();
     const int32_t argCount = m_argCounts[m_callDepth];
-    const int32_t given = argCount < count ? argCount : count;
     const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
     const int32_t level = m_blockLevel;
     // Numbers given for parameters that hold one (a kept parameter holds
@@ -27,9 +26,9 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // value on, and the parameters given no argument, the rest go out of
     // line, so that no call inside this loop makes its values spill.
     int32_t i = 0;
-    for (; i < given; ++i) {
+    for (; i < count; ++i) {
         CVariable* parameter = localScope->m_dormant[i];
-        if (parameter->value.GetTag() != CValue::kInt)
+        if (i >= argCount || parameter->value.GetTag() != CValue::kInt)
             break;
         if (__builtin_expect(cells[i].GetTag() != CValue::kInt, 0)) {
             if (cells[i].GetTag() != CValue::kDouble)
