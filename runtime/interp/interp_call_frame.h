@@ -127,9 +127,8 @@ inline void CInterpretor::PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl
 template <class Body>
 __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope* localScope, CIBaseClassImpl* thisObject,
                                       const CFunctionRecord* function, Body&& body) {
+    // (The block is a function's: see RunFunctionBody and RunTranslatedBody.)
     const CBlockRecord* block = function->block;
-    if (block == nullptr || block->kind != kBlockFunction)
-        RaiseError(kErrorInvalidReference);
     EnterBlock(block);
     // What the call changes, put back however it ends (a handled error lets
     // the caller go on): the blocks (those a Return left open go with the

@@ -423,6 +423,8 @@ bool CInterpretor::ThisLacksNamedLocals(const CIBaseClassImpl* thisObject, CFunc
 
 void CInterpretor::RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject,
                                    const CFunctionRecord* function, CValue* result) {
+    if (function->block == nullptr || function->block->kind != kBlockFunction)
+        RaiseError(kErrorInvalidReference);
     InCallFrame(localScope, thisObject, function, [&] {
         m_pc = NextInstr(CodeBase() + function->block->start);
         RunStatements(static_cast<uint32_t>(m_pc - CodeBase()), result);
@@ -455,7 +457,9 @@ void CInterpretor::CallFunctionDirect(CFunctionRecord* function, CIBaseClassImpl
 // CallScriptFunction and RunFunctionBody for a call by name or a method call
 // while statements run by their translations: the same steps, without asking
 // at each of them which way they go.
-// (Inlined in both callers: the frame's set-up is most of a call.)
+// (Inlined in both callers: the frame's set-up is most of a call.) Its
+// callees come from function values, which only a function's block gives
+// (see PrepareRun), so the block is not asked for its kind again here.
 __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCallScope* scope,
                                                                            const CFunctionRecord* function,
                                                                            CIBaseClassImpl* thisObject) {
