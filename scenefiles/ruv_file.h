@@ -168,6 +168,10 @@ private:
     std::vector<LMaterial*> m_mirrors;
     // Index -> material of this load's "BMAT"; entry 0 the default material.
     std::vector<LMaterial*> m_materials;
+    // The materials this load made: each polygon they hold was made here
+    // with its vertices' texture pairs, so the closing refresh has no pairs
+    // to copy for them.
+    std::vector<const LMaterial*> m_made;
     // The world's texture and material names, for the searches of "TEXT"
     // and "BMAT" (each chunk reads its lists again at its start; nothing
     // but the chunk's own records changes them while it is read).

@@ -638,6 +638,99 @@ TEST(RuvFile, WorldWithoutPolygonsStillReadsTheObjectRecords) {
     EXPECT_EQ(NameOf(static_cast<L3DObject*>(robot->GetChildren()->GetHead()->value)), "Arm");
 }
 
+// The closing refresh of a load: a material the world had before (here met
+// again by a record of the file; untextured, so that no texture change
+// refreshes it on the way) has its polygons' pairs copied into their
+// vertices, also for the world's own polygons whose pairs were changed; and
+// every textured polygon's hooks run once the object's flags are set, so
+// that a back end chooses its routines for the object as loaded.
+TEST(RuvFile, ClosingRefreshCopiesTheWorldsPairsAndRunsTheHooksLast) {
+    // Each polygon keeps whether its owner was smooth-shaded at its last
+    // texture hook.
+    struct HookPolygon : LPolygon {
+        using LPolygon::LPolygon;
+        void TextureHook2() override { smoothAtLastHook = owner && (owner->objectFlags & L3DObject::kFlagGouraud); }
+        bool smoothAtLastHook = false;
+    };
+    struct HookDriver : GeometryDriver {
+        LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) override {
+            return new HookPolygon(owner, reserved, callback);
+        }
+    };
+    auto sharedMaterial = [](L3DWorld& world) {
+        return world.GetMaterialList().CreateMaterial("Shared", nullptr, 0x808080, 0, nullptr);
+    };
+    auto brickOf = [](L3DWorld& world, const char* name, LMaterial* material) {
+        L3DObject* brick = BuildBrick(&world, 2, 3, 4);
+        brick->SetName(name);
+        for (LDataNode* n = brick->GetPolygonList()->GetHead(); n; n = n->next)
+            static_cast<LPolygon*>(n->value)->SetMaterial(material);
+        world.AddObject(brick);
+        return brick;
+    };
+    auto polygonsOf = [](L3DObject* o) {
+        std::vector<LPolygon*> polygons;
+        for (LDataNode* n = o->GetPolygonList()->GetHead(); n; n = n->next)
+            polygons.push_back(static_cast<LPolygon*>(n->value));
+        return polygons;
+    };
+
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    brickOf(a.world, "Met", sharedMaterial(a.world));
+    LTexture* skin = a.world.CreateTexture("Skin", nullptr);
+    a.world.GetTextureList().AddTexture(skin);
+    brickOf(a.world, "Smooth", a.world.GetMaterialList().CreateMaterial("Fresh", skin, 0xFFFFFF, 0, nullptr))
+        ->SetGouraud(1);
+    const std::string file = folder.File("hooks.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+
+    // The world loaded into holds "Shared" (the record meets it) with a
+    // brick of its own whose polygons' pairs differ from their vertices'.
+    HookDriver driver;
+    TestTarget target(&driver);
+    L3DWorld world(&target);
+    world.GetTextureList().AddTexture(world.CreateTexture("Skin", nullptr));
+    LMaterial* shared = sharedMaterial(world);
+    L3DObject* own = brickOf(world, "Own", shared);
+    bool differed = false;
+    for (LPolygon* p : polygonsOf(own))
+        for (int i = 0; i < p->count; ++i) {
+            differed = differed || p->points[i]->Cold().u != 0.25f || p->points[i]->Cold().v != 0.75f;
+            p->uv[i][0] = 0.25f, p->uv[i][1] = 0.75f;
+        }
+    ASSERT_TRUE(differed);
+    CFileStream stream;
+    ASSERT_EQ(stream.Open(file.c_str()), kIoOk);
+    LRuvFile reader;
+    ASSERT_EQ(reader.LoadWorld(&stream, &world, 0xEFE, nullptr), 1);
+
+    for (LPolygon* p : polygonsOf(own))
+        for (int i = 0; i < p->count; ++i) {
+            EXPECT_EQ(p->points[i]->Cold().u, 0.25f);
+            EXPECT_EQ(p->points[i]->Cold().v, 0.75f);
+        }
+    L3DObject* met = world.FindObject("Met");
+    L3DObject* smooth = world.FindObject("Smooth");
+    ASSERT_NE(met, nullptr);
+    ASSERT_NE(smooth, nullptr);
+    EXPECT_EQ(static_cast<LPolygon*>(met->GetPolygonList()->GetHead()->value)->material, shared);
+    const LMaterial* fresh = static_cast<LPolygon*>(smooth->GetPolygonList()->GetHead()->value)->material;
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(NameOf(fresh), "Fresh");
+    ASSERT_NE(fresh->GetTexture(0), nullptr);
+    for (LPolygon* p : polygonsOf(smooth)) {
+        EXPECT_TRUE(static_cast<HookPolygon*>(p)->smoothAtLastHook);
+        for (int i = 0; i < p->count; ++i) {
+            EXPECT_EQ(p->points[i]->Cold().u, p->uv[i][0]);
+            EXPECT_EQ(p->points[i]->Cold().v, p->uv[i][1]);
+        }
+    }
+}
+
 TEST(RuvFile, LoadObjectTakesTheNamedObjectWithItsDescendants) {
     struct Case {
         const char* name;
