@@ -149,6 +149,8 @@ private:
     // The frames' vertices and polygons, the first frame current after;
     // false when a frame could not be had (the rest left unread).
     bool ReadBases(L3DObject* object, int32_t bases, int64_t end);
+    // A decoded polygon record into m_faces (when it kept three corners).
+    void AddFace(const LMeshFace& face);
     // Adds a top-level object; `materialsGiven`: every polygon of its current
     // frame has a material already.
     void AddToWorld(L3DObject* object, bool materialsGiven);
