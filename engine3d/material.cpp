@@ -9,6 +9,7 @@
 #include "engine3d/world.h"
 #include "graphics2d/colour_match.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -323,6 +324,24 @@ void LMaterial::RewritePairs() {
     }
 }
 
+void LMaterial::RewriteHooks() {
+    if (!m_textures[0]) return;
+    // Only each polygon's first line is read (for its hooks): fetched some
+    // polygons ahead, as RewritePairs does.
+    std::vector<void*> polygons(static_cast<size_t>(GetCount()));
+    CopyValues(polygons.data());
+    const size_t count = polygons.size();
+    constexpr size_t kAhead = 32;
+    for (size_t i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        if (i + kAhead < count) __builtin_prefetch(polygons[i + kAhead]);
+#endif
+        auto* p = static_cast<LPolygon*>(polygons[i]);
+        p->TextureHook1();
+        p->TextureHook2();
+    }
+}
+
 void LMaterial::Refresh() {
     draw.Clear();
     clippedDraw.Clear();
@@ -448,8 +467,14 @@ int32_t LBaseMaterial::TextureChanged(LTexture* texture) {
     return 0;
 }
 
-void LBaseMaterial::Refresh() {
-    for (LDataNode* node = GetHead(); node; node = node->next) static_cast<LMaterial*>(node->value)->RewritePairs();
+void LBaseMaterial::Refresh(const LMaterial* const* pairsInPlace, size_t count) {
+    for (LDataNode* node = GetHead(); node; node = node->next) {
+        auto* material = static_cast<LMaterial*>(node->value);
+        if (std::binary_search(pairsInPlace, pairsInPlace + count, material, std::less<const LMaterial*>()))
+            material->RewriteHooks();
+        else
+            material->RewritePairs();
+    }
 }
 
 void LBaseMaterial::ReorderMaterial(LMaterial* material, int32_t last) {

@@ -14,6 +14,7 @@
 #include "engine3d/data_link.h"
 #include "engine3d/manage_clbk.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -110,6 +111,12 @@ public:
     void Refresh();
     // The polygons' texture pairs into their vertices (and their hooks).
     void RewritePairs();
+    // The hooks alone, for a material each of whose polygons has its
+    // vertices' pairs already (a reader made them from the vertices and
+    // nothing has changed either since): the copy would write what is
+    // there, and leaving it out spares reading every polygon's pairs and
+    // writing every vertex.
+    void RewriteHooks();
 
     L3DWorld* GetWorld() const { return m_world; }
     void SetWorld(L3DWorld* world) { m_world = world; }
@@ -164,7 +171,9 @@ public:
     LMaterial* FindNextByName(const LMaterial* material, const char* name) const;
     int32_t IndexOf(const LMaterial* material) const { return LDataLink::IndexOf(material); }
     int32_t TextureChanged(LTexture* texture);
-    void Refresh();
+    // RewritePairs of every material in list order; the `count` materials
+    // of `pairsInPlace` (sorted by address) with RewriteHooks instead.
+    void Refresh(const LMaterial* const* pairsInPlace = nullptr, size_t count = 0);
     void WriteMaterialChunk(LChunkStream& out, uint32_t saveFlags);
     // Moves a material to the end of the list (last = 1: drawn after the
     // others, as a mirror must be) or to the front, after the default

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -182,13 +183,13 @@ private:
     size_t m_mask = 0;
 };
 
-// The fields a polygon's record reads: material, corner count, corners.
+// The fields a polygon's record reads: material, corner count, corners
+// (the corners lie between the first two, so their lines are the corners'
+// too).
 void PrefetchRecordFields(const LPolygon* polygon) {
 #if defined(__GNUC__)
     __builtin_prefetch(&polygon->material);
     __builtin_prefetch(&polygon->count);
-    __builtin_prefetch(&polygon->points[0]);
-    __builtin_prefetch(&polygon->points[3]);
 #else
     (void)polygon;
 #endif
@@ -210,15 +211,15 @@ public:
         // stretches at once); the records are then built where they go, a
         // batch at a time, the polygons of the next batch asked for while
         // this one is written, and the count is patched in after them.
-        m_polygons.resize(size_t(list.GetCount()));
-        list.CopyValues(m_polygons.data());
+        m_polygons.Resize(size_t(list.GetCount()));
+        list.CopyValues(m_polygons.Data());
         const int32_t countAt = m_out.Tell();
         m_out.WriteU16(0);
         uint32_t records = 0;
         constexpr size_t kBatch = 1024;
         PrefetchRange(0, kBatch);
-        for (size_t first = 0; first < m_polygons.size(); first += kBatch) {
-            const size_t last = std::min(m_polygons.size(), first + kBatch);
+        for (size_t first = 0; first < m_polygons.Size(); first += kBatch) {
+            const size_t last = std::min(m_polygons.Size(), first + kBatch);
             PrefetchRange(last, last + kBatch);
             uint8_t* const batch = m_out.Reserve(int32_t((last - first) * LPolygon::kMaxRecordBytes));
             if (!batch) continue;  // the stream keeps the failure
@@ -230,7 +231,7 @@ public:
 
 private:
     void PrefetchRange(size_t first, size_t last) const {
-        for (size_t i = first; i < last && i < m_polygons.size(); ++i)
+        for (size_t i = first; i < last && i < m_polygons.Size(); ++i)
             if (m_polygons[i]) PrefetchRecordFields(static_cast<const LPolygon*>(m_polygons[i]));
     }
 
@@ -239,7 +240,7 @@ private:
     uint8_t* EncodeRange(uint8_t* to, size_t first, size_t last, uint32_t& records) {
         constexpr size_t kAhead = 16;
         PointPositions::Run run = m_pointAt.FirstRun();
-        const size_t back = m_polygons.size() - 1;
+        const size_t back = m_polygons.Size() - 1;
         const LMaterial* lastMaterial = m_lastMaterial;
         int32_t lastPosition = m_lastPosition;
         uint32_t written = 0;
@@ -301,7 +302,19 @@ private:
     LChunkStream& m_out;
     PointPositions m_pointAt;
     std::unordered_map<const LMaterial*, int32_t> m_materialAt;
-    std::vector<void*> m_polygons;
+    // The frame's polygons in list order (every entry written by the copy
+    // from the list, so none is cleared first).
+    struct Values {
+        std::unique_ptr<void*[]> values;
+        size_t size = 0, capacity = 0;
+        void Resize(size_t n) {
+            if (n > capacity) values.reset(new void*[n]), capacity = n;
+            size = n;
+        }
+        void** Data() { return values.get(); }
+        size_t Size() const { return size; }
+        void* operator[](size_t i) const { return values[i]; }
+    } m_polygons;
     const LMaterial* m_lastMaterial = nullptr;
     int32_t m_lastPosition = 0;
 };

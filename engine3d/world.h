@@ -157,7 +157,9 @@ public:
     void SetCamerasVisible(int32_t on);
     // Refreshes every camera, then double-sided = not `on`.
     void SetBackFaceCulling(int32_t on);
-    void RefreshMaterials();
+    // Every material's pairs and hooks again (LBaseMaterial::Refresh, with
+    // its list of materials whose pairs are in place).
+    void RefreshMaterials(const LMaterial* const* pairsInPlace = nullptr, size_t count = 0);
     // Drops the material's caches from the base cluster's own object, its
     // octree and its static meshes, through their children.
     void ApplyMaterialCaches(LMaterial* material);

@@ -111,8 +111,8 @@ void L3DWorld::SetBackFaceCulling(int32_t on) {
     m_doubleSided = on ? 0 : 1;
 }
 
-void L3DWorld::RefreshMaterials() {
-    m_materials.Refresh();
+void L3DWorld::RefreshMaterials(const LMaterial* const* pairsInPlace, size_t count) {
+    m_materials.Refresh(pairsInPlace, count);
     ++m_materialRefreshes;
 }
 

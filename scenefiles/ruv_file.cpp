@@ -20,8 +20,10 @@
 #include "scenefiles/chunk_reader.h"
 #include "scenefiles/ruk_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -81,6 +83,7 @@ bool LRuvFile::Begin(L3DWorld* world, LChunkReader& reader) {
     m_world = world;
     m_mirrors.clear();
     m_materials.clear();
+    m_made.clear();
     m_selection.clear();
     m_added.clear();
     const LChunkHeader header = reader.ReadChunkHeader();
@@ -121,10 +124,12 @@ void LRuvFile::Walk(int64_t end) {
 }
 
 void LRuvFile::Finish() {
-    m_world->RefreshMaterials();
+    std::sort(m_made.begin(), m_made.end(), std::less<const LMaterial*>());
+    m_world->RefreshMaterials(m_made.data(), m_made.size());
     for (LMaterial* mirror : m_mirrors) m_world->GetMaterialList().ReorderMaterial(mirror, 1);
     m_mirrors.clear();
     m_materials.clear();
+    m_made.clear();
     m_reader = nullptr;
     m_stats = nullptr;
 }
@@ -472,6 +477,7 @@ void LRuvFile::ReadMaterials(const LChunkHeader& chunk) {
             list.MakeUniqueName(unique, name, 256, [this](const char* n) { return m_materialNames.Contains(n); });
             material = list.CreateMaterial(unique, texture1, colour, 0, nullptr);
             if (material == nullptr) continue;
+            m_made.push_back(material);
             m_materialNames.Added(material->GetNameText(), material);
             // New materials go to the front of the list: each is moved after
             // the one made before it, so the file's order is kept.

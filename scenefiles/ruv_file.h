@@ -149,6 +149,8 @@ private:
     // The frames' vertices and polygons, the first frame current after;
     // false when a frame could not be had (the rest left unread).
     bool ReadBases(L3DObject* object, int32_t bases, int64_t end);
+    // A decoded polygon record into m_faces (when it kept three corners).
+    void AddFace(const LMeshFace& face);
     // Adds a top-level object; `materialsGiven`: every polygon of its current
     // frame has a material already.
     void AddToWorld(L3DObject* object, bool materialsGiven);
@@ -168,6 +170,10 @@ private:
     std::vector<LMaterial*> m_mirrors;
     // Index -> material of this load's "BMAT"; entry 0 the default material.
     std::vector<LMaterial*> m_materials;
+    // The materials this load made: each polygon they hold was made here
+    // with its vertices' texture pairs, so the closing refresh has no pairs
+    // to copy for them.
+    std::vector<const LMaterial*> m_made;
     // The world's texture and material names, for the searches of "TEXT"
     // and "BMAT" (each chunk reads its lists again at its start; nothing
     // but the chunk's own records changes them while it is read).

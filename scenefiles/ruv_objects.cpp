@@ -34,6 +34,10 @@ constexpr uint32_t kTexturedShadow = 2;
 constexpr uint32_t kTrueShadow = 1;
 constexpr int64_t kPointBytes = 32;
 constexpr int64_t kBaseBytes = 4;
+// A polygon record: u8 corner count, the corners (u16 each), u16 material.
+constexpr int64_t kLongestFace = 1 + 2 * 4 + 2;
+
+uint16_t U16At(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
 
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -212,7 +216,33 @@ bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
         const int32_t pointCount = points->GetCount();
         const uint32_t polygons = r.ReadU16();
         m_faces.clear();
-        for (uint32_t i = 0; i < polygons && r.Left(end) > 0; ++i) {
+        // Records whose longest form fits in the data are decoded where
+        // they lie; the last few, near the end of the data, value by value.
+        const int64_t chunkLeft = r.Left(end), dataLeft = r.Left(r.Size());
+        const uint8_t* const records = r.ReadSpan(0);
+        int64_t used = 0;
+        uint32_t i = 0;
+        bool ended = false;
+        for (; i < polygons && used < chunkLeft && dataLeft - used >= kLongestFace; ++i) {
+            const uint8_t* at = records + used;
+            const uint32_t corners = at[0];
+            if (corners != 3 && corners != 4) {
+                used += 1;
+                ended = true;
+                break;
+            }
+            LMeshFace face;
+            face.count = 0;
+            for (uint32_t c = 0; c < corners; ++c) {
+                const int32_t index = U16At(at + 1 + 2 * c);
+                if (index < pointCount) face.corners[face.count++] = index;
+            }
+            face.material = MaterialAt(U16At(at + 1 + 2 * corners));
+            used += 3 + 2 * corners;
+            AddFace(face);
+        }
+        r.ReadSpan(int32_t(used));
+        for (; !ended && i < polygons && r.Left(end) > 0; ++i) {
             const uint32_t corners = r.ReadU8();
             if (corners != 3 && corners != 4) break;
             LMeshFace face;
@@ -222,14 +252,18 @@ bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
                 if (index < pointCount) face.corners[face.count++] = index;
             }
             face.material = MaterialAt(r.ReadU16());
-            m_everyFaceMaterial = m_everyFaceMaterial && face.material != nullptr;
-            // A corner naming no point of the base is left out.
-            if (face.count >= 3) m_faces.push_back(face);
+            AddFace(face);
         }
         AppendMeshFaces(*object, m_faces.data(), int32_t(m_faces.size()));
     }
     object->SetFrame(0);
     return true;
+}
+
+void LRuvFile::AddFace(const LMeshFace& face) {
+    m_everyFaceMaterial = m_everyFaceMaterial && face.material != nullptr;
+    // A corner naming no point of the base is left out.
+    if (face.count >= 3) m_faces.push_back(face);
 }
 
 void LRuvFile::ReadSubChunks(L3DObject* object, int64_t end, int32_t depth) {

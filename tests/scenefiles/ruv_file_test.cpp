@@ -502,6 +502,127 @@ TEST(RuvFile, MeshLargerThanTheWritersBlockRoundTrips) {
     }
 }
 
+// The position just past the polygon records of the last object record of
+// the file's "BCLU" (0 when the walk fails).
+size_t EndOfLastPolygonRecords(const std::string& path) {
+    CFileStream stream;
+    if (stream.Open(path.c_str()) != kIoOk) return 0;
+    LChunkReader r(&stream);
+    const LChunkHeader file = r.ReadChunkHeader();
+    r.ReadU32();
+    LChunkHeader chunk;
+    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
+        r.SkipChunk(r.ReadChunkHeader());
+    const uint32_t records = r.ReadU16() + r.ReadU16();
+    r.ReadU32();
+    for (uint32_t k = 1; k < records; ++k) r.SkipChunk(r.ReadChunkHeader());
+    if (r.ReadChunkHeader().tag != ChunkTag("OB3D")) return 0;
+    r.ReadU32();
+    r.ReadU32();
+    r.SkipString();
+    r.SkipString();
+    r.ReadU16();
+    float scale[3];
+    r.ReadVec3(scale);
+    for (uint32_t bases = r.ReadU16(); bases > 0; --bases) {
+        for (uint32_t points = r.ReadU16(); points > 0; --points)
+            for (int i = 0; i < 8; ++i) r.ReadU32();
+        for (uint32_t polygons = r.ReadU16(); polygons > 0; --polygons)
+            for (uint32_t i = 0, corners = r.ReadU8(); i <= corners; ++i) r.ReadU16();
+    }
+    return r.GetStatus() == kIoOk ? size_t(r.Tell()) : 0;
+}
+
+// Polygon records are read alike wherever they lie: a file cut right after
+// the last object's polygon records (the last few then end within a record's
+// length of the data's end) gives that object the polygons the whole file
+// gives it, triangles and quads; a corner count other than 3 or 4 ends the
+// list there.
+TEST(RuvFile, PolygonRecordsReadAlikeUpToTheEndOfTheData) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    BuildStrip(&a.world, "Strip", 6);
+    LMaterial* red = a.world.GetMaterialList().CreateMaterial("Red", nullptr, 0xFF0000, 0, nullptr);
+    // A row of quads over two rows of points, then two triangles over the
+    // first quad's corners (the last records: the last one starts within a
+    // quad record's length of the end of the cut file); every other one red.
+    const int32_t quads = 6, faces = quads + 2;
+    auto* brick = new L3DObject("Brick", &a.world, nullptr);
+    LBasePoint* points = brick->GetPoints();
+    points->DisableSharing();
+    for (int32_t c = 0; c <= quads; ++c)
+        for (int32_t r = 0; r < 2; ++r) points->AddPoint(float(c), float(r), 1.5f, float(c) / 8, float(r));
+    points->EnableSharing();
+    for (int32_t q = 0; q < faces; ++q) {
+        LPolygon* polygon = a.world.CreatePolygon(brick, 4, nullptr);
+        if (q < quads)
+            for (int32_t corner : {2 * q, 2 * q + 1, 2 * q + 3, 2 * q + 2}) AppendCorner(polygon, points, corner);
+        else
+            for (int32_t corner : {0, q - quads + 1, 3}) AppendCorner(polygon, points, corner);
+        polygon->RecomputeRadius();
+        polygon->SetMaterial(q % 2 ? red : a.world.GetDefaultMaterial());
+        brick->AppendNewPolygon(polygon);
+        polygon->ComputePlanes(0);
+    }
+    brick->RefreshBox(1);
+    a.world.AddObject(brick);
+    const std::string whole = folder.File("whole.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(whole.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    const std::vector<uint8_t> bytes = ReadWholeFile(whole);
+    const size_t end = EndOfLastPolygonRecords(whole);
+    ASSERT_GT(end, size_t(11 * quads + 9 * 2));
+
+    // Each polygon as its corners' positions and its material's name.
+    auto facesOf = [](const std::string& path) {
+        std::vector<std::string> faces;
+        FileWorld f;
+        if (f.Load(path) != 1) return faces;
+        L3DObject* loaded = SourceNamed(f.g.world, "Brick");
+        if (!loaded) return faces;
+        for (LDataNode* n = loaded->GetPolygonList()->GetHead(); n; n = n->next) {
+            auto* p = static_cast<LPolygon*>(n->value);
+            std::string face = NameOf(p->material);
+            for (int i = 0; i < p->count; ++i) face += " " + std::to_string(loaded->GetPoints()->IndexOf(p->points[i]));
+            faces.push_back(face);
+        }
+        return faces;
+    };
+    const std::vector<std::string> expected = facesOf(whole);
+    ASSERT_EQ(expected.size(), size_t(faces));
+    EXPECT_NE(expected[0], expected[1]);
+    EXPECT_NE(expected[faces - 1], expected[faces - 2]);
+    const std::string cut = folder.File("cut.ruv");
+    ASSERT_TRUE(WriteWholeFile(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(end))));
+    EXPECT_EQ(facesOf(cut), expected);
+    // Cut before the last record's material: the missing bytes read as 0,
+    // the default material's index.
+    ASSERT_TRUE(WriteWholeFile(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(end - 2))));
+    std::vector<std::string> defaulted = expected;
+    defaulted.back().replace(0, 3, NameOf(a.world.GetDefaultMaterial()));
+    ASSERT_EQ(expected.back().substr(0, 3), "Red");
+    EXPECT_EQ(facesOf(cut), defaulted);
+
+    // A count byte made 5 (the third record's, the last one's), in the
+    // whole file and in the cut one: the polygons before it each time.
+    for (const size_t record : {size_t(2), size_t(faces - 1)}) {
+        SCOPED_TRACE(record);
+        const size_t at = end - 9 * 2 - 11 * (size_t(quads) - std::min(record, size_t(quads))) +
+                          (record > size_t(quads) ? 9 : 0);
+        std::vector<uint8_t> bad = bytes;
+        ASSERT_EQ(bad[at], record < size_t(quads) ? 4 : 3);
+        bad[at] = 5;
+        ASSERT_TRUE(WriteWholeFile(whole, bad));
+        bad.resize(end);
+        ASSERT_TRUE(WriteWholeFile(cut, bad));
+        const std::vector<std::string> before(expected.begin(), expected.begin() + long(record));
+        EXPECT_EQ(facesOf(whole), before);
+        EXPECT_EQ(facesOf(cut), before);
+    }
+}
+
 TEST(RuvFile, SaveReportsAFileThatCannotBeMade) {
     TestFolder folder;
     ASSERT_TRUE(folder.Ok());
@@ -636,6 +757,99 @@ TEST(RuvFile, WorldWithoutPolygonsStillReadsTheObjectRecords) {
     EXPECT_FLOAT_EQ(robot->GetY(), 2.0f);
     ASSERT_NE(robot->GetChildren(), nullptr);
     EXPECT_EQ(NameOf(static_cast<L3DObject*>(robot->GetChildren()->GetHead()->value)), "Arm");
+}
+
+// The closing refresh of a load: a material the world had before (here met
+// again by a record of the file; untextured, so that no texture change
+// refreshes it on the way) has its polygons' pairs copied into their
+// vertices, also for the world's own polygons whose pairs were changed; and
+// every textured polygon's hooks run once the object's flags are set, so
+// that a back end chooses its routines for the object as loaded.
+TEST(RuvFile, ClosingRefreshCopiesTheWorldsPairsAndRunsTheHooksLast) {
+    // Each polygon keeps whether its owner was smooth-shaded at its last
+    // texture hook.
+    struct HookPolygon : LPolygon {
+        using LPolygon::LPolygon;
+        void TextureHook2() override { smoothAtLastHook = owner && (owner->objectFlags & L3DObject::kFlagGouraud); }
+        bool smoothAtLastHook = false;
+    };
+    struct HookDriver : GeometryDriver {
+        LPolygon* CreatePolygon(LPolygonOwner* owner, int32_t reserved, void* callback) override {
+            return new HookPolygon(owner, reserved, callback);
+        }
+    };
+    auto sharedMaterial = [](L3DWorld& world) {
+        return world.GetMaterialList().CreateMaterial("Shared", nullptr, 0x808080, 0, nullptr);
+    };
+    auto brickOf = [](L3DWorld& world, const char* name, LMaterial* material) {
+        L3DObject* brick = BuildBrick(&world, 2, 3, 4);
+        brick->SetName(name);
+        for (LDataNode* n = brick->GetPolygonList()->GetHead(); n; n = n->next)
+            static_cast<LPolygon*>(n->value)->SetMaterial(material);
+        world.AddObject(brick);
+        return brick;
+    };
+    auto polygonsOf = [](L3DObject* o) {
+        std::vector<LPolygon*> polygons;
+        for (LDataNode* n = o->GetPolygonList()->GetHead(); n; n = n->next)
+            polygons.push_back(static_cast<LPolygon*>(n->value));
+        return polygons;
+    };
+
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    brickOf(a.world, "Met", sharedMaterial(a.world));
+    LTexture* skin = a.world.CreateTexture("Skin", nullptr);
+    a.world.GetTextureList().AddTexture(skin);
+    brickOf(a.world, "Smooth", a.world.GetMaterialList().CreateMaterial("Fresh", skin, 0xFFFFFF, 0, nullptr))
+        ->SetGouraud(1);
+    const std::string file = folder.File("hooks.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+
+    // The world loaded into holds "Shared" (the record meets it) with a
+    // brick of its own whose polygons' pairs differ from their vertices'.
+    HookDriver driver;
+    TestTarget target(&driver);
+    L3DWorld world(&target);
+    world.GetTextureList().AddTexture(world.CreateTexture("Skin", nullptr));
+    LMaterial* shared = sharedMaterial(world);
+    L3DObject* own = brickOf(world, "Own", shared);
+    bool differed = false;
+    for (LPolygon* p : polygonsOf(own))
+        for (int i = 0; i < p->count; ++i) {
+            differed = differed || p->points[i]->Cold().u != 0.25f || p->points[i]->Cold().v != 0.75f;
+            p->uv[i][0] = 0.25f, p->uv[i][1] = 0.75f;
+        }
+    ASSERT_TRUE(differed);
+    CFileStream stream;
+    ASSERT_EQ(stream.Open(file.c_str()), kIoOk);
+    LRuvFile reader;
+    ASSERT_EQ(reader.LoadWorld(&stream, &world, 0xEFE, nullptr), 1);
+
+    for (LPolygon* p : polygonsOf(own))
+        for (int i = 0; i < p->count; ++i) {
+            EXPECT_EQ(p->points[i]->Cold().u, 0.25f);
+            EXPECT_EQ(p->points[i]->Cold().v, 0.75f);
+        }
+    L3DObject* met = world.FindObject("Met");
+    L3DObject* smooth = world.FindObject("Smooth");
+    ASSERT_NE(met, nullptr);
+    ASSERT_NE(smooth, nullptr);
+    EXPECT_EQ(static_cast<LPolygon*>(met->GetPolygonList()->GetHead()->value)->material, shared);
+    const LMaterial* fresh = static_cast<LPolygon*>(smooth->GetPolygonList()->GetHead()->value)->material;
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(NameOf(fresh), "Fresh");
+    ASSERT_NE(fresh->GetTexture(0), nullptr);
+    for (LPolygon* p : polygonsOf(smooth)) {
+        EXPECT_TRUE(static_cast<HookPolygon*>(p)->smoothAtLastHook);
+        for (int i = 0; i < p->count; ++i) {
+            EXPECT_EQ(p->points[i]->Cold().u, p->uv[i][0]);
+            EXPECT_EQ(p->points[i]->Cold().v, p->uv[i][1]);
+        }
+    }
 }
 
 TEST(RuvFile, LoadObjectTakesTheNamedObjectWithItsDescendants) {
