@@ -56,6 +56,8 @@ public:
     // One AddMesh's polygons on their way down the tree (octree_route.cpp).
     class Routing;
     struct Entry;
+    // A vertex of a polygon being clipped, as values (octree_route.cpp).
+    struct ClipVertex;
 
     L3DOctreeNode(const float* low, const float* high, L3DWorld* world, L3DOctreeNode* parent);
     ~L3DOctreeNode() override;
@@ -132,7 +134,7 @@ private:
     void SplitPolygon(L3DObject* source, Entry& entry, std::vector<Entry>* pieces, Routing& routing);
     // Copies the vertices and fans them into triangles of the material;
     // `reuse`, when set, is taken as the first triangle. The count made.
-    int32_t AddPiece(LMaterial* material, L3DPoint* const* vertices, int32_t count, LPolygon*& reuse,
+    int32_t AddPiece(LMaterial* material, const ClipVertex* const* vertices, int32_t count, LPolygon*& reuse,
                      std::vector<Entry>& pieces, Routing& routing);
     // Gives the routed polygons this node's lists, in their order: each
     // vertex listed once, at its first use; cached when `cache`.

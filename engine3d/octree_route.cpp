@@ -52,6 +52,13 @@ struct L3DOctreeNode::Entry {
     }
 };
 
+// A vertex of a polygon being clipped: what a piece's vertex is made from.
+struct L3DOctreeNode::ClipVertex {
+    float local[3];
+    float normal[3];
+    float u, v;
+};
+
 // Every vertex the routed polygons use, with its position (read once), the
 // cache number it is to carry, and where it went in the current pass. Where
 // it went is kept apart, a small record per vertex: handing polygons down
@@ -129,6 +136,16 @@ public:
         Vec3Copy(from->Cold().normal, copy->Cold().normal);
         Vec3Copy(from->local, copy->world);
         return copy;
+    }
+    // A new vertex with the position, texture pair and normal of a clipped
+    // polygon's vertex, made as Copy makes one.
+    L3DPoint* Make(const ClipVertex& from) const {
+        L3DPoint* made = world ? world->CreatePoint(from.local[0], from.local[1], from.local[2], from.u, from.v) : nullptr;
+        if (!made) return nullptr;
+        made->useByte = 0;
+        Vec3Copy(from.normal, made->Cold().normal);
+        Vec3Copy(from.local, made->world);
+        return made;
     }
     void Destroy(L3DPoint* point) const {
         if (world)
@@ -341,40 +358,53 @@ const ClipStep kClipOrder[6] = {{L3DOctreeNode::kOutZHigh, L3DOctreeNode::kZHigh
                                 {L3DOctreeNode::kOutYLow, L3DOctreeNode::kYLow},
                                 {L3DOctreeNode::kOutYHigh, L3DOctreeNode::kYHigh}};
 
-// The temporary vertices of one clipping, released through the world. Each
-// of the six planes makes at most one vertex per edge of a polygon of at
-// most kMaxClipVertices corners: room for all of them is kept in place (a
-// heap block per clipping was a tenth of a small level's pieces).
-class TemporaryVertices {
+// The vertices of one clipping, as values: a polygon's corners and the
+// points where its edges cross a plane. Only the vertices of the pieces
+// that are kept become vertex objects (AddPiece's copies). Each of the six
+// planes makes at most one vertex per edge of a polygon of at most
+// kMaxClipVertices corners: room for all of them is kept in place.
+class ClipVertices {
 public:
-    explicit TemporaryVertices(L3DWorld* world) : m_world(world) {}
-    TemporaryVertices(const TemporaryVertices&) = delete;
-    TemporaryVertices& operator=(const TemporaryVertices&) = delete;
-    ~TemporaryVertices() { Release(); }
-    L3DPoint* Between(const L3DPoint* a, const L3DPoint* b, float t) {
-        if (m_count == kRoom) return nullptr;
-        float p[3], n[3];
-        Vec3Lerp(a->local, b->local, t, p);
-        Vec3Lerp(a->Cold().normal, b->Cold().normal, t, n);
-        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->Cold().u + (b->Cold().u - a->Cold().u) * t,
-                                           a->Cold().v + (b->Cold().v - a->Cold().v) * t);
-        if (!v) return nullptr;
-        Vec3Copy(n, v->Cold().normal);
-        Vec3Set(L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, v->world);
-        m_made[m_count++] = v;
-        return v;
+    using Vertex = L3DOctreeNode::ClipVertex;
+    static void Load(const L3DPoint* from, Vertex& to) {
+        Vec3Copy(from->local, to.local);
+        Vec3Copy(from->Cold().normal, to.normal);
+        to.u = from->Cold().u;
+        to.v = from->Cold().v;
     }
-    void Release() {
-        for (int32_t i = 0; i < m_count; ++i) m_world->DeletePoint(m_made[i]);
-        m_count = 0;
+    // The point a fraction t of the way from a to b; null when there is no
+    // room left.
+    const Vertex* Between(const Vertex& a, const Vertex& b, float t) {
+        if (m_count == kRoom) return nullptr;
+        Vertex& v = m_made[m_count++];
+        Vec3Lerp(a.local, b.local, t, v.local);
+        Vec3Lerp(a.normal, b.normal, t, v.normal);
+        v.u = a.u + (b.u - a.u) * t;
+        v.v = a.v + (b.v - a.v) * t;
+        return &v;
     }
 
 private:
     static constexpr int32_t kRoom = 6 * L3DOctreeNode::kMaxClipVertices;
-    L3DWorld* m_world;
-    L3DPoint* m_made[kRoom];
+    Vertex m_made[kRoom];
     int32_t m_count = 0;
 };
+
+// L3DOctreeNode::OutCode of the clipping's vertices.
+uint32_t OutCodeOf(const L3DOctreeNode& node, const L3DOctreeNode::ClipVertex* const* vertices, int32_t count) {
+    using Node = L3DOctreeNode;
+    uint32_t code = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const float* p = vertices[i]->local;
+        if (PlaneDistance(node.GetPlane(Node::kZHigh), p) < 0.0f) code |= Node::kOutZHigh;
+        if (PlaneDistance(node.GetPlane(Node::kZLow), p) < 0.0f) code |= Node::kOutZLow;
+        if (PlaneDistance(node.GetPlane(Node::kXHigh), p) < 0.0f) code |= Node::kOutXHigh;
+        if (PlaneDistance(node.GetPlane(Node::kXLow), p) < 0.0f) code |= Node::kOutXLow;
+        if (PlaneDistance(node.GetPlane(Node::kYHigh), p) < 0.0f) code |= Node::kOutYHigh;
+        if (PlaneDistance(node.GetPlane(Node::kYLow), p) <= 0.0f) code |= Node::kOutYLow;
+    }
+    return code;
+}
 
 }  // namespace
 
@@ -674,37 +704,38 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<En
     // The polygon leaves its source (after the pass, or now when it goes)
     // and becomes the first piece made (its material's list keeps it where
     // it is); its own vertices are read from this copy.
-    L3DPoint* original[4];
+    ClipVertex original[4];
     const int32_t corners = polygon->count;
-    for (int32_t i = 0; i < corners; ++i) original[i] = polygon->points[i];
+    for (int32_t i = 0; i < corners; ++i) ClipVertices::Load(polygon->points[i], original[i]);
     LPolygon* reuse = polygon;
     int64_t pieces = 0;
     for (int32_t childIndex = 0; childIndex < 8; ++childIndex) {
         if (!touches[childIndex]) continue;
         L3DOctreeNode* child = children[childIndex];
-        TemporaryVertices temporary(world);
-        L3DPoint* lists[2][kMaxClipVertices];
-        L3DPoint** work = lists[0];
+        ClipVertices made;
+        const ClipVertex* lists[2][kMaxClipVertices];
+        const ClipVertex** work = lists[0];
         int32_t count = corners;
-        for (int32_t i = 0; i < count; ++i) work[i] = original[i];
-        const uint32_t code = child->OutCode(work, count);
+        for (int32_t i = 0; i < count; ++i) work[i] = &original[i];
+        const uint32_t code = OutCodeOf(*child, work, count);
         for (const ClipStep& step : kClipOrder) {
             if (!(code & step.bit) || count < 3) continue;
             const float* plane = child->m_planes[step.plane];
-            L3DPoint** next = work == lists[0] ? lists[1] : lists[0];
+            const ClipVertex** next = work == lists[0] ? lists[1] : lists[0];
             int32_t kept = 0;
-            const L3DPoint* previous = work[count - 1];
+            const ClipVertex* previous = work[count - 1];
             float sp = PlaneDistance(plane, previous->local);
             for (int32_t i = 0; i < count && kept >= 0; ++i) {
-                L3DPoint* current = work[i];
+                const ClipVertex* current = work[i];
                 const float sc = PlaneDistance(plane, current->local);
                 if ((sp >= 0.0f) != (sc >= 0.0f)) {
                     const float difference = sp - sc;
-                    L3DPoint* made = kept < kMaxClipVertices
-                                         ? temporary.Between(previous, current, difference != 0.0f ? sp / difference : 0.0f)
-                                         : nullptr;
-                    if (made)
-                        next[kept++] = made;
+                    const ClipVertex* between =
+                        kept < kMaxClipVertices
+                            ? made.Between(*previous, *current, difference != 0.0f ? sp / difference : 0.0f)
+                            : nullptr;
+                    if (between)
+                        next[kept++] = between;
                     else
                         kept = -1;
                 }
@@ -747,13 +778,13 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<En
     if (root->GetKind() == kKindOctree) root->m_piecesLeft -= pieces;
 }
 
-int32_t L3DOctreeNode::AddPiece(LMaterial* material, L3DPoint* const* vertices, int32_t count, LPolygon*& reuse,
+int32_t L3DOctreeNode::AddPiece(LMaterial* material, const ClipVertex* const* vertices, int32_t count, LPolygon*& reuse,
                                 std::vector<Entry>& pieces, Routing& routing) {
     L3DWorld* world = GetWorld();
     L3DPoint* copies[kMaxClipVertices] = {};
     int32_t made = 0;
     for (; made < count; ++made) {
-        copies[made] = routing.Copy(vertices[made]);
+        copies[made] = routing.Make(*vertices[made]);
         if (!copies[made]) break;
         // Clipping rounds: each copy is held inside this node's box.
         for (int a = 0; a < 3; ++a) {
