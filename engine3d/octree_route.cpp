@@ -41,6 +41,10 @@ struct L3DOctreeNode::Entry {
     // The corners the pass that routed it here copied (bit i: corner i): a
     // move lists its copies before the vertices it hands over.
     uint8_t copied;
+    // Its corners all carry cache numbers (a pass numbered it, and it kept
+    // its corners since): numbering it again changes nothing, and the pass
+    // below need not read them for that.
+    bool numbered = false;
     // Corner i in the order the move that routed it here listed them.
     int32_t ListingOrder(int i) const {
         if (!copied) return i;
@@ -265,7 +269,7 @@ public:
                 m_caches.emplace_back(cache->GetMaterial(), cache->GetVertexCount());
             }
     }
-    void Number(const Entry& e, Routing& routing);
+    void Number(Entry& e, Routing& routing);
 
 private:
     using Counts = std::vector<std::pair<const LMaterial*, int32_t>>;
@@ -274,8 +278,8 @@ private:
     Counts m_counts;  // each material's count so far, in the order met
 };
 
-void CacheNumbering::Number(const Entry& e, Routing& routing) {
-    if (!m_on || !e.material || e.count != 3) return;
+void CacheNumbering::Number(Entry& e, Routing& routing) {
+    if (!m_on || !e.material || e.count != 3 || e.numbered) return;
     const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
     size_t k = 0;
     while (k < m_counts.size() && m_counts[k].first != e.material) ++k;
@@ -293,6 +297,7 @@ void CacheNumbering::Number(const Entry& e, Routing& routing) {
         int32_t& number = routing.vertices[size_t(e.corners[i])].number;
         if (!numbered(number)) number = count++;
     }
+    e.numbered = true;
 }
 
 float PlaneDistance(const float* plane, const float* p) {
@@ -450,7 +455,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     DropCaches(source);  // every polygon that moves would leave them; Redistribute refills
     for (L3DOctreeNode* child : children)
         if (!child) {  // no children to be had: everything stays
-            for (const Entry& e : arrivals) numbering.Number(e, routing);
+            for (Entry& e : arrivals) numbering.Number(e, routing);
             Settle(arrivals, routing, false);
             return;
         }
@@ -469,7 +474,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         std::unique_ptr<LPointerIndex> others;  // corners the list does not hold
         for (LDataNode* n = list->GetHead(); n; n = n->next) {
             auto* polygon = static_cast<LPolygon*>(n->value);
-            Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0};
+            Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0, false};
             for (int i = 0; i < polygon->count && i < 4; ++i) {
                 L3DPoint* v = polygon->points[i];
                 const int32_t at = ownPoints && v ? v->index : -1;
@@ -499,7 +504,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     const size_t kAhead = 8;
     for (size_t k = 0; k < entries.size(); ++k) {
         if (k + kAhead < entries.size()) routing.Prefetch(entries[k + kAhead]);
-        const Entry& e = entries[k];
+        Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
         bool finite = true;
@@ -686,6 +691,7 @@ bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Rou
         if (copied[i] >= 0) {
             entry.copied = uint8_t(entry.copied | (1u << i));
             entry.corners[i] = copied[i];
+            entry.numbered = false;  // a copy has no number yet
             entry.polygon->points[i] = routing.vertices[size_t(copied[i])].point;
         } else if (routing.ClaimIn(pass, entry.corners[i]) < 0) {
             routing.Claim(pass, entry.corners[i], childIndex);
@@ -807,7 +813,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, const ClipVertex* const* ve
             if (!piece) break;
         }
         const int32_t corner[3] = {0, k, k + 1};
-        Entry e{piece, nullptr, {-1, -1, -1, -1}, 3, true, true, 0};
+        Entry e{piece, nullptr, {-1, -1, -1, -1}, 3, true, true, 0, false};
         for (int i = 0; i < 3; ++i) {
             L3DPoint* v = copies[corner[i]];
             piece->points[i] = v;
