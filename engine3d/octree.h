@@ -49,8 +49,6 @@ public:
     enum : uint32_t { kOutYHigh = 2, kOutYLow = 4, kOutXLow = 8, kOutXHigh = 16, kOutZHigh = 32, kOutZLow = 64 };
     enum : int32_t { kInside = 2, kCrossing = 4, kOutside = 8 };
     static constexpr float kNoGround = 9999999.0f;
-    // The mark of a clipping's temporary vertices (in their world position).
-    static constexpr float kTemporaryMark = 1974.0f;
     // Room for a quad clipped by six planes.
     static constexpr int32_t kMaxClipVertices = 10;
     // One AddMesh's polygons on their way down the tree (octree_route.cpp).
