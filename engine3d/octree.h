@@ -129,7 +129,9 @@ private:
     // another child or a staying polygon holds); false when no copy could
     // be had (the polygon then stays).
     bool HandDown(Entry& entry, int32_t childIndex, int32_t pass, Routing& routing);
-    void SplitPolygon(L3DObject* source, Entry& entry, std::vector<Entry>* pieces, Routing& routing);
+    // `children`: this node's eight children, in order.
+    void SplitPolygon(L3DObject* source, Entry& entry, L3DOctreeNode* const* children, std::vector<Entry>* pieces,
+                      Routing& routing);
     // Copies the vertices and fans them into triangles of the material;
     // `reuse`, when set, is taken as the first triangle. The count made.
     int32_t AddPiece(LMaterial* material, const ClipVertex* const* vertices, int32_t count, LPolygon*& reuse,

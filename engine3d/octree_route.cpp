@@ -543,7 +543,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         const int32_t t = target[k];
         if (t == 8) {
             arrivalSplit = arrivalSplit || k >= ownCount;
-            SplitPolygon(source, e, routed, routing);
+            SplitPolygon(source, e, children, routed, routing);
             continue;
         }
         if (t >= 0) {
@@ -700,12 +700,11 @@ bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Rou
     return true;
 }
 
-void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<Entry>* routed, Routing& routing) {
+void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, L3DOctreeNode* const* children,
+                                 std::vector<Entry>* routed, Routing& routing) {
     LPolygon* polygon = entry.polygon;
     L3DWorld* world = GetWorld();
-    L3DOctreeNode* children[8];
     bool touches[8];
-    for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
     TouchedChildren(children, polygon, touches);
     // The polygon leaves its source (after the pass, or now when it goes)
     // and becomes the first piece made (its material's list keeps it where
