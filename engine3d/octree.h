@@ -70,6 +70,26 @@ public:
     int32_t ClassifySphere(const float* centre, float radius) const;
     int32_t TouchesPolygon(const LPolygon* polygon) const;
     uint32_t OutCode(L3DPoint* const* vertices, int32_t count) const;
+    // The same over anything with a `local` position (the clipping's
+    // vertex values too).
+    template <typename Vertex>
+    uint32_t OutCodeOf(const Vertex* const* vertices, int32_t count) const {
+        const auto distance = [this](int32_t plane, const float* p) {
+            const float* n = m_planes[plane];
+            return n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - n[3];
+        };
+        uint32_t code = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const float* p = vertices[i]->local;
+            if (distance(kZHigh, p) < 0.0f) code |= kOutZHigh;
+            if (distance(kZLow, p) < 0.0f) code |= kOutZLow;
+            if (distance(kXHigh, p) < 0.0f) code |= kOutXHigh;
+            if (distance(kXLow, p) < 0.0f) code |= kOutXLow;
+            if (distance(kYHigh, p) < 0.0f) code |= kOutYHigh;
+            if (distance(kYLow, p) <= 0.0f) code |= kOutYLow;
+        }
+        return code;
+    }
     void Redistribute(int32_t force);
     // Distance down to the nearest upward-facing polygon under the point;
     // kNoGround when none (or when the point is not finite in x and z).

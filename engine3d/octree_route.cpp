@@ -395,22 +395,6 @@ private:
     int32_t m_count = 0;
 };
 
-// L3DOctreeNode::OutCode of the clipping's vertices.
-uint32_t OutCodeOf(const L3DOctreeNode& node, const L3DOctreeNode::ClipVertex* const* vertices, int32_t count) {
-    using Node = L3DOctreeNode;
-    uint32_t code = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const float* p = vertices[i]->local;
-        if (PlaneDistance(node.GetPlane(Node::kZHigh), p) < 0.0f) code |= Node::kOutZHigh;
-        if (PlaneDistance(node.GetPlane(Node::kZLow), p) < 0.0f) code |= Node::kOutZLow;
-        if (PlaneDistance(node.GetPlane(Node::kXHigh), p) < 0.0f) code |= Node::kOutXHigh;
-        if (PlaneDistance(node.GetPlane(Node::kXLow), p) < 0.0f) code |= Node::kOutXLow;
-        if (PlaneDistance(node.GetPlane(Node::kYHigh), p) < 0.0f) code |= Node::kOutYHigh;
-        if (PlaneDistance(node.GetPlane(Node::kYLow), p) <= 0.0f) code |= Node::kOutYLow;
-    }
-    return code;
-}
-
 }  // namespace
 
 // Here beside the pass that asks it for every corner at every level, so
@@ -722,7 +706,7 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, L3DOctreeNode*
         const ClipVertex** work = lists[0];
         int32_t count = corners;
         for (int32_t i = 0; i < count; ++i) work[i] = &original[i];
-        const uint32_t code = OutCodeOf(*child, work, count);
+        const uint32_t code = child->OutCodeOf(work, count);
         for (const ClipStep& step : kClipOrder) {
             if (!(code & step.bit) || count < 3) continue;
             const float* plane = child->m_planes[step.plane];
