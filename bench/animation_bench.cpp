@@ -4,7 +4,8 @@
 // drawing), beside a reference evaluator written with Eigen over the same
 // keys and times: cubic Hermite on Vector3f with the same tangents and
 // Quaternionf::slerp for the three slerps. The results are checked equal
-// first; the times and their ratio are printed (not a timed test).
+// first; then the two take turns over several timed runs, and the best time
+// of each and their ratio are printed (not a timed test).
 #include "bench_timing.h"
 #include "engine3d/animated_object.h"
 #include "engine3d/key_tracks.h"
@@ -12,6 +13,7 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -26,6 +28,7 @@ const int kKeys = 30;
 const int kFrames = 1000;
 const int kKeySpacing = 3;
 const int kSpan = (kKeys - 1) * kKeySpacing;
+const int kRounds = 7;  // timed runs of each side, taken in turns
 
 // The reference: one track's keys as Eigen values and a search cursor.
 struct RefVectorTrack {
@@ -175,17 +178,29 @@ int main() {
     }
 
     std::vector<Eigen::Matrix<float, 3, 4>> sink(children.size());
-    const double engine = bench::Best([&] {
+    const auto playEngine = [&] {
         for (int step = 0; step < kFrames; ++step)
             for (auto& object : objects) {
                 object->GetAnimation().SetFrame(frameOf(step));
                 object->EvaluateChildren();
             }
-    });
-    const double eigen = bench::Best([&] {
+    };
+    const auto playEigen = [&] {
         for (int step = 0; step < kFrames; ++step)
             for (size_t c = 0; c < reference.size(); ++c) sink[c] = RefLocal(reference[c], float(frameOf(step)));
-    });
+    };
+    // The two runs take turns, best of each: on a shared machine the load
+    // drifts over a run, and timing all of one side before the other would
+    // charge the drift to whichever went second.
+    double engine = 1e30, eigen = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto t0 = bench::Clock::now();
+        playEngine();
+        engine = std::min(engine, bench::Seconds(t0));
+        const auto t1 = bench::Clock::now();
+        playEigen();
+        eigen = std::min(eigen, bench::Seconds(t1));
+    }
     const double perChild = 1e6 / (double(kFrames) * double(children.size()));
     std::printf("%zu children, %d frames, %d keys per track\n", children.size(), kFrames, kKeys);
     std::printf("%-22s %10s %10s %8s\n", "", "engine", "Eigen", "ratio");

@@ -164,17 +164,7 @@ int32_t L3DOctreeNode::TouchesPolygon(const LPolygon* polygon) const {
 }
 
 uint32_t L3DOctreeNode::OutCode(L3DPoint* const* vertices, int32_t count) const {
-    uint32_t code = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const float* p = vertices[i]->local;
-        if (PlaneDistance(m_planes[kZHigh], p) < 0.0f) code |= kOutZHigh;
-        if (PlaneDistance(m_planes[kZLow], p) < 0.0f) code |= kOutZLow;
-        if (PlaneDistance(m_planes[kXHigh], p) < 0.0f) code |= kOutXHigh;
-        if (PlaneDistance(m_planes[kXLow], p) < 0.0f) code |= kOutXLow;
-        if (PlaneDistance(m_planes[kYHigh], p) < 0.0f) code |= kOutYHigh;
-        if (PlaneDistance(m_planes[kYLow], p) <= 0.0f) code |= kOutYLow;
-    }
-    return code;
+    return OutCodeOf(vertices, count);
 }
 
 L3DOctreeNode* L3DOctreeNode::GetChild(int32_t i) const {

@@ -49,13 +49,13 @@ public:
     enum : uint32_t { kOutYHigh = 2, kOutYLow = 4, kOutXLow = 8, kOutXHigh = 16, kOutZHigh = 32, kOutZLow = 64 };
     enum : int32_t { kInside = 2, kCrossing = 4, kOutside = 8 };
     static constexpr float kNoGround = 9999999.0f;
-    // The mark of a clipping's temporary vertices (in their world position).
-    static constexpr float kTemporaryMark = 1974.0f;
     // Room for a quad clipped by six planes.
     static constexpr int32_t kMaxClipVertices = 10;
     // One AddMesh's polygons on their way down the tree (octree_route.cpp).
     class Routing;
     struct Entry;
+    // A vertex of a polygon being clipped, as values (octree_route.cpp).
+    struct ClipVertex;
 
     L3DOctreeNode(const float* low, const float* high, L3DWorld* world, L3DOctreeNode* parent);
     ~L3DOctreeNode() override;
@@ -70,6 +70,26 @@ public:
     int32_t ClassifySphere(const float* centre, float radius) const;
     int32_t TouchesPolygon(const LPolygon* polygon) const;
     uint32_t OutCode(L3DPoint* const* vertices, int32_t count) const;
+    // The same over anything with a `local` position (the clipping's
+    // vertex values too).
+    template <typename Vertex>
+    uint32_t OutCodeOf(const Vertex* const* vertices, int32_t count) const {
+        const auto distance = [this](int32_t plane, const float* p) {
+            const float* n = m_planes[plane];
+            return n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - n[3];
+        };
+        uint32_t code = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const float* p = vertices[i]->local;
+            if (distance(kZHigh, p) < 0.0f) code |= kOutZHigh;
+            if (distance(kZLow, p) < 0.0f) code |= kOutZLow;
+            if (distance(kXHigh, p) < 0.0f) code |= kOutXHigh;
+            if (distance(kXLow, p) < 0.0f) code |= kOutXLow;
+            if (distance(kYHigh, p) < 0.0f) code |= kOutYHigh;
+            if (distance(kYLow, p) <= 0.0f) code |= kOutYLow;
+        }
+        return code;
+    }
     void Redistribute(int32_t force);
     // Distance down to the nearest upward-facing polygon under the point;
     // kNoGround when none (or when the point is not finite in x and z).
@@ -129,10 +149,12 @@ private:
     // another child or a staying polygon holds); false when no copy could
     // be had (the polygon then stays).
     bool HandDown(Entry& entry, int32_t childIndex, int32_t pass, Routing& routing);
-    void SplitPolygon(L3DObject* source, Entry& entry, std::vector<Entry>* pieces, Routing& routing);
+    // `children`: this node's eight children, in order.
+    void SplitPolygon(L3DObject* source, Entry& entry, L3DOctreeNode* const* children, std::vector<Entry>* pieces,
+                      Routing& routing);
     // Copies the vertices and fans them into triangles of the material;
     // `reuse`, when set, is taken as the first triangle. The count made.
-    int32_t AddPiece(LMaterial* material, L3DPoint* const* vertices, int32_t count, LPolygon*& reuse,
+    int32_t AddPiece(LMaterial* material, const ClipVertex* const* vertices, int32_t count, LPolygon*& reuse,
                      std::vector<Entry>& pieces, Routing& routing);
     // Gives the routed polygons this node's lists, in their order: each
     // vertex listed once, at its first use; cached when `cache`.

@@ -41,6 +41,10 @@ struct L3DOctreeNode::Entry {
     // The corners the pass that routed it here copied (bit i: corner i): a
     // move lists its copies before the vertices it hands over.
     uint8_t copied;
+    // Its corners all carry cache numbers (a pass numbered it, and it kept
+    // its corners since): numbering it again changes nothing, and the pass
+    // below need not read them for that.
+    bool numbered = false;
     // Corner i in the order the move that routed it here listed them.
     int32_t ListingOrder(int i) const {
         if (!copied) return i;
@@ -50,6 +54,13 @@ struct L3DOctreeNode::Entry {
                 if (((copied >> j) & 1) == (pass == 0) && at++ == i) return j;
         return i;
     }
+};
+
+// A vertex of a polygon being clipped: what a piece's vertex is made from.
+struct L3DOctreeNode::ClipVertex {
+    float local[3];
+    float normal[3];
+    float u, v;
 };
 
 // Every vertex the routed polygons use, with its position (read once), the
@@ -129,6 +140,16 @@ public:
         Vec3Copy(from->Cold().normal, copy->Cold().normal);
         Vec3Copy(from->local, copy->world);
         return copy;
+    }
+    // A new vertex with the position, texture pair and normal of a clipped
+    // polygon's vertex, made as Copy makes one.
+    L3DPoint* Make(const ClipVertex& from) const {
+        L3DPoint* made = world ? world->CreatePoint(from.local[0], from.local[1], from.local[2], from.u, from.v) : nullptr;
+        if (!made) return nullptr;
+        made->useByte = 0;
+        Vec3Copy(from.normal, made->Cold().normal);
+        Vec3Copy(from.local, made->world);
+        return made;
     }
     void Destroy(L3DPoint* point) const {
         if (world)
@@ -248,7 +269,7 @@ public:
                 m_caches.emplace_back(cache->GetMaterial(), cache->GetVertexCount());
             }
     }
-    void Number(const Entry& e, Routing& routing);
+    void Number(Entry& e, Routing& routing);
 
 private:
     using Counts = std::vector<std::pair<const LMaterial*, int32_t>>;
@@ -257,8 +278,8 @@ private:
     Counts m_counts;  // each material's count so far, in the order met
 };
 
-void CacheNumbering::Number(const Entry& e, Routing& routing) {
-    if (!m_on || !e.material || e.count != 3) return;
+void CacheNumbering::Number(Entry& e, Routing& routing) {
+    if (!m_on || !e.material || e.count != 3 || e.numbered) return;
     const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
     size_t k = 0;
     while (k < m_counts.size() && m_counts[k].first != e.material) ++k;
@@ -276,6 +297,7 @@ void CacheNumbering::Number(const Entry& e, Routing& routing) {
         int32_t& number = routing.vertices[size_t(e.corners[i])].number;
         if (!numbered(number)) number = count++;
     }
+    e.numbered = true;
 }
 
 float PlaneDistance(const float* plane, const float* p) {
@@ -341,38 +363,35 @@ const ClipStep kClipOrder[6] = {{L3DOctreeNode::kOutZHigh, L3DOctreeNode::kZHigh
                                 {L3DOctreeNode::kOutYLow, L3DOctreeNode::kYLow},
                                 {L3DOctreeNode::kOutYHigh, L3DOctreeNode::kYHigh}};
 
-// The temporary vertices of one clipping, released through the world. Each
-// of the six planes makes at most one vertex per edge of a polygon of at
-// most kMaxClipVertices corners: room for all of them is kept in place (a
-// heap block per clipping was a tenth of a small level's pieces).
-class TemporaryVertices {
+// The vertices of one clipping, as values: a polygon's corners and the
+// points where its edges cross a plane. Only the vertices of the pieces
+// that are kept become vertex objects (AddPiece's copies). Each of the six
+// planes makes at most one vertex per edge of a polygon of at most
+// kMaxClipVertices corners: room for all of them is kept in place.
+class ClipVertices {
 public:
-    explicit TemporaryVertices(L3DWorld* world) : m_world(world) {}
-    TemporaryVertices(const TemporaryVertices&) = delete;
-    TemporaryVertices& operator=(const TemporaryVertices&) = delete;
-    ~TemporaryVertices() { Release(); }
-    L3DPoint* Between(const L3DPoint* a, const L3DPoint* b, float t) {
-        if (m_count == kRoom) return nullptr;
-        float p[3], n[3];
-        Vec3Lerp(a->local, b->local, t, p);
-        Vec3Lerp(a->Cold().normal, b->Cold().normal, t, n);
-        L3DPoint* v = m_world->CreatePoint(p[0], p[1], p[2], a->Cold().u + (b->Cold().u - a->Cold().u) * t,
-                                           a->Cold().v + (b->Cold().v - a->Cold().v) * t);
-        if (!v) return nullptr;
-        Vec3Copy(n, v->Cold().normal);
-        Vec3Set(L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, L3DOctreeNode::kTemporaryMark, v->world);
-        m_made[m_count++] = v;
-        return v;
+    using Vertex = L3DOctreeNode::ClipVertex;
+    static void Load(const L3DPoint* from, Vertex& to) {
+        Vec3Copy(from->local, to.local);
+        Vec3Copy(from->Cold().normal, to.normal);
+        to.u = from->Cold().u;
+        to.v = from->Cold().v;
     }
-    void Release() {
-        for (int32_t i = 0; i < m_count; ++i) m_world->DeletePoint(m_made[i]);
-        m_count = 0;
+    // The point a fraction t of the way from a to b; null when there is no
+    // room left.
+    const Vertex* Between(const Vertex& a, const Vertex& b, float t) {
+        if (m_count == kRoom) return nullptr;
+        Vertex& v = m_made[m_count++];
+        Vec3Lerp(a.local, b.local, t, v.local);
+        Vec3Lerp(a.normal, b.normal, t, v.normal);
+        v.u = a.u + (b.u - a.u) * t;
+        v.v = a.v + (b.v - a.v) * t;
+        return &v;
     }
 
 private:
     static constexpr int32_t kRoom = 6 * L3DOctreeNode::kMaxClipVertices;
-    L3DWorld* m_world;
-    L3DPoint* m_made[kRoom];
+    Vertex m_made[kRoom];
     int32_t m_count = 0;
 };
 
@@ -420,7 +439,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     DropCaches(source);  // every polygon that moves would leave them; Redistribute refills
     for (L3DOctreeNode* child : children)
         if (!child) {  // no children to be had: everything stays
-            for (const Entry& e : arrivals) numbering.Number(e, routing);
+            for (Entry& e : arrivals) numbering.Number(e, routing);
             Settle(arrivals, routing, false);
             return;
         }
@@ -439,7 +458,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         std::unique_ptr<LPointerIndex> others;  // corners the list does not hold
         for (LDataNode* n = list->GetHead(); n; n = n->next) {
             auto* polygon = static_cast<LPolygon*>(n->value);
-            Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0};
+            Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0, false};
             for (int i = 0; i < polygon->count && i < 4; ++i) {
                 L3DPoint* v = polygon->points[i];
                 const int32_t at = ownPoints && v ? v->index : -1;
@@ -469,7 +488,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     const size_t kAhead = 8;
     for (size_t k = 0; k < entries.size(); ++k) {
         if (k + kAhead < entries.size()) routing.Prefetch(entries[k + kAhead]);
-        const Entry& e = entries[k];
+        Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
         bool finite = true;
@@ -508,7 +527,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         const int32_t t = target[k];
         if (t == 8) {
             arrivalSplit = arrivalSplit || k >= ownCount;
-            SplitPolygon(source, e, routed, routing);
+            SplitPolygon(source, e, children, routed, routing);
             continue;
         }
         if (t >= 0) {
@@ -656,6 +675,7 @@ bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Rou
         if (copied[i] >= 0) {
             entry.copied = uint8_t(entry.copied | (1u << i));
             entry.corners[i] = copied[i];
+            entry.numbered = false;  // a copy has no number yet
             entry.polygon->points[i] = routing.vertices[size_t(copied[i])].point;
         } else if (routing.ClaimIn(pass, entry.corners[i]) < 0) {
             routing.Claim(pass, entry.corners[i], childIndex);
@@ -664,47 +684,47 @@ bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Rou
     return true;
 }
 
-void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<Entry>* routed, Routing& routing) {
+void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, L3DOctreeNode* const* children,
+                                 std::vector<Entry>* routed, Routing& routing) {
     LPolygon* polygon = entry.polygon;
     L3DWorld* world = GetWorld();
-    L3DOctreeNode* children[8];
     bool touches[8];
-    for (int32_t i = 0; i < 8; ++i) children[i] = GetChild(i);
     TouchedChildren(children, polygon, touches);
     // The polygon leaves its source (after the pass, or now when it goes)
     // and becomes the first piece made (its material's list keeps it where
     // it is); its own vertices are read from this copy.
-    L3DPoint* original[4];
+    ClipVertex original[4];
     const int32_t corners = polygon->count;
-    for (int32_t i = 0; i < corners; ++i) original[i] = polygon->points[i];
+    for (int32_t i = 0; i < corners; ++i) ClipVertices::Load(polygon->points[i], original[i]);
     LPolygon* reuse = polygon;
     int64_t pieces = 0;
     for (int32_t childIndex = 0; childIndex < 8; ++childIndex) {
         if (!touches[childIndex]) continue;
         L3DOctreeNode* child = children[childIndex];
-        TemporaryVertices temporary(world);
-        L3DPoint* lists[2][kMaxClipVertices];
-        L3DPoint** work = lists[0];
+        ClipVertices made;
+        const ClipVertex* lists[2][kMaxClipVertices];
+        const ClipVertex** work = lists[0];
         int32_t count = corners;
-        for (int32_t i = 0; i < count; ++i) work[i] = original[i];
-        const uint32_t code = child->OutCode(work, count);
+        for (int32_t i = 0; i < count; ++i) work[i] = &original[i];
+        const uint32_t code = child->OutCodeOf(work, count);
         for (const ClipStep& step : kClipOrder) {
             if (!(code & step.bit) || count < 3) continue;
             const float* plane = child->m_planes[step.plane];
-            L3DPoint** next = work == lists[0] ? lists[1] : lists[0];
+            const ClipVertex** next = work == lists[0] ? lists[1] : lists[0];
             int32_t kept = 0;
-            const L3DPoint* previous = work[count - 1];
+            const ClipVertex* previous = work[count - 1];
             float sp = PlaneDistance(plane, previous->local);
             for (int32_t i = 0; i < count && kept >= 0; ++i) {
-                L3DPoint* current = work[i];
+                const ClipVertex* current = work[i];
                 const float sc = PlaneDistance(plane, current->local);
                 if ((sp >= 0.0f) != (sc >= 0.0f)) {
                     const float difference = sp - sc;
-                    L3DPoint* made = kept < kMaxClipVertices
-                                         ? temporary.Between(previous, current, difference != 0.0f ? sp / difference : 0.0f)
-                                         : nullptr;
-                    if (made)
-                        next[kept++] = made;
+                    const ClipVertex* between =
+                        kept < kMaxClipVertices
+                            ? made.Between(*previous, *current, difference != 0.0f ? sp / difference : 0.0f)
+                            : nullptr;
+                    if (between)
+                        next[kept++] = between;
                     else
                         kept = -1;
                 }
@@ -747,13 +767,13 @@ void L3DOctreeNode::SplitPolygon(L3DObject* source, Entry& entry, std::vector<En
     if (root->GetKind() == kKindOctree) root->m_piecesLeft -= pieces;
 }
 
-int32_t L3DOctreeNode::AddPiece(LMaterial* material, L3DPoint* const* vertices, int32_t count, LPolygon*& reuse,
+int32_t L3DOctreeNode::AddPiece(LMaterial* material, const ClipVertex* const* vertices, int32_t count, LPolygon*& reuse,
                                 std::vector<Entry>& pieces, Routing& routing) {
     L3DWorld* world = GetWorld();
     L3DPoint* copies[kMaxClipVertices] = {};
     int32_t made = 0;
     for (; made < count; ++made) {
-        copies[made] = routing.Copy(vertices[made]);
+        copies[made] = routing.Make(*vertices[made]);
         if (!copies[made]) break;
         // Clipping rounds: each copy is held inside this node's box.
         for (int a = 0; a < 3; ++a) {
@@ -776,7 +796,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, L3DPoint* const* vertices, 
             if (!piece) break;
         }
         const int32_t corner[3] = {0, k, k + 1};
-        Entry e{piece, nullptr, {-1, -1, -1, -1}, 3, true, true, 0};
+        Entry e{piece, nullptr, {-1, -1, -1, -1}, 3, true, true, 0, false};
         for (int i = 0; i < 3; ++i) {
             L3DPoint* v = copies[corner[i]];
             piece->points[i] = v;

@@ -27,7 +27,7 @@
 //
 // Invariants: every call returns; each node's finite vertices lie in its box;
 // every polygon of a node refers to vertices of that node, and no vertex is
-// listed twice or by two nodes; no temporary clip vertex survives; ground
+// listed twice or by two nodes; ground
 // distances are positive or "none"; node collection never passes its
 // capacity and lists only nodes with polygons; after the tree and the mesh
 // are gone the world holds the vertices and material links it had before;
@@ -227,14 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         root->AddMesh(mesh);
         root->Redistribute(1);
 
-        // A temporary clip vertex that survived is listed by a node or the
-        // mesh, where it is looked for here, or by none: it then outlives
-        // both, which the count at the end catches.
-        const auto temporary = [](const L3DPoint* p) {
-            return p->world[0] == L3DOctreeNode::kTemporaryMark && p->world[1] == L3DOctreeNode::kTemporaryMark &&
-                   p->world[2] == L3DOctreeNode::kTemporaryMark;
-        };
-        for (int32_t i = 0; i < points->GetCount(); ++i) Check(!temporary(points->GetPoint(i)));
         std::vector<const L3DPoint*> listed;  // by every node: a vertex has one owner
         std::vector<const L3DPoint*> mine;
         Walk(root, [&](L3DOctreeNode* node) {
@@ -244,7 +236,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const L3DPoint* p = own->GetPoint(i);
                 mine.push_back(p);
                 listed.push_back(p);
-                Check(!temporary(p));
                 Check(own->GetUseCount(i) >= 1);
                 for (int a = 0; a < 3; ++a) {
                     const float c = p->local[a];

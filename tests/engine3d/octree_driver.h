@@ -12,6 +12,7 @@ public:
     L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override {
         L3DPoint* p = GeometryDriver::CreatePoint(x, y, z, u, v);
         live.insert(p);
+        ++made;
         return p;
     }
     // A vertex this driver does not hold (gone already: a second
@@ -23,15 +24,7 @@ public:
         }
         GeometryDriver::DeletePoint(p);
     }
-    // Live vertices still carrying the octree's temporary mark (clip
-    // vertices not released).
-    int Marked() const {
-        int n = 0;
-        for (const L3DPoint* p : live)
-            n += p->world[0] == L3DOctreeNode::kTemporaryMark && p->world[1] == L3DOctreeNode::kTemporaryMark &&
-                 p->world[2] == L3DOctreeNode::kTemporaryMark;
-        return n;
-    }
     std::set<L3DPoint*> live;
+    int made = 0;  // vertices created, all told
     int strays = 0;
 };

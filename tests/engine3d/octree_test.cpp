@@ -134,7 +134,6 @@ struct OctreeTest : ::testing::Test {
         root->Redistribute(1);
         EXPECT_EQ(mesh->GetNPolygons(0), 0);
         EXPECT_EQ(mesh->GetPoints()->GetCount(), 0);
-        EXPECT_EQ(driver.Marked(), 0) << "temporary clip vertices left";
 
         Outcome out;
         std::map<float, double> found;
@@ -319,7 +318,12 @@ TEST_F(OctreeTest, StraddlingTriangleEndsAsFanPiecesInBothChildren) {
     straddling->SetMaterial(paint);
     mesh->RebuildCaches();
     ASSERT_NE(mesh->GetCacheList()->FindByMaterial(paint), nullptr);
+    root.Split();  // the children's boxes make vertices of their own
+    const int madeBefore = driver.made;
     root.AddMesh(mesh);
+    // A vertex for each corner of the two pieces (a triangle and a quad),
+    // none for the clipping's own crossing points.
+    EXPECT_EQ(driver.made - madeBefore, 3 + 4);
     EXPECT_EQ(mesh->GetPolygonList()->FindNode(straddling), nullptr);
     EXPECT_EQ(mesh->GetCacheList()->FindByMaterial(paint), nullptr);
     EXPECT_EQ(paint->GetCount(), int32_t(root.GetChild(0)->GetNPolygons(0) + root.GetChild(1)->GetNPolygons(0)));
@@ -340,7 +344,6 @@ TEST_F(OctreeTest, StraddlingTriangleEndsAsFanPiecesInBothChildren) {
     // quad beyond x = 50, fanned into two.
     EXPECT_EQ(root.GetChild(0)->GetNPolygons(0), 1);
     EXPECT_EQ(root.GetChild(1)->GetNPolygons(0), 2);
-    EXPECT_EQ(driver.Marked(), 0);
     delete mesh;
 }
 
@@ -806,7 +809,6 @@ TEST_F(OctreeTest, RedistributeRenumbersCachesInPlaceAsRemakingThemWould) {
     const std::vector<int64_t> remade = build(true, false);
     EXPECT_EQ(build(false, false), remade);
     EXPECT_EQ(build(false, true), build(true, true));
-    EXPECT_EQ(driver.Marked(), 0);
 }
 
 TEST_F(OctreeTest, VertexListedTwiceByTheMeshIsHandedAndFreedOnce) {
