@@ -79,7 +79,9 @@ public:
     void* Take() {
         void* block;
         if (m_stackCount > 0) {
-            if (m_givesSinceSort >= kSortAfter) return TakeSlow();
+            // (The same test as TakeSlow's: a large stack with few blocks
+            // given back since its last sort stays on this path.)
+            if (m_givesSinceSort >= kSortAfter && m_givesSinceSort >= m_stackCount / 4) return TakeSlow();
             block = m_stack[--m_stackCount];
             // The addresses of the next blocks are known without touching
             // them: start fetching a few ahead, so that the caller's writes
