@@ -35,6 +35,7 @@ static_assert(offsetof(L3DPoint, camera) == offsetof(L3DPoint, world) + 3 * size
                   offsetof(L3DPoint, screenY) == offsetof(L3DPoint, screenX) + sizeof(float) &&
                   offsetof(L3DPoint, inverseDepth) == offsetof(L3DPoint, screenY) + sizeof(float),
               "projected values side by side");
+static_assert(offsetof(L3DPoint, drawV) == offsetof(L3DPoint, drawU) + sizeof(float), "the draw pair side by side");
 #pragma GCC diagnostic pop
 #endif
 static_assert(offsetof(LDeviceVertex, inverseDepth) == 3 * sizeof(float), "screen, depth fraction, inverse depth");
