@@ -72,21 +72,26 @@ public:
 
     // Depth (0 becomes 0.01, so no infinity reaches a back end), outcode,
     // inverse depth, screen, fog, device vertex (with the depth fraction).
+    // Needs only the view: clipping's new vertices come here without a
+    // projector (whose planes they do not need).
     void FromCamera(L3DPoint& p, float x, float y, float z, uint32_t outcodeBits) const {
+        FromCamera(m_view, p, x, y, z, outcodeBits);
+    }
+    static void FromCamera(const LCameraView& view, L3DPoint& p, float x, float y, float z, uint32_t outcodeBits) {
         const float depth = z == 0.0f ? 0.01f : z;
         const float inverseDepth = 1.0f / depth;
-        const float screenX = inverseDepth * m_view.focalX * x + m_view.centreX;
-        const float screenY = inverseDepth * m_view.focalY * y + m_view.centreY;
+        const float screenX = inverseDepth * view.focalX * x + view.centreX;
+        const float screenY = inverseDepth * view.focalY * y + view.centreY;
         p.outcode = outcodeBits == 0 ? 1 : 0;
         p.inverseDepth = inverseDepth;
         p.screenX = screenX;
         p.screenY = screenY;
         // Fog before the device vertex, so that its specular is this frame's.
-        if (m_view.fogMode != 0) p.ComputeFog(m_view);
+        if (view.fogMode != 0) p.ComputeFog(view);
         if (LDeviceVertex* d = p.GetDevice()) {
             d->screenX = screenX;
             d->screenY = screenY;
-            d->depthFraction = depth / m_view.farDistance;
+            d->depthFraction = depth / view.farDistance;
             d->inverseDepth = inverseDepth;
             FillFromCold(p, *d);
         }
@@ -160,7 +165,8 @@ void LProjector::EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) cons
 // The four vertices' values go to their records four floats at a time: a
 // vertex keeps world, camera, screen x and y and inverse depth side by side
 // (point.cpp checks it), and so does a device vertex its screen position,
-// depth fraction and inverse depth.
+// depth fraction and inverse depth. What the device vertices take from the
+// cold parts is read before the records are written.
 void LProjector::FourFromWorld(const LProjectFourView& four, L3DPoint* const* p, const __m128* world) const {
     LDeviceVertex* devices[4];
     uint32_t diffuse[4] = {};
@@ -209,19 +215,18 @@ void LProjector::FourFromWorld(const LProjectFourView& four, L3DPoint* const* p,
 // The array walks fetch the records some steps ahead of the one projected
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
-// a time. A record is fetched for writing. The walk one vertex at a time
-// also fetches the cold part of vertices with a device vertex (which holds
-// the device vertex's address and what fills it) with the record: whether
-// they have one is taken from the array's first vertex (a mesh's vertices
-// all come from one render target), so that the fetch does not wait for the
-// record to arrive. The walk four at a time leaves the cold parts to the
-// processor's own fetching: it reads them sooner after the records, and
-// fetching them too made it slower. The device vertex is fetched some steps
-// later, once the cold part has arrived.
+// a time. A record is fetched for writing. Vertices with a device vertex
+// also have their cold part (which holds the device vertex's address and
+// what fills it) fetched, together with the record: whether they have one is
+// taken from the array's first vertex (a mesh's vertices all come from one
+// render target), so that the fetch does not wait for the record to arrive.
+// The device vertex is fetched some steps later, once the cold part has
+// arrived. The fetch helpers are forced inline: the compiler takes a
+// function that only fetches for one without effects and drops the calls.
 constexpr int32_t kRecordAhead = 32;
 constexpr int32_t kDeviceAhead = 16;
 
-void FetchAhead(L3DPoint* const* points, int32_t i, int32_t count, bool cold) {
+__attribute__((always_inline)) inline void FetchAhead(L3DPoint* const* points, int32_t i, int32_t count, bool cold) {
 #if defined(__GNUC__)
     if (i + kRecordAhead < count) {
         // The record's line (and the next, for a record not on a line
@@ -229,7 +234,7 @@ void FetchAhead(L3DPoint* const* points, int32_t i, int32_t count, bool cold) {
         const L3DPoint* q = points[i + kRecordAhead];
         const char* line = reinterpret_cast<const char*>(q);
         __builtin_prefetch(line, 1);
-        if (reinterpret_cast<uintptr_t>(line) % 64) __builtin_prefetch(line + sizeof(L3DPoint) - 1, 1);
+        __builtin_prefetch(line + sizeof(L3DPoint) - 1, 1);
         if (cold) __builtin_prefetch(&q->Cold());
     }
 #else
@@ -237,7 +242,7 @@ void FetchAhead(L3DPoint* const* points, int32_t i, int32_t count, bool cold) {
 #endif
 }
 
-void FetchDeviceAhead(L3DPoint* const* points, int32_t i, int32_t count) {
+__attribute__((always_inline)) inline void FetchDeviceAhead(L3DPoint* const* points, int32_t i, int32_t count) {
 #if defined(__GNUC__)
     if (i + kDeviceAhead < count)
         if (const LDeviceVertex* d = points[i + kDeviceAhead]->GetDevice()) __builtin_prefetch(d, 1);
@@ -260,10 +265,10 @@ void ProjectEach(L3DPoint* const* points, int32_t from, int32_t count, bool devi
 // `projectFour` on four vertices at a time while four are left; the number
 // of vertices projected.
 template <class ProjectFour>
-int32_t ProjectFours(L3DPoint* const* points, int32_t count, ProjectFour projectFour) {
+int32_t ProjectFours(L3DPoint* const* points, int32_t count, bool devices, ProjectFour projectFour) {
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        for (int32_t k = 0; k < 4; ++k) FetchAhead(points, i + k, count, false);
+        for (int32_t k = 0; k < 4; ++k) FetchAhead(points, i + k, count, devices);
         for (int32_t k = 0; k < 4; ++k) FetchDeviceAhead(points, i + k, count);
         projectFour(points + i);
     }
@@ -281,11 +286,11 @@ void L3DPoint::ProjectFromWorld(const LCameraView& view) {
 }
 
 void L3DPoint::ProjectFromCamera(const LCameraView& view) {
-    LProjector(view, nullptr).FromCamera(*this, camera[0], camera[1], camera[2], view.PointOutcode(camera));
+    LProjector::FromCamera(view, *this, camera[0], camera[1], camera[2], view.PointOutcode(camera));
 }
 
 void L3DPoint::ProjectFromCamera(const LCameraView& view, uint32_t outcodeBits) {
-    LProjector(view, nullptr).FromCamera(*this, camera[0], camera[1], camera[2], outcodeBits);
+    LProjector::FromCamera(view, *this, camera[0], camera[1], camera[2], outcodeBits);
 }
 
 // Arrays of four or more vertices go four at a time, the rest one by one.
@@ -297,7 +302,7 @@ void L3DPoint::ProjectAll(L3DPoint* const* points, int32_t count, const LPolygon
 #if defined(TW_PROJECT_FOUR)
     if (count >= 4) {
         const LProjectFourView four(view, owner);
-        done = ProjectFours(points, count, [&](L3DPoint* const* p) { projector.FourFromLocal(four, p); });
+        done = ProjectFours(points, count, devices, [&](L3DPoint* const* p) { projector.FourFromLocal(four, p); });
     }
 #endif
     ProjectEach(points, done, count, devices, [&](L3DPoint& p) { projector.FromLocal(p); });
@@ -310,7 +315,7 @@ void L3DPoint::ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const
 #if defined(TW_PROJECT_FOUR)
     if (count >= 4) {
         const LProjectFourView four(view, nullptr);
-        done = ProjectFours(points, count, [&](L3DPoint* const* p) { projector.FourFromWorld(four, p); });
+        done = ProjectFours(points, count, devices, [&](L3DPoint* const* p) { projector.FourFromWorld(four, p); });
     }
 #endif
     ProjectEach(points, done, count, devices,
