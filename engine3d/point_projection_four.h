@@ -1,8 +1,8 @@
 #pragma once
 // Projection's arithmetic on four vertices at once, one vertex in each lane
 // of a vector (SSE2), for the array walks: a mesh projects its vertices in
-// groups of four, which takes about a third of the instructions of four
-// vertices one by one. Each value goes through the same operations in the
+// groups of four, with one vector operation where four vertices one by one
+// take four. Each value goes through the same operations in the
 // same order as in the one-vertex form (point_projection.cpp), without
 // fused multiply-adds, so both forms give the same bits.
 //
