@@ -24,6 +24,21 @@ std::unordered_map<const L3DPoint*, LPointCallback*>& Callbacks() {
 static_assert(sizeof(L3DPoint) == 64, "a vertex is one cache line");
 static_assert(sizeof(LPointCold) <= sizeof(L3DPoint), "a cold part fits the pool's partner block");
 static_assert((L3DPoint::kPairOffset & (L3DPoint::kPairOffset - 1)) == 0, "the pair offset is a power of two");
+#if defined(__GNUC__)
+// Projection of four vertices at once writes world, camera, screen x and y
+// and inverse depth as one run of floats, and a device vertex's first four
+// fields as one (engine3d/point_projection.cpp).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(L3DPoint, camera) == offsetof(L3DPoint, world) + 3 * sizeof(float) &&
+                  offsetof(L3DPoint, screenX) == offsetof(L3DPoint, camera) + 3 * sizeof(float) &&
+                  offsetof(L3DPoint, screenY) == offsetof(L3DPoint, screenX) + sizeof(float) &&
+                  offsetof(L3DPoint, inverseDepth) == offsetof(L3DPoint, screenY) + sizeof(float),
+              "projected values side by side");
+static_assert(offsetof(L3DPoint, drawV) == offsetof(L3DPoint, drawU) + sizeof(float), "the draw pair side by side");
+#pragma GCC diagnostic pop
+#endif
+static_assert(offsetof(LDeviceVertex, inverseDepth) == 3 * sizeof(float), "screen, depth fraction, inverse depth");
 
 namespace {
 // Made once and never destroyed: vertices may be freed by static objects'

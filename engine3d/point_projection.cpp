@@ -3,6 +3,7 @@
 #include "engine3d/camera_view.h"
 #include "engine3d/material.h"
 #include "engine3d/point.h"
+#include "engine3d/point_projection_four.h"
 #include "engine3d/polygon.h"
 
 #include <cmath>
@@ -47,8 +48,12 @@ public:
         }
         p.world[0] = w[0], p.world[1] = w[1], p.world[2] = w[2];
         FromWorld(p, w[0], w[1], w[2]);
-        // Environment mapping turns the normal into the device vertex's
-        // texture pairs; few vertices have both.
+        Environment(p);
+    }
+
+    // Environment mapping turns the normal into the device vertex's texture
+    // pairs; few vertices have both.
+    void Environment(L3DPoint& p) const {
         if (LDeviceVertex* d = p.GetDevice())
             if (p.Cold().material) EnvironmentPairs(p, *d);
     }
@@ -67,35 +72,65 @@ public:
 
     // Depth (0 becomes 0.01, so no infinity reaches a back end), outcode,
     // inverse depth, screen, fog, device vertex (with the depth fraction).
+    // Needs only the view: clipping's new vertices come here without a
+    // projector (whose planes they do not need).
     void FromCamera(L3DPoint& p, float x, float y, float z, uint32_t outcodeBits) const {
+        FromCamera(m_view, p, x, y, z, outcodeBits);
+    }
+    static void FromCamera(const LCameraView& view, L3DPoint& p, float x, float y, float z, uint32_t outcodeBits) {
         const float depth = z == 0.0f ? 0.01f : z;
         const float inverseDepth = 1.0f / depth;
-        const float screenX = inverseDepth * m_view.focalX * x + m_view.centreX;
-        const float screenY = inverseDepth * m_view.focalY * y + m_view.centreY;
+        const float screenX = inverseDepth * view.focalX * x + view.centreX;
+        const float screenY = inverseDepth * view.focalY * y + view.centreY;
         p.outcode = outcodeBits == 0 ? 1 : 0;
         p.inverseDepth = inverseDepth;
         p.screenX = screenX;
         p.screenY = screenY;
         // Fog before the device vertex, so that its specular is this frame's.
-        if (m_view.fogMode != 0) p.ComputeFog(m_view);
+        if (view.fogMode != 0) p.ComputeFog(view);
         if (LDeviceVertex* d = p.GetDevice()) {
-            const LPointCold& cold = p.Cold();
             d->screenX = screenX;
             d->screenY = screenY;
-            d->depthFraction = depth / m_view.farDistance;
+            d->depthFraction = depth / view.farDistance;
             d->inverseDepth = inverseDepth;
-            d->diffuse = DiffuseOf(cold.colour);
-            d->specular = uint32_t(p.fog) << 24;
-            d->u0 = cold.u;
-            d->v0 = cold.v;
+            FillFromCold(p, *d);
         }
+    }
+
+    // The device vertex's colours and first texture pair.
+    static void FillFromCold(const L3DPoint& p, LDeviceVertex& d) {
+        const LPointCold& cold = p.Cold();
+        d.diffuse = DiffuseOf(cold.colour);
+        d.specular = uint32_t(p.fog) << 24;
+        d.u0 = cold.u;
+        d.v0 = cold.v;
     }
 
     static uint32_t DiffuseOf(const uint8_t* c) {
         return uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
     }
 
+#if defined(TW_PROJECT_FOUR)
+    // FromLocal, or FromWorld from the vertices' world positions, of four
+    // vertices, with the same results as one at a time.
+    void FourFromLocal(const LProjectFourView& four, L3DPoint* const* p) const {
+        __m128 local[3], world[3];
+        LoadFourPoints(p[0]->local, p[1]->local, p[2]->local, p[3]->local, local);
+        PlaceFour(four, local, world);
+        FourFromWorld(four, p, world);
+        for (int k = 0; k < 4; ++k) Environment(*p[k]);
+    }
+    void FourFromWorld(const LProjectFourView& four, L3DPoint* const* p) const {
+        __m128 world[3];
+        LoadFourPoints(p[0]->world, p[1]->world, p[2]->world, p[3]->world, world);
+        FourFromWorld(four, p, world);
+    }
+#endif
+
 private:
+#if defined(TW_PROJECT_FOUR)
+    void FourFromWorld(const LProjectFourView& four, L3DPoint* const* p, const __m128* world) const;
+#endif
     void EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) const;
 
     const LCameraView& m_view;
@@ -126,6 +161,57 @@ void LProjector::EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) cons
     }
 }
 
+#if defined(TW_PROJECT_FOUR)
+// The four vertices' values go to their records four floats at a time: a
+// vertex keeps world, camera, screen x and y and inverse depth side by side
+// (point.cpp checks it), and so does a device vertex its screen position,
+// depth fraction and inverse depth. What the device vertices take from the
+// cold parts is read before the records are written.
+void LProjector::FourFromWorld(const LProjectFourView& four, L3DPoint* const* p, const __m128* world) const {
+    LDeviceVertex* devices[4];
+    uint32_t diffuse[4] = {};
+    uint64_t pairs[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        devices[k] = p[k]->GetDevice();
+        if (devices[k]) {
+            const LPointCold& cold = p[k]->Cold();
+            diffuse[k] = DiffuseOf(cold.colour);
+            std::memcpy(&pairs[k], &cold.u, 8);
+        }
+    }
+    LProjectedFour v;
+    ProjectFour(four, world, &v);
+    __m128 a0 = v.world[0], a1 = v.world[1], a2 = v.world[2], a3 = v.camera[0];
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    __m128 b0 = v.camera[1], b1 = v.camera[2], b2 = v.screenX, b3 = v.screenY;
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    const __m128 first[4] = {a0, a1, a2, a3}, second[4] = {b0, b1, b2, b3};
+    float inverse[4];
+    _mm_storeu_ps(inverse, v.inverseDepth);
+    for (int k = 0; k < 4; ++k) {
+        L3DPoint& q = *p[k];
+        _mm_storeu_ps(q.world, first[k]);
+        _mm_storeu_ps(q.camera + 1, second[k]);
+        q.inverseDepth = inverse[k];
+        q.outcode = uint8_t(v.inside >> k & 1);
+    }
+    // Fog before the device vertex, so that its specular is this frame's.
+    if (m_view.fogMode != 0)
+        for (int k = 0; k < 4; ++k) p[k]->ComputeFog(m_view);
+    if (!(devices[0] || devices[1] || devices[2] || devices[3])) return;
+    __m128 d0 = v.screenX, d1 = v.screenY, d2 = _mm_div_ps(v.depth, four.farDistance), d3 = v.inverseDepth;
+    _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
+    const __m128 heads[4] = {d0, d1, d2, d3};
+    for (int k = 0; k < 4; ++k)
+        if (LDeviceVertex* d = devices[k]) {
+            _mm_storeu_ps(&d->screenX, heads[k]);
+            d->diffuse = diffuse[k];
+            d->specular = uint32_t(p[k]->fog) << 24;
+            std::memcpy(&d->u0, &pairs[k], 8);
+        }
+}
+#endif
+
 // The array walks fetch the records some steps ahead of the one projected
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
@@ -135,32 +221,60 @@ void LProjector::EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) cons
 // taken from the array's first vertex (a mesh's vertices all come from one
 // render target), so that the fetch does not wait for the record to arrive.
 // The device vertex is fetched some steps later, once the cold part has
-// arrived.
+// arrived. The fetch helpers are forced inline: the compiler takes a
+// function that only fetches for one without effects and drops the calls.
 constexpr int32_t kRecordAhead = 32;
 constexpr int32_t kDeviceAhead = 16;
 
+__attribute__((always_inline)) inline void FetchAhead(L3DPoint* const* points, int32_t i, int32_t count, bool cold) {
+#if defined(__GNUC__)
+    if (i + kRecordAhead < count) {
+        // The record's line (and the next, for a record not on a line
+        // boundary).
+        const L3DPoint* q = points[i + kRecordAhead];
+        const char* line = reinterpret_cast<const char*>(q);
+        __builtin_prefetch(line, 1);
+        __builtin_prefetch(line + sizeof(L3DPoint) - 1, 1);
+        if (cold) __builtin_prefetch(&q->Cold());
+    }
+#else
+    (void)points, (void)i, (void)count, (void)cold;
+#endif
+}
+
+__attribute__((always_inline)) inline void FetchDeviceAhead(L3DPoint* const* points, int32_t i, int32_t count) {
+#if defined(__GNUC__)
+    if (i + kDeviceAhead < count)
+        if (const LDeviceVertex* d = points[i + kDeviceAhead]->GetDevice()) __builtin_prefetch(d, 1);
+#else
+    (void)points, (void)i, (void)count;
+#endif
+}
+
+// `project` on each vertex from `from` on, in turn.
 template <class Project>
-void ProjectEach(L3DPoint* const* points, int32_t count, Project project) {
-#if defined(__GNUC__)
-    const bool devices = count > 0 && points[0]->HasDevice();
-#endif
-    for (int32_t i = 0; i < count; ++i) {
-#if defined(__GNUC__)
-        if (i + kRecordAhead < count) {
-            // The record's line (and the next, for a record not on a line
-            // boundary).
-            const L3DPoint* q = points[i + kRecordAhead];
-            const char* line = reinterpret_cast<const char*>(q);
-            __builtin_prefetch(line, 1);
-            __builtin_prefetch(line + sizeof(L3DPoint) - 1, 1);
-            if (devices) __builtin_prefetch(&q->Cold());
-        }
-        if (i + kDeviceAhead < count)
-            if (const LDeviceVertex* d = points[i + kDeviceAhead]->GetDevice()) __builtin_prefetch(d, 1);
-#endif
+void ProjectEach(L3DPoint* const* points, int32_t from, int32_t count, bool devices, Project project) {
+    for (int32_t i = from; i < count; ++i) {
+        FetchAhead(points, i, count, devices);
+        FetchDeviceAhead(points, i, count);
         project(*points[i]);
     }
 }
+
+#if defined(TW_PROJECT_FOUR)
+// `projectFour` on four vertices at a time while four are left; the number
+// of vertices projected.
+template <class ProjectFour>
+int32_t ProjectFours(L3DPoint* const* points, int32_t count, bool devices, ProjectFour projectFour) {
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (int32_t k = 0; k < 4; ++k) FetchAhead(points, i + k, count, devices);
+        for (int32_t k = 0; k < 4; ++k) FetchDeviceAhead(points, i + k, count);
+        projectFour(points + i);
+    }
+    return i;
+}
+#endif
 }  // namespace
 
 void L3DPoint::Project(const LPolygonOwner* owner, const LCameraView& view) {
@@ -172,22 +286,40 @@ void L3DPoint::ProjectFromWorld(const LCameraView& view) {
 }
 
 void L3DPoint::ProjectFromCamera(const LCameraView& view) {
-    LProjector(view, nullptr).FromCamera(*this, camera[0], camera[1], camera[2], view.PointOutcode(camera));
+    LProjector::FromCamera(view, *this, camera[0], camera[1], camera[2], view.PointOutcode(camera));
 }
 
 void L3DPoint::ProjectFromCamera(const LCameraView& view, uint32_t outcodeBits) {
-    LProjector(view, nullptr).FromCamera(*this, camera[0], camera[1], camera[2], outcodeBits);
+    LProjector::FromCamera(view, *this, camera[0], camera[1], camera[2], outcodeBits);
 }
 
+// Arrays of four or more vertices go four at a time, the rest one by one.
 void L3DPoint::ProjectAll(L3DPoint* const* points, int32_t count, const LPolygonOwner* owner,
                           const LCameraView& view) {
     const LProjector projector(view, owner);
-    ProjectEach(points, count, [&](L3DPoint& p) { projector.FromLocal(p); });
+    const bool devices = count > 0 && points[0]->HasDevice();
+    int32_t done = 0;
+#if defined(TW_PROJECT_FOUR)
+    if (count >= 4) {
+        const LProjectFourView four(view, owner);
+        done = ProjectFours(points, count, devices, [&](L3DPoint* const* p) { projector.FourFromLocal(four, p); });
+    }
+#endif
+    ProjectEach(points, done, count, devices, [&](L3DPoint& p) { projector.FromLocal(p); });
 }
 
 void L3DPoint::ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const LCameraView& view) {
     const LProjector projector(view, nullptr);
-    ProjectEach(points, count, [&](L3DPoint& p) { projector.FromWorld(p, p.world[0], p.world[1], p.world[2]); });
+    const bool devices = count > 0 && points[0]->HasDevice();
+    int32_t done = 0;
+#if defined(TW_PROJECT_FOUR)
+    if (count >= 4) {
+        const LProjectFourView four(view, nullptr);
+        done = ProjectFours(points, count, devices, [&](L3DPoint* const* p) { projector.FourFromWorld(four, p); });
+    }
+#endif
+    ProjectEach(points, done, count, devices,
+                [&](L3DPoint& p) { projector.FromWorld(p, p.world[0], p.world[1], p.world[2]); });
 }
 
 void L3DPoint::FillDeviceVertex(const LCameraView& view) {

@@ -521,16 +521,25 @@ void LPolygon::ComputeEnvironmentUV(int32_t flip) {
     }
 }
 
+namespace {
+// The corner's draw pair from the polygon's pair. Written only when its bits
+// change: frame after frame the same polygons give their corners the same
+// pairs, and a vertex left unwritten is not written back to memory.
+void SetDrawPair(L3DPoint* point, const float* pair) {
+    uint64_t now, next;
+    std::memcpy(&now, &point->drawU, sizeof now);
+    std::memcpy(&next, pair, sizeof next);
+    if (now != next) std::memcpy(&point->drawU, pair, sizeof next);
+}
+}  // namespace
+
 int32_t LPolygon::ClipToFrustum(LCameraView* camera, L3DPoint** out) { return Clip(camera, out, false); }
 int32_t LPolygon::ClipToFrustumShaded(LCameraView* camera, L3DPoint** out) { return Clip(camera, out, true); }
 
 int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     camera->clipCursor = 0;
     const int32_t corners = count;  // read once: a byte, which any store may alias
-    for (int i = 0; i < corners; ++i) {
-        points[i]->drawU = uv[i][0];
-        points[i]->drawV = uv[i][1];
-    }
+    for (int i = 0; i < corners; ++i) SetDrawPair(points[i], uv[i]);
     if (corners < 3) return 0;
     // Each entry of the working list carries its distances from all six
     // planes, computed once: for the polygon's vertices with the combined
@@ -548,6 +557,12 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
         lists[0][i].point = points[i];
         mask |= planes.Test(points[i]->camera, lists[0][i].distance);
     }
+    if (mask == 0) {
+        // Inside every plane (most polygons that reach clipping): the
+        // corners as they are.
+        for (int i = 0; i < corners; ++i) out[i] = points[i];
+        return corners;
+    }
     const bool secondPair = material && material->GetTexture(1);
     Entry* work = lists[0];
     int32_t n = corners;
@@ -555,6 +570,7 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                                        LCameraView::kRight, LCameraView::kTop,  LCameraView::kBottom};
     for (uint32_t bit : kOrder) {
         if (!(mask & bit)) continue;
+        mask &= ~bit;
         const int slot = LCameraView::SlotOf(bit);
         Entry* next = work == lists[0] ? lists[1] : lists[0];
         int32_t m = 0;
@@ -599,6 +615,7 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
         if (m < 3) return 0;
         work = next;
         n = m;
+        if (mask == 0) break;  // no plane left to clip against
     }
     for (int32_t i = 0; i < n; ++i) out[i] = work[i].point;
     return n;

@@ -434,3 +434,72 @@ TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
     for (int i = 0; i < kCount; ++i) alone[i].ProjectFromWorld(s.view);
     expectSame("from world");
 }
+
+// Arrays are projected several vertices at a time: each position of a table
+// of edge cases (depth 0 and -0, points exactly on a plane, whose bits decide
+// inside or outside, NaN) is put at every place of an array, and each
+// vertex gets the answer the table gives and the bits a vertex projected
+// alone gets, from world and (without an owner) from local positions.
+TEST(PointProjection, ArraysAgreeWithSingleVerticesAtTheEdges) {
+    TestView view;
+    view.focalX = 200, view.focalY = 150, view.centreX = 160, view.centreY = 120, view.farDistance = 1000;
+    view.SetPlane(LCameraView::kLeft, 1, 0, 0, -100);  // inside: x > -100
+    view.SetPlane(LCameraView::kRight, -1, 0, 0, -100);
+    view.SetPlane(LCameraView::kBottom, 0, 1, 0, -100);
+    view.SetPlane(LCameraView::kTop, 0, -1, 0, -100);
+    view.SetPlane(LCameraView::kNear, 0, 0, 1, 20);     // inside: z >= 20
+    view.SetPlane(LCameraView::kFar, 0, 0, -1, -1000);  // inside: z < 1000
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x, y, z;
+        uint8_t outcode;
+    };
+    const Case cases[] = {
+        {0, 0, 500, 1},     {0, 0, 20, 1},      {0, 0, 1000, 0},   {-100, 0, 500, 0}, {0, 100, 500, 0},
+        {99.5f, -99.5f, 999, 1}, {0, 0, 0, 0},  {0, 0, -0.0f, 0},  {nan, 0, 500, 0},  {0, 0, nan, 0},
+        {100, 0, 500, 0},   {0, -100, 500, 0},  {0, 0, 19.99f, 0},
+    };
+    constexpr int kCases = int(sizeof cases / sizeof cases[0]);
+    std::unique_ptr<L3DPoint[]> array(new L3DPoint[kCases]), alone(new L3DPoint[kCases]);
+    std::vector<L3DPoint*> list(kCases);
+    for (int i = 0; i < kCases; ++i) list[size_t(i)] = &array[size_t(i)];
+    for (int i = 0; i < kCases; i += 2) array[size_t(i)].AttachDeviceVertex(), alone[size_t(i)].AttachDeviceVertex();
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int shift = 0; shift < 4; ++shift)
+        for (int fromLocal = 0; fromLocal < 2; ++fromLocal) {
+            for (int i = 0; i < kCases; ++i) {
+                const Case& c = cases[(i + shift) % kCases];
+                for (L3DPoint* p : {&array[size_t(i)], &alone[size_t(i)]}) {
+                    const float at[3] = {c.x, c.y, c.z};
+                    std::memcpy(fromLocal ? p->local : p->world, at, sizeof at);
+                }
+            }
+            if (fromLocal)
+                L3DPoint::ProjectAll(list.data(), kCases, nullptr, view);
+            else
+                L3DPoint::ProjectAllFromWorld(list.data(), kCases, view);
+            for (int i = 0; i < kCases; ++i) {
+                const Case& c = cases[(i + shift) % kCases];
+                const L3DPoint& a = array[size_t(i)];
+                L3DPoint& b = alone[size_t(i)];
+                if (fromLocal)
+                    b.Project(nullptr, view);
+                else
+                    b.ProjectFromWorld(view);
+                SCOPED_TRACE(testing::Message() << "case " << (i + shift) % kCases << " at " << i << " from "
+                                                << (fromLocal ? "local" : "world"));
+                EXPECT_EQ(a.outcode, c.outcode);
+                EXPECT_EQ(b.outcode, c.outcode);
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_TRUE(same(a.world[k], b.world[k]));
+                    EXPECT_TRUE(same(a.camera[k], b.camera[k]));
+                }
+                EXPECT_TRUE(same(a.screenX, b.screenX));
+                EXPECT_TRUE(same(a.screenY, b.screenY));
+                EXPECT_TRUE(same(a.inverseDepth, b.inverseDepth));
+                if (c.z == 0) EXPECT_EQ(a.inverseDepth, 1.0f / 0.01f);
+                ASSERT_EQ(a.GetDevice() != nullptr, b.GetDevice() != nullptr);
+                if (a.GetDevice()) EXPECT_EQ(std::memcmp(a.GetDevice(), b.GetDevice(), sizeof *a.GetDevice()), 0);
+            }
+        }
+}

@@ -754,3 +754,32 @@ TEST(Polygon, SetMaterialListMembershipAndThirdMaterialSplit) {
     EXPECT_EQ(pa->GetPoint(1)->Cold().shadingTable, kIdentityShadingTable);
     for (LPolygon* p : {pa, pb}) p->materialNode = nullptr;
 }
+
+// Clipping gives each corner the polygon's pair as its draw pair, bit for
+// bit, whether the corner already holds an equal pair or one that compares
+// equal with other bits (zero of the other sign), on the polygon inside the
+// view and on one that is cut.
+TEST(PolygonClipping, CornersTakeThePolygonsPairBitForBit) {
+    GeometryScene s;
+    s.view.SetFrustum(100, 100, 100, 100, 20, 1000);
+    const float inside[3][3] = {{-10, -10, 100}, {10, -10, 100}, {0, 10, 100}};
+    const float cut[3][3] = {{-10, -10, 10}, {10, -10, 100}, {0, 10, 100}};
+    for (const auto* corners : {inside, cut}) {
+        LPolygon* poly = s.Triangle(corners);
+        for (int i = 0; i < 3; ++i) poly->GetPoint(i)->Project(nullptr, s.view);
+        const float pairs[3][2] = {{-0.0f, 0.0f}, {0.25f, -0.0f}, {0.5f, 0.75f}};
+        for (int i = 0; i < 3; ++i) {
+            poly->SetUV(i, pairs[i][0], pairs[i][1]);
+            L3DPoint* p = poly->GetPoint(i);
+            p->drawU = i == 2 ? 0.5f : 0.0f;  // equal, or equal but for the sign of zero
+            p->drawV = i == 2 ? 0.75f : 0.0f;
+        }
+        L3DPoint* out[LPolygon::kMaxClipPoints];
+        ASSERT_GE(poly->ClipToFrustum(&s.view, out), 3);
+        for (int i = 0; i < 3; ++i) {
+            const L3DPoint* p = poly->GetPoint(i);
+            EXPECT_EQ(std::memcmp(&p->drawU, &pairs[i][0], sizeof(float)), 0) << i;
+            EXPECT_EQ(std::memcmp(&p->drawV, &pairs[i][1], sizeof(float)), 0) << i;
+        }
+    }
+}
