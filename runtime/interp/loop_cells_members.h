@@ -91,6 +91,13 @@ TW_HANDLER Go CTranslatedLoop::OnIndexName() {
 TW_HANDLER Go CTranslatedLoop::OnMemberCellBegin() {
     if (self->IsScriptObject(op->code != 0 ? self->m_thisObject : ObjectHeldBy(variableAt(*op))))
         return Go::next;
+    if (op->ends) {
+        // Assigned: any other object's member handler may take the
+        // assignment itself, so the whole expression goes the general way.
+        self->m_evalLevel = base;
+        self->m_pc = op->pc;
+        return Go::returnNull;
+    }
     Run::WholeOperandGenerally(self, entry, base, *op, level);
     op += op->i;
     return Go::next;

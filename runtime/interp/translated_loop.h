@@ -108,7 +108,7 @@
     each(memberFound, OnMemberFound, , next, (next)(memberMissing)) \
     each(memberMissing, OnMemberMissing, TW_COLD_PATH, next, (next)(returnNull)) \
     each(indexName, OnIndexName, , next, (next)) \
-    each(memberCellBegin, OnMemberCellBegin, , next, (next)) \
+    each(memberCellBegin, OnMemberCellBegin, , next, (returnNull)(next)) \
     each(memberCell, OnMemberCell, , next, (next)) \
     each(textMemberBegin, OnTextMemberBegin, , next, (next)) \
     each(textMemberEnd, OnTextMemberEnd, , next, (next)) \

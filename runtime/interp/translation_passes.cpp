@@ -199,6 +199,9 @@ void SetPendingOperators(CTranslatedExpression& entry) {
         entry.pending.insert(entry.pending.end(), image.begin(), image.begin() + op.sync);
         if (op.kind == CTranslatedOp::kIndexName)
             op.ends = op.ends && image[level - 1] < op.code;
+        // A member's cell assigned (see kMemberCellBegin) the same way.
+        if (op.kind == CTranslatedOp::kMemberCell)
+            op.ends = IsAssignCode(InstrCode(op.at)) && image[level - 1] < InstrCode(op.at);
         kept.push_back(op);
     }
     entry.ops.swap(kept);
