@@ -108,6 +108,20 @@ TW_HANDLER Go CTranslatedLoop::OnMemberCell() {
     // indices that only read cannot change.
     CIBaseClassImpl* object = op->code != 0 ? self->m_thisObject : ObjectHeldBy(variableAt(*op));
     CVariable* member = self->FindMemberAt(static_cast<CIBaseObjectVar*>(object), NextInstr(op->pc));
+    if (op->arith == kCellStored && member != nullptr) {
+        // A reference stored at once into a variable (`v = o.m[i];`), as
+        // an indexed name's cell is: a cell made already, inside the sizes.
+        const CScriptArray* array = self->ArrayOf(member->value);
+        const uint32_t index =
+            array != nullptr ? array->StoredIndexWithin(self->m_places[level]->indices, op->i) : CScriptArray::kOutside;
+        const CValue* cell = index != CScriptArray::kOutside ? CScriptArray::CellOfWord(array->WordAt(index)) : nullptr;
+        const CTranslatedOp* store = op + 1;
+        if (cell != nullptr && cell->GetTag() >= CValue::kText && store->arith == kArithAssign && store->ends &&
+            run.ReferenceStore(*cell, level - 1, store->pc)) {
+            op = store + 1;
+            return Go::dispatch;
+        }
+    }
     run.CellOfMember(*op, level, member, object);
     return Go::next;
 }
