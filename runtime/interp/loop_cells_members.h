@@ -56,8 +56,15 @@ TW_HANDLER Go CTranslatedLoop::OnMember() {
 }
 
 TW_HANDLER Go CTranslatedLoop::OnMemberFound() {
+    // A number read (an assignment's target unread, as 0) with the member
+    // as its origin, as MemberIntoSlot leaves it.
     if (found != nullptr && (op->i != 0 || found->value.GetTag() == CValue::kInt)) {
         stack[level]->SetInt(op->i != 0 ? 0 : found->value.GetInt());
+        stack[level]->SetOrigin(&found->value);
+        return Go::next;
+    }
+    if (found != nullptr && found->value.GetTag() == CValue::kDouble) {
+        stack[level]->SetDouble(found->value.GetDouble());
         stack[level]->SetOrigin(&found->value);
         return Go::next;
     }
