@@ -68,6 +68,17 @@ TW_HANDLER Go CTranslatedLoop::OnMemberFound() {
         stack[level]->SetOrigin(&found->value);
         return Go::next;
     }
+    // An object or an array read (not stepped), copied as the general way
+    // copies it, where the copy cannot fail; so is a text in a counted
+    // block, which the slot shares.
+    if (found != nullptr && !op->ends &&
+        (Run::HoldsWithoutFailing(found->value) ||
+         (found->value.GetTag() == CValue::kText && found->value.GetText() != nullptr &&
+          (found->value.GetFlags() & (CValue::kGrowable | CValue::kBorrowed)) == CValue::kGrowable))) {
+        stack[level]->Assign(found->value);
+        stack[level]->SetOrigin(&found->value);
+        return Go::next;
+    }
     if (found == nullptr && op->ends)
         return Go::memberMissing;
     Run::SyncOperators(self, entry, base, *op);
