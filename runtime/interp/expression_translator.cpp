@@ -301,7 +301,8 @@ private:
                 }
             }
             if (InstrCode(next) == kOpMemberIndex) {
-                const uint8_t* end = MemberCell(p, next, level, code == kOpThis);
+                const uint8_t* end =
+                    MemberCell(p, next, level, code == kOpThis, level - 1 == m_base && m_entry.ops.size() == 1);
                 if (end != nullptr)
                     return end;
             }
@@ -487,14 +488,17 @@ private:
     }
 
     // A member array's cell read (`o.m[i]`, `This.m[i]` with nothing behind
-    // "]" that assigns, steps or reaches a member): the begin, each index
-    // as IndexedName's, the end (see kMemberCellBegin). The general way
+    // "]" that steps or reaches a member), or assigned as the expression's
+    // first operand (first), where the whole expression can still go the
+    // general way when the object is not a script object, whose member
+    // handler may take the assignment itself: the begin, each index as
+    // IndexedName's, the end (see kMemberCellBegin). The general way
     // finds a name's object before its indices run and reads the cell of
     // that object: indices of a name's cell that could change what the
     // name holds (a call, an assignment) keep the whole operand there.
     // (This does not change under its indices.) Null, nothing emitted, for
     // anything else.
-    const uint8_t* MemberCell(const uint8_t* p, const uint8_t* member, int32_t level, bool ofThis) {
+    const uint8_t* MemberCell(const uint8_t* p, const uint8_t* member, int32_t level, bool ofThis, bool first) {
         const size_t mark = m_entry.ops.size();
         const int32_t depth = m_entry.depth;
         Emit(CTranslatedOp::kMemberCellBegin, level, p, ofThis ? 1 : 0);
@@ -514,13 +518,15 @@ private:
             q = NextInstr(q);
         }
         const uint8_t* next = q != nullptr && InstrCode(q) == kOpCloseBracket ? NextInstr(q) : nullptr;
-        if (next == nullptr || IsMemberCode(InstrCode(next)) || IsAssignCode(InstrCode(next)) ||
+        const bool assigned = next != nullptr && IsAssignCode(InstrCode(next));
+        if (next == nullptr || IsMemberCode(InstrCode(next)) || (assigned && !first) ||
             InstrCode(next) == kOpIncrement || InstrCode(next) == kOpDecrement ||
             (!ofThis && !ReadsOnly(mark + 1))) {
             m_entry.ops.resize(mark);
             m_entry.depth = depth;
             return nullptr;
         }
+        m_entry.ops[mark].ends = assigned;
         Emit(CTranslatedOp::kMemberCell, level, p, ofThis ? 1 : 0);
         m_entry.ops.back().i = count;
         m_entry.ops.back().at = next;
@@ -550,7 +556,6 @@ private:
                 continue;
             switch (op.kind) {
             case CTranslatedOp::kMemberCellBegin: case CTranslatedOp::kMemberCell:
-                break;
             case CTranslatedOp::kIndexName: case CTranslatedOp::kMember: case CTranslatedOp::kMemberPath:
                 if (op.ends)
                     return false;

@@ -56,8 +56,26 @@ TW_HANDLER Go CTranslatedLoop::OnMember() {
 }
 
 TW_HANDLER Go CTranslatedLoop::OnMemberFound() {
+    // A number read (an assignment's target unread, as 0) with the member
+    // as its origin, as MemberIntoSlot leaves it.
     if (found != nullptr && (op->i != 0 || found->value.GetTag() == CValue::kInt)) {
         stack[level]->SetInt(op->i != 0 ? 0 : found->value.GetInt());
+        stack[level]->SetOrigin(&found->value);
+        return Go::next;
+    }
+    if (found != nullptr && found->value.GetTag() == CValue::kDouble) {
+        stack[level]->SetDouble(found->value.GetDouble());
+        stack[level]->SetOrigin(&found->value);
+        return Go::next;
+    }
+    // An object or an array read (not stepped), copied as the general way
+    // copies it, where the copy cannot fail; so is a text in a counted
+    // block, which the slot shares.
+    if (found != nullptr && !op->ends &&
+        (Run::HoldsWithoutFailing(found->value) ||
+         (found->value.GetTag() == CValue::kText && found->value.GetText() != nullptr &&
+          (found->value.GetFlags() & (CValue::kGrowable | CValue::kBorrowed)) == CValue::kGrowable))) {
+        stack[level]->Assign(found->value);
         stack[level]->SetOrigin(&found->value);
         return Go::next;
     }
@@ -91,6 +109,13 @@ TW_HANDLER Go CTranslatedLoop::OnIndexName() {
 TW_HANDLER Go CTranslatedLoop::OnMemberCellBegin() {
     if (self->IsScriptObject(op->code != 0 ? self->m_thisObject : ObjectHeldBy(variableAt(*op))))
         return Go::next;
+    if (op->ends) {
+        // Assigned: any other object's member handler may take the
+        // assignment itself, so the whole expression goes the general way.
+        self->m_evalLevel = base;
+        self->m_pc = op->pc;
+        return Go::returnNull;
+    }
     Run::WholeOperandGenerally(self, entry, base, *op, level);
     op += op->i;
     return Go::next;
@@ -101,6 +126,20 @@ TW_HANDLER Go CTranslatedLoop::OnMemberCell() {
     // indices that only read cannot change.
     CIBaseClassImpl* object = op->code != 0 ? self->m_thisObject : ObjectHeldBy(variableAt(*op));
     CVariable* member = self->FindMemberAt(static_cast<CIBaseObjectVar*>(object), NextInstr(op->pc));
+    if (op->arith == kCellStored && member != nullptr) {
+        // A reference stored at once into a variable (`v = o.m[i];`), as
+        // an indexed name's cell is: a cell made already, inside the sizes.
+        const CScriptArray* array = self->ArrayOf(member->value);
+        const uint32_t index =
+            array != nullptr ? array->StoredIndexWithin(self->m_places[level]->indices, op->i) : CScriptArray::kOutside;
+        const CValue* cell = index != CScriptArray::kOutside ? CScriptArray::CellOfWord(array->WordAt(index)) : nullptr;
+        const CTranslatedOp* store = op + 1;
+        if (cell != nullptr && cell->GetTag() >= CValue::kText && store->arith == kArithAssign && store->ends &&
+            run.ReferenceStore(*cell, level - 1, store->pc)) {
+            op = store + 1;
+            return Go::dispatch;
+        }
+    }
     run.CellOfMember(*op, level, member, object);
     return Go::next;
 }

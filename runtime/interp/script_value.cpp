@@ -196,15 +196,20 @@ void CValue::AssignObjectWithRoom(const CValue& source) {
         m_owner = object->m_interpretor;
     if (m_tag == kObject && m_payload.object == object)
         return;  // already held here: counted and recorded once
+    // This value's entry among the old object's referrers goes before the
+    // new object records it: the entry's position is kept in this value,
+    // and AddReferrer overwrites it (the old object would then search all
+    // of its referrers for this one). Taking the entry out frees nothing:
+    // the old object is counted down only once the new one is counted.
+    CIBaseClassImpl* const old = m_tag == kObject ? m_payload.object : nullptr;
+    if (old != nullptr)
+        old->RemoveReferrer(this);
     object->AddReferrer(this);
     ++object->m_refCount;
-    if (m_tag == kObject) {
-        if (CIBaseClassImpl* old = m_payload.object) {
-            old->RemoveReferrer(this);
-            if (!ReleasingAll() && --old->m_refCount == 0 && old->m_interpretor != nullptr)
-                old->m_interpretor->NoteUnreferenced(old);
-        }
-    } else {
+    if (old != nullptr) {
+        if (!ReleasingAll() && --old->m_refCount == 0 && old->m_interpretor != nullptr)
+            old->m_interpretor->NoteUnreferenced(old);
+    } else if (m_tag != kObject) {
         DropHeld();
     }
     m_tag = kObject;

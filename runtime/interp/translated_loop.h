@@ -108,8 +108,8 @@
     each(memberFound, OnMemberFound, , next, (next)(memberMissing)) \
     each(memberMissing, OnMemberMissing, TW_COLD_PATH, next, (next)(returnNull)) \
     each(indexName, OnIndexName, , next, (next)) \
-    each(memberCellBegin, OnMemberCellBegin, , next, (next)) \
-    each(memberCell, OnMemberCell, , next, (next)) \
+    each(memberCellBegin, OnMemberCellBegin, , next, (returnNull)(next)) \
+    each(memberCell, OnMemberCell, , next, (next)(dispatch)) \
     each(textMemberBegin, OnTextMemberBegin, , next, (next)) \
     each(textMemberEnd, OnTextMemberEnd, , next, (next)) \
     each(indexedCell, OnIndexedCell, , dispatch, (indexedCellApart)(dispatch)(branchOn)(chainTakes)(chainTo)(cellConstantInto)) \

@@ -284,12 +284,15 @@ struct CTranslatedOp {
         // at the boundary i operations on.
         kVarAgain,
         // A cell of a member array read (`o.m[i]`, `This.m[i, j]`; pc: the
-        // name or This, code 1: of This): the begin checks that the object
-        // is a script object (anything else runs the whole operand the
-        // general way, then on i operations, behind the end); the indices'
-        // operations and kIndex follow, then the end (at: the instruction
-        // behind "]", i: how many indices) finds the member through its
-        // instruction's cache and reads the cell as an indexed name's.
+        // name or This, code 1: of This), or assigned as the expression's
+        // first operand (`o.m[i] = v`; the begin's ends): the begin checks
+        // that the object is a script object (anything else runs the whole
+        // operand the general way, then on i operations, behind the end;
+        // assigned, the whole expression); the indices' operations and
+        // kIndex follow, then the end (at: the instruction behind "]", i:
+        // how many indices; ends: the cell is not read, as kIndexName's)
+        // finds the member through its instruction's cache and reads the
+        // cell as an indexed name's, or leaves its place.
         kMemberCellBegin, kMemberCell,
         // A member call on a text that a member of an object holds
         // (`This.text.CharAt(i)`, `o.a.name.IndexOf(t)`; pc: the name or

@@ -828,7 +828,7 @@ struct CTranslatedRun {
     // handler goes on.
     __attribute__((always_inline)) void CellOfMember(const CTranslatedOp& op, int32_t level, CVariable* member,
                                                      CIBaseClassImpl* object) const {
-        if (!CellOfVariable(op, level, member, false))
+        if (!CellOfVariable(op, level, member, op.ends))
             MemberCellGenerally(self, entry, base, op, level, member, object);
     }
     static __attribute__((noinline, cold)) void MemberCellGenerally(CInterpretor* self,

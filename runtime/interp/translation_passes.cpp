@@ -130,6 +130,12 @@ void ChooseArithmetic(std::vector<CTranslatedOp>& ops) {
             break;
         }
     }
+    // A member's cell whose value a store one level below takes at once
+    // (`v = o.m[i];`): see OnMemberCell.
+    for (size_t k = 0; k + 1 < ops.size(); ++k)
+        if (ops[k].kind == CTranslatedOp::kMemberCell && ops[k + 1].kind == CTranslatedOp::kStore &&
+            ops[k + 1].level == ops[k].level - 1)
+            ops[k].arith = kCellStored;
 }
 
 // Folds an operand behind which the level below it reduces or assigns at
@@ -199,6 +205,9 @@ void SetPendingOperators(CTranslatedExpression& entry) {
         entry.pending.insert(entry.pending.end(), image.begin(), image.begin() + op.sync);
         if (op.kind == CTranslatedOp::kIndexName)
             op.ends = op.ends && image[level - 1] < op.code;
+        // A member's cell assigned (see kMemberCellBegin) the same way.
+        if (op.kind == CTranslatedOp::kMemberCell)
+            op.ends = IsAssignCode(InstrCode(op.at)) && image[level - 1] < InstrCode(op.at);
         kept.push_back(op);
     }
     entry.ops.swap(kept);

@@ -93,6 +93,15 @@ public:
         Line("Function Grow(k) { g = New Obj(k, 2); g.made = k; g.cells[k & 3] = k * 2; g.cells[k & 3] += 1; "
              "If (k & 1) g.odd = k; Else g.made += 1; g.Twice = ObjTwice; g.Cell = ObjCell; "
              "Return g.made + g.cells[k & 3] + g.Twice() + g.Cell(k); }");
+        // A member array's cells assigned through This and through a name:
+        // made by the first store, compound, an object over a number and a
+        // number over it, an index that calls, a right side that calls the
+        // method that rewrites the cells, one that replaces the array.
+        Line("Function McPut(k) { For (j = 0; j < 4; j++) This.cells[j] = j + k; This.cells[k & 3] += Rec(k & 1); "
+             "This.cells[Rec(0) + 2] = This; This.cells[3] = This.cells[k & 1] * 2; Return This.cells[(k + 1) & 3]; }");
+        Line("Function McSwap(mo) { mo.cells = 0; mo.cells[1] = 40; Return 2; }");
+        Line("Function Mcs(k) { mo = New Obj(k, 1); mo.Put = McPut; mo.cells[k & 3] = k * 3; mo.cells[1] = mo.Put(k); "
+             "cv = mo.cells[1] + mo.cells[3]; mo.cells[0] = McSwap(mo); Return cv + mo.cells[1]; }");
         Line("Function Rec(n) { If (n <= 0) Return 1; Return n + Rec(n - 1); }");
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
         Line("Function Ten(a, b, c, d, e, f, g, h, i, j) { Return a - i + j; }");
@@ -495,6 +504,8 @@ private:
             return "Loc(" + std::to_string(m_c.Below(45)) + ", " + Expression(depth) + ")";
         if (pick == 0 && m_c.Chance(25))
             return "Grow((" + Expression(depth) + ") & 7)";
+        if (pick == 0 && m_c.Chance(25))
+            return "Mcs((" + Expression(depth) + ") & 7)";
         if (pick == 0)
             return "Fib(" + std::to_string(m_c.Below(8)) + ")";
         // Variables of the call's own made in its loops, one hiding a global
