@@ -47,7 +47,7 @@ public:
         const uint32_t bits = m_referrerRoomBits;
         if (count == kFirstReferrers << bits)
             return AddReferrerGrowing(value);
-        m_referrers[count] = value;
+        (bits == 0 ? m_firstReferrers : m_referrerArray)[count] = value;
         m_referrerCount = count + 1;
         value->SetReferrerEntry(static_cast<uint32_t>(count));
         return 1;
@@ -71,8 +71,8 @@ public:
     }
     // The values holding this object (m_referrerCount of them), in the
     // object itself while they fit there.
-    CValue** Referrers() { return m_referrers; }
-    CValue* const* Referrers() const { return m_referrers; }
+    CValue** Referrers() { return m_referrerRoomBits == 0 ? m_firstReferrers : m_referrerArray; }
+    CValue* const* Referrers() const { return m_referrerRoomBits == 0 ? m_firstReferrers : m_referrerArray; }
     // Entries the referrers have room for.
     int32_t ReferrerCapacity() const { return kFirstReferrers << m_referrerRoomBits; }
     // 1 and sets the busy flag when it was clear; 0 when already busy.
@@ -98,32 +98,49 @@ private:
     // The first referrers, in the object itself: most objects never have
     // more at a time, and then need no memory of their own for them. An
     // object that had more keeps them in an array of its own, its room
-    // kFirstReferrers << m_referrerRoomBits entries. (The array's address
-    // could take the place of the first ones, 8 bytes less, but every
-    // store and release of an object would then choose between the two:
-    // about 2% more instructions where objects are passed around most.)
+    // kFirstReferrers << m_referrerRoomBits entries, whose address takes
+    // the place of the first ones (a script object is allocated for each
+    // New: the choice between the two is a conditional move where a
+    // pointer of its own would take 8 bytes).
     static constexpr int32_t kFirstReferrers = 2;
-    CValue* m_firstReferrers[kFirstReferrers];
-    CValue** m_referrers = m_firstReferrers;
+    union {
+        CValue* m_firstReferrers[kFirstReferrers];
+        CValue** m_referrerArray;
+    };
 
 public:
-    // The pointers first and the counts after them, without a hole: the
-    // bytes left at the end hold a derived class's flags (a script
-    // object's, see CIBaseObjectVar).
+    // The pointers first and the counts after them, without a hole; the
+    // small fields are packed so that a script object's own fields
+    // (CIBaseObjectVar's slot counts) fill the base's last bytes.
     CInterpretor* m_interpretor;
     int32_t m_referrerCount = 0;
     uint32_t m_instanceNumber = 0;
     uint32_t m_listPosition = 0;  // position in the class's instance list, 0 = not listed
-    // Script calls running with this object as This (it may not be deleted
-    // under them).
-    int32_t m_activeCalls = 0;
-    uint32_t m_classId;
     int32_t m_refCount = 0;  // values of tag 3 holding this object
-    uint8_t m_alive = 0;
-    uint8_t m_busy = 0;
+    // Class ids are below kClassSlotCount, or a few outside it that no
+    // list keeps (see CInterpretor::kClassSlotCount).
+    uint16_t m_classId;
+    // Script calls running with this object as This (it may not be deleted
+    // under them). Each is a level of the value stack or an argument frame,
+    // both of a fixed depth far below the field's range (checked where the
+    // interpreter declares them).
+    uint16_t m_activeCalls = 0;
 
 private:
     // 0 while the referrers are in the object; else their array's room as
     // a power of two (see m_firstReferrers).
     uint8_t m_referrerRoomBits = 0;
+
+public:
+    uint8_t m_alive : 1;
+    uint8_t m_busy : 1;
+
+protected:
+    // A script object's flags (see CIBaseObjectVar), in the bits the base
+    // leaves free.
+    // A call's scope (CCallScope), which keeps its locals in use by slot:
+    // every drop tells it.
+    uint8_t m_keepsLocals : 1;
+    // A CIScriptObject, whose first members live in its slots.
+    uint8_t m_variablesInRoom : 1;
 };

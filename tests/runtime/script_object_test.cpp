@@ -167,6 +167,18 @@ TEST(ScriptObject, InstanceNumbersClassListsAndBusyFlag) {
     EXPECT_FALSE(third->IsReferenced());
 }
 
+// The record keeps class ids in 16 bits: an id past them stays outside
+// every class list rather than wrapping onto a listed class.
+TEST(ScriptObject, ClassIdsPastTheFieldStayOutsideTheLists) {
+    CInterpretor interp;
+    TestObject wrapped(&interp, 0x10000u + 7);
+    TestObject listed(&interp, 7);
+    EXPECT_GE(wrapped.m_classId, CInterpretor::kClassSlotCount);
+    EXPECT_EQ(wrapped.m_listPosition, 0u);
+    EXPECT_EQ(ClassList(interp, 7), (std::vector<uintptr_t>{Addr(listed)}));
+    EXPECT_EQ(wrapped.AssignInstanceNumber(), 0u);  // no class counter of its own
+}
+
 // Values let go of an object in any order, some of them after their
 // reference moved or was stored again: the list keeps exactly the values
 // that still hold the object, each once, and the object's death clears
