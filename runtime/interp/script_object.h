@@ -47,15 +47,21 @@ public:
         const uint32_t bits = m_referrerRoomBits;
         if (count == kFirstReferrers << bits)
             return AddReferrerGrowing(value);
-        (bits == 0 ? m_firstReferrers : m_referrerArray)[count] = value;
+        RoomOf(bits)[count] = value;
         m_referrerCount = count + 1;
         value->SetReferrerEntry(static_cast<uint32_t>(count));
         return 1;
     }
     // The last entry fills the hole; nothing when the value is absent.
+    // (More referrers than the object's own room are always in an array;
+    // fewer are in the room, or, once the object had an array, the room
+    // holds that array's address and null, which no value is: the newest
+    // is then looked for out of line. So the count, in hand already,
+    // chooses where to look.)
     void RemoveReferrer(CValue* value) {
         const int32_t count = m_referrerCount;
-        if (count != 0 && Referrers()[count - 1] == value)
+        CValue* const* newest = count > kFirstReferrers ? m_referrerArray : m_firstReferrers;
+        if (count != 0 && newest[count - 1] == value)
             m_referrerCount = count - 1;
         else
             RemoveOlderReferrer(value);
@@ -71,8 +77,8 @@ public:
     }
     // The values holding this object (m_referrerCount of them), in the
     // object itself while they fit there.
-    CValue** Referrers() { return m_referrerRoomBits == 0 ? m_firstReferrers : m_referrerArray; }
-    CValue* const* Referrers() const { return m_referrerRoomBits == 0 ? m_firstReferrers : m_referrerArray; }
+    CValue** Referrers() { return RoomOf(m_referrerRoomBits); }
+    CValue* const* Referrers() const { return const_cast<CIBaseClassImpl*>(this)->RoomOf(m_referrerRoomBits); }
     // Entries the referrers have room for.
     int32_t ReferrerCapacity() const { return kFirstReferrers << m_referrerRoomBits; }
     // 1 and sets the busy flag when it was clear; 0 when already busy.
@@ -80,6 +86,15 @@ public:
     void UnlinkFromClassList();
 
 private:
+    // The referrers' room for that m_referrerRoomBits: the object's own or
+    // the array whose address lies there. (Both read first, so that the
+    // choice is a conditional move, not a branch that objects of either
+    // kind would mispredict.)
+    CValue** RoomOf(uint32_t bits) {
+        CValue** const array = m_referrerArray;
+        CValue** const own = m_firstReferrers;
+        return bits != 0 ? array : own;
+    }
     // The out-of-line ways of the two above: the array grown, an entry
     // other than the newest taken out.
     int32_t AddReferrerGrowing(CValue* value);
