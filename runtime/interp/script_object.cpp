@@ -3,7 +3,6 @@
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/script_value.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,7 +75,6 @@ int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
     if (p == nullptr)
         return 0;
     m_referrerArray = static_cast<CValue**>(p);
-    std::fill(m_firstReferrers + 1, m_firstReferrers + kFirstReferrers, nullptr);  // (see RemoveReferrer)
     ++m_referrerRoomBits;
     value->SetReferrerEntry(static_cast<uint32_t>(m_referrerCount));
     m_referrerArray[m_referrerCount++] = value;

@@ -53,15 +53,12 @@ public:
         return 1;
     }
     // The last entry fills the hole; nothing when the value is absent.
-    // (More referrers than the object's own room are always in an array;
-    // fewer are in the room, or, once the object had an array, the room
-    // holds that array's address and null, which no value is: the newest
-    // is then looked for out of line. So the count, in hand already,
-    // chooses where to look.)
+    // (More referrers than the object's own room are in an array: the
+    // count in hand says so without the room's bits.)
     void RemoveReferrer(CValue* value) {
         const int32_t count = m_referrerCount;
-        CValue* const* newest = count > kFirstReferrers ? m_referrerArray : m_firstReferrers;
-        if (count != 0 && newest[count - 1] == value)
+        CValue* const* room = count > kFirstReferrers ? m_referrerArray : RoomOf(m_referrerRoomBits);
+        if (count != 0 && room[count - 1] == value)
             m_referrerCount = count - 1;
         else
             RemoveOlderReferrer(value);
