@@ -129,13 +129,14 @@ public:
     uint32_t m_instanceNumber = 0;
     uint32_t m_listPosition = 0;  // position in the class's instance list, 0 = not listed
     int32_t m_refCount = 0;  // values of tag 3 holding this object
-    // Class ids are below kClassSlotCount, or a few outside it that no
-    // list keeps (see CInterpretor::kClassSlotCount).
+    // Class ids are below CInterpretor::kClassSlotCount, or outside it
+    // where no list keeps the object: an id past 16 bits is kept as
+    // UINT16_MAX, still outside, never wrapped onto a listed class.
     uint16_t m_classId;
     // Script calls running with this object as This (it may not be deleted
     // under them). Each is a level of the value stack or an argument frame,
-    // both of a fixed depth far below the field's range (checked where the
-    // interpreter declares them).
+    // both of a fixed depth far below the field's range (a static check in
+    // script_object_var.cpp).
     uint16_t m_activeCalls = 0;
 
 private:
