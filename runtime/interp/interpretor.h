@@ -185,13 +185,10 @@ class CIScriptObject;
 
 class CIBaseObjectVar : public CIBaseClassImpl {
 protected:
-    // Declared first, so that they fill the four bytes the base class
-    // leaves at its end (a script object is allocated for each New).
-    // A call's scope (CCallScope), which keeps its locals in use by slot:
-    // every drop tells it.
-    bool m_keepsLocals = false;
-    // A CIScriptObject, whose first members live in its slots.
-    bool m_variablesInRoom = false;
+    // Declared first, so that they fill the two bytes the base class
+    // leaves at its end (a script object is allocated for each New); the
+    // object's two flags are bits of the base's (m_keepsLocals and
+    // m_variablesInRoom).
     // A CIScriptObject's slots (at most CIScriptObject::kRoomMembers) and
     // those in use; no slot is taken once the two are equal.
     uint8_t m_slotRoom = 0;

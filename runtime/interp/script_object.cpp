@@ -7,7 +7,13 @@
 #include <cstring>
 
 CIBaseClassImpl::CIBaseClassImpl(CInterpretor* interpretor, uint32_t classId, bool link)
-    : m_firstReferrers{}, m_interpretor(interpretor), m_classId(classId) {
+    : m_firstReferrers{},
+      m_interpretor(interpretor),
+      m_classId(static_cast<uint16_t>(classId > UINT16_MAX ? UINT16_MAX : classId)),
+      m_alive(0),
+      m_busy(0),
+      m_keepsLocals(0),
+      m_variablesInRoom(0) {
     if (link && interpretor != nullptr && classId < CInterpretor::kClassSlotCount)
         m_listPosition = interpretor->m_classLists[classId].AddHead(reinterpret_cast<uintptr_t>(this));
 }
@@ -19,7 +25,7 @@ CIBaseClassImpl::~CIBaseClassImpl() {
     for (int32_t i = 0; i < m_referrerCount; ++i)
         referrers[i]->SetObject(nullptr, 0);
     if (m_referrerRoomBits != 0)
-        std::free(m_referrers);
+        std::free(m_referrerArray);
 }
 
 void CIBaseClassImpl::CallMember(int32_t) {}
@@ -64,14 +70,14 @@ int32_t CIBaseClassImpl::AddReferrerGrowing(CValue* value) {
         if (p != nullptr)
             std::memcpy(p, m_firstReferrers, sizeof(m_firstReferrers));
     } else {
-        p = std::realloc(m_referrers, bytes);
+        p = std::realloc(m_referrerArray, bytes);
     }
     if (p == nullptr)
         return 0;
-    m_referrers = static_cast<CValue**>(p);
+    m_referrerArray = static_cast<CValue**>(p);
     ++m_referrerRoomBits;
     value->SetReferrerEntry(static_cast<uint32_t>(m_referrerCount));
-    m_referrers[m_referrerCount++] = value;
+    m_referrerArray[m_referrerCount++] = value;
     return 1;
 }
 

@@ -47,15 +47,18 @@ public:
         const uint32_t bits = m_referrerRoomBits;
         if (count == kFirstReferrers << bits)
             return AddReferrerGrowing(value);
-        m_referrers[count] = value;
+        RoomOf(bits)[count] = value;
         m_referrerCount = count + 1;
         value->SetReferrerEntry(static_cast<uint32_t>(count));
         return 1;
     }
     // The last entry fills the hole; nothing when the value is absent.
+    // (More referrers than the object's own room are in an array: the
+    // count in hand says so without the room's bits.)
     void RemoveReferrer(CValue* value) {
         const int32_t count = m_referrerCount;
-        if (count != 0 && Referrers()[count - 1] == value)
+        CValue* const* room = count > kFirstReferrers ? m_referrerArray : RoomOf(m_referrerRoomBits);
+        if (count != 0 && room[count - 1] == value)
             m_referrerCount = count - 1;
         else
             RemoveOlderReferrer(value);
@@ -71,8 +74,8 @@ public:
     }
     // The values holding this object (m_referrerCount of them), in the
     // object itself while they fit there.
-    CValue** Referrers() { return m_referrers; }
-    CValue* const* Referrers() const { return m_referrers; }
+    CValue** Referrers() { return RoomOf(m_referrerRoomBits); }
+    CValue* const* Referrers() const { return const_cast<CIBaseClassImpl*>(this)->RoomOf(m_referrerRoomBits); }
     // Entries the referrers have room for.
     int32_t ReferrerCapacity() const { return kFirstReferrers << m_referrerRoomBits; }
     // 1 and sets the busy flag when it was clear; 0 when already busy.
@@ -80,6 +83,15 @@ public:
     void UnlinkFromClassList();
 
 private:
+    // The referrers' room for that m_referrerRoomBits: the object's own or
+    // the array whose address lies there. (Both read first, so that the
+    // choice is a conditional move, not a branch that objects of either
+    // kind would mispredict.)
+    CValue** RoomOf(uint32_t bits) {
+        CValue** const array = m_referrerArray;
+        CValue** const own = m_firstReferrers;
+        return bits != 0 ? array : own;
+    }
     // The out-of-line ways of the two above: the array grown, an entry
     // other than the newest taken out.
     int32_t AddReferrerGrowing(CValue* value);
@@ -98,32 +110,50 @@ private:
     // The first referrers, in the object itself: most objects never have
     // more at a time, and then need no memory of their own for them. An
     // object that had more keeps them in an array of its own, its room
-    // kFirstReferrers << m_referrerRoomBits entries. (The array's address
-    // could take the place of the first ones, 8 bytes less, but every
-    // store and release of an object would then choose between the two:
-    // about 2% more instructions where objects are passed around most.)
+    // kFirstReferrers << m_referrerRoomBits entries, whose address takes
+    // the place of the first ones (a script object is allocated for each
+    // New: the choice between the two is a conditional move where a
+    // pointer of its own would take 8 bytes).
     static constexpr int32_t kFirstReferrers = 2;
-    CValue* m_firstReferrers[kFirstReferrers];
-    CValue** m_referrers = m_firstReferrers;
+    union {
+        CValue* m_firstReferrers[kFirstReferrers];
+        CValue** m_referrerArray;
+    };
 
 public:
-    // The pointers first and the counts after them, without a hole: the
-    // bytes left at the end hold a derived class's flags (a script
-    // object's, see CIBaseObjectVar).
+    // The pointers first and the counts after them, without a hole; the
+    // small fields are packed so that a script object's own fields
+    // (CIBaseObjectVar's slot counts) fill the base's last bytes.
     CInterpretor* m_interpretor;
     int32_t m_referrerCount = 0;
     uint32_t m_instanceNumber = 0;
     uint32_t m_listPosition = 0;  // position in the class's instance list, 0 = not listed
-    // Script calls running with this object as This (it may not be deleted
-    // under them).
-    int32_t m_activeCalls = 0;
-    uint32_t m_classId;
     int32_t m_refCount = 0;  // values of tag 3 holding this object
-    uint8_t m_alive = 0;
-    uint8_t m_busy = 0;
+    // Class ids are below CInterpretor::kClassSlotCount, or outside it
+    // where no list keeps the object: an id past 16 bits is kept as
+    // UINT16_MAX, still outside, never wrapped onto a listed class.
+    uint16_t m_classId;
+    // Script calls running with this object as This (it may not be deleted
+    // under them). Each is a level of the value stack or an argument frame,
+    // both of a fixed depth far below the field's range (a static check in
+    // script_object_var.cpp).
+    uint16_t m_activeCalls = 0;
 
 private:
     // 0 while the referrers are in the object; else their array's room as
     // a power of two (see m_firstReferrers).
     uint8_t m_referrerRoomBits = 0;
+
+public:
+    uint8_t m_alive : 1;
+    uint8_t m_busy : 1;
+
+protected:
+    // A script object's flags (see CIBaseObjectVar), in the bits the base
+    // leaves free.
+    // A call's scope (CCallScope), which keeps its locals in use by slot:
+    // every drop tells it.
+    uint8_t m_keepsLocals : 1;
+    // A CIScriptObject, whose first members live in its slots.
+    uint8_t m_variablesInRoom : 1;
 };

@@ -5,11 +5,17 @@
 
 #include <new>
 
-// An object of two members is one request of 168 bytes on 64-bit builds
-// (176 from the allocator) and 128 on 32-bit ones: the object's record (its
-// table without nodes included) and two slots.
-static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void*) == 8 ? 168 : 128),
+// An object of two members is one request of 152 bytes on 64-bit builds
+// (160 from the allocator, whose blocks are 8 bytes of header rounded up to
+// 16) and 128 on 32-bit ones: the object's record (its table without nodes
+// included) and two slots.
+static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void*) == 8 ? 152 : 128),
               "a script object of two members stays small");
+// A call with This, an event handler's among them, runs a value-stack level
+// deeper (at most kValueStackSize) and an argument list an argument frame
+// deeper: an object is the This of no more calls at a time than that.
+static_assert(CInterpretor::kValueStackSize + CInterpretor::kFrameCount <= UINT16_MAX,
+              "an object's count of running calls has room for the deepest run");
 
 CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, uint32_t classId, bool link)
     : CIBaseClassImpl(interpretor, classId, link) {

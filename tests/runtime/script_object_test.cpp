@@ -167,6 +167,38 @@ TEST(ScriptObject, InstanceNumbersClassListsAndBusyFlag) {
     EXPECT_FALSE(third->IsReferenced());
 }
 
+// An object that once had more referrers than its own room keeps them in
+// an array even when they fall back to a few: each value that lets go
+// leaves the list, and the object's death clears exactly the values that
+// still hold it.
+TEST(ScriptObject, ReferrersFallenBackToFewStayInTheirArray) {
+    CInterpretor interp;
+    auto object = std::make_unique<TestObject>(&interp, 5);
+    CValue a(object.get()), b(object.get()), c(object.get());  // the third grows the array
+    c.SetInt(1);
+    a.SetInt(1);  // an older one: the newest moves into its place
+    CValue d(object.get());
+    b.SetInt(2);  // older than d, once second in the object's own room
+    ASSERT_EQ(object->m_referrerCount, 1);
+    EXPECT_EQ(object->Referrers()[0], &d);
+    object.reset();
+    EXPECT_EQ(d.GetTag(), CValue::kInt);
+    EXPECT_EQ(d.GetInt(), 0);
+    EXPECT_EQ(b.GetInt(), 2);
+}
+
+// The record keeps class ids in 16 bits: an id past them stays outside
+// every class list rather than wrapping onto a listed class.
+TEST(ScriptObject, ClassIdsPastTheFieldStayOutsideTheLists) {
+    CInterpretor interp;
+    TestObject wrapped(&interp, 0x10000u + 7);
+    TestObject listed(&interp, 7);
+    EXPECT_GE(wrapped.m_classId, CInterpretor::kClassSlotCount);
+    EXPECT_EQ(wrapped.m_listPosition, 0u);
+    EXPECT_EQ(ClassList(interp, 7), (std::vector<uintptr_t>{Addr(listed)}));
+    EXPECT_EQ(wrapped.AssignInstanceNumber(), 0u);  // no class counter of its own
+}
+
 // Values let go of an object in any order, some of them after their
 // reference moved or was stored again: the list keeps exactly the values
 // that still hold the object, each once, and the object's death clears
