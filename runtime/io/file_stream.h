@@ -39,7 +39,9 @@ protected:
     int64_t BytesLeft() override;
 
 private:
-    uint32_t AttachAt(FileHandle handle, int32_t start, int32_t length);
+    // filePointer: where the handle's pointer is known to stand (-1 unknown);
+    // the seek to `start` is left out when it is already there.
+    uint32_t AttachAt(FileHandle handle, int32_t start, int32_t length, int32_t filePointer);
     void EmptyBuffer() { m_readOffset = m_bytesLeft = 0; }
     // End of the readable region: the window's end, or the file's end when the
     // window has no limit.
@@ -56,4 +58,5 @@ private:
     int m_ownsHandle;
     int32_t m_windowStart;
     int32_t m_windowLength;  // 0: no limit
+    int32_t m_filePointer;   // the owned handle's file pointer as this stream left it; -1 unknown
 };
