@@ -22,10 +22,10 @@ void CFileStream::CloseOwned() {
 // A handle just opened stands at 0: the window is the whole file, taken from
 // one size query, and the stream owns the file pointer from the start.
 uint32_t CFileStream::Open(const char* name) {
-    FileHandle h = OpenFileHandle(name, 0);
+    int32_t size = -1;
+    FileHandle h = OpenFileHandleWithSize(name, 0, &size);
     if (h == kNoFileHandle) return kIoCannotOpen;
     CloseOwned();
-    int32_t size = GetFileHandleSize(h);
     uint32_t status = size < 0 ? kIoReadFailed : AttachAt(h, 0, size, 0);
     if (status != kIoOk) {
         CloseFileHandle(h);
