@@ -329,12 +329,14 @@ CImageFormat* CImageFormatManager::DetectFormat(CStream* stream, int* from) {
     ImageProbeBytes head;
     if (!ReadImageProbeBytes(stream, &head))
         return nullptr;
+    // A format that accepts but cannot be made hands over to the later ones.
     for (int i = from != nullptr ? *from : 0; i < kFormatCount; ++i) {
         if (m_formats[i] == nullptr || !m_formats[i]->Probe(head))
             continue;
         if (from != nullptr)
             *from = i;
-        return m_formats[i]->CreateInstance();
+        if (CImageFormat* found = m_formats[i]->CreateInstance())
+            return found;
     }
     return nullptr;
 }

@@ -2,7 +2,9 @@
 // Input stream over a file handle, read through a 16384-byte buffer and
 // optionally limited to a window of the file (the window start counts as
 // position 0). Several streams may share one handle: each one moves the file
-// pointer to its own position before every read of the file.
+// pointer to its own position before every read of the file. A stream that
+// opened its file itself (Open, OpenWindow) is the handle's only user, so it
+// seeks only when the pointer is not already at its position.
 #include "runtime/io/stream.h"
 
 class CFileStream : public CStream {
@@ -33,6 +35,8 @@ public:
     // Leaves the handle's file pointer where this stream's reader stopped.
     FileHandle DetachHandle() override;
 
+    // For queries of the file: reading or seeking through it would move the
+    // pointer behind the back of a stream that opened it.
     FileHandle GetHandle() const { return m_handle; }
 
 protected:
