@@ -78,7 +78,7 @@ public:
     int HasFrames() override { return 1; }
     int CanWriteAnimation() override { return 1; }
     void SetQuality(int32_t value) override { m_level = value < 0 ? -1 : (value / 10 > 9 ? 9 : value / 10); }
-    int Probe(CStream*, uint32_t firstWord) override { return firstWord == kMagic; }
+    int Probe(const ImageProbeBytes& head) override { return head.firstWord == kMagic; }
     int32_t ReadHeader(CStream* stream) override;
     int32_t ReadImage(CStream* stream, uint8_t* destination, int32_t pitch, uint8_t* mask) override;
     void Rewind() override {

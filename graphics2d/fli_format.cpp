@@ -94,7 +94,7 @@ public:
     uint32_t GetWriteDepths() override { return kWriteDepth8; }
     int IsAnimation() override { return 1; }
     int HasFrames() override { return 1; }
-    int Probe(CStream* stream, uint32_t firstWord) override;
+    int Probe(const ImageProbeBytes& head) override;
     int32_t ReadHeader(CStream* stream) override;
     int32_t ReadImage(CStream* stream, uint8_t* destination, int32_t pitch, uint8_t* mask) override;
     void Rewind() override;
@@ -120,11 +120,10 @@ private:
     CRect m_changed;
 };
 
-int CFliFormat::Probe(CStream* stream, uint32_t) {
-    uint8_t h[6];
-    if (stream->Read(h, 6) != 0)
+int CFliFormat::Probe(const ImageProbeBytes& head) {
+    if (head.length < 6)
         return 0;
-    const uint16_t magic = LoadLE16(h + 4);
+    const uint16_t magic = LoadLE16(head.bytes + 4);
     return magic == 0xAF11 || magic == 0xAF12;
 }
 

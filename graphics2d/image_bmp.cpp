@@ -16,6 +16,7 @@
 // depth 15), 24 and 32 (blue, green, red, x). Written: 40-byte header, 16-bit
 // data with 5-6-5 masks, 15-bit data as 16-bit 5-5-5, 8-bit data with its
 // 256-entry palette.
+#include "graphics2d/image_byte_source.h"
 #include "graphics2d/image_file.h"
 
 #include "runtime/io/stream.h"
@@ -35,7 +36,7 @@ public:
     uint32_t GetId() override { return kImageFormatBmp; }
     int IsStillImage() override { return 1; }
     int CanWriteImage() override { return 1; }
-    int Probe(CStream* stream, uint32_t firstWord) override;
+    int Probe(const ImageProbeBytes& head) override;
     int32_t ReadHeader(CStream* stream) override;
     int32_t ReadImage(CStream* stream, uint8_t* destination, int32_t pitch, uint8_t* mask) override;
     int32_t WriteImage(COutStream* stream, const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,
@@ -52,12 +53,14 @@ private:
     uint8_t* m_row = nullptr;
 };
 
-int CBmpFormat::Probe(CStream* stream, uint32_t firstWord) {
-    uint32_t size = firstWord;
-    if ((firstWord & 0xFFFF) == kBmSignature) {
-        const int32_t start = stream->Tell();
-        if (stream->Seek(start + 14, 0) != start + 14 || stream->ReadU32(&size) != 0)
+int CBmpFormat::Probe(const ImageProbeBytes& head) {
+    // A file header ("BM") is followed by the info header's size at 14; a
+    // file without one starts with that size.
+    uint32_t size = head.firstWord;
+    if ((head.firstWord & 0xFFFF) == kBmSignature) {
+        if (head.length < 18)
             return 0;
+        size = LoadLE32(head.bytes + 14);
     }
     return size == 12 || size == 40;
 }

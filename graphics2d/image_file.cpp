@@ -309,29 +309,36 @@ CImageFormat* CImageFormatManager::GetPrototype(int position) const {
     return m_formats[position];
 }
 
+int ReadImageProbeBytes(CStream* stream, ImageProbeBytes* head) {
+    *head = ImageProbeBytes{};
+    const int32_t start = stream->Tell();
+    int32_t got = 0;
+    stream->ReadCounted(head->bytes, kImageProbeBytes, &got);
+    stream->Seek(start, 0);
+    if (got < 4)
+        return 0;
+    head->length = got;
+    head->firstWord = uint32_t(head->bytes[0]) | uint32_t(head->bytes[1]) << 8 | uint32_t(head->bytes[2]) << 16 |
+                      uint32_t(head->bytes[3]) << 24;
+    return 1;
+}
+
 CImageFormat* CImageFormatManager::DetectFormat(CStream* stream, int* from) {
     if (m_formats == nullptr || stream == nullptr)
         return nullptr;
-    const int32_t start = stream->Tell();
-    uint32_t firstWord = 0;
-    if (stream->ReadU32(&firstWord) != 0) {
-        stream->Seek(start, 0);
+    ImageProbeBytes head;
+    if (!ReadImageProbeBytes(stream, &head))
         return nullptr;
-    }
-    CImageFormat* found = nullptr;
-    for (int i = from != nullptr ? *from : 0; i < kFormatCount && found == nullptr; ++i) {
-        if (m_formats[i] == nullptr)
+    // A format that accepts but cannot be made hands over to the later ones.
+    for (int i = from != nullptr ? *from : 0; i < kFormatCount; ++i) {
+        if (m_formats[i] == nullptr || !m_formats[i]->Probe(head))
             continue;
-        if (stream->Tell() != start)
-            stream->Seek(start, 0);
-        if (m_formats[i]->Probe(stream, firstWord)) {
-            found = m_formats[i]->CreateInstance();
-            if (from != nullptr)
-                *from = i;
-        }
+        if (from != nullptr)
+            *from = i;
+        if (CImageFormat* found = m_formats[i]->CreateInstance())
+            return found;
     }
-    stream->Seek(start, 0);
-    return found;
+    return nullptr;
 }
 
 // ---- CImageFile ----
@@ -389,11 +396,8 @@ int32_t CImageFile::Prepare() {
     const int32_t start = m_input->Tell();
     int32_t status = kImageNotRecognised;
     if (m_format != nullptr) {
-        uint32_t firstWord = 0;
-        const bool accepted = m_input->ReadU32(&firstWord) == 0 && (m_input->Seek(start, 0), true) &&
-                              m_format->Probe(m_input, firstWord);
-        m_input->Seek(start, 0);
-        if (accepted) {
+        ImageProbeBytes head;
+        if (ReadImageProbeBytes(m_input, &head) && m_format->Probe(head)) {
             status = m_format->ReadHeader(m_input);
             if (status == kImageOk && m_format->GetDepth() < 8)
                 status = kImageBelow8Bits;

@@ -7,8 +7,9 @@
 //   2 PNG "PNG "  texts 3806 3706 3906      6 PCX "PCX "  texts 3802 3702 3902
 //   3 TGA "TGA "  texts 3804 3704 3904
 // (an id is the four characters as a little-endian word; slots without a
-// format yet stay empty). Detection asks each prototype in turn and takes the
-// first that accepts the file's first four bytes.
+// format yet stay empty). Detection reads the file's first bytes once
+// (ImageProbeBytes), asks each prototype in turn and takes the first that
+// accepts them.
 //
 // CImageFile opens one picture from a file name or a caller's CStream, finds
 // its format, reads its header (Prepare), and delivers its rows converted to
@@ -70,6 +71,19 @@ constexpr uint32_t kImageFormatAnm = ImageFormatId('A', 'N', 'M', ' ');
 constexpr uint32_t kImageFormatFli = ImageFormatId('F', 'L', 'I', ' ');
 constexpr uint32_t kImageFormatPcx = ImageFormatId('P', 'C', 'X', ' ');
 
+// The first bytes of a file as the format probes see them: as many as the
+// longest probe looks at (a TGA header; a BMP's info size at 14), or fewer
+// when the file is shorter, but never fewer than 4.
+constexpr int32_t kImageProbeBytes = 18;
+struct ImageProbeBytes {
+    uint8_t bytes[kImageProbeBytes];
+    int32_t length;      // how many of bytes the file has, 4 to kImageProbeBytes
+    uint32_t firstWord;  // bytes 0 to 3, little-endian
+};
+// Reads the probe bytes at the stream's position and puts the stream back
+// there; 0 when the stream has fewer than 4 bytes left.
+int ReadImageProbeBytes(CStream* stream, ImageProbeBytes* head);
+
 // Bits of GetWriteDepths.
 constexpr uint32_t kWriteDepth8 = 0x04, kWriteDepth15 = 0x08, kWriteDepth16 = 0x10, kWriteDepth24 = 0x20,
                    kWriteDepth32 = 0x40;
@@ -109,9 +123,8 @@ public:
     virtual int LoadText3(char* buffer, int size);
     virtual uint32_t GetWriteDepths() { return 0x7C; }
     virtual void SetQuality(int32_t) {}
-    // 1 when the file's first four bytes (firstWord, little-endian) belong to
-    // this format. The stream stands at the image start; it may be moved.
-    virtual int Probe(CStream* stream, uint32_t firstWord) = 0;
+    // 1 when the file's first bytes belong to this format.
+    virtual int Probe(const ImageProbeBytes& head) = 0;
     virtual int IsStillImage() { return 0; }
     virtual int IsAnimation() { return 0; }
     virtual int CanWriteImage() { return 0; }

@@ -151,8 +151,8 @@ public:
     uint32_t GetWriteDepths() override { return kWriteDepth24; }
     int IsStillImage() override { return 1; }
     int CanWriteImage() override { return 1; }
-    int Probe(CStream*, uint32_t firstWord) override {
-        return (firstWord & 0xFFFFFF) == 0xFFD8FF && (firstWord >> 24) >= 0xE0;
+    int Probe(const ImageProbeBytes& head) override {
+        return (head.firstWord & 0xFFFFFF) == 0xFFD8FF && (head.firstWord >> 24) >= 0xE0;
     }
     int32_t ReadHeader(CStream* stream) override;
     int32_t ReadImage(CStream* stream, uint8_t* destination, int32_t pitch, uint8_t* mask) override;

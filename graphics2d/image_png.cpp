@@ -57,7 +57,7 @@ public:
     uint32_t GetWriteDepths() override { return kWriteDepth8 | kWriteDepth24; }
     int IsStillImage() override { return 1; }
     int CanWriteImage() override { return 1; }
-    int Probe(CStream*, uint32_t firstWord) override { return firstWord == kPngFirstWord; }
+    int Probe(const ImageProbeBytes& head) override { return head.firstWord == kPngFirstWord; }
     int32_t ReadHeader(CStream* stream) override;
     int32_t ReadImage(CStream* stream, uint8_t* destination, int32_t pitch, uint8_t* mask) override;
     int32_t WriteImage(COutStream* stream, const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,

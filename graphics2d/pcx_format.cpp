@@ -33,7 +33,7 @@ public:
     uint32_t GetId() override { return kImageFormatPcx; }
     uint32_t GetWriteDepths() override { return kWriteDepth8 | kWriteDepth24; }
     int IsStillImage() override { return 1; }
-    int Probe(CStream*, uint32_t firstWord) override { return (firstWord & 0xFF) == 10; }
+    int Probe(const ImageProbeBytes& head) override { return (head.firstWord & 0xFF) == 10; }
     int32_t ReadHeader(CStream* stream) override;
     int32_t ReadImage(CStream* stream, uint8_t* destination, int32_t pitch, uint8_t* mask) override;
 

@@ -33,7 +33,7 @@ public:
     CImageFormat* CreateInstance() override { return new (std::nothrow) CTgaFormat(); }
     uint32_t GetId() override { return kImageFormatTga; }
     int IsStillImage() override { return 1; }
-    int Probe(CStream* stream, uint32_t firstWord) override;
+    int Probe(const ImageProbeBytes& head) override;
     int32_t ReadHeader(CStream* stream) override;
     int32_t ReadImage(CStream* stream, uint8_t* destination, int32_t pitch, uint8_t* mask) override;
 
@@ -53,14 +53,14 @@ private:
     uint8_t m_runPixel[4] = {};
 };
 
-int CTgaFormat::Probe(CStream* stream, uint32_t firstWord) {
-    const int type = (firstWord >> 16) & 0xFF;
+int CTgaFormat::Probe(const ImageProbeBytes& head) {
+    static_assert(kHeaderBytes <= kImageProbeBytes, "the probe sees the whole header");
+    const int type = (head.firstWord >> 16) & 0xFF;
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
         return 0;
-    uint8_t h[kHeaderBytes];
-    if (stream->Read(h, kHeaderBytes) != 0)
+    if (head.length < kHeaderBytes)
         return 0;
-    return LoadLE16(h + 12) != 0 && LoadLE16(h + 14) != 0;
+    return LoadLE16(head.bytes + 12) != 0 && LoadLE16(head.bytes + 14) != 0;
 }
 
 int32_t CTgaFormat::ReadMap(CStream* stream, int32_t first, int32_t length, int32_t entryBytes) {

@@ -5,7 +5,7 @@
 
 CFileStream::CFileStream()
     : m_handle(kNoFileHandle), m_position(0), m_buffer(nullptr), m_readOffset(0), m_bytesLeft(0),
-      m_ownsHandle(0), m_windowStart(0), m_windowLength(0) {}
+      m_ownsHandle(0), m_windowStart(0), m_windowLength(0), m_filePointer(-1) {}
 
 CFileStream::~CFileStream() {
     CloseOwned();
@@ -16,13 +16,17 @@ void CFileStream::CloseOwned() {
     if (m_ownsHandle && m_handle != kNoFileHandle) CloseFileHandle(m_handle);
     m_handle = kNoFileHandle;
     m_ownsHandle = 0;
+    m_filePointer = -1;
 }
 
+// A handle just opened stands at 0: the window is the whole file, taken from
+// one size query, and the stream owns the file pointer from the start.
 uint32_t CFileStream::Open(const char* name) {
-    FileHandle h = OpenFileHandle(name, 0);
+    int32_t size = -1;
+    FileHandle h = OpenFileHandleWithSize(name, 0, &size);
     if (h == kNoFileHandle) return kIoCannotOpen;
     CloseOwned();
-    uint32_t status = AttachHandle(h);
+    uint32_t status = size < 0 ? kIoReadFailed : AttachAt(h, 0, size, 0);
     if (status != kIoOk) {
         CloseFileHandle(h);
         return status;
@@ -35,7 +39,11 @@ uint32_t CFileStream::OpenWindow(const char* name, int32_t start, int32_t length
     FileHandle h = OpenFileHandle(name, 0);
     if (h == kNoFileHandle) return kIoCannotOpen;
     CloseOwned();
-    uint32_t status = AttachWindow(h, start, length);
+    if (start < 0 || length < 0) {
+        CloseFileHandle(h);
+        return kIoGeneralFailure;
+    }
+    uint32_t status = AttachAt(h, start, length, 0);
     if (status != kIoOk) {
         CloseFileHandle(h);
         return status;
@@ -44,7 +52,7 @@ uint32_t CFileStream::OpenWindow(const char* name, int32_t start, int32_t length
     return kIoOk;
 }
 
-uint32_t CFileStream::AttachAt(FileHandle handle, int32_t start, int32_t length) {
+uint32_t CFileStream::AttachAt(FileHandle handle, int32_t start, int32_t length, int32_t filePointer) {
     if (!m_buffer) {
         m_buffer = static_cast<uint8_t*>(std::malloc(kBufferSize));
         if (!m_buffer) return kIoGeneralFailure;
@@ -55,7 +63,7 @@ uint32_t CFileStream::AttachAt(FileHandle handle, int32_t start, int32_t length)
     m_windowStart = start;
     m_windowLength = length;
     m_position = start;
-    SeekFileAbsolute(handle, start);
+    m_filePointer = filePointer == start ? start : SeekFileAbsolute(handle, start);
     EmptyBuffer();
     return kIoOk;
 }
@@ -63,7 +71,7 @@ uint32_t CFileStream::AttachAt(FileHandle handle, int32_t start, int32_t length)
 uint32_t CFileStream::AttachWindow(FileHandle handle, int32_t start, int32_t length) {
     if (handle == kNoFileHandle) return kIoOk;
     if (start < 0 || length < 0) return kIoGeneralFailure;
-    return AttachAt(handle, start, length);
+    return AttachAt(handle, start, length, -1);
 }
 
 uint32_t CFileStream::AttachHandle(FileHandle handle) {
@@ -74,16 +82,17 @@ uint32_t CFileStream::AttachHandle(FileHandle handle) {
     if (start < 0 || size < 0) return kIoReadFailed;
     // The window runs from the file pointer to the end of the file.
     int32_t length = size > start ? size - start : 0;
-    return AttachAt(handle, start, length);
+    return AttachAt(handle, start, length, start);
 }
 
 FileHandle CFileStream::DetachHandle() {
     if (m_handle == kNoFileHandle) return kNoFileHandle;
     FileHandle h = m_handle;
-    SeekFileAbsolute(h, m_position);
+    if (!m_ownsHandle || m_filePointer != m_position) SeekFileAbsolute(h, m_position);
     EmptyBuffer();
     m_handle = kNoFileHandle;
     m_ownsHandle = 0;
+    m_filePointer = -1;
     return h;
 }
 
@@ -109,10 +118,19 @@ int32_t CFileStream::ReadFile(void* to, int32_t want) {
         if (avail <= 0) return 0;
         if (want > avail) want = static_cast<int32_t>(avail);
     }
-    // Another stream may have moved the shared file pointer.
-    if (SeekFileAbsolute(m_handle, m_position) != m_position) return 0;
+    // Another stream may have moved a shared handle's file pointer; an owned
+    // handle's pointer is where this stream's last read or seek left it.
+    if (!m_ownsHandle || m_filePointer != m_position) {
+        m_filePointer = -1;
+        if (SeekFileAbsolute(m_handle, m_position) != m_position) return 0;
+    }
     int32_t got = ReadFileCount(m_handle, to, want);
-    return got > 0 ? got : 0;
+    if (got <= 0) {
+        m_filePointer = -1;
+        return 0;
+    }
+    m_filePointer = m_position + got;
+    return got;
 }
 
 uint32_t CFileStream::Read(void* buffer, int32_t count) {
@@ -218,6 +236,7 @@ int32_t CFileStream::Seek(int32_t offset, int origin) {
     }
     EmptyBuffer();
     int32_t at = SeekFileAbsolute(m_handle, static_cast<int32_t>(target));
+    m_filePointer = at;
     if (at >= 0) m_position = at;
     return Tell();
 }

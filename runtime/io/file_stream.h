@@ -2,7 +2,9 @@
 // Input stream over a file handle, read through a 16384-byte buffer and
 // optionally limited to a window of the file (the window start counts as
 // position 0). Several streams may share one handle: each one moves the file
-// pointer to its own position before every read of the file.
+// pointer to its own position before every read of the file. A stream that
+// opened its file itself (Open, OpenWindow) is the handle's only user, so it
+// seeks only when the pointer is not already at its position.
 #include "runtime/io/stream.h"
 
 class CFileStream : public CStream {
@@ -33,13 +35,17 @@ public:
     // Leaves the handle's file pointer where this stream's reader stopped.
     FileHandle DetachHandle() override;
 
+    // For queries of the file: reading or seeking through it would move the
+    // pointer behind the back of a stream that opened it.
     FileHandle GetHandle() const { return m_handle; }
 
 protected:
     int64_t BytesLeft() override;
 
 private:
-    uint32_t AttachAt(FileHandle handle, int32_t start, int32_t length);
+    // filePointer: where the handle's pointer is known to stand (-1 unknown);
+    // the seek to `start` is left out when it is already there.
+    uint32_t AttachAt(FileHandle handle, int32_t start, int32_t length, int32_t filePointer);
     void EmptyBuffer() { m_readOffset = m_bytesLeft = 0; }
     // End of the readable region: the window's end, or the file's end when the
     // window has no limit.
@@ -56,4 +62,5 @@ private:
     int m_ownsHandle;
     int32_t m_windowStart;
     int32_t m_windowLength;  // 0: no limit
+    int32_t m_filePointer;   // the owned handle's file pointer as this stream left it; -1 unknown
 };

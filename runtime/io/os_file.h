@@ -17,6 +17,10 @@ const FileHandle kNoFileHandle = -1;
 // sharing. 2: read and write, shared for reading. Other modes act as 0.
 // A folder is not a file: opening one fails. Returns the handle or -1.
 FileHandle OpenFileHandle(const char* name, int mode);
+// OpenFileHandle that also gives the opened file's size in *size, as
+// GetFileHandleSize would (-1 when it cannot be had), from the query the
+// open makes anyway where the system makes one.
+FileHandle OpenFileHandleWithSize(const char* name, int mode, int32_t* size);
 // Creates (or truncates) a file for reading and writing, no sharing; or -1.
 FileHandle CreateFileHandle(const char* name);
 // Creates a file that must not exist yet (read and write, no sharing); -1

@@ -33,7 +33,8 @@ int32_t ToPointer(off_t at) {
     return static_cast<int32_t>(at);
 }
 
-FileHandle OpenWith(const char* name, int flags) {
+// The open's own check that the name is no folder also gives the size.
+FileHandle OpenWith(const char* name, int flags, int32_t* size = nullptr) {
     if (!name || !*name) return kNoFileHandle;
     int fd;
     do {
@@ -45,6 +46,7 @@ FileHandle OpenWith(const char* name, int flags) {
         ::close(fd);
         return kNoFileHandle;
     }
+    if (size) *size = ToPointer(st.st_size);
     return fd;
 }
 
@@ -53,6 +55,12 @@ FileHandle OpenWith(const char* name, int flags) {
 FileHandle OpenFileHandle(const char* name, int mode) {
     int flags = mode == 1 ? O_WRONLY : mode == 2 ? O_RDWR : O_RDONLY;
     return OpenWith(name, flags);
+}
+
+FileHandle OpenFileHandleWithSize(const char* name, int mode, int32_t* size) {
+    int flags = mode == 1 ? O_WRONLY : mode == 2 ? O_RDWR : O_RDONLY;
+    *size = -1;
+    return OpenWith(name, flags, size);
 }
 
 FileHandle CreateFileHandle(const char* name) {

@@ -46,6 +46,12 @@ FileHandle OpenFileHandle(const char* name, int mode) {
     return Wrap(CreateFileA(name, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+FileHandle OpenFileHandleWithSize(const char* name, int mode, int32_t* size) {
+    const FileHandle handle = OpenFileHandle(name, mode);
+    *size = handle == kNoFileHandle ? -1 : GetFileHandleSize(handle);
+    return handle;
+}
+
 FileHandle CreateFileHandle(const char* name) {
     if (!name || !*name) return kNoFileHandle;
     return Wrap(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,

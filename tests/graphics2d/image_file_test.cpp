@@ -74,15 +74,32 @@ TEST(ImageFormatManager, SlotsDetectionAndIds) {
         {{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 24, 0}, 0},
         {{'G', 'I', 'F', '8', '9', 'a'}, 0},
         {{'B', 'M', 0}, 0},
+        // The probes that look past the first word need their bytes there: a
+        // file header whose info size would lie past the end, a TGA header
+        // one byte short, an FLI magic cut in half.
+        {Bytes(bmp.begin(), bmp.begin() + 18), kImageFormatBmp},
+        {Bytes(bmp.begin(), bmp.begin() + 17), 0},
+        {{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24}, 0},
+        {{0, 0, 0, 0, 0x12}, 0},
+        // In probe order TGA comes before PCX: a PCX-looking file with a TGA
+        // type byte and a non-zero size is TGA, and with a zero width PCX.
+        {{10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 8, 0}, kImageFormatTga},
+        {{10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 8, 0}, kImageFormatPcx},
     };
+    // Each file at the stream's start and after 5 other bytes: the probes
+    // read from the position, which is left where it was.
     for (const Case& c : cases) {
-        CMemoryStream s;
-        s.Attach(c.file.data(), static_cast<int32_t>(c.file.size()));
-        s.Seek(0, 0);
-        CImageFormat* f = m->DetectFormat(&s);
-        EXPECT_EQ(f ? f->GetId() : 0u, c.id);
-        EXPECT_EQ(s.Tell(), 0);
-        if (f) f->Release();
+        for (int32_t at : {0, 5}) {
+            Bytes stored(static_cast<size_t>(at), 0x42);
+            stored.insert(stored.end(), c.file.begin(), c.file.end());
+            CMemoryStream s;
+            s.Attach(stored.data(), static_cast<int32_t>(stored.size()));
+            s.Seek(at, 0);
+            CImageFormat* f = m->DetectFormat(&s);
+            EXPECT_EQ(f ? f->GetId() : 0u, c.id) << "case " << (&c - cases) << " at " << at;
+            EXPECT_EQ(s.Tell(), at);
+            if (f) f->Release();
+        }
     }
 }
 

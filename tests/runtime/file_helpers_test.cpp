@@ -40,6 +40,29 @@ TEST(FileLayer, ReadStatusTellsEndOfFileFromRefusal) {
     EXPECT_EQ(OpenFileHandle(dir.Path().c_str(), 0), kNoFileHandle);  // a folder is no file
 }
 
+// Opening with the size gives what the size query gives, in every mode, and
+// the open's refusals; the handle stands at the start.
+TEST(FileLayer, OpenWithSizeGivesTheFileSize) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string three = dir.File("three.bin"), empty = dir.File("empty.bin");
+    ASSERT_TRUE(WriteWholeFile(three, {1, 2, 3}));
+    ASSERT_TRUE(WriteWholeFile(empty, {}));
+    struct Case { std::string name; int mode; int32_t size; };
+    const Case cases[] = {{three, 0, 3}, {three, 1, 3}, {three, 2, 3}, {empty, 0, 0},
+                          {dir.File("missing.bin"), 0, -1}, {dir.Path(), 0, -1}};
+    for (const Case& c : cases) {
+        int32_t size = 12345;
+        const FileHandle h = OpenFileHandleWithSize(c.name.c_str(), c.mode, &size);
+        EXPECT_EQ(size, c.size) << c.name << " mode " << c.mode;
+        EXPECT_EQ(h != kNoFileHandle, c.size >= 0) << c.name;
+        if (h == kNoFileHandle) continue;
+        EXPECT_EQ(GetFileHandleSize(h), c.size);
+        EXPECT_EQ(TellFileHandle(h), 0);
+        CloseFileHandle(h);
+    }
+}
+
 // A view holds the file's bytes, stays valid after the handle is closed,
 // and is refused for an empty file or a size beyond the file's.
 TEST(FileLayer, MappedViewOfAFile) {

@@ -154,6 +154,46 @@ TEST_F(StreamTest, SeeksInsideTheBufferKeepPosition) {
     }
 }
 
+// A stream that opened its file keeps track of the handle's pointer instead
+// of seeking before every read: after any mix of reads that refill the
+// buffer or go straight to the caller, and seeks inside, beyond and behind
+// the buffer, every read still delivers the bytes at the stream's position,
+// and detaching leaves the pointer there.
+TEST_F(StreamTest, OwnedHandleReadsFollowEverySeek) {
+    struct Step { int32_t offset; int origin; int32_t read; };
+    const Step steps[] = {{0, 0, 10},       {30000, 0, 100},  {5, 1, 20000},   {-1000, 2, 500},
+                          {-35000, 1, 17},  {16384, 0, 16384}, {100, 0, 1},    {-20000, 2, 33000},
+                          {39990, 0, 10},   {7, 0, 0}};
+    for (int window = 0; window < 2; ++window) {
+        CFileStream s;
+        const int32_t start = window ? 300 : 0;
+        ASSERT_EQ(window ? s.OpenWindow(name.c_str(), start, 39700) : s.Open(name.c_str()), kIoOk);
+        const int32_t size = 40000 - start;
+        for (const Step& step : steps) {
+            const int32_t at = s.Seek(step.offset, step.origin);
+            const int32_t n = std::min(step.read, size - at);
+            std::vector<uint8_t> got(static_cast<size_t>(step.read));
+            EXPECT_EQ(s.Read(got.data(), step.read), n == step.read ? kIoOk : kIoEndOfData);
+            got.resize(static_cast<size_t>(n));
+            EXPECT_EQ(got, Slice(static_cast<size_t>(start + at), static_cast<size_t>(n)))
+                << "window " << window << ": read of " << step.read << " at " << at;
+        }
+        const FileHandle h = s.DetachHandle();
+        EXPECT_EQ(TellFileHandle(h), start + 7) << "window " << window;
+        CloseFileHandle(h);
+    }
+    // Detached right after the open, and after a read that filled the buffer.
+    for (int32_t read : {0, 100}) {
+        CFileStream s;
+        ASSERT_EQ(s.Open(name.c_str()), kIoOk);
+        std::vector<uint8_t> got(static_cast<size_t>(read) + 1);
+        ASSERT_EQ(s.Read(got.data(), read), kIoOk);
+        const FileHandle h = s.DetachHandle();
+        EXPECT_EQ(TellFileHandle(h), read);
+        CloseFileHandle(h);
+    }
+}
+
 // Seeks of every origin that land among the buffered bytes read them from
 // the buffer: bytes changed in the file since the fill are not seen there,
 // and are seen after a seek past the buffer, which fills it afresh.
