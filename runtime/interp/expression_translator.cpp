@@ -308,9 +308,25 @@ private:
             }
             if (InstrCode(next) == kOpMemberCall) {
                 const uint8_t* end = SkipList(NextInstr(next));
+                const size_t begin = m_entry.ops.size();
                 if (end != nullptr && end == SkipChain(next) &&
-                    InlineCall(CTranslatedOp::kMethodBegin, p, next, end, level, code == kOpThis ? 1 : 0))
+                    InlineCall(CTranslatedOp::kMethodBegin, p, next, end, level, code == kOpThis ? 1 : 0)) {
+                    // A name may hold a text instead: its member call runs
+                    // as a text's where the arguments only read (they run
+                    // no script and cannot change what the name holds; a
+                    // cell of the name itself might turn its text into an
+                    // array). A call without arguments costs less the
+                    // general way.
+                    if (code == kOpName && m_entry.ops[begin].kind == CTranslatedOp::kMethodBegin &&
+                        m_entry.ops.size() > begin + 2) {
+                        m_entry.ops[begin].arith =
+                            ArgumentsOnlyRead(begin + 1) == CTranslatedOp::kArgumentsRead && !IndexesName(begin + 1, p)
+                                ? CTranslatedOp::kArgumentsRead
+                                : 0;
+                        m_entry.ops.back().at = next;
+                    }
                     return end;
+                }
             }
             if (IsMemberCode(InstrCode(next))) {
                 const uint8_t* end = Generic(p, level);
@@ -573,6 +589,15 @@ private:
     // where they also read members of This (nothing runs there while This
     // is a script object, which the begin checks), 0 for anything else (a
     // call, an assignment, a step, a member of another object).
+    // Some operation from first on is a cell of the array that the name at
+    // name holds.
+    bool IndexesName(size_t first, const uint8_t* name) const {
+        for (size_t k = first; k < m_entry.ops.size(); ++k)
+            if (m_entry.ops[k].kind == CTranslatedOp::kIndexName && NameRefAt(m_entry.ops[k].pc) == NameRefAt(name))
+                return true;
+        return false;
+    }
+
     uint8_t ArgumentsOnlyRead(size_t first) const {
         uint8_t reads = CTranslatedOp::kArgumentsRead;
         for (size_t k = first; k + 1 < m_entry.ops.size(); ++k) {

@@ -147,6 +147,10 @@ struct CTranslatedOp {
         kCallBegin, kArgument, kCallEnd,
         // A method call on the object a name holds (name.Method(...) with
         // nothing behind; code 1: on This), its arguments as kCallBegin's.
+        // On a name whose arguments only read (arith: kArgumentsRead, and
+        // none is a cell of the name), a text the name holds takes the
+        // String object's member as kTextMemberBegin's origin does, and its
+        // kCallEnd (at: the member call) runs it on the name's text.
         kMethodBegin,
         // A name or an integer constant that is a whole argument (the
         // kArgument behind it): a number straight into its cell (code: its
