@@ -312,17 +312,19 @@ private:
                 if (end != nullptr && end == SkipChain(next) &&
                     InlineCall(CTranslatedOp::kMethodBegin, p, next, end, level, code == kOpThis ? 1 : 0)) {
                     // A name may hold a text instead: its member call runs
-                    // as a text's where the arguments only read (they run
-                    // no script and cannot change what the name holds; a
-                    // cell of the name itself might turn its text into an
-                    // array). A call without arguments costs less the
-                    // general way.
-                    if (code == kOpName && m_entry.ops[begin].kind == CTranslatedOp::kMethodBegin &&
-                        m_entry.ops.size() > begin + 2) {
-                        m_entry.ops[begin].arith =
-                            ArgumentsOnlyRead(begin + 1) == CTranslatedOp::kArgumentsRead && !IndexesName(begin + 1, p)
-                                ? CTranslatedOp::kArgumentsRead
-                                : 0;
+                    // as a text's, read where the name holds it when the
+                    // arguments only read (they run no script and cannot
+                    // change what the name holds; a cell of the name itself
+                    // might turn its text into an array), held in the slot
+                    // when they may call (they may assign the name). A call
+                    // without arguments costs less the general way.
+                    if (code == kOpName && m_entry.ops.size() > begin + 2) {
+                        CTranslatedOp& first = m_entry.ops[begin];
+                        if (first.kind == CTranslatedOp::kNestedMethodBegin)
+                            first.arith = CTranslatedOp::kMayHoldText;
+                        else if (ArgumentsOnlyRead(begin + 1) == CTranslatedOp::kArgumentsRead &&
+                                 !IndexesName(begin + 1, p))
+                            first.arith = CTranslatedOp::kArgumentsRead;
                         m_entry.ops.back().at = next;
                     }
                     return end;

@@ -319,7 +319,11 @@ struct CTranslatedOp {
         // frame (see CTranslationState::calleesAhead and thisesAhead), the
         // object held as a running call's This while they run, so that
         // nothing they do deletes or collects it; the end (code: how many
-        // arguments) calls the method on it.
+        // arguments) calls the method on it. On a name (arith:
+        // kMayHoldText), a text the name holds in a counted block (or none)
+        // is held in the slot while the arguments run, as kTextMemberBegin
+        // holds a member's, no object kept with the frame, and the end (at:
+        // the member call) runs the String member on it.
         kNestedMethodBegin, kNestedMethodEnd,
         kKindCount
     };
@@ -412,6 +416,8 @@ struct CTranslatedOp {
     // members of This.
     static constexpr uint8_t kArgumentsRead = 1;
     static constexpr uint8_t kArgumentsReadThis = 2;
+    // kNestedMethodBegin (arith): on a name, whose text may take the call.
+    static constexpr uint8_t kMayHoldText = 3;
     static constexpr int32_t kShareText = 1;
     static constexpr int32_t kLendText = 2;
     static constexpr int32_t kAddedText = 3;
