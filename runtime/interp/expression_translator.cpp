@@ -585,12 +585,6 @@ private:
         return true;
     }
 
-    // What the arguments of a member call on a text (its operations from
-    // first on, up to its end) can do to the text: kArgumentsRead where
-    // they read names, constants and cells and compute, kArgumentsReadThis
-    // where they also read members of This (nothing runs there while This
-    // is a script object, which the begin checks), 0 for anything else (a
-    // call, an assignment, a step, a member of another object).
     // Some operation from first on is a cell of the array that the name at
     // name holds.
     bool IndexesName(size_t first, const uint8_t* name) const {
@@ -600,6 +594,12 @@ private:
         return false;
     }
 
+    // What the arguments of a member call on a text (its operations from
+    // first on, up to its end) can do to the text: kArgumentsRead where
+    // they read names, constants and cells and compute, kArgumentsReadThis
+    // where they also read members of This (nothing runs there while This
+    // is a script object, which the begin checks), 0 for anything else (a
+    // call, an assignment, a step, a member of another object).
     uint8_t ArgumentsOnlyRead(size_t first) const {
         uint8_t reads = CTranslatedOp::kArgumentsRead;
         for (size_t k = first; k + 1 < m_entry.ops.size(); ++k) {
