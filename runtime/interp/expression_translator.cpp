@@ -308,9 +308,27 @@ private:
             }
             if (InstrCode(next) == kOpMemberCall) {
                 const uint8_t* end = SkipList(NextInstr(next));
+                const size_t begin = m_entry.ops.size();
                 if (end != nullptr && end == SkipChain(next) &&
-                    InlineCall(CTranslatedOp::kMethodBegin, p, next, end, level, code == kOpThis ? 1 : 0))
+                    InlineCall(CTranslatedOp::kMethodBegin, p, next, end, level, code == kOpThis ? 1 : 0)) {
+                    // A name may hold a text instead: its member call runs
+                    // as a text's, read where the name holds it when the
+                    // arguments only read (they run no script and cannot
+                    // change what the name holds; a cell of the name itself
+                    // might turn its text into an array), held in the slot
+                    // when they may call (they may assign the name). A call
+                    // without arguments costs less the general way.
+                    if (code == kOpName && m_entry.ops.size() > begin + 2) {
+                        CTranslatedOp& first = m_entry.ops[begin];
+                        if (first.kind == CTranslatedOp::kNestedMethodBegin)
+                            first.arith = CTranslatedOp::kMayHoldText;
+                        else if (ArgumentsOnlyRead(begin + 1) == CTranslatedOp::kArgumentsRead &&
+                                 !IndexesName(begin + 1, p))
+                            first.arith = CTranslatedOp::kArgumentsRead;
+                        m_entry.ops.back().at = next;
+                    }
                     return end;
+                }
             }
             if (IsMemberCode(InstrCode(next))) {
                 const uint8_t* end = Generic(p, level);
@@ -565,6 +583,15 @@ private:
             }
         }
         return true;
+    }
+
+    // Some operation from first on is a cell of the array that the name at
+    // name holds.
+    bool IndexesName(size_t first, const uint8_t* name) const {
+        for (size_t k = first; k < m_entry.ops.size(); ++k)
+            if (m_entry.ops[k].kind == CTranslatedOp::kIndexName && NameRefAt(m_entry.ops[k].pc) == NameRefAt(name))
+                return true;
+        return false;
     }
 
     // What the arguments of a member call on a text (its operations from

@@ -4,6 +4,14 @@
 
 #include "runtime/interp/translated_loop.h"
 
+// A text the slot may hold while arguments run: a counted block, shared
+// (or none), as kTextMemberBegin holds a member's.
+static inline bool HoldsTextAhead(const CValue& value) {
+    return value.GetTag() == CValue::kText &&
+           (value.GetText() == nullptr ||
+            (value.GetFlags() & (CValue::kGrowable | CValue::kBorrowed)) == CValue::kGrowable);
+}
+
 // As kMethodBegin, with the arguments a frame deeper (as a nested call by
 // name has them) and the object held as a running call's This while they
 // run: they may drop every value that holds it, try to delete it, or run
@@ -29,6 +37,16 @@ TW_HANDLER Go CTranslatedLoop::OnNestedMethodBegin() {
         ++self->m_callDepth;
         return Go::next;
     }
+    if (held != nullptr && op->arith == CTranslatedOp::kMayHoldText && HoldsTextAhead(held->value) &&
+        self->TextMemberAhead(NextInstr(op->pc), true)) {
+        // A String member on the name's text, held in the slot (shared, not
+        // copied) whatever the arguments do to the name; no object kept
+        // with the frame tells the end so.
+        stack[level]->Assign(held->value);
+        stack[level]->SetOrigin(nullptr);
+        self->m_translation->thisesAhead[self->m_callDepth - 1] = nullptr;
+        return Go::next;
+    }
     run.SyncOperators(*op);
     if (op->code != 0) {
         self->m_pc = op->pc;
@@ -50,6 +68,10 @@ TW_HANDLER Go CTranslatedLoop::OnNestedMethodEnd() {
     self->SetArgCount(static_cast<int32_t>(op->code));
     CTranslationState& state = *self->m_translation;
     CIBaseObjectVar* const object = state.thisesAhead[depth];
+    if (object == nullptr) {
+        self->CallTextMemberAhead(op->at);  // (as the begin chose)
+        return Go::next;
+    }
     state.thisesAhead[depth] = nullptr;
     --object->m_activeCalls;
     self->CallMethodWithNestedArgumentsReady(state.calleesAhead[depth], object);

@@ -147,6 +147,10 @@ struct CTranslatedOp {
         kCallBegin, kArgument, kCallEnd,
         // A method call on the object a name holds (name.Method(...) with
         // nothing behind; code 1: on This), its arguments as kCallBegin's.
+        // On a name whose arguments only read (arith: kArgumentsRead, and
+        // none is a cell of the name), a text the name holds takes the
+        // String object's member as kTextMemberBegin's origin does, and its
+        // kCallEnd (at: the member call) runs it on the name's text.
         kMethodBegin,
         // A name or an integer constant that is a whole argument (the
         // kArgument behind it): a number straight into its cell (code: its
@@ -315,7 +319,11 @@ struct CTranslatedOp {
         // frame (see CTranslationState::calleesAhead and thisesAhead), the
         // object held as a running call's This while they run, so that
         // nothing they do deletes or collects it; the end (code: how many
-        // arguments) calls the method on it.
+        // arguments) calls the method on it. On a name (arith:
+        // kMayHoldText), a text the name holds in a counted block (or none)
+        // is held in the slot while the arguments run, as kTextMemberBegin
+        // holds a member's, no object kept with the frame, and the end (at:
+        // the member call) runs the String member on it.
         kNestedMethodBegin, kNestedMethodEnd,
         kKindCount
     };
@@ -408,6 +416,8 @@ struct CTranslatedOp {
     // members of This.
     static constexpr uint8_t kArgumentsRead = 1;
     static constexpr uint8_t kArgumentsReadThis = 2;
+    // kNestedMethodBegin (arith): on a name, whose text may take the call.
+    static constexpr uint8_t kMayHoldText = 3;
     static constexpr int32_t kShareText = 1;
     static constexpr int32_t kLendText = 2;
     static constexpr int32_t kAddedText = 3;

@@ -894,6 +894,10 @@ struct CTranslatedRun {
         self->m_pc = op.pc;
         SyncOperators(op);
         self->SetArgCount(op.code);
+        if (op.ends && self->m_thisAhead == nullptr) {
+            self->CallTextMemberAhead(op.at);  // (as BeginMethodCall chose)
+            return;
+        }
         self->CallWithArgumentsReady(self->m_calleeAhead, op.ends ? self->m_thisAhead : self->m_thisObject);
     }
     // As BeginCall, the arguments a frame deeper (as CallDepthGuard takes
@@ -940,8 +944,18 @@ struct CTranslatedRun {
             return false;
         }
         CVariable* const found = VariableOf(self, op);
-        if (found != nullptr && self->MethodAhead(&found->value, NextInstr(op.pc)))
+        if (found != nullptr && found->value.GetTag() == CValue::kText) {
+            if (op.arith == CTranslatedOp::kArgumentsRead && self->TextMemberAhead(NextInstr(op.pc), false)) {
+                // A String member on the name's text, read where it is at
+                // the end (arguments that only read leave it there); no
+                // This ahead tells the end so.
+                self->m_thisAhead = nullptr;
+                stack[level]->SetOrigin(&found->value);
+                return true;
+            }
+        } else if (found != nullptr && self->MethodAhead(&found->value, NextInstr(op.pc))) {
             return true;
+        }
         SyncOperators(op);
         self->CallMethodWithoutArgumentsAhead(found, op.pc);
         return false;
