@@ -1360,6 +1360,7 @@ private:
     // The scope's locals with a slot at or above level left in vacant
     // nodes for the next call (see CCallScope::m_localAt).
     void ParkLocals(CCallScope* scope, int32_t level);
+    void ParkLocalsFrom(CCallScope* scope, int32_t level, int32_t first);
     static bool IsKeptParameter(const CCallScope* scope, const CVariable* variable);
     void RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject, const CFunctionRecord* function,
                          CValue* result);
