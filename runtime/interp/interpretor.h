@@ -1995,12 +1995,14 @@ __attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLoc
     // So the call's frame and the next call keep their quick ways.
     const uint64_t made = ++m_namesMade[NamesMadeSlot(nameRef)];
     CCallScope* scope = static_cast<CCallScope*>(m_scope);
+    // (The node where ParkedLocalComesBack found it.)
+    const uint32_t position = scope->m_localAt[slot];
     scope->KeepInUse(slot, variable);
     variable->dropped = 0;
     variable->madeAt = made;
     // (Last: only the variable is live across the list's growth, so the
     // usual way saves no registers.)
-    scope->m_variables.ReoccupyAt(variable->position, m_blockLevel);
+    scope->m_variables.ReoccupyAt(position, m_blockLevel);
     return variable;
 }
 
