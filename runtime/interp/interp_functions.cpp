@@ -146,7 +146,32 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
     // to park, without the node's checks. A local in use whose entry was
     // cleared all the same (by a stale keptAt) is not parked: the walk of
     // DropUnparkedLocals removes it.
+    // Numbers at the end of the list are parked here without a call (so
+    // that the usual end saves no registers); from the first other local
+    // on, the rest go out of line.
     for (int32_t i = scope->m_localCount; i-- > 0;) {
+        CVariable* variable = scope->InUseAt(i);
+        if (variable == nullptr || variable->level < level)
+            continue;
+        const uint32_t tag = variable->value.GetTag();
+        if (tag != CValue::kInt && tag != CValue::kDouble) {
+            ParkLocalsFrom(scope, level, i);
+            return;
+        }
+        if (!scope->m_variables.ParkListedLast(scope->m_localAt[i])) {
+            ParkLocalsFrom(scope, level, i);
+            return;
+        }
+        scope->InUseAt(i) = nullptr;
+        // Marked as DropVariableAt marks a block's variable; a number
+        // holds nothing to release.
+        variable->ReleaseAsDropped();
+    }
+}
+
+// ParkLocals from slot first down, each local parked whatever it holds.
+__attribute__((noinline)) void CInterpretor::ParkLocalsFrom(CCallScope* scope, int32_t level, int32_t first) {
+    for (int32_t i = first + 1; i-- > 0;) {
         CVariable* variable = scope->InUseAt(i);
         if (variable == nullptr || variable->level < level)
             continue;

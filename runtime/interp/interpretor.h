@@ -1357,6 +1357,7 @@ private:
     // The scope's locals with a slot at or above level left in vacant
     // nodes for the next call (see CCallScope::m_localAt).
     void ParkLocals(CCallScope* scope, int32_t level);
+    void ParkLocalsFrom(CCallScope* scope, int32_t level, int32_t first);
     static bool IsKeptParameter(const CCallScope* scope, const CVariable* variable);
     void RunFunctionBody(CCallScope* localScope, CIBaseClassImpl* thisObject, const CFunctionRecord* function,
                          CValue* result);
@@ -1991,10 +1992,14 @@ __attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLoc
     // So the call's frame and the next call keep their quick ways.
     const uint64_t made = ++m_namesMade[NamesMadeSlot(nameRef)];
     CCallScope* scope = static_cast<CCallScope*>(m_scope);
-    scope->m_variables.ReoccupyAt(variable->position, m_blockLevel);
+    // (The node where ParkedLocalComesBack found it.)
+    const uint32_t position = scope->m_localAt[slot];
     scope->KeepInUse(slot, variable);
     variable->dropped = 0;
     variable->madeAt = made;
+    // (Last: only the variable is live across the list's growth, so the
+    // usual way saves no registers.)
+    scope->m_variables.ReoccupyAt(position, m_blockLevel);
     return variable;
 }
 

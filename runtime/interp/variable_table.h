@@ -111,18 +111,28 @@ public:
     void RemoveAt(uint32_t position);
     // The node of a variable in use (ItemInUseAt) becomes vacant, taken off
     // the list of block variables (a call's local left for its next call,
-    // see CCallScope::m_localAt). Inline: every call's end parks its locals,
-    // each the last listed when they go newest first.
+    // see CCallScope::m_localAt).
     void Park(uint32_t position) {
+        if (!ParkListedLast(position)) {
+            Unlist(position);
+            VacateInUse(position);
+        }
+    }
+    // Park where that takes no search of the list: the node is the last
+    // listed, or the table keeps no list; false, nothing changed, for any
+    // other. Inline: every call's end parks its locals, each the last
+    // listed when they go newest first.
+    bool ParkListedLast(uint32_t position) {
         std::vector<uint32_t>* list = Head().blockVariables;
-        if (list != nullptr && !list->empty() && list->back() == position) {
+        if (list != nullptr) {
+            if (list->empty() || list->back() != position)
+                return false;
             list->pop_back();
             if (list->empty())
                 Head().listOrdered = true;
-        } else {
-            Unlist(position);
         }
         VacateInUse(position);
+        return true;
     }
     // The node of a variable in use, taken off the list already by
     // TakeBlockVariables (or of a table that keeps none), becomes vacant.
