@@ -27,6 +27,7 @@
 #include "runtime/interp/interp_execute_statement.h"
 #include "runtime/interp/interp_statement_chain.h"
 #include "runtime/interp/interp_chain_entry.h"
+#include "runtime/interp/switch_labels.h"
 #include "runtime/interp/translation_state.h"
 
 #include <climits>

@@ -65,7 +65,6 @@
 #include "runtime/base/ref_string_array.h"
 #include "runtime/interp/script_object.h"
 #include "runtime/interp/script_value.h"
-#include "runtime/interp/switch_labels.h"
 #include "runtime/interp/ticker_lists.h"
 #include "runtime/interp/deferred_updates.h"
 #include "runtime/interp/variable_table.h"
@@ -101,6 +100,7 @@ struct CTranslatedExpression;
 struct CTranslationState;
 class CTranslation;
 struct CTranslatedRun;
+struct CSwitchLabels;
 
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.
