@@ -34,7 +34,8 @@ def room_of(path):
 
 
 def scan(root):
-    """(files by room, [(file, header)] for every include of runtime/interp/), or exits on a stray folder."""
+    """[(file, header)] for every include of runtime/interp/ by a file in it (paths relative to it);
+    None, with the reason printed, when a folder under it is not a room."""
     top = os.path.join(root, INTERP)
     if not os.path.isdir(top):
         sys.exit(f"interp-rooms: no {top}")
