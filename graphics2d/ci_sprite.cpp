@@ -9,7 +9,7 @@
 #include "graphics2d/surface.h"
 #include "graphics2d/surface_window.h"
 #include "runtime/base/runtime_errors.h"
-#include "runtime/interp/os_clock.h"
+#include "runtime/interp/events/os_clock.h"
 #include "runtime/package/bank.h"
 #include "runtime/package/program_container.h"
 

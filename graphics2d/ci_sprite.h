@@ -9,7 +9,7 @@
 #include "graphics2d/sprite_animation.h"
 #include "graphics2d/sprite_list.h"
 #include "runtime/classes/script_class.h"
-#include "runtime/interp/frame_cursor.h"
+#include "runtime/interp/events/frame_cursor.h"
 
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "runtime/base/ci_error.h"
 #include "runtime/base/runtime_errors.h"
 #include "runtime/classes/class_registry.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 
 #include <algorithm>
 #include <functional>

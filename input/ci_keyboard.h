@@ -7,7 +7,7 @@
 // "IsKeyDown" reads one key, or any key, while the program's own window is
 // active.
 #include "runtime/classes/script_class.h"
-#include "runtime/interp/message_filters.h"
+#include "runtime/interp/events/message_filters.h"
 
 class CIChildWindow;
 

@@ -4,7 +4,7 @@
 
 #include "engine3d/world.h"
 #include "render/driver.h"
-#include "runtime/interp/os_clock.h"
+#include "runtime/interp/events/os_clock.h"
 #include "runtime/interp/os_display.h"
 
 #include <cstdio>

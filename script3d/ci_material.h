@@ -17,7 +17,7 @@
 // the material while the world lives, the wrapper is deleted as Delete does.
 #include "engine3d/manage_clbk.h"
 #include "runtime/classes/script_class.h"
-#include "runtime/interp/ticker_lists.h"
+#include "runtime/interp/events/ticker_lists.h"
 #include "script3d/object_links.h"
 
 #include <cstdint>

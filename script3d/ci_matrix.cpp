@@ -1,7 +1,7 @@
 #include "script3d/ci_matrix.h"
 
 #include "engine3d/math3d.h"
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "script3d/ci_matrix_members.h"
 #include "script3d/location.h"
 

@@ -18,7 +18,7 @@
 // engine's named tracks: first, last and restart frame, the loop count and
 // two rates (percent of a frame per 20 ms at speed 0 and 100). The animation
 // members act on the layer of the animation mode (1 kinematic, 2 mesh).
-#include "runtime/interp/frame_cursor.h"
+#include "runtime/interp/events/frame_cursor.h"
 #include "script3d/location.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "media/interpreter_sound.h"
 #include "media/sound_manager.h"
 #include "media/sound_sample.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/io/io_status.h"
 #include "runtime/package/bank.h"

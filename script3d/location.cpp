@@ -5,7 +5,7 @@
 
 #include "engine3d/location.h"
 #include "engine3d/object.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 #include "script3d/movements.h"
 
 #include <cfloat>

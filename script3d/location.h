@@ -27,7 +27,7 @@
 // milliseconds, truncated and saturated; NaN counts as 0).
 #include "engine3d/manage_clbk.h"
 #include "runtime/classes/script_class.h"
-#include "runtime/interp/ticker_lists.h"
+#include "runtime/interp/events/ticker_lists.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "engine3d/location.h"
 #include "engine3d/object.h"
 #include "engine3d/polygon.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 #include "script3d/location.h"
 #include "script3d/ci_object.h"
 #include "script3d/object_links.h"

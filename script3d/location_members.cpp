@@ -4,7 +4,7 @@
 #include "engine3d/data_link.h"
 #include "engine3d/location.h"
 #include "engine3d/object.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 #include "script3d/ci_position.h"
 #include "script3d/ci_position_members.h"
 #include "script3d/location.h"

@@ -13,7 +13,7 @@
 // accumulated, so the end position does not depend on the tick rate.
 // Deleting a controller detaches it from its owner and unregisters it.
 #include "engine3d/location.h"
-#include "runtime/interp/ticker_lists.h"
+#include "runtime/interp/events/ticker_lists.h"
 
 #include <cstdint>
 

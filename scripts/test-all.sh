@@ -37,6 +37,11 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 step "set-up"
 bash "$HERE/setup.sh" || exit 1
 
+step "source checks"
+# The rooms of runtime/interp/ include one another one way.
+checks_failed=0
+python3 "$HERE/interp-rooms.py" || { fail=1; checks_failed=1; }
+
 # What the step times depend on: the cores and how warm the compiler cache is.
 cache_counts() {
   ccache --print-stats 2>/dev/null | awk '$1 ~ /_cache_hit$/ { h += $2 } $1 == "cache_miss" { m += $2 } END { print h + 0, m + 0 }'
@@ -97,8 +102,8 @@ fuzz_failed=0
 step "summary"
 read -r hits_after misses_after < <(cache_counts)
 # A test executable that crashed or timed out leaves no report of its own: count
-# each failed ctest entry too.
-failed_runs=$fuzz_failed
+# each failed ctest entry too, and a failed seed replay or source check.
+failed_runs=$((fuzz_failed + checks_failed))
 for f in build/native/Testing/Temporary/LastTestsFailed.log build/$wpreset/Testing/Temporary/LastTestsFailed.log; do
   [ -f "$f" ] && failed_runs=$((failed_runs + $(grep -c . "$f")))
 done

@@ -4,7 +4,7 @@
 
 #include "runtime/classes/class_registry.h"
 #include "runtime/classes/script_class.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 #include "runtime/classes/script_class.h"
 
 #include "scriptsys/platform_error.h"

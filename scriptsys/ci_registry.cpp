@@ -1,7 +1,7 @@
 #include "scriptsys/ci_registry.h"
 #include "scriptsys/ci_registry_members.h"
 
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "scriptsys/ci_binary.h"
 #include "scriptsys/registry_values.h"
 

@@ -5,7 +5,7 @@
 // the text of a literal or variable before a member is called on it
 // ("abc".Length), and "New String(x)" answers the text, not the object.
 #include "runtime/classes/script_class.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 
 #include <string>
 #include <string_view>

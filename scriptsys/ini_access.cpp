@@ -1,6 +1,6 @@
 #include "scriptsys/ini_access.h"
 
-#include "runtime/interp/value_numbers.h"
+#include "runtime/interp/values/value_numbers.h"
 #include "runtime/io/os_profile.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "runtime/package/bank.h"
 #include "runtime/package/program_container.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 
 #include <cstring>
 

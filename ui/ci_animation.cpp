@@ -9,7 +9,7 @@
 #include "graphics2d/sprite_geometry.h"
 #include "graphics2d/surface.h"
 #include "runtime/base/runtime_errors.h"
-#include "runtime/interp/os_clock.h"
+#include "runtime/interp/events/os_clock.h"
 #include "runtime/package/bank.h"
 #include "runtime/package/program_container.h"
 #include "ui/ci_animation_members.h"

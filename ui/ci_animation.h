@@ -7,7 +7,7 @@
 // tick like a sprite; frames are decoded lazily, when drawn (the redraw pass
 // and WM_PAINT).
 #include "graphics2d/sprite_animation.h"
-#include "runtime/interp/frame_cursor.h"
+#include "runtime/interp/events/frame_cursor.h"
 #include "ui/ci_child_window.h"
 
 #include <cstdint>

@@ -34,9 +34,9 @@
 #include "runtime/base/ci_error.h"
 #include "runtime/base/runtime_errors.h"
 #include "runtime/classes/class_registry.h"
-#include "runtime/interp/refresh_client.h"
-#include "runtime/interp/script_object.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/events/refresh_client.h"
+#include "runtime/interp/values/script_object.h"
+#include "runtime/interp/values/script_value.h"
 
 #include <climits>
 #include <cstddef>

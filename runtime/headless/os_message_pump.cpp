@@ -1,6 +1,6 @@
-#include "runtime/interp/os_message_pump.h"
+#include "runtime/interp/events/os_message_pump.h"
 
-#include "runtime/interp/os_clock.h"
+#include "runtime/interp/events/os_clock.h"
 
 #include <deque>
 #include <time.h>

@@ -16,29 +16,31 @@
 // instance lists, the script arrays, the global script objects and the
 // services the script classes share.
 //
-// The implementation is split by job:
-//   interpretor.cpp          life cycle: construction, Load, PrepareRun, ReleaseAll
-//   interp_run.cpp           CompileAndRun, Run, RunLoop, errors
-//   interp_eval.cpp          expression evaluator and the operand handlers
-//   interp_operators.cpp     binary operators, assignment, ++/--, conditional
-//   interp_statements.cpp    statement table and the two operation tables
-//   interp_control_flow.cpp  blocks, For/While/If/Else/Switch/Case/Break/Continue/Return
-//   interp_members.cpp       member access, inline cache, argument readers
-//   interp_functions.cpp     script functions, script-defined objects
-//   interp_objects.cpp       New, Delete, class records and bindings
-//   interp_events.cpp, interp_tick.cpp  event queue and tick-period work
-//   translated_ops.h         the translated form: operations of an expression
-//                            or a chain of statements
-//   expression_translator.cpp, translation_passes.cpp  making an
-//                            expression's operations
-//   interp_statement_*.cpp, chain_ops.cpp, chain_quickening.cpp,
-//   condition_steps.cpp      statements and chains of them translated
-//   translated_loop.cpp      the operation loop (RunTranslated): its handlers
-//                            listed in translated_loop.h, their bodies in
-//                            loop_*.h by family, their helpers in
-//                            translated_run.h, condition_truth.h and
-//                            translated_arithmetic.h
-//   translation_state.h      the translation's own state and functions
+// The implementation is split by job, in the rooms of runtime/interp/
+// (docs/architecture.md draws them and the order of their includes):
+//   run/interpretor.cpp            life cycle: construction, Load, PrepareRun, ReleaseAll
+//   run/interp_run.cpp             CompileAndRun, Run, RunLoop, errors
+//   eval/interp_eval.cpp           expression evaluator and the operand handlers
+//   eval/interp_operators.cpp      binary operators, assignment, ++/--, conditional
+//   eval/interp_statements.cpp     statement table and the two operation tables
+//   eval/interp_control_flow.cpp   blocks, For/While/If/Else/Switch/Case/Break/Continue/Return
+//   eval/interp_members.cpp        member access, inline cache, argument readers
+//   eval/interp_functions.cpp      script functions, script-defined objects
+//   objects/interp_objects.cpp     New, Delete, class records and bindings
+//   objects/script_object_var.cpp  script objects' and scopes' variables
+//   events/interp_events.cpp, events/interp_tick.cpp  event queue and tick-period work
+//   translation/translated_ops.h   the translated form: operations of an
+//                                  expression or a chain of statements
+//   translation/expression_translator.cpp, translation_passes.cpp  making
+//                                  an expression's operations
+//   translation/interp_statement_*.cpp, chain_ops.cpp, chain_quickening.cpp,
+//   condition_steps.cpp            statements and chains of them translated
+//   translation/translated_loop.cpp  the operation loop (RunTranslated): its
+//                                  handlers listed in translated_loop.h,
+//                                  their bodies in loop_*.h by family, their
+//                                  helpers in translated_run.h,
+//                                  condition_truth.h and translated_arithmetic.h
+//   translation/translation_state.h  the translation's own state and functions
 //
 // The block stack's two operations are EnterBlock and LeaveBlock (used by the
 // control-flow handlers and by function calls alike).
@@ -56,19 +58,18 @@
 #include "runtime/classes/class_registry.h"
 #include "runtime/classes/script_class.h"
 #include "runtime/compiler/code_format.h"
-#include "runtime/interp/event_queue.h"
-#include "runtime/interp/message_filters.h"
-#include "runtime/interp/object_shape.h"
-#include "runtime/interp/os_clock.h"
+#include "runtime/interp/events/event_queue.h"
+#include "runtime/interp/events/message_filters.h"
+#include "runtime/interp/objects/object_shape.h"
+#include "runtime/interp/events/os_clock.h"
 #include "runtime/base/pointer_array.h"
 #include "runtime/base/pool_list.h"
 #include "runtime/base/ref_string_array.h"
-#include "runtime/interp/script_object.h"
-#include "runtime/interp/script_value.h"
-#include "runtime/interp/switch_labels.h"
-#include "runtime/interp/ticker_lists.h"
-#include "runtime/interp/deferred_updates.h"
-#include "runtime/interp/variable_table.h"
+#include "runtime/interp/values/script_object.h"
+#include "runtime/interp/values/script_value.h"
+#include "runtime/interp/events/ticker_lists.h"
+#include "runtime/interp/events/deferred_updates.h"
+#include "runtime/interp/objects/variable_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,7 @@ struct CTranslatedExpression;
 struct CTranslationState;
 class CTranslation;
 struct CTranslatedRun;
+struct CSwitchLabels;
 
 // A script function of the running program: what a function reference (CValue
 // tag 4) points at. One per function block record, made at PrepareRun.

@@ -1,4 +1,4 @@
-#include "runtime/interp/os_clock.h"
+#include "runtime/interp/events/os_clock.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/interp/os_message_pump.h"
+#include "runtime/interp/events/os_message_pump.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "runtime/interp/interpretor.h"
-#include "runtime/interp/script_object.h"
+#include "runtime/interp/values/script_object.h"
 
 #include <gtest/gtest.h>
 #include <climits>

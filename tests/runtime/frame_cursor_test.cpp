@@ -1,5 +1,5 @@
 // The frame cursor against a recording target: timing, loops, directions.
-#include "runtime/interp/frame_cursor.h"
+#include "runtime/interp/events/frame_cursor.h"
 
 #include <gtest/gtest.h>
 #include <vector>

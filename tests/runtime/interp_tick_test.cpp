@@ -3,7 +3,7 @@
 // and event delivery after a run that ended inside a handler.
 #include "tests/support/script_event_poster.h"
 
-#include "runtime/interp/os_clock.h"
+#include "runtime/interp/events/os_clock.h"
 #include "runtime/runner/runner.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "runtime/interp/message_filters.h"
-#include "runtime/interp/message_pump.h"
-#include "runtime/interp/os_clock.h"
-#include "runtime/interp/os_message_pump.h"
+#include "runtime/interp/events/message_filters.h"
+#include "runtime/interp/events/message_pump.h"
+#include "runtime/interp/events/os_clock.h"
+#include "runtime/interp/events/os_message_pump.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "runtime/interp/refresh_passes.h"
-#include "runtime/interp/ticker_lists.h"
+#include "runtime/interp/events/refresh_passes.h"
+#include "runtime/interp/events/ticker_lists.h"
 
 #include <gtest/gtest.h>
 #include <array>

@@ -1,7 +1,7 @@
 #include "runtime/interp/interpretor.h"
-#include "runtime/interp/script_array.h"
-#include "runtime/interp/script_object.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_array.h"
+#include "runtime/interp/values/script_object.h"
+#include "runtime/interp/values/script_value.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "runtime/interp/spare_text_blocks.h"
+#include "runtime/interp/values/spare_text_blocks.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>

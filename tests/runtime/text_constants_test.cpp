@@ -1,6 +1,6 @@
 #include "runtime/interp/interpretor.h"
-#include "runtime/interp/script_value.h"
-#include "runtime/interp/text_constants.h"
+#include "runtime/interp/values/script_value.h"
+#include "runtime/interp/translation/text_constants.h"
 
 #include <gtest/gtest.h>
 

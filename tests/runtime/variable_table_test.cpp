@@ -1,4 +1,4 @@
-#include "runtime/interp/variable_table.h"
+#include "runtime/interp/objects/variable_table.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

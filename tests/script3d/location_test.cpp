@@ -13,7 +13,7 @@
 #include "script3d/location.h"
 #include "script3d/movements.h"
 #include "tests/engine3d/engine_fixture.h"
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "tests/support/script_call_harness.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The Disk script class through its member handlers, on trees made in a
 // scratch folder: paths, listings, file operations and temporary files.
 #include "runtime/classes/class_registry.h"
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "scriptsys/ci_disk.h"
 #include "scriptsys/ci_disk_members.h"
 #include "tests/support/script_call_harness.h"

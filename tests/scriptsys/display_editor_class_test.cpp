@@ -1,6 +1,6 @@
 // The Display class's cursor and polygon-change members, and the Editor
 // stub: neutral answers, its own constants, handlers stored and never fired.
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "scriptsys/ci_display.h"
 #include "scriptsys/ci_display_members.h"
 #include "scriptsys/ci_editor.h"

@@ -1,7 +1,7 @@
 // The Program script class through its member handlers.
 #include "runtime/classes/class_registry.h"
 #include "scriptsys/ci_program.h"
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "scriptsys/error_info.h"
 #include "tests/support/script_call_harness.h"
 #include "tests/media/fake_quicktime.h"

@@ -2,7 +2,7 @@
 // under the current user's root (the native build's in-memory registry, the
 // system's under Wine).
 #include "runtime/classes/class_registry.h"
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "scriptsys/ci_binary.h"
 #include "scriptsys/ci_registry.h"
 #include "scriptsys/ci_registry_members.h"

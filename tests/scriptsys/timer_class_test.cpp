@@ -1,7 +1,7 @@
 // The Timer script class through its member handlers. The platform's ticks
 // are delivered by calling the class's tick with the running timer's id.
 #include "runtime/classes/class_registry.h"
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "scriptsys/ci_timer.h"
 #include "scriptsys/ci_timer_members.h"
 #include "tests/support/script_call_harness.h"

@@ -2,7 +2,7 @@
 // owner's hook turning message 1119 into events, tip and icon changes and
 // the removal. Natively the notification area is the stand-in's list; under
 // Wine it is the system's.
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "scriptsys/ci_tray_icon.h"
 #include "scriptsys/ci_tray_icon_members.h"
 #include "scriptsys/os_tray.h"

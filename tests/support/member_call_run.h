@@ -9,7 +9,7 @@
 #include "runtime/base/error_text.h"
 #include "runtime/compiler/script_compiler.h"
 #include "runtime/interp/interpretor.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 
 #include <filesystem>
 #include <string>

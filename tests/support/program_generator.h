@@ -36,7 +36,7 @@
 #include "runtime/base/error_text.h"
 #include "runtime/compiler/script_compiler.h"
 #include "runtime/interp/interpretor.h"
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "tests/support/script_event_poster.h"
 
 namespace differential {

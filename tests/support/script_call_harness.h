@@ -5,7 +5,7 @@
 // slot. Runtime errors come out as CIError.
 #include "runtime/base/ci_error.h"
 #include "runtime/interp/interpretor.h"
-#include "runtime/interp/script_value.h"
+#include "runtime/interp/values/script_value.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "runtime/classes/class_registry.h"
 #include "runtime/base/error_text.h"
 #include "runtime/interp/interpretor.h"
-#include "runtime/interp/os_message_pump.h"
+#include "runtime/interp/events/os_message_pump.h"
 #include "runtime/compiler/script_compiler.h"
 
 #include <functional>

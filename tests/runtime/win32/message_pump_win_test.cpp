@@ -1,10 +1,10 @@
 // The pump over a real Windows message queue: filters see window messages
 // before dispatch, a consumed message never reaches its window, key messages
 // are translated, and the idle sleep wakes up for input.
-#include "runtime/interp/message_filters.h"
-#include "runtime/interp/message_pump.h"
-#include "runtime/interp/os_clock.h"
-#include "runtime/interp/os_message_pump.h"
+#include "runtime/interp/events/message_filters.h"
+#include "runtime/interp/events/message_pump.h"
+#include "runtime/interp/events/os_clock.h"
+#include "runtime/interp/events/os_message_pump.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // filters asked, and the speed setting decides whether an idle pump sleeps.
 #include "tests/support/script_event_poster.h"
 
-#include "runtime/interp/message_filters.h"
-#include "runtime/interp/os_clock.h"
+#include "runtime/interp/events/message_filters.h"
+#include "runtime/interp/events/os_clock.h"
 
 #include <windows.h>
 

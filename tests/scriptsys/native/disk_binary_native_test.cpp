@@ -3,7 +3,7 @@
 // a full device.
 #include "runtime/posix/escape_key_stand_in.h"
 #include "runtime/io/file_list.h"
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "scriptsys/ci_binary.h"
 #include "scriptsys/ci_binary_members.h"
 #include "scriptsys/ci_disk.h"

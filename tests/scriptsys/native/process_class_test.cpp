@@ -1,8 +1,8 @@
 // The Process script class through its member handlers, with commands of
 // /bin/sh standing in for programs.
 #include "runtime/classes/class_registry.h"
-#include "runtime/interp/os_clock.h"
-#include "runtime/interp/os_message_pump.h"
+#include "runtime/interp/events/os_clock.h"
+#include "runtime/interp/events/os_message_pump.h"
 #include "scriptsys/ci_process.h"
 #include "tests/support/script_call_harness.h"
 

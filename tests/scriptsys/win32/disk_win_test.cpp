@@ -2,7 +2,7 @@
 // listing, and a copy onto its own source.
 #include <windows.h>
 
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "scriptsys/ci_disk.h"
 #include "scriptsys/ci_disk_members.h"
 #include "tests/support/escape_key_win.h"

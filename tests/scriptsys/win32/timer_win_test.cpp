@@ -2,7 +2,7 @@
 // thread's messages itself, as the interpreter's pump would.
 #include <windows.h>
 
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "scriptsys/ci_timer.h"
 #include "scriptsys/ci_timer_members.h"
 #include "tests/support/script_call_harness.h"

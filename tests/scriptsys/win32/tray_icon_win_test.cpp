@@ -3,7 +3,7 @@
 // through its window procedure and hook into events.
 #include <windows.h>
 
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "scriptsys/ci_tray_icon.h"
 #include "scriptsys/ci_tray_icon_members.h"
 #include "tests/ui/window_fixture.h"

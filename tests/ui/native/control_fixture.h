@@ -2,7 +2,7 @@
 // Controls of a script window over the native stand-ins: notifications sent
 // as the parent's window procedure sends them (through its hook list), and
 // the events they queue.
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/ci_notify_control.h"
 #include "ui/os_controls.h"

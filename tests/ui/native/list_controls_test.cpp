@@ -3,7 +3,7 @@
 // the events that the classes post themselves.
 #include "tests/ui/native/control_fixture.h"
 #include "runtime/base/alloc_fault_injection.h"
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "ui/ci_combo_box_members.h"
 #include "ui/ci_list_box_members.h"
 #include "ui/ci_list_controls.h"

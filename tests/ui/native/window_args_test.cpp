@@ -2,7 +2,7 @@
 // records without a frame on a 1024 × 768 screen): constructor arguments,
 // deferred changes, the errors of the members and the focus walk.
 #include "tests/ui/window_fixture.h"
-#include "runtime/interp/os_message_pump.h"
+#include "runtime/interp/events/os_message_pump.h"
 #include "ui/ci_window_members.h"
 
 #include <string>

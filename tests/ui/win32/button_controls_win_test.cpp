@@ -2,7 +2,7 @@
 // the real controls: clicks (BM_CLICK, mouse messages) reach the parent
 // window's procedure and its hooks, which queue the script events; styles
 // and colours are read back from the windows.
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "ui/ci_button_controls.h"
 #include "ui/ci_check_box_members.h"

@@ -1,7 +1,7 @@
 // Edit fields and range controls against the real controls: what scripts
 // cannot read (styles, line counts, positions and ranges through the
 // controls' own messages) and the members' answers.
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/values/script_array.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "tests/support/script_event_poster.h"
 #include "ui/ci_edit.h"

@@ -1,7 +1,7 @@
 // List and combo boxes against the real controls: the members' answers,
 // their defaults and the events the classes post themselves.
-#include "runtime/interp/event_queue.h"
-#include "runtime/interp/script_array.h"
+#include "runtime/interp/events/event_queue.h"
+#include "runtime/interp/values/script_array.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "ui/ci_combo_box_members.h"
 #include "ui/ci_list_box_members.h"

@@ -2,7 +2,7 @@
 // with the menu API, a command sent by the window system reaching
 // "OnSelectItem", and a popup opened with no active window, owned by the
 // hidden helper window and closed or chosen from the keyboard.
-#include "runtime/interp/event_queue.h"
+#include "runtime/interp/events/event_queue.h"
 #include "tests/graphics2d/loaded_interpreter.h"
 #include "ui/ci_menu.h"
 #include "ui/ci_menu_members.h"
