@@ -497,9 +497,13 @@ TEST(PointProjection, ArraysAgreeWithSingleVerticesAtTheEdges) {
                 EXPECT_TRUE(same(a.screenX, b.screenX));
                 EXPECT_TRUE(same(a.screenY, b.screenY));
                 EXPECT_TRUE(same(a.inverseDepth, b.inverseDepth));
-                if (c.z == 0) EXPECT_EQ(a.inverseDepth, 1.0f / 0.01f);
+                if (c.z == 0) {
+                    EXPECT_EQ(a.inverseDepth, 1.0f / 0.01f);
+                }
                 ASSERT_EQ(a.GetDevice() != nullptr, b.GetDevice() != nullptr);
-                if (a.GetDevice()) EXPECT_EQ(std::memcmp(a.GetDevice(), b.GetDevice(), sizeof *a.GetDevice()), 0);
+                if (a.GetDevice()) {
+                    EXPECT_EQ(std::memcmp(a.GetDevice(), b.GetDevice(), sizeof *a.GetDevice()), 0);
+                }
             }
         }
 }
