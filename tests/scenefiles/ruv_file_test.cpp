@@ -249,6 +249,25 @@ ClusterCounts CountClusterRecords(const std::string& path) {
     return counts;
 }
 
+// Reads an object record from its head (after the "OB3D" header) through
+// its bases as their counts say: vertices, then polygon records (a corner
+// count, the corners, then the material).
+void SkipMeshBases(LChunkReader& r) {
+    r.ReadU32();
+    r.ReadU32();
+    r.SkipString();
+    r.SkipString();
+    r.ReadU16();
+    float scale[3];
+    r.ReadVec3(scale);
+    for (uint32_t bases = r.ReadU16(); bases > 0; --bases) {
+        for (uint32_t points = r.ReadU16(); points > 0; --points)
+            for (int i = 0; i < 8; ++i) r.ReadU32();
+        for (uint32_t polygons = r.ReadU16(); polygons > 0; --polygons)
+            for (uint32_t i = 0, corners = r.ReadU8(); i <= corners; ++i) r.ReadU16();
+    }
+}
+
 // Walks the first object record of the file's "BCLU" through its bases as
 // their counts say and answers whether the mesh's animation chunk follows
 // right after the last polygon record.
@@ -265,21 +284,7 @@ bool MeshCountsMatchRecords(const std::string& path) {
     r.ReadU16();
     r.ReadU32();
     if (r.ReadChunkHeader().tag != ChunkTag("OB3D")) return false;
-    r.ReadU32();
-    r.ReadU32();
-    r.SkipString();
-    r.SkipString();
-    r.ReadU16();
-    float scale[3];
-    r.ReadVec3(scale);
-    for (uint32_t bases = r.ReadU16(); bases > 0; --bases) {
-        for (uint32_t points = r.ReadU16(); points > 0; --points)
-            for (int i = 0; i < 8; ++i) r.ReadU32();
-        for (uint32_t polygons = r.ReadU16(); polygons > 0; --polygons) {
-            const uint32_t corners = r.ReadU8();
-            for (uint32_t i = 0; i <= corners; ++i) r.ReadU16();  // the corners, then the material
-        }
-    }
+    SkipMeshBases(r);
     return r.ReadU32() == ChunkTag("OANM");
 }
 
@@ -517,19 +522,7 @@ size_t EndOfLastPolygonRecords(const std::string& path) {
     r.ReadU32();
     for (uint32_t k = 1; k < records; ++k) r.SkipChunk(r.ReadChunkHeader());
     if (r.ReadChunkHeader().tag != ChunkTag("OB3D")) return 0;
-    r.ReadU32();
-    r.ReadU32();
-    r.SkipString();
-    r.SkipString();
-    r.ReadU16();
-    float scale[3];
-    r.ReadVec3(scale);
-    for (uint32_t bases = r.ReadU16(); bases > 0; --bases) {
-        for (uint32_t points = r.ReadU16(); points > 0; --points)
-            for (int i = 0; i < 8; ++i) r.ReadU32();
-        for (uint32_t polygons = r.ReadU16(); polygons > 0; --polygons)
-            for (uint32_t i = 0, corners = r.ReadU8(); i <= corners; ++i) r.ReadU16();
-    }
+    SkipMeshBases(r);
     return r.GetStatus() == kIoOk ? size_t(r.Tell()) : 0;
 }
 
