@@ -318,6 +318,10 @@ public:
     // table: the slots are full, or the name is not the shape's next (from
     // then on every member goes to the table).
     CVariable* TakeSlot(uint32_t nameRef);
+    // TakeSlot for the shape's next name alone (an object whose slots hold
+    // a prefix of the shape holds that name nowhere in them); null for any
+    // other name, the object unchanged.
+    CVariable* TakeNextShapeSlot(uint32_t nameRef);
     // The member in the slot when that slot holds that name; null for any
     // other slot.
     CVariable* SlotWithKeyAt(uint32_t slot, uint32_t nameRef) const {

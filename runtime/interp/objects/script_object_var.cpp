@@ -47,23 +47,30 @@ CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId
     return ::new (block) CIScriptObject(interpretor, classId, members, shape);
 }
 
-CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {
-    if (m_slotsUsed == m_slotRoom)
-        return nullptr;
-    // The shape's next name, or one past its end that it does not hold
-    // (this object is the first of its constructor to make so many).
+CVariable* CIScriptObject::TakeNextShapeSlot(uint32_t nameRef) {
     const uint32_t slot = m_slotsUsed;
-    const bool next = slot < m_shape->Count() ? m_shape->NameAt(slot) == nameRef
-                                              : m_shape->SlotOf(nameRef) < 0 && m_shape->Append(nameRef);
-    if (!next) {
-        m_slotRoom = m_slotsUsed;  // no slot from now on
+    if (slot == m_slotRoom || slot >= m_shape->Count() || m_shape->NameAt(slot) != nameRef)
         return nullptr;
-    }
     CVariableHead* head = new (Slots() + slot) CVariableHead(m_interpretor);
     head->value.SetInt(0);
     head->inSlot = 1;
     ++m_slotsUsed;
     return SlotAt(slot);
+}
+
+CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {
+    if (m_slotsUsed == m_slotRoom)
+        return nullptr;
+    if (CVariable* variable = TakeNextShapeSlot(nameRef))
+        return variable;
+    // A name past the shape's end that it does not hold yet (this object is
+    // the first of its constructor to make so many) is appended and taken.
+    const uint32_t slot = m_slotsUsed;
+    if (slot < m_shape->Count() || m_shape->SlotOf(nameRef) >= 0 || !m_shape->Append(nameRef)) {
+        m_slotRoom = m_slotsUsed;  // no slot from now on
+        return nullptr;
+    }
+    return TakeNextShapeSlot(nameRef);
 }
 
 void CIBaseObjectVar::LetGoOfVariable(CVariable* variable) {
@@ -154,6 +161,21 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // calls below it may have a local of its name in use, which their own
     // lookups find, while a call that shares their epoch would remember the
     // global under it. Their epochs are left so.
+    // The common case first: a constructor's member in the order its
+    // class's objects make them, while the object has no table of names.
+    // The name is then held nowhere in the object, and the object is
+    // neither the program nor the running call's scope, so the member
+    // counts as hiding another; this is what the general way below does
+    // for it, without its lookups.
+    if (m_variablesInRoom && m_classId == kScriptObjectClassId && !m_variables.HasNodes() &&
+        m_interpretor->m_scope != this) {
+        if (CVariable* variable = static_cast<CIScriptObject*>(this)->TakeNextShapeSlot(nameRef)) {
+            ++m_interpretor->m_namesMade[CInterpretor::NamesMadeSlot(nameRef)];
+            VariablesChanged();
+            NamesHeldOnce();
+            return variable;
+        }
+    }
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
     const bool shared = !global && m_interpretor->m_sharedEpoch;
     const bool hides = global ? m_variables.Find(nameRef) != nullptr || m_interpretor->m_scope != this
