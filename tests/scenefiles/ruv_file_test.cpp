@@ -223,6 +223,18 @@ void BuildRichWorld(GeometryWorld& g) {
     world.UpdateClusters();
 }
 
+// Reads a scene file's header and version and steps over the chunks before
+// its "BCLU", leaving the reader inside it (the header answered has tag 0
+// when there is none).
+LChunkHeader EnterCluster(LChunkReader& r) {
+    const LChunkHeader file = r.ReadChunkHeader();
+    r.ReadU32();  // version
+    LChunkHeader chunk;
+    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
+        r.SkipChunk(r.ReadChunkHeader());
+    return chunk;
+}
+
 // The static and dynamic counts at the head of the file's "BCLU", and the
 // records that follow them there.
 struct ClusterCounts {
@@ -233,11 +245,7 @@ ClusterCounts CountClusterRecords(const std::string& path) {
     CFileStream stream;
     if (stream.Open(path.c_str()) != kIoOk) return counts;
     LChunkReader r(&stream);
-    const LChunkHeader file = r.ReadChunkHeader();
-    r.ReadU32();  // version
-    LChunkHeader chunk;
-    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
-        r.SkipChunk(r.ReadChunkHeader());
+    const LChunkHeader chunk = EnterCluster(r);
     if (chunk.tag == 0) return counts;
     counts.declared = r.ReadU16();
     counts.declared += r.ReadU16();
@@ -275,11 +283,7 @@ bool MeshCountsMatchRecords(const std::string& path) {
     CFileStream stream;
     if (stream.Open(path.c_str()) != kIoOk) return false;
     LChunkReader r(&stream);
-    const LChunkHeader file = r.ReadChunkHeader();
-    r.ReadU32();
-    LChunkHeader chunk;
-    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
-        r.SkipChunk(r.ReadChunkHeader());
+    EnterCluster(r);
     r.ReadU16();
     r.ReadU16();
     r.ReadU32();
@@ -513,11 +517,7 @@ size_t EndOfLastPolygonRecords(const std::string& path) {
     CFileStream stream;
     if (stream.Open(path.c_str()) != kIoOk) return 0;
     LChunkReader r(&stream);
-    const LChunkHeader file = r.ReadChunkHeader();
-    r.ReadU32();
-    LChunkHeader chunk;
-    while (r.Left(file.End()) >= 8 && !r.NextChunkIs(ChunkTag("BCLU"), file.End(), &chunk))
-        r.SkipChunk(r.ReadChunkHeader());
+    EnterCluster(r);
     const uint32_t records = r.ReadU16() + r.ReadU16();
     r.ReadU32();
     for (uint32_t k = 1; k < records; ++k) r.SkipChunk(r.ReadChunkHeader());
