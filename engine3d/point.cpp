@@ -38,7 +38,14 @@ static_assert(offsetof(L3DPoint, camera) == offsetof(L3DPoint, world) + 3 * size
 static_assert(offsetof(L3DPoint, drawV) == offsetof(L3DPoint, drawU) + sizeof(float), "the draw pair side by side");
 #pragma GCC diagnostic pop
 #endif
-static_assert(offsetof(LDeviceVertex, inverseDepth) == 3 * sizeof(float), "screen, depth fraction, inverse depth");
+static_assert(offsetof(LDeviceVertex, screenX) == 0 && offsetof(LDeviceVertex, inverseDepth) == 3 * sizeof(float),
+              "screen, depth fraction, inverse depth");
+// Projection copies a texture pair as one 8-byte value.
+static_assert(offsetof(LDeviceVertex, v0) == offsetof(LDeviceVertex, u0) + sizeof(float), "the device pair side by side");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(LPointCold, v) == offsetof(LPointCold, u) + sizeof(float), "the cold pair side by side");
+#pragma GCC diagnostic pop
 
 namespace {
 // Made once and never destroyed: vertices may be freed by static objects'
