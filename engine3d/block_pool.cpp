@@ -69,7 +69,7 @@ bool LBlockPool::AddSlab() {
 void* LBlockPool::TakeSlow() {
     void* block;
     if (m_stackCount > 0) {
-        if (m_givesSinceSort >= kSortAfter && m_givesSinceSort >= m_stackCount / 4) SortFreeStack();
+        if (SortDue()) SortFreeStack();
         block = m_stack[--m_stackCount];
         // The addresses of the next blocks are known without touching them:
         // start fetching a few ahead, so that the caller's writes to them

@@ -79,9 +79,7 @@ public:
     void* Take() {
         void* block;
         if (m_stackCount > 0) {
-            // (The same test as TakeSlow's: a large stack with few blocks
-            // given back since its last sort stays on this path.)
-            if (m_givesSinceSort >= kSortAfter && m_givesSinceSort >= m_stackCount / 4) return TakeSlow();
+            if (SortDue()) return TakeSlow();
             block = m_stack[--m_stackCount];
             // The addresses of the next blocks are known without touching
             // them: start fetching a few ahead, so that the caller's writes
@@ -130,6 +128,9 @@ private:
         if (m_pairOffset) TW_POOL_POISON(static_cast<char*>(block) + m_pairOffset, m_blockSize);
     }
 
+    // Whether the free stack is sorted before the next take: after many
+    // blocks came back, and not while they are few beside a large stack.
+    bool SortDue() const { return m_givesSinceSort >= kSortAfter && m_givesSinceSort >= m_stackCount / 4; }
     // Take for the cases the inline part leaves: a sort that may be due,
     // blocks beyond the stack, a new slab.
     void* TakeSlow();

@@ -325,15 +325,11 @@ void L3DPoint::ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const
 void L3DPoint::FillDeviceVertex(const LCameraView& view) {
     LDeviceVertex* device = GetDevice();
     if (!device) return;
-    const LPointCold& cold = Cold();
     device->screenX = screenX;
     device->screenY = screenY;
     device->depthFraction = DepthFraction(view.farDistance);
     device->inverseDepth = inverseDepth;
-    device->diffuse = LProjector::DiffuseOf(cold.colour);
-    device->specular = uint32_t(fog) << 24;
-    device->u0 = cold.u;
-    device->v0 = cold.v;
+    LProjector::FillFromCold(*this, *device);
     // The second pair belongs to the layer-1 code (environment mapping,
     // clipping), which writes it directly.
 }

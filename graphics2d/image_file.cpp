@@ -1,6 +1,7 @@
 // The image file layer: the format base with its target conversion, the
 // format manager and the image file front (graphics2d/image_file.h).
 #include "graphics2d/image_file.h"
+#include "graphics2d/image_byte_source.h"
 
 #include "graphics2d/pixel_format.h"
 #include "runtime/base/os_strings.h"
@@ -318,8 +319,7 @@ int ReadImageProbeBytes(CStream* stream, ImageProbeBytes* head) {
     if (got < 4)
         return 0;
     head->length = got;
-    head->firstWord = uint32_t(head->bytes[0]) | uint32_t(head->bytes[1]) << 8 | uint32_t(head->bytes[2]) << 16 |
-                      uint32_t(head->bytes[3]) << 24;
+    head->firstWord = LoadLE32(head->bytes);
     return 1;
 }
 

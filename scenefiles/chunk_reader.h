@@ -54,7 +54,7 @@ public:
     }
     uint16_t ReadU16() {
         const uint8_t* at = Take(2);
-        return at ? uint16_t(at[0] | at[1] << 8) : 0;
+        return at ? U16At(at) : 0;
     }
     uint32_t ReadU32() {
         const uint8_t* at = Take(4);
@@ -97,6 +97,12 @@ public:
     // 0 when the last read had its bytes, else kIoEndOfData.
     uint32_t GetStatus() const { return m_status; }
 
+    // Little-endian values in bytes already at hand.
+    static uint16_t U16At(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
+    static uint32_t U32At(const uint8_t* at) {
+        return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    }
+
 private:
     void Seek(int64_t position);
     // The next `count` bytes, or null (the position then at the end).
@@ -110,9 +116,6 @@ private:
         return TakePastEnd();
     }
     const uint8_t* TakePastEnd();
-    static uint32_t U32At(const uint8_t* at) {
-        return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-    }
 
     // Room for `size` bytes of our own (not cleared: they are read over at
     // once); null when it cannot be had.

@@ -37,8 +37,6 @@ constexpr int64_t kBaseBytes = 4;
 // A polygon record: u8 corner count, the corners (u16 each), u16 material.
 constexpr int64_t kLongestFace = 1 + 2 * 4 + 2;
 
-uint16_t U16At(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
-
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 L3DObject* CreateByKind(uint32_t kind, const char* name, L3DWorld* world) {
@@ -234,10 +232,10 @@ bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
             LMeshFace face;
             face.count = 0;
             for (uint32_t c = 0; c < corners; ++c) {
-                const int32_t index = U16At(at + 1 + 2 * c);
+                const int32_t index = LChunkReader::U16At(at + 1 + 2 * c);
                 if (index < pointCount) face.corners[face.count++] = index;
             }
-            face.material = MaterialAt(U16At(at + 1 + 2 * corners));
+            face.material = MaterialAt(LChunkReader::U16At(at + 1 + 2 * corners));
             used += 3 + 2 * corners;
             AddFace(face);
         }
