@@ -13,7 +13,6 @@
 
 #include <Eigen/Geometry>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -192,15 +191,9 @@ int main() {
     // The two runs take turns, best of each: on a shared machine the load
     // drifts over a run, and timing all of one side before the other would
     // charge the drift to whichever went second.
-    double engine = 1e30, eigen = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto t0 = bench::Clock::now();
-        playEngine();
-        engine = std::min(engine, bench::Seconds(t0));
-        const auto t1 = bench::Clock::now();
-        playEigen();
-        eigen = std::min(eigen, bench::Seconds(t1));
-    }
+    double engineMs = 0, eigenMs = 0;
+    bench::BestMillisecondsPerCallInTurns(playEngine, playEigen, engineMs, eigenMs, kRounds);
+    const double engine = engineMs / 1000, eigen = eigenMs / 1000;
     const double perChild = 1e6 / (double(kFrames) * double(children.size()));
     std::printf("%zu children, %d frames, %d keys per track\n", children.size(), kFrames, kKeys);
     std::printf("%-22s %10s %10s %8s\n", "", "engine", "Eigen", "ratio");
