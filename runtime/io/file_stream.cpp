@@ -25,25 +25,21 @@ uint32_t CFileStream::Open(const char* name) {
     int32_t size = -1;
     FileHandle h = OpenFileHandleWithSize(name, 0, &size);
     if (h == kNoFileHandle) return kIoCannotOpen;
-    CloseOwned();
-    uint32_t status = size < 0 ? kIoReadFailed : AttachAt(h, 0, size, 0);
-    if (status != kIoOk) {
-        CloseFileHandle(h);
-        return status;
-    }
-    m_ownsHandle = 1;
-    return kIoOk;
+    return AttachOpened(h, 0, size, kIoReadFailed);
 }
 
 uint32_t CFileStream::OpenWindow(const char* name, int32_t start, int32_t length) {
     FileHandle h = OpenFileHandle(name, 0);
     if (h == kNoFileHandle) return kIoCannotOpen;
+    return AttachOpened(h, start, length, kIoGeneralFailure);
+}
+
+// Takes a handle this stream just opened (its pointer at 0) as its own; a
+// window that cannot be (negative start or length) answers `badWindow`, and
+// the handle is closed whenever it is not taken.
+uint32_t CFileStream::AttachOpened(FileHandle h, int32_t start, int32_t length, uint32_t badWindow) {
     CloseOwned();
-    if (start < 0 || length < 0) {
-        CloseFileHandle(h);
-        return kIoGeneralFailure;
-    }
-    uint32_t status = AttachAt(h, start, length, 0);
+    uint32_t status = start < 0 || length < 0 ? badWindow : AttachAt(h, start, length, 0);
     if (status != kIoOk) {
         CloseFileHandle(h);
         return status;

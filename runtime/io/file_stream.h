@@ -46,6 +46,7 @@ private:
     // filePointer: where the handle's pointer is known to stand (-1 unknown);
     // the seek to `start` is left out when it is already there.
     uint32_t AttachAt(FileHandle handle, int32_t start, int32_t length, int32_t filePointer);
+    uint32_t AttachOpened(FileHandle handle, int32_t start, int32_t length, uint32_t badWindow);
     void EmptyBuffer() { m_readOffset = m_bytesLeft = 0; }
     // End of the readable region: the window's end, or the file's end when the
     // window has no limit.
