@@ -531,42 +531,6 @@ void SetDrawPair(L3DPoint* point, const float* pair) {
     std::memcpy(&next, pair, sizeof next);
     if (now != next) std::memcpy(&point->drawU, pair, sizeof next);
 }
-
-// A new vertex takes the material and shading table of the vertex before
-// it on its edge. Those lie in the vertices' cold parts, a line of each
-// corner that clipping reads for nothing else: it is fetched as soon as the
-// polygon is known to cross a plane, and the copies wait here until the new
-// vertices are made, so that the wait for that line overlaps the clipping
-// arithmetic instead of stalling it. Nothing else in clipping reads or
-// writes those two fields, so making the same copies in the same order
-// before Clip returns leaves every vertex as copying at once would.
-class LLateCopies {
-public:
-    LLateCopies() = default;
-    LLateCopies(const LLateCopies&) = delete;
-    LLateCopies& operator=(const LLateCopies&) = delete;
-    ~LLateCopies() { Flush(); }
-    void Add(L3DPoint* made, const L3DPoint* from) {
-        if (m_count == kRoom) Flush();
-        m_pending[m_count++] = {made, from};
-    }
-
-private:
-    void Flush() {
-        for (int i = 0; i < m_count; ++i) {
-            m_pending[i].made->Cold().material = m_pending[i].from->Cold().material;
-            m_pending[i].made->Cold().shadingTable = m_pending[i].from->Cold().shadingTable;
-        }
-        m_count = 0;
-    }
-    enum : int { kRoom = 32 };
-    struct Pending {
-        L3DPoint* made;
-        const L3DPoint* from;
-    };
-    Pending m_pending[kRoom];
-    int m_count = 0;
-};
 }  // namespace
 
 int32_t LPolygon::ClipToFrustum(LCameraView* camera, L3DPoint** out) { return Clip(camera, out, false); }
@@ -599,9 +563,18 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
         for (int i = 0; i < corners; ++i) out[i] = points[i];
         return corners;
     }
-    for (int i = 0; i < corners; ++i) Fetch(&points[i]->Cold());
-    LLateCopies copies;
-    const bool secondPair = material && material->GetTexture(1);
+    // The shaded form reads the corners' colours, in their cold parts.
+    if (shaded)
+        for (int i = 0; i < corners; ++i) Fetch(&points[i]->Cold());
+    // A new vertex belongs to this polygon alone: it takes the polygon's
+    // material and that material's shading table (none without a material).
+    // SetMaterial gives the corners the same; reading theirs instead would
+    // cost a cold line per corner, which nothing else here reads (the
+    // back ends read a clipped vertex's position, pairs, colour and device
+    // vertex, never its material).
+    LMaterial* const ownMaterial = material;
+    const void* const shadingTable = ownMaterial ? ownMaterial->shadingTable : nullptr;
+    const bool secondPair = ownMaterial && ownMaterial->GetTexture(1);
     Entry* work = lists[0];
     int32_t n = corners;
     static const uint32_t kOrder[6] = {LCameraView::kFar,  LCameraView::kNear, LCameraView::kLeft,
@@ -630,13 +603,14 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                 p->drawV = prev->drawV + (cur->drawV - prev->drawV) * f;
                 p->Cold().u = p->drawU;
                 p->Cold().v = p->drawV;
+                p->Cold().material = ownMaterial;
+                p->Cold().shadingTable = shadingTable;
                 p->fog = prev->fog;
                 if (shaded)
                     for (int k = 0; k < 4; ++k)
                         p->Cold().colour[k] = LerpByte(prev->Cold().colour[k], cur->Cold().colour[k], f);
                 Entry& made = next[m++];
                 made.point = p;
-                copies.Add(p, prev);
                 p->ProjectFromCamera(*camera, planes.Test(p->camera, made.distance));
                 if (secondPair && p->GetDevice() && prev->GetDevice() && cur->GetDevice()) {
                     p->GetDevice()->u1 = prev->GetDevice()->u1 + (cur->GetDevice()->u1 - prev->GetDevice()->u1) * f;

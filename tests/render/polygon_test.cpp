@@ -784,59 +784,59 @@ TEST(PolygonClipping, CornersTakeThePolygonsPairBitForBit) {
     }
 }
 
-// A vertex clipping makes takes the material and shading table of the
-// polygon corner it descends from: the corner before it on its edge, or the
-// one that vertex descends from when the edge starts at a vertex made
-// against an earlier plane. Corner A lies outside the near and left planes:
-// near gives N1 (on C-A, from C) and N2 (on A-B, from A); left then cuts
-// C-N1 (L1, from C) and N2-B (L2, from A through N2). Every record made
-// carries its values, also when the polygon is dropped for want of records.
-TEST(PolygonClipping, NewVerticesTakeTheirSourceCornersMaterial) {
-    LMaterial materials[4];  // A, B, C, and what the pool held before
-    static const uint8_t tables[4][1] = {{1}, {2}, {3}, {4}};
-    const float corners[3][3] = {{-50, 0, 10}, {0, 0, 100}, {0, 20, 100}};
+// A vertex clipping makes belongs to the polygon it was cut from: it takes
+// the polygon's material and that material's shading table (none without a
+// material), whatever the corners it lies between hold, and so does every
+// record made before a polygon is dropped for want of records. Corner A
+// lies outside the near and left planes, so the clip makes four vertices,
+// two of them on edges that start at a vertex made against the near plane.
+TEST(PolygonClipping, NewVerticesTakeThePolygonsMaterial) {
+    LMaterial own, corners[3], stale;
+    static const uint8_t ownTable[1] = {1}, cornerTable[1] = {2}, staleTable[1] = {3};
+    own.shadingTable = ownTable;
+    const float at[3][3] = {{-50, 0, 10}, {0, 0, 100}, {0, 20, 100}};
     struct Case {
         int32_t poolSize;
+        bool withMaterial;
         bool shaded;
         int32_t count;  // the clip's answer
         int32_t made;   // records of the pool written
     };
     const Case cases[] = {
-        {30, false, 4, 4},
-        {30, true, 4, 4},
-        {3, false, 0, 3},  // L2 finds no record: dropped after N1, N2, L1
+        {30, true, false, 4, 4},
+        {30, true, true, 4, 4},
+        {30, false, false, 4, 4},
+        {3, true, false, 0, 3},  // the fourth vertex finds no record
     };
-    const int kFrom[4] = {2, 0, 2, 0};  // N1, N2, L1, L2: from C, A, C, A
     for (const Case& c : cases) {
         TestView view(c.poolSize);
-        std::unique_ptr<L3DPoint[]> corner(new L3DPoint[3]);
         for (int i = 0; i < c.poolSize; ++i) {
-            view.clipPool[i].Cold().material = &materials[3];
-            view.clipPool[i].Cold().shadingTable = tables[3];
+            view.clipPool[i].Cold().material = &stale;
+            view.clipPool[i].Cold().shadingTable = staleTable;
         }
+        std::unique_ptr<L3DPoint[]> corner(new L3DPoint[3]);
         LPolygon poly(nullptr, 2, nullptr);
+        poly.material = c.withMaterial ? &own : nullptr;
         for (int i = 0; i < 3; ++i) {
             L3DPoint* p = &corner[size_t(i)];
-            std::memcpy(p->camera, corners[i], sizeof p->camera);
+            std::memcpy(p->camera, at[i], sizeof p->camera);
             p->ProjectFromCamera(view);
-            p->Cold().material = &materials[i];
-            p->Cold().shadingTable = tables[i];
+            p->Cold().material = &corners[i];
+            p->Cold().shadingTable = cornerTable;
             poly.points[i] = p;
         }
         poly.count = 3;
         L3DPoint* out[LPolygon::kMaxClipPoints];
         const int32_t n = c.shaded ? poly.ClipToFrustumShaded(&view, out) : poly.ClipToFrustum(&view, out);
         poly.count = 0;
-        const std::string at = "pool " + std::to_string(c.poolSize) + (c.shaded ? " shaded" : "");
-        ASSERT_EQ(n, c.count) << at;
-        ASSERT_EQ(view.clipCursor, c.made) << at;
+        const std::string name = "pool " + std::to_string(c.poolSize) + (c.withMaterial ? "" : " no material") +
+                                 (c.shaded ? " shaded" : "");
+        ASSERT_EQ(n, c.count) << name;
+        ASSERT_EQ(view.clipCursor, c.made) << name;
         for (int k = 0; k < c.made; ++k) {
-            EXPECT_EQ(view.clipPool[k].Cold().material, &materials[kFrom[k]]) << at << " record " << k;
-            EXPECT_EQ(view.clipPool[k].Cold().shadingTable, tables[kFrom[k]]) << at << " record " << k;
-        }
-        if (n == 4) {
-            EXPECT_EQ(out[0], &view.clipPool[2]) << at;
-            EXPECT_EQ(out[1], &view.clipPool[3]) << at;
+            EXPECT_EQ(view.clipPool[k].Cold().material, c.withMaterial ? &own : nullptr) << name << " record " << k;
+            EXPECT_EQ(view.clipPool[k].Cold().shadingTable, c.withMaterial ? ownTable : nullptr)
+                << name << " record " << k;
         }
     }
 }
