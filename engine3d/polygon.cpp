@@ -579,10 +579,13 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     int32_t n = corners;
     static const uint32_t kOrder[6] = {LCameraView::kFar,  LCameraView::kNear, LCameraView::kLeft,
                                        LCameraView::kRight, LCameraView::kTop,  LCameraView::kBottom};
-    for (uint32_t bit : kOrder) {
-        if (!(mask & bit)) continue;
-        mask &= ~bit;
-        const int slot = LCameraView::SlotOf(bit);
+    // Bit k: the mask names plane kOrder[k]. The loop visits those planes
+    // alone, in that order, without a test for each of the six.
+    uint32_t pending = 0;
+    for (int k = 0; k < 6; ++k) pending |= uint32_t((mask & kOrder[k]) != 0) << k;
+    while (pending != 0) {
+        const int slot = LCameraView::SlotOf(kOrder[__builtin_ctz(pending)]);
+        pending &= pending - 1;
         Entry* next = work == lists[0] ? lists[1] : lists[0];
         int32_t m = 0;
         const Entry* prevEntry = &work[n - 1];
@@ -626,7 +629,6 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
         if (m < 3) return 0;
         work = next;
         n = m;
-        if (mask == 0) break;  // no plane left to clip against
     }
     for (int32_t i = 0; i < n; ++i) out[i] = work[i].point;
     return n;
