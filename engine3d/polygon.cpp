@@ -550,7 +550,7 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
         L3DPoint* point;
         float distance[8];
     };
-    Entry lists[2][kMaxClipPoints];
+    Entry lists[2][kMaxClipPoints + 1];
     const LViewPlanes planes(camera->planes);
     uint32_t mask = 0;
     for (int i = 0; i < corners; ++i) {
@@ -620,10 +620,11 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                     p->GetDevice()->v1 = prev->GetDevice()->v1 + (cur->GetDevice()->v1 - prev->GetDevice()->v1) * f;
                 }
             }
-            if (dc >= 0.0f) {
-                if (m >= kMaxClipPoints) return 0;
-                next[m++] = curEntry;
-            }
+            // Kept when at or above 0; written either way (the lists have a
+            // spare entry), so that keeping it needs no branch.
+            next[m] = curEntry;
+            m += dc >= 0.0f;
+            if (m > kMaxClipPoints) return 0;
             prevEntry = &curEntry;
         }
         if (m < 3) return 0;
