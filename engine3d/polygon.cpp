@@ -550,7 +550,7 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
         L3DPoint* point;
         float distance[8];
     };
-    Entry lists[2][kMaxClipPoints];
+    Entry lists[2][kMaxClipPoints + 1];
     const LViewPlanes planes(camera->planes);
     uint32_t mask = 0;
     for (int i = 0; i < corners; ++i) {
@@ -563,15 +563,29 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
         for (int i = 0; i < corners; ++i) out[i] = points[i];
         return corners;
     }
-    const bool secondPair = material && material->GetTexture(1);
+    // The shaded form reads the corners' colours, in their cold parts.
+    if (shaded)
+        for (int i = 0; i < corners; ++i) Fetch(&points[i]->Cold());
+    // A new vertex belongs to this polygon alone: it takes the polygon's
+    // material and that material's shading table (none without a material).
+    // SetMaterial gives the corners the same; reading theirs instead would
+    // cost a cold line per corner, which nothing else here reads (the
+    // back ends read a clipped vertex's position, pairs, colour and device
+    // vertex, never its material).
+    LMaterial* const ownMaterial = material;
+    const void* const shadingTable = ownMaterial ? ownMaterial->shadingTable : nullptr;
+    const bool secondPair = ownMaterial && ownMaterial->GetTexture(1);
     Entry* work = lists[0];
     int32_t n = corners;
     static const uint32_t kOrder[6] = {LCameraView::kFar,  LCameraView::kNear, LCameraView::kLeft,
                                        LCameraView::kRight, LCameraView::kTop,  LCameraView::kBottom};
-    for (uint32_t bit : kOrder) {
-        if (!(mask & bit)) continue;
-        mask &= ~bit;
-        const int slot = LCameraView::SlotOf(bit);
+    // Bit k: the mask names plane kOrder[k]. The loop visits those planes
+    // alone, in that order, without a test for each of the six.
+    uint32_t pending = 0;
+    for (int k = 0; k < 6; ++k) pending |= uint32_t((mask & kOrder[k]) != 0) << k;
+    while (pending != 0) {
+        const int slot = LCameraView::SlotOf(kOrder[__builtin_ctz(pending)]);
+        pending &= pending - 1;
         Entry* next = work == lists[0] ? lists[1] : lists[0];
         int32_t m = 0;
         const Entry* prevEntry = &work[n - 1];
@@ -592,8 +606,8 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                 p->drawV = prev->drawV + (cur->drawV - prev->drawV) * f;
                 p->Cold().u = p->drawU;
                 p->Cold().v = p->drawV;
-                p->Cold().material = prev->Cold().material;
-                p->Cold().shadingTable = prev->Cold().shadingTable;
+                p->Cold().material = ownMaterial;
+                p->Cold().shadingTable = shadingTable;
                 p->fog = prev->fog;
                 if (shaded)
                     for (int k = 0; k < 4; ++k)
@@ -606,16 +620,16 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                     p->GetDevice()->v1 = prev->GetDevice()->v1 + (cur->GetDevice()->v1 - prev->GetDevice()->v1) * f;
                 }
             }
-            if (dc >= 0.0f) {
-                if (m >= kMaxClipPoints) return 0;
-                next[m++] = curEntry;
-            }
+            // Kept when at or above 0; written either way (the lists have a
+            // spare entry), so that keeping it needs no branch.
+            next[m] = curEntry;
+            m += dc >= 0.0f;
+            if (m > kMaxClipPoints) return 0;
             prevEntry = &curEntry;
         }
         if (m < 3) return 0;
         work = next;
         n = m;
-        if (mask == 0) break;  // no plane left to clip against
     }
     for (int32_t i = 0; i < n; ++i) out[i] = work[i].point;
     return n;

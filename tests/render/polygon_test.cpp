@@ -783,3 +783,60 @@ TEST(PolygonClipping, CornersTakeThePolygonsPairBitForBit) {
         }
     }
 }
+
+// A vertex clipping makes belongs to the polygon it was cut from: it takes
+// the polygon's material and that material's shading table (none without a
+// material), whatever the corners it lies between hold, and so does every
+// record made before a polygon is dropped for want of records. Corner A
+// lies outside the near and left planes, so the clip makes four vertices,
+// two of them on edges that start at a vertex made against the near plane.
+TEST(PolygonClipping, NewVerticesTakeThePolygonsMaterial) {
+    LMaterial own, corners[3], stale;
+    static const uint8_t ownTable[1] = {1}, cornerTable[1] = {2}, staleTable[1] = {3};
+    own.shadingTable = ownTable;
+    const float at[3][3] = {{-50, 0, 10}, {0, 0, 100}, {0, 20, 100}};
+    struct Case {
+        int32_t poolSize;
+        bool withMaterial;
+        bool shaded;
+        int32_t count;  // the clip's answer
+        int32_t made;   // records of the pool written
+    };
+    const Case cases[] = {
+        {30, true, false, 4, 4},
+        {30, true, true, 4, 4},
+        {30, false, false, 4, 4},
+        {3, true, false, 0, 3},  // the fourth vertex finds no record
+    };
+    for (const Case& c : cases) {
+        TestView view(c.poolSize);
+        for (int i = 0; i < c.poolSize; ++i) {
+            view.clipPool[i].Cold().material = &stale;
+            view.clipPool[i].Cold().shadingTable = staleTable;
+        }
+        std::unique_ptr<L3DPoint[]> corner(new L3DPoint[3]);
+        LPolygon poly(nullptr, 2, nullptr);
+        poly.material = c.withMaterial ? &own : nullptr;
+        for (int i = 0; i < 3; ++i) {
+            L3DPoint* p = &corner[size_t(i)];
+            std::memcpy(p->camera, at[i], sizeof p->camera);
+            p->ProjectFromCamera(view);
+            p->Cold().material = &corners[i];
+            p->Cold().shadingTable = cornerTable;
+            poly.points[i] = p;
+        }
+        poly.count = 3;
+        L3DPoint* out[LPolygon::kMaxClipPoints];
+        const int32_t n = c.shaded ? poly.ClipToFrustumShaded(&view, out) : poly.ClipToFrustum(&view, out);
+        poly.count = 0;
+        const std::string name = "pool " + std::to_string(c.poolSize) + (c.withMaterial ? "" : " no material") +
+                                 (c.shaded ? " shaded" : "");
+        ASSERT_EQ(n, c.count) << name;
+        ASSERT_EQ(view.clipCursor, c.made) << name;
+        for (int k = 0; k < c.made; ++k) {
+            EXPECT_EQ(view.clipPool[k].Cold().material, c.withMaterial ? &own : nullptr) << name << " record " << k;
+            EXPECT_EQ(view.clipPool[k].Cold().shadingTable, c.withMaterial ? ownTable : nullptr)
+                << name << " record " << k;
+        }
+    }
+}
