@@ -10,14 +10,16 @@
 
 LChunkStream::LChunkStream(COutStream* out) : m_out(out) {}
 
-LChunkStream::LChunkStream(const char* path, int32_t bufferSize) : m_out(nullptr) {
-    m_file = new CBufferedFileStream();
-    if (path == nullptr || m_file->Create(path, bufferSize) != kIoOk) {
-        delete m_file;
-        m_file = nullptr;
+LChunkStream::LChunkStream(const char* path, int32_t bufferSize)
+    : LChunkStream(path ? CreateFileHandle(path) : kNoFileHandle, bufferSize) {}
+
+LChunkStream::LChunkStream(FileHandle file, int32_t bufferSize) : m_out(nullptr) {
+    if (file == kNoFileHandle) {
         m_status = kIoCannotOpen;
         return;
     }
+    m_file = new CBufferedFileStream();
+    m_file->AdoptHandle(file, bufferSize);
     m_out = m_file;
     // Without the block the file is written value by value, as a stream.
     m_block = static_cast<uint8_t*>(std::malloc(kBlockSize));

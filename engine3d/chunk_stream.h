@@ -20,6 +20,8 @@
 // stream must be seekable and holds every byte as soon as it is written. The
 // first failed write is kept as the status, so a save can tell a full disk
 // from success.
+#include "runtime/io/os_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +48,9 @@ public:
     // that size; when it cannot be created the status is kIoCannotOpen and
     // nothing is written.
     LChunkStream(const char* path, int32_t bufferSize);
+    // Writes a file already open for writing, from its start, and closes it
+    // when done; kNoFileHandle gives the status kIoCannotOpen.
+    LChunkStream(FileHandle file, int32_t bufferSize);
     ~LChunkStream();
     LChunkStream(const LChunkStream&) = delete;
     LChunkStream& operator=(const LChunkStream&) = delete;

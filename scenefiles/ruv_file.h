@@ -149,8 +149,16 @@ private:
     // The frames' vertices and polygons, the first frame current after;
     // false when a frame could not be had (the rest left unread).
     bool ReadBases(L3DObject* object, int32_t bases, int64_t end);
-    // A decoded polygon record into m_faces (when it kept three corners).
-    void AddFace(const LMeshFace& face);
+    // A polygon record is decoded into NewFace's room at the end of
+    // m_faces, which KeepFace keeps when it has three corners or more and
+    // gives back otherwise. Decoded where it stays: a face built elsewhere
+    // and copied in was read back while its corner stores were still on
+    // their way, which stalled every record.
+    LMeshFace& NewFace() {
+        m_faces.emplace_back();
+        return m_faces.back();
+    }
+    void KeepFace();
     // Adds a top-level object; `materialsGiven`: every polygon of its current
     // frame has a material already.
     void AddToWorld(L3DObject* object, bool materialsGiven);

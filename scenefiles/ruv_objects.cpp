@@ -229,28 +229,26 @@ bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
                 ended = true;
                 break;
             }
-            LMeshFace face;
-            face.count = 0;
+            LMeshFace& face = NewFace();
             for (uint32_t c = 0; c < corners; ++c) {
                 const int32_t index = LChunkReader::U16At(at + 1 + 2 * c);
                 if (index < pointCount) face.corners[face.count++] = index;
             }
             face.material = MaterialAt(LChunkReader::U16At(at + 1 + 2 * corners));
             used += 3 + 2 * corners;
-            AddFace(face);
+            KeepFace();
         }
         r.ReadSpan(int32_t(used));
         for (; !ended && i < polygons && r.Left(end) > 0; ++i) {
             const uint32_t corners = r.ReadU8();
             if (corners != 3 && corners != 4) break;
-            LMeshFace face;
-            face.count = 0;
+            LMeshFace& face = NewFace();
             for (uint32_t c = 0; c < corners; ++c) {
                 const int32_t index = r.ReadU16();
                 if (index < pointCount) face.corners[face.count++] = index;
             }
             face.material = MaterialAt(r.ReadU16());
-            AddFace(face);
+            KeepFace();
         }
         AppendMeshFaces(*object, m_faces.data(), int32_t(m_faces.size()));
     }
@@ -258,10 +256,11 @@ bool LRuvFile::ReadBases(L3DObject* object, int32_t bases, int64_t end) {
     return true;
 }
 
-void LRuvFile::AddFace(const LMeshFace& face) {
+void LRuvFile::KeepFace() {
+    const LMeshFace& face = m_faces.back();
     m_everyFaceMaterial = m_everyFaceMaterial && face.material != nullptr;
     // A corner naming no point of the base is left out.
-    if (face.count >= 3) m_faces.push_back(face);
+    if (face.count < 3) m_faces.pop_back();
 }
 
 void LRuvFile::ReadSubChunks(L3DObject* object, int64_t end, int32_t depth) {

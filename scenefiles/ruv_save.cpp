@@ -33,21 +33,27 @@ private:
 // The scene is written to a temporary file beside the target, which takes
 // the target's place only once it is complete: a failed save leaves an
 // existing scene as it was. A target that is not a regular file (a folder, a
-// device, a pipe) is refused, never opened, moved or deleted.
+// device, a pipe) is refused, never opened, moved or deleted. The temporary
+// is written through the handle that made it (see CreateReplacementFile).
 class SceneTarget {
 public:
     explicit SceneTarget(const char* path) : m_path(path) {
-        if (path == nullptr || MakeReplacementFile(path, "ruv", m_temporary, sizeof m_temporary) != 0)
-            m_temporary[0] = 0;
+        m_file = CreateReplacementFile(path, "ruv", m_temporary, sizeof m_temporary);
     }
     ~SceneTarget() {
+        if (m_file != kNoFileHandle) CloseFileHandle(m_file);
         if (m_temporary[0]) DeletePathFile(m_temporary);
     }
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 
-    // Where the scene is written; null when there is no temporary.
-    const char* Temporary() const { return m_temporary[0] ? m_temporary : nullptr; }
+    // The temporary's handle for the stream that writes and closes it;
+    // kNoFileHandle when there is no temporary.
+    FileHandle TakeFile() {
+        const FileHandle file = m_file;
+        m_file = kNoFileHandle;
+        return file;
+    }
     // Closes the stream; a complete scene then replaces the target.
     uint32_t Finish(LChunkStream& out) {
         const uint32_t status = out.Close();
@@ -60,13 +66,14 @@ public:
 private:
     const char* m_path;
     char m_temporary[kReplacementNameSize];
+    FileHandle m_file;
 };
 
 }  // namespace
 
 uint32_t LRuvFile::SaveWorld(const char* path, L3DWorld* world, uint32_t saveFlags, const char* textureFolder) {
     SceneTarget target(path);
-    LChunkStream out(target.Temporary(), LChunkStream::kFileBufferSize);
+    LChunkStream out(target.TakeFile(), LChunkStream::kFileBufferSize);
     if (out.GetStatus() != kIoOk) return out.Close();
     if (world == nullptr) return target.Finish(out);
     const int32_t header = out.BeginChunk(ChunkTag("HRUV"));
@@ -95,7 +102,7 @@ uint32_t LRuvFile::SaveWorld(const char* path, L3DWorld* world, uint32_t saveFla
 
 uint32_t LRuvFile::SaveObject(const char* path, L3DWorld* world, L3DObject* object, const char* textureFolder) {
     SceneTarget target(path);
-    LChunkStream out(target.Temporary(), LChunkStream::kFileBufferSize);
+    LChunkStream out(target.TakeFile(), LChunkStream::kFileBufferSize);
     if (out.GetStatus() != kIoOk) return out.Close();
     if (world == nullptr) return target.Finish(out);
     const int32_t header = out.BeginChunk(ChunkTag("HRUV"));

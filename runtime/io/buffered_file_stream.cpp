@@ -58,15 +58,19 @@ uint32_t CBufferedFileStream::AttachHandle(FileHandle handle, int32_t size) {
     return kIoOk;
 }
 
+uint32_t CBufferedFileStream::AdoptHandle(FileHandle handle, int32_t size) {
+    AttachHandle(handle, size);
+    m_ownsHandle = handle != kNoFileHandle ? 1 : 0;
+    return kIoOk;
+}
+
 uint32_t CBufferedFileStream::Create(const char* name, int32_t size) {
     Flush();
     CloseOwned();
     FileHandle h = CreateFileHandle(name);
     if (h == kNoFileHandle) return kIoCannotCreate;
-    m_handle = h;
-    m_ownsHandle = 1;
+    AdoptHandle(h, size);
     m_pointer = 0;
-    SetBuffer(size);
     return kIoOk;
 }
 

@@ -12,6 +12,8 @@ public:
     // Writes through an open handle (not owned) with a buffer of `size` bytes;
     // with no buffer (size below 1, or out of memory) it writes unbuffered.
     uint32_t AttachHandle(FileHandle handle, int32_t size);
+    // AttachHandle, the stream then owning the handle: it closes it.
+    uint32_t AdoptHandle(FileHandle handle, int32_t size);
     // Creates the file anew (read and write, no sharing) and owns the handle;
     // kIoCannotCreate when that fails.
     uint32_t Create(const char* name, int32_t size);

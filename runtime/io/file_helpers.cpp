@@ -55,6 +55,17 @@ void ChangeFileExtension(char* path, size_t size, const char* extension) {
 
 int32_t MakeTempFileName(const char* folder, const char* prefix, char* name, size_t nameSize,
                          const char* extension, int keep, int32_t start) {
+    FileHandle handle;
+    const int32_t n = CreateTempFile(folder, prefix, name, nameSize, extension, start, &handle);
+    if (n < 0) return -1;
+    CloseFileHandle(handle);
+    if (!keep) DeletePathFile(name);
+    return n;
+}
+
+int32_t CreateTempFile(const char* folder, const char* prefix, char* name, size_t nameSize, const char* extension,
+                       int32_t start, FileHandle* handle) {
+    *handle = kNoFileHandle;
     if (name && nameSize) name[0] = 0;
     if (!name || nameSize == 0) return -1;
     std::string dir;
@@ -88,9 +99,8 @@ int32_t MakeTempFileName(const char* folder, const char* prefix, char* name, siz
             if (PathExists(candidate) || ++refused < 16) continue;
             return -1;
         }
-        CloseFileHandle(h);
         std::memcpy(name, candidate, static_cast<size_t>(len) + 1);
-        if (!keep) DeletePathFile(candidate);
+        *handle = h;
         return n;
     }
     return -1;

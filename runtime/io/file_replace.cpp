@@ -34,11 +34,19 @@ bool Replaceable(const char* target) {
 }  // namespace
 
 int MakeReplacementFile(const char* target, const char* prefix, char* temporary, size_t size) {
+    const FileHandle handle = CreateReplacementFile(target, prefix, temporary, size);
+    if (handle == kNoFileHandle) return -1;
+    CloseFileHandle(handle);
+    return 0;
+}
+
+FileHandle CreateReplacementFile(const char* target, const char* prefix, char* temporary, size_t size) {
     if (temporary != nullptr && size > 0) temporary[0] = 0;
-    if (target == nullptr || *target == 0 || temporary == nullptr || !Replaceable(target)) return -1;
+    if (target == nullptr || *target == 0 || temporary == nullptr || !Replaceable(target)) return kNoFileHandle;
     char folder[1024];
-    if (!FolderOf(target, folder, sizeof folder)) return -1;
-    return MakeTempFileName(folder, prefix, temporary, size, "tmp", 1, 0) < 0 ? -1 : 0;
+    if (!FolderOf(target, folder, sizeof folder)) return kNoFileHandle;
+    FileHandle handle;
+    return CreateTempFile(folder, prefix, temporary, size, "tmp", 0, &handle) < 0 ? kNoFileHandle : handle;
 }
 
 int ReplaceWithFile(const char* target, const char* temporary) {

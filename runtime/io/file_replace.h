@@ -9,6 +9,8 @@
 // savers' formats are no use there (some seek back over what they wrote),
 // opening a pipe or a device can block or have effects of its own, and
 // such a name must never be moved aside or deleted.
+#include "runtime/io/os_file.h"
+
 #include <cstddef>
 
 // Room for a temporary's name beside a target of the file layer's longest.
@@ -18,6 +20,13 @@ const size_t kReplacementNameSize = 1100;
 // target, its name in `temporary`: 0, or -1 (name empty) when the target is
 // neither missing nor a regular file, or its folder takes no new file.
 int MakeReplacementFile(const char* target, const char* prefix, char* temporary, size_t size);
+// MakeReplacementFile keeping the temporary open: its handle (read and
+// write, no sharing), or kNoFileHandle (name empty). A saver that writes
+// through it leaves the new file untruncated: opening it again by name to
+// truncate it to nothing makes ext4 write the file out as soon as it is
+// closed (its guard for files rewritten in place), which costs every save a
+// disk write, and the deletion of that file by the next save a wait for it.
+FileHandle CreateReplacementFile(const char* target, const char* prefix, char* temporary, size_t size);
 
 // Puts a finished temporary in the target's place. An existing target is
 // moved aside first and deleted only once the new file is in, or moved back

@@ -6,6 +6,7 @@
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 
 TEST(FileReplace, TemporaryBesideTheTargetTakesItsPlace) {
@@ -31,6 +32,39 @@ TEST(FileReplace, TemporaryBesideTheTargetTakesItsPlace) {
         EXPECT_FALSE(PathExists(temporary));
         EXPECT_FALSE(PathExists((dir.Path() + "\\old1.tmp").c_str()));
     }
+}
+
+// The temporary kept open: what is written through its handle is the named
+// file's, from its start, and the handle's close lets the file take the
+// target's place (on Windows an open file could not be moved).
+TEST(FileReplace, TemporaryWrittenThroughTheHandleThatMadeIt) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string target = dir.File("scene.dat");
+    dir.File("part1.tmp");
+    dir.File("old1.tmp");
+    ASSERT_TRUE(WriteWholeFile(target, ByteVector("old contents")));
+    char temporary[kReplacementNameSize];
+    const FileHandle file = CreateReplacementFile(target.c_str(), "part", temporary, sizeof temporary);
+    ASSERT_NE(file, kNoFileHandle);
+    EXPECT_EQ(std::string(temporary), dir.Path() + "\\part1.tmp");
+    EXPECT_EQ(GetFileHandleSize(file), 0);
+    ASSERT_EQ(WriteFileChecked(file, "new", 3), 0u);
+    CloseFileHandle(file);
+    EXPECT_EQ(ReadWholeFile(temporary), ByteVector("new"));
+    ASSERT_EQ(ReplaceWithFile(target.c_str(), temporary), 0);
+    EXPECT_EQ(ReadWholeFile(target), ByteVector("new"));
+    EXPECT_FALSE(PathExists(temporary));
+
+    // No temporary, no handle: a folder as the target, or no folder to hold it.
+    const std::string folder = dir.File("taken");
+    ASSERT_EQ(CreateDirectoryPath(folder.c_str()), 0);
+    for (const std::string& refused : {folder, dir.Path() + "\\missing\\scene.dat"}) {
+        std::strcpy(temporary, "x");
+        EXPECT_EQ(CreateReplacementFile(refused.c_str(), "part", temporary, sizeof temporary), kNoFileHandle) << refused;
+        EXPECT_EQ(temporary[0], 0);
+    }
+    EXPECT_FALSE(PathExists((dir.Path() + "\\part1.tmp").c_str()));
 }
 
 TEST(FileReplace, AFolderIsNeitherReplacedNorRemoved) {

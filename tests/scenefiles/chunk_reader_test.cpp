@@ -52,6 +52,10 @@ TEST(ChunkStream, FileStatusReportsCreateAndFullStream) {
     EXPECT_EQ(missing.GetStatus(), kIoCannotOpen);
     missing.WriteU32(1);
     EXPECT_EQ(missing.Close(), kIoCannotOpen);
+    LChunkStream noHandle(kNoFileHandle, LChunkStream::kFileBufferSize);
+    EXPECT_EQ(noHandle.GetStatus(), kIoCannotOpen);
+    noHandle.WriteU32(1);
+    EXPECT_EQ(noHandle.Close(), kIoCannotOpen);
 
     // A fixed block too small for the chunk: the failed write is kept.
     uint8_t block[6];
@@ -157,12 +161,19 @@ TEST(ChunkStream, FileBlocksHoldTheBytesOfTheStream) {
     LChunkStream inMemory(&memory);
     const std::vector<int32_t> expected = write(inMemory);
     ASSERT_EQ(inMemory.GetStatus(), kIoOk);
-    const std::string path = folder.File("blocks.bin");
-    LChunkStream file(path.c_str(), LChunkStream::kFileBufferSize);
-    EXPECT_EQ(write(file), expected);
     EXPECT_EQ(expected[0], kBlock - 6);
     EXPECT_GT(expected.back(), 4 * kBlock);
+    // A file the stream creates by name, and one handed over open (the
+    // stream then closes it: the name can be deleted afterwards).
+    const std::string path = folder.File("blocks.bin"), handed = folder.File("handed.bin");
+    LChunkStream file(path.c_str(), LChunkStream::kFileBufferSize);
+    EXPECT_EQ(write(file), expected);
     EXPECT_EQ(file.Close(), kIoOk);
+    LChunkStream handedFile(CreateNewFileHandle(handed.c_str()), LChunkStream::kFileBufferSize);
+    EXPECT_EQ(write(handedFile), expected);
+    EXPECT_EQ(handedFile.Close(), kIoOk);
+    EXPECT_TRUE(ReadWholeFile(handed) == ReadWholeFile(path));
+    EXPECT_EQ(DeletePathFile(handed.c_str()), 0);
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
     EXPECT_TRUE(bytes == Bytes(memory)) << "file " << bytes.size() << " bytes, memory " << memory.GetSize();
     ASSERT_GT(bytes.size(), 8u);
