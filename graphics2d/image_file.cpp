@@ -526,11 +526,13 @@ int32_t CImageFile::SaveFile(const char* name, const uint8_t* pixels, int32_t wi
     if (depth == 8 && !IsFullPalette(palette))
         return kImageNoPalette;
 
-    // A failed save leaves an existing picture as it was.
+    // A failed save leaves an existing picture as it was. The temporary is
+    // written through the handle that made it (see CreateReplacementFile).
     char temporary[kReplacementNameSize];
-    if (MakeReplacementFile(name, "img", temporary, sizeof temporary) != 0)
+    const FileHandle handle = CreateReplacementFile(name, "img", temporary, sizeof temporary);
+    if (handle == kNoFileHandle)
         return kImageCannotCreate;
-    const int32_t status = WriteTo(temporary, pixels, width, height, depth, pitch, palette);
+    const int32_t status = WriteTo(handle, pixels, width, height, depth, pitch, palette);
     if (status != kImageOk) {
         DeletePathFile(temporary);
         return status;
@@ -538,15 +540,13 @@ int32_t CImageFile::SaveFile(const char* name, const uint8_t* pixels, int32_t wi
     return ReplaceWithFile(name, temporary) == 0 ? kImageOk : kImageCannotCreate;
 }
 
-int32_t CImageFile::WriteTo(const char* name, const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,
+// Writes the image through `handle` and closes it, whatever the outcome.
+int32_t CImageFile::WriteTo(FileHandle handle, const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,
                             int32_t pitch, const LogPalette256* palette) {
     CBufferedFileStream* stream = new (std::nothrow) CBufferedFileStream();
-    if (stream == nullptr)
+    if (stream == nullptr) {
+        CloseFileHandle(handle);
         return kImageOutOfMemory;
-    const FileHandle handle = CreateFileHandle(name);
-    if (handle == kNoFileHandle) {
-        delete stream;
-        return kImageCannotCreate;
     }
     stream->AttachHandle(handle, 4096);
     int32_t status = m_format->WriteImage(stream, pixels, width, height, depth, pitch, palette);

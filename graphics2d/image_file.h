@@ -30,6 +30,7 @@
 // is allocated for them.
 #include <cstdint>
 
+#include "runtime/io/os_file.h"
 #include "runtime/base/rect.h"
 #include "runtime/package/shared_palette.h"
 
@@ -293,7 +294,7 @@ private:
     int32_t Prepare();
     void ReleaseFormat();
     void DropInput();
-    int32_t WriteTo(const char* name, const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,
+    int32_t WriteTo(FileHandle handle, const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,
                     int32_t pitch, const LogPalette256* palette);
 
     CImageFormatManager* m_manager;
