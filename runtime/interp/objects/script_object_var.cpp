@@ -7,9 +7,9 @@
 
 // An object of two members takes 144 bytes of its slab on 64-bit builds
 // (the allocator's blocks of 8 bytes of header rounded up to 16 took 160)
-// and 116 on 32-bit ones: the object's record (its table without nodes
+// and 112 on 32-bit ones: the object's record (its table without nodes
 // included) and two slots.
-static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void*) == 8 ? 144 : 116),
+static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void*) == 8 ? 144 : 112),
               "a script object of two members stays small");
 static_assert(sizeof(CIScriptObject) % 8 == 0 && sizeof(CVariableHead) % 8 == 0,
               "every object's size is a slab's block size");

@@ -1,0 +1,105 @@
+#include "runtime/interp/objects/object_shape.h"
+#include "runtime/interp/objects/object_slabs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr std::size_t kBlock = 144;
+constexpr std::size_t kPerSlab = (CObjectSlab::kBytes - CObjectSlab::kHeaderBytes) / kBlock;
+
+std::vector<char*> TakeBlocks(CObjectSlabList* list, CObjectShape* shape, std::size_t count) {
+    std::vector<char*> blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+        blocks.push_back(static_cast<char*>(CObjectSlab::Take(list, shape, kBlock)));
+        EXPECT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), static_cast<int>(i), kBlock);  // ASan: the whole block is handed out
+    }
+    return blocks;
+}
+}  // namespace
+
+TEST(ObjectSlabs, BlocksLieApartInSlabsThatKnowTheirShape) {
+    CObjectShape shape;
+    CObjectSlabList* list = shape.SlabsFor(2);
+    std::vector<char*> blocks = TakeBlocks(list, &shape, kPerSlab + 3);
+    std::vector<char*> sorted = blocks;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (CObjectSlab::Of(sorted[i]) == CObjectSlab::Of(sorted[i - 1]))
+            EXPECT_GE(static_cast<std::size_t>(sorted[i] - sorted[i - 1]), kBlock);
+    }
+    for (char* block : blocks) {
+        CObjectSlab* slab = CObjectSlab::Of(block);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(slab) % CObjectSlab::kBytes, 0u);
+        EXPECT_GE(block, reinterpret_cast<char*>(slab) + CObjectSlab::kHeaderBytes);
+        EXPECT_LE(block + kBlock, reinterpret_cast<char*>(slab) + CObjectSlab::kBytes);
+        EXPECT_EQ(slab->Shape(), &shape);
+    }
+    // The first slab is full, the second has room.
+    EXPECT_EQ(list->full, CObjectSlab::Of(blocks[0]));
+    EXPECT_EQ(list->withRoom, CObjectSlab::Of(blocks.back()));
+    for (char* block : blocks)
+        CObjectSlab::GiveBack(block);
+}
+
+TEST(ObjectSlabs, FreedBlocksComeBackAndEmptySlabsGoButOne) {
+    CObjectShape shape;
+    CObjectSlabList* list = shape.SlabsFor(2);
+    std::vector<char*> blocks = TakeBlocks(list, &shape, kPerSlab + 2);
+    CObjectSlab* first = CObjectSlab::Of(blocks[0]);
+    CObjectSlab* second = CObjectSlab::Of(blocks.back());
+    ASSERT_NE(first, second);
+
+    // A block freed in the full slab brings it back among those with room,
+    // and is the next one handed out.
+    char* freed = blocks[7];
+    CObjectSlab::GiveBack(freed);
+    EXPECT_EQ(list->full, nullptr);
+    EXPECT_EQ(list->withRoom, first);
+    EXPECT_EQ(CObjectSlab::Take(list, &shape, kBlock), freed);
+
+    EXPECT_EQ(list->full, first);  // full again
+    EXPECT_EQ(list->withRoom, second);
+
+    // The second slab, emptied, stays: it is the only one with room.
+    CObjectSlab::GiveBack(blocks[kPerSlab]);
+    CObjectSlab::GiveBack(blocks[kPerSlab + 1]);
+    EXPECT_EQ(list->withRoom, second);
+
+    // The first, emptied while the second has room, goes; the next block
+    // is the second's last freed.
+    for (std::size_t i = 0; i < kPerSlab; ++i)
+        CObjectSlab::GiveBack(blocks[i]);
+    EXPECT_EQ(list->full, nullptr);
+    EXPECT_EQ(list->withRoom, second);
+    char* again = static_cast<char*>(CObjectSlab::Take(list, &shape, kBlock));
+    EXPECT_EQ(again, blocks[kPerSlab + 1]);
+    CObjectSlab::GiveBack(again);
+}
+
+TEST(ObjectSlabs, ASlabOutlivesItsShapeUntilItsLastBlockGoes) {
+    char* kept;
+    {
+        CObjectShape shape;
+        std::vector<char*> blocks = TakeBlocks(shape.SlabsFor(3), &shape, kPerSlab + 1);
+        kept = blocks[kPerSlab];  // alone in the second slab
+        for (std::size_t i = 0; i < kPerSlab; ++i)
+            CObjectSlab::GiveBack(blocks[i]);
+    }
+    // Still readable and writable (ASan: not poisoned) after the shape went.
+    std::memset(kept, 1, kBlock);
+    CObjectSlab::GiveBack(kept);
+}
+
+TEST(ObjectSlabs, SizesItCannotHoldAreRefused) {
+    CObjectShape shape;
+    EXPECT_EQ(CObjectSlab::Take(shape.SlabsFor(1), &shape, 0), nullptr);
+    EXPECT_EQ(CObjectSlab::Take(shape.SlabsFor(1), &shape, 36), nullptr);
+    EXPECT_EQ(CObjectSlab::Take(shape.SlabsFor(1), &shape, CObjectSlab::kMostBlockBytes + 8), nullptr);
+    EXPECT_EQ(shape.SlabsFor(1)->withRoom, nullptr);
+}
