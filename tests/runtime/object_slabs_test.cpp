@@ -30,8 +30,9 @@ TEST(ObjectSlabs, BlocksLieApartInSlabsThatKnowTheirShape) {
     std::vector<char*> sorted = blocks;
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t i = 1; i < sorted.size(); ++i) {
-        if (CObjectSlab::Of(sorted[i]) == CObjectSlab::Of(sorted[i - 1]))
+        if (CObjectSlab::Of(sorted[i]) == CObjectSlab::Of(sorted[i - 1])) {
             EXPECT_GE(static_cast<std::size_t>(sorted[i] - sorted[i - 1]), kBlock);
+        }
     }
     for (char* block : blocks) {
         CObjectSlab* slab = CObjectSlab::Of(block);
@@ -103,3 +104,17 @@ TEST(ObjectSlabs, SizesItCannotHoldAreRefused) {
     EXPECT_EQ(CObjectSlab::Take(shape.SlabsFor(1), &shape, CObjectSlab::kMostBlockBytes + 8), nullptr);
     EXPECT_EQ(shape.SlabsFor(1)->withRoom, nullptr);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Objects no longer come from the system allocator: a script object used
+// after it was deleted must still be reported, and one not yet made too.
+TEST(ObjectSlabsDeathTest, BlocksNotHandedOutAreOutOfBounds) {
+    CObjectShape shape;
+    CObjectSlabList* list = shape.SlabsFor(2);
+    char* block = static_cast<char*>(CObjectSlab::Take(list, &shape, kBlock));
+    char* next = block + kBlock;  // carved later
+    EXPECT_DEATH(*static_cast<volatile char*>(next) = 1, "use-after-poison");
+    CObjectSlab::GiveBack(block);
+    EXPECT_DEATH(static_cast<volatile char*>(block)[kBlock - 1] = 1, "use-after-poison");
+}
+#endif
