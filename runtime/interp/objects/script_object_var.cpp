@@ -47,7 +47,8 @@ CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId
         members = 0;
     const std::size_t bytes = sizeof(CIScriptObject) + sizeof(CVariableHead) * members;
     // Objects without a shape (few: those of a program loaded by another)
-    // share their thread's slabs.
+    // share their thread's slabs (which a thread that ends leaves to the
+    // process).
     thread_local CObjectSlabList shapeless;
     void* block = CObjectSlab::Take(shape != nullptr ? shape->SlabsFor(members) : &shapeless, shape, bytes);
     if (block == nullptr)
