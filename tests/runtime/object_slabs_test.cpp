@@ -48,39 +48,39 @@ TEST(ObjectSlabs, BlocksLieApartInSlabsThatKnowTheirShape) {
         CObjectSlab::GiveBack(block);
 }
 
-TEST(ObjectSlabs, FreedBlocksComeBackAndEmptySlabsGoButOne) {
+TEST(ObjectSlabs, FreedBlocksComeBackAndEmptySlabsAreKeptUpToTheLimit) {
     CObjectShape shape;
     CObjectSlabList* list = shape.SlabsFor(2);
-    std::vector<char*> blocks = TakeBlocks(list, &shape, kPerSlab + 2);
-    CObjectSlab* first = CObjectSlab::Of(blocks[0]);
-    CObjectSlab* second = CObjectSlab::Of(blocks.back());
-    ASSERT_NE(first, second);
+    const std::size_t slabs = CObjectSlab::kKeptEmpty + 2;
+    std::vector<char*> blocks = TakeBlocks(list, &shape, slabs * kPerSlab);
+    EXPECT_EQ(list->withRoom, nullptr);  // all full
 
-    // A block freed in the full slab brings it back among those with room,
+    // A block freed in a full slab brings it back among those with room,
     // and is the next one handed out.
-    char* freed = blocks[7];
+    char* freed = blocks[kPerSlab + 7];
     CObjectSlab::GiveBack(freed);
-    EXPECT_EQ(list->full, nullptr);
-    EXPECT_EQ(list->withRoom, first);
+    EXPECT_EQ(list->withRoom, CObjectSlab::Of(freed));
     EXPECT_EQ(CObjectSlab::Take(list, &shape, kBlock), freed);
 
-    EXPECT_EQ(list->full, first);  // full again
-    EXPECT_EQ(list->withRoom, second);
-
-    // The second slab, emptied, stays: it is the only one with room.
-    CObjectSlab::GiveBack(blocks[kPerSlab]);
-    CObjectSlab::GiveBack(blocks[kPerSlab + 1]);
-    EXPECT_EQ(list->withRoom, second);
-
-    // The first, emptied while the second has room, goes; the next block
-    // is the second's last freed.
-    for (std::size_t i = 0; i < kPerSlab; ++i)
-        CObjectSlab::GiveBack(blocks[i]);
+    // Emptied, the first kKeptEmpty stay; the others go.
+    for (char* block : blocks)
+        CObjectSlab::GiveBack(block);
     EXPECT_EQ(list->full, nullptr);
-    EXPECT_EQ(list->withRoom, second);
-    char* again = static_cast<char*>(CObjectSlab::Take(list, &shape, kBlock));
-    EXPECT_EQ(again, blocks[kPerSlab + 1]);
-    CObjectSlab::GiveBack(again);
+    EXPECT_EQ(list->emptyKept, CObjectSlab::kKeptEmpty);
+    std::vector<CObjectSlab*> kept;
+    for (CObjectSlab* slab = list->withRoom; slab != nullptr; slab = slab->NextOnList())
+        kept.push_back(slab);
+    ASSERT_EQ(kept.size(), CObjectSlab::kKeptEmpty);
+    for (std::size_t i = 0; i < CObjectSlab::kKeptEmpty; ++i)
+        EXPECT_EQ(kept[i], CObjectSlab::Of(blocks[(CObjectSlab::kKeptEmpty - 1 - i) * kPerSlab]));
+
+    // Objects made again fill the kept slabs before any new one is taken.
+    std::vector<char*> again = TakeBlocks(list, &shape, CObjectSlab::kKeptEmpty * kPerSlab);
+    EXPECT_EQ(list->emptyKept, 0u);
+    for (char* block : again)
+        EXPECT_NE(std::find(kept.begin(), kept.end(), CObjectSlab::Of(block)), kept.end());
+    for (char* block : again)
+        CObjectSlab::GiveBack(block);
 }
 
 TEST(ObjectSlabs, ASlabOutlivesItsShapeUntilItsLastBlockGoes) {

@@ -38,6 +38,8 @@ void* CObjectSlab::Take(CObjectSlabList* list, CObjectShape* shape, std::size_t 
         slab = new (memory) CObjectSlab(list, shape, static_cast<uint32_t>(bytes));
         slab->Link();
     }
+    if (slab->m_used == 0 && slab->m_carved != 0)
+        --list->emptyKept;  // a kept empty one in use again
     void* block = slab->m_freed;
     if (block != nullptr) {
         TW_SHOW_BLOCK(block, slab->m_blockBytes);
@@ -73,10 +75,14 @@ void CObjectSlab::GiveBack(void* block) {
         slab->m_full = false;
         slab->Link();
     }
-    if (slab->m_used == 0 && (slab->m_list->withRoom != slab || slab->m_next != nullptr)) {
-        slab->Unlink();
-        slab->Release();
+    if (slab->m_used != 0)
+        return;
+    if (slab->m_list->emptyKept < kKeptEmpty) {
+        ++slab->m_list->emptyKept;
+        return;
     }
+    slab->Unlink();
+    slab->Release();
 }
 
 void CObjectSlab::Detach(CObjectSlabList* list) {
@@ -88,6 +94,7 @@ void CObjectSlab::Detach(CObjectSlabList* list) {
                 slab->Release();
         }
     }
+    list->emptyKept = 0;
 }
 
 void CObjectSlab::Link() {

@@ -8,11 +8,13 @@
 //
 // Each shape keeps, per size, its slabs in two lists (CObjectSlabList, see
 // CObjectShape::SlabsFor): those with a free block, where objects are made,
-// and the full ones. A slab whose last object went is given back to the
-// system unless it is the only one with free blocks (kept, so that an
-// object made and dropped again and again does not take and give a slab
-// each time). A shape that goes detaches its lists: its empty slabs go at
-// once, the others with their last object.
+// and the full ones. A slab whose last object went stays on the list while
+// the list keeps fewer than kKeptEmpty empty slabs, and is given back to
+// the system otherwise: objects made and dropped again and again (a list
+// of a thousand links built and dropped) reuse their slabs instead of
+// taking fresh memory from the system, whose first touch of each page
+// costs a fault. A shape that goes detaches its lists: its empty slabs go
+// at once, the others with their last object.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +24,8 @@ class CObjectSlab;
 struct CObjectSlabList {
     CObjectSlab* withRoom = nullptr;
     CObjectSlab* full = nullptr;
+    // Slabs on withRoom that hold no object.
+    uint32_t emptyKept = 0;
 };
 
 class CObjectSlab {
@@ -46,6 +50,10 @@ public:
 
     // The largest block: a slab holds a few at least.
     static constexpr std::size_t kMostBlockBytes = kBytes / 8;
+    // Empty slabs a list keeps at most.
+    static constexpr uint32_t kKeptEmpty = 8;
+    // The next slab on the same list of the two.
+    CObjectSlab* NextOnList() const { return m_next; }
 
 private:
     CObjectSlab(CObjectSlabList* list, CObjectShape* shape, uint32_t blockBytes);
