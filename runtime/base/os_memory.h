@@ -29,3 +29,12 @@ bool OsGrowRegion(void* region, std::size_t bytes, std::size_t newBytes);
 // Gives back a region that OsTakeRegion or OsTakeGrowingRegion returned,
 // with its bytes (the last size it was grown to).
 void OsGiveBackRegion(void* region, std::size_t bytes);
+
+// A block of bytes (a power of two, at most kOsAlignedBlockMost) aligned to
+// its size, that reads zero and takes memory only where it is touched: a
+// slab that small pieces of one kind are carved from, found again from a
+// piece's address by masking it. Null without memory.
+constexpr std::size_t kOsAlignedBlockMost = std::size_t(64) << 10;
+void* OsTakeAlignedBlock(std::size_t bytes);
+// Gives back a block OsTakeAlignedBlock returned, with its bytes.
+void OsGiveBackAlignedBlock(void* block, std::size_t bytes);

@@ -301,8 +301,8 @@ public:
     // as any table).
     static constexpr uint32_t kRoomMembers = 64;
     // The object with slots for that many members (at least one) laid out
-    // by shape (none: every member goes to the table); null when memory
-    // fails.
+    // by shape (none: every member goes to the table), in a slab of the
+    // shape's (see CObjectSlab); null when memory fails.
     static CIScriptObject* Make(CInterpretor* interpretor, uint32_t classId,
                                 uint32_t members, CObjectShape* shape);
     // The slots go before the room does.
@@ -310,8 +310,8 @@ public:
         FreeVariables();
         m_variablesInRoom = false;
     }
-    // Made with Make, whose block is larger than the class: freed whole.
-    static void operator delete(void* block) { ::operator delete(block); }
+    // Made with Make, in a block of its slab: given back there.
+    static void operator delete(void* block) { CObjectSlab::GiveBack(block); }
 
     // A fresh variable (integer 0) in the next slot for a member of that
     // name, which the object does not hold; null when the name goes to the
@@ -325,13 +325,13 @@ public:
     // The member in the slot when that slot holds that name; null for any
     // other slot.
     CVariable* SlotWithKeyAt(uint32_t slot, uint32_t nameRef) const {
-        return slot < m_slotsUsed && m_shape->NameAt(slot) == nameRef ? SlotAt(slot) : nullptr;
+        return slot < m_slotsUsed && Shape()->NameAt(slot) == nameRef ? SlotAt(slot) : nullptr;
     }
     // The member of that name in a slot, with the slot; null when none.
     CVariable* FindSlot(uint32_t nameRef, uint32_t* slot) const {
         if (m_slotsUsed == 0)
             return nullptr;
-        const int32_t at = m_shape->SlotOf(nameRef);
+        const int32_t at = Shape()->SlotOf(nameRef);
         if (at < 0 || static_cast<uint32_t>(at) >= m_slotsUsed)
             return nullptr;
         *slot = static_cast<uint32_t>(at);
@@ -342,8 +342,9 @@ public:
         return head >= Slots() && head < Slots() + m_slotsUsed;
     }
     uint32_t SlotsUsed() const { return m_slotsUsed; }
-    // The shape its slots are laid out by (null: it has none).
-    const CObjectShape* Shape() const { return m_shape; }
+    // The shape its slots are laid out by (null: it has none), which its
+    // slab keeps for all its objects.
+    CObjectShape* Shape() const { return CObjectSlab::Of(this)->Shape(); }
     // The slots, each a variable's head alone (see CVariableHead::inSlot),
     // right behind the object.
     CVariableHead* Slots() const {
@@ -352,7 +353,7 @@ public:
     // A slot as the variable the interpreter takes it for: only its head
     // is there.
     CVariable* SlotAt(uint32_t slot) const { return static_cast<CVariable*>(Slots() + slot); }
-    uint32_t SlotName(uint32_t slot) const { return m_shape->NameAt(slot); }
+    uint32_t SlotName(uint32_t slot) const { return Shape()->NameAt(slot); }
     // Ends the slots' variables, newest first (each leaves the slots before
     // its value is released, so that nothing it releases finds it).
     void FreeSlots() {
@@ -366,8 +367,8 @@ public:
 private:
     CIScriptObject(CInterpretor* interpretor, uint32_t classId, uint32_t members,
                    CObjectShape* shape);
-    // (The slot counts, m_slotRoom and m_slotsUsed, are the base's.)
-    CObjectShape* m_shape;
+    // (The slot counts, m_slotRoom and m_slotsUsed, are the base's; the
+    // shape is its slab's.)
 };
 static_assert(sizeof(CIScriptObject) % alignof(CVariableHead) == 0, "the slots follow the object aligned");
 static_assert(CIScriptObject::kRoomMembers <= CObjectShape::kMostNames, "a shape names every slot");

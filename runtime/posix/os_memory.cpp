@@ -51,3 +51,26 @@ void OsGiveBackRegion(void* region, std::size_t bytes) {
     if (region != nullptr)
         munmap(region, bytes);
 }
+
+void* OsTakeAlignedBlock(std::size_t bytes) {
+    if (bytes == 0 || bytes > kOsAlignedBlockMost || (bytes & (bytes - 1)) != 0)
+        return nullptr;
+    // Mapped twice as large, then trimmed to the aligned block.
+    const std::size_t mapped = 2 * bytes;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + bytes - 1) & ~uintptr_t(bytes - 1);
+    if (aligned != start)
+        munmap(p, aligned - start);
+    const std::size_t tail = start + mapped - (aligned + bytes);
+    if (tail != 0)
+        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void OsGiveBackAlignedBlock(void* block, std::size_t bytes) {
+    if (block != nullptr)
+        munmap(block, bytes);
+}

@@ -1,5 +1,6 @@
 #include "runtime/base/os_memory.h"
 
+#include <cstdint>
 #include <malloc.h>
 #include <windows.h>
 
@@ -57,4 +58,22 @@ bool OsGrowRegion(void* region, std::size_t bytes, std::size_t newBytes) {
 void OsGiveBackRegion(void* region, std::size_t) {
     if (region != nullptr)
         VirtualFree(region, 0, MEM_RELEASE);
+}
+
+// The system's allocation granularity (64 KB on every Windows) aligns each
+// allocation at least as far as the largest block asked for.
+void* OsTakeAlignedBlock(std::size_t bytes) {
+    if (bytes == 0 || bytes > kOsAlignedBlockMost || (bytes & (bytes - 1)) != 0)
+        return nullptr;
+    void* block = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (block != nullptr && (reinterpret_cast<uintptr_t>(block) & (bytes - 1)) != 0) {
+        VirtualFree(block, 0, MEM_RELEASE);
+        return nullptr;
+    }
+    return block;
+}
+
+void OsGiveBackAlignedBlock(void* block, std::size_t) {
+    if (block != nullptr)
+        VirtualFree(block, 0, MEM_RELEASE);
 }

@@ -10,12 +10,31 @@
 // object built before keeps a prefix of the names. Names are held once. The
 // names and their index live in the shape itself, so that checking a slot's
 // name is one load past the shape's address.
+//
+// The shape also holds its objects' storage: per room (the slots an object
+// is made with), the slabs its objects of that room lie in (see
+// CObjectSlab), which remember the shape in the objects' place.
+#include "runtime/interp/objects/object_slabs.h"
+
 #include <cstdint>
 
 class CObjectShape {
 public:
     // The most names a shape holds (an object has no more slots).
     static constexpr uint32_t kMostNames = 64;
+
+    CObjectShape() = default;
+    // Its slabs no longer reach it. (Shapes go with their interpreter, after
+    // its objects: a slab that still holds one goes with it.)
+    ~CObjectShape() {
+        for (CObjectSlabList& list : m_slabs)
+            CObjectSlab::Detach(&list);
+    }
+    CObjectShape(const CObjectShape&) = delete;
+    CObjectShape& operator=(const CObjectShape&) = delete;
+
+    // The slabs of its objects made with room for that many slots.
+    CObjectSlabList* SlabsFor(uint32_t room) { return &m_slabs[room]; }
 
     // The slot of that name, -1 when the shape has none: found through an
     // index by hash, so that a name it lacks (a lookup that goes on past
@@ -54,4 +73,5 @@ private:
     uint32_t m_count = 0;
     // Slot + 1 of each name at its hash (linear probing), 0 where free.
     uint8_t m_index[kIndexSize] = {};
+    CObjectSlabList m_slabs[kMostNames + 1];
 };

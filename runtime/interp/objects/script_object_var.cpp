@@ -5,12 +5,17 @@
 
 #include <new>
 
-// An object of two members is one request of 152 bytes on 64-bit builds
-// (160 from the allocator, whose blocks are 8 bytes of header rounded up to
-// 16) and 128 on 32-bit ones: the object's record (its table without nodes
+// An object of two members takes 144 bytes of its slab on 64-bit builds
+// (the allocator's blocks of 8 bytes of header rounded up to 16 took 160)
+// and 112 on 32-bit ones: the object's record (its table without nodes
 // included) and two slots.
-static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void*) == 8 ? 152 : 128),
+static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void*) == 8 ? 144 : 112),
               "a script object of two members stays small");
+static_assert(sizeof(CIScriptObject) % 8 == 0 && sizeof(CVariableHead) % 8 == 0,
+              "every object's size is a slab's block size");
+static_assert(sizeof(CIScriptObject) + CIScriptObject::kRoomMembers * sizeof(CVariableHead) <=
+                  CObjectSlab::kMostBlockBytes,
+              "a slab holds objects of the most slots");
 // A call with This, an event handler's among them, runs a value-stack level
 // deeper (at most kValueStackSize) and an argument list an argument frame
 // deeper: an object is the This of no more calls at a time than that.
@@ -30,7 +35,7 @@ CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, uint32_t classId, bo
 
 CIScriptObject::CIScriptObject(CInterpretor* interpretor, uint32_t classId,
                                uint32_t members, CObjectShape* shape)
-    : CIBaseObjectVar(interpretor, classId, true), m_shape(shape) {
+    : CIBaseObjectVar(interpretor, classId, true) {
     m_variablesInRoom = true;
     m_slotRoom = static_cast<uint8_t>(shape != nullptr ? members : 0);
 }
@@ -41,7 +46,11 @@ CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId
     if (shape == nullptr)
         members = 0;
     const std::size_t bytes = sizeof(CIScriptObject) + sizeof(CVariableHead) * members;
-    void* block = ::operator new(bytes, std::nothrow);
+    // Objects without a shape (few: those of a program loaded by another)
+    // share their thread's slabs (which a thread that ends leaves to the
+    // process).
+    thread_local CObjectSlabList shapeless;
+    void* block = CObjectSlab::Take(shape != nullptr ? shape->SlabsFor(members) : &shapeless, shape, bytes);
     if (block == nullptr)
         return nullptr;
     return ::new (block) CIScriptObject(interpretor, classId, members, shape);
@@ -49,7 +58,10 @@ CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId
 
 CVariable* CIScriptObject::TakeNextShapeSlot(uint32_t nameRef) {
     const uint32_t slot = m_slotsUsed;
-    if (slot == m_slotRoom || slot >= m_shape->Count() || m_shape->NameAt(slot) != nameRef)
+    if (slot == m_slotRoom)
+        return nullptr;
+    const CObjectShape* shape = Shape();
+    if (slot >= shape->Count() || shape->NameAt(slot) != nameRef)
         return nullptr;
     CVariableHead* head = new (Slots() + slot) CVariableHead(m_interpretor);
     head->value.SetInt(0);
@@ -66,7 +78,8 @@ CVariable* CIScriptObject::TakeSlot(uint32_t nameRef) {
     // A name past the shape's end that it does not hold yet (this object is
     // the first of its constructor to make so many) is appended and taken.
     const uint32_t slot = m_slotsUsed;
-    if (slot < m_shape->Count() || m_shape->SlotOf(nameRef) >= 0 || !m_shape->Append(nameRef)) {
+    CObjectShape* shape = Shape();
+    if (slot < shape->Count() || shape->SlotOf(nameRef) >= 0 || !shape->Append(nameRef)) {
         m_slotRoom = m_slotsUsed;  // no slot from now on
         return nullptr;
     }

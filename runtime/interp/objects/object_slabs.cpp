@@ -1,0 +1,123 @@
+#include "runtime/interp/objects/object_slabs.h"
+
+#include "runtime/base/os_memory.h"
+
+#include <initializer_list>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A block that is not handed out is out of bounds, so that an object used
+// after it was deleted is still reported, as the system allocator's would be.
+#define TW_HIDE_BLOCK(block, bytes) ASAN_POISON_MEMORY_REGION(block, bytes)
+#define TW_SHOW_BLOCK(block, bytes) ASAN_UNPOISON_MEMORY_REGION(block, bytes)
+#else
+#define TW_HIDE_BLOCK(block, bytes) ((void)(block), (void)(bytes))
+#define TW_SHOW_BLOCK(block, bytes) ((void)(block), (void)(bytes))
+#endif
+
+static_assert(CObjectSlab::kBytes <= kOsAlignedBlockMost, "the system hands out slabs aligned to their size");
+static_assert(CObjectSlab::kHeaderBytes % alignof(std::max_align_t) == 0, "the blocks are aligned for any object");
+
+CObjectSlab::CObjectSlab(CObjectSlabList* list, CObjectShape* shape, uint32_t blockBytes)
+    : m_shape(shape),
+      m_list(list),
+      m_blockBytes(blockBytes),
+      m_capacity(static_cast<uint32_t>((kBytes - kHeaderBytes) / blockBytes)) {
+    TW_HIDE_BLOCK(Blocks(), kBytes - kHeaderBytes);
+}
+
+void* CObjectSlab::Take(CObjectSlabList* list, CObjectShape* shape, std::size_t bytes) {
+    CObjectSlab* slab = list->withRoom;
+    if (slab == nullptr) {
+        if (bytes == 0 || bytes % 8 != 0 || bytes > kMostBlockBytes)
+            return nullptr;
+        void* memory = OsTakeAlignedBlock(kBytes);
+        if (memory == nullptr)
+            return nullptr;
+        slab = new (memory) CObjectSlab(list, shape, static_cast<uint32_t>(bytes));
+        slab->Link();
+    }
+    if (slab->m_used == 0 && slab->m_carved != 0)
+        --list->emptyKept;  // a kept empty one in use again
+    void* block = slab->m_freed;
+    if (block != nullptr) {
+        TW_SHOW_BLOCK(block, slab->m_blockBytes);
+        slab->m_freed = *static_cast<void**>(block);
+    } else {
+        block = slab->Blocks() + std::size_t{slab->m_carved++} * slab->m_blockBytes;
+        TW_SHOW_BLOCK(block, slab->m_blockBytes);
+    }
+    if (++slab->m_used == slab->m_capacity) {
+        slab->Unlink();
+        slab->m_full = true;
+        slab->Link();
+    }
+    return block;
+}
+
+void CObjectSlab::GiveBack(void* block) {
+    if (block == nullptr)
+        return;
+    CObjectSlab* slab = Of(block);
+    *static_cast<void**>(block) = slab->m_freed;
+    slab->m_freed = block;
+    TW_HIDE_BLOCK(block, slab->m_blockBytes);
+    const bool wasFull = slab->m_full;
+    --slab->m_used;
+    if (slab->m_list == nullptr) {
+        if (slab->m_used == 0)
+            slab->Release();  // its owner went before it
+        return;
+    }
+    if (wasFull) {
+        slab->Unlink();
+        slab->m_full = false;
+        slab->Link();
+    }
+    if (slab->m_used != 0)
+        return;
+    if (slab->m_list->emptyKept < kKeptEmpty) {
+        ++slab->m_list->emptyKept;
+        return;
+    }
+    slab->Unlink();
+    slab->Release();
+}
+
+void CObjectSlab::Detach(CObjectSlabList* list) {
+    for (CObjectSlab** head : {&list->withRoom, &list->full}) {
+        while (CObjectSlab* slab = *head) {
+            slab->Unlink();
+            slab->m_list = nullptr;
+            if (slab->m_used == 0)
+                slab->Release();
+        }
+    }
+    list->emptyKept = 0;
+}
+
+void CObjectSlab::Link() {
+    CObjectSlab*& head = m_full ? m_list->full : m_list->withRoom;
+    m_prev = nullptr;
+    m_next = head;
+    if (m_next != nullptr)
+        m_next->m_prev = this;
+    head = this;
+}
+
+void CObjectSlab::Unlink() {
+    CObjectSlab*& head = m_full ? m_list->full : m_list->withRoom;
+    if (m_prev != nullptr)
+        m_prev->m_next = m_next;
+    else
+        head = m_next;
+    if (m_next != nullptr)
+        m_next->m_prev = m_prev;
+    m_next = m_prev = nullptr;
+}
+
+void CObjectSlab::Release() {
+    TW_SHOW_BLOCK(Blocks(), kBytes - kHeaderBytes);
+    OsGiveBackAlignedBlock(this, kBytes);
+}
