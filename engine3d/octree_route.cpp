@@ -24,7 +24,11 @@
 #include "engine3d/world.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 using octree_lists::DropCaches;
@@ -395,25 +399,75 @@ private:
     int32_t m_count = 0;
 };
 
-}  // namespace
-
-// Here beside the pass that asks it for every corner at every level, so
-// that the compiler takes it into the pass.
-int32_t L3DOctreeNode::FirstChildHolding(const float* point, const float* split) const {
-    // The children tile this box and meet at `split`; of the closed child
-    // boxes holding the point, the first is on each axis the lower one
-    // unless the point lies above the split. The same answer as testing
-    // each child's planes in turn (with unit normals each plane test is an
-    // exact comparison), without the up to 48 plane tests per vertex.
-    static const int32_t kBits[3] = {1, 4, 2};  // x, y, z
-    int32_t child = 0;
-    for (int a = 0; a < 3; ++a) {
-        const float c = point[a];
-        if (!(c >= m_min[a] && c <= m_max[a])) return -1;  // NaN too
-        if (c > split[a]) child |= kBits[a];
+// Where a node's pass sends a polygon, from its corners' positions: -1 (it
+// stays) when a corner is not finite or the first corner lies outside the
+// node's box; else the child holding every corner, or 8 (clipped) when the
+// corners' children differ (a corner outside the box among them).
+//
+// The children tile the box and meet at `split`; of the closed child boxes
+// holding a point, the first is on each axis the lower one unless the point
+// lies above the split. The same answer as testing each child's planes in
+// turn (with unit normals each plane test is an exact comparison), without
+// the up to 48 plane tests per vertex. The pass asks this for every corner
+// at every level: where SSE2 is there a corner's three axes are compared at
+// once, with the same comparisons (x - x is 0 exactly when x is finite).
+class CornerPlacer {
+public:
+    enum : int32_t { kStays = -1, kClipped = 8 };
+    CornerPlacer(const float* low, const float* high, const float* split) {
+#if defined(__SSE2__)
+        m_low = _mm_setr_ps(low[0], low[1], low[2], 0.0f);
+        m_high = _mm_setr_ps(high[0], high[1], high[2], 0.0f);
+        m_split = _mm_setr_ps(split[0], split[1], split[2], 0.0f);
+#else
+        for (int a = 0; a < 3; ++a) m_low[a] = low[a], m_high[a] = high[a], m_split[a] = split[a];
+#endif
     }
-    return child;
-}
+    // `at(i)`: corner i's position, three floats followed by at least four
+    // more bytes of the same record.
+    template <typename At>
+    int32_t Target(int32_t count, const At& at) const {
+        const int32_t first = Place(at(0));
+        bool differ = false, notFinite = first == kNotFinite;
+        for (int32_t i = 1; i < count; ++i) {
+            const int32_t child = Place(at(i));
+            notFinite = notFinite || child == kNotFinite;
+            differ = differ || child != first;
+        }
+        if (notFinite || first < 0) return kStays;
+        return differ ? kClipped : first;
+    }
+
+private:
+    enum : int32_t { kNotFinite = -2, kOutside = -1 };
+#if defined(__SSE2__)
+    int32_t Place(const float* p) const {
+        // The fourth lane is the record's next field: cleared by its bits (a
+        // value used as a float might be slow to subtract).
+        const __m128 v = _mm_and_ps(_mm_loadu_ps(p), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+        if ((_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(v, v), _mm_setzero_ps())) & 7) != 7) return kNotFinite;
+        if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, m_low), _mm_cmple_ps(v, m_high))) & 7) != 7) return kOutside;
+        static const int8_t kChild[8] = {0, 1, 4, 5, 2, 3, 6, 7};  // x, y, z above the split: bits 1, 4, 2
+        return kChild[_mm_movemask_ps(_mm_cmpgt_ps(v, m_split)) & 7];
+    }
+    __m128 m_low, m_high, m_split;
+#else
+    int32_t Place(const float* p) const {
+        if (!Finite(p)) return kNotFinite;
+        static const int32_t kBits[3] = {1, 4, 2};  // x, y, z
+        int32_t child = 0;
+        for (int a = 0; a < 3; ++a) {
+            const float c = p[a];
+            if (!(c >= m_low[a] && c <= m_high[a])) return kOutside;
+            if (c > m_split[a]) child |= kBits[a];
+        }
+        return child;
+    }
+    float m_low[3], m_high[3], m_split[3];
+#endif
+};
+
+}  // namespace
 
 void L3DOctreeNode::AddMesh(L3DObject* source) {
     if (!source || !GetPoints()) return;
@@ -479,7 +533,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
 
     // Where each polygon goes: a child (0..7), clipped pieces (8) or
     // nowhere (-1: it stays, with its vertices).
-    const float* split = children[0]->m_max;  // where the children meet
+    const CornerPlacer placer(m_min, m_max, children[0]->m_max);  // the children meet at child 0's max corner
     std::vector<int8_t>& target = routing.target;
     target.assign(entries.size(), -1);
     // Polygons routed down from a parent reach their corners' records all
@@ -491,15 +545,10 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
-        bool finite = true;
-        for (int i = 0; i < e.count && finite; ++i) finite = Finite(routing.vertices[size_t(e.corners[i])].at);
-        if (!finite) continue;
-        const int32_t first = FirstChildHolding(routing.vertices[size_t(e.corners[0])].at, split);
-        if (first < 0) continue;
-        int32_t same = first;
-        for (int i = 1; i < e.count && same >= 0; ++i)
-            if (FirstChildHolding(routing.vertices[size_t(e.corners[i])].at, split) != first) same = -1;
-        target[k] = int8_t(same >= 0 ? same : 8);
+        static_assert(offsetof(Routing::Vertex, at) + 4 * sizeof(float) <= sizeof(Routing::Vertex),
+                      "a corner's position is read with the four bytes after it");
+        const auto at = [&](int32_t i) -> const float* { return routing.vertices[size_t(e.corners[i])].at; };
+        target[k] = int8_t(placer.Target(e.count, at));
     }
     for (size_t k = 0; k < entries.size(); ++k)
         if (target[k] < 0)
