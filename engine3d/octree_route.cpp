@@ -704,6 +704,19 @@ void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ow
 }
 
 bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Routing& routing) {
+    // The usual case, every corner the source's alone and unclaimed in this
+    // pass or already this child's: each corner's record read once, and
+    // claimed.
+    bool plain = true;
+    for (int i = 0; i < entry.count && plain; ++i) {
+        const Routing::Place& place = routing.places[size_t(entry.corners[i])];
+        plain = !place.foreign && (place.pass != pass || place.claim == childIndex);
+    }
+    if (plain) {
+        for (int i = 0; i < entry.count; ++i) routing.Claim(pass, entry.corners[i], childIndex);
+        entry.copied = 0;
+        return true;
+    }
     // Copies first, the one step that can fail: of a vertex that another
     // child or a polygon staying behind holds (the rest are handed over).
     int32_t copied[4] = {-1, -1, -1, -1};
