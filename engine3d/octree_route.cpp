@@ -23,6 +23,7 @@
 #include "engine3d/vec3.h"
 #include "engine3d/world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -165,6 +166,12 @@ public:
     std::vector<Vertex> vertices;
     std::vector<Place> places;  // beside each vertex
     std::vector<uint8_t> useBytes;  // of the last list taken, by place
+    // Of the last list taken, by place (empty when none): the uses a shared
+    // vertex lost to the polygons that went (they took copies). The list
+    // keeps the vertex for the polygons that stay, with their uses alone,
+    // as its use byte then counts them (or lets it go when none stays): the
+    // list that lets it go last destroys it, once.
+    std::vector<int32_t> lostUses;
     L3DWorld* world;
 
     // Arrays every pass of the build works in, kept from pass to pass (a
@@ -233,7 +240,12 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
         Vertex& v = vertices[size_t(base + i)];
         if (!nothingLeft) {
             v.point->index = v.number;
-            kept.emplace_back(v.point, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
+            int32_t count = uses.empty() ? points->GetUseCount(i) : uses[size_t(i)];
+            if (!lostUses.empty() && lostUses[size_t(i)] > 0) {
+                count = std::max(count - lostUses[size_t(i)], 0);
+                if (count == 0) continue;  // no polygon left here uses it: its other users keep it
+            }
+            kept.emplace_back(v.point, count);
         } else if ((flags & LBasePoint::kDestroyUnused) && !Foreign(base + i)) {
             if (L3DWorld* world = points->GetWorld())
                 world->DeletePoint(v.point);
@@ -248,6 +260,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
     points->DisableSharing();
     for (const auto& entry : kept) points->SetUseCount(points->AddExistingPoint(entry.first), entry.second);
     points->SetFlags(flags);
+    lostUses.clear();  // of this list only
 }
 
 namespace {
@@ -697,9 +710,11 @@ void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ow
     count([&](size_t k, int32_t at) {
         if (target[k] >= 0) ++going[size_t(at)];
     });
+    routing.lostUses.assign(size_t(n), 0);
     for (int32_t at : shared) {
         L3DPoint* p = points->GetPoint(at);
         p->useByte = uint8_t(p->useByte - going[size_t(at)]);
+        routing.lostUses[size_t(at)] = going[size_t(at)];
     }
 }
 
