@@ -342,11 +342,32 @@ void TouchedChildren(L3DOctreeNode* const* children, const LPolygon* polygon, bo
         for (int32_t c = 0; c < 8; ++c) touches[c] = children[c] && children[c]->TouchesPolygon(polygon);
         return;
     }
+    // A child whose box the polygon's bounding box misses gets no piece:
+    // every corner lies outside one of its planes, and so does every point
+    // the clipping makes between corners (short of its rounding, far inside
+    // the margin here), so the clipping would keep nothing. It is not tried.
+    float low[3], high[3];
+    Vec3Copy(polygon->points[0]->local, low);
+    Vec3Copy(polygon->points[0]->local, high);
+    for (int32_t i = 1; i < count; ++i)
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::fmin(low[a], polygon->points[i]->local[a]);
+            high[a] = std::fmax(high[a], polygon->points[i]->local[a]);
+        }
+    const auto apart = [&low, &high](const L3DOctreeNode* child) {
+        const float* min = child->GetMin();
+        const float* max = child->GetMax();
+        for (int a = 0; a < 3; ++a) {
+            const float margin = (std::fabs(min[a]) + std::fabs(max[a]) + std::fabs(low[a]) + std::fabs(high[a])) * 0x1p-12f;
+            if (high[a] < min[a] - margin || low[a] > max[a] + margin) return true;  // false for NaN
+        }
+        return false;
+    };
     const float radius = float(polygon->radius);
     for (int32_t c = 0; c < 8; ++c) {
         const L3DOctreeNode* child = children[c];
         touches[c] = false;
-        if (!child) continue;
+        if (!child || apart(child)) continue;
         const auto distance = [child](int32_t plane, const float* p) {
             const float along = kUpward[plane] ? p[kAxis[plane]] : -p[kAxis[plane]];
             return along - child->GetPlane(plane)[3];
