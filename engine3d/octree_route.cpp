@@ -358,7 +358,8 @@ void TouchedChildren(L3DOctreeNode* const* children, const LPolygon* polygon, bo
         const float* min = child->GetMin();
         const float* max = child->GetMax();
         for (int a = 0; a < 3; ++a) {
-            const float margin = (std::fabs(min[a]) + std::fabs(max[a]) + std::fabs(low[a]) + std::fabs(high[a])) * 0x1p-12f;
+            const float scale = std::fabs(min[a]) + std::fabs(max[a]) + std::fabs(low[a]) + std::fabs(high[a]);
+            const float margin = scale * 0x1p-12f;
             if (high[a] < min[a] - margin || low[a] > max[a] + margin) return true;  // false for NaN
         }
         return false;
