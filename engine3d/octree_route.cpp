@@ -286,17 +286,21 @@ public:
                 m_caches.emplace_back(cache->GetMaterial(), cache->GetVertexCount());
             }
     }
-    void Number(Entry& e, Routing& routing);
+    // Inline for the usual case below the first pass: a polygon numbered
+    // already (or not numbered here at all) is left as it is.
+    void Number(Entry& e, Routing& routing) {
+        if (m_on && e.material && e.count == 3 && !e.numbered) NumberCorners(e, routing);
+    }
 
 private:
+    void NumberCorners(Entry& e, Routing& routing);
     using Counts = std::vector<std::pair<const LMaterial*, int32_t>>;
     bool m_on;
     Counts m_caches;  // each cache's material and count, in the list's order
     Counts m_counts;  // each material's count so far, in the order met
 };
 
-void CacheNumbering::Number(Entry& e, Routing& routing) {
-    if (!m_on || !e.material || e.count != 3 || e.numbered) return;
+void CacheNumbering::NumberCorners(Entry& e, Routing& routing) {
     const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
     size_t k = 0;
     while (k < m_counts.size() && m_counts[k].first != e.material) ++k;
