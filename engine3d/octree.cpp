@@ -281,6 +281,18 @@ void L3DOctreeNode::AbsorbAll(L3DObject* source) {
     }
     for (LPolygon* p : polygons) {
         TakeOut(source, p);
+        // A corner left without a copy (no vertex could be had) would keep
+        // the tree's polygon on a vertex the source destroys below, or one
+        // another object owns: the polygon goes instead.
+        bool copied = true;
+        for (int i = 0; i < p->count && copied; ++i) copied = copies.Find(p->points[i]) >= 0;
+        if (!copied) {
+            if (L3DWorld* world = GetWorld())
+                world->DeletePolygon(p);
+            else
+                delete p;
+            continue;
+        }
         p->owner = this;
         for (int i = 0; i < p->count; ++i) {
             const int32_t found = copies.Find(p->points[i]);

@@ -159,9 +159,6 @@ private:
     // Gives the routed polygons this node's lists, in their order: each
     // vertex listed once, at its first use; cached when `cache`.
     void Settle(std::vector<Entry>& entries, Routing& routing, bool cache);
-    // The first child whose box holds the point (-1: none); `split` is where
-    // the children meet (child 0's max corner).
-    int32_t FirstChildHolding(const float* point, const float* split) const;
     L3DPoint* CopyVertex(const L3DPoint* from, int32_t use);
     // Appends the polygon; `refresh` recomputes its planes; `cache` gives it
     // to its material cache.

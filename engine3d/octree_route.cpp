@@ -23,8 +23,13 @@
 #include "engine3d/vec3.h"
 #include "engine3d/world.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 using octree_lists::DropCaches;
@@ -161,6 +166,12 @@ public:
     std::vector<Vertex> vertices;
     std::vector<Place> places;  // beside each vertex
     std::vector<uint8_t> useBytes;  // of the last list taken, by place
+    // Of the last list taken, by place (empty when none): the uses a shared
+    // vertex lost to the polygons that went (they took copies). The list
+    // keeps the vertex for the polygons that stay, with their uses alone,
+    // as its use byte then counts them (or lets it go when none stays): the
+    // list that lets it go last destroys it, once.
+    std::vector<int32_t> lostUses;
     L3DWorld* world;
 
     // Arrays every pass of the build works in, kept from pass to pass (a
@@ -229,7 +240,12 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
         Vertex& v = vertices[size_t(base + i)];
         if (!nothingLeft) {
             v.point->index = v.number;
-            kept.emplace_back(v.point, uses.empty() ? points->GetUseCount(i) : uses[size_t(i)]);
+            int32_t count = uses.empty() ? points->GetUseCount(i) : uses[size_t(i)];
+            if (!lostUses.empty() && lostUses[size_t(i)] > 0) {
+                count = std::max(count - lostUses[size_t(i)], 0);
+                if (count == 0) continue;  // no polygon left here uses it: its other users keep it
+            }
+            kept.emplace_back(v.point, count);
         } else if ((flags & LBasePoint::kDestroyUnused) && !Foreign(base + i)) {
             if (L3DWorld* world = points->GetWorld())
                 world->DeletePoint(v.point);
@@ -244,6 +260,7 @@ void L3DOctreeNode::Routing::ReleaseList(LBasePoint* points, int32_t base, int32
     points->DisableSharing();
     for (const auto& entry : kept) points->SetUseCount(points->AddExistingPoint(entry.first), entry.second);
     points->SetFlags(flags);
+    lostUses.clear();  // of this list only
 }
 
 namespace {
@@ -269,17 +286,21 @@ public:
                 m_caches.emplace_back(cache->GetMaterial(), cache->GetVertexCount());
             }
     }
-    void Number(Entry& e, Routing& routing);
+    // Inline for the usual case below the first pass: a polygon numbered
+    // already (or not numbered here at all) is left as it is.
+    void Number(Entry& e, Routing& routing) {
+        if (m_on && e.material && e.count == 3 && !e.numbered) NumberCorners(e, routing);
+    }
 
 private:
+    void NumberCorners(Entry& e, Routing& routing);
     using Counts = std::vector<std::pair<const LMaterial*, int32_t>>;
     bool m_on;
     Counts m_caches;  // each cache's material and count, in the list's order
     Counts m_counts;  // each material's count so far, in the order met
 };
 
-void CacheNumbering::Number(Entry& e, Routing& routing) {
-    if (!m_on || !e.material || e.count != 3 || e.numbered) return;
+void CacheNumbering::NumberCorners(Entry& e, Routing& routing) {
     const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
     size_t k = 0;
     while (k < m_counts.size() && m_counts[k].first != e.material) ++k;
@@ -325,11 +346,33 @@ void TouchedChildren(L3DOctreeNode* const* children, const LPolygon* polygon, bo
         for (int32_t c = 0; c < 8; ++c) touches[c] = children[c] && children[c]->TouchesPolygon(polygon);
         return;
     }
+    // A child whose box the polygon's bounding box misses gets no piece:
+    // every corner lies outside one of its planes, and so does every point
+    // the clipping makes between corners (short of its rounding, far inside
+    // the margin here), so the clipping would keep nothing. It is not tried.
+    float low[3], high[3];
+    Vec3Copy(polygon->points[0]->local, low);
+    Vec3Copy(polygon->points[0]->local, high);
+    for (int32_t i = 1; i < count; ++i)
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::fmin(low[a], polygon->points[i]->local[a]);
+            high[a] = std::fmax(high[a], polygon->points[i]->local[a]);
+        }
+    const auto apart = [&low, &high](const L3DOctreeNode* child) {
+        const float* min = child->GetMin();
+        const float* max = child->GetMax();
+        for (int a = 0; a < 3; ++a) {
+            const float scale = std::fabs(min[a]) + std::fabs(max[a]) + std::fabs(low[a]) + std::fabs(high[a]);
+            const float margin = scale * 0x1p-12f;
+            if (high[a] < min[a] - margin || low[a] > max[a] + margin) return true;  // false for NaN
+        }
+        return false;
+    };
     const float radius = float(polygon->radius);
     for (int32_t c = 0; c < 8; ++c) {
         const L3DOctreeNode* child = children[c];
         touches[c] = false;
-        if (!child) continue;
+        if (!child || apart(child)) continue;
         const auto distance = [child](int32_t plane, const float* p) {
             const float along = kUpward[plane] ? p[kAxis[plane]] : -p[kAxis[plane]];
             return along - child->GetPlane(plane)[3];
@@ -395,25 +438,75 @@ private:
     int32_t m_count = 0;
 };
 
-}  // namespace
-
-// Here beside the pass that asks it for every corner at every level, so
-// that the compiler takes it into the pass.
-int32_t L3DOctreeNode::FirstChildHolding(const float* point, const float* split) const {
-    // The children tile this box and meet at `split`; of the closed child
-    // boxes holding the point, the first is on each axis the lower one
-    // unless the point lies above the split. The same answer as testing
-    // each child's planes in turn (with unit normals each plane test is an
-    // exact comparison), without the up to 48 plane tests per vertex.
-    static const int32_t kBits[3] = {1, 4, 2};  // x, y, z
-    int32_t child = 0;
-    for (int a = 0; a < 3; ++a) {
-        const float c = point[a];
-        if (!(c >= m_min[a] && c <= m_max[a])) return -1;  // NaN too
-        if (c > split[a]) child |= kBits[a];
+// Where a node's pass sends a polygon, from its corners' positions: -1 (it
+// stays) when a corner is not finite or the first corner lies outside the
+// node's box; else the child holding every corner, or 8 (clipped) when the
+// corners' children differ (a corner outside the box among them).
+//
+// The children tile the box and meet at `split`; of the closed child boxes
+// holding a point, the first is on each axis the lower one unless the point
+// lies above the split. The same answer as testing each child's planes in
+// turn (with unit normals each plane test is an exact comparison), without
+// the up to 48 plane tests per vertex. The pass asks this for every corner
+// at every level: where SSE2 is there a corner's three axes are compared at
+// once, with the same comparisons (x - x is 0 exactly when x is finite).
+class CornerPlacer {
+public:
+    enum : int32_t { kStays = -1, kClipped = 8 };
+    CornerPlacer(const float* low, const float* high, const float* split) {
+#if defined(__SSE2__)
+        m_low = _mm_setr_ps(low[0], low[1], low[2], 0.0f);
+        m_high = _mm_setr_ps(high[0], high[1], high[2], 0.0f);
+        m_split = _mm_setr_ps(split[0], split[1], split[2], 0.0f);
+#else
+        for (int a = 0; a < 3; ++a) m_low[a] = low[a], m_high[a] = high[a], m_split[a] = split[a];
+#endif
     }
-    return child;
-}
+    // `at(i)`: corner i's position, three floats followed by at least four
+    // more bytes of the same record.
+    template <typename At>
+    int32_t Target(int32_t count, const At& at) const {
+        const int32_t first = Place(at(0));
+        bool differ = false, notFinite = first == kNotFinite;
+        for (int32_t i = 1; i < count; ++i) {
+            const int32_t child = Place(at(i));
+            notFinite = notFinite || child == kNotFinite;
+            differ = differ || child != first;
+        }
+        if (notFinite || first < 0) return kStays;
+        return differ ? kClipped : first;
+    }
+
+private:
+    enum : int32_t { kNotFinite = -2, kOutside = -1 };
+#if defined(__SSE2__)
+    int32_t Place(const float* p) const {
+        // The fourth lane is the record's next field: cleared by its bits (a
+        // value used as a float might be slow to subtract).
+        const __m128 v = _mm_and_ps(_mm_loadu_ps(p), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+        if ((_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(v, v), _mm_setzero_ps())) & 7) != 7) return kNotFinite;
+        if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, m_low), _mm_cmple_ps(v, m_high))) & 7) != 7) return kOutside;
+        static const int8_t kChild[8] = {0, 1, 4, 5, 2, 3, 6, 7};  // x, y, z above the split: bits 1, 4, 2
+        return kChild[_mm_movemask_ps(_mm_cmpgt_ps(v, m_split)) & 7];
+    }
+    __m128 m_low, m_high, m_split;
+#else
+    int32_t Place(const float* p) const {
+        if (!Finite(p)) return kNotFinite;
+        static const int32_t kBits[3] = {1, 4, 2};  // x, y, z
+        int32_t child = 0;
+        for (int a = 0; a < 3; ++a) {
+            const float c = p[a];
+            if (!(c >= m_low[a] && c <= m_high[a])) return kOutside;
+            if (c > m_split[a]) child |= kBits[a];
+        }
+        return child;
+    }
+    float m_low[3], m_high[3], m_split[3];
+#endif
+};
+
+}  // namespace
 
 void L3DOctreeNode::AddMesh(L3DObject* source) {
     if (!source || !GetPoints()) return;
@@ -479,7 +572,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
 
     // Where each polygon goes: a child (0..7), clipped pieces (8) or
     // nowhere (-1: it stays, with its vertices).
-    const float* split = children[0]->m_max;  // where the children meet
+    const CornerPlacer placer(m_min, m_max, children[0]->m_max);  // the children meet at child 0's max corner
     std::vector<int8_t>& target = routing.target;
     target.assign(entries.size(), -1);
     // Polygons routed down from a parent reach their corners' records all
@@ -491,15 +584,10 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
-        bool finite = true;
-        for (int i = 0; i < e.count && finite; ++i) finite = Finite(routing.vertices[size_t(e.corners[i])].at);
-        if (!finite) continue;
-        const int32_t first = FirstChildHolding(routing.vertices[size_t(e.corners[0])].at, split);
-        if (first < 0) continue;
-        int32_t same = first;
-        for (int i = 1; i < e.count && same >= 0; ++i)
-            if (FirstChildHolding(routing.vertices[size_t(e.corners[i])].at, split) != first) same = -1;
-        target[k] = int8_t(same >= 0 ? same : 8);
+        static_assert(offsetof(Routing::Vertex, at) + 4 * sizeof(float) <= sizeof(Routing::Vertex),
+                      "a corner's position is read with the four bytes after it");
+        const auto at = [&](int32_t i) -> const float* { return routing.vertices[size_t(e.corners[i])].at; };
+        target[k] = int8_t(placer.Target(e.count, at));
     }
     for (size_t k = 0; k < entries.size(); ++k)
         if (target[k] < 0)
@@ -648,13 +736,28 @@ void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ow
     count([&](size_t k, int32_t at) {
         if (target[k] >= 0) ++going[size_t(at)];
     });
+    routing.lostUses.assign(size_t(n), 0);
     for (int32_t at : shared) {
         L3DPoint* p = points->GetPoint(at);
         p->useByte = uint8_t(p->useByte - going[size_t(at)]);
+        routing.lostUses[size_t(at)] = going[size_t(at)];
     }
 }
 
 bool L3DOctreeNode::HandDown(Entry& entry, int32_t childIndex, int32_t pass, Routing& routing) {
+    // The usual case, every corner the source's alone and unclaimed in this
+    // pass or already this child's: each corner's record read once, and
+    // claimed.
+    bool plain = true;
+    for (int i = 0; i < entry.count && plain; ++i) {
+        const Routing::Place& place = routing.places[size_t(entry.corners[i])];
+        plain = !place.foreign && (place.pass != pass || place.claim == childIndex);
+    }
+    if (plain) {
+        for (int i = 0; i < entry.count; ++i) routing.Claim(pass, entry.corners[i], childIndex);
+        entry.copied = 0;
+        return true;
+    }
     // Copies first, the one step that can fail: of a vertex that another
     // child or a polygon staying behind holds (the rest are handed over).
     int32_t copied[4] = {-1, -1, -1, -1};

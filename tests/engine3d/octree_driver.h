@@ -10,6 +10,7 @@
 class OctreeDriver : public GeometryDriver {
 public:
     L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override {
+        if (refuseEvery > 0 && ++asked % refuseEvery == 0) return nullptr;
         L3DPoint* p = GeometryDriver::CreatePoint(x, y, z, u, v);
         live.insert(p);
         ++made;
@@ -26,5 +27,9 @@ public:
     }
     std::set<L3DPoint*> live;
     int made = 0;  // vertices created, all told
+    // When set, every refuseEvery-th request for a vertex is refused (as
+    // when memory runs out).
+    int refuseEvery = 0;
+    int asked = 0;
     int strays = 0;
 };

@@ -68,15 +68,24 @@ TEST_F(OctreeForeignVertex, TheDonorKeepsItsVertexWhateverTheTreeDoes) {
         int32_t splitCount;  // 100: the root copies the mesh whole
         std::vector<Vertex> withDonor;
         int32_t depthLimit = 1;
+        // Another mesh polygon lies outside the tree's box and stays with
+        // the mesh. On the donor's vertex, the mesh keeps listing the
+        // vertex, with the uses of that polygon alone; elsewhere, the mesh
+        // lets the vertex go (no polygon left there uses it).
+        enum Staying { kNone, kOnTheDonorsVertex, kElsewhere } staying = kNone;
     };
     const Case cases[] = {
         {"listed, copied whole", true, 100, inChild0},
         {"listed, handed to a child", true, 2, inChild0},
         {"listed, clipped into pieces", true, 2, spanning},
         {"listed, a child splitting again", true, 2, inChild0, 3},
+        {"listed, handed to a child, one staying on it", true, 2, inChild0, 1, Case::kOnTheDonorsVertex},
+        {"listed, clipped into pieces, one staying on it", true, 2, spanning, 1, Case::kOnTheDonorsVertex},
+        {"listed, handed to a child, one staying elsewhere", true, 2, inChild0, 1, Case::kElsewhere},
         {"unlisted, copied whole", false, 100, inChild0},
         {"unlisted, handed to a child", false, 2, inChild0},
         {"unlisted, clipped into pieces", false, 2, spanning},
+        {"unlisted, handed to a child, one staying on it", false, 2, inChild0, 1, Case::kOnTheDonorsVertex},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +99,12 @@ TEST_F(OctreeForeignVertex, TheDonorKeepsItsVertexWhateverTheTreeDoes) {
         Triangle(mesh, inChild0);
         Triangle(mesh, {{1, 1, 1}, {2, 2, 2}, {1, 3, 2}});
         Triangle(mesh, far);
-        ASSERT_EQ(d->useByte, c.listed ? 2 : 1);
+        const std::vector<Vertex> outside = {{-5, 1, 1}, {1, 1, 2}, {1, 3, 1}};
+        if (c.staying == Case::kOnTheDonorsVertex) Triangle(mesh, outside, d, 1, c.listed);
+        if (c.staying == Case::kElsewhere) Triangle(mesh, outside);
+        const int staying = c.staying == Case::kNone ? 0 : 1;
+        const int stayingOnIt = c.staying == Case::kOnTheDonorsVertex ? 1 : 0;
+        ASSERT_EQ(d->useByte, c.listed ? 2 + stayingOnIt : 1);
 
         const float low[3] = {0, 0, 0}, high[3] = {10, 10, 10};
         auto* root = new L3DOctreeNode(low, high, &world, nullptr);
@@ -98,12 +112,13 @@ TEST_F(OctreeForeignVertex, TheDonorKeepsItsVertexWhateverTheTreeDoes) {
         root->SetDepthLimit(c.depthLimit);
         root->AddMesh(mesh);
         root->Redistribute(1);
-        ASSERT_EQ(mesh->GetNPolygons(0), 0);
+        ASSERT_EQ(mesh->GetNPolygons(0), staying);
         EXPECT_EQ(root->GetChildren() != nullptr, c.splitCount == 2);
         EXPECT_EQ(driver.live.count(d), 1u) << "the donor's vertex was destroyed";
         EXPECT_EQ(donorPolygon->points[0], d);
         EXPECT_EQ(donor->GetPoints()->IndexOf(d), 0);
-        EXPECT_EQ(d->useByte, 1) << "the donor's polygon alone uses it";
+        EXPECT_EQ(d->useByte, c.listed ? 1 + stayingOnIt : 1) << "the donor's polygon (and a staying one) alone use it";
+        EXPECT_EQ(mesh->GetPoints()->IndexOf(d) >= 0, c.listed && stayingOnIt) << "the mesh's listing of it";
         EXPECT_EQ(driver.strays, 0);
         // Each tree polygon's corners are its node's own, none the donor's.
         int32_t polygons = 0;

@@ -889,6 +889,62 @@ TEST_F(OctreeTest, VertexListedTwiceByTheMeshIsHandedAndFreedOnce) {
     }
 }
 
+TEST_F(OctreeTest, RefusedVerticesLeaveNoTreePolygonOnAVertexNotItsNodes) {
+    // Every k-th vertex the build asks for is refused. Copying the mesh
+    // whole (a split count above its size) or splitting it, each tree
+    // polygon's corners stay its node's own vertices (none the mesh
+    // destroys afterwards), and every vertex is destroyed once.
+    struct Case {
+        int32_t splitCount;
+        int refuseEvery;
+    };
+    const Case cases[] = {{100, 1}, {100, 2}, {100, 3}, {100, 7}, {2, 1}, {2, 2}, {2, 3}, {2, 7}};
+    std::uniform_real_distribution<float> at(0.5f, 9.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "split count " << c.splitCount << ", every " << c.refuseEvery);
+        const size_t liveBefore = driver.live.size();
+        L3DObject* mesh = NewMesh();
+        LPolygon* first = nullptr;
+        for (int k = 0; k < 12; ++k) {
+            LPolygon* p = AddPolygon(mesh, {{at(random), at(random), at(random)}, {at(random), at(random), at(random)},
+                                            {at(random), at(random), at(random)}},
+                                     float(k));
+            if (!first) first = p;
+        }
+        LPolygon* sharing = world.CreatePolygon(mesh, 3, nullptr);  // a corner of the first polygon's
+        sharing->AddPoint(first->points[0]);
+        sharing->AddNewPoint(at(random), at(random), at(random), 0, 0);
+        sharing->AddNewPoint(at(random), at(random), at(random), 0, 0);
+        sharing->SetMaterial(world.GetDefaultMaterial());
+        mesh->AddPolygon(sharing, 1);
+
+        const float low[3] = {0, 0, 0}, high[3] = {10, 10, 10};
+        auto* root = new L3DOctreeNode(low, high, &world, nullptr);
+        root->SetSplitCount(c.splitCount);
+        root->SetDepthLimit(2);
+        driver.refuseEvery = c.refuseEvery;
+        driver.asked = 0;
+        root->AddMesh(mesh);
+        driver.refuseEvery = 0;
+        EXPECT_GT(driver.asked, c.refuseEvery) << "no vertex was refused";
+        delete mesh;  // destroys the vertices of the polygons it kept
+        Walk(root, [&](L3DOctreeNode* node) {
+            std::set<const L3DPoint*> own;
+            for (int32_t i = 0; i < node->GetPoints()->GetCount(); ++i) own.insert(node->GetPoints()->GetPoint(i));
+            for (LPolygon* p : Polygons(node))
+                for (int i = 0; i < p->count; ++i) {
+                    ASSERT_EQ(own.count(p->points[i]), 1u) << "depth " << node->GetDepth();
+                    EXPECT_TRUE(std::isfinite(p->points[i]->local[0]));  // read: a destroyed vertex is reported
+                }
+        });
+        root->Redistribute(1);
+        delete root;
+        EXPECT_EQ(driver.strays, 0) << "a vertex destroyed twice";
+        EXPECT_EQ(driver.live.size(), liveBefore) << "vertices left alive";
+        driver.strays = 0;
+    }
+}
+
 TEST_F(OctreeTest, MoveByMovesTheWholeTree) {
     const float low[3] = {0, 0, 0}, high[3] = {8, 8, 8};
     L3DOctreeNode root(low, high, &world, nullptr);
