@@ -62,7 +62,11 @@ bool LBlockPool::AddSlab() {
     const char* end = reinterpret_cast<char*>(slab) + (m_pairOffset ? m_pairOffset : bytes);
     m_unusedEnd = m_unused + std::size_t(end - m_unused) / m_blockSize * m_blockSize;
     TW_POOL_POISON(m_unused, std::size_t(m_unusedEnd - m_unused));
-    if (m_pairOffset) TW_POOL_POISON(m_unused + m_pairOffset, std::size_t(m_unusedEnd - m_unused));
+    if (m_pairOffset) {
+        TW_POOL_POISON(m_unused + m_pairOffset, std::size_t(m_unusedEnd - m_unused));
+        // The partner of the slab's header is the records' own word.
+        *reinterpret_cast<void**>(reinterpret_cast<char*>(slab) + m_pairOffset) = nullptr;
+    }
     return true;
 }
 

@@ -468,7 +468,7 @@ int32_t LPolygon::SetMaterial(LMaterial* next) {
     material = next;
     for (int i = 0; i < count; ++i) {
         L3DPoint* p = points[i];
-        if (p->Cold().material && p->Cold().material != next && p->Cold().material != old && owner->points) {
+        if (p->GetMaterial() && p->GetMaterial() != next && p->GetMaterial() != old && owner->points) {
             // Shared with a third material: this polygon gets its own vertex.
             LBasePoint& array = *owner->points;
             const int32_t sharing = array.IsSharing();
@@ -476,12 +476,12 @@ int32_t LPolygon::SetMaterial(LMaterial* next) {
             L3DPoint* fresh = array.AddPoint(p->local[0], p->local[1], p->local[2], p->Cold().u, p->Cold().v);
             if (sharing) array.EnableSharing();
             if (!fresh) continue;
-            fresh->Cold().material = next;
+            fresh->SetMaterial(next);
             fresh->useByte = 1;
             points[i] = fresh;
             array.RemovePoint(p);
         } else {
-            p->Cold().material = next;
+            p->SetMaterial(next);
         }
     }
     if (next) {
@@ -592,7 +592,7 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                 p->drawV = prev->drawV + (cur->drawV - prev->drawV) * f;
                 p->Cold().u = p->drawU;
                 p->Cold().v = p->drawV;
-                p->Cold().material = prev->Cold().material;
+                p->SetMaterial(prev->GetMaterial());
                 p->Cold().shadingTable = prev->Cold().shadingTable;
                 p->fog = prev->fog;
                 if (shaded)

@@ -353,7 +353,7 @@ TEST(PointProjection, EnvironmentMappedLayersTakeTheTurnedNormal) {
     material.SetTexture(1, &env);
     L3DPoint* p = s.points.AddPoint(0, 0, 100, 0.125f, 0.375f);
     p->AttachDeviceVertex();
-    p->Cold().material = &material;
+    p->SetMaterial(&material);
     p->Cold().normal[0] = 0.6f;
     p->Cold().normal[1] = -0.8f;
     p->Project(nullptr, s.view);
@@ -393,7 +393,7 @@ TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
         p.Cold().normal[0] = 0.6f, p.Cold().normal[1] = -0.8f;
         for (int k = 0; k < 4; ++k) p.Cold().colour[k] = uint8_t(i * 31 + k * 7);
         if (i % 3) p.AttachDeviceVertex();
-        if (i % 5 == 0) p.Cold().material = &envMapped;
+        if (i % 5 == 0) p.SetMaterial(&envMapped);
     };
     for (int i = 0; i < kCount; ++i) {
         fill(*s.points.AddPoint(0, 0, 0, 0, 0), i);
