@@ -200,11 +200,15 @@ private:
         const std::uintptr_t base = at & ~(std::uintptr_t(2 * kPairOffset) - 1);
         return *reinterpret_cast<LDeviceVertex**>(base + kPairOffset);
     }
-    // The record's place: only for a vertex that owns one.
-    LDeviceVertex* DeviceRecord() const {
-        const auto at = reinterpret_cast<std::uintptr_t>(this);
-        return RegionDevices(this) + ((at & (2 * kPairOffset - 1)) >> 6);
+    // The address of a vertex's place in its region's table, as a number:
+    // a fetch ahead asks also where the region has no table.
+    static std::uintptr_t DevicePlace(const void* record) {
+        const auto at = reinterpret_cast<std::uintptr_t>(record);
+        return reinterpret_cast<std::uintptr_t>(RegionDevices(record)) +
+               ((at & (2 * kPairOffset - 1)) >> 6) * sizeof(LDeviceVertex);
     }
+    // The record: only for a vertex that owns one.
+    LDeviceVertex* DeviceRecord() const { return reinterpret_cast<LDeviceVertex*>(DevicePlace(this)); }
 
     uint8_t m_flags = 0;
 };

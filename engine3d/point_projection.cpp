@@ -206,7 +206,6 @@ void LProjector::FourFromWorld(const LProjectFourView& four, L3DPoint* const* p,
 }
 #endif
 
-
 // The array walks fetch the records some steps ahead of the one projected
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
@@ -232,15 +231,9 @@ __attribute__((always_inline)) inline void LProjector::FetchAhead(L3DPoint* cons
         const char* line = reinterpret_cast<const char*>(q);
         __builtin_prefetch(line, 1);
         __builtin_prefetch(line + sizeof(L3DPoint) - 1, 1);
-        if (devices) {
-            // Computed as a number: a vertex without a device vertex may
-            // lie in a region without a table, and a fetch of any address
-            // is harmless.
-            const auto at = reinterpret_cast<std::uintptr_t>(q);
-            const std::uintptr_t device = reinterpret_cast<std::uintptr_t>(L3DPoint::RegionDevices(q)) +
-                                          ((at & (2 * L3DPoint::kPairOffset - 1)) >> 6) * sizeof(LDeviceVertex);
-            __builtin_prefetch(reinterpret_cast<const void*>(device), 1);
-        }
+        // A vertex without a device vertex may lie in a region without a
+        // table: a fetch of any address is harmless.
+        if (devices) __builtin_prefetch(reinterpret_cast<const void*>(L3DPoint::DevicePlace(q)), 1);
     }
 #else
     (void)points, (void)i, (void)count, (void)devices;
