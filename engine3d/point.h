@@ -191,9 +191,10 @@ private:
     // Device vertices are kept per paired region (a pool slab or a `new[]`
     // array): a table with one record for each 64-byte place in the
     // region's first half, whose address the region keeps in the first word
-    // of its second half (the partner of the slab's header or of the
-    // array's count, which no vertex's cold part covers). So a vertex's
-    // record is found from its own address, without reading its cold part.
+    // of its second half (the partner of the slab's header, or of the
+    // element count the compiler keeps before an array, a size_t as wide as
+    // the word): no vertex's cold part covers it. So a vertex's record is
+    // found from its own address, without reading its cold part.
     static constexpr std::size_t kRegionPlaces = kPairOffset / 64;
     static LDeviceVertex*& RegionDevices(const void* record) {
         const auto at = reinterpret_cast<std::uintptr_t>(record);
