@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #ifdef _WIN32
@@ -62,7 +63,12 @@ bool LBlockPool::AddSlab() {
     const char* end = reinterpret_cast<char*>(slab) + (m_pairOffset ? m_pairOffset : bytes);
     m_unusedEnd = m_unused + std::size_t(end - m_unused) / m_blockSize * m_blockSize;
     TW_POOL_POISON(m_unused, std::size_t(m_unusedEnd - m_unused));
-    if (m_pairOffset) TW_POOL_POISON(m_unused + m_pairOffset, std::size_t(m_unusedEnd - m_unused));
+    if (m_pairOffset) {
+        TW_POOL_POISON(m_unused + m_pairOffset, std::size_t(m_unusedEnd - m_unused));
+        // The partner of the slab's header is the records' own word (of
+        // whatever pointer type they keep there).
+        std::memset(reinterpret_cast<char*>(slab) + m_pairOffset, 0, sizeof(void*));
+    }
     return true;
 }
 

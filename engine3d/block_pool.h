@@ -36,7 +36,9 @@
 // offset, blocks are cut from the first half and their partners lie in the
 // second. A record split into the part its hot loops touch and the rest
 // keeps the hot parts of records made one after another side by side, and
-// finds the rest by adding the offset, with no pointer stored.
+// finds the rest by adding the offset, with no pointer stored. The first
+// word after the offset (the partner of the slab's header) belongs to the
+// records, for data of the whole slab: zero when the slab is made.
 //
 // Under AddressSanitizer a free block is poisoned (with its partner, in a
 // paired pool): a read or write of a freed record, or a second free, is

@@ -29,7 +29,7 @@ constexpr int32_t kRun = 64;
 // which the caller appends with the frame's others.
 void TakeMaterial(LPolygon* p, LMaterial* m) {
     p->material = m;
-    for (int i = 0; i < p->count; ++i) p->points[i]->Cold().material = m;
+    for (int i = 0; i < p->count; ++i) p->points[i]->SetMaterial(m);
     if (m->GetTexture(0)) {
         p->TextureHook1();
         p->TextureHook2();
@@ -45,7 +45,7 @@ void TakeMaterial(LPolygon* p, LMaterial* m) {
 bool NeedsSetMaterial(const LPolygon* p, const LMaterial* m) {
     if (m->IsMirror()) return true;
     for (int i = 0; i < p->count; ++i)
-        if (p->points[i]->Cold().material && p->points[i]->Cold().material != m) return true;
+        if (p->points[i]->GetMaterial() && p->points[i]->GetMaterial() != m) return true;
     return false;
 }
 

@@ -353,7 +353,7 @@ void L3DOctreeNode::Redistribute(int32_t force) {
             L3DPoint* p = points->GetPoint(i);
             points->SetUseCount(i, 0);
             p->useByte = 0;
-            p->Cold().material = nullptr;
+            p->SetMaterial(nullptr);
             Vec3Copy(p->local, p->world);
         }
         // Each corner's place in this node's list, found before any copy is
@@ -367,7 +367,7 @@ void L3DOctreeNode::Redistribute(int32_t force) {
                 L3DPoint* p = polygon->points[i];
                 int32_t found = places[4 * k + size_t(i)];
                 if (found < 0) continue;  // not this node's: left alone
-                if (p->Cold().material && p->Cold().material != polygon->material) {
+                if (p->GetMaterial() && p->GetMaterial() != polygon->material) {
                     const int32_t sharing = points->IsSharing();
                     points->DisableSharing();
                     L3DPoint* copy =
@@ -381,7 +381,7 @@ void L3DOctreeNode::Redistribute(int32_t force) {
                         copied = true;
                     }
                 }
-                p->Cold().material = polygon->material;
+                p->SetMaterial(polygon->material);
                 ++p->useByte;
                 points->SetUseCount(found, points->GetUseCount(found) + 1);
             }

@@ -884,7 +884,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, const ClipVertex* const* ve
             c = std::fmin(std::fmax(c, m_min[a]), m_max[a]);
             copies[made]->world[a] = c;
         }
-        copies[made]->Cold().material = material;
+        copies[made]->SetMaterial(material);
     }
     int32_t corners[kMaxClipVertices];
     for (int32_t i = 0; i < made; ++i) corners[i] = routing.Add(copies[i]);

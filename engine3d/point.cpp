@@ -58,7 +58,10 @@ LBlockPool& PointPool() {
 // A vertex made outside a paired region would read and write someone
 // else's memory as its cold part: stopped here under AddressSanitizer.
 void CheckPaired(const L3DPoint* point) {
-    if (!InPairedRegion(point, L3DPoint::kPairOffset)) {
+    // The region's first word after the pair offset (its device table) lies
+    // before the first vertex's cold part.
+    const auto offset = reinterpret_cast<std::uintptr_t>(point) & (2 * L3DPoint::kPairOffset - 1);
+    if (!InPairedRegion(point, L3DPoint::kPairOffset) || offset < sizeof(void*)) {
         std::fprintf(stderr, "L3DPoint at %p is not in a paired region (made on the stack or in a container?)\n",
                      static_cast<const void*>(point));
         std::abort();
@@ -78,10 +81,15 @@ void* L3DPoint::operator new[](std::size_t size) {
     if (size > kPairOffset) throw std::bad_array_new_length();
     void* region = AllocatePairedRegion(2 * kPairOffset, 2 * kPairOffset);
     if (!region) throw std::bad_alloc();
+    RegionDevices(region) = nullptr;
     return region;
 }
 
-void L3DPoint::operator delete[](void* block) noexcept { FreePairedRegion(block); }
+void L3DPoint::operator delete[](void* block) noexcept {
+    if (!block) return;
+    delete[] RegionDevices(block);
+    FreePairedRegion(block);
+}
 
 L3DPoint::L3DPoint(float x, float y, float z, float u0, float v0) : local{x, y, z} {
     CheckPaired(this);
@@ -100,7 +108,6 @@ L3DPoint::~L3DPoint() {
         GetCallback()->PointDestroyed(this);
         SetCallback(nullptr);  // the entry goes with the vertex
     }
-    if (m_flags & kOwnsDevice) delete Cold().device;
 }
 
 LPointCallback* L3DPoint::GetCallback() const {
@@ -119,8 +126,24 @@ void L3DPoint::SetCallback(LPointCallback* callback) {
 
 void L3DPoint::AttachDeviceVertex() {
     if (m_flags & kOwnsDevice) return;
-    Cold().device = new LDeviceVertex();
-    m_flags |= kOwnsDevice;
+    // The region's table is made with its first device vertex and lasts as
+    // long as the region (a pool's slabs, for the process).
+    LDeviceVertex*& table = RegionDevices(this);
+    if (!table) table = new LDeviceVertex[kRegionPlaces];
+    *DeviceRecord() = LDeviceVertex();
+    m_flags = uint8_t((m_flags | kOwnsDevice) & ~kEnvironmentPair);
+}
+
+LDeviceVertex* L3DPoint::GetDevice() const {
+    if (!(m_flags & kOwnsDevice)) return nullptr;
+    LDeviceVertex* device = DeviceRecord();
+    const LPointCold& cold = Cold();
+    device->diffuse = LDeviceVertex::DiffuseOf(cold.colour);
+    if (!(m_flags & kEnvironmentPair)) {
+        device->u0 = cold.u;
+        device->v0 = cold.v;
+    }
+    return device;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // Vertices: L3DPoint is one vertex of an object (local, world, camera and
 // screen coordinates, texture pairs, normal, colour, fog and the back end's
-// device vertex, the last few held apart in LPointCold); LBasePoint is an
+// device vertex, the texture pair, normal, material and colours held apart
+// in LPointCold, the device vertex in its region's table); LBasePoint is an
 // object's vertex array with use counts and optional sharing of identical
 // vertices. Vertices are created through the
 // world's render target (L3DWorld::CreatePoint), never with new.
@@ -12,6 +13,7 @@
 
 class L3DWorld;
 class LMaterial;
+class LProjector;
 class LCameraView;
 class LChunkStream;
 class LPolygonOwner;
@@ -25,6 +27,11 @@ struct LDeviceVertex {
     uint32_t specular;  // fog << 24
     float u0, v0;       // first texture pair
     float u1, v1;       // second texture pair
+
+    // The diffuse value of colour bytes (red, green, blue, alpha).
+    static uint32_t DiffuseOf(const uint8_t* c) {
+        return uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
 };
 
 class L3DPoint;
@@ -45,14 +52,15 @@ protected:
 struct LPointCold {
     float u = 0.0f, v = 0.0f;  // the vertex's own texture pair
     float normal[3] = {0, 0, 0};
-    LMaterial* material = nullptr;
     const void* shadingTable = nullptr;
     uint8_t colour[4] = {0, 0, 0, 0};      // red, green, blue, alpha (brightness): the final lit colour
     uint8_t baseColour[4] = {0, 0, 0, 0};  // ambient and fixed lights only (engine3d/lights.h)
 
 private:
     friend class L3DPoint;
-    LDeviceVertex* device = nullptr;  // read through L3DPoint::GetDevice
+    // Read and written through L3DPoint::GetMaterial and SetMaterial, which
+    // keep the vertex's own line saying whether there is one.
+    LMaterial* material = nullptr;
 };
 
 // A vertex is one cache line: what projection reads and writes, what
@@ -122,12 +130,26 @@ public:
     // The device vertex from the vertex's projected values under `view`.
     void FillDeviceVertex(const LCameraView& view);
     void ComputeFog(const LCameraView& camera);
-    // Gives the vertex a device vertex record of its own.
+    // Gives the vertex a device vertex record of its own (zeroed).
     void AttachDeviceVertex();
-    // The device vertex (null: none). Known from the vertex's own line, so
-    // projection of vertices without one never reads the cold part.
-    LDeviceVertex* GetDevice() const { return (m_flags & kOwnsDevice) ? Cold().device : nullptr; }
+    // The device vertex (null: none). Its diffuse colour and first texture
+    // pair are brought up to date with the vertex's colour and pair here, as
+    // it is handed out (the first pair only where environment mapping did
+    // not write it at the last projection); projection writes the rest. So
+    // every reader sees what projection would have written from the
+    // vertex's present values, and projecting a mesh need not read the cold
+    // parts of its vertices.
+    LDeviceVertex* GetDevice() const;
     bool HasDevice() const { return (m_flags & kOwnsDevice) != 0; }
+
+    // The vertex's material (null: none). Whether there is one is kept in
+    // the vertex's own line: projection reads the cold part for
+    // environment mapping only where there is.
+    LMaterial* GetMaterial() const { return Cold().material; }
+    void SetMaterial(LMaterial* material) {
+        Cold().material = material;
+        m_flags = material ? uint8_t(m_flags | kHasMaterial) : uint8_t(m_flags & ~kHasMaterial);
+    }
 
     // The depth projection computed: the camera z, 0 taken as 0.01.
     float Depth() const { return camera[2] == 0.0f ? 0.01f : camera[2]; }
@@ -156,7 +178,39 @@ public:
     uint8_t outcode = 0;  // the camera's point-visibility answer: 1 inside
 
 private:
-    enum : uint8_t { kOwnsDevice = 1, kHasCallback = 2 };
+    friend class LProjector;
+    enum : uint8_t {
+        kOwnsDevice = 1,
+        kHasCallback = 2,
+        kHasMaterial = 4,
+        // Environment mapping wrote the device vertex's first pair at the
+        // last projection (GetDevice leaves it).
+        kEnvironmentPair = 8,
+    };
+
+    // Device vertices are kept per paired region (a pool slab or a `new[]`
+    // array): a table with one record for each 64-byte place in the
+    // region's first half, whose address the region keeps in the first word
+    // of its second half (the partner of the slab's header, or of the
+    // element count the compiler keeps before an array, a size_t as wide as
+    // the word): no vertex's cold part covers it. So a vertex's record is
+    // found from its own address, without reading its cold part.
+    static constexpr std::size_t kRegionPlaces = kPairOffset / 64;
+    static LDeviceVertex*& RegionDevices(const void* record) {
+        const auto at = reinterpret_cast<std::uintptr_t>(record);
+        const std::uintptr_t base = at & ~(std::uintptr_t(2 * kPairOffset) - 1);
+        return *reinterpret_cast<LDeviceVertex**>(base + kPairOffset);
+    }
+    // The address of a vertex's place in its region's table, as a number:
+    // a fetch ahead asks also where the region has no table.
+    static std::uintptr_t DevicePlace(const void* record) {
+        const auto at = reinterpret_cast<std::uintptr_t>(record);
+        return reinterpret_cast<std::uintptr_t>(RegionDevices(record)) +
+               ((at & (2 * kPairOffset - 1)) >> 6) * sizeof(LDeviceVertex);
+    }
+    // The record: only for a vertex that owns one.
+    LDeviceVertex* DeviceRecord() const { return reinterpret_cast<LDeviceVertex*>(DevicePlace(this)); }
+
     uint8_t m_flags = 0;
 };
 

@@ -18,6 +18,7 @@ uint8_t FogByte(float f) {
 }
 
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+}  // namespace
 
 // Projection of vertices under one view (and owner). Every entry point, for
 // one vertex or a whole array, goes through it, so all give a vertex the
@@ -52,10 +53,11 @@ public:
     }
 
     // Environment mapping turns the normal into the device vertex's texture
-    // pairs; few vertices have both.
+    // pairs; few vertices have both. Whether a vertex has both is known from
+    // its own line.
     void Environment(L3DPoint& p) const {
-        if (LDeviceVertex* d = p.GetDevice())
-            if (p.Cold().material) EnvironmentPairs(p, *d);
+        constexpr uint8_t both = L3DPoint::kOwnsDevice | L3DPoint::kHasMaterial;
+        if ((p.m_flags & both) == both) EnvironmentPairs(p, *p.DeviceRecord());
     }
 
     // camera = rows.(world - camera position), then the rest.
@@ -88,26 +90,22 @@ public:
         p.screenY = screenY;
         // Fog before the device vertex, so that its specular is this frame's.
         if (view.fogMode != 0) p.ComputeFog(view);
-        if (LDeviceVertex* d = p.GetDevice()) {
+        if (p.HasDevice()) {
+            LDeviceVertex* d = p.DeviceRecord();
             d->screenX = screenX;
             d->screenY = screenY;
             d->depthFraction = depth / view.farDistance;
             d->inverseDepth = inverseDepth;
-            FillFromCold(p, *d);
+            FillSpecular(p, *d);
         }
     }
 
-    // The device vertex's colours and first texture pair.
-    static void FillFromCold(const L3DPoint& p, LDeviceVertex& d) {
-        const LPointCold& cold = p.Cold();
-        d.diffuse = DiffuseOf(cold.colour);
+    // The device vertex's specular from the fog; its diffuse colour and
+    // first pair are the vertex's own, filled in by GetDevice (until
+    // environment mapping writes the pair).
+    static void FillSpecular(L3DPoint& p, LDeviceVertex& d) {
         d.specular = uint32_t(p.fog) << 24;
-        d.u0 = cold.u;
-        d.v0 = cold.v;
-    }
-
-    static uint32_t DiffuseOf(const uint8_t* c) {
-        return uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+        p.m_flags &= uint8_t(~L3DPoint::kEnvironmentPair);
     }
 
 #if defined(TW_PROJECT_FOUR)
@@ -127,11 +125,17 @@ public:
     }
 #endif
 
+    // Fetches for the array walks: the record and device vertex of the
+    // vertex some steps ahead of i, and the cold part of one fewer steps
+    // ahead where environment mapping will read it.
+    static void FetchAhead(L3DPoint* const* points, int32_t i, int32_t count, bool devices);
+    static void FetchColdAhead(L3DPoint* const* points, int32_t i, int32_t count, bool devices);
+
 private:
 #if defined(TW_PROJECT_FOUR)
     void FourFromWorld(const LProjectFourView& four, L3DPoint* const* p, const __m128* world) const;
 #endif
-    void EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) const;
+    void EnvironmentPairs(L3DPoint& p, LDeviceVertex& device) const;
 
     const LCameraView& m_view;
     const LPolygonOwner* m_owner;
@@ -140,10 +144,10 @@ private:
 
 // The normal turned by the object, then the camera, gives a texture pair of
 // the device vertex for each environment-mapped layer.
-void LProjector::EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) const {
+void LProjector::EnvironmentPairs(L3DPoint& p, LDeviceVertex& device) const {
     const LPointCold& cold = p.Cold();
     for (int layer = 1; layer >= 0; --layer) {
-        if (!cold.material->IsEnvMapped(layer)) continue;
+        if (!p.GetMaterial()->IsEnvMapped(layer)) continue;
         float n[3];
         if (m_owner)
             LMatrix34::RotateVector(m_owner->GetRotation().m, cold.normal, n);
@@ -157,6 +161,7 @@ void LProjector::EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) cons
         } else {
             device.u0 = a;
             device.v0 = b;
+            p.m_flags |= L3DPoint::kEnvironmentPair;
         }
     }
 }
@@ -165,20 +170,11 @@ void LProjector::EnvironmentPairs(const L3DPoint& p, LDeviceVertex& device) cons
 // The four vertices' values go to their records four floats at a time: a
 // vertex keeps world, camera, screen x and y and inverse depth side by side
 // (point.cpp checks it), and so does a device vertex its screen position,
-// depth fraction and inverse depth. What the device vertices take from the
-// cold parts is read before the records are written.
+// depth fraction and inverse depth. The device vertices' colour and first
+// pair are left to GetDevice, so the cold parts are not read.
 void LProjector::FourFromWorld(const LProjectFourView& four, L3DPoint* const* p, const __m128* world) const {
     LDeviceVertex* devices[4];
-    uint32_t diffuse[4] = {};
-    uint64_t pairs[4] = {};
-    for (int k = 0; k < 4; ++k) {
-        devices[k] = p[k]->GetDevice();
-        if (devices[k]) {
-            const LPointCold& cold = p[k]->Cold();
-            diffuse[k] = DiffuseOf(cold.colour);
-            std::memcpy(&pairs[k], &cold.u, 8);
-        }
-    }
+    for (int k = 0; k < 4; ++k) devices[k] = p[k]->HasDevice() ? p[k]->DeviceRecord() : nullptr;
     LProjectedFour v;
     ProjectFour(four, world, &v);
     __m128 a0 = v.world[0], a1 = v.world[1], a2 = v.world[2], a3 = v.camera[0];
@@ -205,9 +201,7 @@ void LProjector::FourFromWorld(const LProjectFourView& four, L3DPoint* const* p,
     for (int k = 0; k < 4; ++k)
         if (LDeviceVertex* d = devices[k]) {
             _mm_storeu_ps(&d->screenX, heads[k]);
-            d->diffuse = diffuse[k];
-            d->specular = uint32_t(p[k]->fog) << 24;
-            std::memcpy(&d->u0, &pairs[k], 8);
+            FillSpecular(*p[k], *d);
         }
 }
 #endif
@@ -215,18 +209,20 @@ void LProjector::FourFromWorld(const LProjectFourView& four, L3DPoint* const* p,
 // The array walks fetch the records some steps ahead of the one projected
 // (each vertex is a record of its own elsewhere in memory, and its device
 // vertex another), so that projection does not wait on memory one vertex at
-// a time. A record is fetched for writing. Vertices with a device vertex
-// also have their cold part (which holds the device vertex's address and
-// what fills it) fetched, together with the record: whether they have one is
-// taken from the array's first vertex (a mesh's vertices all come from one
-// render target), so that the fetch does not wait for the record to arrive.
-// The device vertex is fetched some steps later, once the cold part has
-// arrived. The fetch helpers are forced inline: the compiler takes a
-// function that only fetches for one without effects and drops the calls.
+// a time. A record is fetched for writing, and so is its device vertex,
+// whose place follows from the record's address: whether there are device
+// vertices is taken from the array's first vertex (a mesh's vertices all
+// come from one render target), so that the fetch does not wait for the
+// record to arrive. The cold part is read only for environment mapping
+// (device vertex and material); it is fetched some steps later, once the
+// record that says so has arrived. The fetch helpers are forced inline: the
+// compiler takes a function that only fetches for one without effects and
+// drops the calls.
 constexpr int32_t kRecordAhead = 32;
-constexpr int32_t kDeviceAhead = 16;
+constexpr int32_t kColdAhead = 16;
 
-__attribute__((always_inline)) inline void FetchAhead(L3DPoint* const* points, int32_t i, int32_t count, bool cold) {
+__attribute__((always_inline)) inline void LProjector::FetchAhead(L3DPoint* const* points, int32_t i, int32_t count,
+                                                                  bool devices) {
 #if defined(__GNUC__)
     if (i + kRecordAhead < count) {
         // The record's line (and the next, for a record not on a line
@@ -235,28 +231,34 @@ __attribute__((always_inline)) inline void FetchAhead(L3DPoint* const* points, i
         const char* line = reinterpret_cast<const char*>(q);
         __builtin_prefetch(line, 1);
         __builtin_prefetch(line + sizeof(L3DPoint) - 1, 1);
-        if (cold) __builtin_prefetch(&q->Cold());
+        // A vertex without a device vertex may lie in a region without a
+        // table: a fetch of any address is harmless.
+        if (devices) __builtin_prefetch(reinterpret_cast<const void*>(L3DPoint::DevicePlace(q)), 1);
     }
 #else
-    (void)points, (void)i, (void)count, (void)cold;
+    (void)points, (void)i, (void)count, (void)devices;
 #endif
 }
 
-__attribute__((always_inline)) inline void FetchDeviceAhead(L3DPoint* const* points, int32_t i, int32_t count) {
+__attribute__((always_inline)) inline void LProjector::FetchColdAhead(L3DPoint* const* points, int32_t i,
+                                                                      int32_t count, bool devices) {
 #if defined(__GNUC__)
-    if (i + kDeviceAhead < count)
-        if (const LDeviceVertex* d = points[i + kDeviceAhead]->GetDevice()) __builtin_prefetch(d, 1);
+    if (devices && i + kColdAhead < count) {
+        const L3DPoint* q = points[i + kColdAhead];
+        if (q->m_flags & L3DPoint::kHasMaterial) __builtin_prefetch(&q->Cold());
+    }
 #else
-    (void)points, (void)i, (void)count;
+    (void)points, (void)i, (void)count, (void)devices;
 #endif
 }
 
+namespace {
 // `project` on each vertex from `from` on, in turn.
 template <class Project>
 void ProjectEach(L3DPoint* const* points, int32_t from, int32_t count, bool devices, Project project) {
     for (int32_t i = from; i < count; ++i) {
-        FetchAhead(points, i, count, devices);
-        FetchDeviceAhead(points, i, count);
+        LProjector::FetchAhead(points, i, count, devices);
+        LProjector::FetchColdAhead(points, i, count, devices);
         project(*points[i]);
     }
 }
@@ -268,8 +270,8 @@ template <class ProjectFour>
 int32_t ProjectFours(L3DPoint* const* points, int32_t count, bool devices, ProjectFour projectFour) {
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        for (int32_t k = 0; k < 4; ++k) FetchAhead(points, i + k, count, devices);
-        for (int32_t k = 0; k < 4; ++k) FetchDeviceAhead(points, i + k, count);
+        for (int32_t k = 0; k < 4; ++k) LProjector::FetchAhead(points, i + k, count, devices);
+        for (int32_t k = 0; k < 4; ++k) LProjector::FetchColdAhead(points, i + k, count, devices);
         projectFour(points + i);
     }
     return i;
@@ -323,13 +325,13 @@ void L3DPoint::ProjectAllFromWorld(L3DPoint* const* points, int32_t count, const
 }
 
 void L3DPoint::FillDeviceVertex(const LCameraView& view) {
-    LDeviceVertex* device = GetDevice();
-    if (!device) return;
+    if (!HasDevice()) return;
+    LDeviceVertex* device = DeviceRecord();
     device->screenX = screenX;
     device->screenY = screenY;
     device->depthFraction = DepthFraction(view.farDistance);
     device->inverseDepth = inverseDepth;
-    LProjector::FillFromCold(*this, *device);
+    LProjector::FillSpecular(*this, *device);
     // The second pair belongs to the layer-1 code (environment mapping,
     // clipping), which writes it directly.
 }

@@ -468,7 +468,7 @@ int32_t LPolygon::SetMaterial(LMaterial* next) {
     material = next;
     for (int i = 0; i < count; ++i) {
         L3DPoint* p = points[i];
-        if (p->Cold().material && p->Cold().material != next && p->Cold().material != old && owner->points) {
+        if (p->GetMaterial() && p->GetMaterial() != next && p->GetMaterial() != old && owner->points) {
             // Shared with a third material: this polygon gets its own vertex.
             LBasePoint& array = *owner->points;
             const int32_t sharing = array.IsSharing();
@@ -476,12 +476,12 @@ int32_t LPolygon::SetMaterial(LMaterial* next) {
             L3DPoint* fresh = array.AddPoint(p->local[0], p->local[1], p->local[2], p->Cold().u, p->Cold().v);
             if (sharing) array.EnableSharing();
             if (!fresh) continue;
-            fresh->Cold().material = next;
+            fresh->SetMaterial(next);
             fresh->useByte = 1;
             points[i] = fresh;
             array.RemovePoint(p);
         } else {
-            p->Cold().material = next;
+            p->SetMaterial(next);
         }
     }
     if (next) {
@@ -606,7 +606,7 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                 p->drawV = prev->drawV + (cur->drawV - prev->drawV) * f;
                 p->Cold().u = p->drawU;
                 p->Cold().v = p->drawV;
-                p->Cold().material = ownMaterial;
+                p->SetMaterial(ownMaterial);
                 p->Cold().shadingTable = shadingTable;
                 p->fog = prev->fog;
                 if (shaded)
@@ -615,9 +615,15 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
                 Entry& made = next[m++];
                 made.point = p;
                 p->ProjectFromCamera(*camera, planes.Test(p->camera, made.distance));
-                if (secondPair && p->GetDevice() && prev->GetDevice() && cur->GetDevice()) {
-                    p->GetDevice()->u1 = prev->GetDevice()->u1 + (cur->GetDevice()->u1 - prev->GetDevice()->u1) * f;
-                    p->GetDevice()->v1 = prev->GetDevice()->v1 + (cur->GetDevice()->v1 - prev->GetDevice()->v1) * f;
+                if (secondPair) {
+                    // Each GetDevice refreshes the record from its vertex: asked once.
+                    LDeviceVertex* d = p->GetDevice();
+                    const LDeviceVertex* from = prev->GetDevice();
+                    const LDeviceVertex* to = cur->GetDevice();
+                    if (d && from && to) {
+                        d->u1 = from->u1 + (to->u1 - from->u1) * f;
+                        d->v1 = from->v1 + (to->v1 - from->v1) * f;
+                    }
                 }
             }
             // Kept when at or above 0; written either way (the lists have a

@@ -334,7 +334,7 @@ bool AppendOwnCorner(LPolygon* polygon, LBasePoint* points, int32_t index, LMate
     L3DPoint* fresh =
         points->AddPoint(shared->local[0], shared->local[1], shared->local[2], shared->Cold().u, shared->Cold().v);
     if (fresh == nullptr) return false;
-    fresh->Cold().material = material;
+    fresh->SetMaterial(material);
     fresh->useByte = 1;
     polygon->points[polygon->count] = fresh;
     polygon->uv[polygon->count][0] = shared->Cold().u;
@@ -399,7 +399,7 @@ void LRukFile::LoadPolygons(L3DObject* object) {
         LMaterial* material = MaterialNamed(name);
         const LMaterial* before = polygon->material;
         for (int32_t c = 0; c < n; ++c) {
-            const LMaterial* held = points->GetPoint(used[c])->Cold().material;
+            const LMaterial* held = points->GetPoint(used[c])->GetMaterial();
             if (material == nullptr || held == nullptr || held == material || held == before)
                 AppendCorner(polygon, points, used[c]);
             else if (!AppendOwnCorner(polygon, points, used[c], material))

@@ -192,7 +192,7 @@ int32_t CIPoint3D::GetMaterial() {
     // A point outside any world has no material to wrap.
     CIWorld* world = GetWorld();
     CIMaterial::ReturnWrapped(m_interpretor, world,
-                              m_vertex != nullptr && world != nullptr ? m_vertex->Cold().material : nullptr);
+                              m_vertex != nullptr && world != nullptr ? m_vertex->GetMaterial() : nullptr);
     return 0;
 }
 

@@ -138,7 +138,7 @@ std::string Describe(MeshWorld& w) {
         const L3DPoint* p = points->GetPoint(i);
         position[p] = i;
         out += "P" + std::to_string(i) + " " + Bits(p->local[0]) + Bits(p->local[1]) + Bits(p->local[2]) + " uv " +
-               Bits(p->Cold().u) + Bits(p->Cold().v) + " m " + std::to_string(material[p->Cold().material]) + " table " +
+               Bits(p->Cold().u) + Bits(p->Cold().v) + " m " + std::to_string(material[p->GetMaterial()]) + " table " +
                std::to_string(p->Cold().shadingTable != nullptr) + " uses " + std::to_string(p->useByte) + "/" +
                std::to_string(points->GetUseCount(i)) + " number " + std::to_string(p->index) + "\n";
     }

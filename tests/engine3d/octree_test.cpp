@@ -730,8 +730,8 @@ TEST_F(OctreeTest, RedistributeSplitsSharedVerticesAndDropsUnusedOnes) {
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_NE(first->points[i], second->points[k]);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(first->points[i]->Cold().material, red);
-        EXPECT_EQ(second->points[i]->Cold().material, world.GetDefaultMaterial());
+        EXPECT_EQ(first->points[i]->GetMaterial(), red);
+        EXPECT_EQ(second->points[i]->GetMaterial(), world.GetDefaultMaterial());
     }
     for (int32_t i = 0; i < root.GetPoints()->GetCount(); ++i) EXPECT_EQ(root.GetPoints()->GetUseCount(i), 1);
     // Both triangles are in their materials' caches.

@@ -24,8 +24,9 @@ struct DestroyRecorder : LPointCallback {
 
 // Each vertex's cold part lies the pair offset after it and belongs to it
 // alone: vertices from the pool (over several slabs) and the elements of an
-// array keep every hot and cold value written to them, a device vertex
-// included. An array too long for one region is refused.
+// array keep every hot and cold value written to them, and their device
+// vertices (records of their regions' tables) theirs. An array too long for
+// one region is refused.
 TEST(PointLayout, EachVertexHasAColdPartOfItsOwn) {
     constexpr int kPooled = 5000;  // more than two slabs of vertices
     constexpr int kArray = int(L3DPoint::kMaxArray);
@@ -46,7 +47,10 @@ TEST(PointLayout, EachVertexHasAColdPartOfItsOwn) {
         p->Cold().normal[2] = float(i);
         p->index = int32_t(i);
         p->Cold().colour[3] = uint8_t(i * 7);
-        if (i % 3 == 0) p->AttachDeviceVertex();
+        if (i % 3 != 2) {
+            p->AttachDeviceVertex();
+            p->GetDevice()->u1 = float(i);
+        }
     }
     for (size_t i = 0; i < all.size(); ++i) {
         const L3DPoint* p = all[i];
@@ -56,7 +60,8 @@ TEST(PointLayout, EachVertexHasAColdPartOfItsOwn) {
         ASSERT_EQ(p->Cold().normal[2], float(i)) << i;
         ASSERT_EQ(p->index, int32_t(i)) << i;
         ASSERT_EQ(p->Cold().colour[3], uint8_t(i * 7)) << i;
-        ASSERT_EQ(p->GetDevice() != nullptr, i % 3 == 0) << i;
+        ASSERT_EQ(p->GetDevice() != nullptr, i % 3 != 2) << i;
+        if (i % 3 != 2) ASSERT_EQ(p->GetDevice()->u1, float(i)) << i;
     }
     EXPECT_EQ(pooled[7]->local[0], 7.0f);
     EXPECT_EQ(pooled[7]->Cold().u, -7.0f);
@@ -353,7 +358,7 @@ TEST(PointProjection, EnvironmentMappedLayersTakeTheTurnedNormal) {
     material.SetTexture(1, &env);
     L3DPoint* p = s.points.AddPoint(0, 0, 100, 0.125f, 0.375f);
     p->AttachDeviceVertex();
-    p->Cold().material = &material;
+    p->SetMaterial(&material);
     p->Cold().normal[0] = 0.6f;
     p->Cold().normal[1] = -0.8f;
     p->Project(nullptr, s.view);
@@ -363,6 +368,72 @@ TEST(PointProjection, EnvironmentMappedLayersTakeTheTurnedNormal) {
     material.SetTexture(0, &env);
     p->Project(nullptr, s.view);
     EXPECT_FLOAT_EQ(p->GetDevice()->u0, (1 - 0.6f) / 2);
+}
+
+// Projection writes what it computes into the device vertex; its diffuse
+// colour and first pair are the vertex's own as the record is handed out,
+// whatever wrote the colour or pair after the projection (here the cold part
+// directly, as the engine's writers do), except a first pair environment
+// mapping wrote, which stays until a projection without it. A vertex
+// given a device vertex again, in a place a freed one had, starts from a
+// zeroed record. From one vertex, an array walked one at a time and one
+// walked four at a time.
+TEST(PointProjection, DeviceVertexFollowsTheVertexsColourAndPair) {
+    GeometryScene s;
+    LMaterial material;
+    LTexture env(nullptr, "env", nullptr);
+    env.SetModeFlag(1);
+    for (const int count : {1, 3, 40}) {
+        SCOPED_TRACE(count);
+        LBasePoint points(&s.world);
+        for (int i = 0; i < count; ++i) {
+            L3DPoint* p = points.AddPoint(float(i), 5, 200, 0.25f, 0.5f);
+            p->AttachDeviceVertex();
+            p->Cold().normal[0] = 0.6f, p->Cold().normal[1] = -0.8f;
+            const uint8_t colour[4] = {0x11, 0x22, 0x33, 0x44};
+            std::memcpy(p->Cold().colour, colour, 4);
+        }
+        const int last = count - 1;
+        L3DPoint* p = points.GetPoint(last);
+        points.Project(nullptr, s.view);
+        EXPECT_EQ(p->GetDevice()->screenX, p->screenX);
+        EXPECT_EQ(p->GetDevice()->diffuse, 0x44112233u);
+        EXPECT_EQ(p->GetDevice()->u0, 0.25f);
+        // Written after the projection.
+        p->Cold().colour[0] = 0x99;
+        p->Cold().u = 0.75f;
+        p->Cold().v = 0.125f;
+        EXPECT_EQ(p->GetDevice()->diffuse, 0x44992233u);
+        EXPECT_EQ(p->GetDevice()->u0, 0.75f);
+        EXPECT_EQ(p->GetDevice()->v0, 0.125f);
+        // Layer 0 environment mapped: the turned normal's pair stays.
+        material.SetTexture(0, &env);
+        for (int i = 0; i < count; ++i) points.GetPoint(i)->SetMaterial(&material);
+        points.Project(nullptr, s.view);
+        p->Cold().u = 0.0f;
+        EXPECT_FLOAT_EQ(p->GetDevice()->u0, (1 - 0.6f) / 2);
+        EXPECT_FLOAT_EQ(p->GetDevice()->v0, (1 + 0.8f) / 2);
+        // Without the material again, the vertex's own pair.
+        for (int i = 0; i < count; ++i) points.GetPoint(i)->SetMaterial(nullptr);
+        points.Project(nullptr, s.view);
+        EXPECT_EQ(p->GetDevice()->u0, 0.0f);
+        EXPECT_EQ(p->GetDevice()->v0, 0.125f);
+        material.SetTexture(0, nullptr);
+    }
+    // The pool hands the place just freed out again.
+    L3DPoint* first = new L3DPoint(0, 0, 100, 0, 0);
+    first->AttachDeviceVertex();
+    first->Project(nullptr, s.view);
+    first->GetDevice()->u1 = 3.0f;
+    const void* place = first;
+    delete first;
+    L3DPoint* second = new L3DPoint(0, 0, 100, 0, 0);
+    ASSERT_EQ(static_cast<const void*>(second), place);
+    second->AttachDeviceVertex();
+    EXPECT_EQ(second->GetDevice()->screenX, 0.0f);
+    EXPECT_EQ(second->GetDevice()->specular, 0u);
+    EXPECT_EQ(second->GetDevice()->u1, 0.0f);
+    delete second;
 }
 
 // A mesh projected in one call (its vertices fetched ahead, the view read
@@ -393,7 +464,7 @@ TEST(PointProjection, AWholeArrayGetsWhatEachVertexGetsAlone) {
         p.Cold().normal[0] = 0.6f, p.Cold().normal[1] = -0.8f;
         for (int k = 0; k < 4; ++k) p.Cold().colour[k] = uint8_t(i * 31 + k * 7);
         if (i % 3) p.AttachDeviceVertex();
-        if (i % 5 == 0) p.Cold().material = &envMapped;
+        if (i % 5 == 0) p.SetMaterial(&envMapped);
     };
     for (int i = 0; i < kCount; ++i) {
         fill(*s.points.AddPoint(0, 0, 0, 0, 0), i);

@@ -734,8 +734,8 @@ TEST(Polygon, SetMaterialListMembershipAndThirdMaterialSplit) {
     pb->SetMaterial(m2);
     // The shared vertex belonged to m1, a third material for pb: split.
     EXPECT_NE(pa->GetPoint(0), pb->GetPoint(0));
-    EXPECT_EQ(pa->GetPoint(0)->Cold().material, m1);
-    EXPECT_EQ(pb->GetPoint(0)->Cold().material, m2);
+    EXPECT_EQ(pa->GetPoint(0)->GetMaterial(), m1);
+    EXPECT_EQ(pb->GetPoint(0)->GetMaterial(), m2);
     EXPECT_EQ(pb->GetPoint(0)->Cold().shadingTable, kIdentityShadingTable);
     EXPECT_EQ(m1->GetCount(), 1);
     EXPECT_EQ(m2->GetCount(), 1);

@@ -416,7 +416,7 @@ TEST(RukFile, VerticesSharedAcrossMaterialsSplitAsAMaterialChangeWould) {
         EXPECT_EQ(std::memcmp(a->local, b->local, sizeof a->local), 0);
         EXPECT_EQ(a->Cold().u, b->Cold().u);
         EXPECT_EQ(a->Cold().v, b->Cold().v);
-        EXPECT_EQ(a->Cold().material, b->Cold().material);
+        EXPECT_EQ(a->GetMaterial(), b->GetMaterial());
         EXPECT_EQ(a->useByte, b->useByte);
         EXPECT_EQ(points->GetUseCount(i), own->GetUseCount(i));
     }
