@@ -811,7 +811,7 @@ TEST(PolygonClipping, NewVerticesTakeThePolygonsMaterial) {
     for (const Case& c : cases) {
         TestView view(c.poolSize);
         for (int i = 0; i < c.poolSize; ++i) {
-            view.clipPool[i].Cold().material = &stale;
+            view.clipPool[i].SetMaterial(&stale);
             view.clipPool[i].Cold().shadingTable = staleTable;
         }
         std::unique_ptr<L3DPoint[]> corner(new L3DPoint[3]);
@@ -821,7 +821,7 @@ TEST(PolygonClipping, NewVerticesTakeThePolygonsMaterial) {
             L3DPoint* p = &corner[size_t(i)];
             std::memcpy(p->camera, at[i], sizeof p->camera);
             p->ProjectFromCamera(view);
-            p->Cold().material = &corners[i];
+            p->SetMaterial(&corners[i]);
             p->Cold().shadingTable = cornerTable;
             poly.points[i] = p;
         }
@@ -834,7 +834,7 @@ TEST(PolygonClipping, NewVerticesTakeThePolygonsMaterial) {
         ASSERT_EQ(n, c.count) << name;
         ASSERT_EQ(view.clipCursor, c.made) << name;
         for (int k = 0; k < c.made; ++k) {
-            EXPECT_EQ(view.clipPool[k].Cold().material, c.withMaterial ? &own : nullptr) << name << " record " << k;
+            EXPECT_EQ(view.clipPool[k].GetMaterial(), c.withMaterial ? &own : nullptr) << name << " record " << k;
             EXPECT_EQ(view.clipPool[k].Cold().shadingTable, c.withMaterial ? ownTable : nullptr)
                 << name << " record " << k;
         }
