@@ -98,9 +98,10 @@ bool ParenthesisedIndexTerm(const std::vector<CTranslatedOp>& ops, size_t at, in
 }
 
 // One index of a cell as FuseCells reads it from the index operations at
-// ops[at]: a name (its operation), an integer constant, or a name plus or
-// minus an integer constant, or a name or constant in parentheses; false
-// for anything else. count: the operations it takes.
+// ops[at]: a name (its operation), an integer constant, a name plus or
+// minus an integer constant or a constant plus a name, or a name or
+// constant in parentheses; false for anything else. count: the operations
+// it takes.
 bool IndexTerm(const std::vector<CTranslatedOp>& ops, size_t at, int32_t level, int32_t position, size_t* name,
                int32_t* add, size_t* count) {
     const CTranslatedOp& op = ops[at];
@@ -114,7 +115,23 @@ bool IndexTerm(const std::vector<CTranslatedOp>& ops, size_t at, int32_t level, 
         *count = 1;
         return true;
     }
-    if ((op.kind != CTranslatedOp::kName && op.kind != CTranslatedOp::kNameIntReduce) || at + 2 >= ops.size())
+    if (at + 2 >= ops.size())
+        return false;
+    if (op.kind == CTranslatedOp::kConstantNameReduce) {
+        // An integer constant plus a name (`a[1 + i]`): the name's
+        // operation carries the sum.
+        const CTranslatedOp& plus = ops[at + 1];
+        const CTranslatedOp& index = ops[at + 2];
+        if (op.code != 0 || plus.kind != CTranslatedOp::kNameReduce || plus.level != level + 2 ||
+            plus.arith != kArithAdd || index.kind != CTranslatedOp::kIndex || index.level != level ||
+            index.i != position)
+            return false;
+        *name = at + 1;
+        *add = op.i;
+        *count = 3;
+        return true;
+    }
+    if (op.kind != CTranslatedOp::kName && op.kind != CTranslatedOp::kNameIntReduce)
         return false;
     const CTranslatedOp& constant = ops[at + 1];
     const CTranslatedOp& index = ops[at + 2];
