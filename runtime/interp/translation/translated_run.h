@@ -505,9 +505,10 @@ struct CTranslatedRun {
     // the move out of it. The slot lets go of what it held first, the
     // variable takes the new reference before its old value is let go (as
     // in Assign), and the places are left as TakeSlotAbove leaves them; the
-    // two slots hold integer 0 (the level's with the target as its origin),
-    // numbers either way, as the dropped value and the one above it that
-    // the next operand writes again. False, with nothing done, when the store would go otherwise (a
+    // two slots are left holding integer 0 where they stand (the level's
+    // with the target as its origin): the statement drops its value, and
+    // the next operand writes the slot above again, so no swap is needed.
+    // False, with nothing done, when the store would go otherwise (a
     // target that is not a variable, a text lent, a value read) or could
     // fail (an object whose referrers must grow, a text to copy).
     __attribute__((always_inline)) bool ReferenceStore(const CValue& source, int32_t targetLevel,
