@@ -600,7 +600,8 @@ private:
     }
     // An index of a cell read by a condition, in the forms a cell's own
     // operation works out (a name, a constant, a name plus or minus a
-    // constant): mostly inside the sizes (a loop's counter, z less a
+    // constant, a constant plus a name, a name or constant in
+    // parentheses): mostly inside the sizes (a loop's counter, z less a
     // constant), now and then any kind, negative (error 45) or one past
     // the sizes (the array grown, the new cell unset: the run stops).
     std::string CellIndex() {
@@ -613,12 +614,18 @@ private:
         if (pick < 12 && !m_counters.empty()) {
             const std::string& counter = m_counters[m_c.Below(static_cast<uint32_t>(m_counters.size()))];
             // A For counter runs 0 to 2, a While counter 1 to 3.
-            if (pick < 8)
+            if (pick < 6)
                 return counter;
-            return counter + (counter[0] == 'i' ? " + 1" : " - 1");
+            if (pick < 8)
+                return "(" + counter + ")";
+            if (pick < 10)
+                return counter + (counter[0] == 'i' ? " + 1" : " - 1");
+            return (counter[0] == 'i' ? "1 + " : "-1 + ") + counter;
         }
         if (pick < 20)
             return "z - " + std::to_string(61 + m_c.Below(4));
+        if (pick < 24)
+            return "(" + std::to_string(m_c.Below(4)) + ")";
         return std::to_string(m_c.Below(4));
     }
     // A cell of a1, a2 or a3 that holds numbers, or of ca while it holds

@@ -7,23 +7,36 @@
 #include "runtime/interp/values/script_array.h"
 #include "runtime/interp/translation/translated_arithmetic.h"
 
-// The indices of a kIndexedCell's cell (see FuseCells): each its constant
-// plus the integer of its name, if it has one; false when a name does not
-// hold an integer.
+// Index k (0 to 2) of a kIndexedCell's cell (see FuseCells) into *index:
+// its constant plus the integer of its name, if it has one; false when the
+// name does not hold an integer.
+template <class VariableAt>
+static __attribute__((always_inline)) inline bool IndexOfCell(const CTranslatedOp* cell, int32_t k,
+                                                              VariableAt& variableAt, int32_t* index) {
+    int32_t value = k == 2 ? cell->cell.thirdAdd : cell->add[k];
+    if (cell->cell.name[k] != 0) {
+        const CVariable* name = variableAt(cell[cell->cell.name[k]]);
+        if (name == nullptr || name->value.GetTag() != CValue::kInt)
+            return false;
+        value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(name->value.GetInt()));
+    }
+    *index = value;
+    return true;
+}
+// The indices of a kIndexedCell's cell, each as IndexOfCell finds it; false
+// when a name does not hold an integer. (One to three, each written out:
+// no loop over the count for the commonest cells, of one or two indices.)
 template <class VariableAt>
 static __attribute__((always_inline)) inline bool IndicesOfCell(const CTranslatedOp* cell, VariableAt& variableAt,
                                                                 int32_t* indices) {
-    for (int32_t k = 0; k < cell->cell.dimensions; ++k) {
-        indices[k] = k == 2 ? cell->cell.thirdAdd : cell->add[k];
-        if (cell->cell.name[k] != 0) {
-            const CVariable* name = variableAt(cell[cell->cell.name[k]]);
-            if (name == nullptr || name->value.GetTag() != CValue::kInt)
-                return false;
-            indices[k] = static_cast<int32_t>(static_cast<uint32_t>(indices[k]) +
-                                              static_cast<uint32_t>(name->value.GetInt()));
-        }
-    }
-    return true;
+    const int32_t dimensions = cell->cell.dimensions;
+    if (!IndexOfCell(cell, 0, variableAt, &indices[0]))
+        return false;
+    if (dimensions == 1)
+        return true;
+    if (!IndexOfCell(cell, 1, variableAt, &indices[1]))
+        return false;
+    return dimensions == 2 || IndexOfCell(cell, 2, variableAt, &indices[2]);
 }
 
 // The one index of a kIndexedCell's cell of one dimension, worked out

@@ -42,7 +42,7 @@ inline int SwitchLabel(const CSwitchLabels& labels, const CValue* value) {
 
 // The object a name's variable holds, null for anything else (or none).
 CIBaseClassImpl* ObjectHeldBy(const CVariable* variable) {
-    return variable != nullptr && variable->value.GetTag() == CValue::kObject ? variable->value.GetObject() : nullptr;
+    return variable != nullptr && variable->value.GetTag() == CValue::kObject ? variable->value.ObjectOf() : nullptr;
 }
 }  // namespace
 
@@ -504,8 +504,11 @@ struct CTranslatedRun {
     // above) and the store would do, without the copy into the slot and
     // the move out of it. The slot lets go of what it held first, the
     // variable takes the new reference before its old value is let go (as
-    // in Assign), and the slots and places are left as TakeSlotAbove leaves
-    // them. False, with nothing done, when the store would go otherwise (a
+    // in Assign), and the places are left as TakeSlotAbove leaves them; the
+    // two slots are left holding integer 0 where they stand (the level's
+    // with the target as its origin): the statement drops its value, and
+    // the next operand writes the slot above again, so no swap is needed.
+    // False, with nothing done, when the store would go otherwise (a
     // target that is not a variable, a text lent, a value read) or could
     // fail (an object whose referrers must grow, a text to copy).
     __attribute__((always_inline)) bool ReferenceStore(const CValue& source, int32_t targetLevel,
@@ -517,7 +520,7 @@ struct CTranslatedRun {
             self->m_textLoan.variable != nullptr)
             return false;
         if (tag == CValue::kObject) {
-            const CIBaseClassImpl* object = source.GetObject();
+            const CIBaseClassImpl* object = source.ObjectOf();
             if (object == nullptr || object->m_referrerCount == object->ReferrerCapacity())
                 return false;
         } else if (tag == CValue::kText) {
@@ -533,9 +536,13 @@ struct CTranslatedRun {
             target->AssignObjectWithRoom(source);
         else
             target->Assign(source);
-        self->m_places[targetLevel]->holder.Clear();
-        self->TakeSlotAbove();
-        stack[targetLevel]->SetOrigin(target);
+        CInterpretor::CLevelPlace** const places = self->m_places;
+        CInterpretor::CLevelPlace* const place = places[targetLevel];
+        place->holder.Clear();
+        places[targetLevel] = places[targetLevel + 1];
+        places[targetLevel + 1] = place;
+        // (The level's slot held a number: its origin is the target already.)
+        stack[targetLevel]->SetInt(0);
         return true;
     }
     // An integer into the cell behind a cell store (op[1], a kIndexedCell),
@@ -690,7 +697,7 @@ struct CTranslatedRun {
             return true;
         if (tag != CValue::kObject)
             return false;
-        const CIBaseClassImpl* object = value.GetObject();
+        const CIBaseClassImpl* object = value.ObjectOf();
         return object == nullptr || object->m_referrerCount < object->ReferrerCapacity();
     }
     // The value of a name (its variable found already) into the slot of its

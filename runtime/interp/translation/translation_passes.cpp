@@ -71,13 +71,42 @@ size_t ResultTaker(const std::vector<CTranslatedOp>& ops, size_t i, size_t end, 
     return k;
 }
 
+// A name or an integer constant alone in parentheses as an index
+// (`a[(i)]`, `a[((2))]`): its operation, a kTake one level down for each
+// ")", then the kIndex; as IndexTerm, for the same cell as the index
+// without them.
+bool ParenthesisedIndexTerm(const std::vector<CTranslatedOp>& ops, size_t at, int32_t level, int32_t position,
+                            size_t* name, int32_t* add, size_t* count) {
+    const CTranslatedOp& op = ops[at];
+    if (op.kind != CTranslatedOp::kName && op.kind != CTranslatedOp::kInt)
+        return false;
+    size_t k = at + 1;
+    int32_t inner = op.level;
+    while (k < ops.size() && ops[k].kind == CTranslatedOp::kTake && ops[k].level == inner - 1) {
+        --inner;
+        ++k;
+    }
+    if (k == at + 1 || inner != level + 1 || k >= ops.size())
+        return false;
+    const CTranslatedOp& index = ops[k];
+    if (index.kind != CTranslatedOp::kIndex || index.level != level || index.i != position)
+        return false;
+    *name = op.kind == CTranslatedOp::kName ? at : SIZE_MAX;
+    *add = op.kind == CTranslatedOp::kInt ? op.i : 0;
+    *count = k - at + 1;
+    return true;
+}
+
 // One index of a cell as FuseCells reads it from the index operations at
-// ops[at]: a name (its operation), an integer constant, or a name plus or
-// minus an integer constant; false for anything else. count: the
-// operations it takes.
+// ops[at]: a name (its operation), an integer constant, a name plus or
+// minus an integer constant or a constant plus a name, or a name or
+// constant in parentheses; false for anything else. count: the operations
+// it takes.
 bool IndexTerm(const std::vector<CTranslatedOp>& ops, size_t at, int32_t level, int32_t position, size_t* name,
                int32_t* add, size_t* count) {
     const CTranslatedOp& op = ops[at];
+    if (op.level > level + 1)
+        return ParenthesisedIndexTerm(ops, at, level, position, name, add, count);
     if (op.level != level + 1)
         return false;
     if ((op.kind == CTranslatedOp::kNameIndex || op.kind == CTranslatedOp::kIntIndex) && op.code == position) {
@@ -86,7 +115,23 @@ bool IndexTerm(const std::vector<CTranslatedOp>& ops, size_t at, int32_t level, 
         *count = 1;
         return true;
     }
-    if ((op.kind != CTranslatedOp::kName && op.kind != CTranslatedOp::kNameIntReduce) || at + 2 >= ops.size())
+    if (at + 2 >= ops.size())
+        return false;
+    if (op.kind == CTranslatedOp::kConstantNameReduce) {
+        // An integer constant plus a name (`a[1 + i]`): the name's
+        // operation carries the sum.
+        const CTranslatedOp& plus = ops[at + 1];
+        const CTranslatedOp& index = ops[at + 2];
+        if (op.code != 0 || plus.kind != CTranslatedOp::kNameReduce || plus.level != level + 2 ||
+            plus.arith != kArithAdd || index.kind != CTranslatedOp::kIndex || index.level != level ||
+            index.i != position)
+            return false;
+        *name = at + 1;
+        *add = op.i;
+        *count = 3;
+        return true;
+    }
+    if (op.kind != CTranslatedOp::kName && op.kind != CTranslatedOp::kNameIntReduce)
         return false;
     const CTranslatedOp& constant = ops[at + 1];
     const CTranslatedOp& index = ops[at + 2];
@@ -307,7 +352,11 @@ void FuseCells(std::vector<CTranslatedOp>& ops) {
     std::vector<CTranslatedOp> fused;
     fused.reserve(ops.size());
     for (size_t i = 0; i < ops.size(); ++i) {
-        const int32_t level = ops[i].level - 1;
+        // The cell's level: one below its first index's operation, or
+        // below the last ")" of a first index in parentheses.
+        int32_t level = ops[i].level - 1;
+        for (size_t k = i + 1; k < ops.size() && ops[k].kind == CTranslatedOp::kTake && ops[k].level == level; ++k)
+            --level;
         size_t at = i;
         size_t names[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
         int32_t adds[3] = {};

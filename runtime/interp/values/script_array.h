@@ -115,6 +115,12 @@ public:
             return kOutside;
         if (count == 1)
             return static_cast<uint32_t>(indices[0]) < m_sizes[0] ? static_cast<uint32_t>(indices[0]) : kOutside;
+        if (count == 2) {
+            // (The loop below for two, written out: rows of a table.)
+            const uint32_t column = static_cast<uint32_t>(indices[0]);
+            const uint32_t row = static_cast<uint32_t>(indices[1]);
+            return column < m_sizes[0] && row < m_sizes[1] ? row * m_capacity[0] + column : kOutside;
+        }
         uint32_t index = 0;
         for (int32_t d = count - 1; d >= 0; --d) {
             const uint32_t at = static_cast<uint32_t>(indices[d]);  // negative = huge

@@ -54,14 +54,27 @@ public:
     }
     // The last entry fills the hole; nothing when the value is absent.
     // (More referrers than the object's own room are in an array: the
-    // count in hand says so without the room's bits.)
+    // count in hand says so without the room's bits.) The newest entry
+    // goes at once; an older one at the position the value keeps, inline
+    // too (a value stored over, as array cells and locals handing objects
+    // on are, is seldom the newest referrer of what it held); a search
+    // only where that position does not hold the value.
     void RemoveReferrer(CValue* value) {
         const int32_t count = m_referrerCount;
-        CValue* const* room = count > kFirstReferrers ? m_referrerArray : RoomOf(m_referrerRoomBits);
-        if (count != 0 && room[count - 1] == value)
+        CValue** const room = count > kFirstReferrers ? m_referrerArray : RoomOf(m_referrerRoomBits);
+        if (count != 0 && room[count - 1] == value) {
             m_referrerCount = count - 1;
-        else
-            RemoveOlderReferrer(value);
+            return;
+        }
+        const uint32_t at = value->ReferrerEntry();
+        if (at < static_cast<uint32_t>(count) && room[at] == value) {
+            CValue* const moved = room[count - 1];
+            room[at] = moved;
+            m_referrerCount = count - 1;
+            moved->SetReferrerEntry(at);
+            return;
+        }
+        RemoveOlderReferrer(value);
     }
     // The reference held by from now lives in to (a value moved).
     void ReplaceReferrer(CValue* from, CValue* to) {

@@ -165,6 +165,9 @@ public:
         return m_payload.object;
     }
     CIBaseClassImpl* GetObjectNonNull() const;
+    // The object (or null) of a value known to hold one (tag 3): no test,
+    // so that hot paths that tested the tag inline it.
+    CIBaseClassImpl* ObjectOf() const { return m_payload.object; }
     CFunctionRecord* GetFunction() const;
     // The function of a value known to hold one (tag 4).
     CFunctionRecord* FunctionOf() const { return m_payload.function; }
