@@ -1209,6 +1209,9 @@ private:
     // Then, the arguments in the frame: the member run on the text the
     // slot holds, as CallTextMember runs it, its answer in the slot.
     void CallTextMemberAhead(const uint8_t* memberCall);
+    void TakeTextSubject(CIBaseClassImpl* subject);
+    // A member the text subject does not answer at once, run by its handler.
+    void RunTextMember(uint32_t memberId, std::string_view text);
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();
