@@ -1209,7 +1209,8 @@ private:
     // Then, the arguments in the frame: the member run on the text the
     // slot holds, as CallTextMember runs it, its answer in the slot.
     void CallTextMemberAhead(const uint8_t* memberCall);
-    void TakeTextSubject(CIBaseClassImpl* subject);
+    bool TakeTextSubject(CIBaseClassImpl* subject);
+    void CallTextMemberOfSlot(uint32_t memberId);
     // A member the text subject does not answer at once, run by its handler.
     void RunTextMember(uint32_t memberId, std::string_view text);
     void OpEvalName();

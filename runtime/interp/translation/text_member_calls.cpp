@@ -14,7 +14,7 @@ bool CInterpretor::TextMemberAhead(const uint8_t* memberCall, bool nests) {
         m_callDepth + 1 >= kFrameCount)
         return false;
     if (subject != m_textSubjectOf)
-        TakeTextSubject(subject);
+        return TakeTextSubject(subject) && TextMemberAhead(memberCall, nests);
     // (ResolveMember's cache: a miss goes the general way, which fills it.)
     const uint32_t memberId = ReadU32(memberCall + kFieldCacheMember);
     if (m_textSubject == nullptr || memberId == 0 ||
@@ -24,10 +24,11 @@ bool CInterpretor::TextMemberAhead(const uint8_t* memberCall, bool nests) {
     return true;
 }
 
-// (Out of line: the check above stays a leaf.)
-__attribute__((noinline)) void CInterpretor::TakeTextSubject(CIBaseClassImpl* subject) {
+// (Out of line and called last: the check above stays a leaf.)
+__attribute__((noinline)) bool CInterpretor::TakeTextSubject(CIBaseClassImpl* subject) {
     m_textSubject = dynamic_cast<CITextSubject*>(subject);
     m_textSubjectOf = subject;
+    return true;
 }
 
 namespace {
@@ -54,6 +55,13 @@ void CInterpretor::CallTextMemberAhead(const uint8_t* memberCall) {
             RunTextMember(memberId, view);
         return;
     }
+    CallTextMemberOfSlot(memberId);
+}
+
+// (Out of line: the text held here needs a frame the member read in place
+// does not.)
+__attribute__((noinline)) void CInterpretor::CallTextMemberOfSlot(uint32_t memberId) {
+    CValue* const result = Result();
     CValue text(this);
     text.TakeTextFrom(*result);
     result->SetInt(0);
