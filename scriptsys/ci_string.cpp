@@ -167,9 +167,10 @@ bool IntOrLeftOut(const CValue* args, int32_t count, int32_t i, int32_t fallback
 }
 }  // namespace
 
-bool CIString::AnswerOnText(int32_t memberId, std::string_view text, const CValue* args, int32_t count,
+bool CIString::AnswerOnText(int32_t memberId, const CValue& whole, const CValue* args, int32_t count,
                             CValue* result) {
     // Each answer as its handler above gives it from the same arguments.
+    const std::string_view text = whole.GetText() != nullptr ? whole.TextView() : std::string_view("", 0);
     int32_t first = 0;
     int32_t second = 0;
     switch (memberId) {

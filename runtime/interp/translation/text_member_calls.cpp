@@ -50,9 +50,8 @@ void CInterpretor::CallTextMemberAhead(const uint8_t* memberCall) {
     if (const CValue* origin = result->GetOrigin()) {
         result->SetOrigin(nullptr);
         result->SetInt(0);
-        const std::string_view view = TextOrEmpty(*origin);
-        if (!m_textSubject->AnswerOnText(static_cast<int32_t>(memberId), view, ArgCells(), GetArgCount(), result))
-            RunTextMember(memberId, view);
+        if (!m_textSubject->AnswerOnText(static_cast<int32_t>(memberId), *origin, ArgCells(), GetArgCount(), result))
+            RunTextMember(memberId, TextOrEmpty(*origin));
         return;
     }
     CallTextMemberOfSlot(memberId);
@@ -65,9 +64,8 @@ __attribute__((noinline)) void CInterpretor::CallTextMemberOfSlot(uint32_t membe
     CValue text(this);
     text.TakeTextFrom(*result);
     result->SetInt(0);
-    const std::string_view view = TextOrEmpty(text);
-    if (!m_textSubject->AnswerOnText(static_cast<int32_t>(memberId), view, ArgCells(), GetArgCount(), result))
-        RunTextMember(memberId, view);
+    if (!m_textSubject->AnswerOnText(static_cast<int32_t>(memberId), text, ArgCells(), GetArgCount(), result))
+        RunTextMember(memberId, TextOrEmpty(text));
 }
 
 void CInterpretor::RunTextMember(uint32_t memberId, std::string_view text) {
