@@ -152,6 +152,66 @@ bool CIString::AnswerWithoutLoading(int32_t memberId, std::string_view text, CVa
     return true;
 }
 
+namespace {
+// Argument i as its handler reads an integer that may be left out: the
+// fallback when it is not there; false for a kind the handler converts.
+bool IntOrLeftOut(const CValue* args, int32_t count, int32_t i, int32_t fallback, int32_t* into) {
+    if (i >= count || args[i].IsDefault()) {
+        *into = fallback;
+        return true;
+    }
+    if (args[i].GetTag() != CValue::kInt)
+        return false;
+    *into = args[i].GetInt();
+    return true;
+}
+}  // namespace
+
+bool CIString::AnswerOnText(int32_t memberId, const CValue& whole, const CValue* args, int32_t count,
+                            CValue* result) {
+    // Each answer as its handler above gives it from the same arguments.
+    const std::string_view text = whole.GetText() != nullptr ? whole.TextView() : std::string_view("", 0);
+    int32_t first = 0;
+    int32_t second = 0;
+    switch (memberId) {
+    case kStringLength:
+        result->SetInt(static_cast<int32_t>(text.size()));
+        return true;
+    case kStringGetAscii:
+        if (!IntOrLeftOut(args, count, 0, 0, &first))
+            return false;
+        result->SetInt(tw::strings::AsciiAt(text, first));
+        return true;
+    case kStringCharAt:
+        // (A left-out index reads as the integer sentinel: that is the
+        // handler's to give.)
+        if (count < 1 || args[0].GetTag() != CValue::kInt)
+            return false;
+        result->SetString(tw::strings::CharAt(text, args[0].GetInt()), 1);
+        return true;
+    case kStringIndexOf:
+        if (count < 1 || args[0].GetTag() != CValue::kText || !IntOrLeftOut(args, count, 1, 0, &second))
+            return false;
+        result->SetInt(tw::strings::IndexOf(text, args[0].TextView(), second));
+        return true;
+    case kStringLastIndexOf:
+        if (count < 1 || args[0].GetTag() != CValue::kText)
+            return false;
+        result->SetInt(tw::strings::LastIndexOf(text, args[0].TextView()));
+        return true;
+    case kStringSubString: {
+        if (!IntOrLeftOut(args, count, 0, 0, &first) ||
+            !IntOrLeftOut(args, count, 1, static_cast<int32_t>(text.size()), &second))
+            return false;
+        const std::string_view part = tw::strings::SubString(text, first, second);
+        result->SetTextOfLength(part.data(), part.size());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 int32_t CIString::GetFloat() {
     Result(m_interpretor)->SetDouble(HasText() ? ParseNumberLiteral(Text()) : 0.0);
     return 0;

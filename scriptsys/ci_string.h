@@ -33,6 +33,10 @@ public:
     void CopyLoadedValue(CValue* into) override { into->Assign(m_value); }
     // Length, the member most often asked of a text.
     bool AnswerWithoutLoading(int32_t memberId, std::string_view text, CValue* result) override;
+    // Length, GetAscii, CharAt, IndexOf, LastIndexOf and SubString on
+    // integer and text arguments, the commonest calls of a text scan.
+    bool AnswerOnText(int32_t memberId, const CValue& text, const CValue* args, int32_t count,
+                      CValue* result) override;
     void CallMemberOnText(int32_t memberId, std::string_view text) override;
 
 private:

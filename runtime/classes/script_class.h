@@ -169,6 +169,15 @@ public:
     // the text (null: the empty text), given without loading the text; false
     // when the member must run on the loaded text.
     virtual bool AnswerWithoutLoading(int32_t memberId, std::string_view text, CValue* result) = 0;
+    // The answer of a member that reads nothing but the text (a text value;
+    // its null text is the empty text) and its arguments and raises no
+    // error, given from the count arguments at args when their kinds are the
+    // plain ones it takes as they are (an integer where it wants a number, a
+    // text where it wants a text, or none); false, result untouched, when
+    // the member must run as CallMemberOnText runs it (other members, or
+    // arguments it would convert).
+    virtual bool AnswerOnText(int32_t memberId, const CValue& text, const CValue* args, int32_t count,
+                              CValue* result) = 0;
     // Runs member memberId on text, as it runs on a loaded text, without
     // loading it (the loaded text stays as it was): the arguments in the
     // call's frame, the answer in the result slot. text is a whole text,

@@ -1210,6 +1210,12 @@ private:
     // Then, the arguments in the frame: the member run on the text the
     // slot holds, as CallTextMember runs it, its answer in the slot.
     void CallTextMemberAhead(const uint8_t* memberCall);
+    // The String object's text subject cached again (true: ask again).
+    bool TakeTextSubject(CIBaseClassImpl* subject);
+    // CallTextMemberAhead on a text the slot itself holds.
+    void CallTextMemberOfSlot(uint32_t memberId);
+    // A member the text subject does not answer at once, run by its handler.
+    void RunTextMember(uint32_t memberId, std::string_view text);
     void OpEvalName();
     void OpEvalIndexName();
     void OpEvalVar();

@@ -135,9 +135,18 @@ public:
         Line("Function TxAt(k) { Return This.s.GetAscii(k & 3) * 2 + This.s.IndexOf(\"b\", This.n) + "
              "This.s.CharAt(TxSet(This, k)).Length(); }");
         Line("Function TxSet(t, k) { t.s = \"zz\" + k; Return k & 1; }");
+        // The same members on a member's text and on a name's with
+        // arguments of other kinds (a double, a number where a text is
+        // wanted, a text where a number is), left out, and out of range;
+        // each site more than once (a site's first call fills its cache).
+        Line("Function TxKinds(k) { t = New Tx(\"a1b\" + k); tk = t.s; rk = 0; For (jk = 0; jk < 3; jk++) "
+             "rk = rk * 3 + t.s.GetAscii(k - 2) + t.s.CharAt(k * 0.5).Length() + t.s.IndexOf(k & 1, 0) + "
+             "tk.IndexOf(\"b\") + tk.GetAscii() + tk.SubString(k - 3, (k & 3) - 1).Length() + "
+             "t.s.SubString(\"1\").Length() + tk.LastIndexOf(k & 1) + tk.CharAt(k & 7).Length() + "
+             "t.s.SubString(k & 3).Length(); Return rk; }");
         Line("Function TxUse(k) { t = New Tx(\"ab\" + k); t.s += \"cb\"; Return t.s.GetAscii(k & 3) + "
              "t.s.LastIndexOf(\"b\") + t.s.Length() + t.s.SubString(k & 1, Rec(k & 1)).Length() + t.At(k) + "
-             "t.s.Length(); }");
+             "t.s.Length() + TxKinds(k); }");
         // Each variable keeps to one kind, a number or a text (always one of
         // each); v5 takes the events' numbers.
         m_classes.clear();
