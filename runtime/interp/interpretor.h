@@ -1046,6 +1046,20 @@ public:
             m_sharedEpoch = false;
         }
     }
+    // A member new to the running call's This, under a name that no global
+    // holds (a vacant node counts, as in NewLocalHidesNothing), hides
+    // nothing: a lookup searches the call's scope, then This, then the
+    // globals, so every lookup remembered still finds what it found (one of
+    // the name found nothing, and none is remembered), and only the context
+    // epoch moves, as for a local that hides nothing (NoteLocalAdded).
+    // Anything else as NoteVariablesChanged.
+    void NoteMemberAdded(const CIBaseObjectVar* table, uint32_t nameRef) {
+        if (table == m_thisObject && table != m_scope && table != this && !m_variables.Holds(nameRef)) {
+            m_contextEpoch = table->m_stamp;
+            return;
+        }
+        NoteVariablesChanged(table);
+    }
     // A drop changes the context epoch alone, unless the epoch is shared:
     // in the calls that share it a variable of the call's scope is another
     // one, which the bind epoch must not outlive. A drop in the call's own

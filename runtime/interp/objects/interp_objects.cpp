@@ -77,7 +77,9 @@ void CInterpretor::NewObject() {
         object->AssignInstanceNumber();
         NoteScriptObjectCandidate(object);
         CValue hold(object);
-        LocalScope local(this);
+        // (The scope that kept the constructor's parameters at its last
+        // object, as a call by name takes it.)
+        LocalScope local(this, function);
         CallScriptFunction(local.Get(), object, function);
         if (!StillHeld(hold) || !object->m_alive)
             RaiseError(kErrorObjectNotAlive);
