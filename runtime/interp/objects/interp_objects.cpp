@@ -77,10 +77,10 @@ void CInterpretor::NewObject() {
         object->AssignInstanceNumber();
         NoteScriptObjectCandidate(object);
         CValue hold(object);
-        // (The scope that kept the constructor's parameters at its last
-        // object, as a call by name takes it.)
-        LocalScope local(this, function);
-        CallScriptFunction(local.Get(), object, function);
+        // The constructor runs as a call by name with the object as This
+        // (CallFunctionHere): by its translation whenever the translation
+        // runs, in the scope that kept its parameters at its last object.
+        CallFunctionHere(function, object);
         if (!StillHeld(hold) || !object->m_alive)
             RaiseError(kErrorObjectNotAlive);
         // (The count is only a hint of size.)
