@@ -852,11 +852,12 @@ public:
         else if (object->m_classId == kScriptObjectClassId)
             NoteScriptObjectCandidate(object);
     }
-    // A script object just made, or one that just lost its last counted
-    // reference: it may be unreferenced at the next collection. Only a
-    // value's release makes a script object unreferenced, so a collection
-    // looks at these instead of walking every script object: its work
-    // follows what was made and dropped since the last one, not what lives.
+    // A script object that just lost its last counted reference (or one
+    // just made that no value could hold): it may be unreferenced at the
+    // next collection. Only a value's release makes a script object that
+    // was held unreferenced, so a collection looks at these instead of
+    // walking every script object: its work follows what was dropped
+    // since the last one, not what lives.
     void NoteScriptObjectCandidate(CIBaseClassImpl* object);
 
     // Redraw clients (CIRefresh) and the redraw pass. A pass asked for while
@@ -1396,6 +1397,7 @@ private:
     bool PrepareChecked(CCompiledProgram* program);
     void AddPackageSources(CScriptCompiler& compiler, void* hostContext, int withStartText);
     void NewObject();
+    CValue HoldNewObject(CIBaseClassImpl* object);
     // The shape of the objects a constructor makes, made at its first
     // object; null when memory fails.
     CObjectShape* ShapeOf(CFunctionRecord& function);
