@@ -853,11 +853,12 @@ public:
         else if (object->m_classId == kScriptObjectClassId)
             NoteScriptObjectCandidate(object);
     }
-    // A script object just made, or one that just lost its last counted
-    // reference: it may be unreferenced at the next collection. Only a
-    // value's release makes a script object unreferenced, so a collection
-    // looks at these instead of walking every script object: its work
-    // follows what was made and dropped since the last one, not what lives.
+    // A script object that just lost its last counted reference (or one
+    // just made that no value could hold): it may be unreferenced at the
+    // next collection. Only a value's release makes a script object that
+    // was held unreferenced, so a collection looks at these instead of
+    // walking every script object: its work follows what was dropped
+    // since the last one, not what lives.
     void NoteScriptObjectCandidate(CIBaseClassImpl* object);
 
     // Redraw clients (CIRefresh) and the redraw pass. A pass asked for while
@@ -1046,6 +1047,20 @@ public:
             m_bindEpoch = m_contextEpoch;
             m_sharedEpoch = false;
         }
+    }
+    // A member new to the running call's This, under a name that no global
+    // holds (a vacant node counts, as in NewLocalHidesNothing), hides
+    // nothing: a lookup searches the call's scope, then This, then the
+    // globals, so every lookup remembered still finds what it found (one of
+    // the name found nothing, and none is remembered), and only the context
+    // epoch moves, as for a local that hides nothing (NoteLocalAdded).
+    // Anything else as NoteVariablesChanged.
+    void NoteMemberAdded(const CIBaseObjectVar* table, uint32_t nameRef) {
+        if (table == m_thisObject && table != m_scope && table != this && !m_variables.Holds(nameRef)) {
+            m_contextEpoch = table->m_stamp;
+            return;
+        }
+        NoteVariablesChanged(table);
     }
     // A drop changes the context epoch alone, unless the epoch is shared:
     // in the calls that share it a variable of the call's scope is another
@@ -1389,6 +1404,7 @@ private:
     bool PrepareChecked(CCompiledProgram* program);
     void AddPackageSources(CScriptCompiler& compiler, void* hostContext, int withStartText);
     void NewObject();
+    CValue HoldNewObject(CIBaseClassImpl* object);
     // The shape of the objects a constructor makes, made at its first
     // object; null when memory fails.
     CObjectShape* ShapeOf(CFunctionRecord& function);

@@ -205,6 +205,34 @@ TEST(InterpreterTick, AnObjectDroppedDuringItsOwnCallIsCollectedLater) {
     EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 1);  // keep
 }
 
+// An object just made is noted for the collection by the release that
+// leaves it unreferenced: one that no variable ever keeps (a statement's
+// value handed to a native member, an argument ignored, a member read off
+// it, a constructor's object
+// dropped by the constructor's own caller) goes at the next collection,
+// each way.
+TEST(InterpreterTick, ObjectsNeverKeptGoAtTheNextCollection) {
+    for (const bool fastPaths : {true, false}) {
+        CInterpretor interpretor;
+        interpretor.m_fastPaths = fastPaths;
+        std::string result = RunScriptText(interpretor, "made",
+                                           "Function Junk(v) { This.x = v; }\n"
+                                           "Function Ignore(a) { Return 1; }\n"
+                                           "Function Wrap(v) { This.inner = New Junk(v); This.inner = 0; }\n"
+                                           "s = 0;\n"
+                                           "For (k = 0; k < 700; k++) {\n"
+                                           "    s += Program.IsObject(New Junk(k)) + Ignore(New Junk(k)) + (New Junk(k)).x;\n"
+                                           "    w = New Wrap(k);\n"
+                                           "}\n"
+                                           "w = 0;\n"
+                                           "keep = New Junk(1);\n"
+                                           "If (s != 1400 + 699 * 700 / 2) FAIL();\n");
+        EXPECT_EQ(result, "") << fastPaths;
+        interpretor.CollectGarbage();
+        EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 1) << fastPaths;  // keep
+    }
+}
+
 // A call's scope is kept for the next call of its function, with its
 // parameters; what they held goes when the call ends, whatever became of
 // the call's locals (none, or all set aside for the next call),

@@ -82,8 +82,11 @@ public:
         Line("Function ObjSum() { Return This.x + This.y; }");
         Line("Function ObjScale(k) { This.x = This.x * k; Return This.x; }");
         // The box has an x of its own: a member path must not read it for in.x.
-        Line("Function Box(o) { This.in = o; This.x = 9; This.n = 0; This.Bump = BoxBump; }");
+        Line("Function Box(o) { This.in = o; This.x = 9; This.n = 0; This.Bump = BoxBump; This.Fwd = BoxFwd; }");
         Line("Function BoxBump(k) { This.in.x += k; This.n++; Return This.in.y - This.n; }");
+        // Methods called on the object a member holds, through This: without
+        // arguments, with arguments that only read and with one that calls.
+        Line("Function BoxFwd(k) { Return This.in.Scale(1) + This.in.Sum() * (k & 3) + This.in.Scale(Rec(k & 1) & 1); }");
         // Members made by "=" on an object past its constructor's: plain, by
         // their first cell, in some calls only, one holding a method that
         // calls another through This.
@@ -414,11 +417,12 @@ private:
             return {"g1[" + GrowingIndex() + "]", "g1", ""};
         return {"g2[" + GrowingIndex() + ", " + GrowingIndex() + "]", "g2", ""};
     }
-    // A member call, or members behind a call's result, behind a
+    // A member call (also on a member's object, and through This in a
+    // method), or members behind a call's result, behind a
     // parenthesis, behind New's and behind a conditional that chooses
     // one of two objects.
     std::string MemberChain(int depth) {
-        switch (m_c.Below(8)) {
+        switch (m_c.Below(9)) {
         case 0: case 1: if (MemberFits("o", ".x") && Holds(".y", kNumber)) return "o.Sum()"; break;
         case 2: if (MemberFits("o", ".x")) return m_c.Chance(50) ? "o.Me().x" : "(o).y"; break;
         case 3: if (MemberFits("ob.in", ".x") && Holds(".y", kNumber)) return "ob.in.Me().Sum()"; break;
@@ -428,6 +432,10 @@ private:
                 return "(" + Condition(depth) + " ? o : r)." + (m_c.Chance(50) ? "x" : "Sum()");
             break;
         case 6: if (MemberFits("r", ".x") && Holds(".y", kNumber)) return "r.Sum()"; break;
+        case 7:
+            if (MemberFits("ob.in", ".x") && Holds(".y", kNumber))
+                return m_c.Chance(50) ? "ob.in.Sum()" : "ob.Fwd(" + IntConstant() + ")";
+            break;
         default: break;
         }
         return "(New Obj(2, 3)).Sum()";

@@ -47,6 +47,19 @@ CIBaseClassImpl* CInterpretor::CreateObject(uint32_t classId) {
     return object;
 }
 
+// A value that holds an object just made: from then on the release that
+// leaves the object unreferenced notes it for the next collection
+// (NoteUnreferenced), so it needs no note of its own; only where no value
+// can hold it (no memory for the record of its holders) is it noted here.
+CValue CInterpretor::HoldNewObject(CIBaseClassImpl* object) {
+    try {
+        return CValue(object);
+    } catch (...) {
+        NoteScriptObjectCandidate(object);
+        throw;
+    }
+}
+
 void CInterpretor::NewObject() {
     StepInstr();  // "New"
     if (Code() == kOpCallName) {
@@ -75,10 +88,11 @@ void CInterpretor::NewObject() {
             object->m_variables.StartSized(CIScriptObject::kRoomMembers);
         }
         object->AssignInstanceNumber();
-        NoteScriptObjectCandidate(object);
-        CValue hold(object);
-        LocalScope local(this);
-        CallScriptFunction(local.Get(), object, function);
+        CValue hold = HoldNewObject(object);
+        // The constructor runs as a call by name with the object as This
+        // (CallFunctionHere): by its translation whenever the translation
+        // runs, in the scope that kept its parameters at its last object.
+        CallFunctionHere(function, object);
         if (!StillHeld(hold) || !object->m_alive)
             RaiseError(kErrorObjectNotAlive);
         // (The count is only a hint of size.)

@@ -178,13 +178,15 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     // class's objects make them, while the object has no table of names.
     // The name is then held nowhere in the object, and the object is
     // neither the program nor the running call's scope, so the member
-    // counts as hiding another; this is what the general way below does
-    // for it, without its lookups.
+    // counts as hiding another (unless it is This's and no global holds
+    // its name, see NoteMemberAdded); this is what the general way below
+    // does for it, without its lookups.
     if (m_variablesInRoom && m_classId == kScriptObjectClassId && !m_variables.HasNodes() &&
         m_interpretor->m_scope != this) {
         if (CVariable* variable = static_cast<CIScriptObject*>(this)->TakeNextShapeSlot(nameRef)) {
             ++m_interpretor->m_namesMade[CInterpretor::NamesMadeSlot(nameRef)];
-            VariablesChanged();
+            m_stamp = ++m_interpretor->m_variableGeneration;
+            m_interpretor->NoteMemberAdded(this, nameRef);
             NamesHeldOnce();
             return variable;
         }

@@ -288,7 +288,8 @@ private:
                     return after;
                 }
                 if (behind == kOpMemberCall) {
-                    // A member call on what the member holds, as a text's.
+                    // A member call on what the member holds: a text's, or
+                    // a method of the script object it holds.
                     const uint8_t* end = SkipList(NextInstr(after));
                     const size_t begin = m_entry.ops.size();
                     if (end != nullptr && end == SkipChain(after) &&

@@ -259,7 +259,9 @@ TW_HANDLER Go CTranslatedLoop::OnMemberPath() {
 TW_HANDLER Go CTranslatedLoop::OnTextMemberBegin() {
     // The member found as kMember and kMemberPath find it; the text held
     // in the slot (a counted block shared, not copied) while the arguments
-    // run, as the general way keeps it.
+    // run, as the general way keeps it. A member holding a script object
+    // whose member is a function takes the call as a method call on a
+    // name's object does (kMethodBegin, kNestedMethodBegin).
     {
         CIBaseClassImpl* object = op->code != 0 ? self->m_thisObject : ObjectHeldBy(variableAt(*op));
         CVariable* member = nullptr;
@@ -270,7 +272,16 @@ TW_HANDLER Go CTranslatedLoop::OnTextMemberBegin() {
                                      : self->MemberThroughMembers(owner, first, op->at);
         }
         const CTranslatedOp& end = op[op->i];
-        if (member != nullptr && member->value.GetTag() == CValue::kText && self->TextMemberAhead(end.at, op->ends)) {
+        if (member != nullptr && member->value.GetTag() == CValue::kObject) {
+            if (run.BeginMethodOfMember(member->value.GetObject(), end.at, op->ends, level))
+                return Go::next;
+        } else if (member != nullptr && member->value.GetTag() == CValue::kText &&
+                   self->TextMemberAhead(end.at, op->ends)) {
+            // No object ahead tells the end that the call is a text's.
+            if (op->ends)
+                self->m_translation->thisesAhead[self->m_callDepth - 1] = nullptr;
+            else
+                self->m_thisAhead = nullptr;
             // Arguments that only read leave the member as it is: read
             // there at the end. (A member of This read by them runs
             // nothing while This is a script object.)
@@ -300,6 +311,7 @@ TW_HANDLER Go CTranslatedLoop::OnTextMemberEnd() {
     Run::SyncOperators(self, entry, base, *op);
     self->m_callDepth -= op->ends ? 1 : 0;
     self->SetArgCount(op->code);
-    self->CallTextMemberAhead(op->at);
+    if (!run.EndMethodOfMember(op->ends))
+        self->CallTextMemberAhead(op->at);
     return Go::next;
 }

@@ -311,7 +311,13 @@ struct CTranslatedOp {
         // the slot keeps the member as its origin instead, and the text is
         // read where it is. The arguments as kGlobalMemberBegin's; the end
         // (code: how many; at: the member call) runs the String member on
-        // the text held or the origin's.
+        // the text held or the origin's. A member holding a script object
+        // whose member is a function takes the call as a method call
+        // (`This.target.Post(m)`, `o.a.b.M()`): the object and the method
+        // kept as kMethodBegin keeps them, or, where the arguments may
+        // call (ends), as kNestedMethodBegin keeps them with the frame
+        // (the object held as a running call's This); the end calls the
+        // method when its begin kept an object.
         kTextMemberBegin, kTextMemberEnd,
         // A method call as kMethodBegin, whose arguments may call functions
         // or read members (kNestedArgument): they run one frame deeper, as

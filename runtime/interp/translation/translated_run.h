@@ -967,6 +967,49 @@ struct CTranslatedRun {
         self->CallMethodWithoutArgumentsAhead(found, op.pc);
         return false;
     }
+    // A member call on the object a member holds (`This.a.M(...)`,
+    // `o.a.b.M(...)`, reached by kTextMemberBegin): true where the object is
+    // a script object whose member is a function, the arguments then running
+    // as the operations behind, as for a method call on a name's object;
+    // where they run a frame deeper (nests), the object is held as a
+    // running call's This while they run, as kNestedMethodBegin holds it.
+    // False, nothing changed, for anything else.
+    __attribute__((always_inline)) bool BeginMethodOfMember(CIBaseClassImpl* object, const uint8_t* memberCall,
+                                                            bool nests, int32_t level) const {
+        if (!self->MethodOfObjectAhead(object, memberCall))
+            return false;
+        self->m_evalLevel = level;
+        stack[level]->SetOrigin(nullptr);
+        if (nests) {
+            CTranslationState& state = *self->m_translation;
+            ++self->m_thisAhead->m_activeCalls;
+            state.calleesAhead[self->m_callDepth] = self->m_calleeAhead;
+            state.thisesAhead[self->m_callDepth] = self->m_thisAhead;
+            ++self->m_callDepth;
+        }
+        return true;
+    }
+    // The arguments of a member call begun by BeginMethodOfMember in their
+    // cells (nests: the frame deeper let go of already): the method called
+    // on the object its begin kept; false where the begin kept none (the
+    // call is a text's).
+    __attribute__((always_inline)) bool EndMethodOfMember(bool nests) const {
+        if (!nests) {
+            if (self->m_thisAhead == nullptr)
+                return false;
+            self->CallWithArgumentsReady(self->m_calleeAhead, self->m_thisAhead);
+            return true;
+        }
+        CTranslationState& state = *self->m_translation;
+        const int32_t depth = self->m_callDepth;
+        CIBaseObjectVar* const object = state.thisesAhead[depth];
+        if (object == nullptr)
+            return false;
+        state.thisesAhead[depth] = nullptr;
+        --object->m_activeCalls;
+        self->CallMethodWithNestedArgumentsReady(state.calleesAhead[depth], object);
+        return true;
+    }
     // OpEvalClass up to the arguments: true where they run as the
     // operations behind; else the whole call goes as its generic operand
     // does (false: on behind its kGlobalMemberEnd). (The pending operators
