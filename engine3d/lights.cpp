@@ -86,9 +86,7 @@ void LightPolygons(L3DObject* object) {
 }  // namespace
 
 void PackVertexColour(L3DPoint* vertex) {
-    if (!vertex->GetDevice()) return;
-    const uint8_t* c = vertex->Cold().colour;
-    vertex->GetDevice()->diffuse = uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    if (LDeviceVertex* device = vertex->GetDevice()) device->diffuse = LDeviceVertex::DiffuseOf(vertex->Cold().colour);
 }
 
 // ---- L3DLight -------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // Vertices: L3DPoint is one vertex of an object (local, world, camera and
-// screen coordinates, texture pairs, normal, colour, fog and the back end's
-// device vertex, the texture pair, normal, material and colours held apart
-// in LPointCold, the device vertex in its region's table); LBasePoint is an
+// screen coordinates, draw pair and fog in its own line; its texture pair,
+// normal, material and colours held apart in LPointCold; the back end's
+// device vertex in its region's table); LBasePoint is an
 // object's vertex array with use counts and optional sharing of identical
 // vertices. Vertices are created through the
 // world's render target (L3DWorld::CreatePoint), never with new.
@@ -95,7 +95,8 @@ public:
     L3DPoint();
     L3DPoint(const L3DPoint&) = delete;
     L3DPoint& operator=(const L3DPoint&) = delete;
-    // Notifies the callback object; frees the device vertex it owns.
+    // Notifies the callback object (its device vertex record, if any, is its
+    // region's).
     ~L3DPoint();
 
     static void* operator new(std::size_t size);

@@ -175,8 +175,7 @@ bool CIString::AnswerOnText(int32_t memberId, const CValue& whole, const CValue*
     int32_t second = 0;
     switch (memberId) {
     case kStringLength:
-        result->SetInt(static_cast<int32_t>(text.size()));
-        return true;
+        return AnswerWithoutLoading(memberId, text, result);
     case kStringGetAscii:
         if (!IntOrLeftOut(args, count, 0, 0, &first))
             return false;

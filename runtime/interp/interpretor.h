@@ -302,9 +302,10 @@ public:
     static constexpr uint32_t kRoomMembers = 64;
     // The object with slots for that many members (at least one) laid out
     // by shape (none: every member goes to the table), in a slab of the
-    // shape's (see CObjectSlab); null when memory fails.
-    static CIScriptObject* Make(CInterpretor* interpretor, uint32_t classId,
-                                uint32_t members, CObjectShape* shape);
+    // shape's (see CObjectSlab), or of `shapeless` without a shape; null
+    // when memory fails.
+    static CIScriptObject* Make(CInterpretor* interpretor, uint32_t classId, uint32_t members,
+                                CObjectShape* shape, CObjectSlabList* shapeless);
     // The slots go before the room does.
     ~CIScriptObject() override {
         FreeVariables();
@@ -1772,6 +1773,9 @@ private:
     // The shapes of the objects of every constructor that ran (kept while
     // any object may use one, so until the interpreter goes).
     std::deque<CObjectShape> m_objectShapes;
+    // The slabs of objects without a shape (those of a program loaded by
+    // another, whose constructors have records of their own).
+    COwnedObjectSlabList m_shapelessObjectSlabs;
     std::unique_ptr<CProgramContainer> m_container;
     int32_t m_argCounts[kFrameCount] = {};
     CValue* m_argCells = nullptr;  // kFrameCount * kFrameSize cells

@@ -35,7 +35,7 @@ void ChangeFileExtensionString(CRefString& path, const char* extension);
 int32_t MakeTempFileName(const char* folder, const char* prefix, char* name, size_t nameSize,
                          const char* extension, int keep, int32_t start);
 // MakeTempFileName keeping the created file, open: its handle (read and
-// write, no sharing) goes to *handle (kNoFileHandle when the answer is -1),
+// write, others may only read) goes to *handle (kNoFileHandle when the answer is -1),
 // so the caller writes the file it made instead of opening it by name again.
 int32_t CreateTempFile(const char* folder, const char* prefix, char* name, size_t nameSize, const char* extension,
                        int32_t start, FileHandle* handle);

@@ -21,7 +21,7 @@ const size_t kReplacementNameSize = 1100;
 // neither missing nor a regular file, or its folder takes no new file.
 int MakeReplacementFile(const char* target, const char* prefix, char* temporary, size_t size);
 // MakeReplacementFile keeping the temporary open: its handle (read and
-// write, no sharing), or kNoFileHandle (name empty). A saver that writes
+// write, others may only read), or kNoFileHandle (name empty). A saver that writes
 // through it leaves the new file untruncated: opening it again by name to
 // truncate it to nothing makes ext4 write the file out as soon as it is
 // closed (its guard for files rewritten in place), which costs every save a

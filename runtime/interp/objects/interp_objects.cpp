@@ -80,7 +80,7 @@ void CInterpretor::NewObject() {
         CIBaseObjectVar* object;
         if (members <= CIScriptObject::kRoomMembers) {
             CObjectShape* shape = functionIndex < m_functions.size() ? ShapeOf(m_functions[functionIndex]) : nullptr;
-            object = CIScriptObject::Make(this, kScriptObjectClassId, members, shape);
+            object = CIScriptObject::Make(this, kScriptObjectClassId, members, shape, &m_shapelessObjectSlabs.list);
             if (object == nullptr)
                 RaiseError(kErrorOutOfMemory);
         } else {

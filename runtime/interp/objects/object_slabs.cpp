@@ -17,7 +17,7 @@
 #endif
 
 static_assert(CObjectSlab::kBytes <= kOsAlignedBlockMost, "the system hands out slabs aligned to their size");
-static_assert(CObjectSlab::kHeaderBytes % alignof(std::max_align_t) == 0, "the blocks are aligned for any object");
+static_assert(CObjectSlab::kHeaderBytes % alignof(std::max_align_t) == 0, "the first block is aligned for any object");
 
 CObjectSlab::CObjectSlab(CObjectSlabList* list, CObjectShape* shape, uint32_t blockBytes)
     : m_shape(shape),

@@ -57,12 +57,13 @@ public:
 
 private:
     CObjectSlab(CObjectSlabList* list, CObjectShape* shape, uint32_t blockBytes);
-    // The blocks lie behind the header, aligned for any object.
+    // The blocks lie behind the header, each at a multiple of 8 bytes (the
+    // objects they hold need no more: checked where they are made).
     char* Blocks() { return reinterpret_cast<char*>(this) + kHeaderBytes; }
     // On and off the list of the two that m_full names.
     void Link();
     void Unlink();
-    // Back to the system (when it is no list's only slab).
+    // Back to the system.
     void Release();
 
     CObjectShape* m_shape;
@@ -84,3 +85,13 @@ public:
     static constexpr std::size_t kHeaderBytes = 64;
 };
 static_assert(sizeof(CObjectSlab) <= CObjectSlab::kHeaderBytes, "the slab's header fits in front of its blocks");
+
+// A list whose owner may go before the objects on its slabs: detached when
+// it goes (see the head of this file).
+struct COwnedObjectSlabList {
+    CObjectSlabList list;
+    COwnedObjectSlabList() = default;
+    COwnedObjectSlabList(const COwnedObjectSlabList&) = delete;
+    COwnedObjectSlabList& operator=(const COwnedObjectSlabList&) = delete;
+    ~COwnedObjectSlabList() { CObjectSlab::Detach(&list); }
+};

@@ -13,6 +13,8 @@ static_assert(sizeof(CIScriptObject) + 2 * sizeof(CVariableHead) <= (sizeof(void
               "a script object of two members stays small");
 static_assert(sizeof(CIScriptObject) % 8 == 0 && sizeof(CVariableHead) % 8 == 0,
               "every object's size is a slab's block size");
+static_assert(alignof(CIScriptObject) <= 8 && alignof(CVariableHead) <= 8,
+              "a slab's blocks, 8-byte multiples apart, align every object");
 static_assert(sizeof(CIScriptObject) + CIScriptObject::kRoomMembers * sizeof(CVariableHead) <=
                   CObjectSlab::kMostBlockBytes,
               "a slab holds objects of the most slots");
@@ -40,17 +42,13 @@ CIScriptObject::CIScriptObject(CInterpretor* interpretor, uint32_t classId,
     m_slotRoom = static_cast<uint8_t>(shape != nullptr ? members : 0);
 }
 
-CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId,
-                                     uint32_t members, CObjectShape* shape) {
+CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId, uint32_t members,
+                                     CObjectShape* shape, CObjectSlabList* shapeless) {
     members = members == 0 ? 1 : members > kRoomMembers ? kRoomMembers : members;
     if (shape == nullptr)
         members = 0;
     const std::size_t bytes = sizeof(CIScriptObject) + sizeof(CVariableHead) * members;
-    // Objects without a shape (few: those of a program loaded by another)
-    // share their thread's slabs (which a thread that ends leaves to the
-    // process).
-    thread_local CObjectSlabList shapeless;
-    void* block = CObjectSlab::Take(shape != nullptr ? shape->SlabsFor(members) : &shapeless, shape, bytes);
+    void* block = CObjectSlab::Take(shape != nullptr ? shape->SlabsFor(members) : shapeless, shape, bytes);
     if (block == nullptr)
         return nullptr;
     return ::new (block) CIScriptObject(interpretor, classId, members, shape);
