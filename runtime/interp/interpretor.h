@@ -1019,6 +1019,13 @@ public:
     uint64_t m_contextEpoch = 1;
     uint64_t m_bindEpoch = 1;
     bool m_sharedEpoch = false;
+    // The running call's slots (its scope's m_dormant) while the epoch is
+    // shared, else a row of nulls: a parameter's or local's read by its
+    // position takes one load, with no test of m_sharedEpoch and no load of
+    // m_scope. Kept by SetSharedEpoch, after m_scope.
+    static constexpr CVariable* kNoSharedSlots[CFunctionRecord::kListedParameters + CFunctionRecord::kLocalSlots] = {};
+    CVariable* const* m_sharedSlots = kNoSharedSlots;
+    inline void SetSharedEpoch(bool shared);
     // The generation at which the running context was made or last passed
     // RestoreContext's checks. Every stamp comes from the generation, so
     // while it stays there the context would pass them again: a call's frame
@@ -1029,7 +1036,7 @@ public:
         m_thisObject = thisObject;
         m_contextEpoch = ++m_variableGeneration;
         m_bindEpoch = m_contextEpoch;
-        m_sharedEpoch = false;
+        SetSharedEpoch(false);
         m_contextCheckedAt = m_variableGeneration;
     }
     // Back to a context left at epoch (and bindEpoch): both again when none
@@ -1037,13 +1044,15 @@ public:
     // else a new one.
     void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
                         bool shared);
+    // (sharedSlots: m_sharedSlots as the context left it, which tells
+    // whether its epoch was shared.)
     void PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
-                        bool shared, uint64_t checkedAt);  // inline in interp_call_frame.h
+                        CVariable* const* sharedSlots, uint64_t checkedAt);  // inline in interp_call_frame.h
     void NoteVariablesChanged(const CIBaseObjectVar* table) {
         if (table == m_scope || table == m_thisObject || table == this) {
             m_contextEpoch = table->m_stamp;
             m_bindEpoch = m_contextEpoch;
-            m_sharedEpoch = false;
+            SetSharedEpoch(false);
         }
     }
     // A drop changes the context epoch alone, unless the epoch is shared:
@@ -1896,6 +1905,11 @@ public:
     }
 };
 
+inline void CInterpretor::SetSharedEpoch(bool shared) {
+    m_sharedEpoch = shared;
+    m_sharedSlots = shared ? static_cast<const CCallScope*>(m_scope)->m_dormant : kNoSharedSlots;
+}
+
 // Inline: a block's variable is taken back at every run of its block, into
 // the store that makes it again.
 inline CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t nameRef, int32_t level) {
@@ -1925,7 +1939,7 @@ inline void CInterpretor::NoteVariablesDropped(const CIBaseObjectVar* table, con
             }
             m_bindEpoch = m_contextEpoch;
         }
-        m_sharedEpoch = false;
+        SetSharedEpoch(false);
     }
 }
 
@@ -1947,7 +1961,7 @@ inline uint64_t CInterpretor::StampPastScope(uint64_t stamp) {
         scope->m_droppedFrom = m_bindEpoch;
         scope->m_droppedTo = m_contextEpoch;
         m_bindEpoch = m_contextEpoch;
-        m_sharedEpoch = false;
+        SetSharedEpoch(false);
     }
     return m_bindEpoch;
 }

@@ -39,11 +39,11 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
     if (scopeKept && ThisStamp() <= epoch && m_stamp <= epoch && m_droppedReused <= epoch) {
         m_contextEpoch = epoch;
         m_bindEpoch = bindEpoch;
-        m_sharedEpoch = shared;
+        SetSharedEpoch(shared);
     } else {
         m_contextEpoch = ++m_variableGeneration;
         m_bindEpoch = m_contextEpoch;
-        m_sharedEpoch = false;
+        SetSharedEpoch(false);
     }
     m_contextCheckedAt = m_variableGeneration;
 }
@@ -364,7 +364,7 @@ void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImp
     localScope->m_epochOf = function;
     m_scope = localScope;
     m_thisObject = thisObject;
-    m_sharedEpoch = true;
+    SetSharedEpoch(true);
     const uint64_t shared = function->sharedEpoch;
     const uint64_t generation = m_variableGeneration;
     // (The parameters were just bound: the scope holds them alone.)

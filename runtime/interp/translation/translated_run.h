@@ -250,8 +250,8 @@ struct CTranslatedRun {
         // A parameter or a local of the running call by its position. (No
         // epoch has the parameter bit: this is op.stamp == m_bindEpoch |
         // kParameterStamp.)
-        if (differs == CTranslatedOp::kParameterStamp && self->m_sharedEpoch)
-            if (CVariable* const variable = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
+        if (differs == CTranslatedOp::kParameterStamp)
+            if (CVariable* const variable = self->m_sharedSlots[op.parameter])
                 return variable;
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
@@ -335,10 +335,11 @@ struct CTranslatedRun {
         // A parameter, or a local in use, of the running call (as
         // TakeBackTarget finds it, without its calls); a local not in use
         // yet, at its first store in the call, taken back by one call.
-        if (differs == CTranslatedOp::kParameterStamp && self->m_sharedEpoch) {
-            if (CVariable* const variable = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
+        if (differs == CTranslatedOp::kParameterStamp) {
+            if (CVariable* const variable = self->m_sharedSlots[op.parameter])
                 return variable;
-            return TakeBackLocalTarget(self, op);
+            if (self->m_sharedEpoch)
+                return TakeBackLocalTarget(self, op);
         }
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
@@ -433,8 +434,8 @@ struct CTranslatedRun {
                 return op.variable;
             }
             // (A parameter or a local of the running call first, as in VariableOf.)
-            if (stamp == (epoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch)
-                return static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter];
+            if (stamp == (epoch | CTranslatedOp::kParameterStamp))
+                return self->m_sharedSlots[op.parameter];
             if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
                 return op.variable->dropped ? nullptr : op.variable;
             return nullptr;
