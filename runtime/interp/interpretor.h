@@ -2073,7 +2073,7 @@ inline CVariable* CInterpretor::LookUpNameAt(const uint8_t* instr) {
             // scope.
             const int position = ParameterOfMark(entry.object);
             if (position >= 0 && m_sharedEpoch)
-                return static_cast<const CCallScope*>(m_scope)->m_dormant[position];
+                return m_sharedSlots[position];
             // A local is in use at its slot's node from its first store in
             // the call on; before it nothing is found while it would come
             // back, and the name is looked up otherwise.

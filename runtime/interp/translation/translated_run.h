@@ -211,10 +211,9 @@ struct CTranslatedRun {
     // A store's target that is a call's local by its slot (see
     // ResolveName): the local in use there; null when there is none.
     static __attribute__((always_inline)) CVariable* LocalTarget(CInterpretor* self, const CTranslatedOp& op) {
-        const CCallScope* scope = static_cast<const CCallScope*>(self->m_scope);
-        if (CVariable* const local = scope->m_dormant[op.parameter])
+        if (CVariable* const local = self->m_sharedSlots[op.parameter])
             return local;
-        return scope->LocalAt(op.parameter - kFirstLocal, NameRefAt(op.pc));
+        return static_cast<const CCallScope*>(self->m_scope)->LocalAt(op.parameter - kFirstLocal, NameRefAt(op.pc));
     }
     // The first store of a call's local by its slot into the place of a
     // new variable: the local its scope parked taken back at once, as
@@ -312,7 +311,7 @@ struct CTranslatedRun {
     static __attribute__((noinline)) CVariable* TakeBackOtherTarget(CInterpretor* self, const CTranslatedOp& op) {
         if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch &&
             op.parameter >= kFirstLocal) {
-            if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
+            if (CVariable* local = self->m_sharedSlots[op.parameter])
                 return local;
             if (self->m_textLoan.variable == nullptr)
                 if (CVariable* local = self->TakeBackParkedLocal(op.parameter - kFirstLocal, op.pc))
