@@ -75,7 +75,8 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
                 ClearKeptParametersFrom(localScope, i);
         }
     }
-    m_blockStack.SetAt(m_blockLevel, 0);
+    // (Its entry of the block stack stays: no entry above the level is
+    // read, and the next block entered there writes its own.)
     --m_blockLevel;
 }
 
@@ -156,10 +157,10 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
         int32_t returnFlag;
         CValue* returnTarget;
         ~CallFrame() {
-            while (in->m_blockLevel > functionLevel) {
-                in->m_blockStack.SetAt(in->m_blockLevel, 0);
-                --in->m_blockLevel;
-            }
+            // (Blocks a Return left open: their variables go with the
+            // function's own, their entries stay as LeaveFunctionBlock's.)
+            if (in->m_blockLevel > functionLevel)
+                in->m_blockLevel = functionLevel;
             if (in->m_blockLevel == functionLevel)
                 in->LeaveFunctionBlock(scope);
             if (thisObject != nullptr)
