@@ -1792,6 +1792,12 @@ public:
     int32_t m_dormantCount = 0;
     // Its slots in use, from the first (see m_localAt).
     int32_t m_localCount = 0;
+    // The level of its running call's function block, which its parameters
+    // have. A local in use at its slot at that level (made outside the
+    // body's inner blocks) is not on the table's list of block variables,
+    // as the parameters are not: no block end but the call's own drops it,
+    // and the call's end parks it by its slot (see ParkLocals).
+    int32_t m_callLevel = 0;
     // The function whose locals' slots (CFunctionRecord::localNames) its
     // calls keep; null when none.
     CFunctionRecord* m_slotsOf = nullptr;
@@ -1870,6 +1876,8 @@ public:
         m_localAt[i] = variable->position;
         m_localGlobals[i] = globalsMade;
         KeepInUse(i, variable);
+        if (variable->level == m_callLevel)
+            m_variables.TakeOffList(variable->position);
         m_bindStamp = m_stamp;
     }
     // Its locals forgotten: none in use, no slot kept (the scope goes to
@@ -2018,8 +2026,12 @@ __attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLoc
     variable->dropped = 0;
     variable->madeAt = made;
     // (Last: only the variable is live across the list's growth, so the
-    // usual way saves no registers.)
-    scope->m_variables.ReoccupyAt(position, m_blockLevel);
+    // usual way saves no registers.) At the call's own level it stays off
+    // the list (see CCallScope::m_callLevel).
+    if (m_blockLevel == scope->m_callLevel)
+        scope->m_variables.ReoccupyUnlistedAt(position, m_blockLevel);
+    else
+        scope->m_variables.ReoccupyAt(position, m_blockLevel);
     return variable;
 }
 

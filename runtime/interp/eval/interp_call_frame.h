@@ -45,6 +45,7 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
         ResumeParametersFrom(localScope, i, count);
     if (level > table.m_maxLevel)
         table.m_maxLevel = level;
+    localScope->m_callLevel = level;
     localScope->m_bindStamp = localScope->m_stamp;
     return true;
 }

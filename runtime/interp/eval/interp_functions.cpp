@@ -158,7 +158,10 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
             ParkLocalsFrom(scope, level, i);
             return;
         }
-        if (!scope->m_variables.ParkListedLast(scope->m_localAt[i])) {
+        // (One at the call's own level is on no list: see m_callLevel.)
+        if (variable->level == scope->m_callLevel) {
+            scope->m_variables.VacateInUse(scope->m_localAt[i]);
+        } else if (!scope->m_variables.ParkListedLast(scope->m_localAt[i])) {
             ParkLocalsFrom(scope, level, i);
             return;
         }
@@ -291,6 +294,7 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
     CValue* cells = &m_argCells[m_callDepth * kFrameSize];
     if (function->parameterState == 0)
         ReadParameterNames(function);
+    localScope->m_callLevel = m_blockLevel;
     if (ResumeParameters(localScope, function))
         return true;
     if (function->parameterState == 1) {
