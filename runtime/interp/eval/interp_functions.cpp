@@ -184,7 +184,11 @@ __attribute__((noinline)) void CInterpretor::ParkLocalsFrom(CCallScope* scope, i
         // Released and marked as DropVariableAt does it for a block's
         // variable.
         variable->ReleaseAsDropped();
-        scope->m_variables.Park(scope->m_localAt[i]);
+        // (One at the call's own level is on no list: see m_callLevel.)
+        if (variable->level == scope->m_callLevel)
+            scope->m_variables.VacateInUse(scope->m_localAt[i]);
+        else
+            scope->m_variables.Park(scope->m_localAt[i]);
     }
 }
 
