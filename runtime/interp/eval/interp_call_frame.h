@@ -22,23 +22,21 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
     const int32_t level = m_blockLevel;
     // Numbers given for parameters that hold one (a kept parameter holds
-    // the number its last call left, or integer 0: nothing to release) are
-    // copied here; from the first other value on, and the parameters given
-    // no argument, the rest go out of line, so that no call inside this
-    // loop makes its values spill.
+    // integer 0: nothing to release) are copied here; from the first other
+    // value on, and the parameters given no argument, the rest go out of
+    // line, so that no call inside this loop makes its values spill.
     int32_t i = 0;
     for (; i < count; ++i) {
         CVariable* parameter = localScope->m_dormant[i];
-        if (i >= argCount || !parameter->value.HoldsNumber())
+        if (i >= argCount || parameter->value.GetTag() != CValue::kInt)
             break;
         if (__builtin_expect(cells[i].GetTag() != CValue::kInt, 0)) {
             if (cells[i].GetTag() != CValue::kDouble)
                 break;
             parameter->value.SetDoubleOverNumber(cells[i].GetDouble());
         } else {
-            parameter->value.SetIntOverNumber(cells[i].GetInt());
+            *parameter->value.IntSlot() = cells[i].GetInt();
         }
-        parameter->value.SetOrigin(nullptr);
         parameter->level = level;
     }
     if (i < count)
@@ -61,17 +59,21 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
         if (localScope->m_variables.GetCount() != localScope->m_dormantCount)
             DropLocalsKeepingParameters(localScope, m_blockLevel);
         if (localScope->m_dormantBlock != nullptr) {
-            // Numbers (nothing to release) stay until the next call binds
-            // over them (ResumeParameters); from the first other value on,
-            // the rest are cleared out of line.
+            // Numbers (nothing to release) are cleared here; from the first
+            // other value on, the rest out of line (as ResumeParameters).
             const int32_t kept = localScope->m_dormantCount;
             // (The kept parameters are the listed ones: a bound the loop
             // is shaped by.)
             if (kept > CFunctionRecord::kListedParameters)
                 __builtin_unreachable();
             int32_t i = 0;
-            while (i < kept && localScope->m_dormant[i]->value.HoldsNumber())
-                ++i;
+            for (; i < kept; ++i) {
+                CValue& value = localScope->m_dormant[i]->value;
+                if (value.GetTag() != CValue::kInt && value.GetTag() != CValue::kDouble)
+                    break;
+                value.Clear();
+                value.SetOrigin(nullptr);
+            }
             if (i < kept)
                 ClearKeptParametersFrom(localScope, i);
         }

@@ -347,8 +347,6 @@ __attribute__((noinline)) void CInterpretor::ResumeParametersFrom(CCallScope* lo
     for (int32_t i = first; i < count; ++i) {
         CVariable* parameter = localScope->m_dormant[i];
         parameter->level = m_blockLevel;
-        // (A number its last call left may still be there.)
-        parameter->value.SetOrigin(nullptr);
         if (i < argCount)
             BindArgument(parameter->value, cells[i]);
         else

@@ -256,8 +256,6 @@ public:
 
     // Raw access for the evaluation handlers.
     uint32_t GetTag() const { return m_tag; }
-    // An integer or a double: nothing to release.
-    bool HoldsNumber() const { return m_tag <= kDouble; }
     uint32_t GetFlags() const { return m_flags; }
     CInterpretor* GetOwner() const { return m_owner; }
     void SetOwner(CInterpretor* owner) { m_owner = owner; }
