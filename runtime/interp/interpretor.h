@@ -1022,6 +1022,13 @@ public:
     uint64_t m_contextEpoch = 1;
     uint64_t m_bindEpoch = 1;
     bool m_sharedEpoch = false;
+    // The running call's slots (its scope's m_dormant) while the epoch is
+    // shared, else a row of nulls: a parameter's or local's read by its
+    // position takes one load, with no test of m_sharedEpoch and no load of
+    // m_scope. Kept by SetSharedEpoch, after m_scope.
+    static constexpr CVariable* kNoSharedSlots[CFunctionRecord::kListedParameters + CFunctionRecord::kLocalSlots] = {};
+    CVariable* const* m_sharedSlots = kNoSharedSlots;
+    inline void SetSharedEpoch(bool shared);
     // The generation at which the running context was made or last passed
     // RestoreContext's checks. Every stamp comes from the generation, so
     // while it stays there the context would pass them again: a call's frame
@@ -1032,7 +1039,7 @@ public:
         m_thisObject = thisObject;
         m_contextEpoch = ++m_variableGeneration;
         m_bindEpoch = m_contextEpoch;
-        m_sharedEpoch = false;
+        SetSharedEpoch(false);
         m_contextCheckedAt = m_variableGeneration;
     }
     // Back to a context left at epoch (and bindEpoch): both again when none
@@ -1040,13 +1047,15 @@ public:
     // else a new one.
     void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
                         bool shared);
+    // (sharedSlots: m_sharedSlots as the context left it, which tells
+    // whether its epoch was shared.)
     void PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
-                        bool shared, uint64_t checkedAt);  // inline in interp_call_frame.h
+                        CVariable* const* sharedSlots, uint64_t checkedAt);  // inline in interp_call_frame.h
     void NoteVariablesChanged(const CIBaseObjectVar* table) {
         if (table == m_scope || table == m_thisObject || table == this) {
             m_contextEpoch = table->m_stamp;
             m_bindEpoch = m_contextEpoch;
-            m_sharedEpoch = false;
+            SetSharedEpoch(false);
         }
     }
     // A member new to the running call's This, under a name that no global
@@ -1810,6 +1819,12 @@ public:
     int32_t m_dormantCount = 0;
     // Its slots in use, from the first (see m_localAt).
     int32_t m_localCount = 0;
+    // The level of its running call's function block, which its parameters
+    // have. A local in use at its slot at that level (made outside the
+    // body's inner blocks) is not on the table's list of block variables,
+    // as the parameters are not: no block end but the call's own drops it,
+    // and the call's end parks it by its slot (see ParkLocals).
+    int32_t m_callLevel = 0;
     // The function whose locals' slots (CFunctionRecord::localNames) its
     // calls keep; null when none.
     CFunctionRecord* m_slotsOf = nullptr;
@@ -1888,6 +1903,8 @@ public:
         m_localAt[i] = variable->position;
         m_localGlobals[i] = globalsMade;
         KeepInUse(i, variable);
+        if (variable->level == m_callLevel)
+            m_variables.TakeOffList(variable->position);
         m_bindStamp = m_stamp;
     }
     // Its locals forgotten: none in use, no slot kept (the scope goes to
@@ -1923,6 +1940,11 @@ public:
     }
 };
 
+inline void CInterpretor::SetSharedEpoch(bool shared) {
+    m_sharedEpoch = shared;
+    m_sharedSlots = shared ? static_cast<const CCallScope*>(m_scope)->m_dormant : kNoSharedSlots;
+}
+
 // Inline: a block's variable is taken back at every run of its block, into
 // the store that makes it again.
 inline CVariable* CIBaseObjectVar::TakeBackDropped(CVariable* variable, uint32_t nameRef, int32_t level) {
@@ -1952,7 +1974,7 @@ inline void CInterpretor::NoteVariablesDropped(const CIBaseObjectVar* table, con
             }
             m_bindEpoch = m_contextEpoch;
         }
-        m_sharedEpoch = false;
+        SetSharedEpoch(false);
     }
 }
 
@@ -1974,7 +1996,7 @@ inline uint64_t CInterpretor::StampPastScope(uint64_t stamp) {
         scope->m_droppedFrom = m_bindEpoch;
         scope->m_droppedTo = m_contextEpoch;
         m_bindEpoch = m_contextEpoch;
-        m_sharedEpoch = false;
+        SetSharedEpoch(false);
     }
     return m_bindEpoch;
 }
@@ -2031,8 +2053,12 @@ __attribute__((always_inline)) inline CVariable* CInterpretor::TakeBackParkedLoc
     variable->dropped = 0;
     variable->madeAt = made;
     // (Last: only the variable is live across the list's growth, so the
-    // usual way saves no registers.)
-    scope->m_variables.ReoccupyAt(position, m_blockLevel);
+    // usual way saves no registers.) At the call's own level it stays off
+    // the list (see CCallScope::m_callLevel).
+    if (m_blockLevel == scope->m_callLevel)
+        scope->m_variables.ReoccupyUnlistedAt(position, m_blockLevel);
+    else
+        scope->m_variables.ReoccupyAt(position, m_blockLevel);
     return variable;
 }
 
@@ -2086,7 +2112,7 @@ inline CVariable* CInterpretor::LookUpNameAt(const uint8_t* instr) {
             // scope.
             const int position = ParameterOfMark(entry.object);
             if (position >= 0 && m_sharedEpoch)
-                return static_cast<const CCallScope*>(m_scope)->m_dormant[position];
+                return m_sharedSlots[position];
             // A local is in use at its slot's node from its first store in
             // the call on; before it nothing is found while it would come
             // back, and the name is looked up otherwise.

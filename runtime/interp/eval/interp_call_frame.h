@@ -43,6 +43,7 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
         ResumeParametersFrom(localScope, i, count);
     if (level > table.m_maxLevel)
         table.m_maxLevel = level;
+    localScope->m_callLevel = level;
     localScope->m_bindStamp = localScope->m_stamp;
     return true;
 }
@@ -77,7 +78,8 @@ inline void CInterpretor::LeaveFunctionBlock(CCallScope* localScope) {
                 ClearKeptParametersFrom(localScope, i);
         }
     }
-    m_blockStack.SetAt(m_blockLevel, 0);
+    // (Its entry of the block stack stays: no entry above the level is
+    // read, and the next block entered there writes its own.)
     --m_blockLevel;
 }
 
@@ -98,7 +100,7 @@ inline void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassIm
     localScope->m_epochOf = function;
     m_scope = localScope;
     m_thisObject = thisObject;
-    m_sharedEpoch = true;
+    SetSharedEpoch(true);
     m_contextCheckedAt = generation;
     m_contextEpoch = function->sharedEpoch;
     m_bindEpoch = function->sharedEpoch;
@@ -108,7 +110,8 @@ inline void CInterpretor::EnterCallContext(CCallScope* localScope, CIBaseClassIm
 // without its checks when the context passed them at generation checkedAt
 // and no stamp has changed since (the generation is still there).
 inline void CInterpretor::PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch,
-                                         uint64_t bindEpoch, bool shared, uint64_t checkedAt) {
+                                         uint64_t bindEpoch, CVariable* const* sharedSlots, uint64_t checkedAt) {
+    const bool shared = sharedSlots != kNoSharedSlots;
     if (checkedAt != m_variableGeneration || checkedAt == 0) {
         RestoreContext(scope, thisObject, epoch, bindEpoch, shared);
         return;
@@ -117,7 +120,9 @@ inline void CInterpretor::PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl
     m_thisObject = thisObject;
     m_contextEpoch = epoch;
     m_bindEpoch = bindEpoch;
+    // (The scope is the one the slots belong to: no need to find them again.)
     m_sharedEpoch = shared;
+    m_sharedSlots = sharedSlots;
     m_contextCheckedAt = checkedAt;
 }
 
@@ -148,22 +153,22 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
         // ahead of the generation, so one that moved on since cannot be met
         // again).
         uint64_t checkedAt;
-        bool shared;
+        CVariable* const* sharedSlots;
         int32_t programIndex;
         int32_t functionLevel;
         const uint8_t* pc;
         int32_t returnFlag;
         CValue* returnTarget;
         ~CallFrame() {
-            while (in->m_blockLevel > functionLevel) {
-                in->m_blockStack.SetAt(in->m_blockLevel, 0);
-                --in->m_blockLevel;
-            }
+            // (Blocks a Return left open: their variables go with the
+            // function's own, their entries stay as LeaveFunctionBlock's.)
+            if (in->m_blockLevel > functionLevel)
+                in->m_blockLevel = functionLevel;
             if (in->m_blockLevel == functionLevel)
                 in->LeaveFunctionBlock(scope);
             if (thisObject != nullptr)
                 --thisObject->m_activeCalls;
-            in->PutBackContext(savedScope, savedThis, epoch, bindEpoch, shared, checkedAt);
+            in->PutBackContext(savedScope, savedThis, epoch, bindEpoch, sharedSlots, checkedAt);
             in->m_programIndex = programIndex;
             in->m_pc = pc;
             in->m_returnFlag = returnFlag;
@@ -171,7 +176,7 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
         }
     } frame{this,           localScope,   thisObject, m_scope,      m_thisObject,  m_contextEpoch, m_bindEpoch,
             m_contextCheckedAt,
-            m_sharedEpoch,  m_programIndex, m_blockLevel, m_pc, m_returnFlag, m_returnTarget};
+            m_sharedSlots,  m_programIndex, m_blockLevel, m_pc, m_returnFlag, m_returnTarget};
     // (The frame seen as escaping: its fields are put back from it, not
     // from copies of them kept beside it for the way without an error.)
     asm volatile("" : : "r"(&frame) : "memory");

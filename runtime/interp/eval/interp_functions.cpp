@@ -39,11 +39,11 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
     if (scopeKept && ThisStamp() <= epoch && m_stamp <= epoch && m_droppedReused <= epoch) {
         m_contextEpoch = epoch;
         m_bindEpoch = bindEpoch;
-        m_sharedEpoch = shared;
+        SetSharedEpoch(shared);
     } else {
         m_contextEpoch = ++m_variableGeneration;
         m_bindEpoch = m_contextEpoch;
-        m_sharedEpoch = false;
+        SetSharedEpoch(false);
     }
     m_contextCheckedAt = m_variableGeneration;
 }
@@ -158,7 +158,10 @@ void CInterpretor::ParkLocals(CCallScope* scope, int32_t level) {
             ParkLocalsFrom(scope, level, i);
             return;
         }
-        if (!scope->m_variables.ParkListedLast(scope->m_localAt[i])) {
+        // (One at the call's own level is on no list: see m_callLevel.)
+        if (variable->level == scope->m_callLevel) {
+            scope->m_variables.VacateInUse(scope->m_localAt[i]);
+        } else if (!scope->m_variables.ParkListedLast(scope->m_localAt[i])) {
             ParkLocalsFrom(scope, level, i);
             return;
         }
@@ -181,7 +184,11 @@ __attribute__((noinline)) void CInterpretor::ParkLocalsFrom(CCallScope* scope, i
         // Released and marked as DropVariableAt does it for a block's
         // variable.
         variable->ReleaseAsDropped();
-        scope->m_variables.Park(scope->m_localAt[i]);
+        // (One at the call's own level is on no list: see m_callLevel.)
+        if (variable->level == scope->m_callLevel)
+            scope->m_variables.VacateInUse(scope->m_localAt[i]);
+        else
+            scope->m_variables.Park(scope->m_localAt[i]);
     }
 }
 
@@ -291,6 +298,7 @@ bool CInterpretor::BindParameters(CCallScope* localScope, CFunctionRecord* funct
     CValue* cells = &m_argCells[m_callDepth * kFrameSize];
     if (function->parameterState == 0)
         ReadParameterNames(function);
+    localScope->m_callLevel = m_blockLevel;
     if (ResumeParameters(localScope, function))
         return true;
     if (function->parameterState == 1) {
@@ -364,7 +372,7 @@ void CInterpretor::EnterCallContextSlowly(CCallScope* localScope, CIBaseClassImp
     localScope->m_epochOf = function;
     m_scope = localScope;
     m_thisObject = thisObject;
-    m_sharedEpoch = true;
+    SetSharedEpoch(true);
     const uint64_t shared = function->sharedEpoch;
     const uint64_t generation = m_variableGeneration;
     // (The parameters were just bound: the scope holds them alone.)

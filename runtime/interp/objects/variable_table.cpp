@@ -223,7 +223,9 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
             ++count;
             list.pop_back();
         }
-        // The highest level left (the unlisted variables are of level 0).
+        // The highest level left (the unlisted variables are of level 0,
+        // but for a call's parameters and its locals at its own level, which
+        // only the call's end drops).
         m_maxLevel = list.empty() ? 0 : m_pool[list.back()].item->level;
     } else {
         count = TakeUnordered(level, positions, capacity);

@@ -174,6 +174,31 @@ public:
         node.item->level = level;
         List(position);
     }
+    // ReoccupyAt for a variable that stays off the list of block variables
+    // (a call's local at the call's own level, see CCallScope::m_callLevel).
+    void ReoccupyUnlistedAt(uint32_t position, int32_t level) {
+        Node& node = m_pool[position];
+        node.keyWord &= ~kVacantMark;
+        --Head().vacantCount;
+        ++m_count;
+        node.item->level = level;
+        if (level > m_maxLevel)
+            m_maxLevel = level;
+    }
+    // A node in use taken off the list of block variables (the last one
+    // listed, without a search), if on it.
+    void TakeOffList(uint32_t position) {
+        std::vector<uint32_t>* list = Head().blockVariables;
+        if (list == nullptr || list->empty())
+            return;
+        if (list->back() != position) {
+            Unlist(position);
+            return;
+        }
+        list->pop_back();
+        if (list->empty())
+            Head().listOrdered = true;
+    }
     // Every vacant node to the free chain, its item passed to release.
     template <typename Release>
     void RemoveVacant(Release&& release) {

@@ -211,10 +211,9 @@ struct CTranslatedRun {
     // A store's target that is a call's local by its slot (see
     // ResolveName): the local in use there; null when there is none.
     static __attribute__((always_inline)) CVariable* LocalTarget(CInterpretor* self, const CTranslatedOp& op) {
-        const CCallScope* scope = static_cast<const CCallScope*>(self->m_scope);
-        if (CVariable* const local = scope->m_dormant[op.parameter])
+        if (CVariable* const local = self->m_sharedSlots[op.parameter])
             return local;
-        return scope->LocalAt(op.parameter - kFirstLocal, NameRefAt(op.pc));
+        return static_cast<const CCallScope*>(self->m_scope)->LocalAt(op.parameter - kFirstLocal, NameRefAt(op.pc));
     }
     // The first store of a call's local by its slot into the place of a
     // new variable: the local its scope parked taken back at once, as
@@ -250,8 +249,8 @@ struct CTranslatedRun {
         // A parameter or a local of the running call by its position. (No
         // epoch has the parameter bit: this is op.stamp == m_bindEpoch |
         // kParameterStamp.)
-        if (differs == CTranslatedOp::kParameterStamp && self->m_sharedEpoch)
-            if (CVariable* const variable = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
+        if (differs == CTranslatedOp::kParameterStamp)
+            if (CVariable* const variable = self->m_sharedSlots[op.parameter])
                 return variable;
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
@@ -312,7 +311,7 @@ struct CTranslatedRun {
     static __attribute__((noinline)) CVariable* TakeBackOtherTarget(CInterpretor* self, const CTranslatedOp& op) {
         if (op.stamp == (self->m_bindEpoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch &&
             op.parameter >= kFirstLocal) {
-            if (CVariable* local = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
+            if (CVariable* local = self->m_sharedSlots[op.parameter])
                 return local;
             if (self->m_textLoan.variable == nullptr)
                 if (CVariable* local = self->TakeBackParkedLocal(op.parameter - kFirstLocal, op.pc))
@@ -335,10 +334,11 @@ struct CTranslatedRun {
         // A parameter, or a local in use, of the running call (as
         // TakeBackTarget finds it, without its calls); a local not in use
         // yet, at its first store in the call, taken back by one call.
-        if (differs == CTranslatedOp::kParameterStamp && self->m_sharedEpoch) {
-            if (CVariable* const variable = static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter])
+        if (differs == CTranslatedOp::kParameterStamp) {
+            if (CVariable* const variable = self->m_sharedSlots[op.parameter])
                 return variable;
-            return TakeBackLocalTarget(self, op);
+            if (self->m_sharedEpoch)
+                return TakeBackLocalTarget(self, op);
         }
         if (differs == CTranslatedOp::kDroppableStamp && !op.variable->dropped)
             return op.variable;
@@ -433,8 +433,8 @@ struct CTranslatedRun {
                 return op.variable;
             }
             // (A parameter or a local of the running call first, as in VariableOf.)
-            if (stamp == (epoch | CTranslatedOp::kParameterStamp) && self->m_sharedEpoch)
-                return static_cast<const CCallScope*>(self->m_scope)->m_dormant[op.parameter];
+            if (stamp == (epoch | CTranslatedOp::kParameterStamp))
+                return self->m_sharedSlots[op.parameter];
             if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
                 return op.variable->dropped ? nullptr : op.variable;
             return nullptr;
