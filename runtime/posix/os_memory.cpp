@@ -7,31 +7,41 @@
 // glibc's allocator gives memory back on its own; nothing to compact.
 void OsCompactHeap() {}
 
-void* OsTakeRegion(std::size_t bytes, bool dense) {
-    if (bytes == 0 || bytes % kOsRegionAlign != 0)
-        return nullptr;
-    // Mapped with one large page to spare, then trimmed to an aligned region.
-    const std::size_t mapped = bytes + kOsRegionAlign;
+namespace {
+// bytes at an address aligned to align (a power of two): mapped with align
+// to spare, then trimmed.
+void* MapAligned(std::size_t bytes, std::size_t align) {
+    const std::size_t mapped = bytes + align;
     if (mapped < bytes)
         return nullptr;
     void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (start + kOsRegionAlign - 1) & ~uintptr_t(kOsRegionAlign - 1);
+    const uintptr_t aligned = (start + align - 1) & ~uintptr_t(align - 1);
     if (aligned != start)
         munmap(p, aligned - start);
     const std::size_t tail = start + mapped - (aligned + bytes);
     if (tail != 0)
         munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    return reinterpret_cast<void*>(aligned);
+}
+}  // namespace
+
+void* OsTakeRegion(std::size_t bytes, bool dense) {
+    if (bytes == 0 || bytes % kOsRegionAlign != 0)
+        return nullptr;
+    void* region = MapAligned(bytes, kOsRegionAlign);
+    if (region == nullptr)
+        return nullptr;
 #if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
     // A sparse region stays in small pages also where the system would
     // otherwise back every aligned region with large ones.
-    madvise(reinterpret_cast<void*>(aligned), bytes, dense ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    madvise(region, bytes, dense ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #else
     (void)dense;
 #endif
-    return reinterpret_cast<void*>(aligned);
+    return region;
 }
 
 // Large pages make fresh memory cheap here: no address space is set aside,
@@ -55,19 +65,7 @@ void OsGiveBackRegion(void* region, std::size_t bytes) {
 void* OsTakeAlignedBlock(std::size_t bytes) {
     if (bytes == 0 || bytes > kOsAlignedBlockMost || (bytes & (bytes - 1)) != 0)
         return nullptr;
-    // Mapped twice as large, then trimmed to the aligned block.
-    const std::size_t mapped = 2 * bytes;
-    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (start + bytes - 1) & ~uintptr_t(bytes - 1);
-    if (aligned != start)
-        munmap(p, aligned - start);
-    const std::size_t tail = start + mapped - (aligned + bytes);
-    if (tail != 0)
-        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    return reinterpret_cast<void*>(aligned);
+    return MapAligned(bytes, bytes);
 }
 
 void OsGiveBackAlignedBlock(void* block, std::size_t bytes) {

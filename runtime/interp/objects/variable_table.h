@@ -167,23 +167,23 @@ public:
     // The vacant node at position back in use, its item at that level and
     // listed as Add lists it.
     void ReoccupyAt(uint32_t position, int32_t level) {
-        Node& node = m_pool[position];
-        node.keyWord &= ~kVacantMark;
-        --Head().vacantCount;
-        ++m_count;
-        node.item->level = level;
+        BackInUse(position, level);
         List(position);
     }
     // ReoccupyAt for a variable that stays off the list of block variables
     // (a call's local at the call's own level, see CCallScope::m_callLevel).
     void ReoccupyUnlistedAt(uint32_t position, int32_t level) {
+        BackInUse(position, level);
+        if (level > m_maxLevel)
+            m_maxLevel = level;
+    }
+    // The vacant node at position back in use, its item at that level.
+    void BackInUse(uint32_t position, int32_t level) {
         Node& node = m_pool[position];
         node.keyWord &= ~kVacantMark;
         --Head().vacantCount;
         ++m_count;
         node.item->level = level;
-        if (level > m_maxLevel)
-            m_maxLevel = level;
     }
     // A node in use taken off the list of block variables (the last one
     // listed, without a search), if on it.
