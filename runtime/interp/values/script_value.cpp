@@ -217,18 +217,27 @@ void CValue::AssignObjectWithRoom(const CValue& source) {
     m_payload.object = object;
 }
 
+// Two jumps, before anything is saved: an object, the usual copy of a
+// value that holds something (slots, argument cells, parameters and members
+// handing objects on), apart from the other kinds, so that it costs little
+// more than its referrer entries.
 void CValue::AssignHeld(const CValue& source) {
-    if (&source == this)
-        return;
+    if (source.m_tag == kObject && &source != this)
+        AssignObject(source);
+    else
+        AssignOther(source);
+}
+
+__attribute__((noinline)) void CValue::AssignObject(const CValue& source) {
     if (source.m_owner != nullptr)
         m_owner = source.m_owner;
-    // An object over an object, the usual copy of a value that holds
-    // something (members, locals and slots handing objects on): nothing
-    // to do where this value holds it already (counted and recorded once),
-    // else the old one let go here, without the general release's choice
-    // among kinds.
-    if (source.m_tag == kObject && m_tag == kObject && source.m_payload.object != nullptr) {
-        CIBaseClassImpl* const object = source.m_payload.object;
+    // Read before the old content goes: the source may live inside it (a
+    // cell of the array held here).
+    CIBaseClassImpl* const object = source.m_payload.object;
+    if (m_tag == kObject) {
+        // Over an object: nothing to do where this value holds it already
+        // (counted and recorded once), else the old one let go here,
+        // without the general release's choice among kinds.
         CIBaseClassImpl* const old = m_payload.object;
         if (old == object)
             return;
@@ -237,9 +246,22 @@ void CValue::AssignHeld(const CValue& source) {
             if (!ReleasingAll() && --old->m_refCount == 0 && old->m_interpretor != nullptr)
                 old->m_interpretor->NoteUnreferenced(old);
         }
-        TakeObject(object);
+    } else {
+        DropHeld();
+    }
+    if (object == nullptr) {
+        m_tag = kObject;  // a null object stays a null reference
+        m_payload.reference = 0;
         return;
     }
+    TakeObject(object);
+}
+
+__attribute__((noinline)) void CValue::AssignOther(const CValue& source) {
+    if (&source == this)
+        return;
+    if (source.m_owner != nullptr)
+        m_owner = source.m_owner;
     switch (source.m_tag) {
     case kInt:
     case kDefault:
@@ -267,15 +289,6 @@ void CValue::AssignHeld(const CValue& source) {
             TakeGrowableText(text);
         else
             TakeOwnedText(nullptr);
-        break;
-    }
-    case kObject: {
-        CIBaseClassImpl* object = source.m_payload.object;
-        DropContent();
-        if (object == nullptr)
-            m_tag = kObject;
-        else
-            TakeObject(object);
         break;
     }
     case kArray: {

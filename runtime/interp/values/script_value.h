@@ -344,6 +344,8 @@ private:
     [[noreturn]] void RaiseNotAnObject() const;  // 18, or 41 for a place
     [[noreturn]] void RaiseNotAPlace() const;  // 41
     void AssignHeld(const CValue& source);  // Assign of a text, object, array or place
+    void AssignObject(const CValue& source);  // AssignHeld of an object into another value
+    void AssignOther(const CValue& source);  // AssignHeld of anything else
     void TakeObject(CIBaseClassImpl* object);  // tag 3, counted and linked
     void TakeOwnedText(char* text);
     char* AllocText(std::size_t bytes) const;  // raises 15
