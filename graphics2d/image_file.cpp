@@ -526,18 +526,15 @@ int32_t CImageFile::SaveFile(const char* name, const uint8_t* pixels, int32_t wi
     if (depth == 8 && !IsFullPalette(palette))
         return kImageNoPalette;
 
-    // A failed save leaves an existing picture as it was. The temporary is
-    // written through the handle that made it (see CreateReplacementFile).
-    char temporary[kReplacementNameSize];
-    const FileHandle handle = CreateReplacementFile(name, "img", temporary, sizeof temporary);
+    // A failed save leaves an existing picture as it was.
+    CReplacementFile target(name, "img");
+    const FileHandle handle = target.TakeFile();
     if (handle == kNoFileHandle)
         return kImageCannotCreate;
     const int32_t status = WriteTo(handle, pixels, width, height, depth, pitch, palette);
-    if (status != kImageOk) {
-        DeletePathFile(temporary);
+    if (status != kImageOk)
         return status;
-    }
-    return ReplaceWithFile(name, temporary) == 0 ? kImageOk : kImageCannotCreate;
+    return target.Replace() == 0 ? kImageOk : kImageCannotCreate;
 }
 
 // Writes the image through `handle` and closes it, whatever the outcome.

@@ -33,40 +33,16 @@ private:
 // The scene is written to a temporary file beside the target, which takes
 // the target's place only once it is complete: a failed save leaves an
 // existing scene as it was. A target that is not a regular file (a folder, a
-// device, a pipe) is refused, never opened, moved or deleted. The temporary
-// is written through the handle that made it (see CreateReplacementFile).
-class SceneTarget {
+// device, a pipe) is refused, never opened, moved or deleted.
+class SceneTarget : public CReplacementFile {
 public:
-    explicit SceneTarget(const char* path) : m_path(path) {
-        m_file = CreateReplacementFile(path, "ruv", m_temporary, sizeof m_temporary);
-    }
-    ~SceneTarget() {
-        if (m_file != kNoFileHandle) CloseFileHandle(m_file);
-        if (m_temporary[0]) DeletePathFile(m_temporary);
-    }
-    SceneTarget(const SceneTarget&) = delete;
-    SceneTarget& operator=(const SceneTarget&) = delete;
-
-    // The temporary's handle for the stream that writes and closes it;
-    // kNoFileHandle when there is no temporary.
-    FileHandle TakeFile() {
-        const FileHandle file = m_file;
-        m_file = kNoFileHandle;
-        return file;
-    }
+    explicit SceneTarget(const char* path) : CReplacementFile(path, "ruv") {}
     // Closes the stream; a complete scene then replaces the target.
     uint32_t Finish(LChunkStream& out) {
         const uint32_t status = out.Close();
         if (status != kIoOk) return status;
-        const int replaced = ReplaceWithFile(m_path, m_temporary);
-        m_temporary[0] = 0;  // moved into place, or deleted by the replacement
-        return replaced == 0 ? kIoOk : kIoCannotCreate;
+        return Replace() == 0 ? kIoOk : kIoCannotCreate;
     }
-
-private:
-    const char* m_path;
-    char m_temporary[kReplacementNameSize];
-    FileHandle m_file;
 };
 
 }  // namespace

@@ -68,3 +68,23 @@ int ReplaceWithFile(const char* target, const char* temporary) {
     DeletePathFile(backup);
     return 0;
 }
+
+CReplacementFile::CReplacementFile(const char* target, const char* prefix)
+    : m_target(target), m_file(CreateReplacementFile(target, prefix, m_temporary, sizeof m_temporary)) {}
+
+CReplacementFile::~CReplacementFile() {
+    if (m_file != kNoFileHandle) CloseFileHandle(m_file);
+    if (m_temporary[0]) DeletePathFile(m_temporary);
+}
+
+FileHandle CReplacementFile::TakeFile() {
+    const FileHandle file = m_file;
+    m_file = kNoFileHandle;
+    return file;
+}
+
+int CReplacementFile::Replace() {
+    const int replaced = ReplaceWithFile(m_target, m_temporary);
+    m_temporary[0] = 0;  // moved into place, or deleted by the replacement
+    return replaced;
+}

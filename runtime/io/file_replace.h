@@ -33,3 +33,25 @@ FileHandle CreateReplacementFile(const char* target, const char* prefix, char* t
 // when that fails. 0; or -1 with the temporary deleted and the target as it
 // was.
 int ReplaceWithFile(const char* target, const char* temporary);
+
+// A save's temporary (CreateReplacementFile) for its whole life: deleted
+// when the save does not complete, put in the target's place by Replace.
+class CReplacementFile {
+public:
+    CReplacementFile(const char* target, const char* prefix);
+    ~CReplacementFile();
+    CReplacementFile(const CReplacementFile&) = delete;
+    CReplacementFile& operator=(const CReplacementFile&) = delete;
+
+    // The temporary's handle for the writer, which closes it; kNoFileHandle
+    // when there is no temporary (the target cannot be replaced).
+    FileHandle TakeFile();
+    // The written and closed temporary takes the target's place:
+    // ReplaceWithFile's answer.
+    int Replace();
+
+private:
+    const char* m_target;
+    char m_temporary[kReplacementNameSize];
+    FileHandle m_file;
+};
