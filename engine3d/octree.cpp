@@ -343,12 +343,14 @@ void L3DOctreeNode::Redistribute(int32_t force) {
         else if (force)
             DropCaches(this);
         // The first pass over a node's vertices brings them in (a large
-        // level's lie in stretches all over the heap): fetched ahead.
+        // level's lie in stretches all over the heap): each vertex's line
+        // and the line of its cold part (its material is cleared) fetched
+        // ahead.
         enum { kAhead = 8 };
         for (int32_t i = 0; i < points->GetCount(); ++i) {
-            if (const L3DPoint* next = points->GetPoint(i + kAhead)) {
+            if (L3DPoint* next = points->GetPoint(i + kAhead)) {
                 __builtin_prefetch(next, 1);
-                __builtin_prefetch(reinterpret_cast<const char*>(next) + sizeof(L3DPoint) - 1, 1);
+                __builtin_prefetch(&next->Cold(), 1);
             }
             L3DPoint* p = points->GetPoint(i);
             points->SetUseCount(i, 0);

@@ -549,7 +549,27 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     if (LDataLink* list = source->GetPolygonList()) {
         entries.reserve(size_t(list->GetCount()) + arrivals.size());
         std::unique_ptr<LPointerIndex> others;  // corners the list does not hold
+        // A large mesh's polygons and vertices lie all over the heap: each
+        // polygon is fetched kAhead list nodes ahead, its corners (through
+        // the polygon, by then at hand) half as far.
+        enum : int32_t { kAhead = 8 };
+        LDataNode* far = list->GetHead();
+        LDataNode* near = far;
+        for (int32_t i = 0; i < kAhead && far; ++i) {
+            __builtin_prefetch(far->value);
+            far = far->next;
+            if (i >= kAhead / 2) near = near->next;
+        }
         for (LDataNode* n = list->GetHead(); n; n = n->next) {
+            if (far) {
+                __builtin_prefetch(far->value);
+                far = far->next;
+            }
+            if (near) {
+                const auto* ahead = static_cast<const LPolygon*>(near->value);
+                for (int i = 0; i < ahead->count && i < 4; ++i) __builtin_prefetch(ahead->points[i]);
+                near = near->next;
+            }
             auto* polygon = static_cast<LPolygon*>(n->value);
             Entry e{polygon, polygon->material, {-1, -1, -1, -1}, polygon->count, false, fromMesh, 0, false};
             for (int i = 0; i < polygon->count && i < 4; ++i) {
@@ -610,7 +630,25 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 for (size_t& r : room) r += 2;
         for (int32_t i = 0; i < 8; ++i) routed[i].reserve(room[i]);
     }
+    // The claims were read for the targets above, far back in a large
+    // pass: fetched again ahead of the polygons handed down. A polygon to
+    // be clipped is fetched ahead, then its corners (clipping reads their
+    // cold parts too).
     for (size_t k = 0; k < entries.size(); ++k) {
+        if (k + kAhead < entries.size()) {
+            const Entry& far = entries[k + kAhead];
+            if (target[k + kAhead] == 8)
+                __builtin_prefetch(far.polygon);
+            else if (target[k + kAhead] >= 0)
+                for (int i = 0; i < far.count && i < 4; ++i) __builtin_prefetch(&routing.places[size_t(far.corners[i])], 1);
+        }
+        if (k + kAhead / 2 < entries.size() && target[k + kAhead / 2] == 8) {
+            const LPolygon* ahead = entries[k + kAhead / 2].polygon;
+            for (int i = 0; i < ahead->count && i < 4; ++i) {
+                __builtin_prefetch(ahead->points[i]);
+                __builtin_prefetch(&ahead->points[i]->Cold());
+            }
+        }
         Entry& e = entries[k];
         const int32_t t = target[k];
         if (t == 8) {
