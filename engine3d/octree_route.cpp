@@ -662,10 +662,6 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 if (!e.floating) routing.leaving.push_back(e.polygon);
                 e.floating = true;
                 routed[t].push_back(e);
-                // Eight lists filled at once, each in memory the pass
-                // has not touched: its next lines fetched for writing.
-                if (routed[t].capacity() - routed[t].size() > 4)
-                    __builtin_prefetch(routed[t].data() + routed[t].size() + 4, 1);
                 continue;
             }
         }
@@ -971,21 +967,23 @@ void L3DOctreeNode::Settle(std::vector<Entry>& entries, Routing& routing, bool c
     to->DisableSharing();
     const int32_t listing = routing.NextStamp();
     // Each polygon and its corners' records are written here first since
-    // the source's pass: fetched ahead in three stages, the entries
-    // themselves (a list filled long ago) 2 * kAhead polygons ahead, the
-    // polygon and its corners' table entries kAhead ahead, the corners'
-    // vertices (through those entries) half as far.
+    // the source's pass: fetched ahead in two stages, the polygon and its
+    // corners' table entries kAhead polygons ahead, the corners' records
+    // (through those entries) half as far.
     const size_t kAhead = 8;
     for (size_t k = 0; k < entries.size(); ++k) {
-        if (k + 2 * kAhead < entries.size()) __builtin_prefetch(&entries[k + 2 * kAhead]);
         if (k + kAhead < entries.size()) {
             const Entry& far = entries[k + kAhead];
             __builtin_prefetch(far.polygon, 1);
-            for (int i = 0; i < far.count && i < 4; ++i) __builtin_prefetch(&routing.vertices[size_t(far.corners[i])], 1);
+            for (int i = 0; i < far.count && i < 4; ++i) __builtin_prefetch(&routing.vertices[size_t(far.corners[i])]);
         }
         if (k + kAhead / 2 < entries.size()) {
             const Entry& near = entries[k + kAhead / 2];
-            for (int i = 0; i < near.count && i < 4; ++i) __builtin_prefetch(routing.vertices[size_t(near.corners[i])].point, 1);
+            for (int i = 0; i < near.count && i < 4; ++i) {
+                const char* point = reinterpret_cast<const char*>(routing.vertices[size_t(near.corners[i])].point);
+                __builtin_prefetch(point);
+                __builtin_prefetch(point + sizeof(L3DPoint) - 1, 1);
+            }
         }
         Entry& e = entries[k];
         for (int i = 0; i < e.count; ++i) {
