@@ -130,7 +130,7 @@ void CInterpretor::DeliverEvent() {
         cells[i].Assign(this, record->args[i]);
     SetArgCount(static_cast<int32_t>(count));
     CValue result(this);
-    CallFunctionDirect(record->handler, nullptr, &result);
+    CallFunctionDirect(record->handler, m_thisObject, &result);
 }
 
 bool CInterpretor::HandleHandlerError(const CIError& error) {
