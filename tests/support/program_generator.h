@@ -8,7 +8,8 @@
 // method, a second one whose member holds the first (members reached
 // through members), a third held by r, a few functions (each may call only
 // those before it, one recursion of bounded depth, one called through a
-// parameter), then statements: assignments with every operator and
+// parameter, one whose local a function it calls makes a global of the same
+// name), then statements: assignments with every operator and
 // compound operator (some of names, members and integer constants alone),
 // ++/--, the conditional (of numbers, texts and objects), nested If/Else,
 // For and While loops of a few rounds, Switch over integers and texts with
@@ -124,6 +125,12 @@ public:
         // would set its global counter back, and the loop never end.)
         Line("Function Lv(n, s) { lv1 = n * 3 + s; If (n > 0) lv2 = Lv(n - 1, s) - lv1; Else lv2 = s; "
              "If (n & 1) v6 = lv2; Return lv2 + lv1 * 2; }");
+        // A local whose first store in some calls comes after a call that
+        // makes a global of its name (This's member in a call without an
+        // object): from then on every depth stores into that global, those
+        // already past their store too.
+        Line("Function Mg(k) { This.lm = k; Return k & 3; }");
+        Line("Function Lm(n, s) { If (n == 2) Mg(s); lm = s + n; If (n > 0) lm = lm - Lm(n - 1, s); Return lm * 2; }");
         // A block's variable inside a While inside an If of a recursive
         // call, dropped while the call goes on to read its parameters, its
         // locals, a global and This's member through a method.
@@ -542,6 +549,8 @@ private:
         // More arguments than a call keeps by position, one of them omitted.
         if (pick == 3 && m_c.Chance(25))
             return "Lv(" + std::to_string(m_c.Below(6)) + ", " + Expression(depth) + ")";
+        if (pick == 3 && m_c.Chance(15))
+            return "Lm(" + std::to_string(m_c.Below(5)) + ", " + Expression(depth) + ")";
         if (pick == 3 && m_c.Chance(25) && (Wild() || (Holds("v1", kNumber) && MemberFits("o", ".x"))))
             return "Qd(" + std::to_string(m_c.Below(5)) + ", " + Expression(depth) + ")";
         if (pick == 3 && m_c.Chance(20))
