@@ -571,11 +571,8 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     };
     Entry lists[2][kMaxClipPoints + 1];
     const LViewPlanes planes(camera->planes);
-    uint32_t mask = 0;
-    for (int i = 0; i < corners; ++i) {
-        lists[0][i].point = points[i];
-        mask |= planes.Test(points[i]->camera, lists[0][i].distance);
-    }
+    for (int i = 0; i < corners; ++i) lists[0][i].point = points[i];
+    const uint32_t mask = planes.TestEach(points, corners, lists[0]);
     if (mask == 0) {
         // Inside every plane (most polygons that reach clipping): the
         // corners as they are.
