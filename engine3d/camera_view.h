@@ -116,10 +116,13 @@ private:
     }
     static uint32_t CodeOf(__m128 first, __m128 last) {
         const __m128 zero = _mm_setzero_ps();
-        return CodeOfMasks(_mm_cmpngt_ps(first, zero), _mm_cmpngt_ps(last, zero), _mm_cmpnge_ps(last, zero));
+        const uint32_t sides = uint32_t(_mm_movemask_ps(_mm_cmpngt_ps(first, zero)));
+        const uint32_t far = uint32_t(_mm_movemask_ps(_mm_cmpngt_ps(last, zero))) & 1u;
+        const uint32_t near = uint32_t(_mm_movemask_ps(_mm_cmpnge_ps(last, zero))) & 2u;
+        return sides << 1 | (far | near) << 5;
     }
-    // The outcode from the lanes found outside: the four side planes, the
-    // far plane (lane 0 of `beyondFar`) and the near plane (lane 1 of
+    // CodeOf from the lanes found outside: the four side planes, the far
+    // plane (lane 0 of `beyondFar`) and the near plane (lane 1 of
     // `beforeNear`).
     static uint32_t CodeOfMasks(__m128 sides, __m128 beyondFar, __m128 beforeNear) {
         const uint32_t farBit = uint32_t(_mm_movemask_ps(beyondFar)) & 1u;
