@@ -58,6 +58,31 @@ public:
         return CodeOf(d);
 #endif
     }
+    // Test of the camera positions of `count` vertices, vertex i's distances
+    // into entries[i].distance (room for 8); the answer is their outcodes
+    // ORed (the sides each vertex is outside are gathered as vector masks
+    // and read once).
+    template <class Entry>
+    uint32_t TestEach(L3DPoint* const* points, int count, Entry* entries) const {
+#if defined(__SSE2__)
+        const __m128 zero = _mm_setzero_ps();
+        __m128 sides = zero, beyondFar = zero, beforeNear = zero;
+        for (int i = 0; i < count; ++i) {
+            __m128 first, last;
+            Distances(points[i]->camera, &first, &last);
+            _mm_storeu_ps(entries[i].distance, first);
+            _mm_storeu_ps(entries[i].distance + 4, last);
+            sides = _mm_or_ps(sides, _mm_cmpngt_ps(first, zero));
+            beyondFar = _mm_or_ps(beyondFar, _mm_cmpngt_ps(last, zero));
+            beforeNear = _mm_or_ps(beforeNear, _mm_cmpnge_ps(last, zero));
+        }
+        return CodeOfMasks(sides, beyondFar, beforeNear);
+#else
+        uint32_t code = 0;
+        for (int i = 0; i < count; ++i) code |= Test(points[i]->camera, entries[i].distance);
+        return code;
+#endif
+    }
     uint32_t Outcode(const float* p) const { return Outcode(p[0], p[1], p[2]); }
     // The same for a point held in registers (projection has just computed
     // it and tests it before, or without, reading it back).
@@ -95,6 +120,14 @@ private:
         const uint32_t far = uint32_t(_mm_movemask_ps(_mm_cmpngt_ps(last, zero))) & 1u;
         const uint32_t near = uint32_t(_mm_movemask_ps(_mm_cmpnge_ps(last, zero))) & 2u;
         return sides << 1 | (far | near) << 5;
+    }
+    // CodeOf from the lanes found outside: the four side planes, the far
+    // plane (lane 0 of `beyondFar`) and the near plane (lane 1 of
+    // `beforeNear`).
+    static uint32_t CodeOfMasks(__m128 sides, __m128 beyondFar, __m128 beforeNear) {
+        const uint32_t farBit = uint32_t(_mm_movemask_ps(beyondFar)) & 1u;
+        const uint32_t nearBit = uint32_t(_mm_movemask_ps(beforeNear)) & 2u;
+        return uint32_t(_mm_movemask_ps(sides)) << 1 | (farBit | nearBit) << 5;
     }
     __m128 m_x, m_y, m_z, m_d, m_lastXY, m_lastZD;
 #else

@@ -538,8 +538,9 @@ void L3DObject::DrawPolygons(LCameraView* camera, bool batched) {
 
 void L3DObject::SubmitPolygons(LCameraView* camera) {
     ComputeViewRotation(camera);
-    if (LDataLink* polygons = GetPolygonList())
-        for (LDataNode* n = polygons->GetHead(); n; n = n->next) static_cast<LPolygon*>(n->value)->Submit(camera);
+    // Submit clips the polygons Classify left crossing the view: fetched
+    // ahead as the draw walk fetches them.
+    ForEachPolygonFetchingAhead(GetPolygonList(), [&](LPolygon* p) { p->Submit(camera); });
     AnglesChanged(1);
     ForEach(m_children, [&](void* c) { static_cast<L3DObject*>(c)->SubmitPolygons(camera); });
 }

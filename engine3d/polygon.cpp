@@ -531,6 +531,25 @@ void SetDrawPair(L3DPoint* point, const float* pair) {
     std::memcpy(&next, pair, sizeof next);
     if (now != next) std::memcpy(&point->drawU, pair, sizeof next);
 }
+
+// Clip visits the planes far, near, left, right, top, bottom: their slots.
+// A plane's slot is also the position of its outcode bit less one.
+constexpr int kVisitSlots[6] = {4, 5, 2, 3, 1, 0};
+
+// The planes an outcode names (shifted right by one: six bits by slot) as
+// visits (bit k: the kth plane of the visiting order).
+struct PendingTable {
+    uint8_t of[64];
+    constexpr PendingTable() : of() {
+        for (int code = 0; code < 64; ++code) {
+            int bits = 0;
+            for (int k = 0; k < 6; ++k) bits |= ((code >> kVisitSlots[k]) & 1) << k;
+            of[code] = uint8_t(bits);
+        }
+    }
+    uint8_t operator[](uint32_t code) const { return of[code]; }
+};
+constexpr PendingTable kPendingOf;
 }  // namespace
 
 int32_t LPolygon::ClipToFrustum(LCameraView* camera, L3DPoint** out) { return Clip(camera, out, false); }
@@ -552,11 +571,8 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     };
     Entry lists[2][kMaxClipPoints + 1];
     const LViewPlanes planes(camera->planes);
-    uint32_t mask = 0;
-    for (int i = 0; i < corners; ++i) {
-        lists[0][i].point = points[i];
-        mask |= planes.Test(points[i]->camera, lists[0][i].distance);
-    }
+    for (int i = 0; i < corners; ++i) lists[0][i].point = points[i];
+    const uint32_t mask = planes.TestEach(points, corners, lists[0]);
     if (mask == 0) {
         // Inside every plane (most polygons that reach clipping): the
         // corners as they are.
@@ -577,14 +593,11 @@ int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     const bool secondPair = ownMaterial && ownMaterial->GetTexture(1);
     Entry* work = lists[0];
     int32_t n = corners;
-    static const uint32_t kOrder[6] = {LCameraView::kFar,  LCameraView::kNear, LCameraView::kLeft,
-                                       LCameraView::kRight, LCameraView::kTop,  LCameraView::kBottom};
-    // Bit k: the mask names plane kOrder[k]. The loop visits those planes
-    // alone, in that order, without a test for each of the six.
-    uint32_t pending = 0;
-    for (int k = 0; k < 6; ++k) pending |= uint32_t((mask & kOrder[k]) != 0) << k;
+    // The planes the mask names, visited alone, in order, without a test
+    // for each of the six.
+    uint32_t pending = kPendingOf[(mask >> 1) & 63];
     while (pending != 0) {
-        const int slot = LCameraView::SlotOf(kOrder[__builtin_ctz(pending)]);
+        const int slot = kVisitSlots[__builtin_ctz(pending)];
         pending &= pending - 1;
         Entry* next = work == lists[0] ? lists[1] : lists[0];
         int32_t m = 0;
