@@ -198,7 +198,7 @@ void CInterpretor::CollectGarbage() {
             const uint32_t position = p;
             CIBaseClassImpl* object = NextInstance(classId, p);
             if (object != nullptr && !object->IsReferenced() && !IsCollectionExempt(object))
-                queue.push_back({object, classId, position});
+                queue.push_back({object, classId, position, object->m_instanceNumber, 0});
         }
     }
     struct CQueueOpen {
@@ -223,7 +223,7 @@ void CInterpretor::CollectGarbage() {
 void CInterpretor::NoteScriptObjectCandidate(CIBaseClassImpl* object) {
     if (object->m_listPosition == 0)
         return;  // not listed (a call's scope): never collected
-    m_scriptObjectCandidates.push_back({object, kScriptObjectClassId, object->m_listPosition});
+    m_scriptObjectCandidates.push_back(EntryOf(object));
     // An object whose count touches 0 again and again between collections
     // would grow the list without end: past the limit, keep one entry per
     // unreferenced object.
@@ -267,11 +267,23 @@ void CInterpretor::QueueScriptObjectCandidates(std::vector<CCollectionEntry>& qu
 
 void CInterpretor::QueueForCollection(CIBaseClassImpl* object) {
     if (object->m_classId < kClassSlotCount && object->m_listPosition != 0)
-        m_collectionQueue->push_back({object, object->m_classId, object->m_listPosition});
+        m_collectionQueue->push_back(EntryOf(object));
 }
 
 bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
-    return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
+    if (entry.position != CIBaseClassImpl::kInSlabs)
+        return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
+    // Its slab is there when no slab went since the entry was made, or
+    // when it is found among those there; its block holds an object, and
+    // that object is the entry's when it is a listed one of this
+    // interpreter with the entry's number (numbers are never reused).
+    if (entry.slabReleases != CObjectSlab::Releases() && !CObjectSlab::IsMapped(CObjectSlab::Of(entry.object)))
+        return false;
+    if (!CObjectSlab::IsLive(entry.object))
+        return false;
+    const CIBaseClassImpl* object = entry.object;
+    return object->m_interpretor == this && object->m_listPosition == CIBaseClassImpl::kInSlabs &&
+           object->m_classId == entry.classId && object->m_instanceNumber == entry.number;
 }
 
 bool CInterpretor::IsSettled(const CCollectionEntry& entry) const {

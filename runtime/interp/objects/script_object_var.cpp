@@ -37,7 +37,12 @@ CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, uint32_t classId, bo
 
 CIScriptObject::CIScriptObject(CInterpretor* interpretor, uint32_t classId,
                                uint32_t members, CObjectShape* shape)
-    : CIBaseObjectVar(interpretor, classId, true) {
+    : CIBaseObjectVar(interpretor, classId, false) {
+    // Listed by its slab (see CInterpretor::ForEachObjectInSlabs).
+    if (interpretor != nullptr && classId < CInterpretor::kClassSlotCount) {
+        m_listPosition = kInSlabs;
+        ++interpretor->m_objectsInSlabs;
+    }
     m_variablesInRoom = true;
     m_slotRoom = static_cast<uint8_t>(shape != nullptr ? members : 0);
 }
