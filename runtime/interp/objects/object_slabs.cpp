@@ -48,7 +48,8 @@ CObjectSlab::CObjectSlab(CObjectSlabList* list, CObjectShape* shape, uint32_t bl
     : m_shape(shape),
       m_list(list),
       m_blockBytes(blockBytes),
-      m_capacity(static_cast<uint32_t>((kBytes - kHeaderBytes) / blockBytes)) {
+      m_capacity(static_cast<uint32_t>((kBytes - kHeaderBytes) / blockBytes)),
+      m_reciprocal(static_cast<uint32_t>((uint64_t{1} << 32) / blockBytes + 1)) {
     TW_HIDE_BLOCK(Blocks(), kBytes - kHeaderBytes);
 }
 
@@ -76,10 +77,9 @@ void* CObjectSlab::Take(CObjectSlabList* list, CObjectShape* shape, std::size_t 
     if (block != nullptr) {
         TW_SHOW_BLOCK(block, slab->m_blockBytes);
         slab->m_freed = *static_cast<void**>(block);
-        slab->MarkLive(static_cast<std::size_t>(static_cast<char*>(block) - slab->Blocks()) / slab->m_blockBytes,
-                       true);
+        slab->MarkLive(slab->IndexOf(block));
     } else {
-        slab->MarkLive(slab->m_carved, true);
+        slab->MarkLive(slab->m_carved);
         block = slab->Blocks() + std::size_t{slab->m_carved++} * slab->m_blockBytes;
         TW_SHOW_BLOCK(block, slab->m_blockBytes);
     }
@@ -95,7 +95,7 @@ void CObjectSlab::GiveBack(void* block) {
     if (block == nullptr)
         return;
     CObjectSlab* slab = Of(block);
-    slab->MarkLive(static_cast<std::size_t>(static_cast<char*>(block) - slab->Blocks()) / slab->m_blockBytes, false);
+    slab->MarkFree(slab->IndexOf(block));
     *static_cast<void**>(block) = slab->m_freed;
     slab->m_freed = block;
     TW_HIDE_BLOCK(block, slab->m_blockBytes);

@@ -67,10 +67,10 @@ public:
     // a slab that is still there) is handed out now.
     static bool IsLive(const void* block) {
         const CObjectSlab* slab = Of(block);
-        const std::size_t offset = static_cast<std::size_t>(static_cast<const char*>(block) - slab->Blocks());
-        if (offset % slab->m_blockBytes != 0)
+        const uint32_t offset = static_cast<uint32_t>(static_cast<const char*>(block) - slab->Blocks());
+        const uint32_t at = slab->IndexAt(offset);
+        if (at * slab->m_blockBytes != offset)
             return false;  // the slab was given back and taken again for blocks of another size
-        const std::size_t at = offset / slab->m_blockBytes;
         return at < slab->m_carved && (slab->m_live[at / 64] >> (at % 64) & 1u) != 0;
     }
     // Slabs given back to the system so far, by any list.
@@ -106,11 +106,18 @@ private:
     // objects they hold need no more: checked where they are made).
     char* Blocks() { return reinterpret_cast<char*>(this) + kHeaderBytes; }
     const char* Blocks() const { return reinterpret_cast<const char*>(this) + kHeaderBytes; }
-    // The mark of the block at that index.
-    void MarkLive(std::size_t at, bool live) {
-        const uint64_t bit = uint64_t{1} << (at % 64);
-        m_live[at / 64] = live ? m_live[at / 64] | bit : m_live[at / 64] & ~bit;
+    // The index of the block at that offset from the first, without a
+    // division: exact for an offset that is a multiple of the block's
+    // bytes (offsets stay below 2^16, blocks of 64 bytes or more).
+    uint32_t IndexAt(uint32_t offset) const {
+        return static_cast<uint32_t>((uint64_t{offset} * m_reciprocal) >> 32);
     }
+    uint32_t IndexOf(const void* block) const {
+        return IndexAt(static_cast<uint32_t>(static_cast<const char*>(block) - Blocks()));
+    }
+    // The mark of the block at that index.
+    void MarkLive(uint32_t at) { m_live[at / 64] |= uint64_t{1} << (at % 64); }
+    void MarkFree(uint32_t at) { m_live[at / 64] &= ~(uint64_t{1} << (at % 64)); }
     // On and off the list of the two that m_full names.
     void Link();
     void Unlink();
@@ -123,7 +130,6 @@ private:
     CObjectSlabList* m_list;
     CObjectSlab* m_next = nullptr;
     CObjectSlab* m_prev = nullptr;
-    bool m_full = false;
     // Freed blocks, chained through their first word; then the blocks
     // never handed out, from m_carved on.
     void* m_freed = nullptr;
@@ -131,6 +137,10 @@ private:
     uint32_t m_capacity;
     uint32_t m_carved = 0;
     uint32_t m_used = 0;
+    // 2^32 / m_blockBytes, rounded up (see IndexAt).
+    uint32_t m_reciprocal;
+    // Which of the two lists it is on (after the words, without a hole).
+    bool m_full = false;
     static std::atomic<uint32_t> s_releases;
 
 public:
@@ -144,6 +154,7 @@ private:
 };
 static_assert(sizeof(CObjectSlab) <= CObjectSlab::kHeaderBytes, "the slab's header fits in front of its blocks");
 static_assert(CObjectSlab::kLeastBlockBytes % 8 == 0, "the least block is a multiple of 8 bytes");
+static_assert(CObjectSlab::kBytes <= std::size_t(1) << 16, "a block's index is found by a multiplication of 32 bits");
 
 // A list whose owner may go before the objects on its slabs: detached when
 // it goes (see the head of this file).
