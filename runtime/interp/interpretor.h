@@ -921,6 +921,9 @@ private:
     std::vector<CCollectionEntry> m_scriptObjectCandidates;
     std::size_t m_candidateLimit = 4096;
     std::vector<CCollectionEntry>* m_collectionQueue = nullptr;  // while a collection runs
+    // The queue's room between collections, kept up to that many entries.
+    std::vector<CCollectionEntry> m_collectionRoom;
+    static constexpr std::size_t kCollectionRoomKept = 4096;
     uint32_t m_createdSeen = 0;  // m_createdObjects at the last tick period
     CFunctionRecord* m_scriptErrorHandler = nullptr;
     ScriptErrorLogger m_scriptErrorLogger = nullptr;

@@ -188,7 +188,12 @@ void CInterpretor::CollectGarbage() {
     // queue (NoteUnreferenced), so that a dropped chain or tree of any size
     // goes in this one pass. Each is checked again when its turn comes: an
     // earlier deletion may have taken it (its dependants) or referenced it.
-    std::vector<CCollectionEntry> queue;
+    // (The queue keeps its room for the next collection, up to a bound:
+    // a program that drops a few thousand objects between collections
+    // does not grow it afresh each time.)
+    std::vector<CCollectionEntry> nested;
+    std::vector<CCollectionEntry>& queue = m_collectionQueue == nullptr ? m_collectionRoom : nested;
+    queue.clear();
     for (uint32_t classId = 0; classId < kClassSlotCount; ++classId) {
         if (classId == kScriptObjectClassId) {
             QueueScriptObjectCandidates(queue);
@@ -217,6 +222,10 @@ void CInterpretor::CollectGarbage() {
         else if (entry.classId == kScriptObjectClassId)
             m_scriptObjectCandidates.push_back(entry);  // looked at again next time
     }
+    if (queue.capacity() > kCollectionRoomKept)
+        std::vector<CCollectionEntry>().swap(queue);
+    else
+        queue.clear();
     m_collectionCounter = 0;
 }
 
