@@ -22,7 +22,7 @@
 // its script objects there and keeps no list of them beside. Such a
 // question must know that the slab is still there: IsMapped tells, and
 // Releases counts the slabs ever given back, so that an asker that saw
-// the same count before needs not look.
+// the same count before need not look.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +50,9 @@ public:
     CObjectShape* Shape() const { return m_shape; }
 
     // A block of bytes (a multiple of 8, at least kLeastBlockBytes and at
-    // most kMostBlockBytes; the same for every call with that list) from a slab of list, a fresh slab for
-    // shape when none has room; null without memory.
+    // most kMostBlockBytes; the same for every call with that list) from a
+    // slab of list, a fresh slab for shape when none has room; null
+    // without memory.
     static void* Take(CObjectSlabList* list, CObjectShape* shape, std::size_t bytes);
     // A block Take handed out, free again.
     static void GiveBack(void* block);
@@ -63,8 +64,8 @@ public:
     // The smallest block, which bounds the blocks a slab marks.
     static constexpr std::size_t kLeastBlockBytes = 64;
 
-    // Whether the block (at an address a slab of this list handed out, in
-    // a slab that is still there) is handed out now.
+    // Whether the block (at an address a slab handed out, in a slab that
+    // is still there) is handed out now.
     static bool IsLive(const void* block) {
         const CObjectSlab* slab = Of(block);
         const uint32_t offset = static_cast<uint32_t>(static_cast<const char*>(block) - slab->Blocks());
@@ -137,7 +138,7 @@ private:
     uint32_t m_capacity;
     uint32_t m_carved = 0;
     uint32_t m_used = 0;
-    // 2^32 / m_blockBytes, rounded up (see IndexAt).
+    // 2^32 / m_blockBytes, rounded down, plus 1 (see IndexAt).
     uint32_t m_reciprocal;
     // Which of the two lists it is on (after the words, without a hole).
     bool m_full = false;

@@ -12,11 +12,9 @@
 #include "runtime/interp/translation/translation_state.h"
 #include "runtime/compiler/symbol_table.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace {
 
