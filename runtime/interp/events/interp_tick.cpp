@@ -173,6 +173,28 @@ bool HoldsReference(const CValue& value) {
 
 }  // namespace
 
+// (Both inline: a collection asks them twice for every object it looks at.)
+inline bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
+    if (entry.position != CIBaseClassImpl::kInSlabs)
+        return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
+    // Its slab is there when no slab went since the entry was made, or
+    // when it is found among those there; its block holds an object, and
+    // that object is the entry's when it is a listed one of this
+    // interpreter with the entry's number (numbers are never reused).
+    if (entry.slabReleases != CObjectSlab::Releases() && !CObjectSlab::IsMapped(CObjectSlab::Of(entry.object)))
+        return false;
+    if (!CObjectSlab::IsLive(entry.object))
+        return false;
+    const CIBaseClassImpl* object = entry.object;
+    return object->m_interpretor == this && object->m_listPosition == CIBaseClassImpl::kInSlabs &&
+           object->m_classId == entry.classId && object->m_instanceNumber == entry.number;
+}
+
+inline bool CInterpretor::IsSettled(const CCollectionEntry& entry) const {
+    // An entry no longer listed is never dereferenced: its object may be gone.
+    return !StillListed(entry) || entry.object->IsReferenced();
+}
+
 void CInterpretor::CollectGarbage() {
     const int32_t firstFree = m_callDepth * kFrameSize + m_argCounts[m_callDepth];
     for (int32_t i = firstFree; i < m_argHighWater && i < kFrameCount * kFrameSize; ++i)
@@ -277,27 +299,6 @@ void CInterpretor::QueueScriptObjectCandidates(std::vector<CCollectionEntry>& qu
 void CInterpretor::QueueForCollection(CIBaseClassImpl* object) {
     if (object->m_classId < kClassSlotCount && object->m_listPosition != 0)
         m_collectionQueue->push_back(EntryOf(object));
-}
-
-bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
-    if (entry.position != CIBaseClassImpl::kInSlabs)
-        return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
-    // Its slab is there when no slab went since the entry was made, or
-    // when it is found among those there; its block holds an object, and
-    // that object is the entry's when it is a listed one of this
-    // interpreter with the entry's number (numbers are never reused).
-    if (entry.slabReleases != CObjectSlab::Releases() && !CObjectSlab::IsMapped(CObjectSlab::Of(entry.object)))
-        return false;
-    if (!CObjectSlab::IsLive(entry.object))
-        return false;
-    const CIBaseClassImpl* object = entry.object;
-    return object->m_interpretor == this && object->m_listPosition == CIBaseClassImpl::kInSlabs &&
-           object->m_classId == entry.classId && object->m_instanceNumber == entry.number;
-}
-
-bool CInterpretor::IsSettled(const CCollectionEntry& entry) const {
-    // An entry no longer listed is never dereferenced: its object may be gone.
-    return !StillListed(entry) || entry.object->IsReferenced();
 }
 
 void CInterpretor::DropSettledCandidates(std::vector<CCollectionEntry>& entries) const {
