@@ -104,11 +104,18 @@ TEST(ObjectSlabs, BlocksHandedOutAreMarkedAndWalked) {
     CObjectShape shape;
     CObjectSlabList* list = shape.SlabsFor(2);
     std::vector<char*> blocks = TakeBlocks(list, &shape, 2 * kPerSlab + 70);  // two full slabs, one with room
+    // (Addresses as numbers: a failure prints them, never what they hold.)
     auto walked = [list] {
-        std::vector<char*> seen;
-        CObjectSlab::ForEachLive(*list, [&seen](void* block) { seen.push_back(static_cast<char*>(block)); });
+        std::vector<uintptr_t> seen;
+        CObjectSlab::ForEachLive(*list, [&seen](void* block) { seen.push_back(reinterpret_cast<uintptr_t>(block)); });
         std::sort(seen.begin(), seen.end());
         return seen;
+    };
+    auto addresses = [](const std::vector<char*>& blocks) {
+        std::vector<uintptr_t> numbers;
+        for (char* block : blocks)
+            numbers.push_back(reinterpret_cast<uintptr_t>(block));
+        return numbers;
     };
     std::vector<char*> live;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -119,7 +126,7 @@ TEST(ObjectSlabs, BlocksHandedOutAreMarkedAndWalked) {
         }
     }
     std::sort(live.begin(), live.end());
-    EXPECT_EQ(walked(), live);
+    EXPECT_EQ(walked(), addresses(live));
     for (std::size_t i = 0; i < blocks.size(); ++i)
         EXPECT_EQ(CObjectSlab::IsLive(blocks[i]), std::binary_search(live.begin(), live.end(), blocks[i])) << i;
     EXPECT_FALSE(CObjectSlab::IsLive(blocks[0] + 8));  // inside a block, not at its start
@@ -127,7 +134,7 @@ TEST(ObjectSlabs, BlocksHandedOutAreMarkedAndWalked) {
     char* again = static_cast<char*>(CObjectSlab::Take(list, &shape, kBlock));
     EXPECT_TRUE(CObjectSlab::IsLive(again));
     live.insert(std::lower_bound(live.begin(), live.end(), again), again);
-    EXPECT_EQ(walked(), live);
+    EXPECT_EQ(walked(), addresses(live));
 
     // The emptied second slab was kept; a slab emptied while the list
     // keeps its most goes.
