@@ -47,6 +47,8 @@ CIScriptObject::CIScriptObject(CInterpretor* interpretor, uint32_t classId,
     m_slotRoom = static_cast<uint8_t>(shape != nullptr ? members : 0);
 }
 
+static_assert(sizeof(CIScriptObject) >= CObjectSlab::kLeastBlockBytes, "an object without slots is a block a slab marks");
+
 CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId, uint32_t members,
                                      CObjectShape* shape, CObjectSlabList* shapeless) {
     members = members == 0 ? 1 : members > kRoomMembers ? kRoomMembers : members;
