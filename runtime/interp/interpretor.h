@@ -471,6 +471,8 @@ public:
     // none) ready for a run.
     void PrepareRun(CCompiledProgram* program);
     void ReleaseAll();
+    // ReleaseAll's part for the script objects that lie in slabs.
+    void DestroyObjectsInSlabs();
 
     // ---- running ----
     // Compiles the loaded package into program (its start-up text first when
@@ -634,7 +636,16 @@ public:
     CIBaseClassImpl* NextInstance(uint32_t classId, uint32_t& position) const {
         return reinterpret_cast<CIBaseClassImpl*>(m_classLists[classId].GetNext(position));
     }
-    int32_t CountInstances(uint32_t classId) const { return m_classLists[classId].GetCount(); }
+    int32_t CountInstances(uint32_t classId) const {
+        return m_classLists[classId].GetCount() + (classId == kScriptObjectClassId ? m_objectsInSlabs : 0);
+    }
+    // The script objects that lie in slabs (CIBaseClassImpl::kInSlabs),
+    // which the script objects' instance list does not hold, each passed
+    // to visit (which must neither make nor delete objects).
+    template <typename Visit>
+    void ForEachObjectInSlabs(Visit&& visit) const;
+    // Script objects in slabs, listed by them.
+    int32_t m_objectsInSlabs = 0;
 
     // ---- block stack ----
     // Raises the block level and stores the record (runtime error 15 when the
@@ -882,11 +893,20 @@ private:
     // An object to look at in the running collection, with the place in its
     // class list it had then: when that place no longer holds it, it has
     // gone with another object and is never touched.
+    // An object in a slab is listed by its slab instead: its entry keeps
+    // its instance number, and the count of slabs given back, at which its
+    // slab was there (see StillListed).
     struct CCollectionEntry {
         CIBaseClassImpl* object;
         uint32_t classId;
         uint32_t position;
+        uint32_t number;
+        uint32_t slabReleases;
     };
+    static CCollectionEntry EntryOf(CIBaseClassImpl* object) {
+        return {object, object->m_classId, object->m_listPosition, object->m_instanceNumber,
+                object->m_listPosition == CIBaseClassImpl::kInSlabs ? CObjectSlab::Releases() : 0};
+    }
     void QueueForCollection(CIBaseClassImpl* object);
     bool StillListed(const CCollectionEntry& entry) const;
     // Gone from its list, or referenced again: nothing to collect.
@@ -901,6 +921,9 @@ private:
     std::vector<CCollectionEntry> m_scriptObjectCandidates;
     std::size_t m_candidateLimit = 4096;
     std::vector<CCollectionEntry>* m_collectionQueue = nullptr;  // while a collection runs
+    // The queue's room between collections, kept up to that many entries.
+    std::vector<CCollectionEntry> m_collectionRoom;
+    static constexpr std::size_t kCollectionRoomKept = 4096;
     uint32_t m_createdSeen = 0;  // m_createdObjects at the last tick period
     CFunctionRecord* m_scriptErrorHandler = nullptr;
     ScriptErrorLogger m_scriptErrorLogger = nullptr;
@@ -2227,3 +2250,16 @@ private:
     CCallScope* m_object;
 };
 
+
+template <typename Visit>
+void CInterpretor::ForEachObjectInSlabs(Visit&& visit) const {
+    auto each = [&visit](void* block) {
+        CIBaseClassImpl* object = static_cast<CIScriptObject*>(block);
+        if (object->m_listPosition == CIBaseClassImpl::kInSlabs)
+            visit(object);
+    };
+    for (const CObjectShape& shape : m_objectShapes)
+        for (uint32_t room = 0; room <= CObjectShape::kMostNames; ++room)
+            CObjectSlab::ForEachLive(*shape.SlabsFor(room), each);
+    CObjectSlab::ForEachLive(m_shapelessObjectSlabs.list, each);
+}

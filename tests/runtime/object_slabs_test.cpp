@@ -97,6 +97,64 @@ TEST(ObjectSlabs, ASlabOutlivesItsShapeUntilItsLastBlockGoes) {
     CObjectSlab::GiveBack(kept);
 }
 
+// The marks of the blocks handed out: what a walk visits and what a
+// block tells, with freed room taken again, and a slab given back no
+// longer there.
+TEST(ObjectSlabs, BlocksHandedOutAreMarkedAndWalked) {
+    CObjectShape shape;
+    CObjectSlabList* list = shape.SlabsFor(2);
+    std::vector<char*> blocks = TakeBlocks(list, &shape, 2 * kPerSlab + 70);  // two full slabs, one with room
+    // (Addresses as numbers: a failure prints them, never what they hold.)
+    auto walked = [list] {
+        std::vector<uintptr_t> seen;
+        CObjectSlab::ForEachLive(*list, [&seen](void* block) { seen.push_back(reinterpret_cast<uintptr_t>(block)); });
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    auto addresses = [](const std::vector<char*>& blocks) {
+        std::vector<uintptr_t> numbers;
+        for (char* block : blocks)
+            numbers.push_back(reinterpret_cast<uintptr_t>(block));
+        return numbers;
+    };
+    std::vector<char*> live;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i % 3 == 1 || (i >= kPerSlab && i < 2 * kPerSlab)) {  // scattered, and all of the second slab
+            CObjectSlab::GiveBack(blocks[i]);
+        } else {
+            live.push_back(blocks[i]);
+        }
+    }
+    std::sort(live.begin(), live.end());
+    EXPECT_EQ(walked(), addresses(live));
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(CObjectSlab::IsLive(blocks[i]), std::binary_search(live.begin(), live.end(), blocks[i])) << i;
+    EXPECT_FALSE(CObjectSlab::IsLive(blocks[0] + 8));  // inside a block, not at its start
+
+    char* again = static_cast<char*>(CObjectSlab::Take(list, &shape, kBlock));
+    EXPECT_TRUE(CObjectSlab::IsLive(again));
+    live.insert(std::lower_bound(live.begin(), live.end(), again), again);
+    EXPECT_EQ(walked(), addresses(live));
+
+    // The emptied second slab was kept; a slab emptied while the list
+    // keeps its most goes.
+    EXPECT_TRUE(CObjectSlab::IsMapped(CObjectSlab::Of(blocks[kPerSlab])));
+    const uint32_t keptBefore = list->emptyKept;
+    list->emptyKept = CObjectSlab::kKeptEmpty;  // as if the list kept its most
+    const uint32_t releases = CObjectSlab::Releases();
+    CObjectSlab* third = CObjectSlab::Of(blocks.back());
+    EXPECT_TRUE(CObjectSlab::IsMapped(third));
+    for (char* block : live)
+        if (CObjectSlab::Of(block) == third)
+            CObjectSlab::GiveBack(block);
+    EXPECT_NE(CObjectSlab::Releases(), releases);
+    EXPECT_FALSE(CObjectSlab::IsMapped(third));
+    list->emptyKept = keptBefore;
+    for (char* block : live)
+        if (CObjectSlab::Of(block) != third)
+            CObjectSlab::GiveBack(block);
+}
+
 TEST(ObjectSlabs, SizesItCannotHoldAreRefused) {
     CObjectShape shape;
     EXPECT_EQ(CObjectSlab::Take(shape.SlabsFor(1), &shape, 0), nullptr);

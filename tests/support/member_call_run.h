@@ -24,7 +24,32 @@ struct COutcome {
     std::string broken;       // the first broken invariant; empty when all held
 };
 
-// The live objects of every class list, checked.
+// One live object of a class, checked: empty when it holds.
+inline std::string CheckInstance(CInterpretor& in, uint32_t id, CIBaseClassImpl* object, uint32_t position,
+                                 const std::string& where) {
+    if (object == nullptr)
+        return where + ": null in the instance list";
+    if (object->m_classId != id)
+        return where + ": listed under another class id " + std::to_string(object->m_classId);
+    if (object->m_interpretor != &in)
+        return where + ": belongs to another interpreter";
+    if (object->m_listPosition != position)
+        return where + ": its list position is stale";
+    // Native owners (a window's surface, a control's font) count
+    // without a recorded value: the count covers at least the values.
+    if (object->m_refCount < object->m_referrerCount)
+        return where + ": reference count " + std::to_string(object->m_refCount) + " below its " +
+               std::to_string(object->m_referrerCount) + " recorded holders";
+    for (int32_t r = 0; r < object->m_referrerCount; ++r) {
+        const CValue* holder = object->Referrers()[r];
+        if (holder->GetTag() != CValue::kObject || holder->GetObject() != object)
+            return where + ": a recorded holder no longer holds it";
+    }
+    return {};
+}
+
+// The live objects of every class list (and the script objects their
+// slabs list), checked.
 inline std::string CheckInstanceLists(CInterpretor& in) {
     for (uint32_t id = 0; id < CInterpretor::kClassSlotCount; ++id) {
         int32_t seen = 0;
@@ -32,25 +57,21 @@ inline std::string CheckInstanceLists(CInterpretor& in) {
             const uint32_t at = position;
             CIBaseClassImpl* object = in.NextInstance(id, position);
             ++seen;
-            const std::string where = "class " + std::to_string(id) + " object " + std::to_string(seen);
-            if (object == nullptr)
-                return where + ": null in the instance list";
-            if (object->m_classId != id)
-                return where + ": listed under another class id " + std::to_string(object->m_classId);
-            if (object->m_interpretor != &in)
-                return where + ": belongs to another interpreter";
-            if (object->m_listPosition != at)
-                return where + ": its list position is stale";
-            // Native owners (a window's surface, a control's font) count
-            // without a recorded value: the count covers at least the values.
-            if (object->m_refCount < object->m_referrerCount)
-                return where + ": reference count " + std::to_string(object->m_refCount) + " below its " +
-                       std::to_string(object->m_referrerCount) + " recorded holders";
-            for (int32_t r = 0; r < object->m_referrerCount; ++r) {
-                const CValue* holder = object->Referrers()[r];
-                if (holder->GetTag() != CValue::kObject || holder->GetObject() != object)
-                    return where + ": a recorded holder no longer holds it";
-            }
+            const std::string broken =
+                CheckInstance(in, id, object, at, "class " + std::to_string(id) + " object " + std::to_string(seen));
+            if (!broken.empty())
+                return broken;
+        }
+        if (id == kScriptObjectClassId) {
+            std::string broken;
+            in.ForEachObjectInSlabs([&](CIBaseClassImpl* object) {
+                ++seen;
+                if (broken.empty())
+                    broken = CheckInstance(in, id, object, CIBaseClassImpl::kInSlabs,
+                                           "script object in a slab " + std::to_string(seen));
+            });
+            if (!broken.empty())
+                return broken;
         }
         if (seen != in.CountInstances(id))
             return "class " + std::to_string(id) + ": list walk and count differ";

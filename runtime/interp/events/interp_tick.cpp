@@ -173,6 +173,28 @@ bool HoldsReference(const CValue& value) {
 
 }  // namespace
 
+// (Both inline: a collection asks them twice for every object it looks at.)
+inline bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
+    if (entry.position != CIBaseClassImpl::kInSlabs)
+        return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
+    // Its slab is there when no slab went since the entry was made, or
+    // when it is found among those there; its block holds an object, and
+    // that object is the entry's when it is a listed one of this
+    // interpreter with the entry's number (numbers are never reused).
+    if (entry.slabReleases != CObjectSlab::Releases() && !CObjectSlab::IsMapped(CObjectSlab::Of(entry.object)))
+        return false;
+    if (!CObjectSlab::IsLive(entry.object))
+        return false;
+    const CIBaseClassImpl* object = entry.object;
+    return object->m_interpretor == this && object->m_listPosition == CIBaseClassImpl::kInSlabs &&
+           object->m_classId == entry.classId && object->m_instanceNumber == entry.number;
+}
+
+inline bool CInterpretor::IsSettled(const CCollectionEntry& entry) const {
+    // An entry no longer listed is never dereferenced: its object may be gone.
+    return !StillListed(entry) || entry.object->IsReferenced();
+}
+
 void CInterpretor::CollectGarbage() {
     const int32_t firstFree = m_callDepth * kFrameSize + m_argCounts[m_callDepth];
     for (int32_t i = firstFree; i < m_argHighWater && i < kFrameCount * kFrameSize; ++i)
@@ -188,7 +210,12 @@ void CInterpretor::CollectGarbage() {
     // queue (NoteUnreferenced), so that a dropped chain or tree of any size
     // goes in this one pass. Each is checked again when its turn comes: an
     // earlier deletion may have taken it (its dependants) or referenced it.
-    std::vector<CCollectionEntry> queue;
+    // (The queue keeps its room for the next collection, up to a bound:
+    // a program that drops a few thousand objects between collections
+    // does not grow it afresh each time.)
+    std::vector<CCollectionEntry> nested;
+    std::vector<CCollectionEntry>& queue = m_collectionQueue == nullptr ? m_collectionRoom : nested;
+    queue.clear();
     for (uint32_t classId = 0; classId < kClassSlotCount; ++classId) {
         if (classId == kScriptObjectClassId) {
             QueueScriptObjectCandidates(queue);
@@ -198,7 +225,7 @@ void CInterpretor::CollectGarbage() {
             const uint32_t position = p;
             CIBaseClassImpl* object = NextInstance(classId, p);
             if (object != nullptr && !object->IsReferenced() && !IsCollectionExempt(object))
-                queue.push_back({object, classId, position});
+                queue.push_back({object, classId, position, object->m_instanceNumber, 0});
         }
     }
     struct CQueueOpen {
@@ -217,13 +244,17 @@ void CInterpretor::CollectGarbage() {
         else if (entry.classId == kScriptObjectClassId)
             m_scriptObjectCandidates.push_back(entry);  // looked at again next time
     }
+    if (queue.capacity() > kCollectionRoomKept)
+        std::vector<CCollectionEntry>().swap(queue);
+    else
+        queue.clear();
     m_collectionCounter = 0;
 }
 
 void CInterpretor::NoteScriptObjectCandidate(CIBaseClassImpl* object) {
     if (object->m_listPosition == 0)
         return;  // not listed (a call's scope): never collected
-    m_scriptObjectCandidates.push_back({object, kScriptObjectClassId, object->m_listPosition});
+    m_scriptObjectCandidates.push_back(EntryOf(object));
     // An object whose count touches 0 again and again between collections
     // would grow the list without end: past the limit, keep one entry per
     // unreferenced object.
@@ -267,16 +298,7 @@ void CInterpretor::QueueScriptObjectCandidates(std::vector<CCollectionEntry>& qu
 
 void CInterpretor::QueueForCollection(CIBaseClassImpl* object) {
     if (object->m_classId < kClassSlotCount && object->m_listPosition != 0)
-        m_collectionQueue->push_back({object, object->m_classId, object->m_listPosition});
-}
-
-bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
-    return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
-}
-
-bool CInterpretor::IsSettled(const CCollectionEntry& entry) const {
-    // An entry no longer listed is never dereferenced: its object may be gone.
-    return !StillListed(entry) || entry.object->IsReferenced();
+        m_collectionQueue->push_back(EntryOf(object));
 }
 
 void CInterpretor::DropSettledCandidates(std::vector<CCollectionEntry>& entries) const {

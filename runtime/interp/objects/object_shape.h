@@ -35,6 +35,7 @@ public:
 
     // The slabs of its objects made with room for that many slots.
     CObjectSlabList* SlabsFor(uint32_t room) { return &m_slabs[room]; }
+    const CObjectSlabList* SlabsFor(uint32_t room) const { return &m_slabs[room]; }
 
     // The slot of that name, -1 when the shape has none: found through an
     // index by hash, so that a name it lacks (a lookup that goes on past

@@ -3,7 +3,9 @@
 #include "runtime/base/os_memory.h"
 
 #include <initializer_list>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -19,22 +21,53 @@
 static_assert(CObjectSlab::kBytes <= kOsAlignedBlockMost, "the system hands out slabs aligned to their size");
 static_assert(CObjectSlab::kHeaderBytes % alignof(std::max_align_t) == 0, "the first block is aligned for any object");
 
+std::atomic<uint32_t> CObjectSlab::s_releases{0};
+
+namespace {
+
+// The slabs there are now, of every list (interpreters may run on threads
+// of their own). Made once and never freed, so that a slab given back
+// while statics go still finds it.
+std::mutex& SlabsLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+std::unordered_set<uintptr_t>& SlabsThere() {
+    static std::unordered_set<uintptr_t>* slabs = new std::unordered_set<uintptr_t>;
+    return *slabs;
+}
+
+}  // namespace
+
+bool CObjectSlab::IsMapped(const CObjectSlab* slab) {
+    std::lock_guard<std::mutex> hold(SlabsLock());
+    return SlabsThere().count(reinterpret_cast<uintptr_t>(slab)) != 0;
+}
+
 CObjectSlab::CObjectSlab(CObjectSlabList* list, CObjectShape* shape, uint32_t blockBytes)
     : m_shape(shape),
       m_list(list),
       m_blockBytes(blockBytes),
-      m_capacity(static_cast<uint32_t>((kBytes - kHeaderBytes) / blockBytes)) {
+      m_capacity(static_cast<uint32_t>((kBytes - kHeaderBytes) / blockBytes)),
+      m_reciprocal(static_cast<uint32_t>((uint64_t{1} << 32) / blockBytes + 1)) {
     TW_HIDE_BLOCK(Blocks(), kBytes - kHeaderBytes);
 }
 
 void* CObjectSlab::Take(CObjectSlabList* list, CObjectShape* shape, std::size_t bytes) {
     CObjectSlab* slab = list->withRoom;
     if (slab == nullptr) {
-        if (bytes == 0 || bytes % 8 != 0 || bytes > kMostBlockBytes)
+        if (bytes < kLeastBlockBytes || bytes % 8 != 0 || bytes > kMostBlockBytes)
             return nullptr;
         void* memory = OsTakeAlignedBlock(kBytes);
         if (memory == nullptr)
             return nullptr;
+        try {
+            std::lock_guard<std::mutex> hold(SlabsLock());
+            SlabsThere().insert(reinterpret_cast<uintptr_t>(memory));
+        } catch (const std::bad_alloc&) {
+            OsGiveBackAlignedBlock(memory, kBytes);
+            return nullptr;
+        }
         slab = new (memory) CObjectSlab(list, shape, static_cast<uint32_t>(bytes));
         slab->Link();
     }
@@ -44,7 +77,9 @@ void* CObjectSlab::Take(CObjectSlabList* list, CObjectShape* shape, std::size_t 
     if (block != nullptr) {
         TW_SHOW_BLOCK(block, slab->m_blockBytes);
         slab->m_freed = *static_cast<void**>(block);
+        slab->MarkLive(slab->IndexOf(block));
     } else {
+        slab->MarkLive(slab->m_carved);
         block = slab->Blocks() + std::size_t{slab->m_carved++} * slab->m_blockBytes;
         TW_SHOW_BLOCK(block, slab->m_blockBytes);
     }
@@ -60,6 +95,7 @@ void CObjectSlab::GiveBack(void* block) {
     if (block == nullptr)
         return;
     CObjectSlab* slab = Of(block);
+    slab->MarkFree(slab->IndexOf(block));
     *static_cast<void**>(block) = slab->m_freed;
     slab->m_freed = block;
     TW_HIDE_BLOCK(block, slab->m_blockBytes);
@@ -119,5 +155,10 @@ void CObjectSlab::Unlink() {
 
 void CObjectSlab::Release() {
     TW_SHOW_BLOCK(Blocks(), kBytes - kHeaderBytes);
+    {
+        std::lock_guard<std::mutex> hold(SlabsLock());
+        SlabsThere().erase(reinterpret_cast<uintptr_t>(this));
+    }
+    s_releases.fetch_add(1, std::memory_order_relaxed);
     OsGiveBackAlignedBlock(this, kBytes);
 }

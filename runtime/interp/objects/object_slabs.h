@@ -15,8 +15,18 @@
 // taking fresh memory from the system, whose first touch of each page
 // costs a fault. A shape that goes detaches its lists: its empty slabs go
 // at once, the others with their last object.
+//
+// A slab marks the blocks it has handed out, so that the objects on a list's
+// slabs can be walked (ForEachLive) and a block an object once took can be
+// asked whether it holds an object still (IsLive): the interpreter finds
+// its script objects there and keeps no list of them beside. Such a
+// question must know that the slab is still there: IsMapped tells, and
+// Releases counts the slabs ever given back, so that an asker that saw
+// the same count before need not look.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 class CObjectShape;
 class CObjectSlab;
@@ -39,9 +49,10 @@ public:
     // The shape of the objects in this slab (null: objects without one).
     CObjectShape* Shape() const { return m_shape; }
 
-    // A block of bytes (a multiple of 8, at most kMostBlockBytes; the same
-    // for every call with that list) from a slab of list, a fresh slab for
-    // shape when none has room; null without memory.
+    // A block of bytes (a multiple of 8, at least kLeastBlockBytes and at
+    // most kMostBlockBytes; the same for every call with that list) from a
+    // slab of list, a fresh slab for shape when none has room; null
+    // without memory.
     static void* Take(CObjectSlabList* list, CObjectShape* shape, std::size_t bytes);
     // A block Take handed out, free again.
     static void GiveBack(void* block);
@@ -50,6 +61,41 @@ public:
 
     // The largest block: a slab holds a few at least.
     static constexpr std::size_t kMostBlockBytes = kBytes / 8;
+    // The smallest block, which bounds the blocks a slab marks.
+    static constexpr std::size_t kLeastBlockBytes = 64;
+
+    // Whether the block (at an address a slab handed out, in a slab that
+    // is still there) is handed out now.
+    static bool IsLive(const void* block) {
+        const CObjectSlab* slab = Of(block);
+        const uint32_t offset = static_cast<uint32_t>(static_cast<const char*>(block) - slab->Blocks());
+        const uint32_t at = slab->IndexAt(offset);
+        if (at * slab->m_blockBytes != offset)
+            return false;  // the slab was given back and taken again for blocks of another size
+        return at < slab->m_carved && (slab->m_live[at / 64] >> (at % 64) & 1u) != 0;
+    }
+    // Slabs given back to the system so far, by any list.
+    static uint32_t Releases() { return s_releases.load(std::memory_order_relaxed); }
+    // Whether a slab lies at that address now.
+    static bool IsMapped(const CObjectSlab* slab);
+    // Each block handed out from the list's slabs, passed to visit (which
+    // must not take or give back blocks of the list).
+    template <typename Visit>
+    static void ForEachLive(const CObjectSlabList& list, Visit&& visit) {
+        for (const CObjectSlab* head : {list.withRoom, list.full})
+            for (const CObjectSlab* slab = head; slab != nullptr; slab = slab->m_next)
+                slab->ForEachLiveBlock(visit);
+    }
+    // Each block handed out from this slab, passed to visit.
+    template <typename Visit>
+    void ForEachLiveBlock(Visit&& visit) const {
+        for (uint32_t word = 0; word * 64 < m_carved; ++word) {
+            for (uint64_t bits = m_live[word]; bits != 0; bits &= bits - 1) {
+                const uint32_t at = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
+                visit(const_cast<char*>(Blocks()) + std::size_t{at} * m_blockBytes);
+            }
+        }
+    }
     // Empty slabs a list keeps at most.
     static constexpr uint32_t kKeptEmpty = 8;
     // The next slab on the same list of the two.
@@ -60,6 +106,19 @@ private:
     // The blocks lie behind the header, each at a multiple of 8 bytes (the
     // objects they hold need no more: checked where they are made).
     char* Blocks() { return reinterpret_cast<char*>(this) + kHeaderBytes; }
+    const char* Blocks() const { return reinterpret_cast<const char*>(this) + kHeaderBytes; }
+    // The index of the block at that offset from the first, without a
+    // division: exact for an offset that is a multiple of the block's
+    // bytes (offsets stay below 2^16, blocks of 64 bytes or more).
+    uint32_t IndexAt(uint32_t offset) const {
+        return static_cast<uint32_t>((uint64_t{offset} * m_reciprocal) >> 32);
+    }
+    uint32_t IndexOf(const void* block) const {
+        return IndexAt(static_cast<uint32_t>(static_cast<const char*>(block) - Blocks()));
+    }
+    // The mark of the block at that index.
+    void MarkLive(uint32_t at) { m_live[at / 64] |= uint64_t{1} << (at % 64); }
+    void MarkFree(uint32_t at) { m_live[at / 64] &= ~(uint64_t{1} << (at % 64)); }
     // On and off the list of the two that m_full names.
     void Link();
     void Unlink();
@@ -72,7 +131,6 @@ private:
     CObjectSlabList* m_list;
     CObjectSlab* m_next = nullptr;
     CObjectSlab* m_prev = nullptr;
-    bool m_full = false;
     // Freed blocks, chained through their first word; then the blocks
     // never handed out, from m_carved on.
     void* m_freed = nullptr;
@@ -80,11 +138,24 @@ private:
     uint32_t m_capacity;
     uint32_t m_carved = 0;
     uint32_t m_used = 0;
+    // 2^32 / m_blockBytes, rounded down, plus 1 (see IndexAt).
+    uint32_t m_reciprocal;
+    // Which of the two lists it is on (after the words, without a hole).
+    bool m_full = false;
+    static std::atomic<uint32_t> s_releases;
 
 public:
-    static constexpr std::size_t kHeaderBytes = 64;
+    // Room for the fields above and a mark per block of the least size.
+    static constexpr std::size_t kHeaderBytes = 192;
+    static constexpr std::size_t kMostBlocks = (kBytes - kHeaderBytes) / kLeastBlockBytes;
+
+private:
+    // A bit per block handed out, by the block's index.
+    uint64_t m_live[(kMostBlocks + 63) / 64] = {};
 };
 static_assert(sizeof(CObjectSlab) <= CObjectSlab::kHeaderBytes, "the slab's header fits in front of its blocks");
+static_assert(CObjectSlab::kLeastBlockBytes % 8 == 0, "the least block is a multiple of 8 bytes");
+static_assert(CObjectSlab::kBytes <= std::size_t(1) << 16, "a block's index is found by a multiplication of 32 bits");
 
 // A list whose owner may go before the objects on its slabs: detached when
 // it goes (see the head of this file).

@@ -37,10 +37,17 @@ CIBaseObjectVar::CIBaseObjectVar(CInterpretor* interpretor, uint32_t classId, bo
 
 CIScriptObject::CIScriptObject(CInterpretor* interpretor, uint32_t classId,
                                uint32_t members, CObjectShape* shape)
-    : CIBaseObjectVar(interpretor, classId, true) {
+    : CIBaseObjectVar(interpretor, classId, false) {
+    // Listed by its slab (see CInterpretor::ForEachObjectInSlabs).
+    if (interpretor != nullptr && classId < CInterpretor::kClassSlotCount) {
+        m_listPosition = kInSlabs;
+        ++interpretor->m_objectsInSlabs;
+    }
     m_variablesInRoom = true;
     m_slotRoom = static_cast<uint8_t>(shape != nullptr ? members : 0);
 }
+
+static_assert(sizeof(CIScriptObject) >= CObjectSlab::kLeastBlockBytes, "an object without slots is a block a slab marks");
 
 CIScriptObject* CIScriptObject::Make(CInterpretor* interpretor, uint32_t classId, uint32_t members,
                                      CObjectShape* shape, CObjectSlabList* shapeless) {

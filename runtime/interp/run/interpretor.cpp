@@ -145,6 +145,8 @@ void CInterpretor::ReleaseAll() {
     ReleaseVariables();
     ClearEvents();
     for (uint32_t id = 0; id < kClassSlotCount; ++id) {
+        if (id == kScriptObjectClassId)
+            DestroyObjectsInSlabs();
         CPoolList& list = m_classLists[id];
         while (uint32_t head = list.GetHeadPosition()) {
             auto* object = reinterpret_cast<CIBaseClassImpl*>(list.GetAt(head));
@@ -167,6 +169,46 @@ void CInterpretor::ReleaseAll() {
     m_blockStack.RemoveAll();
     m_blockLevel = 0;
     m_releaseAll = saved;
+}
+
+void CInterpretor::DestroyObjectsInSlabs() {
+    // Slab by slab, each slab's objects found before the first goes: its
+    // last one may give the slab back. While everything is released a
+    // Destroy deletes only its own object (a release deletes nothing), so
+    // every other slab stays as it was. (The order is not the listed
+    // objects' newest first: nothing a script sees depends on it.)
+    auto destroyAll = [](const CObjectSlabList& list) {
+        for (;;) {
+            // The slabs' objects that are listed, a slab at a time from the
+            // heads of the two lists: a slab whose objects all went is
+            // given back or kept empty, and a kept one is skipped.
+            const CObjectSlab* slab = nullptr;
+            for (const CObjectSlab* head : {list.withRoom, list.full})
+                for (const CObjectSlab* at = head; at != nullptr && slab == nullptr; at = at->NextOnList()) {
+                    bool any = false;
+                    at->ForEachLiveBlock([&any](void* block) {
+                        any = any || static_cast<CIScriptObject*>(block)->m_listPosition == kInSlabs;
+                    });
+                    if (any)
+                        slab = at;
+                }
+            if (slab == nullptr)
+                return;
+            CIBaseClassImpl* objects[CObjectSlab::kMostBlocks];
+            std::size_t count = 0;
+            slab->ForEachLiveBlock([&objects, &count](void* block) {
+                CIBaseClassImpl* object = static_cast<CIScriptObject*>(block);
+                if (object->m_listPosition == kInSlabs)
+                    objects[count++] = object;
+            });
+            for (std::size_t i = 0; i < count; ++i)
+                objects[i]->Destroy(1);
+        }
+    };
+    for (CObjectShape& shape : m_objectShapes)
+        for (uint32_t room = 0; room <= CObjectShape::kMostNames; ++room)
+            destroyAll(*shape.SlabsFor(room));
+    destroyAll(m_shapelessObjectSlabs.list);
 }
 
 void CInterpretor::MakeFunctionRecords() {

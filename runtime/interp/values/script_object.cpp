@@ -112,6 +112,9 @@ int32_t CIBaseClassImpl::SetBusyOnce() {
 void CIBaseClassImpl::UnlinkFromClassList() {
     if (m_listPosition == 0 || m_interpretor == nullptr || m_classId >= CInterpretor::kClassSlotCount)
         return;
-    m_interpretor->m_classLists[m_classId].RemoveAt(m_listPosition);
+    if (m_listPosition == kInSlabs)
+        --m_interpretor->m_objectsInSlabs;
+    else
+        m_interpretor->m_classLists[m_classId].RemoveAt(m_listPosition);
     m_listPosition = 0;
 }

@@ -140,7 +140,11 @@ public:
     CInterpretor* m_interpretor;
     int32_t m_referrerCount = 0;
     uint32_t m_instanceNumber = 0;
-    uint32_t m_listPosition = 0;  // position in the class's instance list, 0 = not listed
+    // Position in the class's instance list, 0 = not listed; kInSlabs for a
+    // script object of a slab, which the interpreter finds on its shapes'
+    // slabs instead (see CObjectSlab) and counts, with no list node.
+    uint32_t m_listPosition = 0;
+    static constexpr uint32_t kInSlabs = UINT32_MAX;
     int32_t m_refCount = 0;  // values of tag 3 holding this object
     // Class ids are below CInterpretor::kClassSlotCount, or outside it
     // where no list keeps the object: an id past 16 bits is kept as
