@@ -2,8 +2,6 @@
 // file alone.
 #pragma once
 
-#include <cstring>
-
 #include "runtime/interp/translation/condition_truth.h"
 #include "runtime/interp/values/script_array.h"
 
@@ -125,21 +123,6 @@ struct CTranslatedRun {
     }
     __attribute__((always_inline)) void SyncOperators(const CTranslatedOp& op) const {
         SyncOperators(self, entry, base, op);
-    }
-    // The same before a script call (the body may release what a pending
-    // assignment's target is in, and the release reads the operators below
-    // the running level): up to two levels in one store, the translation
-    // padding a shorter image with no operator (0). That 0 lands on the
-    // call's own level or the one above, which the callee writes before
-    // it reads them, as the general evaluator writes its base.
-    __attribute__((always_inline)) void SyncOperatorsAtCall(const CTranslatedOp& op) const {
-        if (__builtin_expect(op.sync <= 2, 1)) {
-            uint64_t pair;
-            std::memcpy(&pair, entry->pending.data() + op.pending, sizeof pair);
-            std::memcpy(self->m_operatorStack + base, &pair, sizeof pair);
-            return;
-        }
-        SyncOperators(op);
     }
 
     // The variable of a name, remembered in the operation as long as the
@@ -916,7 +899,7 @@ struct CTranslatedRun {
     __attribute__((always_inline)) void EndCall(const CTranslatedOp& op, int32_t level) const {
         self->m_evalLevel = level;
         self->m_pc = op.pc;
-        SyncOperatorsAtCall(op);
+        SyncOperators(op);
         self->SetArgCount(op.code);
         if (op.ends && self->m_thisAhead == nullptr) {
             self->CallTextMemberAhead(op.at);  // (as BeginMethodCall chose)
@@ -944,7 +927,7 @@ struct CTranslatedRun {
     __attribute__((always_inline)) void EndNestedCall(const CTranslatedOp& op, int32_t level) const {
         self->m_evalLevel = level;
         self->m_pc = op.pc;
-        SyncOperatorsAtCall(op);
+        SyncOperators(op);
         --self->m_callDepth;
         self->SetArgCount(op.code);
         self->CallWithNestedArgumentsReady(self->m_translation->calleesAhead[self->m_callDepth]);

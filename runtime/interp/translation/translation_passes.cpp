@@ -234,10 +234,6 @@ void FoldOperations(std::vector<CTranslatedOp>& ops) {
 // reduction, its own), as the evaluator would have them. The opens and
 // pushes that only wrote the stack go. A cell's "is it read" test, which
 // compares the operator pending below it, is decided here.
-static bool IsCallEnd(CTranslatedOp::Kind kind) {
-    return kind == CTranslatedOp::kCallEnd || kind == CTranslatedOp::kNestedCallEnd;
-}
-
 void SetPendingOperators(CTranslatedExpression& entry) {
     std::vector<uint32_t> image(static_cast<size_t>(entry.depth) + 2, 0);
     std::vector<CTranslatedOp> kept;
@@ -252,11 +248,6 @@ void SetPendingOperators(CTranslatedExpression& entry) {
         op.sync = static_cast<uint8_t>(reduces ? level + 1 : level);
         op.pending = static_cast<uint16_t>(entry.pending.size());
         entry.pending.insert(entry.pending.end(), image.begin(), image.begin() + op.sync);
-        // A script call's end writes its image as a pair in one store (see
-        // CTranslatedRun::SyncOperatorsAtCall): one of fewer levels is
-        // padded with no operator.
-        if (IsCallEnd(op.kind) && op.sync < 2)
-            entry.pending.insert(entry.pending.end(), 2 - op.sync, 0u);
         if (op.kind == CTranslatedOp::kIndexName)
             op.ends = op.ends && image[level - 1] < op.code;
         // A member's cell assigned (see kMemberCellBegin) the same way.
