@@ -2216,6 +2216,17 @@ inline CCallScope* CInterpretor::AcquireScopeBeneath(const CFunctionRecord* func
 }
 
 inline void CInterpretor::ReleaseScopeBeneath(CCallScope* scope) {
+    // What ReleaseScope and the swap below leave, written once: the scope
+    // under the top one (whose noted place stays as the swap leaves it).
+    const std::size_t count = m_scopePoolCount;
+    if (count != 0 && count < kScopePoolLimit && scope->m_dormantBlock != nullptr &&
+        scope->m_variables.GetCount() == scope->m_dormantCount) {
+        m_scopePool[count] = m_scopePool[count - 1];
+        m_scopePool[count - 1] = scope;
+        scope->m_slotsOf->pooledAt = static_cast<uint32_t>(count - 1);
+        m_scopePoolCount = count + 1;
+        return;
+    }
     ReleaseScope(scope);
     // (The one moved to the top is found there, or by the search.)
     if (m_scopePoolCount >= 2 && m_scopePool[m_scopePoolCount - 1] == scope) {

@@ -177,9 +177,12 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
     } frame{this,           localScope,   thisObject, m_scope,      m_thisObject,  m_contextEpoch, m_bindEpoch,
             m_contextCheckedAt,
             m_sharedSlots,  m_programIndex, m_blockLevel, m_pc, m_returnFlag, m_returnTarget};
-    // (The frame seen as escaping: its fields are put back from it, not
-    // from copies of them kept beside it for the way without an error.)
-    asm volatile("" : : "r"(&frame) : "memory");
+    // (The frame seen as written here: its fields are put back from it, not
+    // from copies of them kept beside it for the way without an error. Only
+    // the frame: the interpreter's fields read behind this stay where the
+    // compiler has them, rather than being read again as after a write to
+    // any memory.)
+    asm volatile("" : "+m"(frame));
     if (thisObject != nullptr)
         ++thisObject->m_activeCalls;
     CFunctionRecord* record = const_cast<CFunctionRecord*>(function);
