@@ -161,6 +161,12 @@ int32_t CISystem::InstallDLLFromBank() {
     return 0;
 }
 
+namespace {
+// Whether a double converts to a 64-bit integer at all (NaN and values past
+// the range would be undefined).
+bool InInt64Range(double value) { return value > -9223372036854775808.0 && value < 9223372036854775808.0; }
+}  // namespace
+
 int32_t CISystem::GetSysColor() {
     CInterpretor* in = m_interpretor;
     if (GetArgCount(in) != 1) RaiseError(in, kErrorBadArgument);
@@ -168,10 +174,10 @@ int32_t CISystem::GetSysColor() {
     uint32_t constant = 0;
     if (arg->GetTag() == CValue::kInt)
         constant = static_cast<uint32_t>(arg->GetInt());
-    else if (arg->GetTag() == CValue::kDouble)
+    else if (arg->GetTag() == CValue::kDouble && InInt64Range(arg->GetDouble()))
         constant = static_cast<uint32_t>(static_cast<int64_t>(arg->GetDouble()));
     else
-        RaiseError(in, kErrorBadArgument);
+        RaiseError(in, kErrorBadArgument);  // (a double past any integer names no colour)
     // The whole constant is checked: an index past the table is refused too.
     const int32_t platformColor = PlatformColorOf(constant);
     if (platformColor < 0) RaiseError(in, kErrorBadArgument);

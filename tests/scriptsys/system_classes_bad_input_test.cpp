@@ -28,6 +28,8 @@ const std::vector<Row>& Rows() {
         {"System.GetSysColor(5);", 14},
         {"System.GetSysColor(0xBABC0040);", 14},
         {"System.GetSysColor(System.SYSCOLOR_WINDOW + 28);", 14},
+        {"System.GetSysColor(-1e300);", 14},  // past any integer: refused, not converted
+        {"System.GetSysColor(1e300);", 14},
         {"System.GetEnvironmentVariable(\"\");", 14},
         {"System.InstallDLLFromBank(\"missing\");", 14},
         {"lib.Load();", 21},
