@@ -24,9 +24,19 @@ static inline void AtArgumentEnd(CInterpretor* self, const CTranslatedOp& op, co
         self->m_pc = op.at;
 }
 
+// The argument's value into its cell. An object is moved there: the level
+// is read no more (the next argument or the call's end writes over it), so
+// its share would only be taken here and given back at that next write.
+static inline void IntoArgumentCell(CValue& cell, CValue& value) {
+    if (value.GetTag() == CValue::kObject)
+        cell.TakeValueFrom(value);
+    else
+        cell.Assign(value);
+}
+
 TW_HANDLER Go CTranslatedLoop::OnArgument() {
     AtArgumentEnd(self, *op, *stack[level]);
-    self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].Assign(*stack[level]);
+    IntoArgumentCell(self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code], *stack[level]);
     return Go::next;
 }
 
@@ -49,7 +59,7 @@ TW_HANDLER Go CTranslatedLoop::OnNameArgument() {
             op += 2;
             return Go::dispatch;
         }
-        if (!ReferenceIntoArgument(found->value, stack[level], cell))
+        if (!ReferenceIntoArgument(found->value, cell))
             return Go::name;
         op += 2;
         return Go::dispatch;
@@ -84,7 +94,7 @@ TW_HANDLER Go CTranslatedLoop::OnNestedCallBegin() {
 
 TW_HANDLER Go CTranslatedLoop::OnNestedArgument() {
     AtArgumentEnd(self, *op, *stack[level]);
-    self->m_argCells[(self->m_callDepth - 1) * CInterpretor::kFrameSize + op->code].Assign(*stack[level]);
+    IntoArgumentCell(self->m_argCells[(self->m_callDepth - 1) * CInterpretor::kFrameSize + op->code], *stack[level]);
     return Go::next;
 }
 
