@@ -695,6 +695,7 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
         }
         // Only an assignment can follow: it creates the member.
         Place()->holder.SetObject(object, 1);
+        Place()->runningThis = nullptr;
         Result()->SetReference(CValue::kMemberRef, reinterpret_cast<uintptr_t>(instr));
         if (Code() != kOpAssign)
             RaiseError(kErrorUnconvertibleValue);
