@@ -22,7 +22,7 @@ namespace {
 // variable does. Arrays are copied, their cell holding them as before.
 void BindArgument(CValue& parameter, CValue& cell) {
     if (cell.GetTag() == CValue::kObject)
-        parameter.TakeValueFrom(cell);
+        parameter.TakeObjectFrom(cell);
     else if (cell.HoldsOwnedText())
         parameter.TakeTextFrom(cell);
     else

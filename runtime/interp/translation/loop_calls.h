@@ -29,7 +29,7 @@ static inline void AtArgumentEnd(CInterpretor* self, const CTranslatedOp& op, co
 // its share would only be taken here and given back at that next write.
 static inline void IntoArgumentCell(CValue& cell, CValue& value) {
     if (value.GetTag() == CValue::kObject)
-        cell.TakeValueFrom(value);
+        cell.TakeObjectFrom(value);
     else
         cell.Assign(value);
 }
