@@ -24,19 +24,9 @@ static inline void AtArgumentEnd(CInterpretor* self, const CTranslatedOp& op, co
         self->m_pc = op.at;
 }
 
-// The argument's value into its cell. An object is moved there: the level
-// is read no more (the next argument or the call's end writes over it), so
-// its share would only be taken here and given back at that next write.
-static inline void IntoArgumentCell(CValue& cell, CValue& value) {
-    if (value.GetTag() == CValue::kObject)
-        cell.TakeObjectFrom(value);
-    else
-        cell.Assign(value);
-}
-
 TW_HANDLER Go CTranslatedLoop::OnArgument() {
     AtArgumentEnd(self, *op, *stack[level]);
-    IntoArgumentCell(self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code], *stack[level]);
+    self->m_argCells[self->m_callDepth * CInterpretor::kFrameSize + op->code].Assign(*stack[level]);
     return Go::next;
 }
 
@@ -94,7 +84,7 @@ TW_HANDLER Go CTranslatedLoop::OnNestedCallBegin() {
 
 TW_HANDLER Go CTranslatedLoop::OnNestedArgument() {
     AtArgumentEnd(self, *op, *stack[level]);
-    IntoArgumentCell(self->m_argCells[(self->m_callDepth - 1) * CInterpretor::kFrameSize + op->code], *stack[level]);
+    self->m_argCells[(self->m_callDepth - 1) * CInterpretor::kFrameSize + op->code].Assign(*stack[level]);
     return Go::next;
 }
 
