@@ -1505,6 +1505,11 @@ private:
     struct CLevelPlace {
         explicit CLevelPlace(CInterpretor* owner) : holder(owner) {}
         CValue holder;
+        // The object that gets a new member where the holder holds none: the
+        // This of a running call, which can be neither deleted nor
+        // collected while the call runs (see PlaceOfNewMember), so named
+        // here without a count taken and given back.
+        CIBaseObjectVar* runningThis = nullptr;
         int32_t indices[10] = {};
         int32_t count = 0;
     };

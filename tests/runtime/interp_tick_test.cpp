@@ -262,6 +262,44 @@ TEST(InterpreterTick, AnObjectPassedToAFunctionGoesWhenItsCallerDropsIt) {
     }
 }
 
+// An object given as an argument is held from the call by its parameter
+// alone: once the call is over (or the parameter given another value) and
+// no variable holds it, it goes at the next collection, whatever the
+// argument was (a name, an expression, a method's or a constructor's
+// argument) and though no later call writes over the argument cells.
+TEST(InterpreterTick, AnObjectGivenAsAnArgumentIsHeldByItsParameterAlone) {
+    struct Case {
+        const char* name;
+        const char* run;
+    } cases[] = {
+        {"name", "n = New Node(); Use(n); n = 0;"},
+        {"two names", "n = New Node(); m = New Node(); Both(n, m); n = 0; m = 0;"},
+        {"expression", "Use(New Node());"},
+        {"cell", "a[0] = New Node(); Use(a[0]); a[0] = 0;"},
+        {"parameter replaced", "Drop(New Node());"},
+        {"method", "h = New Holder(); n = New Node(); h.Take(n); n = 0; h = 0;"},
+        {"constructor", "k = New Holder(New Node()); k = 0;"},
+        {"in a loop", "For (i = 0; i < 3; i++) { n = New Node(); Use(n); } n = 0;"},
+    };
+    for (const Case& each : cases) {
+        for (const bool fastPaths : {true, false}) {
+            CInterpretor interpretor;
+            interpretor.m_fastPaths = fastPaths;
+            const std::string source = std::string(
+                                           "Function Node() { This.v = 1; }\n"
+                                           "Function Use(o) { Return o.v; }\n"
+                                           "Function Both(o, p) { Return o.v + p.v; }\n"
+                                           "Function Drop(o) { o = 0; Return 1; }\n"
+                                           "Function Holder(x) { This.Take = HolderTake; }\n"
+                                           "Function HolderTake(o) { Return o.v; }\n") +
+                                       each.run + "\n";
+            EXPECT_EQ(RunScriptText(interpretor, "given", source.c_str()), "") << each.name;
+            interpretor.CollectGarbage();
+            EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 0) << each.name << " " << fastPaths;
+        }
+    }
+}
+
 // Redraw client whose first redraw raises an error.
 class FailingClient : public CIRefresh {
 public:

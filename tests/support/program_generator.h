@@ -106,6 +106,17 @@ public:
         Line("Function McSwap(mo) { mo.cells = 0; mo.cells[1] = 40; Return 2; }");
         Line("Function Mcs(k) { mo = New Obj(k, 1); mo.Put = McPut; mo.cells[k & 3] = k * 3; mo.cells[1] = mo.Put(k); "
              "cv = mo.cells[1] + mo.cells[3]; mo.cells[0] = McSwap(mo); Return cv + mo.cells[1]; }");
+        // Members made on This by a constructor while their right side runs
+        // code: a method of the object a member holds, a member made on that
+        // object, a function given This that makes a member on it, makes an
+        // object and collects; objects given to parameters that are then
+        // given numbers.
+        Line("Function WrapPart(w, k) { w.part = k; g2 = New Obj(k, 3); Program.Flush(); Return g2.Sum(); }");
+        Line("Function Wrap(k) { This.in = New Obj(k, 1); This.a = This.in.Scale(Rec(k & 1) + 1); "
+             "This.in.w = This.a + Rec(k & 1); This.b = WrapPart(This, k); }");
+        Line("Function Take(p, k) { p = k; Program.Flush(); Return p; }");
+        Line("Function Wraps(k) { wr = New Wrap(k); Return wr.a + wr.in.w + wr.b + wr.part + Take(wr, 1) + "
+             "Take(New Obj(k, 5), 2); }");
         Line("Function Rec(n) { If (n <= 0) Return 1; Return n + Rec(n - 1); }");
         Line("Function Fib(n) { If (n < 2) Return n; Return Fib(n - 1) + Fib(n - 2); }");
         Line("Function Ten(a, b, c, d, e, f, g, h, i, j) { Return a - i + j; }");
@@ -530,6 +541,8 @@ private:
             return "Grow((" + Expression(depth) + ") & 7)";
         if (pick == 0 && m_c.Chance(25))
             return "Mcs((" + Expression(depth) + ") & 7)";
+        if (pick == 0 && m_c.Chance(25))
+            return "Wraps((" + Expression(depth) + ") & 7)";
         if (pick == 0)
             return "Fib(" + std::to_string(m_c.Below(8)) + ")";
         // Variables of the call's own made in its loops, one hiding a global

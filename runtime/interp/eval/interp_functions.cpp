@@ -16,10 +16,14 @@ namespace {
 
 // An argument's cell into its parameter. The cells of a frame are spent
 // once the parameters are bound (the callee's own calls fill them again),
-// so an owned text passes to the parameter without a share taken and given
-// back; arrays and objects are copied, their cell holding them as before.
+// so an owned text or an object passes to the parameter without a share
+// taken and given back; the parameter is then the object's only hold from
+// the call, and a parameter given another value lets go of it as any
+// variable does. Arrays are copied, their cell holding them as before.
 void BindArgument(CValue& parameter, CValue& cell) {
-    if (cell.HoldsOwnedText())
+    if (cell.GetTag() == CValue::kObject)
+        parameter.TakeObjectFrom(cell);
+    else if (cell.HoldsOwnedText())
         parameter.TakeTextFrom(cell);
     else
         parameter.Assign(cell);
@@ -691,6 +695,7 @@ void CInterpretor::CallScriptObjectMember(CIBaseObjectVar* object) {
         }
         // Only an assignment can follow: it creates the member.
         Place()->holder.SetObject(object, 1);
+        Place()->runningThis = nullptr;
         Result()->SetReference(CValue::kMemberRef, reinterpret_cast<uintptr_t>(instr));
         if (Code() != kOpAssign)
             RaiseError(kErrorUnconvertibleValue);

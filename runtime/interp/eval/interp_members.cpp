@@ -101,7 +101,16 @@ __attribute__((noinline)) bool CInterpretor::PlaceOfNewMember(CIBaseClassImpl* o
             return false;
         owner = static_cast<CIBaseObjectVar*>(found->value.GetObject());
     }
-    m_places[level]->holder.SetObject(owner, 1);
+    CLevelPlace* place = m_places[level];
+    if (owner == m_thisObject && owner->m_activeCalls > 0) {
+        // This, in use by the running call until the "=" behind is done
+        // (the right side returns to this call): held without a count.
+        place->holder.Clear();
+        place->runningThis = owner;
+    } else {
+        place->holder.SetObject(owner, 1);
+        place->runningThis = nullptr;
+    }
     CValue* slot = m_valueStack[level];
     slot->SetReference(CValue::kMemberRef, reinterpret_cast<uintptr_t>(last));
     slot->SetOrigin(nullptr);

@@ -163,9 +163,16 @@ CValue* CInterpretor::MakeVariableOfPlace(CValue* place) {
 }
 
 CValue* CInterpretor::MakeMemberOfPlace(CValue* place) {
-    // A new member of a script object: it stays with the object.
+    // A new member of a script object: it stays with the object. (The
+    // object named without a count is taken once: a place that holds
+    // none and names none raises as PlaceObject does.)
     const uint8_t* instr = reinterpret_cast<const uint8_t*>(place->GetReferencePayload());
-    CValue* target = &PlaceObject()->AddVariable(ReadU32(instr + kFieldNameRef), 0)->value;
+    CLevelPlace* level = Place();
+    CIBaseObjectVar* object = level->runningThis;
+    level->runningThis = nullptr;
+    if (object == nullptr || level->holder.GetTag() == CValue::kObject)
+        object = PlaceObject();
+    CValue* target = &object->AddVariable(ReadU32(instr + kFieldNameRef), 0)->value;
     place->SetInt(0);
     place->SetOrigin(target);
     return target;

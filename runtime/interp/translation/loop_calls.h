@@ -49,7 +49,7 @@ TW_HANDLER Go CTranslatedLoop::OnNameArgument() {
             op += 2;
             return Go::dispatch;
         }
-        if (!ReferenceIntoArgument(found->value, stack[level], cell))
+        if (!ReferenceIntoArgument(found->value, cell))
             return Go::name;
         op += 2;
         return Go::dispatch;

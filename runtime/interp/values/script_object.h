@@ -174,3 +174,20 @@ protected:
     // A CIScriptObject, whose first members live in its slots.
     uint8_t m_variablesInRoom : 1;
 };
+
+inline void CValue::TakeObjectFrom(CValue& source) {
+    CIBaseClassImpl* const object = source.m_payload.object;
+    if (HoldsContent() || object == nullptr || &source == this) {
+        TakeValueFrom(source);
+        return;
+    }
+    if (source.m_owner != nullptr)
+        m_owner = source.m_owner;
+    else if (m_owner == nullptr)
+        m_owner = object->m_interpretor;
+    object->ReplaceReferrer(&source, this);
+    m_tag = kObject;
+    m_payload.object = object;
+    source.m_tag = kInt;
+    source.m_payload.reference = 0;
+}
