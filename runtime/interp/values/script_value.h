@@ -246,9 +246,9 @@ public:
     // by the release of source would leave them.
     void TakeValueFrom(CValue& source);
     // TakeValueFrom of the object source holds (its tag is kObject), inline
-    // where this value holds nothing to let go of (a number: a parameter or
-    // an argument cell cleared since its last use), so that the move saves
-    // no registers; out of line otherwise. (Defined in script_object.h.)
+    // where this value holds nothing to let go of (a number: a parameter
+    // cleared since its last call), so that the move saves no registers;
+    // out of line otherwise. (Defined in script_object.h.)
     inline void TakeObjectFrom(CValue& source);
     // Bytes of the text (its header's count when it has one).
     std::size_t TextLength() const;
