@@ -38,8 +38,8 @@ LChunkStream::~LChunkStream() { Close(); }
 
 uint32_t LChunkStream::Close() {
     if (m_file) {
-        // A file of one block is written here; else the last block joins
-        // the others and the writer is waited for.
+        // A file of one block is written here (no thread was started);
+        // else the last block joins the others and the writer is waited for.
         if (m_writer && m_blocksHanded == 0) {
             if (m_used > 0) Note(m_file->WriteDirect(m_block, m_used));
         } else if (m_writer && m_used > 0) {
@@ -201,6 +201,19 @@ void LChunkStream::Commit(int32_t count) {
         PutOutside(m_scratch.data(), count);
         return;
     }
+    m_used += count;
+    m_room -= count;
+}
+
+// The first block is built at once: a file of one block starts no thread.
+void LChunkStream::CommitBuilt(int32_t count, Builder build, const void* context) {
+    if (count <= 0) return;
+    if (m_reservedScratch || !m_writer || m_blocksHanded == 0) {
+        build(m_reservedScratch ? m_scratch.data() : m_block + m_used, count, context);
+        Commit(count);
+        return;
+    }
+    m_writer->Build(m_block + m_used, count, build, context);
     m_used += count;
     m_room -= count;
 }

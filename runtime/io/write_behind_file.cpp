@@ -24,6 +24,15 @@ void CWriteBehindFile::Change(int32_t position, const uint8_t* bytes, int32_t co
     Give(job);
 }
 
+void CWriteBehindFile::Build(uint8_t* to, int32_t count, Builder build, const void* context) {
+    Job job{};
+    job.count = count;
+    job.build = build;
+    job.to = to;
+    job.context = context;
+    Give(job);
+}
+
 void CWriteBehindFile::Give(const Job& job) {
     if (!m_started && !m_inline) {
         try {
@@ -50,6 +59,10 @@ void CWriteBehindFile::Give(const Job& job) {
 }
 
 uint32_t CWriteBehindFile::Do(const Job& job) {
+    if (job.build) {
+        job.build(job.to, job.count, job.context);
+        return 0;
+    }
     return job.block ? m_file->WriteDirect(job.block, job.count) : m_file->Overwrite(job.position, job.bytes, job.count);
 }
 

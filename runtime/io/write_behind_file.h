@@ -36,6 +36,12 @@ public:
     // Changes `count` (at most kMaxChange) bytes at `position` of the file,
     // all of them handed over before; the bytes are copied.
     void Change(int32_t position, const uint8_t* bytes, int32_t count);
+    // Fills `count` bytes at `to` by build(to, count, context) in the
+    // writer's thread, before the jobs given after it: a block whose bytes
+    // are built so is handed over after this. The build only reads what
+    // nothing changes until Finish.
+    using Builder = void (*)(uint8_t* to, int32_t count, const void* context);
+    void Build(uint8_t* to, int32_t count, Builder build, const void* context);
     // Waits until the first `blocks` blocks handed over are in the file (or
     // failed): their memory is then the caller's again.
     void WaitForBlocks(int64_t blocks);
@@ -46,10 +52,13 @@ public:
 
 private:
     struct Job {
-        const uint8_t* block;  // null for a change
+        const uint8_t* block;  // null for a change or a build
         int32_t count;
         int32_t position;
         uint8_t bytes[kMaxChange];
+        Builder build;  // a build of `count` bytes at `to`
+        uint8_t* to;
+        const void* context;
     };
     enum : int32_t { kRing = 64 };
 
