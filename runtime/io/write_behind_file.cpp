@@ -2,10 +2,95 @@
 
 #include "runtime/io/buffered_file_stream.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <thread>
 
-CWriteBehindFile::CWriteBehindFile(CBufferedFileStream* file) : m_file(file) {}
+struct CWriteBehindFile::Job {
+    const uint8_t* block;  // a block to append, else a change or a build
+    int32_t count;
+    int32_t position;  // a change's
+    uint8_t bytes[kMaxChange];
+    Builder build;  // a build of `count` bytes at `to`
+    uint8_t* to;
+    const void* context;
+};
+
+// What the caller and the thread share; the thread holds it as long as it
+// runs, which may be after the caller is gone.
+struct CWriteBehindFile::Shared {
+    explicit Shared(CBufferedFileStream* f) : file(f) {}
+
+    enum : int32_t { kRing = 64 };
+    CBufferedFileStream* file;
+    std::mutex lock;
+    std::condition_variable work;  // a job to be done, or the end asked for
+    std::condition_variable done;  // a job done
+    Job ring[kRing];
+    int32_t first = 0, queued = 0;
+    bool running = false;  // the first job is being done, by either thread
+    bool ending = false;
+    int64_t blocksGiven = 0, blocksDone = 0;
+    uint32_t status = 0;
+
+    uint32_t Do(const Job& job) {
+        if (job.build) {
+            job.build(job.to, job.count, job.context);
+            return 0;
+        }
+        return job.block ? file->WriteDirect(job.block, job.count) : file->Overwrite(job.position, job.bytes, job.count);
+    }
+    // After a failure the rest is dropped: the file is incomplete either
+    // way, and a failing disk is not asked again for every block.
+    void Note(const Job& job, uint32_t result) {
+        if (status == 0) status = result;
+        if (job.block) ++blocksDone;
+    }
+    // With the lock held: does the first job queued, without the lock.
+    void DoFirst(std::unique_lock<std::mutex>& held) {
+        const Job job = ring[first];
+        const bool failed = status != 0;
+        running = true;
+        held.unlock();
+        const uint32_t result = failed ? 0 : Do(job);
+        held.lock();
+        running = false;
+        first = (first + 1) % kRing;
+        --queued;
+        Note(job, result);
+        done.notify_all();
+        work.notify_one();
+    }
+    // With the lock held, until `ready`: the next job when no one is doing
+    // one, else a wait for the one being done.
+    template <typename Ready>
+    void HelpUntil(std::unique_lock<std::mutex>& held, Ready ready) {
+        while (!ready()) {
+            if (queued > 0 && !running)
+                DoFirst(held);
+            else
+                done.wait(held);
+        }
+    }
+};
+
+namespace {
+
+void RunWriter(std::shared_ptr<CWriteBehindFile::Shared> shared) {
+    CWriteBehindFile::Shared& s = *shared;
+    std::unique_lock<std::mutex> held(s.lock);
+    for (;;) {
+        s.work.wait(held, [&s] { return (s.queued > 0 && !s.running) || (s.ending && s.queued == 0); });
+        if (s.queued == 0) return;
+        s.DoFirst(held);
+    }
+}
+
+}  // namespace
+
+CWriteBehindFile::CWriteBehindFile(CBufferedFileStream* file) : m_shared(std::make_shared<Shared>(file)) {}
 
 CWriteBehindFile::~CWriteBehindFile() { Finish(); }
 
@@ -34,75 +119,49 @@ void CWriteBehindFile::Build(uint8_t* to, int32_t count, Builder build, const vo
 }
 
 void CWriteBehindFile::Give(const Job& job) {
+    Shared& s = *m_shared;
     if (!m_started && !m_inline) {
         try {
-            m_thread = std::thread([this] { Run(); });
+            std::thread(RunWriter, m_shared).detach();
             m_started = true;
         } catch (const std::exception&) {
             m_inline = true;  // no thread to be had: the caller writes
         }
     }
     if (m_inline) {
-        const uint32_t status = m_status == 0 ? Do(job) : 0;
-        if (m_status == 0) m_status = status;
-        if (job.block) ++m_blocksGiven, ++m_blocksDone;
+        if (job.block) ++s.blocksGiven;
+        s.Note(job, s.status == 0 ? s.Do(job) : 0);
         return;
     }
     {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_done.wait(lock, [this] { return m_queued < kRing; });
-        m_ring[(m_first + m_queued) % kRing] = job;
-        ++m_queued;
-        if (job.block) ++m_blocksGiven;
+        std::unique_lock<std::mutex> held(s.lock);
+        s.HelpUntil(held, [&s] { return s.queued < Shared::kRing; });
+        s.ring[(s.first + s.queued) % Shared::kRing] = job;
+        ++s.queued;
+        if (job.block) ++s.blocksGiven;
     }
-    m_work.notify_one();
-}
-
-uint32_t CWriteBehindFile::Do(const Job& job) {
-    if (job.build) {
-        job.build(job.to, job.count, job.context);
-        return 0;
-    }
-    return job.block ? m_file->WriteDirect(job.block, job.count) : m_file->Overwrite(job.position, job.bytes, job.count);
-}
-
-// After a failure the rest is dropped: the file is incomplete either way,
-// and a failing disk is not asked again for every block.
-void CWriteBehindFile::Run() {
-    std::unique_lock<std::mutex> lock(m_lock);
-    for (;;) {
-        m_work.wait(lock, [this] { return m_queued > 0 || m_ending; });
-        if (m_queued == 0) return;
-        const Job job = m_ring[m_first];
-        const bool failed = m_status != 0;
-        lock.unlock();
-        const uint32_t status = failed ? 0 : Do(job);
-        lock.lock();
-        if (m_status == 0) m_status = status;
-        m_first = (m_first + 1) % kRing;
-        --m_queued;
-        if (job.block) ++m_blocksDone;
-        m_done.notify_all();
-    }
+    s.work.notify_one();
 }
 
 void CWriteBehindFile::WaitForBlocks(int64_t blocks) {
     if (!m_started) return;  // every block was written when it was handed over
-    std::unique_lock<std::mutex> lock(m_lock);
-    if (blocks > m_blocksGiven) blocks = m_blocksGiven;
-    m_done.wait(lock, [this, blocks] { return m_blocksDone >= blocks; });
+    Shared& s = *m_shared;
+    std::unique_lock<std::mutex> held(s.lock);
+    if (blocks > s.blocksGiven) blocks = s.blocksGiven;
+    s.HelpUntil(held, [&s, blocks] { return s.blocksDone >= blocks; });
 }
 
 uint32_t CWriteBehindFile::Finish() {
+    Shared& s = *m_shared;
     if (m_started) {
         {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_ending = true;
+            std::unique_lock<std::mutex> held(s.lock);
+            s.HelpUntil(held, [&s] { return s.queued == 0 && !s.running; });
+            s.ending = true;
         }
-        m_work.notify_one();
-        m_thread.join();
+        s.work.notify_one();
         m_started = false;
     }
     m_inline = true;
-    return m_status;
+    return s.status;
 }
