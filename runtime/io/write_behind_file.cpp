@@ -1,5 +1,6 @@
 #include "runtime/io/write_behind_file.h"
 
+#include "runtime/base/os_processors.h"
 #include "runtime/io/buffered_file_stream.h"
 
 #include <condition_variable>
@@ -120,6 +121,8 @@ void CWriteBehindFile::Build(uint8_t* to, int32_t count, Builder build, const vo
 
 void CWriteBehindFile::Give(const Job& job) {
     Shared& s = *m_shared;
+    // With one processor the thread could only take turns with the caller.
+    if (!m_started && !m_inline && OsUsableProcessorCount() < 2) m_inline = true;
     if (!m_started && !m_inline) {
         try {
             std::thread(RunWriter, m_shared).detach();

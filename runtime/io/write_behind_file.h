@@ -14,8 +14,9 @@
 // the thread to end either: the thread keeps the state it shares with the
 // caller alive and ends when it next runs.
 //
-// The thread starts with the first job. When it cannot be started, each job
-// is done at once in the caller's thread. The writer only calls the file
+// The thread starts with the first job. When it cannot be started, or the
+// caller may run on one processor only, each job is done at once in the
+// caller's thread. The writer only calls the file
 // layer and the builds it is given (which must not throw), so nothing is
 // thrown across the thread's edge; the first failed status is kept and
 // answered by Finish. Jobs wait in a fixed ring: nothing is allocated per
