@@ -205,10 +205,13 @@ void LChunkStream::Commit(int32_t count) {
     m_room -= count;
 }
 
-// The first block is built at once: a file of one block starts no thread.
+// The first block is built at once (a file of one block starts no thread),
+// and so is a run given while the writer is still on more than the block
+// before this one: the writer's copies into the file are then the longer
+// part, and another build would only make the save wait for it at the end.
 void LChunkStream::CommitBuilt(int32_t count, Builder build, const void* context) {
     if (count <= 0) return;
-    if (m_reservedScratch || !m_writer || m_blocksHanded == 0) {
+    if (m_reservedScratch || !m_writer || m_blocksHanded == 0 || m_writer->BlocksWaiting() > 1) {
         build(m_reservedScratch ? m_scratch.data() : m_block + m_used, count, context);
         Commit(count);
         return;

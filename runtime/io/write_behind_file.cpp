@@ -146,6 +146,13 @@ void CWriteBehindFile::Give(const Job& job) {
     s.work.notify_one();
 }
 
+int64_t CWriteBehindFile::BlocksWaiting() {
+    if (!m_started) return 0;
+    Shared& s = *m_shared;
+    std::lock_guard<std::mutex> held(s.lock);
+    return s.blocksGiven - s.blocksDone;
+}
+
 void CWriteBehindFile::WaitForBlocks(int64_t blocks) {
     if (!m_started) return;  // every block was written when it was handed over
     Shared& s = *m_shared;

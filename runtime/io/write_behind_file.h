@@ -49,6 +49,9 @@ public:
     // nothing changes until Finish.
     using Builder = void (*)(uint8_t* to, int32_t count, const void* context);
     void Build(uint8_t* to, int32_t count, Builder build, const void* context);
+    // Blocks handed over and not yet written: a caller whose writer lags
+    // can do work itself rather than give it more.
+    int64_t BlocksWaiting();
     // Waits until the first `blocks` blocks handed over are in the file (or
     // failed): their memory is then the caller's again.
     void WaitForBlocks(int64_t blocks);
