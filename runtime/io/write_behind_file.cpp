@@ -62,7 +62,6 @@ struct CWriteBehindFile::Shared {
         --queued;
         Note(job, result);
         done.notify_all();
-        work.notify_one();
     }
     // With the lock held, until `ready`: the next job when no one is doing
     // one, else a wait for the one being done.
@@ -143,7 +142,9 @@ void CWriteBehindFile::Give(const Job& job) {
         ++s.queued;
         if (job.block) ++s.blocksGiven;
     }
-    s.work.notify_one();
+    // The thread is woken for blocks only: a wake is a system call when it
+    // waits, and the changes and builds before a block are done with it.
+    if (job.block) s.work.notify_one();
 }
 
 int64_t CWriteBehindFile::BlocksWaiting() {
