@@ -24,7 +24,12 @@ LChunkStream::LChunkStream(FileHandle file, int32_t bufferSize) : m_out(nullptr)
     m_out = m_file;
     // Without a block the file is written value by value, as a stream.
     m_block = static_cast<uint8_t*>(std::malloc(kBlockSize));
-    m_writer = m_block ? new (std::nothrow) CWriteBehindFile(m_file) : nullptr;
+    // Without memory for the writer's state the file is written as a stream.
+    try {
+        m_writer = m_block ? new CWriteBehindFile(m_file) : nullptr;
+    } catch (const std::bad_alloc&) {
+        m_writer = nullptr;
+    }
     if (!m_writer) {
         std::free(m_block);
         m_block = nullptr;
