@@ -3,6 +3,7 @@
 #include "runtime/io/buffered_file_stream.h"
 #include "runtime/io/io_status.h"
 #include "runtime/io/stream.h"
+#include "runtime/io/write_behind_file.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,49 +22,89 @@ LChunkStream::LChunkStream(FileHandle file, int32_t bufferSize) : m_out(nullptr)
     m_file = new CBufferedFileStream();
     m_file->AdoptHandle(file, bufferSize);
     m_out = m_file;
-    // Without the block the file is written value by value, as a stream.
+    // Without a block the file is written value by value, as a stream.
     m_block = static_cast<uint8_t*>(std::malloc(kBlockSize));
-    m_room = m_block ? kBlockSize : 0;
+    // Without memory for the writer's state the file is written as a stream.
+    try {
+        m_writer = m_block ? new CWriteBehindFile(m_file) : nullptr;
+    } catch (const std::bad_alloc&) {
+        m_writer = nullptr;
+    }
+    if (!m_writer) {
+        std::free(m_block);
+        m_block = nullptr;
+        return;
+    }
+    m_blocks[m_blockCount++] = m_block;
+    m_room = kBlockSize;
 }
 
 LChunkStream::~LChunkStream() { Close(); }
 
 uint32_t LChunkStream::Close() {
     if (m_file) {
-        WriteBlock();
+        // A file of one block is written here (no thread was started);
+        // else the last block joins the others and the writer is waited for.
+        if (m_writer && m_blocksHanded == 0) {
+            if (m_used > 0) Note(m_file->WriteDirect(m_block, m_used));
+        } else if (m_writer && m_used > 0) {
+            m_writer->Append(m_block, m_used);
+        }
+        if (m_writer) Note(m_writer->Finish());
+        delete m_writer;
+        m_writer = nullptr;
         Note(m_file->Flush());
         delete m_file;
         m_file = nullptr;
         m_out = nullptr;
     }
-    std::free(m_block);
+    for (int32_t i = 0; i < m_blockCount; ++i) std::free(m_blocks[i]);
+    m_blockCount = 0;
     m_block = nullptr;
     m_used = m_room = 0;
     return m_status;
 }
 
 void LChunkStream::WriteBlock() {
-    if (m_used > 0) Note(m_file->WriteDirect(m_block, m_used));
+    if (m_used > 0) {
+        m_writer->Append(m_block, m_used);
+        ++m_blocksHanded;
+        m_block = NextBlock();
+    }
     m_blockStart += m_used;
     m_used = 0;
-    m_room = m_block ? kBlockSize : 0;
+    m_room = kBlockSize;
 }
 
-// A full block goes to the file; bytes that would not fit in an empty one
-// follow it straight to the file.
+// A new block while fewer than kBlocks were made, else the oldest once the
+// writer is done with it (blocks are written in the order handed over).
+uint8_t* LChunkStream::NextBlock() {
+    if (!m_blocksFull && m_blockCount < kBlocks) {
+        if (auto* block = static_cast<uint8_t*>(std::malloc(kBlockSize))) return m_blocks[m_blockCount++] = block;
+    }
+    // From here on the blocks go round in the order they were made.
+    m_blocksFull = true;
+    m_writer->WaitForBlocks(m_blocksHanded - m_blockCount + 1);
+    return m_blocks[m_blocksHanded % m_blockCount];
+}
+
+// Bytes beyond the block's room fill it, and the next ones, in turn.
 void LChunkStream::PutOutside(const void* bytes, int32_t count) {
     if (!m_out) return;
     if (!m_block) {
         Note(m_out->Write(bytes, count));
         return;
     }
-    WriteBlock();
-    if (count <= m_room) {
-        Put(bytes, count);
-        return;
+    const uint8_t* from = static_cast<const uint8_t*>(bytes);
+    while (count > m_room) {
+        std::memcpy(m_block + m_used, from, size_t(m_room));
+        from += m_room;
+        count -= m_room;
+        m_used += m_room;
+        m_room = 0;
+        WriteBlock();
     }
-    Note(m_file->WriteDirect(bytes, count));
-    m_blockStart += count;
+    Put(from, count);
 }
 
 int32_t LChunkStream::Tell() {
@@ -71,7 +112,7 @@ int32_t LChunkStream::Tell() {
     return m_block ? m_blockStart + m_used : m_out->Tell();
 }
 
-// In a file: in the block, or before it in the file (or its write buffer).
+// In a file: in the block, or before it by the writer.
 // In a given stream: by seeking back and forth.
 void LChunkStream::Patch(int32_t position, const uint8_t* bytes, int32_t count) {
     const int32_t end = Tell();
@@ -83,7 +124,7 @@ void LChunkStream::Patch(int32_t position, const uint8_t* bytes, int32_t count) 
         int32_t inFile = m_blockStart - position;
         if (inFile > count) inFile = count;
         if (inFile < 0) inFile = 0;
-        if (inFile > 0) Note(m_file->Overwrite(position, bytes, inFile));
+        if (inFile > 0) m_writer->Change(position, bytes, inFile);
         if (inFile < count) std::memcpy(m_block + (position + inFile - m_blockStart), bytes + inFile, size_t(count - inFile));
         return;
     }
@@ -165,6 +206,22 @@ void LChunkStream::Commit(int32_t count) {
         PutOutside(m_scratch.data(), count);
         return;
     }
+    m_used += count;
+    m_room -= count;
+}
+
+// The first block is built at once (a file of one block starts no thread),
+// and so is a run given while the writer is still on more than the block
+// before this one: the writer's copies into the file are then the longer
+// part, and another build would only make the save wait for it at the end.
+void LChunkStream::CommitBuilt(int32_t count, Builder build, const void* context) {
+    if (count <= 0) return;
+    if (m_reservedScratch || !m_writer || m_blocksHanded == 0 || m_writer->BlocksWaiting() > 1) {
+        build(m_reservedScratch ? m_scratch.data() : m_block + m_used, count, context);
+        Commit(count);
+        return;
+    }
+    m_writer->Build(m_block + m_used, count, build, context);
     m_used += count;
     m_room -= count;
 }

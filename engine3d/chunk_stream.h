@@ -11,15 +11,17 @@
 // terminator; vec3 = three f32; point = eight f32.
 //
 // BeginChunk writes the header with a placeholder length; EndChunk patches it
-// in place. A file of its own is written through a block of kBlockSize bytes
+// in place. A file of its own is written through blocks of kBlockSize bytes
 // gathered in memory: the values are copied there without a call through the
-// stream, the block goes to the file in one write when it is full, and a
-// length whose chunk began in the block is patched there (one that began
-// before it, in the file through CBufferedFileStream::Overwrite). A given
-// stream is written value by value and patched by seeking back, so that
-// stream must be seekable and holds every byte as soon as it is written. The
-// first failed write is kept as the status, so a save can tell a full disk
-// from success.
+// stream, and a full block is handed to a writer thread (CWriteBehindFile)
+// while the next one is filled, so the system's copy of the bytes overlaps
+// their encoding. A length whose chunk began in the block being filled is
+// patched there; one that began before it is handed to the writer, which
+// changes it in the file after the block that holds it. A file that fits
+// one block is written at Close without a thread. A given stream is written
+// value by value and patched by seeking back, so that stream must be
+// seekable and holds every byte as soon as it is written. The first failed
+// write is kept as the status, so a save can tell a full disk from success.
 #include "runtime/io/os_file.h"
 
 #include <cstddef>
@@ -29,6 +31,7 @@
 
 class COutStream;
 class CBufferedFileStream;
+class CWriteBehindFile;
 
 constexpr uint32_t ChunkTag(const char (&tag)[5]) {
     return static_cast<uint32_t>(static_cast<uint8_t>(tag[0])) |
@@ -43,7 +46,9 @@ public:
 
     // Writes through `out` (not owned); a null stream writes nothing.
     explicit LChunkStream(COutStream* out);
-    enum : int32_t { kFileBufferSize = 4096, kBlockSize = 1 << 20 };
+    // At most kBlocks blocks are filled or waiting for the writer at once:
+    // small blocks keep the write left at the end of a save short.
+    enum : int32_t { kFileBufferSize = 4096, kBlockSize = 1 << 18, kBlocks = 4 };
     // Creates the file (read and write, no sharing) with a write buffer of
     // that size; when it cannot be created the status is kIoCannotOpen and
     // nothing is written.
@@ -55,7 +60,8 @@ public:
     LChunkStream(const LChunkStream&) = delete;
     LChunkStream& operator=(const LChunkStream&) = delete;
 
-    // 0, or the status of the open or of the first write that failed.
+    // 0, or the status of the open or of the first write that failed; the
+    // writer thread's failures are known once Close answers.
     uint32_t GetStatus() const { return m_status; }
     // Flushes and closes a file this stream created; answers the status,
     // the flush's failure included. Later writes do nothing.
@@ -115,6 +121,13 @@ public:
     // (the status set) only when the scratch buffer cannot be had.
     uint8_t* Reserve(int32_t count);
     void Commit(int32_t count);
+    // Commit of a run that build(to, count, context) makes: a file's writer
+    // thread builds it, so that its reads of memory overlap the caller's
+    // next ones, before the block that holds it goes to the file, unless
+    // the writer lags; anything else builds it at once. The build reads only what stays unchanged
+    // until Close.
+    using Builder = void (*)(uint8_t* to, int32_t count, const void* context);
+    void CommitBuilt(int32_t count, Builder build, const void* context);
     // The position the next byte goes to (0 without a stream).
     int32_t Tell();
     // Changes the u16 written before at `position`: a count known only
@@ -137,12 +150,15 @@ private:
     }
     void PutOutside(const void* bytes, int32_t count);
     static void EncodePointBytes(uint8_t* to, const float values[8]);
+    // Hands the filled block to the writer and takes the next one.
     void WriteBlock();
+    uint8_t* NextBlock();
     // Changes bytes written before, where they are now.
     void Patch(int32_t position, const uint8_t* bytes, int32_t count);
 
     COutStream* m_out;
     CBufferedFileStream* m_file = nullptr;
+    CWriteBehindFile* m_writer = nullptr;
     uint32_t m_status = 0;
     // A file's block: its bytes start at m_blockStart in the file; a given
     // stream has none (m_room stays 0, so every value goes to the stream).
@@ -150,6 +166,11 @@ private:
     int32_t m_used = 0;
     int32_t m_room = 0;
     int32_t m_blockStart = 0;
+    // The file's blocks, used in turn; m_blocksFull once no more are made.
+    uint8_t* m_blocks[kBlocks] = {};
+    int32_t m_blockCount = 0;
+    bool m_blocksFull = false;
+    int64_t m_blocksHanded = 0;
     // What Reserve handed out from scratch rather than from the block.
     std::vector<uint8_t> m_scratch;
     bool m_reservedScratch = false;

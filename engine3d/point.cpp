@@ -321,19 +321,15 @@ int32_t LBasePoint::IndexOf(const L3DPoint* point) const {
     return -1;
 }
 
-// The vertices' records are built where they go, one run per frame; each
-// vertex is a record of its own elsewhere in memory (its position in its
-// line, its texture pair and normal in its cold part), so the ones a few
-// steps ahead are asked for while the current one is copied.
-void LBasePoint::Save(LChunkStream& out) const {
-    out.WriteU16(uint32_t(m_count));
-    const int32_t count = m_count;
-    L3DPoint* const* points = m_points;
-    const int32_t bytes = count * LChunkStream::kPointBytes;
-    uint8_t* to = out.Reserve(bytes);
-    if (!to) return;
-    // The position is in the vertex's line, the texture pair and normal in
-    // its cold part: both are fetched some vertices ahead.
+namespace {
+
+// The records of the vertices `points` (count / kPointBytes of them) at
+// `to`. Each vertex is a record of its own elsewhere in memory (its
+// position in its line, its texture pair and normal in its cold part), so
+// the ones a few steps ahead are asked for while the current one is copied.
+void BuildPointRecords(uint8_t* to, int32_t bytes, const void* context) {
+    L3DPoint* const* points = static_cast<L3DPoint* const*>(context);
+    const int32_t count = bytes / LChunkStream::kPointBytes;
     constexpr int32_t kAhead = 8;
     for (int32_t i = 0; i < count; ++i, to += LChunkStream::kPointBytes) {
 #if defined(__GNUC__)
@@ -357,5 +353,15 @@ void LBasePoint::Save(LChunkStream& out) const {
         LChunkStream::EncodePoint(to, values);
 #endif
     }
-    out.Commit(bytes);
+}
+
+}  // namespace
+
+// The vertices' records are built where they go, one run per frame; in a
+// file, by the writer's thread while this one goes on to the polygons.
+void LBasePoint::Save(LChunkStream& out) const {
+    out.WriteU16(uint32_t(m_count));
+    const int32_t bytes = m_count * LChunkStream::kPointBytes;
+    if (bytes <= 0 || !out.Reserve(bytes)) return;
+    out.CommitBuilt(bytes, BuildPointRecords, m_points);
 }

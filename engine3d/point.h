@@ -228,7 +228,9 @@ public:
     LBasePoint& operator=(const LBasePoint&) = delete;
     virtual ~LBasePoint();
 
-    // Count (u16), then x, y, z, u, v, normal x, y, z per vertex.
+    // Count (u16), then x, y, z, u, v, normal x, y, z per vertex. In a file
+    // the records may be built by the stream's writer thread: the vertices
+    // and this list must stay as they are until the stream is closed.
     virtual void Save(LChunkStream& out) const;
 
     L3DPoint* AddPoint(float x, float y, float z, float u, float v, int32_t use = -1);

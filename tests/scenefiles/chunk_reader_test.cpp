@@ -106,7 +106,7 @@ TEST(ChunkStream, FileLengthsPatchedInTheBufferOrTheFile) {
 
 // A file gathers its bytes in blocks of kBlockSize: lengths and counts are
 // patched in the block or, once it was written, in the file; a header
-// meets the block's end; a run larger than a block goes straight through.
+// meets the block's end; a run larger than a block fills the blocks in turn.
 // The file holds the bytes the same writes give in memory, where every
 // patch seeks back.
 TEST(ChunkStream, FileBlocksHoldTheBytesOfTheStream) {

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,41 @@ TEST(RuvFile, MeshLargerThanTheWritersBlockRoundTrips) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(last->points[i]->local[0], expected[i][0]) << i;
         EXPECT_EQ(last->points[i]->local[1], expected[i][1]) << i;
+    }
+}
+
+// Meshes past the writer's first block, whose vertex records the writer's
+// thread builds while the polygons are written: every vertex loads back
+// with its position and texture pair.
+TEST(RuvFile, VerticesPastTheWritersFirstBlockLoadBackAsTheyWere) {
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    constexpr int kStrips = 24;
+    const auto name = [](int s) { return "Strip " + std::to_string(s); };
+    for (int s = 0; s < kStrips; ++s) BuildStrip(&a.world, name(s).c_str(), 300 + s);
+    const std::string file = folder.File("strips.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    ASSERT_GT(GetPathFileSize(file.c_str()), 2 * LChunkStream::kBlockSize);
+    FileWorld b;
+    ASSERT_EQ(b.Load(file), 1);
+    for (int s = 0; s < kStrips; ++s) {
+        SCOPED_TRACE(name(s));
+        L3DObject* saved = SourceNamed(a.world, name(s).c_str());
+        L3DObject* loaded = SourceNamed(b.g.world, name(s).c_str());
+        ASSERT_NE(loaded, nullptr);
+        const LBasePoint& from = *saved->points;
+        const LBasePoint& to = *loaded->points;
+        ASSERT_EQ(to.GetCount(), from.GetCount());
+        for (int32_t i = 0; i < from.GetCount(); ++i) {
+            const L3DPoint& p = *from.GetPoint(i);
+            const L3DPoint& q = *to.GetPoint(i);
+            ASSERT_TRUE(std::memcmp(p.local, q.local, sizeof p.local) == 0 && p.Cold().u == q.Cold().u &&
+                        p.Cold().v == q.Cold().v)
+                << "vertex " << i;
+        }
     }
 }
 

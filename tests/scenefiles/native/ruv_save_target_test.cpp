@@ -1,6 +1,8 @@
 // Saving a binary scene over what is already there: a save that fails part
 // way leaves the old scene byte for byte, a complete one replaces it, and a
 // name that is not a file (a pipe, a folder) is refused and left in place.
+#include "engine3d/chunk_stream.h"
+#include "engine3d/primitive_builders.h"
 #include "engine3d/world.h"
 #include "runtime/io/io_status.h"
 #include "runtime/io/os_file.h"
@@ -59,6 +61,34 @@ TEST(RuvSaveTarget, FailedSaveKeepsTheOldSceneAndCompleteOneReplacesIt) {
         EXPECT_EQ(IdentifySceneFile(scene.c_str(), nullptr, 0), kSceneRUV);
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.ruv"});
     }
+}
+
+// A scene of several of the writer's blocks whose write fails past the
+// first one, so in the writer's thread rather than the saver's: the save
+// still reports it and leaves the old scene.
+TEST(RuvSaveTarget, WriteFailingBehindTheSaveKeepsTheOldScene) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string scene = dir.File("scene.ruv");
+    const std::vector<uint8_t> old = PatternBytes(300);
+    ASSERT_TRUE(WriteWholeFile(scene, old));
+    GeometryWorld g;
+    L3DObject* sphere = BuildSphere(&g.world, 10, 10, 10, 160, -1);
+    ASSERT_NE(sphere, nullptr);
+    g.world.AddObject(sphere);
+    LRuvFile writer;
+    const SceneSave& save = kSceneSaves[0].save;
+    {
+        FileSizeLimit limit(2 * LChunkStream::kBlockSize + 100);
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_NE(save(writer, g, scene.c_str()), kIoOk);
+    }
+    EXPECT_EQ(ReadWholeFile(scene), old);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.ruv"});
+
+    ASSERT_EQ(save(writer, g, scene.c_str()), kIoOk);
+    EXPECT_GT(GetPathFileSize(scene.c_str()), 2 * LChunkStream::kBlockSize + 100);  // so the limit cut it short
+    EXPECT_EQ(IdentifySceneFile(scene.c_str(), nullptr, 0), kSceneRUV);
 }
 
 TEST(RuvSaveTarget, PipeOrFolderIsRefusedAndLeftInPlace) {
