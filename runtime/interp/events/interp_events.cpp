@@ -129,8 +129,11 @@ void CInterpretor::DeliverEvent() {
     for (uint32_t i = 0; i < count; ++i)
         cells[i].Assign(this, record->args[i]);
     SetArgCount(static_cast<int32_t>(count));
+    // A handler's This is the global scope wherever the event lands, as at
+    // the top level: its names mean the same whichever statement it
+    // interrupts (a method's members never stand in for its globals).
     CValue result(this);
-    CallFunctionDirect(record->handler, m_thisObject, &result);
+    CallFunctionDirect(record->handler, this, &result);
 }
 
 bool CInterpretor::HandleHandlerError(const CIError& error) {
