@@ -177,7 +177,7 @@ int32_t CISystem::GetSysColor() {
     else if (arg->GetTag() == CValue::kDouble && InInt64Range(arg->GetDouble()))
         constant = static_cast<uint32_t>(static_cast<int64_t>(arg->GetDouble()));
     else
-        RaiseError(in, kErrorBadArgument);  // (a double past any integer names no colour)
+        RaiseError(in, kErrorBadArgument);  // (also a double past any integer: it names no colour)
     // The whole constant is checked: an index past the table is refused too.
     const int32_t platformColor = PlatformColorOf(constant);
     if (platformColor < 0) RaiseError(in, kErrorBadArgument);

@@ -909,6 +909,8 @@ private:
     }
     void QueueForCollection(CIBaseClassImpl* object);
     bool StillListed(const CCollectionEntry& entry) const;
+    // Whether the entry's object is in its block still (the slab being there).
+    bool HoldsEntrysObject(const CCollectionEntry& entry) const;
     // Gone from its list, or referenced again: nothing to collect.
     bool IsSettled(const CCollectionEntry& entry) const;
     void DropSettledCandidates(std::vector<CCollectionEntry>& entries) const;
@@ -966,7 +968,9 @@ public:
     // way.
     CVariable* TakeBackParkedLocal(int slot, const uint8_t* instr);
     int32_t m_releaseAll = 0;
-    CPoolList m_classLists[kClassSlotCount];      // live objects per class id, newest first
+    // Live objects per class id, newest first; script objects in slabs are
+    // found in their slabs instead.
+    CPoolList m_classLists[kClassSlotCount];
     uint32_t m_instanceCounters[kClassSlotCount] = {};  // never reset between runs
     uint32_t m_createdObjects = 0;
     CRunner* m_runner;

@@ -173,21 +173,38 @@ bool HoldsReference(const CValue& value) {
 
 }  // namespace
 
-// (Both inline: a collection asks them twice for every object it looks at.)
-inline bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
-    if (entry.position != CIBaseClassImpl::kInSlabs)
-        return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
-    // Its slab is there when no slab went since the entry was made, or
-    // when it is found among those there; its block holds an object, and
-    // that object is the entry's when it is a listed one of this
-    // interpreter with the entry's number (numbers are never reused).
-    if (entry.slabReleases != CObjectSlab::Releases() && !CObjectSlab::IsMapped(CObjectSlab::Of(entry.object)))
-        return false;
+// (Inline: a collection asks them twice for every object it looks at.)
+inline bool CInterpretor::HoldsEntrysObject(const CCollectionEntry& entry) const {
+    // Its block holds an object, and that object is the entry's when it is
+    // a listed one of this interpreter with the entry's number (numbers are
+    // not reused within 2^32 objects of a class).
     if (!CObjectSlab::IsLive(entry.object))
         return false;
     const CIBaseClassImpl* object = entry.object;
     return object->m_interpretor == this && object->m_listPosition == CIBaseClassImpl::kInSlabs &&
            object->m_classId == entry.classId && object->m_instanceNumber == entry.number;
+}
+
+inline bool CInterpretor::StillListed(const CCollectionEntry& entry) const {
+    if (entry.position != CIBaseClassImpl::kInSlabs)
+        return m_classLists[entry.classId].GetAt(entry.position) == reinterpret_cast<uintptr_t>(entry.object);
+    // No slab went since the entry was made: its slab is this interpreter's
+    // still, which no other thread gives back.
+    if (entry.slabReleases == CObjectSlab::Releases())
+        return HoldsEntrysObject(entry);
+    // Else its slab is asked for among those there, and the object looked
+    // at while none can go.
+    struct Asked {
+        const CInterpretor* in;
+        const CCollectionEntry* entry;
+    } asked{this, &entry};
+    return CObjectSlab::IsMappedAnd(
+        CObjectSlab::Of(entry.object),
+        [](const void* context) {
+            const Asked* question = static_cast<const Asked*>(context);
+            return question->in->HoldsEntrysObject(*question->entry);
+        },
+        &asked);
 }
 
 inline bool CInterpretor::IsSettled(const CCollectionEntry& entry) const {
@@ -278,9 +295,9 @@ void CInterpretor::QueueScriptObjectCandidates(std::vector<CCollectionEntry>& qu
     candidates.swap(m_scriptObjectCandidates);
     m_candidateLimit = 4096;
     DropSettledCandidates(candidates);
-    // The class list holds the newest object first, and instance numbers
-    // grow with each object made: their order is the list's. (One object
-    // noted twice sits twice side by side; the second is skipped.)
+    // Newest first, the order in which a class list holds other objects
+    // (instance numbers grow with each object made). (One object noted
+    // twice sits twice side by side; the second is skipped.)
     std::sort(candidates.begin(), candidates.end(), [](const CCollectionEntry& a, const CCollectionEntry& b) {
         return a.object->m_instanceNumber > b.object->m_instanceNumber;
     });

@@ -44,6 +44,11 @@ bool CObjectSlab::IsMapped(const CObjectSlab* slab) {
     return SlabsThere().count(reinterpret_cast<uintptr_t>(slab)) != 0;
 }
 
+bool CObjectSlab::IsMappedAnd(const CObjectSlab* slab, bool (*check)(const void*), const void* context) {
+    std::lock_guard<std::mutex> hold(SlabsLock());
+    return SlabsThere().count(reinterpret_cast<uintptr_t>(slab)) != 0 && check(context);
+}
+
 CObjectSlab::CObjectSlab(CObjectSlabList* list, CObjectShape* shape, uint32_t blockBytes)
     : m_shape(shape),
       m_list(list),

@@ -78,6 +78,11 @@ public:
     static uint32_t Releases() { return s_releases.load(std::memory_order_relaxed); }
     // Whether a slab lies at that address now.
     static bool IsMapped(const CObjectSlab* slab);
+    // Whether a slab lies at that address now and check(context) holds of
+    // it, asked while no slab can be given back: the slab there may be
+    // another interpreter's, whose thread could otherwise give it back and
+    // unmap it between the two questions.
+    static bool IsMappedAnd(const CObjectSlab* slab, bool (*check)(const void* context), const void* context);
     // Each block handed out from the list's slabs, passed to visit (which
     // must not take or give back blocks of the list).
     template <typename Visit>
