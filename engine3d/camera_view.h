@@ -159,7 +159,7 @@ public:
     float* Plane(uint32_t bit) { return planes[SlotOf(bit)]; }
     const float* Plane(uint32_t bit) const { return planes[SlotOf(bit)]; }
     // Plane slots in the order of the outcode bits 2, 4, 8, 16, 32, 64.
-    static int SlotOf(uint32_t bit) {
+    static constexpr int SlotOf(uint32_t bit) {
         switch (bit) {
         case kBottom: return 0;
         case kTop: return 1;

@@ -534,7 +534,9 @@ void SetDrawPair(L3DPoint* point, const float* pair) {
 
 // Clip visits the planes far, near, left, right, top, bottom: their slots.
 // A plane's slot is also the position of its outcode bit less one.
-constexpr int kVisitSlots[6] = {4, 5, 2, 3, 1, 0};
+constexpr int kVisitSlots[6] = {LCameraView::SlotOf(LCameraView::kFar),  LCameraView::SlotOf(LCameraView::kNear),
+                                LCameraView::SlotOf(LCameraView::kLeft), LCameraView::SlotOf(LCameraView::kRight),
+                                LCameraView::SlotOf(LCameraView::kTop),  LCameraView::SlotOf(LCameraView::kBottom)};
 
 // The planes an outcode names (shifted right by one: six bits by slot) as
 // visits (bit k: the kth plane of the visiting order).

@@ -471,8 +471,6 @@ public:
     // none) ready for a run.
     void PrepareRun(CCompiledProgram* program);
     void ReleaseAll();
-    // ReleaseAll's part for the script objects that lie in slabs.
-    void DestroyObjectsInSlabs();
 
     // ---- running ----
     // Compiles the loaded package into program (its start-up text first when
@@ -889,6 +887,15 @@ public:
     uint32_t m_lastRefresh = 0;
 
 private:
+    // ReleaseAll's part for the script objects that lie in slabs.
+    void DestroyObjectsInSlabs();
+    // Each list of slabs that script objects take their storage from: of
+    // every shape and slot count, and of objects without a shape.
+    template <typename Visit>
+    void ForEachObjectSlabList(Visit&& visit) const;
+    // The script object a slab's block holds when its slab lists it
+    // (CIBaseClassImpl::kInSlabs); null otherwise.
+    static CIBaseClassImpl* ObjectListedIn(void* block);
     bool IsCollectionExempt(const CIBaseClassImpl* object) const;
     // An object to look at in the running collection, with the place in its
     // class list it had then: when that place no longer holds it, it has
@@ -2272,14 +2279,24 @@ private:
 
 
 template <typename Visit>
-void CInterpretor::ForEachObjectInSlabs(Visit&& visit) const {
-    auto each = [&visit](void* block) {
-        CIBaseClassImpl* object = static_cast<CIScriptObject*>(block);
-        if (object->m_listPosition == CIBaseClassImpl::kInSlabs)
-            visit(object);
-    };
+void CInterpretor::ForEachObjectSlabList(Visit&& visit) const {
     for (const CObjectShape& shape : m_objectShapes)
         for (uint32_t room = 0; room <= CObjectShape::kMostNames; ++room)
-            CObjectSlab::ForEachLive(*shape.SlabsFor(room), each);
-    CObjectSlab::ForEachLive(m_shapelessObjectSlabs.list, each);
+            visit(*shape.SlabsFor(room));
+    visit(m_shapelessObjectSlabs.list);
+}
+
+inline CIBaseClassImpl* CInterpretor::ObjectListedIn(void* block) {
+    CIBaseClassImpl* object = static_cast<CIScriptObject*>(block);
+    return object->m_listPosition == CIBaseClassImpl::kInSlabs ? object : nullptr;
+}
+
+template <typename Visit>
+void CInterpretor::ForEachObjectInSlabs(Visit&& visit) const {
+    ForEachObjectSlabList([&visit](const CObjectSlabList& list) {
+        CObjectSlab::ForEachLive(list, [&visit](void* block) {
+            if (CIBaseClassImpl* object = ObjectListedIn(block))
+                visit(object);
+        });
+    });
 }

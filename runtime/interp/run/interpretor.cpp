@@ -177,38 +177,25 @@ void CInterpretor::DestroyObjectsInSlabs() {
     // Destroy deletes only its own object (a release deletes nothing), so
     // every other slab stays as it was. (The order is not the listed
     // objects' newest first: nothing a script sees depends on it.)
-    auto destroyAll = [](const CObjectSlabList& list) {
+    ForEachObjectSlabList([](const CObjectSlabList& list) {
         for (;;) {
-            // The slabs' objects that are listed, a slab at a time from the
+            // The listed objects of the first slab that has any, from the
             // heads of the two lists: a slab whose objects all went is
             // given back or kept empty, and a kept one is skipped.
-            const CObjectSlab* slab = nullptr;
-            for (const CObjectSlab* head : {list.withRoom, list.full})
-                for (const CObjectSlab* at = head; at != nullptr && slab == nullptr; at = at->NextOnList()) {
-                    bool any = false;
-                    at->ForEachLiveBlock([&any](void* block) {
-                        any = any || static_cast<CIScriptObject*>(block)->m_listPosition == kInSlabs;
-                    });
-                    if (any)
-                        slab = at;
-                }
-            if (slab == nullptr)
-                return;
             CIBaseClassImpl* objects[CObjectSlab::kMostBlocks];
             std::size_t count = 0;
-            slab->ForEachLiveBlock([&objects, &count](void* block) {
-                CIBaseClassImpl* object = static_cast<CIScriptObject*>(block);
-                if (object->m_listPosition == kInSlabs)
-                    objects[count++] = object;
-            });
+            for (const CObjectSlab* head : {list.withRoom, list.full})
+                for (const CObjectSlab* at = head; at != nullptr && count == 0; at = at->NextOnList())
+                    at->ForEachLiveBlock([&objects, &count](void* block) {
+                        if (CIBaseClassImpl* object = ObjectListedIn(block))
+                            objects[count++] = object;
+                    });
+            if (count == 0)
+                return;
             for (std::size_t i = 0; i < count; ++i)
                 objects[i]->Destroy(1);
         }
-    };
-    for (CObjectShape& shape : m_objectShapes)
-        for (uint32_t room = 0; room <= CObjectShape::kMostNames; ++room)
-            destroyAll(*shape.SlabsFor(room));
-    destroyAll(m_shapelessObjectSlabs.list);
+    });
 }
 
 void CInterpretor::MakeFunctionRecords() {
