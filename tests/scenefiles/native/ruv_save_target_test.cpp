@@ -36,50 +36,18 @@ const struct {
      }},
 };
 
-}  // namespace
-
-TEST(RuvSaveTarget, FailedSaveKeepsTheOldSceneAndCompleteOneReplacesIt) {
-    for (const auto& s : kSceneSaves) {
-        SCOPED_TRACE(s.name);
-        TestFolder dir;
-        ASSERT_TRUE(dir.Ok());
-        const std::string scene = dir.File("scene.ruv");
-        const std::vector<uint8_t> old = PatternBytes(300);
-        ASSERT_TRUE(WriteWholeFile(scene, old));
-        GeometryWorld g;
-        LRuvFile writer;
-        {
-            FileSizeLimit limit(16);
-            ASSERT_TRUE(limit.Ok());
-            EXPECT_NE(s.save(writer, g, scene.c_str()), kIoOk);
-        }
-        EXPECT_EQ(ReadWholeFile(scene), old);
-        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.ruv"});
-
-        ASSERT_EQ(s.save(writer, g, scene.c_str()), kIoOk);
-        EXPECT_GT(GetPathFileSize(scene.c_str()), 16);  // so the limit above did cut the save short
-        EXPECT_EQ(IdentifySceneFile(scene.c_str(), nullptr, 0), kSceneRUV);
-        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.ruv"});
-    }
-}
-
-// A scene of several of the writer's blocks whose write fails past the
-// first one, so in the writer's thread rather than the saver's: the save
-// still reports it and leaves the old scene.
-TEST(RuvSaveTarget, WriteFailingBehindTheSaveKeepsTheOldScene) {
+// Saves g over an old scene file, first with the file size limited to
+// limitBytes, which must fail and leave the old scene and nothing beside it,
+// then in full, which must replace it.
+void ExpectCutSaveKeepsTheOldScene(const SceneSave& save, GeometryWorld& g, int32_t limitBytes) {
     TestFolder dir;
     ASSERT_TRUE(dir.Ok());
     const std::string scene = dir.File("scene.ruv");
     const std::vector<uint8_t> old = PatternBytes(300);
     ASSERT_TRUE(WriteWholeFile(scene, old));
-    GeometryWorld g;
-    L3DObject* sphere = BuildSphere(&g.world, 10, 10, 10, 160, -1);
-    ASSERT_NE(sphere, nullptr);
-    g.world.AddObject(sphere);
     LRuvFile writer;
-    const SceneSave& save = kSceneSaves[0].save;
     {
-        FileSizeLimit limit(2 * LChunkStream::kBlockSize + 100);
+        FileSizeLimit limit(limitBytes);
         ASSERT_TRUE(limit.Ok());
         EXPECT_NE(save(writer, g, scene.c_str()), kIoOk);
     }
@@ -87,8 +55,30 @@ TEST(RuvSaveTarget, WriteFailingBehindTheSaveKeepsTheOldScene) {
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.ruv"});
 
     ASSERT_EQ(save(writer, g, scene.c_str()), kIoOk);
-    EXPECT_GT(GetPathFileSize(scene.c_str()), 2 * LChunkStream::kBlockSize + 100);  // so the limit cut it short
+    EXPECT_GT(GetPathFileSize(scene.c_str()), limitBytes);  // so the limit above did cut the save short
     EXPECT_EQ(IdentifySceneFile(scene.c_str(), nullptr, 0), kSceneRUV);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.ruv"});
+}
+
+}  // namespace
+
+TEST(RuvSaveTarget, FailedSaveKeepsTheOldSceneAndCompleteOneReplacesIt) {
+    for (const auto& s : kSceneSaves) {
+        SCOPED_TRACE(s.name);
+        GeometryWorld g;
+        ExpectCutSaveKeepsTheOldScene(s.save, g, 16);
+    }
+}
+
+// A scene of several of the writer's blocks whose write fails past the
+// first one, so in the writer's thread rather than the saver's: the save
+// still reports it and leaves the old scene.
+TEST(RuvSaveTarget, WriteFailingBehindTheSaveKeepsTheOldScene) {
+    GeometryWorld g;
+    L3DObject* sphere = BuildSphere(&g.world, 10, 10, 10, 160, -1);
+    ASSERT_NE(sphere, nullptr);
+    g.world.AddObject(sphere);
+    ExpectCutSaveKeepsTheOldScene(kSceneSaves[0].save, g, static_cast<int32_t>(2 * LChunkStream::kBlockSize + 100));
 }
 
 TEST(RuvSaveTarget, PipeOrFolderIsRefusedAndLeftInPlace) {
