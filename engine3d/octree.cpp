@@ -279,14 +279,25 @@ void L3DOctreeNode::AbsorbAll(L3DObject* source) {
         to->GetPoint(found)->useByte = uint8_t(uses);
         p->useByte = uint8_t(p->useByte - uses);
     }
+    bool dropped = false;
     for (LPolygon* p : polygons) {
         TakeOut(source, p);
         // A corner left without a copy (no vertex could be had) would keep
         // the tree's polygon on a vertex the source destroys below, or one
-        // another object owns: the polygon goes instead.
+        // another object owns: the polygon goes instead, and the copies of
+        // its other listed corners lose the uses it held of them (another
+        // object's vertex is counted only as a kept polygon takes it).
         bool copied = true;
         for (int i = 0; i < p->count && copied; ++i) copied = copies.Find(p->points[i]) >= 0;
         if (!copied) {
+            for (int i = 0; i < p->count; ++i) {
+                const int32_t found = copies.Find(p->points[i]);
+                if (found < 0 || found >= listedCopies) continue;
+                to->SetUseCount(found, to->GetUseCount(found) - 1);
+                L3DPoint* copy = to->GetPoint(found);
+                if (copy->useByte) --copy->useByte;
+            }
+            dropped = true;
             if (L3DWorld* world = GetWorld())
                 world->DeletePolygon(p);
             else
@@ -306,6 +317,9 @@ void L3DOctreeNode::AbsorbAll(L3DObject* source) {
         }
         Take(p, true);
     }
+    // A copy no kept polygon uses leaves the list and is destroyed, as a
+    // vertex of no use does when a polygon lets it go or at redistribution.
+    if (dropped) to->RemoveUnused(base);
     if (!listedAgain && leftAlive.empty()) {
         from->Clear();
         return;

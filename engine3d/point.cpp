@@ -230,9 +230,9 @@ void LBasePoint::Clear() {
     Resize(8);
 }
 
-void LBasePoint::RemoveUnused() {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < m_count; ++i) {
+void LBasePoint::RemoveUnused(int32_t first) {
+    int32_t kept = first < 0 ? 0 : first < m_count ? first : m_count;
+    for (int32_t i = kept; i < m_count; ++i) {
         L3DPoint* p = m_points[i];
         if (m_uses[i] > 0) {
             m_points[kept] = p;

@@ -97,6 +97,24 @@ struct OctreeTest : ::testing::Test {
             for (LDataNode* n = list->GetHead(); n; n = n->next) out.push_back(static_cast<LPolygon*>(n->value));
         return out;
     }
+    // Each vertex a node lists counts, in its list entry and in its use
+    // byte, exactly the corners of that node's polygons on it, and some
+    // polygon of the node uses it (a vertex of no use leaves the list).
+    static void ExpectUsesAreCorners(L3DOctreeNode* root) {
+        Walk(root, [](L3DOctreeNode* node) {
+            std::map<const L3DPoint*, int32_t> corners;
+            for (LPolygon* p : Polygons(node))
+                for (int i = 0; i < p->count; ++i) ++corners[p->points[i]];
+            LBasePoint* points = node->GetPoints();
+            for (int32_t i = 0; i < points->GetCount(); ++i) {
+                const L3DPoint* v = points->GetPoint(i);
+                const int32_t n = corners.count(v) ? corners[v] : 0;
+                EXPECT_GT(n, 0) << "an unused vertex listed at depth " << node->GetDepth();
+                EXPECT_EQ(points->GetUseCount(i), n) << "depth " << node->GetDepth();
+                EXPECT_EQ(int32_t(v->useByte), n) << "depth " << node->GetDepth();
+            }
+        });
+    }
 
     // Moves the mesh into a root over its bounds and checks the tree.
     struct Outcome {
@@ -893,7 +911,11 @@ TEST_F(OctreeTest, RefusedVerticesLeaveNoTreePolygonOnAVertexNotItsNodes) {
     // Every k-th vertex the build asks for is refused. Copying the mesh
     // whole (a split count above its size) or splitting it, each tree
     // polygon's corners stay its node's own vertices (none the mesh
-    // destroys afterwards), and every vertex is destroyed once.
+    // destroys afterwards), a polygon dropped for a refused corner leaves
+    // no uses on the copies of its other corners, and every vertex is
+    // destroyed once. The mesh shares a vertex with another object each
+    // way: one of its polygons stands on the other's vertex (not listed by
+    // the mesh), and the other has a polygon on one of the mesh's.
     struct Case {
         int32_t splitCount;
         int refuseEvery;
@@ -917,6 +939,20 @@ TEST_F(OctreeTest, RefusedVerticesLeaveNoTreePolygonOnAVertexNotItsNodes) {
         sharing->AddNewPoint(at(random), at(random), at(random), 0, 0);
         sharing->SetMaterial(world.GetDefaultMaterial());
         mesh->AddPolygon(sharing, 1);
+        L3DObject* other = NewMesh();
+        LPolygon* others = AddPolygon(other, {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}}, 99);
+        LPolygon* onMesh = world.CreatePolygon(other, 3, nullptr);
+        onMesh->AddPoint(first->points[1]);
+        onMesh->AddNewPoint(8, 8, 8, 0, 0);
+        onMesh->AddNewPoint(9, 8, 8, 0, 0);
+        onMesh->SetMaterial(world.GetDefaultMaterial());
+        other->AddPolygon(onMesh, 1);
+        LPolygon* onOther = world.CreatePolygon(mesh, 3, nullptr);
+        onOther->AddNewPoint(at(random), at(random), at(random), 0, 0);
+        onOther->AddNewPoint(at(random), at(random), at(random), 0, 0);
+        onOther->points[onOther->count++] = others->points[0];  // unlisted by the mesh
+        onOther->SetMaterial(world.GetDefaultMaterial());
+        mesh->AddPolygon(onOther, 1);
 
         const float low[3] = {0, 0, 0}, high[3] = {10, 10, 10};
         auto* root = new L3DOctreeNode(low, high, &world, nullptr);
@@ -937,8 +973,10 @@ TEST_F(OctreeTest, RefusedVerticesLeaveNoTreePolygonOnAVertexNotItsNodes) {
                     EXPECT_TRUE(std::isfinite(p->points[i]->local[0]));  // read: a destroyed vertex is reported
                 }
         });
+        ExpectUsesAreCorners(root);
         root->Redistribute(1);
         delete root;
+        delete other;
         EXPECT_EQ(driver.strays, 0) << "a vertex destroyed twice";
         EXPECT_EQ(driver.live.size(), liveBefore) << "vertices left alive";
         driver.strays = 0;
