@@ -124,8 +124,8 @@ public:
     // Commit of a run that build(to, count, context) makes: a file's writer
     // thread builds it, so that its reads of memory overlap the caller's
     // next ones, before the block that holds it goes to the file, unless
-    // the writer lags; anything else builds it at once. The build reads only what stays unchanged
-    // until Close.
+    // the writer lags; anything else builds it at once. The build reads
+    // only what stays unchanged until Close.
     using Builder = void (*)(uint8_t* to, int32_t count, const void* context);
     void CommitBuilt(int32_t count, Builder build, const void* context);
     // The position the next byte goes to (0 without a stream).

@@ -1616,6 +1616,10 @@ private:
     inline void ReleaseScopeBeneath(CCallScope* scope);
     CCallScope* NewScope();
     inline void ReleaseScope(CCallScope* scope);
+    // Whether a scope given back can wait in the pool for its function's
+    // next call: it keeps that function's parameters dormant and holds
+    // nothing else (the pool's own room is asked separately).
+    static inline bool Poolable(const CCallScope* scope);
     void ReleaseScopeSlowly(CCallScope* scope);
     void FreePools();
 
@@ -2231,12 +2235,15 @@ inline CCallScope* CInterpretor::AcquireScopeBeneath(const CFunctionRecord* func
     return AcquireScope();
 }
 
+inline bool CInterpretor::Poolable(const CCallScope* scope) {
+    return scope->m_dormantBlock != nullptr && scope->m_variables.GetCount() == scope->m_dormantCount;
+}
+
 inline void CInterpretor::ReleaseScopeBeneath(CCallScope* scope) {
     // What ReleaseScope and the swap below leave, written once: the scope
     // under the top one (whose noted place stays as the swap leaves it).
     const std::size_t count = m_scopePoolCount;
-    if (count != 0 && count < kScopePoolLimit && scope->m_dormantBlock != nullptr &&
-        scope->m_variables.GetCount() == scope->m_dormantCount) {
+    if (count != 0 && count < kScopePoolLimit && Poolable(scope)) {
         m_scopePool[count] = m_scopePool[count - 1];
         m_scopePool[count - 1] = scope;
         scope->m_slotsOf->pooledAt = static_cast<uint32_t>(count - 1);
@@ -2252,8 +2259,7 @@ inline void CInterpretor::ReleaseScopeBeneath(CCallScope* scope) {
 }
 
 inline void CInterpretor::ReleaseScope(CCallScope* scope) {
-    if (scope->m_dormantBlock != nullptr && scope->m_variables.GetCount() == scope->m_dormantCount &&
-        m_scopePoolCount < kScopePoolLimit) {
+    if (Poolable(scope) && m_scopePoolCount < kScopePoolLimit) {
         // (A scope that keeps parameters knows their function.)
         scope->m_slotsOf->pooledAt = static_cast<uint32_t>(m_scopePoolCount);
         m_scopePool[m_scopePoolCount++] = scope;
