@@ -1449,6 +1449,16 @@ private:
     void AddPackageSources(CScriptCompiler& compiler, void* hostContext, int withStartText);
     void NewObject();
     CValue HoldNewObject(CIBaseClassImpl* object);
+    // New F(...): the object F's call is to construct, numbered, before its
+    // arguments run; and, once F has run on it (hold: the value that holds
+    // it meanwhile, moved from there), the object checked alive and left in
+    // the slot of the level, F's record told how many members its objects
+    // have.
+    CIBaseObjectVar* MakeObjectOf(const CFunctionRecord* function);
+    void EndConstruction(const CFunctionRecord* function, CIBaseObjectVar* object, CValue& hold);
+    // The position of a function's record in the program's records (their
+    // count for a record of another program's).
+    std::size_t IndexOfFunction(const CFunctionRecord* function) const;
     // The shape of the objects a constructor makes, made at its first
     // object; null when memory fails.
     CObjectShape* ShapeOf(CFunctionRecord& function);

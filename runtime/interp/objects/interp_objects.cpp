@@ -68,38 +68,13 @@ void CInterpretor::NewObject() {
         if (variable == nullptr || variable->value.GetTag() != CValue::kFunction)
             RaiseError(kErrorFunctionNotFound);
         const CFunctionRecord* function = variable->value.FunctionOf();
-        // Room in the object for as many members as the constructor's last
-        // object had (the first object gets room for a few).
-        const uint32_t members = function->objectMembers > 0 ? static_cast<uint32_t>(function->objectMembers)
-                                                           : kFirstObjectMembers;
-        // (By index: a program loaded by the constructor has records of its
-        // own; its objects get no slots.)
-        const std::size_t functionIndex =
-            (reinterpret_cast<uintptr_t>(function) - reinterpret_cast<uintptr_t>(m_functions.data())) /
-            sizeof(CFunctionRecord);
-        CIBaseObjectVar* object;
-        if (members <= CIScriptObject::kRoomMembers) {
-            CObjectShape* shape = functionIndex < m_functions.size() ? ShapeOf(m_functions[functionIndex]) : nullptr;
-            object = CIScriptObject::Make(this, kScriptObjectClassId, members, shape, &m_shapelessObjectSlabs.list);
-            if (object == nullptr)
-                RaiseError(kErrorOutOfMemory);
-        } else {
-            object = new CIBaseObjectVar(this, kScriptObjectClassId, true);
-            object->m_variables.StartSized(CIScriptObject::kRoomMembers);
-        }
-        object->AssignInstanceNumber();
+        CIBaseObjectVar* object = MakeObjectOf(function);
         CValue hold = HoldNewObject(object);
         // The constructor runs as a call by name with the object as This
         // (CallFunctionHere): by its translation whenever the translation
         // runs, in the scope that kept its parameters at its last object.
         CallFunctionHere(function, object);
-        if (!StillHeld(hold) || !object->m_alive)
-            RaiseError(kErrorObjectNotAlive);
-        // (The count is only a hint of size.)
-        if (functionIndex < m_functions.size())
-            m_functions[functionIndex].objectMembers = object->VariableCount();
-        Result()->Assign(hold);
-        ++m_createdObjects;
+        EndConstruction(function, object, hold);
         return;
     }
     const uint32_t classId = Code();
@@ -126,6 +101,46 @@ void CInterpretor::NewObject() {
     }
     Result()->SetObject(object, 1);
     ++m_createdObjects;
+}
+
+CIBaseObjectVar* CInterpretor::MakeObjectOf(const CFunctionRecord* function) {
+    // Room in the object for as many members as the constructor's last
+    // object had (the first object gets room for a few).
+    const uint32_t members = function->objectMembers > 0 ? static_cast<uint32_t>(function->objectMembers)
+                                                       : kFirstObjectMembers;
+    // (By index: a program loaded by the constructor has records of its
+    // own; its objects get no slots.)
+    const std::size_t functionIndex = IndexOfFunction(function);
+    CIBaseObjectVar* object;
+    if (members <= CIScriptObject::kRoomMembers) {
+        CObjectShape* shape = functionIndex < m_functions.size() ? ShapeOf(m_functions[functionIndex]) : nullptr;
+        object = CIScriptObject::Make(this, kScriptObjectClassId, members, shape, &m_shapelessObjectSlabs.list);
+        if (object == nullptr)
+            RaiseError(kErrorOutOfMemory);
+    } else {
+        object = new CIBaseObjectVar(this, kScriptObjectClassId, true);
+        object->m_variables.StartSized(CIScriptObject::kRoomMembers);
+    }
+    object->AssignInstanceNumber();
+    return object;
+}
+
+void CInterpretor::EndConstruction(const CFunctionRecord* function, CIBaseObjectVar* object, CValue& hold) {
+    if (!StillHeld(hold) || !object->m_alive)
+        RaiseError(kErrorObjectNotAlive);
+    // (The count is only a hint of size.)
+    const std::size_t functionIndex = IndexOfFunction(function);
+    if (functionIndex < m_functions.size())
+        m_functions[functionIndex].objectMembers = object->VariableCount();
+    // (Moved: the hold goes at once, and the object is never left
+    // unreferenced on the way.)
+    Result()->TakeObjectFrom(hold);
+    ++m_createdObjects;
+}
+
+std::size_t CInterpretor::IndexOfFunction(const CFunctionRecord* function) const {
+    return (reinterpret_cast<uintptr_t>(function) - reinterpret_cast<uintptr_t>(m_functions.data())) /
+           sizeof(CFunctionRecord);
 }
 
 CObjectShape* CInterpretor::ShapeOf(CFunctionRecord& function) {
