@@ -264,6 +264,9 @@ private:
     static constexpr int32_t kVacantLimit = 32;
     // Larger tables are not searched for a name held twice.
     static constexpr int32_t kCheckedNameLimit = 64;
+    // The variables the table of a script object's members past its slots
+    // has room for at first.
+    static constexpr uint32_t kFirstMembersPastSlots = 3;
     bool CheckEachNameOnce();
     // The table keeps with its nodes (CVariableTable::OwnerWord) the stamp
     // at which it was last found to hold each name once, or, with

@@ -250,6 +250,11 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
     if (variable == nullptr)
         m_interpretor->RaiseError(kErrorOutOfMemory);
     settle(variable);
+    // A script object's first member past its slots starts a table of a
+    // few nodes: most objects add one or two members after their
+    // constructor, never the table's usual first pool.
+    if (m_variablesInRoom)
+        m_variables.StartSized(kFirstMembersPastSlots);
     if (m_variables.Add(variable, nameRef) == 0) {
         // Never found by a lookup: back to the pool at once.
         m_interpretor->RecycleVariable(variable);
