@@ -268,6 +268,7 @@ private:
     // has room for at first.
     static constexpr uint32_t kFirstMembersPastSlots = 3;
     bool CheckEachNameOnce();
+    __attribute__((noinline)) CVariable* AddVariableSlowly(uint32_t nameRef, int32_t level);
     // The table keeps with its nodes (CVariableTable::OwnerWord) the stamp
     // at which it was last found to hold each name once, or, with
     // kNameTwice added (stamps stay below it), the stamp at which it held a
@@ -1702,6 +1703,14 @@ private:
     // (null then), out of line for a handler that keeps few registers.
     CVariable* ScriptMemberApart(CIBaseClassImpl* object, const uint8_t* instr);
     CVariable* FindMemberByName(CIBaseObjectVar* object, const uint8_t* instr);
+    // FindMemberByName's two ways past a miss in the slots: a member found
+    // in a slot remembered (where the object holds each name once), and a
+    // member looked for in the object's table of names.
+    CVariable* RememberMemberInSlot(CIBaseObjectVar* object, const uint8_t* instr, CVariable* variable,
+                                    uint32_t slot);
+    CVariable* FindMemberInTable(CIBaseObjectVar* object, const uint8_t* instr);
+    // The member found for the instruction, remembered with the object's stamp.
+    void RememberMember(const CIBaseObjectVar* object, const uint8_t* instr, CVariable* variable);
     // The member named at last, reached from object through the plain
     // member instructions from first on (a.b.c); null when one of them is
     // missing or holds no script object.
@@ -1715,6 +1724,10 @@ private:
     // member between missing, or m assigned by another operator or
     // stepped, which raise their error the general way).
     bool PlaceOfNewMember(CIBaseClassImpl* object, const uint8_t* first, const uint8_t* last, int32_t level);
+    // The object reached from object through the members from first up to
+    // last (not included), each found as a script object; null where one is
+    // missing or holds anything else.
+    CIBaseObjectVar* OwnerThroughMembers(CIBaseObjectVar* object, const uint8_t* first, const uint8_t* last);
     // The value of the member at memberAt (found in a script object, or
     // null) into the slot of level, as the operand at operandAt leaves it;
     // unread: the target of an assignment.

@@ -41,35 +41,52 @@ __attribute__((noinline)) CVariable* CInterpretor::ScriptMemberApart(CIBaseClass
 }
 
 // FindMemberAt past its inline ways: the member by name, its position and
-// the object's state remembered.
+// the object's state remembered. A member not made yet of an object whose
+// members all lie in slots (its constructor about to make it) is a miss
+// found here at once, without the registers the rest needs.
 __attribute__((noinline)) CVariable* CInterpretor::FindMemberByName(CIBaseObjectVar* object, const uint8_t* instr) {
-    const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
-    CVariable* variable;
     if (const CIScriptObject* slotsOnly = object->SlotsOnly()) {
         // No table to search (the usual object a constructor built): its
-        // shape says which slot holds the name, if any; a member not made
-        // yet (its constructor about to make it) is a miss at once.
+        // shape says which slot holds the name, if any.
         uint32_t slot;
-        variable = slotsOnly->FindSlot(nameRef, &slot);
-        if (variable == nullptr || !object->HoldsEachNameOnce())
-            return variable;
-        RememberSiteMemberPosition(instr, CIBaseObjectVar::kSlotPosition | slot);
-    } else {
-        uint32_t position = SiteMemberPosition(instr);
-        variable = object->HoldsEachNameOnce() ? object->VariableWithKeyAt(position, nameRef) : nullptr;
-        if (variable == nullptr) {
-            variable = object->FindVariable(nameRef, &position);
-            if (variable == nullptr)
-                return nullptr;
-            RememberSiteMemberPosition(instr, position);
-        }
+        CVariable* variable = slotsOnly->FindSlot(ReadU32(instr + kFieldNameRef), &slot);
+        if (variable == nullptr)
+            return nullptr;
+        return RememberMemberInSlot(object, instr, variable, slot);
     }
+    return FindMemberInTable(object, instr);
+}
+
+__attribute__((noinline)) CVariable* CInterpretor::RememberMemberInSlot(CIBaseObjectVar* object,
+                                                                        const uint8_t* instr, CVariable* variable,
+                                                                        uint32_t slot) {
+    if (!object->HoldsEachNameOnce())
+        return variable;
+    RememberSiteMemberPosition(instr, CIBaseObjectVar::kSlotPosition | slot);
+    RememberMember(object, instr, variable);
+    return variable;
+}
+
+__attribute__((noinline)) CVariable* CInterpretor::FindMemberInTable(CIBaseObjectVar* object, const uint8_t* instr) {
+    const uint32_t nameRef = ReadU32(instr + kFieldNameRef);
+    uint32_t position = SiteMemberPosition(instr);
+    CVariable* variable = object->HoldsEachNameOnce() ? object->VariableWithKeyAt(position, nameRef) : nullptr;
+    if (variable == nullptr) {
+        variable = object->FindVariable(nameRef, &position);
+        if (variable == nullptr)
+            return nullptr;
+        RememberSiteMemberPosition(instr, position);
+    }
+    RememberMember(object, instr, variable);
+    return variable;
+}
+
+void CInterpretor::RememberMember(const CIBaseObjectVar* object, const uint8_t* instr, CVariable* variable) {
     CNameCacheEntry& entry = CacheEntry(instr);
     entry.instr = instr;
     entry.object = object;
     entry.stamp = object->m_stamp;
     entry.variable = variable;
-    return variable;
 }
 
 // Each member between is found as CallScriptObjectMember finds it, and its
@@ -95,11 +112,10 @@ __attribute__((noinline)) bool CInterpretor::PlaceOfNewMember(CIBaseClassImpl* o
     if (InstrCode(NextInstr(last)) != kOpAssign || !IsScriptObject(object))
         return false;
     CIBaseObjectVar* owner = static_cast<CIBaseObjectVar*>(object);
-    for (const uint8_t* instr = first; instr != last; instr = NextInstr(instr)) {
-        CVariable* found = FindMemberAt(owner, instr);
-        if (found == nullptr || found->value.GetTag() != CValue::kObject || !IsScriptObject(found->value.GetObject()))
+    if (first != last) {
+        owner = OwnerThroughMembers(owner, first, last);
+        if (owner == nullptr)
             return false;
-        owner = static_cast<CIBaseObjectVar*>(found->value.GetObject());
     }
     CLevelPlace* place = m_places[level];
     if (owner == m_thisObject && owner->m_activeCalls > 0) {
@@ -115,6 +131,18 @@ __attribute__((noinline)) bool CInterpretor::PlaceOfNewMember(CIBaseClassImpl* o
     slot->SetReference(CValue::kMemberRef, reinterpret_cast<uintptr_t>(last));
     slot->SetOrigin(nullptr);
     return true;
+}
+
+__attribute__((noinline)) CIBaseObjectVar* CInterpretor::OwnerThroughMembers(CIBaseObjectVar* object,
+                                                                            const uint8_t* first,
+                                                                            const uint8_t* last) {
+    for (const uint8_t* instr = first; instr != last; instr = NextInstr(instr)) {
+        CVariable* found = FindMemberAt(object, instr);
+        if (found == nullptr || found->value.GetTag() != CValue::kObject || !IsScriptObject(found->value.GetObject()))
+            return nullptr;
+        object = static_cast<CIBaseObjectVar*>(found->value.GetObject());
+    }
+    return object;
 }
 
 // As AfterValueOperand leaves a member: a number copied (or, unread, the

@@ -196,6 +196,12 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
             return variable;
         }
     }
+    return AddVariableSlowly(nameRef, level);
+}
+
+// AddVariable past its common case (apart, so that the common case keeps
+// few registers).
+CVariable* CIBaseObjectVar::AddVariableSlowly(uint32_t nameRef, int32_t level) {
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
     const bool shared = !global && m_interpretor->m_sharedEpoch;
     const bool hides = global ? m_variables.Find(nameRef) != nullptr || m_interpretor->m_scope != this
