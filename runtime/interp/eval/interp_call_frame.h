@@ -25,10 +25,13 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // integer 0: nothing to release) are copied here; from the first other
     // value on, and the parameters given no argument, the rest go out of
     // line, so that no call inside this loop makes its values spill.
+    // (A call mostly gives every parameter an argument: the loop then asks
+    // no more of the argument count; a call that gives fewer goes out of
+    // line from the first parameter.)
     int32_t i = 0;
-    for (; i < count; ++i) {
+    for (; i < (argCount >= count ? count : 0); ++i) {
         CVariable* parameter = localScope->m_dormant[i];
-        if (i >= argCount || parameter->value.GetTag() != CValue::kInt)
+        if (parameter->value.GetTag() != CValue::kInt)
             break;
         if (__builtin_expect(cells[i].GetTag() != CValue::kInt, 0)) {
             if (cells[i].GetTag() != CValue::kDouble)
