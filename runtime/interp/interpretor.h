@@ -1026,6 +1026,8 @@ public:
     int32_t m_callDepth = 0;
     int32_t m_argHighWater = 0;
     uint16_t m_currentMemberId = 0;
+    // Return state of the running loop (its code pointer and the return's
+    // target follow).
     int32_t m_returnFlag = 0;
     // From here to m_contextCheckedAt, what a call's frame saves and puts
     // back, side by side in the order the frame keeps them, so that it is
