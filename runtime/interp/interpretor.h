@@ -1024,16 +1024,21 @@ public:
     int LoadServices();
     void UnloadServices();
 
-    // Code pointer and return state of the running loop.
-    const uint8_t* m_pc = nullptr;
-    int32_t m_returnFlag = 0;
-    CValue* m_returnTarget = nullptr;
     // Evaluation.
     int32_t m_evalLevel = 0;
     // Call frames.
     int32_t m_callDepth = 0;
     int32_t m_argHighWater = 0;
     uint16_t m_currentMemberId = 0;
+    // Return state of the running loop (its code pointer and the return's
+    // target follow).
+    int32_t m_returnFlag = 0;
+    // From here to m_contextCheckedAt, what a call's frame saves and puts
+    // back, side by side in the order the frame keeps them, so that it is
+    // copied in few wide moves.
+    // Code pointer and return target of the running loop.
+    const uint8_t* m_pc = nullptr;
+    CValue* m_returnTarget = nullptr;
     // Scopes: new local variables go to m_scope; This is m_thisObject.
     CIBaseObjectVar* m_scope;
     CIBaseClassImpl* m_thisObject;
@@ -1059,7 +1064,6 @@ public:
     // context epoch, which every drop changes.
     uint64_t m_contextEpoch = 1;
     uint64_t m_bindEpoch = 1;
-    bool m_sharedEpoch = false;
     // The running call's slots (its scope's m_dormant) while the epoch is
     // shared, else a row of nulls: a parameter's or local's read by its
     // position takes one load, with no test of m_sharedEpoch and no load of
@@ -1072,6 +1076,8 @@ public:
     // while it stays there the context would pass them again: a call's frame
     // then puts it back without them.
     uint64_t m_contextCheckedAt = 0;
+    // (Here rather than beside the epochs: see m_pc.)
+    bool m_sharedEpoch = false;
     void EnterContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject) {
         m_scope = scope;
         m_thisObject = thisObject;

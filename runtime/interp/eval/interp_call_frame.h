@@ -25,10 +25,13 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // integer 0: nothing to release) are copied here; from the first other
     // value on, and the parameters given no argument, the rest go out of
     // line, so that no call inside this loop makes its values spill.
+    // (A call mostly gives every parameter an argument: the loop then asks
+    // no more of the argument count; a call that gives fewer goes out of
+    // line from the first parameter.)
     int32_t i = 0;
-    for (; i < count; ++i) {
+    for (; i < (argCount >= count ? count : 0); ++i) {
         CVariable* parameter = localScope->m_dormant[i];
-        if (i >= argCount || parameter->value.GetTag() != CValue::kInt)
+        if (parameter->value.GetTag() != CValue::kInt)
             break;
         if (__builtin_expect(cells[i].GetTag() != CValue::kInt, 0)) {
             if (cells[i].GetTag() != CValue::kDouble)
@@ -140,25 +143,27 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
     // function's own), the parameters, This's count of running calls (its
     // object may not be deleted under them), the context, the module, the
     // code pointer and the return state of the enclosing loop.
+    // (The saved fields in the interpreter's order, m_pc to
+    // m_contextCheckedAt.)
     struct CallFrame {
         CInterpretor* in;
         CCallScope* scope;
         CIBaseClassImpl* thisObject;
+        const uint8_t* pc;
+        CValue* returnTarget;
         CIBaseObjectVar* savedScope;
         CIBaseClassImpl* savedThis;
         uint64_t epoch;
         uint64_t bindEpoch;
+        CVariable* const* sharedSlots;
         // The generation the context passed its checks at: PutBackContext
         // skips them only while the generation is still there (it never runs
         // ahead of the generation, so one that moved on since cannot be met
         // again).
         uint64_t checkedAt;
-        CVariable* const* sharedSlots;
         int32_t programIndex;
         int32_t functionLevel;
-        const uint8_t* pc;
         int32_t returnFlag;
-        CValue* returnTarget;
         ~CallFrame() {
             // (Blocks a Return left open: their variables go with the
             // function's own, their entries stay as LeaveFunctionBlock's.)
@@ -174,9 +179,8 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
             in->m_returnFlag = returnFlag;
             in->m_returnTarget = returnTarget;
         }
-    } frame{this,           localScope,   thisObject, m_scope,      m_thisObject,  m_contextEpoch, m_bindEpoch,
-            m_contextCheckedAt,
-            m_sharedSlots,  m_programIndex, m_blockLevel, m_pc, m_returnFlag, m_returnTarget};
+    } frame{this,        localScope,     thisObject,   m_pc,         m_returnTarget, m_scope,      m_thisObject,
+            m_contextEpoch, m_bindEpoch, m_sharedSlots, m_contextCheckedAt, m_programIndex, m_blockLevel, m_returnFlag};
     // (The frame seen as written here: its fields are put back from it, not
     // from copies of them kept beside it for the way without an error. Only
     // the frame: the interpreter's fields read behind this stay where the
