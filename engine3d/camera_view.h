@@ -215,9 +215,6 @@ public:
     L3DPoint* clipPool = nullptr;  // scratch vertices of clipping
     int32_t clipPoolSize = 0;
     int32_t clipCursor = 0;
-    // The address of the polygon clipped last with this view: LPolygon::Clip
-    // fetches ahead along a run of records at rising addresses.
-    std::uintptr_t lastClipped = 0;
     int32_t polygonsDrawn = 0;
     L3DLocation* location = nullptr;
 };

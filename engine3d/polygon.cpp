@@ -554,34 +554,12 @@ struct PendingTable {
 constexpr PendingTable kPendingOf;
 }  // namespace
 
-// A polygon clipped on its own has nothing fetching ahead for it. Polygons
-// made one after another lie one after another (the pools cut blocks in a
-// row), and so do their corners, so a caller that clips them in the order
-// they were made walks rising addresses. The processor follows such a walk
-// by itself only up to the end of each 4 KB page; at the start of the next
-// the polygon waits on memory. So where a polygon lies a short step after
-// the one last clipped with the same view, Clip fetches the lines a page
-// further on from its record and from each corner, where the walk will be
-// some polygons later; in any other order it fetches nothing.
-constexpr std::uintptr_t kRunStep = 1024;   // the largest step taken as a run
-constexpr std::uintptr_t kRunAhead = 4096;  // how far along a run Clip fetches
-
 int32_t LPolygon::ClipToFrustum(LCameraView* camera, L3DPoint** out) { return Clip(camera, out, false); }
 int32_t LPolygon::ClipToFrustumShaded(LCameraView* camera, L3DPoint** out) { return Clip(camera, out, true); }
 
 int32_t LPolygon::Clip(LCameraView* camera, L3DPoint** out, bool shaded) {
     camera->clipCursor = 0;
     const int32_t corners = count;  // read once: a byte, which any store may alias
-    const auto at = reinterpret_cast<std::uintptr_t>(this);
-    // Unsigned: a step back or to the same record wraps past kRunStep.
-    if (at - camera->lastClipped - 1 < kRunStep) {
-        const auto ahead = [](const void* from) {
-            return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(from) + kRunAhead);
-        };
-        Fetch(ahead(this));
-        for (int i = 0; i < corners; ++i) Fetch(ahead(points[i]));
-    }
-    camera->lastClipped = at;
     for (int i = 0; i < corners; ++i) SetDrawPair(points[i], uv[i]);
     if (corners < 3) return 0;
     // Each entry of the working list carries its distances from all six
