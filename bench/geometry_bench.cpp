@@ -317,7 +317,7 @@ int main() {
                 100.0 * crossing / kTriangles, outOurs, outEigen);
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%ld vertices out)\n", "  the same, fetched ahead as drawing does",
                 clipAhead * 1e3, clipEigen * 1e3, clipAhead / clipEigen, outAhead);
-    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%08x)\n", "  its memory floor (no arithmetic)", clipFloor * 1e3,
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%08x)\n", "  the lines it reads, no arithmetic", clipFloor * 1e3,
                 clipEigen * 1e3, clipFloor / clipEigen, floorBits);
     std::printf("clipping: %.2f M triangles/s (ours), %.2f M triangles/s (Eigen)\n", kTriangles / clipOurs / 1e6,
                 kTriangles / clipEigen / 1e6);
