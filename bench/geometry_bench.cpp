@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
@@ -277,6 +278,29 @@ int main() {
             outAhead += tris[t]->ClipToFrustum(&view, out);
         }
     });
+    // The memory floor of clipping one polygon at a time: the same walk
+    // reading what Clip reads of every polygon (the count, the corners and
+    // their pairs, each corner's camera position and draw pair), with the
+    // arithmetic taken out (the bits folded together, so that no chain of
+    // additions paces the walk).
+    uint32_t floorBits = 0;
+    const double clipFloor = Best([&] {
+        const auto bits = [](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, sizeof u);
+            return u;
+        };
+        uint32_t folded = 0;
+        for (auto& poly : tris) {
+            const LPolygon& q = *poly;
+            for (int i = 0, n = q.count; i < n; ++i) {
+                const L3DPoint& p = *q.points[i];
+                folded ^= bits(p.camera[0]) ^ bits(p.camera[1]) ^ bits(p.camera[2]) ^ bits(p.drawU) ^
+                          bits(q.uv[i][0]) ^ bits(q.uv[i][1]);
+            }
+        }
+        floorBits = folded;
+    });
     Eigen::Hyperplane<float, 3> planes[6];
     const uint32_t order[6] = {32, 64, 8, 16, 4, 2};
     for (int k = 0; k < 6; ++k) {
@@ -293,6 +317,8 @@ int main() {
                 100.0 * crossing / kTriangles, outOurs, outEigen);
     std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%ld vertices out)\n", "  the same, fetched ahead as drawing does",
                 clipAhead * 1e3, clipEigen * 1e3, clipAhead / clipEigen, outAhead);
+    std::printf("%-40s %9.2f ms %9.2f ms %6.2fx  (%08x)\n", "  the lines it reads, no arithmetic", clipFloor * 1e3,
+                clipEigen * 1e3, clipFloor / clipEigen, floorBits);
     std::printf("clipping: %.2f M triangles/s (ours), %.2f M triangles/s (Eigen)\n", kTriangles / clipOurs / 1e6,
                 kTriangles / clipEigen / 1e6);
 
