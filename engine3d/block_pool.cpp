@@ -1,5 +1,6 @@
 #include "engine3d/block_pool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,7 @@ void LBlockPool::SortDescending(void** from, void** room, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) room[i] = descending ? from[i] : from[count - 1 - i];
         return;
     }
+    if (m_pairOffset && SortBySlabs(from, room, count)) return;
     std::uintptr_t low = UINTPTR_MAX, high = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uintptr_t at = address(from[i]);
@@ -200,6 +202,90 @@ bool LBlockPool::SortByBitmap(void** from, void** room, std::size_t count, std::
     }
     // An address given twice (a block freed twice) is one bit: the radix
     // sort keeps both.
+    return at == 0;
+}
+
+bool LBlockPool::SortBySlabs(void** from, void** room, std::size_t count) {
+    // A paired slab is a region of twice the offset aligned to its size,
+    // its blocks in the first half on multiples of the alignment: a block's
+    // slab is its address with the low bits cleared, and its place the
+    // slab's rank in address order followed by the block's place in it.
+    unsigned alignBits = 0;
+    while ((std::size_t(1) << (alignBits + 1)) <= m_alignment) ++alignBits;
+    unsigned slabBits = 0;
+    while ((std::uintptr_t(1) << slabBits) < 2 * std::uintptr_t(m_pairOffset)) ++slabBits;
+    const std::uintptr_t slabPlaces = std::uintptr_t(m_pairOffset) >> alignBits;
+    if (slabPlaces == 0 || slabPlaces % 64 != 0) return false;
+    const std::uintptr_t slabWords = slabPlaces / 64;
+    std::size_t slabs = 0;
+    for (const Slab* slab = m_slabs; slab; slab = slab->next) ++slabs;
+    // A word without blocks costs a small part of what the radix sort's
+    // passes spend on an address: a few blocks over many slabs go there.
+    if (slabs == 0 || std::uintptr_t(slabs) * slabWords >= 16 * std::uintptr_t(count)) return false;
+    // The slabs' addresses in order, and a table from an address to its
+    // rank (open addressing, at most half full; 0 marks a free entry).
+    unsigned tableBits = 4;
+    while ((std::size_t(1) << tableBits) < 2 * slabs) ++tableBits;
+    const std::size_t tableSize = std::size_t(1) << tableBits;
+    auto* bases = static_cast<std::uintptr_t*>(std::calloc(slabs + 2 * tableSize, sizeof(std::uintptr_t)));
+    if (!bases) return false;
+    std::uintptr_t* keys = bases + slabs;
+    std::uintptr_t* ranks = keys + tableSize;
+    std::size_t n = 0;
+    for (const Slab* slab = m_slabs; slab; slab = slab->next) bases[n++] = reinterpret_cast<std::uintptr_t>(slab);
+    std::sort(bases, bases + slabs);
+    const auto slot = [tableBits, slabBits](std::uintptr_t base) {
+        return std::size_t((std::uint64_t(base >> slabBits) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
+    };
+    for (std::size_t r = 0; r < slabs; ++r) {
+        std::size_t at = slot(bases[r]);
+        while (keys[at]) at = (at + 1) & (tableSize - 1);
+        keys[at] = bases[r];
+        ranks[at] = r;
+    }
+    // Each block's place, kept in the room until every block has one (a
+    // block of no slab leaves the bitmap untouched).
+    const std::uintptr_t slabMask = ~((std::uintptr_t(1) << slabBits) - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto address = reinterpret_cast<std::uintptr_t>(from[i]);
+        const std::uintptr_t base = address & slabMask;
+        std::size_t at = slot(base);
+        while (keys[at] && keys[at] != base) at = (at + 1) & (tableSize - 1);
+        if (!keys[at] || address - base >= m_pairOffset) {
+            std::free(bases);
+            return false;
+        }
+        room[i] = reinterpret_cast<void*>(ranks[at] * slabPlaces + ((address - base) >> alignBits));
+    }
+    const std::uintptr_t words = std::uintptr_t(slabs) * slabWords;
+    if (m_sortBitsCapacity < words) {
+        std::free(m_sortBits);
+        m_sortBits = static_cast<std::uint64_t*>(std::calloc(std::size_t(words), sizeof(std::uint64_t)));
+        m_sortBitsCapacity = m_sortBits ? std::size_t(words) : 0;
+        if (!m_sortBits) {
+            std::free(bases);
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto place = reinterpret_cast<std::uintptr_t>(room[i]);
+        m_sortBits[place / 64] |= std::uint64_t(1) << (place % 64);
+    }
+    // Written from the end, lowest block first; the words are cleared as
+    // they are read.
+    std::size_t at = count;
+    for (std::uintptr_t w = 0; w < words; ++w) {
+        std::uint64_t bits = m_sortBits[w];
+        if (!bits) continue;
+        m_sortBits[w] = 0;
+        const std::uintptr_t base = bases[w / slabWords] + (((w % slabWords) * 64) << alignBits);
+        do {
+            room[--at] = reinterpret_cast<void*>(base + (std::uintptr_t(__builtin_ctzll(bits)) << alignBits));
+            bits &= bits - 1;
+        } while (bits);
+    }
+    std::free(bases);
+    // An address given twice is one bit: the caller's other sorts keep both.
     return at == 0;
 }
 

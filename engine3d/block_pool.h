@@ -154,6 +154,11 @@ private:
     // lie close enough together; false when they do not (or one is given
     // twice), with `from` unchanged.
     bool SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high);
+    // The same for a paired pool, through a bitmap of the places in its own
+    // slabs taken in address order (its slabs may lie far apart: some from
+    // the heap, some mapped on their own); false when a block lies in none
+    // of them (or one is given twice), with `from` unchanged.
+    bool SortBySlabs(void** from, void** room, std::size_t count);
 
     std::size_t m_blockSize;
     std::size_t m_alignment;
