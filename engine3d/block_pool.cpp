@@ -131,14 +131,13 @@ void LBlockPool::SortDescending(void** from, void** room, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) room[i] = descending ? from[i] : from[count - 1 - i];
         return;
     }
-    if (m_pairOffset && SortBySlabs(from, room, count)) return;
     std::uintptr_t low = UINTPTR_MAX, high = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uintptr_t at = address(from[i]);
         if (at < low) low = at;
         if (at > high) high = at;
     }
-    if (SortByBitmap(from, room, count, low, high)) return;
+    if (SortByBitmap(from, room, count, low, high) || SortByGranules(from, room, count)) return;
     unsigned blockBits = 0;
     while ((std::size_t(2) << blockBits) <= m_blockSize) ++blockBits;
     const auto key = [low, blockBits, address](const void* block) { return (address(block) - low) >> blockBits; };
@@ -205,70 +204,87 @@ bool LBlockPool::SortByBitmap(void** from, void** room, std::size_t count, std::
     return at == 0;
 }
 
-bool LBlockPool::SortBySlabs(void** from, void** room, std::size_t count) {
-    // A paired slab is a region of twice the offset aligned to its size,
-    // its blocks in the first half on multiples of the alignment: a block's
-    // slab is its address with the low bits cleared, and its place the
-    // slab's rank in address order followed by the block's place in it.
+bool LBlockPool::SortByGranules(void** from, void** room, std::size_t count) {
+    // The address space is cut into granules of kGranuleBytes on multiples
+    // of their size; a block lies in the granule of its address (blocks
+    // start on multiples of the alignment, which divides the granule). Only
+    // the granules holding free blocks get words of the bitmap, in address
+    // order: blocks in slabs far apart (some from the heap, some mapped on
+    // their own) cost no words for the space between them.
     unsigned alignBits = 0;
     while ((std::size_t(1) << (alignBits + 1)) <= m_alignment) ++alignBits;
-    unsigned slabBits = 0;
-    while ((std::uintptr_t(1) << slabBits) < 2 * std::uintptr_t(m_pairOffset)) ++slabBits;
-    const std::uintptr_t slabPlaces = std::uintptr_t(m_pairOffset) >> alignBits;
-    if (slabPlaces == 0 || slabPlaces % 64 != 0) return false;
-    const std::uintptr_t slabWords = slabPlaces / 64;
+    const std::uintptr_t granulePlaces = std::uintptr_t(kGranuleBytes) >> alignBits;
+    if (granulePlaces < 64) return false;
+    const std::uintptr_t granuleWords = granulePlaces / 64;
+    // At most a granule per block, and no more than the slabs can touch:
+    // their bytes over the granule size, and two more for each (its ends).
     std::size_t slabs = 0;
     for (const Slab* slab = m_slabs; slab; slab = slab->next) ++slabs;
-    // A word without blocks costs a small part of what the radix sort's
-    // passes spend on an address: a few blocks over many slabs go there.
-    if (slabs == 0 || std::uintptr_t(slabs) * slabWords >= 16 * std::uintptr_t(count)) return false;
-    // The slabs' addresses in order, and a table from an address to its
-    // rank (open addressing, at most half full; 0 marks a free entry).
+    std::size_t most = m_slabBytes / kGranuleBytes + 2 * slabs + 1;
+    if (most > count) most = count;
+    if (most == 0) return false;
+    // A table from a granule to its rank (open addressing, at most half
+    // full; granule 0 holds no block, so 0 marks a free entry), then the
+    // granules in address order.
     unsigned tableBits = 4;
-    while ((std::size_t(1) << tableBits) < 2 * slabs) ++tableBits;
+    while ((std::size_t(1) << tableBits) < 2 * most) ++tableBits;
     const std::size_t tableSize = std::size_t(1) << tableBits;
-    auto* bases = static_cast<std::uintptr_t*>(std::calloc(slabs + 2 * tableSize, sizeof(std::uintptr_t)));
-    if (!bases) return false;
-    std::uintptr_t* keys = bases + slabs;
+    auto* keys = static_cast<std::uintptr_t*>(std::calloc(3 * tableSize, sizeof(std::uintptr_t)));
+    if (!keys) return false;
     std::uintptr_t* ranks = keys + tableSize;
-    std::size_t n = 0;
-    for (const Slab* slab = m_slabs; slab; slab = slab->next) bases[n++] = reinterpret_cast<std::uintptr_t>(slab);
-    std::sort(bases, bases + slabs);
-    const auto slot = [tableBits, slabBits](std::uintptr_t base) {
-        return std::size_t((std::uint64_t(base >> slabBits) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
+    std::uintptr_t* granules = ranks + tableSize;
+    const auto slot = [tableBits](std::uintptr_t granule) {
+        return std::size_t((std::uint64_t(granule) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
     };
-    for (std::size_t r = 0; r < slabs; ++r) {
-        std::size_t at = slot(bases[r]);
-        while (keys[at]) at = (at + 1) & (tableSize - 1);
-        keys[at] = bases[r];
-        ranks[at] = r;
-    }
-    // Each block's place, kept in the room until every block has one (a
-    // block of no slab leaves the bitmap untouched).
-    const std::uintptr_t slabMask = ~((std::uintptr_t(1) << slabBits) - 1);
+    const auto find = [&](std::uintptr_t granule) {
+        std::size_t at = slot(granule);
+        while (keys[at] && keys[at] != granule) at = (at + 1) & (tableSize - 1);
+        return at;
+    };
+    // Blocks given back one after another mostly share a granule: the last
+    // one is not looked up again.
+    std::size_t found = 0;
+    std::uintptr_t last = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto address = reinterpret_cast<std::uintptr_t>(from[i]);
-        const std::uintptr_t base = address & slabMask;
-        std::size_t at = slot(base);
-        while (keys[at] && keys[at] != base) at = (at + 1) & (tableSize - 1);
-        if (!keys[at] || address - base >= m_pairOffset) {
-            std::free(bases);
+        const std::uintptr_t granule = reinterpret_cast<std::uintptr_t>(from[i]) / kGranuleBytes;
+        if (granule == last) continue;
+        last = granule;
+        const std::size_t at = find(granule);
+        if (keys[at]) continue;
+        if (granule == 0 || found == most) {  // more granules than the slabs can touch
+            std::free(keys);
             return false;
         }
-        room[i] = reinterpret_cast<void*>(ranks[at] * slabPlaces + ((address - base) >> alignBits));
+        keys[at] = granule;
+        granules[found++] = granule;
     }
-    const std::uintptr_t words = std::uintptr_t(slabs) * slabWords;
+    // A word without blocks costs a small part of what the radix sort's
+    // passes spend on an address: a few blocks over many granules go there.
+    if (std::uintptr_t(found) * granuleWords >= 8 * std::uintptr_t(count)) {
+        std::free(keys);
+        return false;
+    }
+    std::sort(granules, granules + found);
+    for (std::size_t r = 0; r < found; ++r) ranks[find(granules[r])] = r;
+    const std::uintptr_t words = std::uintptr_t(found) * granuleWords;
     if (m_sortBitsCapacity < words) {
         std::free(m_sortBits);
         m_sortBits = static_cast<std::uint64_t*>(std::calloc(std::size_t(words), sizeof(std::uint64_t)));
         m_sortBitsCapacity = m_sortBits ? std::size_t(words) : 0;
         if (!m_sortBits) {
-            std::free(bases);
+            std::free(keys);
             return false;
         }
     }
+    last = 0;
+    std::uintptr_t first = 0;  // the first place of the last granule
     for (std::size_t i = 0; i < count; ++i) {
-        const auto place = reinterpret_cast<std::uintptr_t>(room[i]);
+        const auto address = reinterpret_cast<std::uintptr_t>(from[i]);
+        if (address / kGranuleBytes != last) {
+            last = address / kGranuleBytes;
+            first = ranks[find(last)] * granulePlaces;
+        }
+        const std::uintptr_t place = first + ((address % kGranuleBytes) >> alignBits);
         m_sortBits[place / 64] |= std::uint64_t(1) << (place % 64);
     }
     // Written from the end, lowest block first; the words are cleared as
@@ -278,14 +294,15 @@ bool LBlockPool::SortBySlabs(void** from, void** room, std::size_t count) {
         std::uint64_t bits = m_sortBits[w];
         if (!bits) continue;
         m_sortBits[w] = 0;
-        const std::uintptr_t base = bases[w / slabWords] + (((w % slabWords) * 64) << alignBits);
+        const std::uintptr_t base =
+            granules[w / granuleWords] * kGranuleBytes + (((w % granuleWords) * 64) << alignBits);
         do {
             room[--at] = reinterpret_cast<void*>(base + (std::uintptr_t(__builtin_ctzll(bits)) << alignBits));
             bits &= bits - 1;
         } while (bits);
     }
-    std::free(bases);
-    // An address given twice is one bit: the caller's other sorts keep both.
+    std::free(keys);
+    // An address given twice is one bit: the radix sort keeps both.
     return at == 0;
 }
 

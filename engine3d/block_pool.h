@@ -120,6 +120,8 @@ private:
     static constexpr std::size_t kSortAfter = 1024;
     // The widest digit of the sort (its count table on the stack).
     static constexpr unsigned kMaxDigitBits = 12;
+    // The stretches of the address space the sort through granules works in.
+    static constexpr std::size_t kGranuleBytes = std::size_t(1) << 16;
 
     void Unpoison(void* block) const {
         TW_POOL_UNPOISON(block, m_blockSize);
@@ -154,11 +156,12 @@ private:
     // lie close enough together; false when they do not (or one is given
     // twice), with `from` unchanged.
     bool SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high);
-    // The same for a paired pool, through a bitmap of the places in its own
-    // slabs taken in address order (its slabs may lie far apart: some from
-    // the heap, some mapped on their own); false when a block lies in none
-    // of them (or one is given twice), with `from` unchanged.
-    bool SortBySlabs(void** from, void** room, std::size_t count);
+    // The same through a bitmap over only the stretches of the address
+    // space that hold free blocks, for blocks too far apart for one bitmap
+    // (slabs from the heap and slabs mapped on their own); false when they
+    // lie in too many stretches (or one is given twice), with `from`
+    // unchanged.
+    bool SortByGranules(void** from, void** room, std::size_t count);
 
     std::size_t m_blockSize;
     std::size_t m_alignment;

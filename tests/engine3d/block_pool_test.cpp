@@ -81,6 +81,38 @@ TEST(BlockPool, BlocksGivenBackInAnyOrderReturnInAddressOrder) {
     }
 }
 
+// The blocks of the two ends of a large pool's memory given back shuffled,
+// and then blocks from all over it: too far apart for one bitmap over the
+// range between them, they still come back in address order, each once.
+TEST(BlockPool, BlocksFarApartGivenBackShuffledReturnInAddressOrder) {
+    const auto byAddress = [](void* a, void* b) { return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b); };
+    const struct {
+        size_t size, alignment, pairOffset;
+    } pools[] = {{48, 8, 0}, {64, 64, size_t(1) << 14}};
+    for (const auto& c : pools) {
+        LBlockPool pool(c.size, c.alignment, c.pairOffset);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 200000; ++i) blocks.push_back(pool.Take());
+        std::sort(blocks.begin(), blocks.end(), byAddress);
+        std::mt19937 rng(3);
+        const size_t end = 1500;
+        std::vector<void*> ends(blocks.begin(), blocks.begin() + end);
+        ends.insert(ends.end(), blocks.end() - end, blocks.end());
+        std::vector<void*> spread;
+        for (size_t i = end; i + end < blocks.size(); i += 97) spread.push_back(blocks[i]);
+        for (const std::vector<void*>* given : {&ends, &spread}) {
+            std::vector<void*> shuffled = *given;
+            std::shuffle(shuffled.begin(), shuffled.end(), rng);
+            for (void* block : shuffled) pool.Give(block);
+            std::vector<void*> taken;
+            for (size_t i = 0; i < shuffled.size(); ++i) taken.push_back(pool.Take());
+            EXPECT_EQ(taken, *given) << c.pairOffset << " " << given->size();
+        }
+        for (void* block : blocks) pool.Give(block);
+        EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+    }
+}
+
 // Blocks of one slab given back shuffled, all of them or every second,
 // third or seventh (the sort then sees them close together or spread out):
 // each time they come back in address order, each once.
