@@ -113,8 +113,9 @@ bool LBlockPool::GrowFreeStack() {
 // lying close together (as those given back by a whole scene do, over the
 // pool's own slabs) are sorted through a bitmap of the places a block can
 // start at, between the lowest and the highest: one pass marks them, one
-// pass over the bitmap from the top writes them out in order. Others go
-// through a least-significant-digit radix sort of the addresses above the
+// pass over the bitmap from the top writes them out in order. Blocks in a
+// few stretches of memory far apart get a bitmap over those stretches
+// alone. Others go through a least-significant-digit radix sort of the addresses above the
 // lowest one, each pass stable and from the highest digit down; its key
 // leaves out the bits below the largest power of two within the block size
 // (two blocks lie at least a block apart, so no two keys are the same), and

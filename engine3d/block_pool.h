@@ -26,7 +26,9 @@
 // lowest ones. Blocks given back in address order or against it (a list
 // freed as it was made) need no sort; blocks given back close together (a
 // whole scene's, over the pool's own slabs) are sorted through a bitmap of
-// the places a block can start at.
+// the places a block can start at; the slabs themselves may lie far apart
+// (some from the heap, some mapped on their own), so the bitmap covers only
+// the stretches of memory that hold free blocks.
 //
 // The engine makes and frees its objects on one thread (the script's), so
 // the pools take no lock.
