@@ -115,12 +115,12 @@ bool LBlockPool::GrowFreeStack() {
 // start at, between the lowest and the highest: one pass marks them, one
 // pass over the bitmap from the top writes them out in order. Blocks in a
 // few stretches of memory far apart get a bitmap over those stretches
-// alone. Others go through a least-significant-digit radix sort of the addresses above the
-// lowest one, each pass stable and from the highest digit down; its key
-// leaves out the bits below the largest power of two within the block size
-// (two blocks lie at least a block apart, so no two keys are the same), and
-// the key's bits are shared out evenly over as few passes of at most 12 bits
-// as they need.
+// alone. Others go through a least-significant-digit radix sort of the
+// addresses above the lowest one, each pass stable and from the highest
+// digit down; its key leaves out the bits below the largest power of two
+// within the block size (two blocks lie at least a block apart, so no two
+// keys are the same), and the key's bits are shared out evenly over as few
+// passes of at most 12 bits as they need.
 void LBlockPool::SortDescending(void** from, void** room, std::size_t count) {
     const auto address = [](const void* block) { return reinterpret_cast<std::uintptr_t>(block); };
     bool descending = true, ascending = true;
@@ -243,9 +243,10 @@ bool LBlockPool::SortByGranules(void** from, void** room, std::size_t count) {
         return at;
     };
     // Blocks given back one after another mostly share a granule: the last
-    // one is not looked up again.
+    // one is not looked up again (no address lies in the granule `none`).
+    const std::uintptr_t none = ~std::uintptr_t(0);
     std::size_t found = 0;
-    std::uintptr_t last = 0;
+    std::uintptr_t last = none;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uintptr_t granule = reinterpret_cast<std::uintptr_t>(from[i]) / kGranuleBytes;
         if (granule == last) continue;
@@ -277,7 +278,7 @@ bool LBlockPool::SortByGranules(void** from, void** room, std::size_t count) {
             return false;
         }
     }
-    last = 0;
+    last = none;
     std::uintptr_t first = 0;  // the first place of the last granule
     for (std::size_t i = 0; i < count; ++i) {
         const auto address = reinterpret_cast<std::uintptr_t>(from[i]);
