@@ -1,5 +1,6 @@
 #include "engine3d/block_pool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -112,13 +113,14 @@ bool LBlockPool::GrowFreeStack() {
 // lying close together (as those given back by a whole scene do, over the
 // pool's own slabs) are sorted through a bitmap of the places a block can
 // start at, between the lowest and the highest: one pass marks them, one
-// pass over the bitmap from the top writes them out in order. Others go
-// through a least-significant-digit radix sort of the addresses above the
-// lowest one, each pass stable and from the highest digit down; its key
-// leaves out the bits below the largest power of two within the block size
-// (two blocks lie at least a block apart, so no two keys are the same), and
-// the key's bits are shared out evenly over as few passes of at most 12 bits
-// as they need.
+// pass over the bitmap from the top writes them out in order. Blocks in a
+// few stretches of memory far apart get a bitmap over those stretches
+// alone. Others go through a least-significant-digit radix sort of the
+// addresses above the lowest one, each pass stable and from the highest
+// digit down; its key leaves out the bits below the largest power of two
+// within the block size (two blocks lie at least a block apart, so no two
+// keys are the same), and the key's bits are shared out evenly over as few
+// passes of at most 12 bits as they need.
 void LBlockPool::SortDescending(void** from, void** room, std::size_t count) {
     const auto address = [](const void* block) { return reinterpret_cast<std::uintptr_t>(block); };
     bool descending = true, ascending = true;
@@ -136,7 +138,7 @@ void LBlockPool::SortDescending(void** from, void** room, std::size_t count) {
         if (at < low) low = at;
         if (at > high) high = at;
     }
-    if (SortByBitmap(from, room, count, low, high)) return;
+    if (SortByBitmap(from, room, count, low, high) || SortByGranules(from, room, count)) return;
     unsigned blockBits = 0;
     while ((std::size_t(2) << blockBits) <= m_blockSize) ++blockBits;
     const auto key = [low, blockBits, address](const void* block) { return (address(block) - low) >> blockBits; };
@@ -200,6 +202,109 @@ bool LBlockPool::SortByBitmap(void** from, void** room, std::size_t count, std::
     }
     // An address given twice (a block freed twice) is one bit: the radix
     // sort keeps both.
+    return at == 0;
+}
+
+bool LBlockPool::SortByGranules(void** from, void** room, std::size_t count) {
+    // The address space is cut into granules of kGranuleBytes on multiples
+    // of their size; a block lies in the granule of its address (blocks
+    // start on multiples of the alignment, which divides the granule). Only
+    // the granules holding free blocks get words of the bitmap, in address
+    // order: blocks in slabs far apart (some from the heap, some mapped on
+    // their own) cost no words for the space between them.
+    unsigned alignBits = 0;
+    while ((std::size_t(1) << (alignBits + 1)) <= m_alignment) ++alignBits;
+    const std::uintptr_t granulePlaces = std::uintptr_t(kGranuleBytes) >> alignBits;
+    if (granulePlaces < 64) return false;
+    const std::uintptr_t granuleWords = granulePlaces / 64;
+    // At most a granule per block, and no more than the slabs can touch:
+    // their bytes over the granule size, and two more for each (its ends).
+    std::size_t slabs = 0;
+    for (const Slab* slab = m_slabs; slab; slab = slab->next) ++slabs;
+    std::size_t most = m_slabBytes / kGranuleBytes + 2 * slabs + 1;
+    if (most > count) most = count;
+    if (most == 0) return false;
+    // A table from a granule to its rank (open addressing, at most half
+    // full; granule 0 holds no block, so 0 marks a free entry), then the
+    // granules in address order.
+    unsigned tableBits = 4;
+    while ((std::size_t(1) << tableBits) < 2 * most) ++tableBits;
+    const std::size_t tableSize = std::size_t(1) << tableBits;
+    auto* keys = static_cast<std::uintptr_t*>(std::calloc(3 * tableSize, sizeof(std::uintptr_t)));
+    if (!keys) return false;
+    std::uintptr_t* ranks = keys + tableSize;
+    std::uintptr_t* granules = ranks + tableSize;
+    const auto slot = [tableBits](std::uintptr_t granule) {
+        return std::size_t((std::uint64_t(granule) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
+    };
+    const auto find = [&](std::uintptr_t granule) {
+        std::size_t at = slot(granule);
+        while (keys[at] && keys[at] != granule) at = (at + 1) & (tableSize - 1);
+        return at;
+    };
+    // Blocks given back one after another mostly share a granule: the last
+    // one is not looked up again (no address lies in the granule `none`).
+    const std::uintptr_t none = ~std::uintptr_t(0);
+    std::size_t found = 0;
+    std::uintptr_t last = none;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uintptr_t granule = reinterpret_cast<std::uintptr_t>(from[i]) / kGranuleBytes;
+        if (granule == last) continue;
+        last = granule;
+        const std::size_t at = find(granule);
+        if (keys[at]) continue;
+        if (granule == 0 || found == most) {  // more granules than the slabs can touch
+            std::free(keys);
+            return false;
+        }
+        keys[at] = granule;
+        granules[found++] = granule;
+    }
+    // A word without blocks costs a small part of what the radix sort's
+    // passes spend on an address: a few blocks over many granules go there.
+    if (std::uintptr_t(found) * granuleWords >= 8 * std::uintptr_t(count)) {
+        std::free(keys);
+        return false;
+    }
+    std::sort(granules, granules + found);
+    for (std::size_t r = 0; r < found; ++r) ranks[find(granules[r])] = r;
+    const std::uintptr_t words = std::uintptr_t(found) * granuleWords;
+    if (m_sortBitsCapacity < words) {
+        std::free(m_sortBits);
+        m_sortBits = static_cast<std::uint64_t*>(std::calloc(std::size_t(words), sizeof(std::uint64_t)));
+        m_sortBitsCapacity = m_sortBits ? std::size_t(words) : 0;
+        if (!m_sortBits) {
+            std::free(keys);
+            return false;
+        }
+    }
+    last = none;
+    std::uintptr_t first = 0;  // the first place of the last granule
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto address = reinterpret_cast<std::uintptr_t>(from[i]);
+        if (address / kGranuleBytes != last) {
+            last = address / kGranuleBytes;
+            first = ranks[find(last)] * granulePlaces;
+        }
+        const std::uintptr_t place = first + ((address % kGranuleBytes) >> alignBits);
+        m_sortBits[place / 64] |= std::uint64_t(1) << (place % 64);
+    }
+    // Written from the end, lowest block first; the words are cleared as
+    // they are read.
+    std::size_t at = count;
+    for (std::uintptr_t w = 0; w < words; ++w) {
+        std::uint64_t bits = m_sortBits[w];
+        if (!bits) continue;
+        m_sortBits[w] = 0;
+        const std::uintptr_t base =
+            granules[w / granuleWords] * kGranuleBytes + (((w % granuleWords) * 64) << alignBits);
+        do {
+            room[--at] = reinterpret_cast<void*>(base + (std::uintptr_t(__builtin_ctzll(bits)) << alignBits));
+            bits &= bits - 1;
+        } while (bits);
+    }
+    std::free(keys);
+    // An address given twice is one bit: the radix sort keeps both.
     return at == 0;
 }
 

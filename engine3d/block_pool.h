@@ -26,7 +26,9 @@
 // lowest ones. Blocks given back in address order or against it (a list
 // freed as it was made) need no sort; blocks given back close together (a
 // whole scene's, over the pool's own slabs) are sorted through a bitmap of
-// the places a block can start at.
+// the places a block can start at; the slabs themselves may lie far apart
+// (some from the heap, some mapped on their own), so the bitmap covers only
+// the stretches of memory that hold free blocks.
 //
 // The engine makes and frees its objects on one thread (the script's), so
 // the pools take no lock.
@@ -120,6 +122,8 @@ private:
     static constexpr std::size_t kSortAfter = 1024;
     // The widest digit of the sort (its count table on the stack).
     static constexpr unsigned kMaxDigitBits = 12;
+    // The stretches of the address space the sort through granules works in.
+    static constexpr std::size_t kGranuleBytes = std::size_t(1) << 16;
 
     void Unpoison(void* block) const {
         TW_POOL_UNPOISON(block, m_blockSize);
@@ -154,6 +158,12 @@ private:
     // lie close enough together; false when they do not (or one is given
     // twice), with `from` unchanged.
     bool SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high);
+    // The same through a bitmap over only the stretches of the address
+    // space that hold free blocks, for blocks too far apart for one bitmap
+    // (slabs from the heap and slabs mapped on their own); false when they
+    // lie in too many stretches (or one is given twice), with `from`
+    // unchanged.
+    bool SortByGranules(void** from, void** room, std::size_t count);
 
     std::size_t m_blockSize;
     std::size_t m_alignment;

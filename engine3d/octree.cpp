@@ -376,7 +376,12 @@ void L3DOctreeNode::Redistribute(int32_t force) {
         // made (a copy serves only the corner it replaces).
         std::vector<int32_t> places;
         PlacesOfCorners(points, polygons, places, nullptr);
+        // A polygon's second line (its planes and material link, written
+        // below) was not read since the node settled: fetched a few ahead.
+        const size_t kPolygonsAhead = 8;
         for (size_t k = 0; k < polygons.size(); ++k) {
+            if (k + kPolygonsAhead < polygons.size())
+                __builtin_prefetch(reinterpret_cast<const char*>(polygons[k + kPolygonsAhead]) + sizeof(LPolygon) - 1, 1);
             LPolygon* polygon = polygons[k];
             bool copied = false;
             for (int i = 0; i < polygon->count; ++i) {

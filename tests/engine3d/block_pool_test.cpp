@@ -45,33 +45,72 @@ TEST(BlockPool, BlocksAreDistinctAlignedAndFreedOnesServeFirst) {
 // records made one after another lie one after another, as when cut from a
 // fresh slab: a whole scene given back shuffled, then every other block
 // given back backwards. Each time the same blocks return and no slab is
-// added.
+// added. A paired pool's blocks (over dozens of slabs, sorted by the
+// slabs' own places) as well as a plain pool's.
 TEST(BlockPool, BlocksGivenBackInAnyOrderReturnInAddressOrder) {
-    LBlockPool pool(48, 8);
-    std::vector<void*> blocks;
-    for (int i = 0; i < 20000; ++i) blocks.push_back(pool.Take());
-    const size_t slabBytes = pool.GetSlabBytes();
-    std::mt19937 rng(5);
-    std::shuffle(blocks.begin(), blocks.end(), rng);
-    const auto giveBackAndTake = [&pool](const std::vector<void*>& given) {
-        for (void* block : given) pool.Give(block);
-        std::vector<void*> taken;
-        for (size_t i = 0; i < given.size(); ++i) taken.push_back(pool.Take());
-        EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end(), [](void* a, void* b) {
-            return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
-        }));
-        EXPECT_EQ(std::set<void*>(taken.begin(), taken.end()), std::set<void*>(given.begin(), given.end()));
-        return taken;
-    };
-    blocks = giveBackAndTake(blocks);
-    std::vector<void*> half;
-    for (size_t i = blocks.size(); i-- > 0;)
-        if (i % 2) half.push_back(blocks[i]);
-    giveBackAndTake(half);
-    EXPECT_EQ(pool.GetSlabBytes(), slabBytes);
-    EXPECT_EQ(pool.GetBlocksInUse(), blocks.size());
-    for (void* block : blocks) pool.Give(block);
-    EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+    const struct {
+        size_t size, alignment, pairOffset;
+    } pools[] = {{48, 8, 0}, {64, 64, size_t(1) << 14}};
+    for (const auto& c : pools) {
+        LBlockPool pool(c.size, c.alignment, c.pairOffset);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 20000; ++i) blocks.push_back(pool.Take());
+        const size_t slabBytes = pool.GetSlabBytes();
+        std::mt19937 rng(5);
+        std::shuffle(blocks.begin(), blocks.end(), rng);
+        const auto giveBackAndTake = [&pool, &c](const std::vector<void*>& given) {
+            for (void* block : given) pool.Give(block);
+            std::vector<void*> taken;
+            for (size_t i = 0; i < given.size(); ++i) taken.push_back(pool.Take());
+            EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end(), [](void* a, void* b) {
+                return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+            })) << c.pairOffset;
+            EXPECT_EQ(std::set<void*>(taken.begin(), taken.end()), std::set<void*>(given.begin(), given.end()))
+                << c.pairOffset;
+            return taken;
+        };
+        blocks = giveBackAndTake(blocks);
+        std::vector<void*> half;
+        for (size_t i = blocks.size(); i-- > 0;)
+            if (i % 2) half.push_back(blocks[i]);
+        giveBackAndTake(half);
+        EXPECT_EQ(pool.GetSlabBytes(), slabBytes);
+        EXPECT_EQ(pool.GetBlocksInUse(), blocks.size());
+        for (void* block : blocks) pool.Give(block);
+        EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+    }
+}
+
+// The blocks of the two ends of a large pool's memory given back shuffled,
+// and then blocks from all over it: too far apart for one bitmap over the
+// range between them, they still come back in address order, each once.
+TEST(BlockPool, BlocksFarApartGivenBackShuffledReturnInAddressOrder) {
+    const auto byAddress = [](void* a, void* b) { return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b); };
+    const struct {
+        size_t size, alignment, pairOffset;
+    } pools[] = {{48, 8, 0}, {64, 64, size_t(1) << 14}};
+    for (const auto& c : pools) {
+        LBlockPool pool(c.size, c.alignment, c.pairOffset);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 200000; ++i) blocks.push_back(pool.Take());
+        std::sort(blocks.begin(), blocks.end(), byAddress);
+        std::mt19937 rng(3);
+        const size_t end = 1500;
+        std::vector<void*> ends(blocks.begin(), blocks.begin() + end);
+        ends.insert(ends.end(), blocks.end() - end, blocks.end());
+        std::vector<void*> spread;
+        for (size_t i = end; i + end < blocks.size(); i += 97) spread.push_back(blocks[i]);
+        for (const std::vector<void*>* given : {&ends, &spread}) {
+            std::vector<void*> shuffled = *given;
+            std::shuffle(shuffled.begin(), shuffled.end(), rng);
+            for (void* block : shuffled) pool.Give(block);
+            std::vector<void*> taken;
+            for (size_t i = 0; i < shuffled.size(); ++i) taken.push_back(pool.Take());
+            EXPECT_EQ(taken, *given) << c.pairOffset << " " << given->size();
+        }
+        for (void* block : blocks) pool.Give(block);
+        EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+    }
 }
 
 // Blocks of one slab given back shuffled, all of them or every second,
