@@ -781,17 +781,46 @@ public:
     // is not read (where it is slow to read, that is most of the work between
     // statements); the rest is done as always. Most periods end so: that
     // much is inline in the boundaries' slow ways, the rest is out of line.
+    // While nothing is timed, the coarse clock itself is read only every
+    // eighth period once it has shown the same time for eight periods or
+    // more: each period then took less than an eighth of its step, so the
+    // pump comes at most seven eighths of a step later at that pace, and
+    // when the pace drops, at most seven periods later once. The clock's
+    // call is most of a quick period's work. (Skipping three readings in
+    // four measured slower than reading every period on loops of several
+    // short statements: the skip's own branch, taken one period in four,
+    // is likely mispredicted.)
     void TickPeriodWork() {
         // Strings of code that a nested loop interrupted stay (see the floor).
         if (m_statementStrings.size() > m_statementStringFloor)
             FreeStatementStringsAboveFloor();
         const bool timed = m_tickers.GetActiveCount() > 0 || (m_refreshRequested && m_refreshEnabled);
-        const uint32_t coarse = OsCoarseTimeMs();
-        if (!timed && coarse - m_clockCoarseAt < m_clockSkipWindow) {
+        if (!timed && m_coarseReadsToSkip != 0) {
+            --m_coarseReadsToSkip;
+            ++m_coarseStillPeriods;
             CountCreatedObjects();
             return;
         }
+        const uint32_t coarse = OsCoarseTimeMs();
+        if (!timed && coarse - m_clockCoarseAt < m_clockSkipWindow) {
+            NoteCoarseReading(coarse);
+            CountCreatedObjects();
+            return;
+        }
+        m_coarseStillPeriods = 0;
+        m_coarseReadsToSkip = 0;
         TimedPeriodWork(coarse);
+    }
+    // Notes the coarse clock's reading in an untimed period (the state is
+    // among the last fields).
+    static constexpr uint32_t kCoarseReadsSkipped = 7;
+    void NoteCoarseReading(uint32_t coarse) {
+        if (coarse != m_coarseLastRead) {
+            m_coarseLastRead = coarse;
+            m_coarseStillPeriods = 0;
+        } else if (++m_coarseStillPeriods >= kCoarseReadsSkipped + 1) {
+            m_coarseReadsToSkip = kCoarseReadsSkipped;
+        }
     }
     void FreeStatementStringsAboveFloor();
     // Sets the pump, ticker and refresh times at the start of a run.
@@ -1872,6 +1901,13 @@ private:
     // tables of translated forms and what its calls note; made with the
     // interpreter.
     std::unique_ptr<CTranslationState> m_translation;
+    // TickPeriodWork's coarse clock: its last reading in an untimed period,
+    // the periods since it last showed another time (those skipped
+    // included), and the readings left to skip. (Last, so that the fields
+    // the operation loop reads keep their places.)
+    uint32_t m_coarseLastRead = 0;
+    uint32_t m_coarseStillPeriods = 0;
+    uint32_t m_coarseReadsToSkip = 0;
 };
 
 // The object for the local variables of one call (see LocalScope), and what
