@@ -74,19 +74,14 @@ bool LBlockPool::AddSlab() {
 }
 
 void* LBlockPool::TakeSlow() {
-    void* block;
     if (m_stackCount > 0) {
+        // The sort (tried once: it clears the count of blocks given back)
+        // leaves Take's own path, which pops and fetches ahead.
         if (SortDue()) SortFreeStack();
-        block = m_stack[--m_stackCount];
-        // The addresses of the next blocks are known without touching them:
-        // start fetching a few ahead, so that the caller's writes to them
-        // do not wait on memory one block at a time.
-        if (m_stackCount >= kAhead) {
-            char* ahead = static_cast<char*>(m_stack[m_stackCount - kAhead]);
-            for (std::size_t at = 0; at < m_blockSize; at += kCacheLine) __builtin_prefetch(ahead + at, 1);
-        }
-        Unpoison(block);
-    } else if (m_free) {
+        return Take();
+    }
+    void* block;
+    if (m_free) {
         Unpoison(m_free);
         block = m_free;
         m_free = m_free->next;

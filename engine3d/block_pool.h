@@ -86,11 +86,18 @@ public:
             if (SortDue()) return TakeSlow();
             block = m_stack[--m_stackCount];
             // The addresses of the next blocks are known without touching
-            // them: start fetching a few ahead, so that the caller's writes
-            // to them do not wait on memory one block at a time.
+            // them: the block kAhead places down the stack is fetched, with
+            // its partner (a paired record writes both), so that the
+            // caller's writes to the blocks it takes do not wait on memory
+            // one block at a time. (Written out here: a function holding
+            // nothing but fetches counts as one without effects, and the
+            // compiler drops the call.)
             if (m_stackCount >= kAhead) {
                 char* ahead = static_cast<char*>(m_stack[m_stackCount - kAhead]);
                 for (std::size_t at = 0; at < m_blockSize; at += kCacheLine) __builtin_prefetch(ahead + at, 1);
+                if (m_pairOffset)
+                    for (std::size_t at = 0; at < m_blockSize; at += kCacheLine)
+                        __builtin_prefetch(ahead + m_pairOffset + at, 1);
             }
         } else if (m_free || m_unused == m_unusedEnd) {
             return TakeSlow();
@@ -114,8 +121,11 @@ public:
 
 private:
     static constexpr std::size_t kCacheLine = 64;
-    // Blocks fetched ahead of the one taken from the free stack.
-    static constexpr std::size_t kAhead = 4;
+    // Blocks fetched ahead of the one taken from the free stack: a scene
+    // reader takes blocks of several pools in turn, each pool's in address
+    // order, and far enough ahead the fetches for all of them are under way
+    // at once.
+    static constexpr std::size_t kAhead = 32;
     // The free stack is sorted before a block is taken once this many
     // blocks, and at least a quarter of the stack, came back since the last
     // sort.
