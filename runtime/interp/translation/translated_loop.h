@@ -148,14 +148,14 @@
     each(boundaryLeave, OnBoundaryLeave, , boundaryWork, (boundaryWork)) \
     each(integerStore, OnIntegerStore, , integerStoreMissed, (integerStoreMissed)(integerStoreHit)) \
     each(integerStoreHit, OnIntegerStoreHit, , onToBoundary, (integerStoreRefused)(onToBoundary)) \
-    each(oneStepStore, OnOneStepStore, , integerStore, (integerStore)(integerStoreHit)) \
+    each(oneStepStore, OnOneStepStore, , referenceStore, (referenceStore)(integerStoreHit)) \
     each(namesStore, OnNamesStore, , integers, (integerStore)(integers)) \
     each(namesStored, OnNamesStored, , integerStoreHit, (integerStoreHit)) \
     each(nameCellStore, OnNameCellStore, , integers, (integerStore)(integers)) \
     each(nameCellStored, OnNameCellStored, , onToBoundary, (onToBoundary)) \
-    each(cellStepStore, OnCellStepStore, , cellIntegerStore, (cellIntegerStore)(integerStore)(cellOperandStoreHit)(integerStoreHit)) \
+    each(cellStepStore, OnCellStepStore, , cellIntegerStore, (cellIntegerStore)(referenceStore)(cellOperandStoreHit)(integerStoreHit)) \
     each(integerValue, OnIntegerValue, , next, (next)(dispatch)) \
-    each(cellOperandStore, OnCellOperandStore, , cellIntegerStore, (cellIntegerStore)(cellOperandStoreHit)) \
+    each(cellOperandStore, OnCellOperandStore, , cellReferenceStore, (cellReferenceStore)(cellOperandStoreHit)) \
     each(cellOperandStoreHit, OnCellOperandStoreHit, , onToBoundary, (cellIntegerStoreRefused)(onToBoundary)) \
     each(cellNamesStore, OnCellNamesStore, , integers, (cellIntegerStore)(integers)) \
     each(cellIntegerStore, OnCellIntegerStore, , next, (next)(cellIntegerStoreRefused)(onToBoundary)) \
@@ -163,6 +163,8 @@
     each(memberIntegerStore, OnMemberIntegerStore, , next, (next)(cellIntegerStoreRefused)(dispatch)) \
     each(cellIntegerStoreRefused, OnCellIntegerStoreRefused, TW_COLD_PATH, next, (next)) \
     each(integerStoreRefused, OnIntegerStoreRefused, TW_COLD_PATH, integerStoreMissed, (integerStoreMissed)) \
+    each(referenceStore, OnReferenceStore, , onToBoundary, (integerStore)(integerStoreRefused)(onToBoundary)) \
+    each(cellReferenceStore, OnCellReferenceStore, , onToBoundary, (cellIntegerStore)(onToBoundary)) \
     each(integerStoreMissed, OnIntegerStoreMissed, TW_COLD_PATH, target, (target)) \
     each(numberCondition, OnNumberCondition, , next, (next)(branchOn)) \
     each(numberValue, OnNumberValue, , next, (next)(dispatch)) \
@@ -190,6 +192,7 @@
     each(cellIntegerStore) \
     each(cellIntegerStoreRefused) \
     each(cellOperandStoreHit) \
+    each(cellReferenceStore) \
     each(cellStore) \
     each(chain) \
     each(chainPast) \
@@ -222,6 +225,7 @@
     each(reduceNumbers) \
     each(reduceText) \
     each(reduceTextWith) \
+    each(referenceStore) \
     each(statementLeft) \
     each(steppedTest) \
     each(steppedThenTest) \
