@@ -110,6 +110,14 @@ TW_HANDLER Go CTranslatedLoop::OnCellStepStore() {
     return Go::integerStoreHit;
 }
 
+// Whether target takes source's object (not null) without any way to fail:
+// it holds that object already, or the object's referrers have room.
+static inline __attribute__((always_inline)) bool TakesWithoutFailing(const CValue& target, const CValue& source) {
+    const CIBaseClassImpl* const object = source.ObjectOf();
+    return object->m_referrerCount < object->ReferrerCapacity() ||
+           (target.GetTag() == CValue::kObject && target.ObjectOf() == object);
+}
+
 TW_HANDLER Go CTranslatedLoop::OnReferenceStore() {
     // A store of one name or one cell alone into a name (`x = y;`,
     // `x = a[i];`) whose value is no integer: an object is handed to the
@@ -128,11 +136,12 @@ TW_HANDLER Go CTranslatedLoop::OnReferenceStore() {
     } else {
         return Go::integerStore;
     }
-    if (source == nullptr || source->GetTag() != CValue::kObject || !op->ends ||
-        !Run::HoldsWithoutFailing(*source) || source->ObjectOf() == nullptr)
+    if (source == nullptr || source->GetTag() != CValue::kObject || source->ObjectOf() == nullptr || !op->ends)
         return Go::integerStore;
     CVariable* const stored = run.StoreTargetAt(*op);
-    if (__builtin_expect(stored == nullptr || self->m_textLoan.variable != nullptr, 0)) {
+    if (__builtin_expect(stored == nullptr || self->m_textLoan.variable != nullptr ||
+                             !TakesWithoutFailing(stored->value, *source),
+                         0)) {
         found = stored;
         return Go::integerStoreRefused;
     }
@@ -196,13 +205,13 @@ TW_HANDLER Go CTranslatedLoop::OnCellReferenceStore() {
     } else {
         return Go::cellIntegerStore;
     }
-    if (source == nullptr || source->GetTag() != CValue::kObject || !Run::HoldsWithoutFailing(*source) ||
-        source->ObjectOf() == nullptr || self->m_textLoan.variable != nullptr)
+    if (source == nullptr || source->GetTag() != CValue::kObject || source->ObjectOf() == nullptr ||
+        self->m_textLoan.variable != nullptr)
         return Go::cellIntegerStore;
     const CScriptArray* array = nullptr;
     const uint32_t index = Run::ConditionIndex(self, op + 1, variableAt, array);
     CValue* const cell = index == CScriptArray::kOutside ? nullptr : CScriptArray::CellOfWord(array->WordAt(index));
-    if (cell == nullptr)
+    if (cell == nullptr || !TakesWithoutFailing(*cell, *source))
         return Go::cellIntegerStore;
     cell->AssignObjectWithRoom(*source);
     run.ClearPlace(base + op[1].level);
