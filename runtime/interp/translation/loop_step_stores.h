@@ -39,7 +39,7 @@ TW_HANDLER Go CTranslatedLoop::OnOneStepStore() {
     // as integerStore stores them; a name without an integer or a division
     // by zero goes to the steps, which count the miss.
     if (__builtin_expect(!run.OneStep(entry->conditionSteps.data()[op->i], op, r), 0))
-        return Go::referenceStore;
+        return Go::integerStore;
     if (__builtin_expect(op->misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
     return Go::integerStoreHit;
@@ -119,23 +119,18 @@ static inline __attribute__((always_inline)) bool TakesWithoutFailing(const CVal
 }
 
 TW_HANDLER Go CTranslatedLoop::OnReferenceStore() {
-    // A store of one name or one cell alone into a name (`x = y;`,
-    // `x = a[i];`) whose value is no integer: an object is handed to the
-    // variable here, as the statement's own operations would store it,
-    // without them; anything else goes to the steps, which count the miss.
-    // (The value is read before the target is found, as the steps read it:
-    // finding the target may take a local back.)
+    // cellStepStore's lone cell into a name (`x = a[i];`) holding no
+    // integer: an object is handed to the variable here, as the
+    // statement's own operations would store it, without them; anything
+    // else goes to the steps, which count the miss. (The cell is read
+    // before the target is found, as the steps read it: finding the target
+    // may take a local back.)
     const CConditionStep* const steps = entry->conditionSteps.data() + op->i;
-    const CValue* source;
-    if (steps[0].kind == CConditionStep::kCell && steps[1].kind == CConditionStep::kTruth) {
-        const CScriptArray* none = nullptr;
-        source = CScriptArray::CellOfWord(Run::ConditionCell(self, op + steps[0].value, variableAt, none));
-    } else if (steps[0].kind == CConditionStep::kName && op->kind == CTranslatedOp::kIntegerStore) {
-        const CVariable* const name = variableAt(op[steps[0].value]);
-        source = name == nullptr ? nullptr : &name->value;
-    } else {
+    if (steps[0].kind != CConditionStep::kCell || steps[1].kind != CConditionStep::kTruth)
         return Go::integerStore;
-    }
+    const CScriptArray* none = nullptr;
+    const CValue* const source =
+        CScriptArray::CellOfWord(Run::ConditionCell(self, op + steps[0].value, variableAt, none));
     if (source == nullptr || source->GetTag() != CValue::kObject || source->ObjectOf() == nullptr || !op->ends)
         return Go::integerStore;
     CVariable* const stored = run.StoreTargetAt(*op);

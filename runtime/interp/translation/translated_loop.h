@@ -148,7 +148,7 @@
     each(boundaryLeave, OnBoundaryLeave, , boundaryWork, (boundaryWork)) \
     each(integerStore, OnIntegerStore, , integerStoreMissed, (integerStoreMissed)(integerStoreHit)) \
     each(integerStoreHit, OnIntegerStoreHit, , onToBoundary, (integerStoreRefused)(onToBoundary)) \
-    each(oneStepStore, OnOneStepStore, , referenceStore, (referenceStore)(integerStoreHit)) \
+    each(oneStepStore, OnOneStepStore, , integerStore, (integerStore)(integerStoreHit)) \
     each(namesStore, OnNamesStore, , integers, (integerStore)(integers)) \
     each(namesStored, OnNamesStored, , integerStoreHit, (integerStoreHit)) \
     each(nameCellStore, OnNameCellStore, , integers, (integerStore)(integers)) \
