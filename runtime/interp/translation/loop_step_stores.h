@@ -101,51 +101,13 @@ TW_HANDLER Go CTranslatedLoop::OnCellStepStore() {
     if (__builtin_expect(!run.WithCell(entry->conditionSteps.data() + op->i, op, r), 0)) {
         if (op->kind == CTranslatedOp::kCellOperandStore)
             return Go::cellIntegerStore;
-        return Go::referenceStore;
+        return Go::integerStore;
     }
     if (op->kind == CTranslatedOp::kCellOperandStore)
         return Go::cellOperandStoreHit;
     if (__builtin_expect(misses != kConditionMisses, 0))
         op->misses = kConditionMisses;  // a hit, as the steps count one
     return Go::integerStoreHit;
-}
-
-// Whether target takes source's object (not null) without any way to fail:
-// it holds that object already, or the object's referrers have room.
-static inline __attribute__((always_inline)) bool TakesWithoutFailing(const CValue& target, const CValue& source) {
-    const CIBaseClassImpl* const object = source.ObjectOf();
-    return object->m_referrerCount < object->ReferrerCapacity() ||
-           (target.GetTag() == CValue::kObject && target.ObjectOf() == object);
-}
-
-TW_HANDLER Go CTranslatedLoop::OnReferenceStore() {
-    // cellStepStore's lone cell into a name (`x = a[i];`) holding no
-    // integer: an object is handed to the variable here, as the
-    // statement's own operations would store it, without them; anything
-    // else goes to the steps, which count the miss. (The cell is read
-    // before the target is found, as the steps read it: finding the target
-    // may take a local back.)
-    const CConditionStep* const steps = entry->conditionSteps.data() + op->i;
-    if (steps[0].kind != CConditionStep::kCell || steps[1].kind != CConditionStep::kTruth)
-        return Go::integerStore;
-    const CScriptArray* none = nullptr;
-    const CValue* const source =
-        CScriptArray::CellOfWord(Run::ConditionCell(self, op + steps[0].value, variableAt, none));
-    if (source == nullptr || source->GetTag() != CValue::kObject || source->ObjectOf() == nullptr || !op->ends)
-        return Go::integerStore;
-    CVariable* const stored = run.StoreTargetAt(*op);
-    if (__builtin_expect(stored == nullptr || self->m_textLoan.variable != nullptr ||
-                             !TakesWithoutFailing(stored->value, *source),
-                         0)) {
-        found = stored;
-        return Go::integerStoreRefused;
-    }
-    stored->value.AssignObjectWithRoom(*source);
-    run.ClearPlace(level);
-    if (__builtin_expect(op->misses != kConditionMisses, 0))
-        op->misses = kConditionMisses;  // a hit, as the steps count one
-    op += op->arith;
-    return Go::onToBoundary;
 }
 
 TW_HANDLER Go CTranslatedLoop::OnIntegerValue() {
@@ -176,44 +138,11 @@ TW_HANDLER Go CTranslatedLoop::OnCellOperandStore() {
         const CScriptArray* none = nullptr;
         if (__builtin_expect(
                 !CScriptArray::IntInWord(Run::ConditionCell(self, op + lone.value, variableAt, none), &r), 0))
-            return Go::cellReferenceStore;
+            return Go::cellIntegerStore;
     } else if (__builtin_expect(!run.OneStep(lone, op, r), 0)) {
-        return Go::cellReferenceStore;
+        return Go::cellIntegerStore;
     }
     return Go::cellOperandStoreHit;
-}
-
-TW_HANDLER Go CTranslatedLoop::OnCellReferenceStore() {
-    // cellOperandStore's lone name or cell (`a[k] = x;`, `a[k] = b[j];`)
-    // holding an object, into a cell made already within the sizes of the
-    // array behind (op[1]): handed over there as the statement's own
-    // operations would store it; anything else goes to the steps, which
-    // count the miss.
-    const CConditionStep& lone = entry->conditionSteps.data()[op->i];
-    const CValue* source;
-    if (lone.kind == CConditionStep::kCell) {
-        const CScriptArray* none = nullptr;
-        source = CScriptArray::CellOfWord(Run::ConditionCell(self, op + lone.value, variableAt, none));
-    } else if (lone.kind == CConditionStep::kName) {
-        const CVariable* const name = variableAt(op[lone.value]);
-        source = name == nullptr ? nullptr : &name->value;
-    } else {
-        return Go::cellIntegerStore;
-    }
-    if (source == nullptr || source->GetTag() != CValue::kObject || source->ObjectOf() == nullptr ||
-        self->m_textLoan.variable != nullptr)
-        return Go::cellIntegerStore;
-    const CScriptArray* array = nullptr;
-    const uint32_t index = Run::ConditionIndex(self, op + 1, variableAt, array);
-    CValue* const cell = index == CScriptArray::kOutside ? nullptr : CScriptArray::CellOfWord(array->WordAt(index));
-    if (cell == nullptr || !TakesWithoutFailing(*cell, *source))
-        return Go::cellIntegerStore;
-    cell->AssignObjectWithRoom(*source);
-    run.ClearPlace(base + op[1].level);
-    if (__builtin_expect(misses != kConditionMisses, 0))
-        op->misses = kConditionMisses;  // a hit, as the steps count one
-    op += op->arith + 1;
-    return Go::onToBoundary;
 }
 
 TW_HANDLER Go CTranslatedLoop::OnCellOperandStoreHit() {

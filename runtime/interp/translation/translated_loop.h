@@ -153,9 +153,9 @@
     each(namesStored, OnNamesStored, , integerStoreHit, (integerStoreHit)) \
     each(nameCellStore, OnNameCellStore, , integers, (integerStore)(integers)) \
     each(nameCellStored, OnNameCellStored, , onToBoundary, (onToBoundary)) \
-    each(cellStepStore, OnCellStepStore, , cellIntegerStore, (cellIntegerStore)(referenceStore)(cellOperandStoreHit)(integerStoreHit)) \
+    each(cellStepStore, OnCellStepStore, , cellIntegerStore, (cellIntegerStore)(integerStore)(cellOperandStoreHit)(integerStoreHit)) \
     each(integerValue, OnIntegerValue, , next, (next)(dispatch)) \
-    each(cellOperandStore, OnCellOperandStore, , cellReferenceStore, (cellReferenceStore)(cellOperandStoreHit)) \
+    each(cellOperandStore, OnCellOperandStore, , cellIntegerStore, (cellIntegerStore)(cellOperandStoreHit)) \
     each(cellOperandStoreHit, OnCellOperandStoreHit, , onToBoundary, (cellIntegerStoreRefused)(onToBoundary)) \
     each(cellNamesStore, OnCellNamesStore, , integers, (cellIntegerStore)(integers)) \
     each(cellIntegerStore, OnCellIntegerStore, , next, (next)(cellIntegerStoreRefused)(onToBoundary)) \
@@ -163,8 +163,6 @@
     each(memberIntegerStore, OnMemberIntegerStore, , next, (next)(cellIntegerStoreRefused)(dispatch)) \
     each(cellIntegerStoreRefused, OnCellIntegerStoreRefused, TW_COLD_PATH, next, (next)) \
     each(integerStoreRefused, OnIntegerStoreRefused, TW_COLD_PATH, integerStoreMissed, (integerStoreMissed)) \
-    each(referenceStore, OnReferenceStore, , onToBoundary, (integerStore)(integerStoreRefused)(onToBoundary)) \
-    each(cellReferenceStore, OnCellReferenceStore, , onToBoundary, (cellIntegerStore)(onToBoundary)) \
     each(integerStoreMissed, OnIntegerStoreMissed, TW_COLD_PATH, target, (target)) \
     each(numberCondition, OnNumberCondition, , next, (next)(branchOn)) \
     each(numberValue, OnNumberValue, , next, (next)(dispatch)) \
@@ -192,7 +190,6 @@
     each(cellIntegerStore) \
     each(cellIntegerStoreRefused) \
     each(cellOperandStoreHit) \
-    each(cellReferenceStore) \
     each(cellStore) \
     each(chain) \
     each(chainPast) \
@@ -225,7 +222,6 @@
     each(reduceNumbers) \
     each(reduceText) \
     each(reduceTextWith) \
-    each(referenceStore) \
     each(statementLeft) \
     each(steppedTest) \
     each(steppedThenTest) \
