@@ -300,6 +300,51 @@ TEST(InterpreterTick, AnObjectGivenAsAnArgumentIsHeldByItsParameterAlone) {
     }
 }
 
+// Objects handed on round after round by stores of one name or one cell
+// alone (`x = a[i];`, `t[i] = x;`, `t[i] = a[i];`) go at the next
+// collection once nothing holds them: those such a store wrote over (its
+// last hold let go by the store itself) and those dropped afterwards.
+TEST(InterpreterTick, ObjectsHandedOnByStoresGoOnceNothingHoldsThem) {
+    struct Case {
+        const char* name;
+        const char* run;
+        int32_t left;  // objects still held at the end (t's)
+    } cases[] = {
+        {"held, then dropped", "Hand(a, t, n); For (k = 0; k < n; k++) { a[k] = 0; t[k] = 0; }", 0},
+        {"a variable's last hold stored over", "Over(a, t, n);", 100},
+        {"a cell's last hold stored over", "u[0] = 0; OverCells(a, t, u, n);", 100},
+    };
+    for (const Case& each : cases) {
+        for (const bool fastPaths : {true, false}) {
+            CInterpretor interpretor;
+            interpretor.m_fastPaths = fastPaths;
+            const std::string source =
+                std::string(
+                    "Function Node() { This.v = 1; }\n"
+                    "Function Hand(a, t, n) {\n"
+                    "  x = 0;\n"
+                    "  For (r = 0; r < 3; r++) For (i = 0; i < n; i++) {\n"
+                    "    x = a[i]; t[i] = x; t[i] = a[n - 1 - i]; x = t[i];\n"
+                    "  }\n"
+                    "}\n"
+                    "Function Over(a, t, n) {\n"
+                    "  x = 0;\n"
+                    "  For (i = 0; i < n; i++) { x = a[i]; a[i] = 0; x = t[i]; }\n"
+                    "}\n"
+                    "Function OverCells(a, t, u, n) {\n"
+                    "  For (i = 0; i < n; i++) { u[i] = a[i]; a[i] = 0; u[i] = t[i]; }\n"
+                    "}\n"
+                    "n = 100;\n"
+                    "a[0] = 0; t[0] = 0;\n"
+                    "For (k = 0; k < n; k++) { a[k] = New Node(); t[k] = New Node(); }\n") +
+                each.run + "\n";
+            EXPECT_EQ(RunScriptText(interpretor, "handed", source.c_str()), "") << each.name;
+            interpretor.CollectGarbage();
+            EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), each.left) << each.name << " " << fastPaths;
+        }
+    }
+}
+
 // Redraw client whose first redraw raises an error.
 class FailingClient : public CIRefresh {
 public:
