@@ -782,14 +782,11 @@ public:
     // statements); the rest is done as always. Most periods end so: that
     // much is inline in the boundaries' slow ways, the rest is out of line.
     // While nothing is timed, the coarse clock itself is read only every
-    // eighth period once it has shown the same time for eight periods or
-    // more: each period then took less than an eighth of its step, so the
-    // pump comes at most seven eighths of a step later at that pace, and
-    // when the pace drops, at most seven periods later once. The clock's
-    // call is most of a quick period's work. (Skipping three readings in
-    // four measured slower than reading every period on loops of several
-    // short statements: the skip's own branch, taken one period in four,
-    // is likely mispredicted.)
+    // fourth period once it has shown the same time for four periods or
+    // more: each period then took less than a quarter of its step, so the
+    // pump comes at most three quarters of a step later at that pace, and
+    // when the pace drops, at most three periods later once (the clock's
+    // call is most of a quick period's work).
     void TickPeriodWork() {
         // Strings of code that a nested loop interrupted stay (see the floor).
         if (m_statementStrings.size() > m_statementStringFloor)
@@ -813,7 +810,7 @@ public:
     }
     // Notes the coarse clock's reading in an untimed period (the state is
     // among the last fields).
-    static constexpr uint32_t kCoarseReadsSkipped = 7;
+    static constexpr uint32_t kCoarseReadsSkipped = 3;
     void NoteCoarseReading(uint32_t coarse) {
         if (coarse != m_coarseLastRead) {
             m_coarseLastRead = coarse;
