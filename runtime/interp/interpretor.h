@@ -808,9 +808,13 @@ public:
         m_coarseReadsToSkip = 0;
         TimedPeriodWork(coarse);
     }
-    // Notes the coarse clock's reading in an untimed period (the state is
-    // among the last fields).
+    // The coarse clock's last reading in an untimed period, the periods
+    // since it last showed another time (those skipped included), and the
+    // readings left to skip.
     static constexpr uint32_t kCoarseReadsSkipped = 3;
+    uint32_t m_coarseLastRead = 0;
+    uint32_t m_coarseStillPeriods = 0;
+    uint32_t m_coarseReadsToSkip = 0;
     void NoteCoarseReading(uint32_t coarse) {
         if (coarse != m_coarseLastRead) {
             m_coarseLastRead = coarse;
@@ -1898,13 +1902,6 @@ private:
     // tables of translated forms and what its calls note; made with the
     // interpreter.
     std::unique_ptr<CTranslationState> m_translation;
-    // TickPeriodWork's coarse clock: its last reading in an untimed period,
-    // the periods since it last showed another time (those skipped
-    // included), and the readings left to skip. (Last, so that the fields
-    // the operation loop reads keep their places.)
-    uint32_t m_coarseLastRead = 0;
-    uint32_t m_coarseStillPeriods = 0;
-    uint32_t m_coarseReadsToSkip = 0;
 };
 
 // The object for the local variables of one call (see LocalScope), and what
