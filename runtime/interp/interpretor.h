@@ -781,47 +781,17 @@ public:
     // is not read (where it is slow to read, that is most of the work between
     // statements); the rest is done as always. Most periods end so: that
     // much is inline in the boundaries' slow ways, the rest is out of line.
-    // While nothing is timed, the coarse clock itself is read only every
-    // fourth period once it has shown the same time for four periods or
-    // more: each period then took less than a quarter of its step, so the
-    // pump comes at most three quarters of a step later at that pace, and
-    // when the pace drops, at most three periods later once (the clock's
-    // call is most of a quick period's work).
     void TickPeriodWork() {
         // Strings of code that a nested loop interrupted stay (see the floor).
         if (m_statementStrings.size() > m_statementStringFloor)
             FreeStatementStringsAboveFloor();
         const bool timed = m_tickers.GetActiveCount() > 0 || (m_refreshRequested && m_refreshEnabled);
-        if (!timed && m_coarseReadsToSkip != 0) {
-            --m_coarseReadsToSkip;
-            ++m_coarseStillPeriods;
-            CountCreatedObjects();
-            return;
-        }
         const uint32_t coarse = OsCoarseTimeMs();
         if (!timed && coarse - m_clockCoarseAt < m_clockSkipWindow) {
-            NoteCoarseReading(coarse);
             CountCreatedObjects();
             return;
         }
-        m_coarseStillPeriods = 0;
-        m_coarseReadsToSkip = 0;
         TimedPeriodWork(coarse);
-    }
-    // The coarse clock's last reading in an untimed period, the periods
-    // since it last showed another time (those skipped included), and the
-    // readings left to skip.
-    static constexpr uint32_t kCoarseReadsSkipped = 3;
-    uint32_t m_coarseLastRead = 0;
-    uint32_t m_coarseStillPeriods = 0;
-    uint32_t m_coarseReadsToSkip = 0;
-    void NoteCoarseReading(uint32_t coarse) {
-        if (coarse != m_coarseLastRead) {
-            m_coarseLastRead = coarse;
-            m_coarseStillPeriods = 0;
-        } else if (++m_coarseStillPeriods >= kCoarseReadsSkipped + 1) {
-            m_coarseReadsToSkip = kCoarseReadsSkipped;
-        }
     }
     void FreeStatementStringsAboveFloor();
     // Sets the pump, ticker and refresh times at the start of a run.

@@ -25,8 +25,6 @@ void CInterpretor::SetRedrawAllHook(RedrawSlot slot, PollHook hook) {
 
 void CInterpretor::ResetTickTimes() {
     m_clockSkipWindow = 0;
-    m_coarseStillPeriods = 0;
-    m_coarseReadsToSkip = 0;
     uint32_t now = OsTimeMs();
     m_lastRefresh = now - m_refreshInterval;
     m_tickers.m_lastRun = now - m_tickers.m_interval;
