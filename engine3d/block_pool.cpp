@@ -164,40 +164,55 @@ void LBlockPool::SortDescending(void** from, void** room, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) room[i] = source[i];
 }
 
-bool LBlockPool::SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high) {
-    // Every block starts on a multiple of the alignment.
+unsigned LBlockPool::AlignBits() const {
     unsigned alignBits = 0;
     while ((std::size_t(1) << (alignBits + 1)) <= m_alignment) ++alignBits;
-    const std::uintptr_t last = (high - low) >> alignBits;  // the highest block's place
-    // Scanning a word costs about what sorting an address saves.
-    if (last / 64 >= 2 * std::uintptr_t(count)) return false;
-    const std::uintptr_t words = last / 64 + 1;
-    if (m_sortBitsCapacity < words) {
-        std::free(m_sortBits);
-        m_sortBits = static_cast<std::uint64_t*>(std::calloc(std::size_t(words), sizeof(std::uint64_t)));
-        m_sortBitsCapacity = m_sortBits ? std::size_t(words) : 0;
-        if (!m_sortBits) return false;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uintptr_t place = (reinterpret_cast<std::uintptr_t>(from[i]) - low) >> alignBits;
-        m_sortBits[place / 64] |= std::uint64_t(1) << (place % 64);
-    }
-    // Written from the end, lowest block first; the words are cleared as
-    // they are read, so the bitmap is all zero for the next sort.
+    return alignBits;
+}
+
+bool LBlockPool::EnsureSortBits(std::uintptr_t words) {
+    if (m_sortBitsCapacity >= words) return true;
+    std::free(m_sortBits);
+    m_sortBits = static_cast<std::uint64_t*>(std::calloc(std::size_t(words), sizeof(std::uint64_t)));
+    m_sortBitsCapacity = m_sortBits ? std::size_t(words) : 0;
+    return m_sortBits != nullptr;
+}
+
+template <typename BaseOf>
+std::size_t LBlockPool::WriteOutSortBits(void** room, std::size_t count, std::uintptr_t words, BaseOf baseOf) {
+    const unsigned alignBits = AlignBits();
     std::size_t at = count;
     for (std::uintptr_t w = 0; w < words; ++w) {
         std::uint64_t bits = m_sortBits[w];
         if (!bits) continue;
         m_sortBits[w] = 0;
-        const std::uintptr_t base = low + ((w * 64) << alignBits);
+        const std::uintptr_t base = baseOf(w);
         do {
             room[--at] = reinterpret_cast<void*>(base + (std::uintptr_t(__builtin_ctzll(bits)) << alignBits));
             bits &= bits - 1;
         } while (bits);
     }
+    return at;
+}
+
+bool LBlockPool::SortByBitmap(void** from, void** room, std::size_t count, std::uintptr_t low, std::uintptr_t high) {
+    // Every block starts on a multiple of the alignment.
+    const unsigned alignBits = AlignBits();
+    const std::uintptr_t last = (high - low) >> alignBits;  // the highest block's place
+    // Scanning a word costs about what sorting an address saves.
+    if (last / 64 >= 2 * std::uintptr_t(count)) return false;
+    const std::uintptr_t words = last / 64 + 1;
+    if (!EnsureSortBits(words)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uintptr_t place = (reinterpret_cast<std::uintptr_t>(from[i]) - low) >> alignBits;
+        m_sortBits[place / 64] |= std::uint64_t(1) << (place % 64);
+    }
+    // (The bitmap is all zero again for the next sort.)
+    const std::size_t unwritten =
+        WriteOutSortBits(room, count, words, [low, alignBits](std::uintptr_t w) { return low + ((w * 64) << alignBits); });
     // An address given twice (a block freed twice) is one bit: the radix
     // sort keeps both.
-    return at == 0;
+    return unwritten == 0;
 }
 
 bool LBlockPool::SortByGranules(void** from, void** room, std::size_t count) {
@@ -207,8 +222,7 @@ bool LBlockPool::SortByGranules(void** from, void** room, std::size_t count) {
     // the granules holding free blocks get words of the bitmap, in address
     // order: blocks in slabs far apart (some from the heap, some mapped on
     // their own) cost no words for the space between them.
-    unsigned alignBits = 0;
-    while ((std::size_t(1) << (alignBits + 1)) <= m_alignment) ++alignBits;
+    const unsigned alignBits = AlignBits();
     const std::uintptr_t granulePlaces = std::uintptr_t(kGranuleBytes) >> alignBits;
     if (granulePlaces < 64) return false;
     const std::uintptr_t granuleWords = granulePlaces / 64;
@@ -264,14 +278,9 @@ bool LBlockPool::SortByGranules(void** from, void** room, std::size_t count) {
     std::sort(granules, granules + found);
     for (std::size_t r = 0; r < found; ++r) ranks[find(granules[r])] = r;
     const std::uintptr_t words = std::uintptr_t(found) * granuleWords;
-    if (m_sortBitsCapacity < words) {
-        std::free(m_sortBits);
-        m_sortBits = static_cast<std::uint64_t*>(std::calloc(std::size_t(words), sizeof(std::uint64_t)));
-        m_sortBitsCapacity = m_sortBits ? std::size_t(words) : 0;
-        if (!m_sortBits) {
-            std::free(keys);
-            return false;
-        }
+    if (!EnsureSortBits(words)) {
+        std::free(keys);
+        return false;
     }
     last = none;
     std::uintptr_t first = 0;  // the first place of the last granule
@@ -284,23 +293,12 @@ bool LBlockPool::SortByGranules(void** from, void** room, std::size_t count) {
         const std::uintptr_t place = first + ((address % kGranuleBytes) >> alignBits);
         m_sortBits[place / 64] |= std::uint64_t(1) << (place % 64);
     }
-    // Written from the end, lowest block first; the words are cleared as
-    // they are read.
-    std::size_t at = count;
-    for (std::uintptr_t w = 0; w < words; ++w) {
-        std::uint64_t bits = m_sortBits[w];
-        if (!bits) continue;
-        m_sortBits[w] = 0;
-        const std::uintptr_t base =
-            granules[w / granuleWords] * kGranuleBytes + (((w % granuleWords) * 64) << alignBits);
-        do {
-            room[--at] = reinterpret_cast<void*>(base + (std::uintptr_t(__builtin_ctzll(bits)) << alignBits));
-            bits &= bits - 1;
-        } while (bits);
-    }
+    const std::size_t unwritten = WriteOutSortBits(room, count, words, [&](std::uintptr_t w) {
+        return granules[w / granuleWords] * kGranuleBytes + (((w % granuleWords) * 64) << alignBits);
+    });
     std::free(keys);
     // An address given twice is one bit: the radix sort keeps both.
-    return at == 0;
+    return unwritten == 0;
 }
 
 void LBlockPool::SortFreeStack() {

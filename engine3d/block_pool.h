@@ -94,10 +94,10 @@ public:
             // compiler drops the call.)
             if (m_stackCount >= kAhead) {
                 char* ahead = static_cast<char*>(m_stack[m_stackCount - kAhead]);
-                for (std::size_t at = 0; at < m_blockSize; at += kCacheLine) __builtin_prefetch(ahead + at, 1);
-                if (m_pairOffset)
-                    for (std::size_t at = 0; at < m_blockSize; at += kCacheLine)
-                        __builtin_prefetch(ahead + m_pairOffset + at, 1);
+                for (std::size_t at = 0; at < m_blockSize; at += kCacheLine) {
+                    __builtin_prefetch(ahead + at, 1);
+                    if (m_pairOffset) __builtin_prefetch(ahead + m_pairOffset + at, 1);
+                }
             }
         } else if (m_free || m_unused == m_unusedEnd) {
             return TakeSlow();
@@ -174,6 +174,16 @@ private:
     // lie in too many stretches (or one is given twice), with `from`
     // unchanged.
     bool SortByGranules(void** from, void** room, std::size_t count);
+    // Both bitmap sorts: log2 of the alignment (a block's place in the
+    // bitmap is its offset shifted by it); the bitmap grown to `words`
+    // (false when memory fails); the set bits written out from the end of
+    // `room`, lowest block first, each word cleared as it is read, with
+    // baseOf(w) the address of word w's first place. Gives the entries of
+    // `room` left unwritten (0 unless an address was given twice).
+    unsigned AlignBits() const;
+    bool EnsureSortBits(std::uintptr_t words);
+    template <typename BaseOf>
+    std::size_t WriteOutSortBits(void** room, std::size_t count, std::uintptr_t words, BaseOf baseOf);
 
     std::size_t m_blockSize;
     std::size_t m_alignment;

@@ -381,7 +381,7 @@ void L3DOctreeNode::Redistribute(int32_t force) {
         const size_t kPolygonsAhead = 8;
         for (size_t k = 0; k < polygons.size(); ++k) {
             if (k + kPolygonsAhead < polygons.size())
-                __builtin_prefetch(reinterpret_cast<const char*>(polygons[k + kPolygonsAhead]) + sizeof(LPolygon) - 1, 1);
+                polygons[k + kPolygonsAhead]->FetchRecordForWrite();
             LPolygon* polygon = polygons[k];
             bool copied = false;
             for (int i = 0; i < polygon->count; ++i) {

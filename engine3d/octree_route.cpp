@@ -976,8 +976,7 @@ void L3DOctreeNode::Settle(std::vector<Entry>& entries, Routing& routing, bool c
             const Entry& far = entries[k + kAhead];
             // Both lines of the polygon: its planes and material link lie
             // in the second.
-            __builtin_prefetch(far.polygon, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(far.polygon) + sizeof(LPolygon) - 1, 1);
+            far.polygon->FetchRecordForWrite();
             for (int i = 0; i < far.count && i < 4; ++i) __builtin_prefetch(&routing.vertices[size_t(far.corners[i])]);
         }
         if (k + kAhead / 2 < entries.size()) {

@@ -183,6 +183,14 @@ public:
         for (size_t offset = 0; offset < sizeof(LPolygon); offset += 64) Fetch(at + offset);
         Fetch(at + sizeof(LPolygon) - 1);
     }
+    // The same for loops that write the records they reach (the octree's
+    // settling and redistribution write each polygon's planes and material
+    // link, in its second line).
+    void FetchRecordForWrite() const {
+        const char* at = reinterpret_cast<const char*>(this);
+        for (size_t offset = 0; offset < sizeof(LPolygon); offset += 64) FetchForWrite(at + offset);
+        FetchForWrite(at + sizeof(LPolygon) - 1);
+    }
     void FetchCorners() const {
         for (int i = 0; i < count; ++i)
             if (const L3DPoint* p = points[i]) {
@@ -250,6 +258,13 @@ private:
     static void Fetch(const void* at) {
 #if defined(__GNUC__)
         __builtin_prefetch(at);
+#else
+        (void)at;
+#endif
+    }
+    static void FetchForWrite(const void* at) {
+#if defined(__GNUC__)
+        __builtin_prefetch(at, 1);
 #else
         (void)at;
 #endif

@@ -1076,7 +1076,8 @@ public:
     // while it stays there the context would pass them again: a call's frame
     // then puts it back without them.
     uint64_t m_contextCheckedAt = 0;
-    // (Here rather than beside the epochs: see m_pc.)
+    // (Here, past the run of fields a call's frame copies, rather than
+    // beside the epochs: see m_pc.)
     bool m_sharedEpoch = false;
     void EnterContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject) {
         m_scope = scope;
@@ -1462,10 +1463,10 @@ private:
     // New F(...): the object F's call is to construct, numbered, before its
     // arguments run; and, once F has run on it (hold: the value that holds
     // it meanwhile, moved from there), the object checked alive and left in
-    // the slot of the level, F's record told how many members its objects
-    // have.
-    CIBaseObjectVar* MakeObjectOf(const CFunctionRecord* function);
-    void EndConstruction(const CFunctionRecord* function, CIBaseObjectVar* object, CValue& hold);
+    // the slot of the level, F's record (at functionIndex, as it was before
+    // F ran) told how many members its objects have.
+    CIBaseObjectVar* MakeObjectOf(const CFunctionRecord* function, std::size_t functionIndex);
+    void EndConstruction(std::size_t functionIndex, CIBaseObjectVar* object, CValue& hold);
     // The position of a function's record in the program's records (their
     // count for a record of another program's).
     std::size_t IndexOfFunction(const CFunctionRecord* function) const;

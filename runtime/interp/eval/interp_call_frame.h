@@ -28,8 +28,9 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // (A call mostly gives every parameter an argument: the loop then asks
     // no more of the argument count; a call that gives fewer goes out of
     // line from the first parameter.)
+    const int32_t givenEach = argCount >= count ? count : 0;
     int32_t i = 0;
-    for (; i < (argCount >= count ? count : 0); ++i) {
+    for (; i < givenEach; ++i) {
         CVariable* parameter = localScope->m_dormant[i];
         if (parameter->value.GetTag() != CValue::kInt)
             break;

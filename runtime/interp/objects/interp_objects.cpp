@@ -68,13 +68,16 @@ void CInterpretor::NewObject() {
         if (variable == nullptr || variable->value.GetTag() != CValue::kFunction)
             RaiseError(kErrorFunctionNotFound);
         const CFunctionRecord* function = variable->value.FunctionOf();
-        CIBaseObjectVar* object = MakeObjectOf(function);
+        // (By index, taken before the constructor runs: a program loaded by
+        // the constructor has records of its own; its objects get no slots.)
+        const std::size_t functionIndex = IndexOfFunction(function);
+        CIBaseObjectVar* object = MakeObjectOf(function, functionIndex);
         CValue hold = HoldNewObject(object);
         // The constructor runs as a call by name with the object as This
         // (CallFunctionHere): by its translation whenever the translation
         // runs, in the scope that kept its parameters at its last object.
         CallFunctionHere(function, object);
-        EndConstruction(function, object, hold);
+        EndConstruction(functionIndex, object, hold);
         return;
     }
     const uint32_t classId = Code();
@@ -103,14 +106,11 @@ void CInterpretor::NewObject() {
     ++m_createdObjects;
 }
 
-CIBaseObjectVar* CInterpretor::MakeObjectOf(const CFunctionRecord* function) {
+CIBaseObjectVar* CInterpretor::MakeObjectOf(const CFunctionRecord* function, std::size_t functionIndex) {
     // Room in the object for as many members as the constructor's last
     // object had (the first object gets room for a few).
     const uint32_t members = function->objectMembers > 0 ? static_cast<uint32_t>(function->objectMembers)
                                                        : kFirstObjectMembers;
-    // (By index: a program loaded by the constructor has records of its
-    // own; its objects get no slots.)
-    const std::size_t functionIndex = IndexOfFunction(function);
     CIBaseObjectVar* object;
     if (members <= CIScriptObject::kRoomMembers) {
         CObjectShape* shape = functionIndex < m_functions.size() ? ShapeOf(m_functions[functionIndex]) : nullptr;
@@ -125,11 +125,10 @@ CIBaseObjectVar* CInterpretor::MakeObjectOf(const CFunctionRecord* function) {
     return object;
 }
 
-void CInterpretor::EndConstruction(const CFunctionRecord* function, CIBaseObjectVar* object, CValue& hold) {
+void CInterpretor::EndConstruction(std::size_t functionIndex, CIBaseObjectVar* object, CValue& hold) {
     if (!StillHeld(hold) || !object->m_alive)
         RaiseError(kErrorObjectNotAlive);
     // (The count is only a hint of size.)
-    const std::size_t functionIndex = IndexOfFunction(function);
     if (functionIndex < m_functions.size())
         m_functions[functionIndex].objectMembers = object->VariableCount();
     // (Moved: the hold goes at once, and the object is never left
