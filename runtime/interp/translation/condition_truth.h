@@ -307,10 +307,8 @@ __attribute__((noinline)) int64_t QuickTruth(const CConditionStep* step, const C
     variable = boundAt(*reinterpret_cast<const CTranslatedOp*>(           \
                            reinterpret_cast<const char*>(op) + (offset)), \
                        epoch);                                           \
-    if (variable == nullptr || variable->TagInUse() != CValue::kInt) \
-        goto full;                                                     \
-    if (variable->value.GetTag() != CValue::kInt)                      \
-        __builtin_unreachable(); /* (what TagInUse said) */            \
+    if (variable == nullptr || variable->value.GetTag() != CValue::kInt) \
+        goto full;                                                       \
     into = variable->value.GetInt()
 #define TW_QUICK_NEXT()      \
     do {                     \

@@ -181,10 +181,14 @@ __attribute__((noinline, flatten)) uint32_t NumberValue(const CTranslatedExpress
     // dropped under the epoch that bound it).
 #define TW_VARIABLE_AT(index)                                                                            \
     differs = op[index].stamp ^ epoch;                                                                  \
-    if ((differs & ~CTranslatedOp::kDroppableStamp) == 0) {                                             \
+    if (__builtin_expect(differs == 0, 1)) {                                                            \
         variable = op[index].variable;                                                                  \
         if (variable == nullptr)                                                                        \
             __builtin_unreachable(); /* (a bound name's variable never is) */                           \
+    } else if (differs == CTranslatedOp::kDroppableStamp) {                                             \
+        variable = op[index].variable;                                                                  \
+        if (variable == nullptr)                                                                        \
+            __builtin_unreachable();                                                                    \
     } else {                                                                                            \
         variable = variableAt(op[index]);                                                               \
         epoch = *bindEpoch;                                                                             \

@@ -435,13 +435,8 @@ struct CTranslatedRun {
             // (A parameter or a local of the running call first, as in VariableOf.)
             if (stamp == (epoch | CTranslatedOp::kParameterStamp))
                 return self->m_sharedSlots[op.parameter];
-            // A block's variable, also once dropped: a name's step tests
-            // its kind with TagInUse, which a dropped variable fails, and a
-            // member's holder finds no object in it (its value is emptied),
-            // so the steps go the full way, which looks the name up. (A
-            // cell's names are tested here, below.)
             if (stamp == (epoch | CTranslatedOp::kDroppableStamp))
-                return op.variable;
+                return op.variable->dropped ? nullptr : op.variable;
             return nullptr;
         }
         const CVariable* operator()(const CConditionStep& step, const CTranslatedOp& holder, uint64_t epoch) const {
@@ -457,12 +452,7 @@ struct CTranslatedRun {
         uintptr_t operator()(const CTranslatedOp* cell, uint64_t epoch, const CScriptArray*& array,
                              int32_t& named) const {
             return OneIndexWord(
-                self, cell,
-                [this, epoch](const CTranslatedOp& name) -> const CVariable* {
-                    const CVariable* variable = (*this)(name, epoch);
-                    return variable != nullptr && variable->dropped ? nullptr : variable;
-                },
-                array, named);
+                self, cell, [this, epoch](const CTranslatedOp& name) { return (*this)(name, epoch); }, array, named);
         }
     };
     // The lookups the full way of the steps takes: names, members, cells.
