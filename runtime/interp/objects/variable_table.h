@@ -56,6 +56,11 @@ struct CVariableHead {
     // below (which only a table's variable has). It is never dropped, sits
     // at level 0 and has no table node.
     uint8_t inSlot : 1;
+
+    // The value's tag while the variable is in use; above every tag once it
+    // is dropped (its value then holds integer 0), so that a reader that
+    // takes only a number of one kind tests both at once.
+    uint32_t TagInUse() const { return value.GetTag() | static_cast<uint32_t>(dropped) << 8; }
 };
 
 // One variable of a table: its value, flags, the block depth at which it

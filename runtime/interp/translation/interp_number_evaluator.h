@@ -174,29 +174,42 @@ __attribute__((noinline, flatten)) uint32_t NumberValue(const CTranslatedExpress
     uint64_t differs;
     // The variable of the name at op[index], as variableAt finds it: its
     // two quick cases (bound under this epoch, plainly or as a block's
-    // variable not dropped since) against the epoch in hand, anything else
-    // its way.
+    // variable) against the epoch in hand, anything else its way. A
+    // block's variable dropped since is found here too; its kind test
+    // below (TagInUse) fails for it, so the steps are typed again, which
+    // looks the name up the full way (and a variable bound plainly is never
+    // dropped under the epoch that bound it).
 #define TW_VARIABLE_AT(index)                                                                            \
     differs = op[index].stamp ^ epoch;                                                                  \
-    if (differs == 0 ||                                                                                 \
-        (differs == CTranslatedOp::kDroppableStamp && op[index].variable->dropped == 0)) {              \
+    if (__builtin_expect(differs == 0, 1)) {                                                            \
         variable = op[index].variable;                                                                  \
+        if (variable == nullptr)                                                                        \
+            __builtin_unreachable(); /* (a bound name's variable never is) */                           \
+    } else if (differs == CTranslatedOp::kDroppableStamp) {                                             \
+        variable = op[index].variable;                                                                  \
+        if (variable == nullptr)                                                                        \
+            __builtin_unreachable();                                                                    \
     } else {                                                                                            \
         variable = variableAt(op[index]);                                                               \
         epoch = *bindEpoch;                                                                             \
     }
-    // An integer of a name into x; a name holding anything else: typed again.
-#define TW_INT_INTO(x, index)                                             \
-    TW_VARIABLE_AT(index)                                                \
-    if (variable == nullptr || variable->value.GetTag() != CValue::kInt) \
-        goto retypeNext;                                                  \
+    // An integer of a name into x; a name holding anything else, or a
+    // block's variable dropped: typed again.
+#define TW_INT_INTO(x, index)                                          \
+    TW_VARIABLE_AT(index)                                             \
+    if (variable == nullptr || variable->TagInUse() != CValue::kInt) \
+        goto retypeNext;                                               \
+    if (variable->value.GetTag() != CValue::kInt)                      \
+        __builtin_unreachable(); /* (what TagInUse said) */            \
     x = variable->value.GetInt()
     // A number of a name into x as a double, the name holding an integer
     // when isInt, else a double.
-#define TW_DOUBLE_INTO(x, index, isInt)                                                          \
-    TW_VARIABLE_AT(index)                                                                       \
-    if (variable == nullptr || variable->value.GetTag() != ((isInt) ? CValue::kInt : CValue::kDouble)) \
-        goto retypeNext;                                                                         \
+#define TW_DOUBLE_INTO(x, index, isInt)                                                        \
+    TW_VARIABLE_AT(index)                                                                     \
+    if (variable == nullptr || variable->TagInUse() != ((isInt) ? CValue::kInt : CValue::kDouble)) \
+        goto retypeNext;                                                                       \
+    if (variable->value.GetTag() != ((isInt) ? CValue::kInt : CValue::kDouble))               \
+        __builtin_unreachable(); /* (what TagInUse said) */                                    \
     x = (isInt) ? static_cast<double>(variable->value.GetInt()) : variable->value.GetDouble()
     // An operand in hand as a double, held as an integer when isInt.
 #define TW_AS_DOUBLE(slot, isInt) ((isInt) ? static_cast<double>((slot).i) : (slot).d)
