@@ -41,6 +41,12 @@ TEST(BlockPool, BlocksAreDistinctAlignedAndFreedOnesServeFirst) {
     EXPECT_EQ(pool.GetBlocksInUse(), 0u);
 }
 
+// A plain pool, and a paired one whose blocks lie over dozens of slabs.
+struct PoolShape {
+    size_t size, alignment, pairOffset;
+};
+const PoolShape kPlainAndPairedPools[] = {{48, 8, 0}, {64, 64, size_t(1) << 14}};
+
 // Records freed in any order are handed out again in address order, so
 // records made one after another lie one after another, as when cut from a
 // fresh slab: a whole scene given back shuffled, then every other block
@@ -48,10 +54,7 @@ TEST(BlockPool, BlocksAreDistinctAlignedAndFreedOnesServeFirst) {
 // added. A paired pool's blocks (over dozens of slabs, sorted by the
 // slabs' own places) as well as a plain pool's.
 TEST(BlockPool, BlocksGivenBackInAnyOrderReturnInAddressOrder) {
-    const struct {
-        size_t size, alignment, pairOffset;
-    } pools[] = {{48, 8, 0}, {64, 64, size_t(1) << 14}};
-    for (const auto& c : pools) {
+    for (const PoolShape& c : kPlainAndPairedPools) {
         LBlockPool pool(c.size, c.alignment, c.pairOffset);
         std::vector<void*> blocks;
         for (int i = 0; i < 20000; ++i) blocks.push_back(pool.Take());
@@ -86,10 +89,7 @@ TEST(BlockPool, BlocksGivenBackInAnyOrderReturnInAddressOrder) {
 // range between them, they still come back in address order, each once.
 TEST(BlockPool, BlocksFarApartGivenBackShuffledReturnInAddressOrder) {
     const auto byAddress = [](void* a, void* b) { return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b); };
-    const struct {
-        size_t size, alignment, pairOffset;
-    } pools[] = {{48, 8, 0}, {64, 64, size_t(1) << 14}};
-    for (const auto& c : pools) {
+    for (const PoolShape& c : kPlainAndPairedPools) {
         LBlockPool pool(c.size, c.alignment, c.pairOffset);
         std::vector<void*> blocks;
         for (int i = 0; i < 200000; ++i) blocks.push_back(pool.Take());
