@@ -1,6 +1,7 @@
 #include "engine3d/texture_list.h"
 
 #include "engine3d/file_search.h"
+#include "engine3d/file_search_memo.h"
 #include "engine3d/image_source.h"
 #include "engine3d/material.h"
 #include "engine3d/name_text.h"
@@ -84,7 +85,23 @@ LTextureList::~LTextureList() {
     m_users.clear();
 }
 
-LFileSearch& LTextureList::Search() { return m_search ? *m_search : GetSystemFileSearch(); }
+LFileSearch& LTextureList::Search() {
+    if (m_memo) return *m_memo;
+    return m_search ? *m_search : GetSystemFileSearch();
+}
+
+void LTextureList::SetFileSearch(LFileSearch* search) {
+    m_search = search;
+    if (m_memo) m_memo = std::make_unique<LFileSearchMemo>(m_search ? *m_search : GetSystemFileSearch());
+}
+
+LTextureList::RememberedSearch::RememberedSearch(LTextureList& list) : m_list(list) {
+    if (m_list.m_memoHolds++ == 0) m_list.m_memo = std::make_unique<LFileSearchMemo>(m_list.Search());
+}
+
+LTextureList::RememberedSearch::~RememberedSearch() {
+    if (--m_list.m_memoHolds == 0) m_list.m_memo.reset();
+}
 
 int32_t LTextureList::AddTexture(LTexture* texture) {
     if (!texture) return kAbsent;

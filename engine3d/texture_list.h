@@ -19,12 +19,14 @@
 #include "engine3d/data_link.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 class L3DWorld;
 class LTexture;
 class LFileSearch;
+class LFileSearchMemo;
 
 class LTextureList {
 public:
@@ -66,7 +68,22 @@ public:
     UserLoadCallback GetUserLoadCallback() const { return m_userLoad; }
     void* GetUserLoadArgument() const { return m_userArgument; }
     // The file search used by LocateFile (the system's unless set; tests).
-    void SetFileSearch(LFileSearch* search) { m_search = search; }
+    void SetFileSearch(LFileSearch* search);
+    // Held by a scene load for its span: LocateFile's questions about
+    // directories (the current one, the search folder resolved, a folder's
+    // subdirectories) are asked once and then answered from memory
+    // (engine3d/file_search_memo.h). Holds may nest; the memo goes with
+    // the last.
+    class RememberedSearch {
+    public:
+        explicit RememberedSearch(LTextureList& list);
+        ~RememberedSearch();
+        RememberedSearch(const RememberedSearch&) = delete;
+        RememberedSearch& operator=(const RememberedSearch&) = delete;
+
+    private:
+        LTextureList& m_list;
+    };
     void SetWorld(L3DWorld* world) { m_world = world; }
 
     int32_t GetCount() const { return m_count; }
@@ -89,4 +106,6 @@ private:
     void* m_userArgument = nullptr;
     L3DWorld* m_world;
     LFileSearch* m_search = nullptr;
+    std::unique_ptr<LFileSearchMemo> m_memo;
+    int32_t m_memoHolds = 0;
 };

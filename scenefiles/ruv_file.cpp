@@ -160,6 +160,8 @@ int32_t LRuvFile::LoadWorldFrom(LChunkReader& reader, L3DWorld* world, uint32_t 
     m_flags = loadFlags;
     m_stats = statistics;
     m_selecting = false;
+    // Every texture is located against the same folders.
+    LTextureList::RememberedSearch remembered(world->GetTextureList());
     try {
         Walk(m_end);
     } catch (const std::bad_alloc&) {
@@ -193,6 +195,7 @@ L3DObject* LRuvFile::LoadObjectFrom(LChunkReader& reader, L3DWorld* world, const
     m_stats = nullptr;
     m_selecting = true;
     if (*name) m_selection.push_back(name);
+    LTextureList::RememberedSearch remembered(world->GetTextureList());
     try {
         Walk(m_end);
     } catch (const std::bad_alloc&) {

@@ -109,6 +109,69 @@ TEST(LocateFile, UserLoaderLongPathsAndLinkLoops) {
     EXPECT_EQ(tree.cwd, "C:\\c");
 }
 
+TEST(LocateFile, RememberedSearchAnswersAlikeAskingEachDirectoryOnce) {
+    // Found and missing names, from an absolute and a relative search root,
+    // through a link loop: the same answers with the hold as without it,
+    // each directory resolved and listed once however many names are
+    // asked (without it the folders are resolved again for every name).
+    const char* names[] = {"both.bmp", "only.bmp", "x\\y\\only.bmp", "secret.bmp", "order.bmp",
+                           "nested.bmp", "missing.bmp", "top.bmp", "low.bmp", "nowhere.bmp"};
+    for (const char* root : {"C:\\s\\", "rel\\"}) {
+        LocatorTree trees[2];
+        for (LocatorTree& tree : trees) {
+            tree.AddFile("C:\\c\\rel\\top.bmp");
+            tree.AddFile("C:\\c\\rel\\deep\\low.bmp");
+            tree.AddDir("C:\\c\\loop");
+            tree.subdirs["C:\\c\\loop"].push_back("up");
+            tree.dirs.insert("C:\\c\\loop\\up");
+            tree.links["C:\\c\\loop\\up"] = "C:\\c";
+        }
+        TestWorld plain, remembered;
+        plain.world.SetFileSearch(&trees[0]);
+        remembered.world.SetFileSearch(&trees[1]);
+        plain.world.GetTextureList().SetSearchPath(root);
+        remembered.world.GetTextureList().SetSearchPath(root);
+        LTextureList::RememberedSearch hold(remembered.world.GetTextureList());
+        int resolvesAfterFirstRound = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const char* name : names) {
+                char expected[260] = "", got[260] = "";
+                EXPECT_EQ(remembered.world.GetTextureList().LocateFile(name, got),
+                          plain.world.GetTextureList().LocateFile(name, expected))
+                    << root << " " << name;
+                EXPECT_STREQ(got, expected) << root << " " << name;
+            }
+            if (round == 0) resolvesAfterFirstRound = trees[1].resolves;
+        }
+        EXPECT_EQ(trees[1].resolves, resolvesAfterFirstRound) << root;
+        EXPECT_LT(2 * resolvesAfterFirstRound, trees[0].resolves / 2) << root;
+        EXPECT_EQ(trees[1].cwd, "C:\\c");
+        EXPECT_EQ(trees[1].enters, 0);
+    }
+}
+
+TEST(LocateFile, RememberedSearchEndsWithItsLastHold) {
+    LocatorTree tree;
+    TestWorld w;
+    w.world.SetFileSearch(&tree);
+    LTextureList& list = w.world.GetTextureList();
+    list.SetSearchPath("C:\\s\\");
+    char out[260];
+    {
+        LTextureList::RememberedSearch outer(list);
+        {
+            LTextureList::RememberedSearch inner(list);
+            EXPECT_EQ(list.LocateFile("missing.bmp", out), 0);
+        }
+        // A directory made while held is not seen: the listings are kept.
+        tree.AddFile("C:\\s\\new\\late.bmp");
+        EXPECT_EQ(list.LocateFile("late.bmp", out), 0);
+    }
+    // Released: asked anew.
+    EXPECT_EQ(list.LocateFile("late.bmp", out), 1);
+    EXPECT_STREQ(out, "C:\\s\\new\\late.bmp");
+}
+
 TEST(TextureList, LoadFindDeleteAndReload) {
     LocatorTree tree;
     TestWorld w;

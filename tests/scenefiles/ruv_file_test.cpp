@@ -2,6 +2,7 @@
 #include "engine3d/blobs.h"
 #include "engine3d/camera.h"
 #include "engine3d/chunk_stream.h"
+#include "engine3d/file_search.h"
 #include "engine3d/key_tracks.h"
 #include "engine3d/lights.h"
 #include "engine3d/material.h"
@@ -12,6 +13,7 @@
 #include "engine3d/primitive_builders.h"
 #include "engine3d/sound_objects.h"
 #include "engine3d/texture.h"
+#include "engine3d/texture_list.h"
 #include "engine3d/zones.h"
 #include "runtime/io/file_stream.h"
 #include "runtime/io/io_status.h"
@@ -329,6 +331,56 @@ TEST(RuvFile, WorldRoundTripKeepsEveryList) {
     c.g.world.UpdateClusters();
     EXPECT_EQ(Describe(c.g.world), Describe(a.world));
     EXPECT_EQ(ReadWholeFile(second).size(), ReadWholeFile(first).size());
+}
+
+TEST(RuvFile, LoadResolvesTheTextureFoldersOnceForAllItsTextures) {
+    if (SceneFixtureFolder().empty()) GTEST_SKIP() << "no fixture images";
+    // The system's file search, counting the directory resolutions.
+    struct Counting : LFileSearch {
+        LFileSearch& fs = GetSystemFileSearch();
+        int resolves = 0;
+        int32_t GetCurrentDir(char* out, size_t size) override { return fs.GetCurrentDir(out, size); }
+        int32_t SetCurrentDir(const char* path) override { return fs.SetCurrentDir(path); }
+        int32_t ResolveDirectory(const char* base, const char* path, char* out, size_t size) override {
+            ++resolves;
+            return fs.ResolveDirectory(base, path, out, size);
+        }
+        int32_t FindInDirectory(const char* directory, const char* name) override {
+            return fs.FindInDirectory(directory, name);
+        }
+        void ListSubdirectories(const char* directory, std::vector<std::string>& out) override {
+            fs.ListSubdirectories(directory, out);
+        }
+        int32_t CopyFile(const char* from, const char* to, int32_t failIfExists) override {
+            return fs.CopyFile(from, to, failIfExists);
+        }
+    } counting;
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    GeometryWorld a;
+    BuildRichWorld(a);
+    const std::string file = folder.File("rich.ruv");
+    LRuvFile writer;
+    ASSERT_EQ(writer.SaveWorld(file.c_str(), &a.world, LRuvFile::kSaveElements & ~LRuvFile::kSaveTextureFolder, nullptr),
+              kIoOk);
+    FileWorld b;
+    b.g.world.SetFileSearch(&counting);
+    b.g.world.GetTextureList().SetSearchPath(SceneFixtureFolder().c_str());
+    ASSERT_EQ(b.Load(file), 1);
+    b.g.world.UpdateClusters();
+    EXPECT_EQ(Describe(b.g.world), Describe(a.world));
+    const int loadResolves = counting.resolves;
+
+    // Each texture located on its own resolves the folders again.
+    LTextureList& textures = b.g.world.GetTextureList();
+    ASSERT_GE(textures.GetCount(), 2);
+    counting.resolves = 0;
+    for (LDataNode* n = textures.GetList().GetHead(); n; n = n->next) {
+        char path[LTextureList::kPathSize];
+        EXPECT_EQ(textures.LocateFile(static_cast<LTexture*>(n->value)->GetFileNameText(), path), 1);
+    }
+    EXPECT_GT(loadResolves, 0);
+    EXPECT_LT(loadResolves, counting.resolves);
 }
 
 TEST(RuvFile, RukSceneSavedAsRuvReloadsEqual) {
