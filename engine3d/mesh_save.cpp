@@ -206,6 +206,7 @@ public:
     // of `list` over `frame`, in list order.
     void WriteFrame(const LBasePoint& frame, LDataLink& list) {
         m_pointAt.Fill(frame);
+        m_run = m_pointAt.FirstRun();
         m_lastMaterial = nullptr;
         // The polygons are gathered first (the list's walk follows many
         // stretches at once); the records are then built where they go, a
@@ -236,54 +237,83 @@ private:
     }
 
     // The records of polygons first..last at `to`, counted in `records`;
-    // answers their end.
+    // answers their end. The usual record (every corner in the current run,
+    // the material of the record before) is built here from values held in
+    // registers; any other goes through EncodeOther, out of line, so that
+    // its searches do not crowd the loop.
     uint8_t* EncodeRange(uint8_t* to, size_t first, size_t last, uint32_t& records) {
         constexpr size_t kAhead = 16;
-        PointPositions::Run run = m_pointAt.FirstRun();
+        void* const* const polygons = m_polygons.Data();
         const size_t back = m_polygons.Size() - 1;
-        const LMaterial* lastMaterial = m_lastMaterial;
-        int32_t lastPosition = m_lastPosition;
+        PointPositions::Run run = m_run;
+        const LMaterial* material = m_lastMaterial;
+        uint32_t position = uint32_t(m_lastPosition);
         uint32_t written = 0;
         for (size_t i = first; i < last; ++i) {
-            if (const auto* ahead = static_cast<const LPolygon*>(m_polygons[std::min(i + kAhead, back)]))
+            if (const auto* ahead = static_cast<const LPolygon*>(polygons[std::min(i + kAhead, back)]))
                 PrefetchRecordFields(ahead);
-            const auto* polygon = static_cast<const LPolygon*>(m_polygons[i]);
+            const auto* polygon = static_cast<const LPolygon*>(polygons[i]);
             if (!polygon) continue;
             const uint32_t n = polygon->count;
             if (n - 3 > 1) continue;  // no record
-            // Corners are mostly in one run (the first, then the one that
-            // held the last polygon looked up): a position each without a
-            // branch; a polygon with any other corner looks them up.
             const uintptr_t o0 = run.Offset(polygon->points[0]), o1 = run.Offset(polygon->points[1]),
                             o2 = run.Offset(polygon->points[2]), o3 = n == 4 ? run.Offset(polygon->points[3]) : 0;
-            uint32_t c0, c1, c2, c3;
-            if (std::max(std::max(o0, o1), std::max(o2, o3)) < run.records) {
-                c0 = uint32_t(run.start) + uint32_t(o0);
-                c1 = uint32_t(run.start) + uint32_t(o1);
-                c2 = uint32_t(run.start) + uint32_t(o2);
-                c3 = uint32_t(run.start) + uint32_t(o3);
-            } else {
-                c0 = uint32_t(m_pointAt.PositionOf(polygon->points[0]));
-                c1 = uint32_t(m_pointAt.PositionOf(polygon->points[1]));
-                c2 = uint32_t(m_pointAt.PositionOf(polygon->points[2]));
-                c3 = n == 4 ? uint32_t(m_pointAt.PositionOf(polygon->points[3])) : 0;
-                run = m_pointAt.RunOf(polygon->points[0]);
-            }
-            // Runs of polygons share a material: it is looked up when it
-            // changes (a polygon without one names the world's default).
             const LMaterial* own = polygon->material;
-            if (own != lastMaterial || !own) {
-                lastMaterial = own;
-                lastPosition = MaterialPosition(polygon);
+            if (std::max(std::max(o0, o1), std::max(o2, o3)) < run.records && own == material && own) {
+                const uint32_t base = uint32_t(run.start);
+                const uint32_t corners[4] = {base + uint32_t(o0), base + uint32_t(o1), base + uint32_t(o2),
+                                             base + uint32_t(o3)};
+                to += polygon->EncodeRecord(to, corners, position);
+            } else {
+                m_run = run;
+                m_lastMaterial = material;
+                m_lastPosition = int32_t(position);
+                to = EncodeOther(to, polygon);
+                run = m_run;
+                material = m_lastMaterial;
+                position = uint32_t(m_lastPosition);
             }
-            const uint32_t corners[4] = {c0, c1, c2, c3};
-            to += polygon->EncodeRecord(to, corners, uint32_t(lastPosition));
             ++written;
         }
         records += written;
-        m_lastMaterial = lastMaterial;
-        m_lastPosition = lastPosition;
+        m_run = run;
+        m_lastMaterial = material;
+        m_lastPosition = int32_t(position);
         return to;
+    }
+
+    // A record whose corners are not all in the current run, or whose
+    // material differs from the record before's: corners outside the run
+    // are looked up, after which the run that holds the first corner is
+    // the current one; a changed material (or none, which names the
+    // world's default) is looked up.
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    uint8_t* EncodeOther(uint8_t* to, const LPolygon* polygon) {
+        const uint32_t n = polygon->count;
+        const PointPositions::Run& run = m_run;
+        const uintptr_t o0 = run.Offset(polygon->points[0]), o1 = run.Offset(polygon->points[1]),
+                        o2 = run.Offset(polygon->points[2]), o3 = n == 4 ? run.Offset(polygon->points[3]) : 0;
+        uint32_t corners[4];
+        if (std::max(std::max(o0, o1), std::max(o2, o3)) < run.records) {
+            corners[0] = uint32_t(run.start) + uint32_t(o0);
+            corners[1] = uint32_t(run.start) + uint32_t(o1);
+            corners[2] = uint32_t(run.start) + uint32_t(o2);
+            corners[3] = uint32_t(run.start) + uint32_t(o3);
+        } else {
+            corners[0] = uint32_t(m_pointAt.PositionOf(polygon->points[0]));
+            corners[1] = uint32_t(m_pointAt.PositionOf(polygon->points[1]));
+            corners[2] = uint32_t(m_pointAt.PositionOf(polygon->points[2]));
+            corners[3] = n == 4 ? uint32_t(m_pointAt.PositionOf(polygon->points[3])) : 0;
+            m_run = m_pointAt.RunOf(polygon->points[0]);
+        }
+        const LMaterial* own = polygon->material;
+        if (own != m_lastMaterial || !own) {
+            m_lastMaterial = own;
+            m_lastPosition = MaterialPosition(polygon);
+        }
+        return to + polygon->EncodeRecord(to, corners, uint32_t(m_lastPosition));
     }
 
     // The polygon's material's position in the world's list, 0 when it is
@@ -315,6 +345,9 @@ private:
         size_t Size() const { return size; }
         void* operator[](size_t i) const { return values[i]; }
     } m_polygons;
+    // The run the last record's corners were found in, and its material
+    // with that material's position.
+    PointPositions::Run m_run{0, 0, 0};
     const LMaterial* m_lastMaterial = nullptr;
     int32_t m_lastPosition = 0;
 };
