@@ -67,12 +67,18 @@ struct CWriteBehindFile::Shared {
     // one, else a wait for the one being done.
     template <typename Ready>
     void HelpUntil(std::unique_lock<std::mutex>& held, Ready ready) {
+        bool helped = false;
         while (!ready()) {
-            if (queued > 0 && !running)
+            if (queued > 0 && !running) {
                 DoFirst(held);
-            else
+                helped = true;
+            } else {
                 done.wait(held);
+            }
         }
+        // The thread, woken while this one did a job, found nothing it could
+        // take and waits again: it is woken for the jobs left.
+        if (helped && queued > 0) work.notify_one();
     }
 };
 
