@@ -258,6 +258,12 @@ public:
 
 protected:
     void FreeVariables();
+    // FreeVariables where there is anything to free: a destroyed object's
+    // destructors come after Destroy freed its variables.
+    void FreeVariablesLeft() {
+        if (m_variables.HasNodes() || m_slotsUsed != 0)
+            FreeVariables();
+    }
 
 private:
     // Vacant nodes (see CVariableTable) kept beside as many variables in use.
@@ -312,7 +318,7 @@ public:
                                 CObjectShape* shape, CObjectSlabList* shapeless);
     // The slots go before the room does.
     ~CIScriptObject() override {
-        FreeVariables();
+        FreeVariablesLeft();
         m_variablesInRoom = false;
     }
     // Made with Make, in a block of its slab: given back there.

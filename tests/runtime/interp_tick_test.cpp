@@ -181,6 +181,36 @@ TEST(InterpreterTick, WhatADeletedObjectHeldGoesInTheSameCollection) {
     EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 2);  // keep and what it holds
 }
 
+// A collection takes its candidates newest first, whatever order they
+// were dropped in (in the order made, its reverse, or mixed): each
+// unreferenced one goes, and the objects still held keep their members.
+TEST(InterpreterTick, ObjectsDroppedInAnyOrderGoWhileTheHeldOnesStay) {
+    for (const bool fastPaths : {true, false}) {
+        CInterpretor interpretor;
+        interpretor.m_fastPaths = fastPaths;
+        std::string result = RunScriptText(interpretor, "orders",
+                                           "Function Box(v) { This.v = v; }\n"
+                                           "a[0] = 0;\n"
+                                           "kept[0] = 0;\n"
+                                           "For (order = 0; order < 3; order++) {\n"
+                                           "    For (k = 0; k < 300; k++) a[k] = New Box(k);\n"
+                                           "    For (k = 0; k < 300; k++) {\n"
+                                           "        j = k;\n"
+                                           "        If (order == 1) j = 299 - k;\n"
+                                           "        If (order == 2) j = (k * 7) % 300;\n"
+                                           "        If (j % 10 == 0) kept[order * 30 + j / 10] = a[j];\n"
+                                           "        a[j] = 0;\n"
+                                           "    }\n"
+                                           "    For (k = 0; k < 1200; k++) t = New Box(-1);\n"
+                                           "}\n"
+                                           "t = 0;\n"
+                                           "For (k = 0; k < 90; k++) If (kept[k].v != (k % 30) * 10) FAIL();\n");
+        EXPECT_EQ(result, "") << fastPaths;
+        interpretor.CollectGarbage();
+        EXPECT_EQ(interpretor.CountInstances(kScriptObjectClassId), 90) << fastPaths;
+    }
+}
+
 // A collection looks only at script objects made or dropped since the last
 // one: an object whose last holder went while a call ran on it is kept by
 // the collections during the call and must still go at a later one.

@@ -294,13 +294,27 @@ void CInterpretor::QueueScriptObjectCandidates(std::vector<CCollectionEntry>& qu
     std::vector<CCollectionEntry> candidates;
     candidates.swap(m_scriptObjectCandidates);
     m_candidateLimit = 4096;
-    DropSettledCandidates(candidates);
+    // Those gone or referenced again dropped; each one left takes its
+    // object's number, so that the order below reads no object.
+    std::size_t kept = 0;
+    for (CCollectionEntry& entry : candidates) {
+        if (IsSettled(entry))
+            continue;
+        entry.number = entry.object->m_instanceNumber;
+        candidates[kept++] = entry;
+    }
+    candidates.resize(kept);
     // Newest first, the order in which a class list holds other objects
     // (instance numbers grow with each object made). (One object noted
-    // twice sits twice side by side; the second is skipped.)
-    std::sort(candidates.begin(), candidates.end(), [](const CCollectionEntry& a, const CCollectionEntry& b) {
-        return a.object->m_instanceNumber > b.object->m_instanceNumber;
-    });
+    // twice sits twice side by side; the second is skipped.) Objects are
+    // mostly dropped in the order they were made, or in the reverse: those
+    // lists are put in order without a sort.
+    const auto newer = [](const CCollectionEntry& a, const CCollectionEntry& b) { return a.number > b.number; };
+    const auto older = [](const CCollectionEntry& a, const CCollectionEntry& b) { return a.number < b.number; };
+    if (std::is_sorted(candidates.begin(), candidates.end(), older))
+        std::reverse(candidates.begin(), candidates.end());
+    else if (!std::is_sorted(candidates.begin(), candidates.end(), newer))
+        std::sort(candidates.begin(), candidates.end(), newer);
     const CIBaseClassImpl* previous = nullptr;
     for (const CCollectionEntry& entry : candidates) {
         if (entry.object == previous)
@@ -327,9 +341,13 @@ void CInterpretor::DropSettledCandidates(std::vector<CCollectionEntry>& entries)
 bool CInterpretor::IsCollectionExempt(const CIBaseClassImpl* object) const {
     // The global objects are held by the interpreter itself, not by values;
     // the This of a running call is in use even when no value holds it.
-    for (CIBaseClassImpl* global : m_globalObjects)
-        if (global == object)
-            return true;
+    // (The global objects are of native classes: a script object, the
+    // usual question, is none of them.)
+    if (object->m_classId != kScriptObjectClassId) {
+        for (CIBaseClassImpl* global : m_globalObjects)
+            if (global == object)
+                return true;
+    }
     return object == m_currentWindow || object->m_activeCalls > 0;
 }
 

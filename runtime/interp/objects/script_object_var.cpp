@@ -97,7 +97,7 @@ void CIBaseObjectVar::LetGoOfVariable(CVariable* variable) {
 
 CIBaseObjectVar::~CIBaseObjectVar() {
     // No notice to the interpreter: it may be the one being destroyed.
-    FreeVariables();
+    FreeVariablesLeft();
 }
 
 void CIBaseObjectVar::VariablesChanged() {
