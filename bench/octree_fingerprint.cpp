@@ -21,7 +21,7 @@
 //
 //   octree_fingerprint levels [COUNT...]   one line per level (default 2000 20000 200000)
 //   octree_fingerprint random FIRST N      one line per seeded scene, then their sum
-//   octree_fingerprint build COUNT         builds the level once, prints nothing (profiling)
+//   octree_fingerprint build COUNT         builds the level three times, prints nothing (profiling)
 #include "engine3d/material.h"
 #include "engine3d/material_cache.h"
 #include "engine3d/octree.h"
@@ -407,7 +407,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "build" && argc == 3) {
-        Level(std::atoi(argv[2]), false);
+        // Three rounds, as the benchmark times them: the later rounds reuse
+        // the memory the first one faulted in.
+        for (int round = 0; round < 3; ++round) Level(std::atoi(argv[2]), false);
         return 0;
     }
     if (mode == "random" && argc == 4) {

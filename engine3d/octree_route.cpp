@@ -327,6 +327,14 @@ float PlaneDistance(const float* plane, const float* p) {
 
 bool Finite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
+// std::fmin and std::fmax, whose library calls were a clipped vertex's
+// largest single cost: a value strictly between the two answers itself
+// (the comparisons fail for NaN), and only a tie or a value beyond (with
+// its rule for the sign of a zero and for NaN) asks the library.
+float LowerOf(float low, float x) { return x > low ? low : std::fmin(low, x); }
+float HigherOf(float high, float x) { return x < high ? high : std::fmax(high, x); }
+float Clamp(float x, float low, float high) { return x > low && x < high ? x : std::fmin(std::fmax(x, low), high); }
+
 // L3DOctreeNode::TouchesPolygon of each of the eight children, for a
 // polygon whose corners are finite: the corners are read once and the
 // centre summed once. Each face of a box has a unit axis normal, so a
@@ -355,24 +363,30 @@ void TouchedChildren(L3DOctreeNode* const* children, const LPolygon* polygon, bo
     Vec3Copy(polygon->points[0]->local, high);
     for (int32_t i = 1; i < count; ++i)
         for (int a = 0; a < 3; ++a) {
-            low[a] = std::fmin(low[a], polygon->points[i]->local[a]);
-            high[a] = std::fmax(high[a], polygon->points[i]->local[a]);
+            low[a] = LowerOf(low[a], polygon->points[i]->local[a]);
+            high[a] = HigherOf(high[a], polygon->points[i]->local[a]);
         }
-    const auto apart = [&low, &high](const L3DOctreeNode* child) {
-        const float* min = child->GetMin();
-        const float* max = child->GetMax();
-        for (int a = 0; a < 3; ++a) {
-            const float scale = std::fabs(min[a]) + std::fabs(max[a]) + std::fabs(low[a]) + std::fabs(high[a]);
-            const float margin = scale * 0x1p-12f;
-            if (high[a] < min[a] - margin || low[a] > max[a] + margin) return true;  // false for NaN
-        }
-        return false;
+    const auto apartOn = [&low, &high](const L3DOctreeNode* child, int a) {
+        const float min = child->GetMin()[a], max = child->GetMax()[a];
+        const float scale = std::fabs(min) + std::fabs(max) + std::fabs(low[a]) + std::fabs(high[a]);
+        const float margin = scale * 0x1p-12f;
+        return high[a] < min - margin || low[a] > max + margin;  // false for NaN
     };
+    // On each axis the children span one of two intervals, the lower
+    // one's (child 0's) or the upper one's (child 7's): each is tested once.
+    // Child bits per axis: x 1, y 4, z 2.
+    static const int kBit[3] = {1, 4, 2};
+    uint32_t apartMask = 0;  // bit c: child c is apart
+    for (int a = 0; a < 3 && children[0] && children[7]; ++a) {
+        const bool lower = apartOn(children[0], a), upper = apartOn(children[7], a);
+        for (int32_t c = 0; c < 8; ++c)
+            if ((c & kBit[a]) ? upper : lower) apartMask |= 1u << c;
+    }
     const float radius = float(polygon->radius);
     for (int32_t c = 0; c < 8; ++c) {
         const L3DOctreeNode* child = children[c];
         touches[c] = false;
-        if (!child || apart(child)) continue;
+        if (!child || ((apartMask >> c) & 1)) continue;
         const auto distance = [child](int32_t plane, const float* p) {
             const float along = kUpward[plane] ? p[kAxis[plane]] : -p[kAxis[plane]];
             return along - child->GetPlane(plane)[3];
@@ -919,7 +933,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, const ClipVertex* const* ve
         // Clipping rounds: each copy is held inside this node's box.
         for (int a = 0; a < 3; ++a) {
             float& c = copies[made]->local[a];
-            c = std::fmin(std::fmax(c, m_min[a]), m_max[a]);
+            c = Clamp(c, m_min[a], m_max[a]);
             copies[made]->world[a] = c;
         }
         copies[made]->SetMaterial(material);
