@@ -40,7 +40,7 @@ struct L3DOctreeNode::Entry {
     LPolygon* polygon;
     LMaterial* material;
     int32_t corners[4];
-    int32_t count;
+    uint8_t count;
     bool floating;  // in no list: handed down by a parent's pass, or a clipped piece
     bool refresh;   // its planes are computed when it settles (it came from a mesh, or was clipped)
     // The corners the pass that routed it here copied (bit i: corner i): a
@@ -50,6 +50,11 @@ struct L3DOctreeNode::Entry {
     // its corners since): numbering it again changes nothing, and the pass
     // below need not read them for that.
     bool numbered = false;
+    // Each corner's vertex serves this polygon alone (no other polygon of
+    // the routing, no other object): handed down whole by a pass whose
+    // source list does not hold its vertices, it needs no claims (no other
+    // polygon of the pass can meet them, and every corner goes with it).
+    bool sole = false;
     // Corner i in the order the move that routed it here listed them.
     int32_t ListingOrder(int i) const {
         if (!copied) return i;
@@ -127,12 +132,13 @@ public:
         places[size_t(corner)].claim = int8_t(claim);
     }
     bool Foreign(int32_t corner) const { return places[size_t(corner)].foreign; }
-    // Starts the loads of the records a pass reads for the entry's corners.
-    void Prefetch(const Entry& e) const {
+    // Starts the loads of the records a pass reads for the entry's corners
+    // (their claims only when `claims`).
+    void Prefetch(const Entry& e, bool claims) const {
         for (int i = 0; i < e.count && i < 4; ++i)
             if (e.corners[i] >= 0) {
                 __builtin_prefetch(&vertices[size_t(e.corners[i])]);
-                __builtin_prefetch(&places[size_t(e.corners[i])], 1);
+                if (claims) __builtin_prefetch(&places[size_t(e.corners[i])], 1);
             }
     }
     // A new vertex with the position, texture pair and normal of `from`.
@@ -613,8 +619,11 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // over the table: every pass fetches them
     // a few polygons ahead.
     const size_t kAhead = 8;
+    // A polygon routed here that is the sole user of its vertices needs no
+    // claims in this pass (its vertices are in no list the pass releases).
+    const auto claimless = [ownCount](size_t k, const Entry& e) { return k >= ownCount && e.sole; };
     for (size_t k = 0; k < entries.size(); ++k) {
-        if (k + kAhead < entries.size()) routing.Prefetch(entries[k + kAhead]);
+        if (k + kAhead < entries.size()) routing.Prefetch(entries[k + kAhead], !claimless(k + kAhead, entries[k + kAhead]));
         Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
@@ -629,6 +638,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 if (entries[k].corners[i] >= 0) routing.Claim(pass, entries[k].corners[i], Routing::kStays);
 
     if (ownPoints && fromMesh) MarkShared(ownPoints, base, ownCount, routing);
+    if (!plain)  // a list naming a vertex twice: its polygons take claims
+        for (size_t k = 0; k < ownCount; ++k) entries[k].sole = false;
 
     std::vector<Entry> routed[8];
     std::vector<Entry>& staying = routing.staying;
@@ -653,7 +664,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
             const Entry& far = entries[k + kAhead];
             if (target[k + kAhead] == 8)
                 __builtin_prefetch(far.polygon);
-            else if (target[k + kAhead] >= 0)
+            else if (target[k + kAhead] >= 0 && !claimless(k + kAhead, far))
                 for (int i = 0; i < far.count && i < 4; ++i) __builtin_prefetch(&routing.places[size_t(far.corners[i])], 1);
         }
         if (k + kAhead / 2 < entries.size() && target[k + kAhead / 2] == 8) {
@@ -672,6 +683,12 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         }
         if (t >= 0) {
             ++whole[t];
+            if (claimless(k, e)) {
+                e.copied = 0;
+                e.floating = true;
+                routed[t].push_back(e);
+                continue;
+            }
             if (HandDown(e, t, pass, routing)) {
                 if (!e.floating) routing.leaving.push_back(e.polygon);
                 e.floating = true;
@@ -709,6 +726,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         for (size_t k = 0; k < arrivals.size(); ++k) {
             const Entry& e = arrivals[k];
             if (staying.empty() && target[ownCount + k] != 8) continue;
+            // Handed down with every corner, unclaimed.
+            if (e.sole && target[ownCount + k] >= 0 && target[ownCount + k] < 8) continue;
             for (int i = 0; i < e.count; ++i) {
                 const int32_t corner = e.corners[e.ListingOrder(i)];
                 Routing::Vertex& v = routing.vertices[size_t(corner)];
@@ -780,6 +799,20 @@ void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ow
         if (points->GetPoint(at)->index != at) continue;
         routing.places[size_t(base + at)].foreign = true;
         shared.push_back(at);
+    }
+    // A polygon whose corners are each the list's, used once by the list's
+    // polygons and by nothing else (a use byte of one) is the sole user of
+    // its vertices. Only the passes below this one gain by knowing it:
+    // found only when the list holds more polygons than a node keeps (so
+    // that its children may split in turn).
+    for (size_t k = 0; k < ownCount && ownCount > size_t(m_splitCount); ++k) {
+        Entry& e = routing.entries[k];
+        bool sole = e.count == 3 || e.count == 4;
+        for (int i = 0; i < e.count && sole; ++i) {
+            const int32_t at = e.corners[i] - base;
+            sole = at >= 0 && at < n && uses[size_t(at)] == 1 && routing.useBytes[size_t(at)] <= 1;
+        }
+        e.sole = sole;
     }
     if (shared.empty()) return;
     // The polygons that go take copies: the vertex loses their uses.
@@ -964,6 +997,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, const ClipVertex* const* ve
         piece->RecomputeRadius();
         if (material && piece->material != material) piece->SetMaterial(material);  // a material lists triangles only
         e.material = piece->material;
+        e.sole = made == 3;  // a fan of one triangle: its vertices are its own
         pieces.push_back(e);
     }
     // Copies no triangle came to use (no polygon to be had) go at once.
