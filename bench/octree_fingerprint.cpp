@@ -206,7 +206,8 @@ void AddTree(Fingerprint& f, L3DOctreeNode* root) {
 void AddMaterialLists(Fingerprint& f, const std::vector<LMaterial*>& materials) {
     for (LMaterial* m : materials) {
         f.hash.Add(m->GetCount());
-        for (LDataNode* n = m->GetHead(); n; n = n->next) f.hash.Add(f.polygons.Known(static_cast<const LPolygon*>(n->value)));
+        for (LDataNode* n = m->GetHead(); n; n = n->next)
+            f.hash.Add(f.polygons.Known(static_cast<const LPolygon*>(n->value)));
     }
 }
 
@@ -338,7 +339,10 @@ uint64_t RandomScene(uint32_t seed) {
     Fingerprint f;
     std::vector<L3DObject*> meshes{makeMesh(1 + below(below(2) == 0 ? 600 : 120))};
     float low[3], high[3];
-    for (int a = 0; a < 3; ++a) low[a] = -extent * (0.5f + uniform(0, 0.6f)), high[a] = extent * (0.5f + uniform(0, 0.6f));
+    for (int a = 0; a < 3; ++a) {
+        low[a] = -extent * (0.5f + uniform(0, 0.6f));
+        high[a] = extent * (0.5f + uniform(0, 0.6f));
+    }
     auto* root = new L3DOctreeNode(low, high, &world, nullptr);
     const int32_t split = below(4) == 0 ? 2 + below(4) : 4 + below(60);
     root->SetSplitCount(split);

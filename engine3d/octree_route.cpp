@@ -623,7 +623,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // claims in this pass (its vertices are in no list the pass releases).
     const auto claimless = [ownCount](size_t k, const Entry& e) { return k >= ownCount && e.sole; };
     for (size_t k = 0; k < entries.size(); ++k) {
-        if (k + kAhead < entries.size()) routing.Prefetch(entries[k + kAhead], !claimless(k + kAhead, entries[k + kAhead]));
+        if (k + kAhead < entries.size())
+            routing.Prefetch(entries[k + kAhead], !claimless(k + kAhead, entries[k + kAhead]));
         Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
