@@ -189,6 +189,9 @@ public:
     // The source's polygons that went on, taken out of its list together
     // after the pass.
     std::vector<LPolygon*> leaving;
+    // Arrivals the pass changed by handing them down, as they came (by
+    // their place among the arrivals).
+    std::vector<std::pair<size_t, Entry>> before;
 
 private:
     int32_t stamp = 0;
@@ -567,7 +570,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     entries.clear();
     const bool fromMesh = source->GetKind() != kKindOctree;
     if (LDataLink* list = source->GetPolygonList()) {
-        entries.reserve(size_t(list->GetCount()) + arrivals.size());
+        if (list->GetCount() > 0) entries.reserve(size_t(list->GetCount()) + arrivals.size());
         std::unique_ptr<LPointerIndex> others;  // corners the list does not hold
         // A large mesh's polygons and vertices lie all over the heap: each
         // polygon is fetched kAhead list nodes ahead, its corners (through
@@ -608,7 +611,18 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         }
     }
     const size_t ownCount = entries.size();
-    entries.insert(entries.end(), arrivals.begin(), arrivals.end());
+    // Without polygons of its own the pass works in the arrivals themselves
+    // (a copy of every polygon at every level was much of a deep build's
+    // memory traffic); an arrival a hand-down changes keeps its earlier
+    // form aside for the listing of the vertices that stay, below.
+    const bool inPlace = ownCount == 0;
+    if (inPlace)
+        entries.swap(arrivals);
+    else
+        entries.insert(entries.end(), arrivals.begin(), arrivals.end());
+    const size_t arrivalCount = entries.size() - ownCount;
+    std::vector<std::pair<size_t, Entry>>& before = routing.before;
+    before.clear();
 
     // Where each polygon goes: a child (0..7), clipped pieces (8) or
     // nowhere (-1: it stays, with its vertices).
@@ -690,7 +704,16 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 routed[t].push_back(e);
                 continue;
             }
-            if (HandDown(e, t, pass, routing)) {
+            bool handed;
+            if (inPlace) {
+                const Entry earlier = e;
+                handed = HandDown(e, t, pass, routing);
+                if (e.copied != earlier.copied || !std::equal(e.corners, e.corners + 4, earlier.corners))
+                    before.emplace_back(k - ownCount, earlier);
+            } else {
+                handed = HandDown(e, t, pass, routing);
+            }
+            if (handed) {
                 if (!e.floating) routing.leaving.push_back(e.polygon);
                 e.floating = true;
                 routed[t].push_back(e);
@@ -723,9 +746,11 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     const int32_t listing = routing.NextStamp();
     std::vector<int32_t>& listedHere = routing.listed;
     listedHere.clear();
+    auto aside = before.begin();
     if (!staying.empty() || arrivalSplit)
-        for (size_t k = 0; k < arrivals.size(); ++k) {
-            const Entry& e = arrivals[k];
+        for (size_t k = 0; k < arrivalCount; ++k) {
+            const bool changed = aside != before.end() && aside->first == k;
+            const Entry& e = changed ? (aside++)->second : inPlace ? entries[ownCount + k] : arrivals[k];
             if (staying.empty() && target[ownCount + k] != 8) continue;
             // Handed down with every corner, unclaimed.
             if (e.sole && target[ownCount + k] >= 0 && target[ownCount + k] < 8) continue;
