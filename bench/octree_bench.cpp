@@ -11,6 +11,7 @@
 #include "engine3d/polygon.h"
 #include "engine3d/render_link.h"
 #include "engine3d/world.h"
+#include "octree_level.h"
 
 #include <algorithm>
 #include <array>
@@ -73,41 +74,10 @@ private:
     L3DLocation m_place{0, 0, 0, 0, 0, 0};
 };
 
-using Triangle = std::array<std::array<float, 3>, 3>;
-
-// Terrain cells of two upward triangles over [-2000, 2000]^2 with rolling
-// heights, then bricks of 12 triangles until the count is reached.
-std::vector<Triangle> MakeLevel(int count, std::mt19937& random) {
-    std::vector<Triangle> out;
-    const int cells = int(std::sqrt(count * 0.8 / 2));
-    const float size = 4000.0f / float(cells);
-    const auto height = [](float x, float z) { return 40.0f * std::sin(x * 0.003f) * std::cos(z * 0.004f); };
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            const float x0 = -2000 + size * float(i), z0 = -2000 + size * float(j), x1 = x0 + size, z1 = z0 + size;
-            const std::array<float, 3> a{x0, height(x0, z0), z0}, b{x1, height(x1, z0), z0}, c{x1, height(x1, z1), z1},
-                d{x0, height(x0, z1), z1};
-            out.push_back({a, b, c});
-            out.push_back({a, c, d});
-        }
-    std::uniform_real_distribution<float> at(-1900, 1900);
-    static const int kBrick[12][3] = {{0, 3, 2}, {0, 2, 1}, {1, 2, 6}, {1, 6, 5}, {4, 5, 6}, {4, 6, 7},
-                                      {0, 4, 7}, {0, 7, 3}, {7, 6, 2}, {7, 2, 3}, {0, 1, 5}, {0, 5, 4}};
-    while (int(out.size()) + 12 <= count) {
-        const float x = at(random), z = at(random), y = 60 + at(random) * 0.05f, h = 8;
-        const float v[8][3] = {{x - h, y + h, z - h}, {x + h, y + h, z - h}, {x + h, y - h, z - h}, {x - h, y - h, z - h},
-                               {x - h, y + h, z + h}, {x + h, y + h, z + h}, {x + h, y - h, z + h}, {x - h, y - h, z + h}};
-        for (const auto& t : kBrick)
-            out.push_back({std::array<float, 3>{v[t[0]][0], v[t[0]][1], v[t[0]][2]},
-                           {v[t[1]][0], v[t[1]][1], v[t[1]][2]}, {v[t[2]][0], v[t[2]][1], v[t[2]][2]}});
-    }
-    return out;
-}
-
 // The ground by brute force: the nearest upward triangle straight below.
-float ScanGround(const std::vector<Triangle>& level, const float* p) {
+float ScanGround(const std::vector<bench::Triangle>& level, const float* p) {
     float best = L3DOctreeNode::kNoGround;
-    for (const Triangle& t : level) {
+    for (const bench::Triangle& t : level) {
         const double ax = t[1][0] - t[0][0], ay = t[1][1] - t[0][1], az = t[1][2] - t[0][2];
         const double bx = t[2][0] - t[0][0], by = t[2][1] - t[0][1], bz = t[2][2] - t[0][2];
         const double ny = az * bx - ax * bz;
@@ -132,34 +102,19 @@ void Walk(L3DOctreeNode* node, const std::function<void(L3DOctreeNode*)>& f) {
 
 void Run(int count) {
     std::mt19937 random(1234);
-    const std::vector<Triangle> level = MakeLevel(count, random);
+    const std::vector<bench::Triangle> level = bench::MakeLevel(count, random);
     Driver driver;
     Target target(&driver);
     L3DWorld world(&target);
 
     // Build, best of three (each build consumes its own mesh; the last tree
     // is kept for the queries).
-    float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
-    for (const Triangle& t : level)
-        for (const auto& v : t)
-            for (int a = 0; a < 3; ++a) low[a] = std::fmin(low[a], v[a]), high[a] = std::fmax(high[a], v[a]);
+    float low[3], high[3];
+    bench::LevelBounds(level, low, high);
     L3DOctreeNode* root = nullptr;
     double build = 1e30, adding = 0, redistributing = 0, cpu = 1e30;
     for (int round = 0; round < 3; ++round) {
-        auto* mesh = new L3DObject("Level", &world, nullptr);
-        LBasePoint* points = mesh->GetPoints();
-        points->Reserve(int32_t(3 * level.size()));
-        points->DisableSharing();
-        for (const Triangle& t : level) {
-            LPolygon* p = world.CreatePolygon(mesh, 3, nullptr);
-            for (const auto& v : t) p->AddNewPoint(v[0], v[1], v[2], 0, 0);
-            p->SetMaterial(world.GetDefaultMaterial());
-            // A new polygon is in no list: appended without AddPolygon's
-            // search of the list (which would make loading quadratic).
-            mesh->AppendNewPolygon(p);
-            p->ComputePlanes(0);
-        }
-        points->EnableSharing();
+        L3DObject* mesh = bench::MakeLevelMesh(world, level);
         delete root;
         const auto t0 = bench::Clock::now();
         const std::clock_t c0 = std::clock();

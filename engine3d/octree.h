@@ -143,7 +143,7 @@ private:
     // counts more polygons than the source's own entries do. The tree never
     // takes such a vertex (it copies it for every polygon that goes and
     // leaves it alive to the others), and it loses the uses of the source's
-    // polygons that go.
+    // polygons that go. Marks the polygons that alone use their vertices.
     void MarkShared(const LBasePoint* points, int32_t base, size_t ownCount, Routing& routing);
     // Hands the entry's corners to child `childIndex` (copies of those that
     // another child or a staying polygon holds); false when no copy could

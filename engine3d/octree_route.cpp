@@ -40,7 +40,7 @@ struct L3DOctreeNode::Entry {
     LPolygon* polygon;
     LMaterial* material;
     int32_t corners[4];
-    int32_t count;
+    uint8_t count;
     bool floating;  // in no list: handed down by a parent's pass, or a clipped piece
     bool refresh;   // its planes are computed when it settles (it came from a mesh, or was clipped)
     // The corners the pass that routed it here copied (bit i: corner i): a
@@ -50,6 +50,11 @@ struct L3DOctreeNode::Entry {
     // its corners since): numbering it again changes nothing, and the pass
     // below need not read them for that.
     bool numbered = false;
+    // Each corner's vertex serves this polygon alone (no other polygon of
+    // the routing, no other object): handed down whole by a pass whose
+    // source list does not hold its vertices, it needs no claims (no other
+    // polygon of the pass can meet them, and every corner goes with it).
+    bool sole = false;
     // Corner i in the order the move that routed it here listed them.
     int32_t ListingOrder(int i) const {
         if (!copied) return i;
@@ -127,12 +132,13 @@ public:
         places[size_t(corner)].claim = int8_t(claim);
     }
     bool Foreign(int32_t corner) const { return places[size_t(corner)].foreign; }
-    // Starts the loads of the records a pass reads for the entry's corners.
-    void Prefetch(const Entry& e) const {
+    // Starts the loads of the records a pass reads for the entry's corners
+    // (their claims only when `claims`).
+    void Prefetch(const Entry& e, bool claims) const {
         for (int i = 0; i < e.count && i < 4; ++i)
             if (e.corners[i] >= 0) {
                 __builtin_prefetch(&vertices[size_t(e.corners[i])]);
-                __builtin_prefetch(&places[size_t(e.corners[i])], 1);
+                if (claims) __builtin_prefetch(&places[size_t(e.corners[i])], 1);
             }
     }
     // A new vertex with the position, texture pair and normal of `from`.
@@ -183,6 +189,9 @@ public:
     // The source's polygons that went on, taken out of its list together
     // after the pass.
     std::vector<LPolygon*> leaving;
+    // Arrivals the pass changed by handing them down, as they came (by
+    // their place among the arrivals).
+    std::vector<std::pair<size_t, Entry>> before;
 
 private:
     int32_t stamp = 0;
@@ -327,6 +336,14 @@ float PlaneDistance(const float* plane, const float* p) {
 
 bool Finite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
+// std::fmin and std::fmax, whose library calls were a clipped vertex's
+// largest single cost: a value strictly between the two answers itself
+// (the comparisons fail for NaN), and only a tie or a value beyond (with
+// its rule for the sign of a zero and for NaN) asks the library.
+float LowerOf(float low, float x) { return x > low ? low : std::fmin(low, x); }
+float HigherOf(float high, float x) { return x < high ? high : std::fmax(high, x); }
+float Clamp(float x, float low, float high) { return x > low && x < high ? x : std::fmin(std::fmax(x, low), high); }
+
 // L3DOctreeNode::TouchesPolygon of each of the eight children, for a
 // polygon whose corners are finite: the corners are read once and the
 // centre summed once. Each face of a box has a unit axis normal, so a
@@ -355,24 +372,30 @@ void TouchedChildren(L3DOctreeNode* const* children, const LPolygon* polygon, bo
     Vec3Copy(polygon->points[0]->local, high);
     for (int32_t i = 1; i < count; ++i)
         for (int a = 0; a < 3; ++a) {
-            low[a] = std::fmin(low[a], polygon->points[i]->local[a]);
-            high[a] = std::fmax(high[a], polygon->points[i]->local[a]);
+            low[a] = LowerOf(low[a], polygon->points[i]->local[a]);
+            high[a] = HigherOf(high[a], polygon->points[i]->local[a]);
         }
-    const auto apart = [&low, &high](const L3DOctreeNode* child) {
-        const float* min = child->GetMin();
-        const float* max = child->GetMax();
-        for (int a = 0; a < 3; ++a) {
-            const float scale = std::fabs(min[a]) + std::fabs(max[a]) + std::fabs(low[a]) + std::fabs(high[a]);
-            const float margin = scale * 0x1p-12f;
-            if (high[a] < min[a] - margin || low[a] > max[a] + margin) return true;  // false for NaN
-        }
-        return false;
+    const auto apartOn = [&low, &high](const L3DOctreeNode* child, int a) {
+        const float min = child->GetMin()[a], max = child->GetMax()[a];
+        const float scale = std::fabs(min) + std::fabs(max) + std::fabs(low[a]) + std::fabs(high[a]);
+        const float margin = scale * 0x1p-12f;
+        return high[a] < min - margin || low[a] > max + margin;  // false for NaN
     };
+    // On each axis the children span one of two intervals, the lower
+    // one's (child 0's) or the upper one's (child 7's): each is tested once.
+    // Child bits per axis: x 1, y 4, z 2.
+    static const int kBit[3] = {1, 4, 2};
+    uint32_t apartMask = 0;  // bit c: child c is apart
+    for (int a = 0; a < 3 && children[0] && children[7]; ++a) {
+        const bool lower = apartOn(children[0], a), upper = apartOn(children[7], a);
+        for (int32_t c = 0; c < 8; ++c)
+            if ((c & kBit[a]) ? upper : lower) apartMask |= 1u << c;
+    }
     const float radius = float(polygon->radius);
     for (int32_t c = 0; c < 8; ++c) {
         const L3DOctreeNode* child = children[c];
         touches[c] = false;
-        if (!child || apart(child)) continue;
+        if (!child || ((apartMask >> c) & 1)) continue;
         const auto distance = [child](int32_t plane, const float* p) {
             const float along = kUpward[plane] ? p[kAxis[plane]] : -p[kAxis[plane]];
             return along - child->GetPlane(plane)[3];
@@ -547,7 +570,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     entries.clear();
     const bool fromMesh = source->GetKind() != kKindOctree;
     if (LDataLink* list = source->GetPolygonList()) {
-        entries.reserve(size_t(list->GetCount()) + arrivals.size());
+        if (list->GetCount() > 0) entries.reserve(size_t(list->GetCount()) + arrivals.size());
         std::unique_ptr<LPointerIndex> others;  // corners the list does not hold
         // A large mesh's polygons and vertices lie all over the heap: each
         // polygon is fetched kAhead list nodes ahead, its corners (through
@@ -588,7 +611,18 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         }
     }
     const size_t ownCount = entries.size();
-    entries.insert(entries.end(), arrivals.begin(), arrivals.end());
+    // Without polygons of its own the pass works in the arrivals themselves
+    // (a copy of every polygon at every level was much of a deep build's
+    // memory traffic); an arrival a hand-down changes keeps its earlier
+    // form aside for the listing of the vertices that stay, below.
+    const bool inPlace = ownCount == 0;
+    if (inPlace)
+        entries.swap(arrivals);
+    else
+        entries.insert(entries.end(), arrivals.begin(), arrivals.end());
+    const size_t arrivalCount = entries.size() - ownCount;
+    std::vector<std::pair<size_t, Entry>>& before = routing.before;
+    before.clear();
 
     // Where each polygon goes: a child (0..7), clipped pieces (8) or
     // nowhere (-1: it stays, with its vertices).
@@ -599,8 +633,12 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // over the table: every pass fetches them
     // a few polygons ahead.
     const size_t kAhead = 8;
+    // A polygon routed here that is the sole user of its vertices needs no
+    // claims in this pass (its vertices are in no list the pass releases).
+    const auto claimless = [ownCount](size_t k, const Entry& e) { return k >= ownCount && e.sole; };
     for (size_t k = 0; k < entries.size(); ++k) {
-        if (k + kAhead < entries.size()) routing.Prefetch(entries[k + kAhead]);
+        if (k + kAhead < entries.size())
+            routing.Prefetch(entries[k + kAhead], !claimless(k + kAhead, entries[k + kAhead]));
         Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
         if (e.count < 3 || e.count > 4) continue;
@@ -615,6 +653,8 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
                 if (entries[k].corners[i] >= 0) routing.Claim(pass, entries[k].corners[i], Routing::kStays);
 
     if (ownPoints && fromMesh) MarkShared(ownPoints, base, ownCount, routing);
+    if (!plain)  // a list naming a vertex twice: its polygons take claims
+        for (size_t k = 0; k < ownCount; ++k) entries[k].sole = false;
 
     std::vector<Entry> routed[8];
     std::vector<Entry>& staying = routing.staying;
@@ -639,7 +679,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
             const Entry& far = entries[k + kAhead];
             if (target[k + kAhead] == 8)
                 __builtin_prefetch(far.polygon);
-            else if (target[k + kAhead] >= 0)
+            else if (target[k + kAhead] >= 0 && !claimless(k + kAhead, far))
                 for (int i = 0; i < far.count && i < 4; ++i) __builtin_prefetch(&routing.places[size_t(far.corners[i])], 1);
         }
         if (k + kAhead / 2 < entries.size() && target[k + kAhead / 2] == 8) {
@@ -658,7 +698,22 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         }
         if (t >= 0) {
             ++whole[t];
-            if (HandDown(e, t, pass, routing)) {
+            if (claimless(k, e)) {
+                e.copied = 0;
+                e.floating = true;
+                routed[t].push_back(e);
+                continue;
+            }
+            bool handed;
+            if (inPlace) {
+                const Entry earlier = e;
+                handed = HandDown(e, t, pass, routing);
+                if (e.copied != earlier.copied || !std::equal(e.corners, e.corners + 4, earlier.corners))
+                    before.emplace_back(k - ownCount, earlier);
+            } else {
+                handed = HandDown(e, t, pass, routing);
+            }
+            if (handed) {
                 if (!e.floating) routing.leaving.push_back(e.polygon);
                 e.floating = true;
                 routed[t].push_back(e);
@@ -691,10 +746,14 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     const int32_t listing = routing.NextStamp();
     std::vector<int32_t>& listedHere = routing.listed;
     listedHere.clear();
+    auto aside = before.begin();
     if (!staying.empty() || arrivalSplit)
-        for (size_t k = 0; k < arrivals.size(); ++k) {
-            const Entry& e = arrivals[k];
+        for (size_t k = 0; k < arrivalCount; ++k) {
+            const bool changed = aside != before.end() && aside->first == k;
+            const Entry& e = changed ? (aside++)->second : inPlace ? entries[ownCount + k] : arrivals[k];
             if (staying.empty() && target[ownCount + k] != 8) continue;
+            // Handed down with every corner, unclaimed.
+            if (e.sole && target[ownCount + k] >= 0 && target[ownCount + k] < 8) continue;
             for (int i = 0; i < e.count; ++i) {
                 const int32_t corner = e.corners[e.ListingOrder(i)];
                 Routing::Vertex& v = routing.vertices[size_t(corner)];
@@ -766,6 +825,20 @@ void L3DOctreeNode::MarkShared(const LBasePoint* points, int32_t base, size_t ow
         if (points->GetPoint(at)->index != at) continue;
         routing.places[size_t(base + at)].foreign = true;
         shared.push_back(at);
+    }
+    // A polygon whose corners are each the list's, used once by the list's
+    // polygons and by nothing else (a use byte of one) is the sole user of
+    // its vertices. Only the passes below this one gain by knowing it:
+    // found only when the list holds more polygons than a node keeps (so
+    // that its children may split in turn).
+    for (size_t k = 0; k < ownCount && ownCount > size_t(m_splitCount); ++k) {
+        Entry& e = routing.entries[k];
+        bool sole = e.count == 3 || e.count == 4;
+        for (int i = 0; i < e.count && sole; ++i) {
+            const int32_t at = e.corners[i] - base;
+            sole = at >= 0 && at < n && uses[size_t(at)] == 1 && routing.useBytes[size_t(at)] <= 1;
+        }
+        e.sole = sole;
     }
     if (shared.empty()) return;
     // The polygons that go take copies: the vertex loses their uses.
@@ -919,7 +992,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, const ClipVertex* const* ve
         // Clipping rounds: each copy is held inside this node's box.
         for (int a = 0; a < 3; ++a) {
             float& c = copies[made]->local[a];
-            c = std::fmin(std::fmax(c, m_min[a]), m_max[a]);
+            c = Clamp(c, m_min[a], m_max[a]);
             copies[made]->world[a] = c;
         }
         copies[made]->SetMaterial(material);
@@ -950,6 +1023,7 @@ int32_t L3DOctreeNode::AddPiece(LMaterial* material, const ClipVertex* const* ve
         piece->RecomputeRadius();
         if (material && piece->material != material) piece->SetMaterial(material);  // a material lists triangles only
         e.material = piece->material;
+        e.sole = made == 3;  // a fan of one triangle: its vertices are its own
         pieces.push_back(e);
     }
     // Copies no triangle came to use (no polygon to be had) go at once.

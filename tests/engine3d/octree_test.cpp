@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -246,6 +247,70 @@ TEST_F(OctreeTest, LevelsOfQuads) {
         EXPECT_GT(o.nodes, 1);
         EXPECT_GT(o.split, 0) << c.shift;
     }
+}
+
+TEST_F(OctreeTest, GridSharingItsVerticesSplitsOverSeveralLevels) {
+    // A tilted grid whose triangles share their corners (one listing, a
+    // use per triangle), beside a few triangles with vertices of their own:
+    // routed down three and more levels, a shared vertex goes with one
+    // polygon and every other polygon that leaves for another node takes a
+    // copy, while a vertex of one polygon alone is simply handed down.
+    L3DObject* mesh = NewMesh();
+    LBasePoint* points = mesh->GetPoints();
+    const int n = 40;
+    std::vector<L3DPoint*> grid((n + 1) * (n + 1), nullptr);
+    const auto corner = [&](LPolygon* p, int i, int j) {
+        L3DPoint*& v = grid[size_t(i * (n + 1) + j)];
+        if (v) {
+            p->AddPoint(v);  // sharing on: one more use of the listed vertex
+            return;
+        }
+        const float x = float(i) * 5 - 100, z = float(j) * 5 - 100;
+        p->AddNewPoint(x, 0.3f * x - 0.2f * z + 1.7f, z, 0.5f, 0.5f);
+        v = p->points[p->count - 1];
+    };
+    const int cells[2][3][2] = {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 1}, {0, 1}}};  // two triangles a cell
+    int triangles = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (const auto& cell : cells) {
+                LPolygon* p = world.CreatePolygon(mesh, 3, nullptr);
+                for (const auto& c : cell) corner(p, i + c[0], j + c[1]);
+                p->SetMaterial(world.GetDefaultMaterial());
+                mesh->AddPolygon(p, 1);
+                ++triangles;
+            }
+    for (int k = 0; k < 40; ++k, ++triangles) {
+        const float x = Uniform(-95, 95), z = Uniform(-95, 95);
+        AddPolygon(mesh, {{x, 20, z}, {x + 2, 21, z}, {x, 22, z + 2}}, 0.25f);
+    }
+    ASSERT_EQ(points->GetUseCount(points->IndexOf(grid[size_t(5 * (n + 1) + 5)])), 6);
+
+    auto* root = new L3DOctreeNode(std::array<float, 3>{-100, -100, -100}.data(),
+                                   std::array<float, 3>{100, 100, 100}.data(), &world, nullptr);
+    root->SetSplitCount(40);
+    root->AddMesh(mesh);
+    root->Redistribute(1);
+    int deepest = 0, kept = 0;
+    std::map<const L3DPoint*, int> listed;
+    Walk(root, [&](L3DOctreeNode* node) {
+        deepest = std::max(deepest, node->GetDepth());
+        std::set<const L3DPoint*> own;
+        for (int32_t i = 0; i < node->GetPoints()->GetCount(); ++i) {
+            own.insert(node->GetPoints()->GetPoint(i));
+            ++listed[node->GetPoints()->GetPoint(i)];
+        }
+        for (LPolygon* p : Polygons(node)) {
+            ++kept;
+            for (int i = 0; i < p->count; ++i) EXPECT_EQ(own.count(p->points[i]), 1u) << "depth " << node->GetDepth();
+        }
+    });
+    EXPECT_GE(deepest, 3);
+    EXPECT_GE(kept, triangles);
+    for (const auto& [v, times] : listed) EXPECT_EQ(times, 1) << "a vertex in several lists";
+    ExpectUsesAreCorners(root);
+    delete root;
+    delete mesh;
 }
 
 TEST_F(OctreeTest, DenseBuiltSpheres) {
