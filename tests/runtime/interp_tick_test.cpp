@@ -110,6 +110,10 @@ TEST(InterpreterTick, ThePumpComesAtTheFirstPeriodAfterTheClockStepsPastItsTime)
     };
     CInterpretor::SetPollHook(CInterpretor::kPollNetwork,
                               [](CInterpretor* in) { g_pollTimes->push_back(in->m_lastPumpTime); });
+    // A failed assertion leaves no hook behind to write into this test's frame.
+    struct CHookReset {
+        ~CHookReset() { CInterpretor::SetPollHook(CInterpretor::kPollNetwork, nullptr); }
+    } hookReset;
     for (const std::vector<uint32_t>& pace : paces) {
         const std::string label = "steps of " + std::to_string(pace[0]) + (pace.size() > 1 ? " and others" : "");
         SteppedClock clock;
@@ -137,7 +141,6 @@ TEST(InterpreterTick, ThePumpComesAtTheFirstPeriodAfterTheClockStepsPastItsTime)
         }
         EXPECT_GE(pumps.size(), 4u) << label;
     }
-    CInterpretor::SetPollHook(CInterpretor::kPollNetwork, nullptr);
 }
 
 // A requested redraw or an active ticker wants the time of every period:
