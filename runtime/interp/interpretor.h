@@ -61,7 +61,7 @@
 #include "runtime/interp/events/event_queue.h"
 #include "runtime/interp/events/message_filters.h"
 #include "runtime/interp/objects/object_shape.h"
-#include "runtime/interp/events/os_clock.h"
+#include "runtime/interp/events/period_clock.h"
 #include "runtime/base/pointer_array.h"
 #include "runtime/base/pool_list.h"
 #include "runtime/base/ref_string_array.h"
@@ -781,23 +781,21 @@ public:
     // Tick-period work of the operation loop (after the countdown was reset):
     // statement strings, tickers, collection, redraw, pump.
     // The time matters to active tickers, to a requested redraw and to the
-    // pump. While neither of the first two waits and the coarse clock shows
-    // that the pump cannot be due yet, or near the pump's time has not moved
-    // since the last reading (see NotePumpDeadline), the millisecond clock
-    // is not read (where it is slow to read, that is most of the work between
-    // statements); the rest is done as always. Most periods end so: that
-    // much is inline in the boundaries' slow ways, the rest is out of line.
+    // pump. While neither of the first two waits and the clock has not
+    // stepped since it was last read (see CPeriodClock), the pump cannot
+    // have come due and the clock is not read; the rest is done as always.
+    // Most periods end so: that much is inline in the boundaries' slow ways,
+    // the rest is out of line.
     void TickPeriodWork() {
         // Strings of code that a nested loop interrupted stay (see the floor).
         if (m_statementStrings.size() > m_statementStringFloor)
             FreeStatementStringsAboveFloor();
         const bool timed = m_tickers.GetActiveCount() > 0 || (m_refreshRequested && m_refreshEnabled);
-        const uint32_t coarse = OsCoarseTimeMs();
-        if (!timed && coarse - m_clockCoarseAt < m_clockSkipWindow) {
+        if (!timed && m_periodClock.Unchanged()) {
             CountCreatedObjects();
             return;
         }
-        TimedPeriodWork(coarse);
+        TimedPeriodWork();
     }
     void FreeStatementStringsAboveFloor();
     // Sets the pump, ticker and refresh times at the start of a run.
@@ -819,22 +817,18 @@ public:
     static void SetPollHook(PollSlot slot, PollHook hook);
     void PollComponents();
     uint32_t m_lastPumpTime = 0;
-    // How long (ms of the coarse clock, from m_clockCoarseAt) TickPeriodWork
-    // need not read the clock: the pump cannot be due, or near it the coarse
-    // clock has not moved. (The coarse clock does not go back, so one
-    // unsigned comparison tells.)
-    uint32_t m_clockCoarseAt = 0;
-    uint32_t m_clockSkipWindow = 0;
-    // The period's work once the time matters (coarse: the coarse clock's
-    // reading): tickers, collection, redraw, pump.
-    void TimedPeriodWork(uint32_t coarse);
+    // The clock of the tick periods, the pump and the redraw; a run holds
+    // the platform's clock word while it goes on.
+    CPeriodClock m_periodClock;
+    // The period's work once the time matters: tickers, collection, redraw,
+    // pump.
+    void TimedPeriodWork();
     void CountCreatedObjects() {
         m_collectionCounter += static_cast<int32_t>(m_createdObjects - m_createdSeen);
         m_createdSeen = m_createdObjects;
         if (m_collectionCounter > m_programState.collectionThreshold)
             CollectGarbage();
     }
-    void NotePumpDeadline(uint32_t coarse, uint32_t now);
     void RunDueTickers(uint32_t now);
     // Statement strings below this count belong to code that a nested loop
     // interrupted (a native handler waiting): the nested tick periods free
@@ -851,9 +845,9 @@ public:
     int32_t RemoveTickObject(uint32_t position);
     void RunTickers(uint32_t now);
     CTickerLists m_tickers;
-    // The tickers' clock: the system's milliseconds unless a test or a
-    // benchmark sets its own.
-    uint32_t TickerNow() const { return m_tickerClock ? m_tickerClock(m_tickerClockContext) : OsTimeMs(); }
+    // The tickers' clock: the periods' unless a test or a benchmark sets one
+    // of the tickers' own.
+    uint32_t TickerNow() const { return m_tickerClock ? m_tickerClock(m_tickerClockContext) : m_periodClock.Now(); }
     uint32_t (*m_tickerClock)(void* context) = nullptr;
     void* m_tickerClockContext = nullptr;
     CDeferredUpdates m_deferredUpdates;

@@ -7,6 +7,7 @@
 #include "runtime/runner/runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -77,6 +78,93 @@ TEST(InterpreterTick, AnUntimedLoopPumpsAtThePumpInterval) {
         EXPECT_LT(gaps[gaps.size() / 2], 75u) << way;
         EXPECT_GE(gaps.front(), 25u) << way;
     }
+}
+
+// A clock that a test steps: its word changes at each step, by which its
+// time moves; its readings are counted.
+struct SteppedClock {
+    std::atomic<uint32_t> word{0};
+    uint32_t now = 5000;
+    int reads = 0;
+    void Step(uint32_t ms) {
+        now += ms;
+        word.fetch_add(1);
+    }
+    static uint32_t Read(void* context) {
+        SteppedClock* clock = static_cast<SteppedClock*>(context);
+        ++clock->reads;
+        return clock->now;
+    }
+};
+
+// The pump comes at the first period after the clock's step that takes it
+// more than 50 ms past the last pump, never sooner, whatever the steps'
+// lengths and the periods between them; between steps no period reads the
+// clock.
+TEST(InterpreterTick, ThePumpComesAtTheFirstPeriodAfterTheClockStepsPastItsTime) {
+    const std::vector<std::vector<uint32_t>> paces = {
+        {1},                      // a millisecond clock
+        {4},                      // a coarse one
+        {16},                     // a Windows timer's tick
+        {1, 1, 1, 30, 2, 17, 3},  // uneven: the periods' pace drops and rises
+    };
+    CInterpretor::SetPollHook(CInterpretor::kPollNetwork,
+                              [](CInterpretor* in) { g_pollTimes->push_back(in->m_lastPumpTime); });
+    // A failed assertion leaves no hook behind to write into this test's frame.
+    struct CHookReset {
+        ~CHookReset() { CInterpretor::SetPollHook(CInterpretor::kPollNetwork, nullptr); }
+    } hookReset;
+    for (const std::vector<uint32_t>& pace : paces) {
+        const std::string label = "steps of " + std::to_string(pace[0]) + (pace.size() > 1 ? " and others" : "");
+        SteppedClock clock;
+        std::vector<uint32_t> pumps;
+        g_pollTimes = &pumps;
+        CInterpretor interpretor;
+        interpretor.m_periodClock.UseTestClock(&clock.word, &SteppedClock::Read, &clock);
+        interpretor.ResetTickTimes();
+        uint32_t lastPump = clock.now;
+        for (int step = 0; step < 300; ++step) {
+            clock.Step(pace[step % pace.size()]);
+            const int reads = clock.reads;
+            const std::size_t pumped = pumps.size();
+            const bool due = clock.now - lastPump > 50;
+            interpretor.TickPeriodWork();
+            ASSERT_EQ(pumps.size(), pumped + (due ? 1 : 0)) << label << ", at " << clock.now;
+            if (due) {
+                EXPECT_EQ(pumps.back(), clock.now) << label;
+                lastPump = clock.now;
+            }
+            for (int quiet = 0; quiet < 5; ++quiet)
+                interpretor.TickPeriodWork();
+            ASSERT_EQ(pumps.size(), pumped + (due ? 1 : 0)) << label << ", after " << clock.now;
+            ASSERT_EQ(clock.reads, reads + 1) << label << ": one reading a step";
+        }
+        EXPECT_GE(pumps.size(), 4u) << label;
+    }
+}
+
+// A requested redraw or an active ticker wants the time of every period:
+// those read the clock whether it stepped or not.
+TEST(InterpreterTick, TimedPeriodsReadTheClockEveryPeriod) {
+    SteppedClock clock;
+    CInterpretor interpretor;
+    interpretor.m_periodClock.UseTestClock(&clock.word, &SteppedClock::Read, &clock);
+    interpretor.ResetTickTimes();
+    interpretor.TickPeriodWork();
+    interpretor.m_refreshRequested = 1;
+    interpretor.m_lastRefresh = clock.now;  // due a refresh interval from now
+    const int waiting = clock.reads;
+    for (int period = 0; period < 5; ++period)
+        interpretor.TickPeriodWork();
+    EXPECT_EQ(clock.reads, waiting + 5) << "a redraw waits";
+    interpretor.m_refreshRequested = 0;
+    CountingTicker ticker(&interpretor);
+    interpretor.AddAnimation(&ticker);
+    const int ticking = clock.reads;
+    for (int period = 0; period < 5; ++period)
+        interpretor.TickPeriodWork();
+    EXPECT_GE(clock.reads, ticking + 5) << "a ticker is active";
+    interpretor.m_tickers.RemoveAll();
 }
 
 // Sets the runner's quit flag at its tenth tick, as a host asking the

@@ -3,7 +3,6 @@
 // native code.
 #include "runtime/interp/interpretor.h"
 #include "runtime/interp/events/message_pump.h"
-#include "runtime/interp/events/os_clock.h"
 #include "runtime/interp/events/refresh_passes.h"
 
 #include <cstdlib>
@@ -24,8 +23,7 @@ void CInterpretor::SetRedrawAllHook(RedrawSlot slot, PollHook hook) {
 }
 
 void CInterpretor::ResetTickTimes() {
-    m_clockSkipWindow = 0;
-    uint32_t now = OsTimeMs();
+    uint32_t now = m_periodClock.Read();
     m_lastRefresh = now - m_refreshInterval;
     m_tickers.m_lastRun = now - m_tickers.m_interval;
     m_lastPumpTime = now;
@@ -48,8 +46,8 @@ void CInterpretor::FreeStatementStringsAboveFloor() {
     }
 }
 
-void CInterpretor::TimedPeriodWork(uint32_t coarse) {
-    uint32_t now = OsTimeMs();
+void CInterpretor::TimedPeriodWork() {
+    uint32_t now = m_periodClock.Read();
     RunDueTickers(now);
     CountCreatedObjects();
     if (m_refreshRequested && m_refreshEnabled && now - m_lastRefresh >= m_refreshInterval) {
@@ -57,30 +55,6 @@ void CInterpretor::TimedPeriodWork(uint32_t coarse) {
         m_lastRefresh = now;
     }
     PumpMessages(now);
-    NotePumpDeadline(coarse, now);
-}
-
-// After a reading of the clock (now, with the coarse clock at coarse just
-// before it): the pump is due once more than kPumpIntervalMs passed since
-// the last pump, so for that time minus what the two clocks' steps can hide
-// of the coarse clock's time, it cannot be due. Closer to the deadline than
-// that, the clock is read again once the coarse clock has moved, not at
-// every period: where the millisecond clock is slow to read (a call into the
-// system), reading it every ten statements for most of each interval cost a
-// loop of short statements a third of its time. The pump then comes at most
-// one coarse step after it is due, never before.
-void CInterpretor::NotePumpDeadline(uint32_t coarse, uint32_t now) {
-    const uint32_t coarseStep = OsCoarseClockStepMs();
-    m_clockSkipWindow = 0;
-    if (coarseStep == 0)
-        return;
-    const uint32_t sincePump = now - m_lastPumpTime;
-    const uint32_t hidden = coarseStep + OsTimeStepMs() + 1;
-    m_clockCoarseAt = coarse;
-    if (sincePump > kPumpIntervalMs || kPumpIntervalMs - sincePump <= hidden)
-        m_clockSkipWindow = 1;
-    else
-        m_clockSkipWindow = kPumpIntervalMs - sincePump - hidden;
 }
 
 void CInterpretor::PollComponents() {
@@ -98,13 +72,13 @@ void CInterpretor::PumpMessages(uint32_t now) {
 }
 
 int32_t CInterpretor::Wait(uint32_t ms) {
-    const uint32_t start = OsTimeMs();
+    const uint32_t start = m_periodClock.Now();
     for (;;) {
         if (PumpOneMessage(m_messageFilters))
             return 1;
         PollComponents();
         Tick();
-        if (HasElapsed(OsTimeMs(), start, ms))
+        if (HasElapsed(m_periodClock.Now(), start, ms))
             return 0;
     }
 }
@@ -119,7 +93,7 @@ void CInterpretor::Tick() {
         m_pendingError = -1;
         RaiseError(code, CIError::kNoDetail);
     }
-    uint32_t now = OsTimeMs();
+    uint32_t now = m_periodClock.Now();
     RunDueTickers(now);
     if (m_refreshRequested && m_refreshEnabled && now - m_lastRefresh >= m_refreshInterval) {
         RefreshAll();
@@ -387,5 +361,5 @@ void CInterpretor::RequestRefresh() {
     if (!m_refreshEnabled)
         return;
     m_refreshRequested = 1;
-    m_lastRefresh = OsTimeMs() + m_refreshInterval;
+    m_lastRefresh = m_periodClock.Now() + m_refreshInterval;
 }

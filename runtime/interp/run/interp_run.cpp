@@ -150,6 +150,12 @@ int CInterpretor::RunOnce(CCompiledProgram* program, uint32_t entry, int32_t* en
     m_varDeclared = nullptr;
     SetTickCountdown(0);
     m_pc = CodeBase();
+    // The clock word is kept only while a run looks at it.
+    struct CClockHold {
+        CPeriodClock& clock;
+        explicit CClockHold(CPeriodClock& held) : clock(held) { clock.Hold(); }
+        ~CClockHold() { clock.Release(); }
+    } clockHold(m_periodClock);
     ResetTickTimes();
     int result = 1;
     try {
