@@ -274,14 +274,12 @@ CVariable* CIBaseObjectVar::AddVariableSlowly(uint32_t nameRef, int32_t level) {
 }
 
 void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
-    int32_t below = 0;
-    const uint32_t position = m_variables.SoleBlockVariable(level, &below);
+    const uint32_t position = m_variables.TakeSoleBlockVariable(level);
     if (position != 0) {
         // The usual block end, one variable that was dropped before and
         // holds nothing to release (a swap's number): DropVariableAt
         // without a call, so that no registers are saved for one, and with
-        // no vacant nodes to retire after it. Its entry rests on the list
-        // for the block's next run to take it back in place.
+        // no vacant nodes to retire after it.
         CVariable* const variable = m_variables.ItemOfNodeInUse(position);
         if (__builtin_expect(variable->churned && !variable->boundPlain && variable->value.GetTag() <= CValue::kDouble &&
                                  m_variables.GetVacantCount() < kVacantLimit,
@@ -295,10 +293,9 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
             variable->value.Clear();
             variable->value.SetOrigin(nullptr);
             variable->dropped = 1;
-            m_variables.RestSoleBlockVariable(position, below);
+            m_variables.VacateInUse(position);
             return;
         }
-        m_variables.TakeSoleOff(below);
     }
     DropVariablesSlowly(level, position);
 }

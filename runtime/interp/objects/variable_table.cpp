@@ -20,7 +20,7 @@ void* Reallocate(void* block, std::size_t bytes) {
 }  // namespace
 
 const CVariableTable::EmptyBlock CVariableTable::kEmptyBlock = {
-    {nullptr, 1, 0, kFirstBucketBits, true, false}, {0, 0, nullptr, ~uint64_t{0}}, {}};
+    {nullptr, 1, 0, kFirstBucketBits, true}, {0, 0, nullptr, ~uint64_t{0}}, {}};
 
 CVariableTable::~CVariableTable() {
     if (HasNodes()) {
@@ -50,7 +50,6 @@ void CVariableTable::RemoveAll() {
     }
     head.blockVariables->clear();
     head.listOrdered = true;
-    head.restingEntry = false;
     head.vacantCount = 0;
     std::memset(static_cast<void*>(Buckets()), 0, sizeof(Bucket) << head.bucketBits);
     ChainFree(1, head.capacity);
@@ -85,7 +84,7 @@ bool CVariableTable::Grow(uint32_t firstCapacity) {
     // there before the new nodes overwrite them.
     Bucket* buckets = reinterpret_cast<Bucket*>(m_pool + capacity);
     if (oldCapacity == 0) {
-        Head() = Header{nullptr, capacity, 0, static_cast<uint8_t>(bits), true, false};
+        Head() = Header{nullptr, capacity, 0, static_cast<uint8_t>(bits), true};
         std::memset(static_cast<void*>(buckets), 0, bucketBytes);
     } else {
         Head().capacity = capacity;
@@ -199,7 +198,6 @@ void CVariableTable::ListGrowing(uint32_t position) {
         delete head.blockVariables;
         head.blockVariables = nullptr;
         head.listOrdered = true;
-        head.restingEntry = false;
     }
 }
 
@@ -211,11 +209,8 @@ int CVariableTable::TakeBlockVariables(int32_t level, uint32_t* positions, int c
     if (level <= 0) {
         list.clear();
         head.listOrdered = true;
-        head.restingEntry = false;
         return -1;
     }
-    if (head.restingEntry)
-        TakeRestingEntryOff();
     int count = 0;
     if (head.listOrdered) {
         // The block's own are the end of the list: newest first.
@@ -313,9 +308,6 @@ void CVariableTable::RemoveAt(uint32_t position) {
     if (position == 0 || position >= Capacity() || m_pool[position].item == nullptr)
         return;
     if (m_pool[position].IsVacant()) {
-        // (A resting entry is the only listed vacant node.)
-        if (Head().restingEntry)
-            TakeRestingEntryOff();
         Unlink(position);
         --Head().vacantCount;
         return;

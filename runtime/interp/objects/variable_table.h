@@ -21,13 +21,6 @@
 // it. When its block runs again the variable of that name comes back to use
 // at the same place (Reoccupy), which costs a few stores where a removal and
 // a new node cost a hash, a pool node and two bucket links each time.
-//
-// A block's sole variable dropped at its end while holding a number may
-// stay the last entry of the list of block variables, its node vacant (a
-// resting entry, see RestSoleBlockVariable): a block run again and again
-// then neither takes it off the list at its end nor lists it again at its
-// next store (ReoccupyAt). Every other use of the list takes the resting
-// entry off first, so that only the last entry is ever vacant.
 #include "runtime/interp/values/script_value.h"
 
 #include <cstdint>
@@ -137,8 +130,6 @@ public:
     bool ParkListedLast(uint32_t position) {
         std::vector<uint32_t>* list = Head().blockVariables;
         if (list != nullptr) {
-            if (Head().restingEntry)
-                TakeRestingEntryOff();
             if (list->empty() || list->back() != position)
                 return false;
             list->pop_back();
@@ -181,24 +172,12 @@ public:
     // The vacant node at position back in use, its item at that level and
     // listed as Add lists it.
     void ReoccupyAt(uint32_t position, int32_t level) {
-        // A block's variable back in use at the level it rested at is
-        // where List would put it: the last entry, in order as before.
-        Header& head = Head();
-        if (head.restingEntry && head.blockVariables->back() == position && m_pool[position].item->level == level) {
-            head.restingEntry = false;
-            BackInUse(position, level);
-            if (level > m_maxLevel)
-                m_maxLevel = level;
-            return;
-        }
         BackInUse(position, level);
         List(position);
     }
     // ReoccupyAt for a variable that stays off the list of block variables
     // (a call's local at the call's own level, see CCallScope::m_callLevel).
     void ReoccupyUnlistedAt(uint32_t position, int32_t level) {
-        if (Head().restingEntry)
-            TakeRestingEntryOff();
         BackInUse(position, level);
         if (level > m_maxLevel)
             m_maxLevel = level;
@@ -215,11 +194,7 @@ public:
     // listed, without a search), if on it.
     void TakeOffList(uint32_t position) {
         std::vector<uint32_t>* list = Head().blockVariables;
-        if (list == nullptr)
-            return;
-        if (Head().restingEntry)
-            TakeRestingEntryOff();
-        if (list->empty())
+        if (list == nullptr || list->empty())
             return;
         if (list->back() != position) {
             Unlist(position);
@@ -232,8 +207,6 @@ public:
     // Every vacant node to the free chain, its item passed to release.
     template <typename Release>
     void RemoveVacant(Release&& release) {
-        if (GetVacantCount() != 0 && Head().restingEntry)
-            TakeRestingEntryOff();
         for (int bucket = 0; GetVacantCount() != 0 && bucket < GetBucketCount(); ++bucket) {
             for (uint32_t p = Buckets()[bucket].head; p != 0;) {
                 const uint32_t at = p;
@@ -343,24 +316,11 @@ public:
     // (a swap's temporary, a value made in a loop's body): its position
     // when it is the only listed variable at or above level (level above
     // 0) and the list is in order, taken off the list; 0, the list
-    // untouched, in any other case.
+    // untouched, in any other case. Inline: no positions to sort.
     uint32_t TakeSoleBlockVariable(int32_t level) {
-        int32_t below;
-        const uint32_t position = SoleBlockVariable(level, &below);
-        if (position != 0)
-            TakeSoleOff(below);
-        return position;
-    }
-    // TakeSoleBlockVariable in two steps: the position, left on the list,
-    // with the highest level left below it (below); then either off the
-    // list (TakeSoleOff) or left there vacant (RestSoleBlockVariable).
-    // Inline: no positions to sort.
-    uint32_t SoleBlockVariable(int32_t level, int32_t* below) {
         const Header& head = Head();
         if (head.blockVariables == nullptr)
             return 0;
-        if (head.restingEntry)
-            TakeRestingEntryOff();
         std::vector<uint32_t>& list = *head.blockVariables;
         const std::size_t listed = list.size();
         if (listed == 0 || !head.listOrdered || level <= 0)
@@ -369,22 +329,12 @@ public:
         if (m_pool[position].item->level < level)
             return 0;
         // The highest level left, as TakeBlockVariables keeps it.
-        *below = listed > 1 ? m_pool[list[listed - 2]].item->level : 0;
-        if (*below >= level)
+        const int32_t below = listed > 1 ? m_pool[list[listed - 2]].item->level : 0;
+        if (below >= level)
             return 0;
+        list.pop_back();
+        m_maxLevel = below;
         return position;
-    }
-    void TakeSoleOff(int32_t below) {
-        Head().blockVariables->pop_back();
-        m_maxLevel = below;
-    }
-    // The sole block variable that SoleBlockVariable gave, its node made
-    // vacant (as Vacate) but left as the last entry of the list, so that
-    // ReoccupyAt at the same level takes it back in place.
-    void RestSoleBlockVariable(uint32_t position, int32_t below) {
-        VacateInUse(position);
-        m_maxLevel = below;
-        Head().restingEntry = true;
     }
     // Variables in use; vacant nodes are counted apart.
     int32_t GetCount() const { return m_count; }
@@ -451,9 +401,6 @@ private:
         // last listed one; then the whole list is searched, until it is
         // empty again.
         bool listOrdered;
-        // The last entry of the list is a vacant node's (see
-        // RestSoleBlockVariable); never with an empty list or none.
-        bool restingEntry;
     };
     static_assert(sizeof(Header) % alignof(Node) == 0, "the nodes follow the header aligned");
     // The block of a table without nodes, shared and never written: node 0
@@ -497,8 +444,6 @@ private:
             m_maxLevel = item->level;
         Header& head = Head();
         if (head.blockVariables != nullptr && item->level > 0) {
-            if (head.restingEntry)
-                TakeRestingEntryOff();
             std::vector<uint32_t>& list = *head.blockVariables;
             if (!list.empty() && m_pool[list.back()].item->level > item->level)
                 head.listOrdered = false;
@@ -520,14 +465,6 @@ private:
     void SetFreeTail(uint32_t position) { m_pool[0].prev = position; }
     uint32_t FreeHead() const { return m_pool[0].next; }
     void SetFreeHead(uint32_t position) { m_pool[0].next = position; }
-    // The resting entry off the list (restingEntry set).
-    void TakeRestingEntryOff() {
-        Header& head = Head();
-        head.restingEntry = false;
-        head.blockVariables->pop_back();
-        if (head.blockVariables->empty())
-            head.listOrdered = true;
-    }
     // List's push when the list is full.
     void ListGrowing(uint32_t position);
     // To the free chain; the caller counts it off (in use or vacant).
