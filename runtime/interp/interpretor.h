@@ -291,6 +291,9 @@ private:
     // DropVariablesFrom past its common case, with the position of the
     // sole variable it took off the list (0 when it took none).
     __attribute__((noinline)) void DropVariablesSlowly(int32_t level, uint32_t sole);
+    // A block end's number variable that is a call's local at its slot,
+    // dropped by its slot alone; false, nothing changed, for any other.
+    bool DropsLocalAtItsSlot(CVariable* variable);
     // DropVariablesFrom for any block end but one variable's.
     void DropListedOrAll(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);

@@ -284,10 +284,12 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
         if (__builtin_expect(variable->churned && !variable->boundPlain && variable->value.GetTag() <= CValue::kDouble &&
                                  m_variables.GetVacantCount() < kVacantLimit,
                              1)) {
-            m_stamp = ++m_interpretor->m_variableGeneration;
-            m_interpretor->NoteVariablesDropped(this, variable);
-            if (variable->keptAt != 0 && m_keepsLocals)
-                static_cast<CCallScope*>(this)->ForgetInUse(variable);
+            if (!DropsLocalAtItsSlot(variable)) {
+                m_stamp = ++m_interpretor->m_variableGeneration;
+                m_interpretor->NoteVariablesDropped(this, variable);
+                if (variable->keptAt != 0 && m_keepsLocals)
+                    static_cast<CCallScope*>(this)->ForgetInUse(variable);
+            }
             variable->value.Clear();
             variable->value.SetOrigin(nullptr);
             variable->dropped = 1;
@@ -296,6 +298,25 @@ void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
         }
     }
     DropVariablesSlowly(level, position);
+}
+
+bool CIBaseObjectVar::DropsLocalAtItsSlot(CVariable* variable) {
+    // A local in use at its slot of the running call, under the call's
+    // shared epoch: everything remembered reads it by the slot alone (see
+    // NoteVariablesDropped), which finds it gone once the slot is cleared.
+    // The stamps and epochs stay, as they stay when the local is taken
+    // back at its slot (TakeBackParkedLocal): no lookup remembered with
+    // them finds another variable, and the scope's m_bindStamp, equal to
+    // its stamp or not, stays as true as it was (the table holds less).
+    if (variable->keptAt == 0 || !m_keepsLocals)
+        return false;
+    CCallScope* scope = static_cast<CCallScope*>(this);
+    const CInterpretor* in = m_interpretor;
+    if (!in->m_sharedEpoch || in->m_scope != scope || scope->InUseAt(variable->keptAt - 1) != variable)
+        return false;
+    scope->InUseAt(variable->keptAt - 1) = nullptr;
+    variable->keptAt = 0;
+    return true;
 }
 
 void CIBaseObjectVar::DropVariablesSlowly(int32_t level, uint32_t sole) {
