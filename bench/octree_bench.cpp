@@ -26,6 +26,14 @@
 
 namespace {
 
+constexpr int kBuildRounds = 15;
+
+// Best build times per 1,000 triangles of one level size, for the closing line.
+struct BuildFigure {
+    int triangles;
+    double wallPerThousand, processorPerThousand;
+};
+
 class Driver : public LDriverLink {
 public:
     L3DPoint* CreatePoint(float x, float y, float z, float u, float v) override { return new L3DPoint(x, y, z, u, v); }
@@ -100,20 +108,23 @@ void Walk(L3DOctreeNode* node, const std::function<void(L3DOctreeNode*)>& f) {
         if (L3DOctreeNode* c = node->GetChild(i)) Walk(c, f);
 }
 
-void Run(int count) {
+BuildFigure Run(int count) {
     std::mt19937 random(1234);
     const std::vector<bench::Triangle> level = bench::MakeLevel(count, random);
     Driver driver;
     Target target(&driver);
     L3DWorld world(&target);
 
-    // Build, best of three (each build consumes its own mesh; the last tree
-    // is kept for the queries).
+    // Build, best of kBuildRounds (each build consumes its own mesh; the last
+    // tree is kept for the queries). The small level builds in about a
+    // millisecond, where a best of three still moved several times over
+    // between runs; every size takes the same number of rounds so that their
+    // figures compare.
     float low[3], high[3];
     bench::LevelBounds(level, low, high);
     L3DOctreeNode* root = nullptr;
     double build = 1e30, adding = 0, redistributing = 0, cpu = 1e30;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kBuildRounds; ++round) {
         L3DObject* mesh = bench::MakeLevelMesh(world, level);
         delete root;
         const auto t0 = bench::Clock::now();
@@ -228,16 +239,30 @@ void Run(int count) {
     std::printf("  culling pass: tree %.4f ms, triangle scan %.3f ms, ratio %.0fx, %d visible triangles in hidden nodes\n",
                 cull, cullScan, cullScan / cull, missed);
     delete root;
+    return {int(level.size()), build * 1e6 / double(level.size()), cpu * 1e6 / double(level.size())};
+}
+
+// The build's cost per triangle should grow slowly with the level's size: the
+// largest level's figure over the smallest's, in the same run.
+void PrintGrowth(const std::vector<BuildFigure>& figures) {
+    if (figures.size() < 2) return;
+    const BuildFigure& small = figures.front();
+    const BuildFigure& large = figures.back();
+    std::printf("build per 1000 triangles, %d over %d: %.2f (processor time %.2f; aim <= 2)\n", large.triangles,
+                small.triangles, large.wallPerThousand / small.wallPerThousand,
+                large.processorPerThousand / small.processorPerThousand);
 }
 
 }  // namespace
 
 // Level sizes from the command line (default: 2000, 20000 and 200000).
 int main(int argc, char** argv) {
+    std::vector<BuildFigure> figures;
     if (argc < 2) {
-        for (int count : {2000, 20000, 200000}) Run(count);
-        return 0;
+        for (int count : {2000, 20000, 200000}) figures.push_back(Run(count));
+    } else {
+        for (int i = 1; i < argc; ++i) figures.push_back(Run(std::atoi(argv[i])));
     }
-    for (int i = 1; i < argc; ++i) Run(std::atoi(argv[i]));
+    PrintGrowth(figures);
     return 0;
 }
