@@ -1,6 +1,7 @@
 // DirectDraw surfaces on the system's ddraw: selection by back end 2 and its
 // fallback, the three instance states, colour fills, presentation into a
-// window through the primary and its clipper, the diagnostic lines, the
+// window through the primary and its clipper, surfaces lost to a mode
+// switch restored before drawing, the diagnostic lines, the
 // release of what a failing call made, and the display-mode switch.
 #include <windows.h>
 #undef TextOut
@@ -508,5 +509,49 @@ TEST_F(DDSurfaceTest, DisplayModesWithTheCooperativeLevels) {
     other->RestoreDisplayMode(window);
     ExpectState(window, before, "restored");
     EXPECT_NE(GetDirectDrawPrimary(), nullptr) << "made again at the normal level";
+    DestroyWindow(window);
+}
+
+// A full-screen mode switch loses every video-memory surface made before it
+// (the system's DirectDraw says so through IsLost). Copies between instances
+// and presentation restore what they use before drawing, so drawing goes on
+// after the switch instead of failing once per frame.
+TEST_F(DDSurfaceTest, CopiesAndPresentationRestoreSurfacesLostToAModeSwitch) {
+    auto s = Make(4, 4);
+    auto from = Make(8, 8), to = Make(8, 8), shown = Make(8, 8);
+    ASSERT_TRUE(s && from && to && shown);
+    auto surfaceOf = [](const std::unique_ptr<CSurfaceImpl>& impl) {
+        return static_cast<IDirectDrawSurface*>(GetDirectDrawSurfaceOf(impl.get()));
+    };
+    for (auto* impl : {&from, &to, &shown}) ASSERT_EQ(surfaceOf(*impl)->IsLost(), DD_OK);
+
+    HWND window = MakeWindow(10, 20, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(s->SetDisplayMode(window, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), ScreenDepth()),
+              1);
+    auto other = Make(4, 4);
+    ASSERT_NE(other, nullptr);
+    other->CopyDisplayState(s.get());
+    other->RestoreDisplayMode(window);
+    for (auto* impl : {&from, &to, &shown})
+        ASSERT_EQ(surfaceOf(*impl)->IsLost(), DDERR_SURFACELOST) << "the switch must lose them for this test";
+    EXPECT_FALSE(from->SetPixel(1, 1, 0x00FF00)) << "a lost surface cannot be locked";
+
+    // A copy between instances restores both; what is drawn after it copies.
+    EXPECT_EQ(from->Blit(to.get(), 0, 0, 0, 0, 8, 8, 0, 0, 0, 0), 1);
+    EXPECT_EQ(surfaceOf(from)->IsLost(), DD_OK);
+    EXPECT_EQ(surfaceOf(to)->IsLost(), DD_OK);
+    ASSERT_TRUE(from->SetPixel(3, 5, 0x00FF00));
+    ASSERT_EQ(from->Blit(to.get(), 0, 0, 0, 0, 8, 8, 0, 0, 0, 0), 1);
+    uint32_t c = 0;
+    ASSERT_TRUE(to->GetPixel(3, 5, &c));
+    EXPECT_EQ(c, 0x00FF00u & StoredBits(to->depth));
+
+    // Presentation restores the instance it shows.
+    ASSERT_EQ(shown->AttachWindow(window), 1);
+    CSurface screen;
+    ASSERT_TRUE(screen.CreateForDC(nullptr));
+    EXPECT_EQ(shown->Blit(screen.GetImpl(), 0, 0, 0, 0, 8, 8, 0, 0, 0, 0), 1);
+    EXPECT_EQ(surfaceOf(shown)->IsLost(), DD_OK);
     DestroyWindow(window);
 }
