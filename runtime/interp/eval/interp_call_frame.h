@@ -146,14 +146,11 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
     // code pointer and the return state of the enclosing loop.
     // (The saved fields in the interpreter's order, m_pc to
     // m_contextCheckedAt.)
-    struct CallFrame {
-        CInterpretor* in;
-        CCallScope* scope;
-        CIBaseClassImpl* thisObject;
+    struct Saved {
         const uint8_t* pc;
         CValue* returnTarget;
-        CIBaseObjectVar* savedScope;
-        CIBaseClassImpl* savedThis;
+        CIBaseObjectVar* scope;
+        CIBaseClassImpl* thisObject;
         uint64_t epoch;
         uint64_t bindEpoch;
         CVariable* const* sharedSlots;
@@ -165,29 +162,42 @@ __attribute__((always_inline)) inline void CInterpretor::InCallFrame(CCallScope*
         int32_t programIndex;
         int32_t functionLevel;
         int32_t returnFlag;
-        ~CallFrame() {
+    };
+    Saved saved{m_pc,           m_returnTarget,    m_scope,        m_thisObject, m_contextEpoch, m_bindEpoch,
+                m_sharedSlots,  m_contextCheckedAt, m_programIndex, m_blockLevel, m_returnFlag};
+    // (The saved fields seen as written here: they are put back from them,
+    // not from copies kept beside them for the way without an error. Only
+    // those: the interpreter's fields read behind this stay where the
+    // compiler has them, rather than being read again as after a write to
+    // any memory; and the interpreter, the scope and This, apart from them,
+    // stay in registers across the body instead of being stored and read
+    // back.)
+    asm volatile("" : "+m"(saved));
+    struct CallFrame {
+        CInterpretor* in;
+        CCallScope* scope;
+        CIBaseClassImpl* thisObject;
+        const Saved& saved;
+        // (Inlined on the way an error unwinds too: out of line, it would
+        // take the frame's address, and the frame would be kept in memory
+        // on the usual way as well.)
+        __attribute__((always_inline)) ~CallFrame() {
             // (Blocks a Return left open: their variables go with the
             // function's own, their entries stay as LeaveFunctionBlock's.)
-            if (in->m_blockLevel > functionLevel)
-                in->m_blockLevel = functionLevel;
-            if (in->m_blockLevel == functionLevel)
+            if (in->m_blockLevel > saved.functionLevel)
+                in->m_blockLevel = saved.functionLevel;
+            if (in->m_blockLevel == saved.functionLevel)
                 in->LeaveFunctionBlock(scope);
             if (thisObject != nullptr)
                 --thisObject->m_activeCalls;
-            in->PutBackContext(savedScope, savedThis, epoch, bindEpoch, sharedSlots, checkedAt);
-            in->m_programIndex = programIndex;
-            in->m_pc = pc;
-            in->m_returnFlag = returnFlag;
-            in->m_returnTarget = returnTarget;
+            in->PutBackContext(saved.scope, saved.thisObject, saved.epoch, saved.bindEpoch, saved.sharedSlots,
+                               saved.checkedAt);
+            in->m_programIndex = saved.programIndex;
+            in->m_pc = saved.pc;
+            in->m_returnFlag = saved.returnFlag;
+            in->m_returnTarget = saved.returnTarget;
         }
-    } frame{this,        localScope,     thisObject,   m_pc,         m_returnTarget, m_scope,      m_thisObject,
-            m_contextEpoch, m_bindEpoch, m_sharedSlots, m_contextCheckedAt, m_programIndex, m_blockLevel, m_returnFlag};
-    // (The frame seen as written here: its fields are put back from it, not
-    // from copies of them kept beside it for the way without an error. Only
-    // the frame: the interpreter's fields read behind this stay where the
-    // compiler has them, rather than being read again as after a write to
-    // any memory.)
-    asm volatile("" : "+m"(frame));
+    } frame{this, localScope, thisObject, saved};
     if (thisObject != nullptr)
         ++thisObject->m_activeCalls;
     CFunctionRecord* record = const_cast<CFunctionRecord*>(function);

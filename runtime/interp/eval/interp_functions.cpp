@@ -494,9 +494,12 @@ void CInterpretor::CallFunctionDirect(CFunctionRecord* function, CIBaseClassImpl
 // CallScriptFunction and RunFunctionBody for a call by name or a method call
 // while statements run by their translations: the same steps, without asking
 // at each of them which way they go.
-// (Inlined in both callers: the frame's set-up is most of a call.) Its
+// (Inlined in its callers: the frame's set-up is most of a call.) Its
 // callees come from function values, which only a function's block gives
 // (see PrepareRun), so the block is not asked for its kind again here.
+// No Var is being declared (CallByTranslation sends a call made in a Var's
+// expression its own way; the other callers took their arguments ahead,
+// which they do only where none is, and the arguments leave it as it was).
 __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCallScope* scope,
                                                                            const CFunctionRecord* function,
                                                                            CIBaseClassImpl* thisObject) {
@@ -507,12 +510,9 @@ __attribute__((always_inline)) inline void CInterpretor::RunTranslatedBody(CCall
         // Most bodies begin with a chain, found at an earlier call (in this
         // code: then where the body begins was kept with it).
         if (function->bodyChain == nullptr || function->bodyTable.get() != m_translation->statements.get() ||
-            function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow || m_varDeclared != nullptr) {
+            function->bodyCode != CodeBase() || m_evalLevel >= function->bodyChainBelow) {
             m_pc = NextInstr(CodeBase() + function->block->start);
-            if (__builtin_expect(m_varDeclared != nullptr, 0))
-                RunBodyInsideVar(function);
-            else
-                RunBodyStatements(function);
+            RunBodyStatements(function);
         } else {
             m_pc = function->bodyStart;
             if (!EnterChain(function->bodyChain, function->bodyChainDrops))
@@ -540,11 +540,20 @@ void CInterpretor::RunBodyInsideVar(const CFunctionRecord* function) {
 void CInterpretor::CallByTranslation(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
     LocalScope local(this, function);
     StepInstr();
-    if (m_varDeclared == nullptr)
+    if (m_varDeclared == nullptr) {
         EvalArgumentsByTranslation();
-    else
-        EvalArgumentsIntoFrame();
-    RunTranslatedBody(local.Get(), function, thisObject);
+        RunTranslatedBody(local.Get(), function, thisObject);
+        return;
+    }
+    EvalArgumentsIntoFrame();
+    // (The arguments leave the Var's name as they found it.)
+    CValue* result = Result();
+    InCallFrame(local.Get(), thisObject, function, [&] {
+        m_returnFlag = 0;
+        m_returnTarget = result;
+        m_pc = NextInstr(CodeBase() + function->block->start);
+        RunBodyInsideVar(function);
+    });
 }
 
 void CInterpretor::CallWithArgumentsReady(const CFunctionRecord* function, CIBaseClassImpl* thisObject) {
