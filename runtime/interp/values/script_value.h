@@ -14,7 +14,6 @@
 // copied implicitly (their addresses matter): use Assign.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 // Windows headers map GetObject to GetObjectA; the member keeps its own name.
@@ -427,18 +426,4 @@ inline void CValue::Assign(const CValue& source) {
         return;
     }
     AssignHeld(source);
-}
-
-// (Inline: every String member and text operation asks for the text's view,
-// most of them of a counted block, whose length is one load.)
-inline std::size_t CValue::TextLength() const {
-    if (m_tag != kText || m_payload.text == nullptr)
-        return 0;
-    return (m_flags & kGrowable) && !(m_flags & kBorrowed) ? Header()->length : std::strlen(m_payload.text);
-}
-
-inline std::string_view CValue::TextView() const {
-    if (m_tag != kText || m_payload.text == nullptr)
-        return std::string_view();
-    return std::string_view(m_payload.text, TextLength());
 }

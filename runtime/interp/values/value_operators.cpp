@@ -310,6 +310,18 @@ void CValue::TakeValueFrom(CValue& source) {
     source.m_payload.reference = 0;
 }
 
+std::size_t CValue::TextLength() const {
+    if (m_tag != kText || m_payload.text == nullptr)
+        return 0;
+    return (m_flags & kGrowable) && !(m_flags & kBorrowed) ? Header()->length : std::strlen(m_payload.text);
+}
+
+std::string_view CValue::TextView() const {
+    if (m_tag != kText || m_payload.text == nullptr)
+        return std::string_view();
+    return std::string_view(m_payload.text, TextLength());
+}
+
 void CValue::SetTextOfLength(const char* text, std::size_t length) {
     char* copy = NewGrowableText(text, length, length + 1);
     DropContent();
