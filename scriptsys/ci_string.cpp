@@ -170,17 +170,28 @@ bool IntOrLeftOut(const CValue* args, int32_t count, int32_t i, int32_t fallback
 bool CIString::AnswerOnText(int32_t memberId, const CValue& whole, const CValue* args, int32_t count,
                             CValue* result) {
     // Each answer as its handler above gives it from the same arguments.
+    // GetAscii and Length call nothing (a null text reads as the empty
+    // view): answered here without a frame, the rest behind a call.
+    if (memberId == kStringGetAscii) {
+        int32_t index = 0;
+        if (!IntOrLeftOut(args, count, 0, 0, &index))
+            return false;
+        result->SetInt(tw::strings::AsciiAt(whole.TextView(), index));
+        return true;
+    }
+    if (memberId == kStringLength) {
+        result->SetInt(static_cast<int32_t>(whole.TextView().size()));
+        return true;
+    }
+    return AnswerOnTextWithCalls(memberId, whole, args, count, result);
+}
+
+bool CIString::AnswerOnTextWithCalls(int32_t memberId, const CValue& whole, const CValue* args, int32_t count,
+                                     CValue* result) {
     const std::string_view text = whole.GetText() != nullptr ? whole.TextView() : std::string_view("", 0);
     int32_t first = 0;
     int32_t second = 0;
     switch (memberId) {
-    case kStringLength:
-        return AnswerWithoutLoading(memberId, text, result);
-    case kStringGetAscii:
-        if (!IntOrLeftOut(args, count, 0, 0, &first))
-            return false;
-        result->SetInt(tw::strings::AsciiAt(text, first));
-        return true;
     case kStringCharAt:
         // (A left-out index reads as the integer sentinel: that is the
         // handler's to give.)

@@ -61,6 +61,10 @@ private:
     int32_t GetAscii();
     int32_t CompareNoCase();
 
+    // AnswerOnText's members that call out (out of line: the two that do
+    // not stay a leaf).
+    __attribute__((noinline)) bool AnswerOnTextWithCalls(int32_t memberId, const CValue& text, const CValue* args,
+                                                         int32_t count, CValue* result);
     void Dispatch(int32_t memberId);
     void ResultText(std::string_view text);
     void Wrap(const char* tag);

@@ -104,11 +104,6 @@ std::string_view SubString(std::string_view text, int32_t start, int32_t count) 
     return text.substr(static_cast<size_t>(start), static_cast<size_t>(count));
 }
 
-int32_t AsciiAt(std::string_view text, int32_t index) {
-    if (index < 0 || index >= LengthOf(text)) return 0;
-    return static_cast<unsigned char>(text[static_cast<size_t>(index)]);
-}
-
 int32_t CompareNoCase(const char* a, const char* b) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(Safe(a));
     const unsigned char* q = reinterpret_cast<const unsigned char*>(Safe(b));

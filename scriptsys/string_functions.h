@@ -40,8 +40,12 @@ int32_t LastIndexOf(std::string_view text, std::string_view sub);
 // count characters from start (cut to what is left), a part of text itself;
 // empty unless start is within the text and count is positive.
 std::string_view SubString(std::string_view text, int32_t start, int32_t count);
-// Unsigned code of the character at index, 0 outside the text.
-int32_t AsciiAt(std::string_view text, int32_t index);
+// Unsigned code of the character at index, 0 outside the text. (Inline:
+// the commonest call of a text scan.)
+inline int32_t AsciiAt(std::string_view text, int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(text.size())) return 0;
+    return static_cast<unsigned char>(text[static_cast<size_t>(index)]);
+}
 // Case-insensitive comparison: negative, 0 or positive.
 int32_t CompareNoCase(const char* a, const char* b);
 
