@@ -354,11 +354,20 @@ void CIBaseObjectVar::DropListedOrAll(int32_t level) {
     // Either way the variables go in the order of a walk of the buckets.
     uint32_t listed[16];
     const int count = m_variables.TakeBlockVariables(level, listed, 16);
-    for (int i = 0; i < count; ++i) {
-        uint32_t position = listed[i];
-        CVariable* const variable = m_variables.GetNext(position);
-        if (!DropsChurnedLocalAtItsSlot(listed[i], variable))
-            DropVariableAt(listed[i], variable);
+    // (Only a call's scope keeps locals at slots: the program's blocks
+    // test nothing more for each.)
+    if (!m_keepsLocals) {
+        for (int i = 0; i < count; ++i) {
+            uint32_t position = listed[i];
+            DropVariableAt(listed[i], m_variables.GetNext(position));
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            uint32_t position = listed[i];
+            CVariable* const variable = m_variables.GetNext(position);
+            if (!DropsChurnedLocalAtItsSlot(listed[i], variable))
+                DropVariableAt(listed[i], variable);
+        }
     }
     // Stops once every variable in use was seen (a call's few variables lie
     // in a few buckets); dropping never rehashes, so the buckets stay as
