@@ -294,6 +294,10 @@ private:
     // A block end's number variable that is a call's local at its slot,
     // dropped by its slot alone; false, nothing changed, for any other.
     bool DropsLocalAtItsSlot(CVariable* variable);
+    // A listed variable of a block's end dropped so when it was dropped
+    // before (churned, remembered only with the droppable mark), whatever
+    // it holds; false, nothing changed, for any other.
+    bool DropsChurnedLocalAtItsSlot(uint32_t position, CVariable* variable);
     // DropVariablesFrom for any block end but one variable's.
     void DropListedOrAll(int32_t level);
     void DropVariableAt(uint32_t position, CVariable* variable);

@@ -319,10 +319,27 @@ bool CIBaseObjectVar::DropsLocalAtItsSlot(CVariable* variable) {
     return true;
 }
 
+bool CIBaseObjectVar::DropsChurnedLocalAtItsSlot(uint32_t position, CVariable* variable) {
+    // As DropVariablesFrom drops its usual one, whatever the value holds:
+    // a loop's object local (a list's node, a heap's child) at its slot
+    // goes without a new stamp, which would send the calls after it the
+    // slow way through their context checks. The release of an object
+    // only notes it for the next collection.
+    if (variable == nullptr || !variable->churned || variable->boundPlain || !DropsLocalAtItsSlot(variable))
+        return false;
+    variable->value.Clear();
+    variable->value.SetOrigin(nullptr);
+    variable->dropped = 1;
+    m_variables.VacateInUse(position);
+    return true;
+}
+
 void CIBaseObjectVar::DropVariablesSlowly(int32_t level, uint32_t sole) {
     if (sole != 0) {
         uint32_t position = sole;
-        DropVariableAt(sole, m_variables.GetNext(position));
+        CVariable* const variable = m_variables.GetNext(position);
+        if (!DropsChurnedLocalAtItsSlot(sole, variable))
+            DropVariableAt(sole, variable);
     } else {
         DropListedOrAll(level);
     }
@@ -337,9 +354,20 @@ void CIBaseObjectVar::DropListedOrAll(int32_t level) {
     // Either way the variables go in the order of a walk of the buckets.
     uint32_t listed[16];
     const int count = m_variables.TakeBlockVariables(level, listed, 16);
-    for (int i = 0; i < count; ++i) {
-        uint32_t position = listed[i];
-        DropVariableAt(listed[i], m_variables.GetNext(position));
+    // (Only a call's scope keeps locals at slots: the program's blocks
+    // test nothing more for each.)
+    if (!m_keepsLocals) {
+        for (int i = 0; i < count; ++i) {
+            uint32_t position = listed[i];
+            DropVariableAt(listed[i], m_variables.GetNext(position));
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            uint32_t position = listed[i];
+            CVariable* const variable = m_variables.GetNext(position);
+            if (!DropsChurnedLocalAtItsSlot(listed[i], variable))
+                DropVariableAt(listed[i], variable);
+        }
     }
     // Stops once every variable in use was seen (a call's few variables lie
     // in a few buckets); dropping never rehashes, so the buckets stay as
