@@ -541,9 +541,8 @@ struct CTranslatedRun {
         place->holder.Clear();
         places[targetLevel] = places[targetLevel + 1];
         places[targetLevel + 1] = place;
-        // (The level's slot held a number, as tested above: its origin is
-        // the target already, and there is nothing to let go.)
-        stack[targetLevel]->SetIntOverNumber(0);
+        // (The level's slot held a number: its origin is the target already.)
+        stack[targetLevel]->SetInt(0);
         return true;
     }
     // An integer into the cell behind a cell store (op[1], a kIndexedCell),

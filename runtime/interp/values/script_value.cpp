@@ -198,38 +198,29 @@ static inline void RecordReferrerWithRoom(CIBaseClassImpl* object, CValue* value
 }
 
 void CValue::AssignObjectWithRoom(const CValue& source) {
-    CIBaseClassImpl* const object = source.m_payload.object;
-    // The owner kept in a register: ReleasingAll's test below reads it.
-    CInterpretor* owner = source.m_owner;
-    if (owner == nullptr)
-        owner = m_owner != nullptr ? m_owner : object->m_interpretor;
-    m_owner = owner;
-    if (m_tag == kObject) {
-        CIBaseClassImpl* const old = m_payload.object;
-        if (old == object)
-            return;  // already held here: counted and recorded once
-        // This value's entry among the old object's referrers goes before
-        // the new object records it: the entry's position is kept in this
-        // value, and recording overwrites it (the old object would then
-        // search all of its referrers for this one). Taking the entry out
-        // frees nothing: the old object is counted down only once the new
-        // one is counted.
-        if (old != nullptr)
-            old->RemoveReferrer(this);
-        RecordReferrerWithRoom(object, this);
-        ++object->m_refCount;
-        m_payload.reference = 0;
-        m_payload.object = object;
-        if (old != nullptr && (owner == nullptr || owner->m_releaseAll == 0) && --old->m_refCount == 0 &&
-            old->m_interpretor != nullptr)
-            old->m_interpretor->NoteUnreferenced(old);
-        return;
-    }
-    // Any other content is let go once the object is counted (the source
-    // may live inside it: a cell of the array held here).
+    CIBaseClassImpl* object = source.m_payload.object;
+    if (source.m_owner != nullptr)
+        m_owner = source.m_owner;
+    else if (m_owner == nullptr)
+        m_owner = object->m_interpretor;
+    if (m_tag == kObject && m_payload.object == object)
+        return;  // already held here: counted and recorded once
+    // This value's entry among the old object's referrers goes before the
+    // new object records it: the entry's position is kept in this value,
+    // and recording overwrites it (the old object would then search all
+    // of its referrers for this one). Taking the entry out frees nothing:
+    // the old object is counted down only once the new one is counted.
+    CIBaseClassImpl* const old = m_tag == kObject ? m_payload.object : nullptr;
+    if (old != nullptr)
+        old->RemoveReferrer(this);
     RecordReferrerWithRoom(object, this);
     ++object->m_refCount;
-    DropHeld();
+    if (old != nullptr) {
+        if (!ReleasingAll() && --old->m_refCount == 0 && old->m_interpretor != nullptr)
+            old->m_interpretor->NoteUnreferenced(old);
+    } else if (m_tag != kObject) {
+        DropHeld();
+    }
     m_tag = kObject;
     m_payload.reference = 0;
     m_payload.object = object;
