@@ -283,8 +283,9 @@ TEST(ScriptObject, ReferenceStoredWithRoomLetsGoOfWhatWasHeld) {
         EXPECT_EQ(object->m_refCount, 2);
         ASSERT_EQ(object->m_referrerCount, 2);
         EXPECT_TRUE(object->Referrers()[0] == &target || object->Referrers()[1] == &target);
-        if (old == kArray)
+        if (old == kArray) {
             EXPECT_EQ(keeper.GetArray()->m_refCount, 1);
+        }
         const int32_t otherHolders = old == kOtherOlder ? 2 : old == kOtherNewest ? 1 : 0;
         EXPECT_EQ(other->m_refCount, otherHolders);
         ASSERT_EQ(other->m_referrerCount, otherHolders);
