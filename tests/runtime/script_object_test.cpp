@@ -243,3 +243,75 @@ TEST(ScriptObject, ReferrersLetGoInAnyOrderLeaveTheListExact) {
         EXPECT_EQ(values[j]->GetInt(), given[j]) << "value " << j;  // 0: cleared by the object's death
     }
 }
+
+// A reference stored over each kind of content a value may hold: the
+// object is counted and listed once, and whatever the value held before is
+// let go (an object counted down and taken off its list, wherever its
+// entry stood; an array counted down).
+TEST(ScriptObject, ReferenceStoredWithRoomLetsGoOfWhatWasHeld) {
+    enum Old { kNumber, kText, kArray, kNullObject, kSameObject, kOtherNewest, kOtherOlder };
+    for (Old old : {kNumber, kText, kArray, kNullObject, kSameObject, kOtherNewest, kOtherOlder}) {
+        SCOPED_TRACE(static_cast<int>(old));
+        CInterpretor interp;
+        auto object = std::make_unique<TestObject>(&interp, 5);
+        auto other = std::make_unique<TestObject>(&interp, 5);
+        CValue source(object.get());
+        CValue keeper(&interp);  // holds the array, or the other object
+        CValue target(&interp);
+        CValue later(&interp);   // a referrer of the other object newer than target
+        switch (old) {
+        case kNumber: target.SetInt(7); break;
+        case kText: target.SetString("held", 0); break;
+        case kArray:
+            keeper.MakeArray();
+            target.Assign(keeper);
+            break;
+        case kNullObject: target.SetObject(nullptr, 1); break;
+        case kSameObject: target.Assign(source); break;
+        case kOtherNewest:
+        case kOtherOlder:
+            keeper.SetObject(other.get(), 1);
+            target.Assign(keeper);
+            if (old == kOtherOlder)
+                later.Assign(keeper);
+            break;
+        }
+        target.AssignObjectWithRoom(source);
+
+        EXPECT_EQ(target.GetTag(), CValue::kObject);
+        EXPECT_EQ(target.GetObject(), object.get());
+        EXPECT_EQ(object->m_refCount, 2);
+        ASSERT_EQ(object->m_referrerCount, 2);
+        EXPECT_TRUE(object->Referrers()[0] == &target || object->Referrers()[1] == &target);
+        if (old == kArray) {
+            EXPECT_EQ(keeper.GetArray()->m_refCount, 1);
+        }
+        const int32_t otherHolders = old == kOtherOlder ? 2 : old == kOtherNewest ? 1 : 0;
+        EXPECT_EQ(other->m_refCount, otherHolders);
+        ASSERT_EQ(other->m_referrerCount, otherHolders);
+        for (int32_t r = 0; r < otherHolders; ++r)
+            EXPECT_NE(other->Referrers()[r], &target);
+        // The object's death clears the target: its entry is exact.
+        object.reset();
+        EXPECT_EQ(target.GetTag(), CValue::kInt);
+        EXPECT_EQ(source.GetTag(), CValue::kInt);
+    }
+}
+
+// While the interpreter releases everything, a reference stored over
+// another leaves the old object's count alone, as a release does, but
+// takes the value off its list.
+TEST(ScriptObject, ReferenceStoredWhileReleasingAllLeavesTheOldCount) {
+    CInterpretor interp;
+    TestObject object(&interp, 5);
+    TestObject other(&interp, 5);
+    CValue source(&object);
+    CValue target(&other);
+    interp.m_releaseAll = 1;
+    target.AssignObjectWithRoom(source);
+    interp.m_releaseAll = 0;
+    EXPECT_EQ(other.m_refCount, 1);
+    EXPECT_EQ(other.m_referrerCount, 0);
+    EXPECT_EQ(object.m_refCount, 2);
+    EXPECT_EQ(object.m_referrerCount, 2);
+}

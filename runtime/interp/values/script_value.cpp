@@ -188,6 +188,15 @@ void CValue::Assign(CInterpretor* owner, const CValue& source) {
     Assign(source);
 }
 
+// CIBaseClassImpl::AddReferrer where the caller knows the referrers have
+// room (fewer than ReferrerCapacity): no test for growth.
+static inline void RecordReferrerWithRoom(CIBaseClassImpl* object, CValue* value) {
+    const int32_t count = object->m_referrerCount;
+    object->Referrers()[count] = value;
+    object->m_referrerCount = count + 1;
+    value->SetReferrerEntry(static_cast<uint32_t>(count));
+}
+
 void CValue::AssignObjectWithRoom(const CValue& source) {
     CIBaseClassImpl* object = source.m_payload.object;
     if (source.m_owner != nullptr)
@@ -198,13 +207,13 @@ void CValue::AssignObjectWithRoom(const CValue& source) {
         return;  // already held here: counted and recorded once
     // This value's entry among the old object's referrers goes before the
     // new object records it: the entry's position is kept in this value,
-    // and AddReferrer overwrites it (the old object would then search all
+    // and recording overwrites it (the old object would then search all
     // of its referrers for this one). Taking the entry out frees nothing:
     // the old object is counted down only once the new one is counted.
     CIBaseClassImpl* const old = m_tag == kObject ? m_payload.object : nullptr;
     if (old != nullptr)
         old->RemoveReferrer(this);
-    object->AddReferrer(this);
+    RecordReferrerWithRoom(object, this);
     ++object->m_refCount;
     if (old != nullptr) {
         if (!ReleasingAll() && --old->m_refCount == 0 && old->m_interpretor != nullptr)
