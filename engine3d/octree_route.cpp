@@ -192,6 +192,8 @@ public:
     // Arrivals the pass changed by handing them down, as they came (by
     // their place among the arrivals).
     std::vector<std::pair<size_t, Entry>> before;
+    // Arrivals the pass clipped (by their place among the arrivals).
+    std::vector<size_t> splitArrivals;
 
 private:
     int32_t stamp = 0;
@@ -628,7 +630,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // nowhere (-1: it stays, with its vertices).
     const CornerPlacer placer(m_min, m_max, children[0]->m_max);  // the children meet at child 0's max corner
     std::vector<int8_t>& target = routing.target;
-    target.assign(entries.size(), -1);
+    target.resize(entries.size());
     // Polygons routed down from a parent reach their corners' records all
     // over the table: every pass fetches them
     // a few polygons ahead.
@@ -636,21 +638,33 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     // A polygon routed here that is the sole user of its vertices needs no
     // claims in this pass (its vertices are in no list the pass releases).
     const auto claimless = [ownCount](size_t k, const Entry& e) { return k >= ownCount && e.sole; };
+    // In the same sweep: a polygon that stays claims its corners (nothing
+    // here reads claims before the hand-down below), and each child's room
+    // is counted (a clipped polygon may leave two pieces in any child).
+    size_t room[8] = {};
+    size_t clipped = 0;
     for (size_t k = 0; k < entries.size(); ++k) {
         if (k + kAhead < entries.size())
             routing.Prefetch(entries[k + kAhead], !claimless(k + kAhead, entries[k + kAhead]));
         Entry& e = entries[k];
         if (k >= ownCount) numbering.Number(e, routing);
-        if (e.count < 3 || e.count > 4) continue;
-        static_assert(offsetof(Routing::Vertex, at) + 4 * sizeof(float) <= sizeof(Routing::Vertex),
-                      "a corner's position is read with the four bytes after it");
-        const auto at = [&](int32_t i) -> const float* { return routing.vertices[size_t(e.corners[i])].at; };
-        target[k] = int8_t(placer.Target(e.count, at));
+        int32_t t = CornerPlacer::kStays;
+        if (e.count >= 3 && e.count <= 4) {
+            static_assert(offsetof(Routing::Vertex, at) + 4 * sizeof(float) <= sizeof(Routing::Vertex),
+                          "a corner's position is read with the four bytes after it");
+            const auto at = [&](int32_t i) -> const float* { return routing.vertices[size_t(e.corners[i])].at; };
+            t = placer.Target(e.count, at);
+        }
+        target[k] = int8_t(t);
+        if (t >= 0 && t < 8) {
+            ++room[t];
+        } else if (t == CornerPlacer::kClipped) {
+            ++clipped;
+        } else {
+            for (int i = 0; i < e.count && i < 4; ++i)
+                if (e.corners[i] >= 0) routing.Claim(pass, e.corners[i], Routing::kStays);
+        }
     }
-    for (size_t k = 0; k < entries.size(); ++k)
-        if (target[k] < 0)
-            for (int i = 0; i < entries[k].count && i < 4; ++i)
-                if (entries[k].corners[i] >= 0) routing.Claim(pass, entries[k].corners[i], Routing::kStays);
 
     if (ownPoints && fromMesh) MarkShared(ownPoints, base, ownCount, routing);
     if (!plain)  // a list naming a vertex twice: its polygons take claims
@@ -659,17 +673,12 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     std::vector<Entry> routed[8];
     std::vector<Entry>& staying = routing.staying;
     staying.clear();
-    bool arrivalSplit = false;
+    // The arrivals clipped here, by their place among the arrivals.
+    std::vector<size_t>& splitArrivals = routing.splitArrivals;
+    splitArrivals.clear();
     int32_t whole[8] = {};
-    {
-        size_t room[8] = {};
-        for (int8_t t : target)
-            if (t >= 0 && t < 8)
-                ++room[t];
-            else if (t == 8)
-                for (size_t& r : room) r += 2;
-        for (int32_t i = 0; i < 8; ++i) routed[i].reserve(room[i]);
-    }
+    for (int32_t i = 0; i < 8; ++i) routed[i].reserve(room[i] + 2 * clipped);
+    routing.leaving.reserve(ownCount);
     // The claims were read for the targets above, far back in a large
     // pass: fetched again ahead of the polygons handed down. A polygon to
     // be clipped is fetched ahead, then its corners (clipping reads their
@@ -692,7 +701,7 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
         Entry& e = entries[k];
         const int32_t t = target[k];
         if (t == 8) {
-            arrivalSplit = arrivalSplit || k >= ownCount;
+            if (k >= ownCount) splitArrivals.push_back(k - ownCount);
             SplitPolygon(source, e, children, routed, routing);
             continue;
         }
@@ -747,24 +756,30 @@ void L3DOctreeNode::Route(L3DObject* source, std::vector<Entry>& arrivals, Routi
     std::vector<int32_t>& listedHere = routing.listed;
     listedHere.clear();
     auto aside = before.begin();
-    if (!staying.empty() || arrivalSplit)
+    const auto list = [&](const Entry& e) {
+        for (int i = 0; i < e.count; ++i) {
+            const int32_t corner = e.corners[e.ListingOrder(i)];
+            Routing::Vertex& v = routing.vertices[size_t(corner)];
+            if (v.stamp != listing) {
+                v.stamp = listing;
+                v.place = 0;
+                listedHere.push_back(corner);
+            }
+            ++v.place;
+        }
+    };
+    if (!staying.empty()) {
         for (size_t k = 0; k < arrivalCount; ++k) {
             const bool changed = aside != before.end() && aside->first == k;
             const Entry& e = changed ? (aside++)->second : inPlace ? entries[ownCount + k] : arrivals[k];
-            if (staying.empty() && target[ownCount + k] != 8) continue;
             // Handed down with every corner, unclaimed.
             if (e.sole && target[ownCount + k] >= 0 && target[ownCount + k] < 8) continue;
-            for (int i = 0; i < e.count; ++i) {
-                const int32_t corner = e.corners[e.ListingOrder(i)];
-                Routing::Vertex& v = routing.vertices[size_t(corner)];
-                if (v.stamp != listing) {
-                    v.stamp = listing;
-                    v.place = 0;
-                    listedHere.push_back(corner);
-                }
-                ++v.place;
-            }
+            list(e);
         }
+    } else {
+        // Only the clipped arrivals (never changed by a hand-down).
+        for (size_t k : splitArrivals) list(inPlace ? entries[ownCount + k] : arrivals[k]);
+    }
     std::vector<Entry>().swap(arrivals);  // the parent's list: its memory serves the children
     if (!listedHere.empty()) {
         LBasePoint* points = GetPoints();
