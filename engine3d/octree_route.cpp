@@ -309,26 +309,35 @@ private:
     bool m_on;
     Counts m_caches;  // each cache's material and count, in the list's order
     Counts m_counts;  // each material's count so far, in the order met
+    size_t m_last = 0;  // the place in m_counts of the last polygon's material
 };
 
 void CacheNumbering::NumberCorners(Entry& e, Routing& routing) {
-    const auto numbered = [](int32_t n) { return n >= 0 && n < LCacheMaterial::kUnnumbered; };
-    size_t k = 0;
-    while (k < m_counts.size() && m_counts[k].first != e.material) ++k;
-    if (k == m_counts.size()) {
-        size_t c = 0;
-        while (c < m_caches.size() && m_caches[c].first != e.material) ++c;  // the first cache of the material
-        m_counts.emplace_back(e.material, c < m_caches.size() ? m_caches[c].second : 0);
+    // 0 <= n < kUnnumbered, as one comparison.
+    const auto numbered = [](int32_t n) { return uint32_t(n) < uint32_t(LCacheMaterial::kUnnumbered); };
+    // Polygons of one material come in runs: the last one's count is
+    // looked up again only when the material changes.
+    if (m_last >= m_counts.size() || m_counts[m_last].first != e.material) {
+        size_t k = 0;
+        while (k < m_counts.size() && m_counts[k].first != e.material) ++k;
+        if (k == m_counts.size()) {
+            size_t c = 0;
+            while (c < m_caches.size() && m_caches[c].first != e.material) ++c;  // the first cache of the material
+            m_counts.emplace_back(e.material, c < m_caches.size() ? m_caches[c].second : 0);
+        }
+        m_last = k;
     }
-    int32_t& count = m_counts[k].second;
+    int32_t& count = m_counts[m_last].second;
+    int32_t* numbers[3];
     int32_t fresh = 0;
-    for (int i = 0; i < 3; ++i)
-        if (!numbered(routing.vertices[size_t(e.corners[i])].number)) ++fresh;
-    if (count + fresh > LCacheMaterial::kUnnumbered) return;
     for (int i = 0; i < 3; ++i) {
-        int32_t& number = routing.vertices[size_t(e.corners[i])].number;
-        if (!numbered(number)) number = count++;
+        numbers[i] = &routing.vertices[size_t(e.corners[i])].number;
+        fresh += numbered(*numbers[i]) ? 0 : 1;
     }
+    if (count + fresh > LCacheMaterial::kUnnumbered) return;
+    // A corner met twice is numbered at its first meeting (read again).
+    for (int32_t* number : numbers)
+        if (!numbered(*number)) *number = count++;
     e.numbered = true;
 }
 
