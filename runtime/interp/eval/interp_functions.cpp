@@ -204,18 +204,26 @@ bool CInterpretor::IsKeptParameter(const CCallScope* scope, const CVariable* var
     return false;
 }
 
-bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
+// A name new to table, the running scope, held neither by the table nor by
+// This's table.
+bool CInterpretor::NewLocalHidesNoLocalNorMember(const CIBaseObjectVar* table, uint32_t nameRef) const {
     if (table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
         return false;
     if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
         static_cast<const CIBaseObjectVar*>(m_thisObject)->FindVariable(nameRef) != nullptr)
         return false;
+    return true;
+}
+
+bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
     // A dropped global made again later would be found by a lookup
     // remembered before it was dropped, past the new variable: its vacant
     // node counts as the name.
-    if (m_variables.Holds(nameRef))
-        return false;
-    return true;
+    return NewLocalHidesNoLocalNorMember(table, nameRef) && !m_variables.Holds(nameRef);
+}
+
+bool CInterpretor::NewLocalHidesGlobalAlone(const CIBaseObjectVar* table, uint32_t nameRef) const {
+    return NewLocalHidesNoLocalNorMember(table, nameRef) && m_variables.Holds(nameRef);
 }
 
 
