@@ -1109,9 +1109,10 @@ public:
     }
     // Back to a context left at epoch (and bindEpoch): both again when none
     // of its tables changed since and no dropped variable went back to use,
-    // else a new one.
+    // else a new one. (checkedAt: the context's m_contextCheckedAt, when
+    // its This last passed the checks.)
     void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
-                        bool shared);
+                        bool shared, uint64_t checkedAt);
     // (sharedSlots: m_sharedSlots as the context left it, which tells
     // whether its epoch was shared.)
     void PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,

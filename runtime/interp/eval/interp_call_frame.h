@@ -117,7 +117,7 @@ inline void CInterpretor::PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl
                                          uint64_t bindEpoch, CVariable* const* sharedSlots, uint64_t checkedAt) {
     const bool shared = sharedSlots != kNoSharedSlots;
     if (checkedAt != m_variableGeneration || checkedAt == 0) {
-        RestoreContext(scope, thisObject, epoch, bindEpoch, shared);
+        RestoreContext(scope, thisObject, epoch, bindEpoch, shared, checkedAt);
         return;
     }
     m_scope = scope;

@@ -32,7 +32,7 @@ void BindArgument(CValue& parameter, CValue& cell) {
 }  // namespace
 
 void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch,
-                                  uint64_t bindEpoch, bool shared) {
+                                  uint64_t bindEpoch, bool shared, uint64_t checkedAt) {
     m_scope = scope;
     m_thisObject = thisObject;
     // Stamps and epochs come from one counter: a table changed since the
@@ -40,7 +40,14 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
     // that it still holds the parameters alone.
     const bool scopeKept = shared ? static_cast<CCallScope*>(scope)->m_stamp == static_cast<CCallScope*>(scope)->m_bindStamp
                                   : scope->m_stamp <= epoch;
-    if (scopeKept && ThisStamp() <= epoch && m_stamp <= epoch && m_droppedReused <= epoch) {
+    // A shared epoch was taken up with This as it was at checkedAt: the
+    // same This unchanged since the epoch, or another one that lacks the
+    // locals' names, which is all that the epoch asks of it (see
+    // SharedEpochRoams). Either holds while This has not changed since, so
+    // a method called on an object made after its function's epoch keeps
+    // the epoch across the calls it makes.
+    const uint64_t thisSince = shared && checkedAt > epoch ? checkedAt : epoch;
+    if (scopeKept && ThisStamp() <= thisSince && m_stamp <= epoch && m_droppedReused <= epoch) {
         m_contextEpoch = epoch;
         m_bindEpoch = bindEpoch;
         SetSharedEpoch(shared);
