@@ -1109,10 +1109,9 @@ public:
     }
     // Back to a context left at epoch (and bindEpoch): both again when none
     // of its tables changed since and no dropped variable went back to use,
-    // else a new one. (checkedAt: the context's m_contextCheckedAt, when
-    // its This last passed the checks.)
+    // else a new one.
     void RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
-                        bool shared, uint64_t checkedAt);
+                        bool shared);
     // (sharedSlots: m_sharedSlots as the context left it, which tells
     // whether its epoch was shared.)
     void PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch, uint64_t bindEpoch,
@@ -1802,6 +1801,8 @@ private:
     // Whether This holds none of the names of the function's locals by
     // slot: then a call with it finds each of them in its own scope, or
     // nowhere, as the calls that made them did.
+    // RestoreContext's test of This for an epoch taken up with another This.
+    __attribute__((noinline)) bool RoamedEpochTakesThis(const CIBaseObjectVar* scope, uint64_t bindEpoch, bool shared);
     bool ThisLacksLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const {
         return function->localCount == 0 || ThisLacksNamedLocals(thisObject, function);
     }

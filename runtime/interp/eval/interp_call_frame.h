@@ -117,7 +117,7 @@ inline void CInterpretor::PutBackContext(CIBaseObjectVar* scope, CIBaseClassImpl
                                          uint64_t bindEpoch, CVariable* const* sharedSlots, uint64_t checkedAt) {
     const bool shared = sharedSlots != kNoSharedSlots;
     if (checkedAt != m_variableGeneration || checkedAt == 0) {
-        RestoreContext(scope, thisObject, epoch, bindEpoch, shared, checkedAt);
+        RestoreContext(scope, thisObject, epoch, bindEpoch, shared);
         return;
     }
     m_scope = scope;

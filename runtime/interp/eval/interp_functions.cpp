@@ -31,8 +31,21 @@ void BindArgument(CValue& parameter, CValue& cell) {
 
 }  // namespace
 
+// A shared epoch that calls with another This took up (the function's
+// latest such, see SharedEpochRoams) remembers nothing that depends on This
+// but that This lacks the locals' names: This may have changed since the
+// epoch (a method called on an object made after its function's epoch)
+// while it lacks them, and the epoch is kept across the calls a call makes.
+// (This is m_thisObject.)
+bool CInterpretor::RoamedEpochTakesThis(const CIBaseObjectVar* scope, uint64_t bindEpoch, bool shared) {
+    if (!shared)
+        return false;
+    CFunctionRecord* function = static_cast<const CCallScope*>(scope)->m_epochOf;
+    return function != nullptr && bindEpoch == function->roamedUpTo && ThisLacksLocals(m_thisObject, function);
+}
+
 void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch,
-                                  uint64_t bindEpoch, bool shared, uint64_t checkedAt) {
+                                  uint64_t bindEpoch, bool shared) {
     m_scope = scope;
     m_thisObject = thisObject;
     // Stamps and epochs come from one counter: a table changed since the
@@ -40,14 +53,8 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
     // that it still holds the parameters alone.
     const bool scopeKept = shared ? static_cast<CCallScope*>(scope)->m_stamp == static_cast<CCallScope*>(scope)->m_bindStamp
                                   : scope->m_stamp <= epoch;
-    // A shared epoch was taken up with This as it was at checkedAt: the
-    // same This unchanged since the epoch, or another one that lacks the
-    // locals' names, which is all that the epoch asks of it (see
-    // SharedEpochRoams). Either holds while This has not changed since, so
-    // a method called on an object made after its function's epoch keeps
-    // the epoch across the calls it makes.
-    const uint64_t thisSince = shared && checkedAt > epoch ? checkedAt : epoch;
-    if (scopeKept && ThisStamp() <= thisSince && m_stamp <= epoch && m_droppedReused <= epoch) {
+    if (scopeKept && (ThisStamp() <= epoch || RoamedEpochTakesThis(scope, bindEpoch, shared)) && m_stamp <= epoch &&
+        m_droppedReused <= epoch) {
         m_contextEpoch = epoch;
         m_bindEpoch = bindEpoch;
         SetSharedEpoch(shared);

@@ -51,7 +51,6 @@ public:
           m_epoch(interpretor->m_contextEpoch),
           m_bindEpoch(interpretor->m_bindEpoch),
           m_shared(interpretor->m_sharedEpoch),
-          m_checkedAt(interpretor->m_contextCheckedAt),
           m_evalLevel(interpretor->m_evalLevel),
           m_callDepth(interpretor->m_callDepth),
           m_blockLevel(interpretor->GetBlockLevel()),
@@ -66,7 +65,7 @@ public:
         while (m_interp->GetBlockLevel() > m_blockLevel)
             m_interp->LeaveBlock();
         m_interp->m_pc = m_pc;
-        m_interp->RestoreContext(m_scope, m_this, m_epoch, m_bindEpoch, m_shared, m_checkedAt);
+        m_interp->RestoreContext(m_scope, m_this, m_epoch, m_bindEpoch, m_shared);
         m_interp->m_evalLevel = m_evalLevel;
         // (A translated call whose arguments an error left keeps its deeper
         // frame: see kNestedCallBegin.)
@@ -88,7 +87,6 @@ private:
     uint64_t m_epoch;
     uint64_t m_bindEpoch;
     bool m_shared;
-    uint64_t m_checkedAt;
     int32_t m_evalLevel;
     int32_t m_callDepth;
     int32_t m_blockLevel;
