@@ -129,6 +129,14 @@ struct CFunctionRecord {
     // every call, so that what its calls share remembers a local by slot.
     uint32_t localNames[kLocalSlots] = {};
     int32_t localCount = 0;
+    // The slot of a local's name; -1 for a name that is none of its locals'.
+    int LocalSlotOf(uint32_t nameRef) const {
+        for (int32_t i = 0; i < localCount; ++i) {
+            if (localNames[i] == nameRef)
+                return i;
+        }
+        return -1;
+    }
     // The members of the last object it made as a constructor (New F()),
     // -1 before the first: the next is made with room for as many.
     int32_t objectMembers = -1;
@@ -275,6 +283,11 @@ private:
     static constexpr uint32_t kFirstMembersPastSlots = 3;
     bool CheckEachNameOnce();
     __attribute__((noinline)) CVariable* AddVariableSlowly(uint32_t nameRef, int32_t level);
+    // Whether a local of the name made now in the running call's scope,
+    // under its shared epoch, hides a global alone and keeps the epoch at
+    // the slot its function knows for it (teaching the function the slot
+    // where it has none yet).
+    bool HidesGlobalAtKnownSlot(uint32_t nameRef);
     // The table keeps with its nodes (CVariableTable::OwnerWord) the stamp
     // at which it was last found to hold each name once, or, with
     // kNameTwice added (stamps stay below it), the stamp at which it held a
@@ -1138,6 +1151,9 @@ public:
     // and no dropped global of that name waits in a vacant node to come
     // back. Lookups remembered with the bind epoch then stay valid.
     bool NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const;
+    // Such a name but for the program's table, which holds it (in use, or
+    // in a vacant node): the new local hides a global alone.
+    bool NewLocalHidesGlobalAlone(const CIBaseObjectVar* table, uint32_t nameRef) const;
     // Such a name made (table has its new stamp): the context epoch follows
     // the stamp, for the caches that go by it, but the bind epoch
     // stays.
@@ -1150,6 +1166,7 @@ public:
     uint64_t m_droppedReused = 0;
 
 private:
+    bool NewLocalHidesNoLocalNorMember(const CIBaseObjectVar* table, uint32_t nameRef) const;
 
     // Operation tables (interp_statements.cpp).
     static const Handler* const kStatementTable;
@@ -1784,6 +1801,8 @@ private:
     // Whether This holds none of the names of the function's locals by
     // slot: then a call with it finds each of them in its own scope, or
     // nowhere, as the calls that made them did.
+    // RestoreContext's test of This for an epoch taken up with another This.
+    __attribute__((noinline)) bool RoamedEpochTakesThis(const CIBaseObjectVar* scope, uint64_t bindEpoch, bool shared);
     bool ThisLacksLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const {
         return function->localCount == 0 || ThisLacksNamedLocals(thisObject, function);
     }
@@ -1960,13 +1979,7 @@ public:
     bool HasSlotFor(uint32_t nameRef) const {
         if (m_slotsOf == nullptr)
             return false;
-        if (m_slotsOf->localCount < CFunctionRecord::kLocalSlots)
-            return true;
-        for (int32_t i = 0; i < m_slotsOf->localCount; ++i) {
-            if (m_slotsOf->localNames[i] == nameRef)
-                return true;
-        }
-        return false;
+        return m_slotsOf->localCount < CFunctionRecord::kLocalSlots || m_slotsOf->LocalSlotOf(nameRef) >= 0;
     }
     // A local just made (AddVariable, HasSlotFor true) kept at its slot,
     // in use; the shared epoch knows the table as it is now.

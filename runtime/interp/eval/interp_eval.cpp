@@ -168,8 +168,27 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
             return variable;
         stamp = m_bindEpoch;
     }
-    if (!own)
+    if (!own) {
+        const uint64_t sharedStamp = stamp;
         stamp = StampPastScope(stamp);
+        // A global under the name of one of the call's locals, found while
+        // the epoch is still shared: remembered by the local's slot, which
+        // the later calls under the epoch read first. One of them may make
+        // the local, hiding the global, and keep the epoch (see
+        // CIBaseObjectVar::HidesGlobalAtKnownSlot).
+        if (shared && stamp == sharedStamp && CIBaseObjectVar::FindVariable(nameRef) == variable) {
+            const int slot = static_cast<const CCallScope*>(m_scope)->m_slotsOf != nullptr
+                                 ? static_cast<const CCallScope*>(m_scope)->m_slotsOf->LocalSlotOf(nameRef)
+                                 : -1;
+            if (slot >= 0) {
+                entry.instr = instr;
+                entry.object = LocalMark(slot);
+                entry.stamp = stamp;
+                entry.variable = nullptr;
+                return variable;
+            }
+        }
+    }
     entry.instr = instr;
     entry.object = position >= 0 ? ParameterMark(position) : variable->Level() > 0 ? DroppableMark() : nullptr;
     entry.stamp = stamp;

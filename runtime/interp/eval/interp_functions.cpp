@@ -31,6 +31,19 @@ void BindArgument(CValue& parameter, CValue& cell) {
 
 }  // namespace
 
+// A shared epoch that calls with another This took up (the function's
+// latest such, see SharedEpochRoams) remembers nothing that depends on This
+// but that This lacks the locals' names: This may have changed since the
+// epoch (a method called on an object made after its function's epoch)
+// while it lacks them, and the epoch is kept across the calls a call makes.
+// (This is m_thisObject.)
+bool CInterpretor::RoamedEpochTakesThis(const CIBaseObjectVar* scope, uint64_t bindEpoch, bool shared) {
+    if (!shared)
+        return false;
+    CFunctionRecord* function = static_cast<const CCallScope*>(scope)->m_epochOf;
+    return function != nullptr && bindEpoch == function->roamedUpTo && ThisLacksLocals(m_thisObject, function);
+}
+
 void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisObject, uint64_t epoch,
                                   uint64_t bindEpoch, bool shared) {
     m_scope = scope;
@@ -40,7 +53,8 @@ void CInterpretor::RestoreContext(CIBaseObjectVar* scope, CIBaseClassImpl* thisO
     // that it still holds the parameters alone.
     const bool scopeKept = shared ? static_cast<CCallScope*>(scope)->m_stamp == static_cast<CCallScope*>(scope)->m_bindStamp
                                   : scope->m_stamp <= epoch;
-    if (scopeKept && ThisStamp() <= epoch && m_stamp <= epoch && m_droppedReused <= epoch) {
+    if (scopeKept && (ThisStamp() <= epoch || RoamedEpochTakesThis(scope, bindEpoch, shared)) && m_stamp <= epoch &&
+        m_droppedReused <= epoch) {
         m_contextEpoch = epoch;
         m_bindEpoch = bindEpoch;
         SetSharedEpoch(shared);
@@ -204,18 +218,26 @@ bool CInterpretor::IsKeptParameter(const CCallScope* scope, const CVariable* var
     return false;
 }
 
-bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
+// A name new to table, the running scope, held neither by the table nor by
+// This's table.
+bool CInterpretor::NewLocalHidesNoLocalNorMember(const CIBaseObjectVar* table, uint32_t nameRef) const {
     if (table != m_scope || table == this || table->m_variables.Find(nameRef) != nullptr)
         return false;
     if (m_thisObject != m_scope && m_thisObject != this && IsScriptObject(m_thisObject) &&
         static_cast<const CIBaseObjectVar*>(m_thisObject)->FindVariable(nameRef) != nullptr)
         return false;
+    return true;
+}
+
+bool CInterpretor::NewLocalHidesNothing(const CIBaseObjectVar* table, uint32_t nameRef) const {
     // A dropped global made again later would be found by a lookup
     // remembered before it was dropped, past the new variable: its vacant
     // node counts as the name.
-    if (m_variables.Holds(nameRef))
-        return false;
-    return true;
+    return NewLocalHidesNoLocalNorMember(table, nameRef) && !m_variables.Holds(nameRef);
+}
+
+bool CInterpretor::NewLocalHidesGlobalAlone(const CIBaseObjectVar* table, uint32_t nameRef) const {
+    return NewLocalHidesNoLocalNorMember(table, nameRef) && m_variables.Holds(nameRef);
 }
 
 

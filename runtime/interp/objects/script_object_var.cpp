@@ -204,9 +204,14 @@ CVariable* CIBaseObjectVar::AddVariable(uint32_t nameRef, int32_t level) {
 CVariable* CIBaseObjectVar::AddVariableSlowly(uint32_t nameRef, int32_t level) {
     const bool global = static_cast<CIBaseObjectVar*>(m_interpretor) == this;
     const bool shared = !global && m_interpretor->m_sharedEpoch;
-    const bool hides = global ? m_variables.Find(nameRef) != nullptr || m_interpretor->m_scope != this
-                              : !m_interpretor->NewLocalHidesNothing(this, nameRef) ||
-                                    (shared && !static_cast<CCallScope*>(this)->HasSlotFor(nameRef));
+    const bool hidesAny = global ? m_variables.Find(nameRef) != nullptr || m_interpretor->m_scope != this
+                                 : !m_interpretor->NewLocalHidesNothing(this, nameRef) ||
+                                       (shared && !static_cast<CCallScope*>(this)->HasSlotFor(nameRef));
+    // A local that hides a global and nothing else keeps the shared epoch
+    // where its function knows its slot (see HidesGlobalAtKnownSlot); it
+    // is never taken for one that comes back hiding nothing (no madeAt).
+    const bool hidesGlobalAtSlot = hidesAny && shared && HidesGlobalAtKnownSlot(nameRef);
+    const bool hides = hidesAny && !hidesGlobalAtSlot;
     // A script object's member new to it keeps the table's names each held
     // once, known at its new stamp, so that the object's next member is
     // found at the position its like had, without a search for names held
@@ -225,7 +230,7 @@ CVariable* CIBaseObjectVar::AddVariableSlowly(uint32_t nameRef, int32_t level) {
         // lookup remembered for it finds it again, which is right (the same
         // name, the same table, and nothing it could hide).
         if (CVariable* variable = m_variables.Reoccupy(nameRef, level)) {
-            BackInUse(variable, made, global);
+            BackInUse(variable, hidesGlobalAtSlot ? 0 : made, global);
             if (shared)
                 static_cast<CCallScope*>(this)->KeepLocal(variable, nameRef, m_interpretor->m_globalNamesMade[slot]);
             return variable;
@@ -237,7 +242,7 @@ CVariable* CIBaseObjectVar::AddVariableSlowly(uint32_t nameRef, int32_t level) {
     auto settle = [&](CVariable* variable) {
         if (!variable->inSlot) {  // (a slot has neither: see CVariable::Level)
             variable->level = level;
-            variable->madeAt = hides ? 0 : made;
+            variable->madeAt = hides || hidesGlobalAtSlot ? 0 : made;
         }
         if (hides)
             VariablesChanged();
@@ -271,6 +276,32 @@ CVariable* CIBaseObjectVar::AddVariableSlowly(uint32_t nameRef, int32_t level) {
     if (keepsNamesOnce)
         NamesHeldOnce();
     return variable;
+}
+
+bool CIBaseObjectVar::HidesGlobalAtKnownSlot(uint32_t nameRef) {
+    // Under a shared epoch every lookup of a name that the function has a
+    // slot for, finding a global, is remembered by the slot (see
+    // CInterpretor::LookUpNameAndRemember): it reads the call's local there
+    // while one is in use, else looks the name up. So a new local that
+    // hides a global alone (not one of its scope, not a member of This)
+    // changes nothing that the epoch remembers, once the slot was known
+    // before the epoch began. The first such local of a name teaches its
+    // function the slot and ends the function's shared epoch, under which
+    // the global may be remembered as itself; this call leaves the epoch
+    // too, as for any local that hides another.
+    CInterpretor* in = m_interpretor;
+    if (in->m_scope != this || !m_keepsLocals)
+        return false;
+    CFunctionRecord* function = static_cast<CCallScope*>(this)->m_slotsOf;
+    if (function == nullptr || !in->NewLocalHidesGlobalAlone(this, nameRef))
+        return false;
+    if (function->LocalSlotOf(nameRef) >= 0)
+        return in->m_bindEpoch == function->sharedEpoch;
+    if (function->localCount < CFunctionRecord::kLocalSlots) {
+        function->localNames[function->localCount++] = nameRef;
+        function->sharedEpoch = 0;
+    }
+    return false;
 }
 
 void CIBaseObjectVar::DropVariablesFrom(int32_t level) {
