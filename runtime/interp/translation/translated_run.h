@@ -532,20 +532,17 @@ struct CTranslatedRun {
         self->m_evalLevel = targetLevel;
         self->m_pc = pc;
         stack[targetLevel + 1]->SetInt(0);
-        if (tag != CValue::kObject)
-            target->Assign(source);
-        else if (target->GetTag() != CValue::kObject || target->ObjectOf() != source.ObjectOf())
+        if (tag == CValue::kObject)
             target->AssignObjectWithRoom(source);
-        // (else held there already, as a cell copied back or a name read
-        // again holds it: counted and recorded once, nothing to do.)
+        else
+            target->Assign(source);
         CInterpretor::CLevelPlace** const places = self->m_places;
         CInterpretor::CLevelPlace* const place = places[targetLevel];
         place->holder.Clear();
         places[targetLevel] = places[targetLevel + 1];
         places[targetLevel + 1] = place;
-        // (The level's slot held a number: its origin is the target already,
-        // and it has nothing to let go.)
-        stack[targetLevel]->SetIntOverNumber(0);
+        // (The level's slot held a number: its origin is the target already.)
+        stack[targetLevel]->SetInt(0);
         return true;
     }
     // An integer into the cell behind a cell store (op[1], a kIndexedCell),
