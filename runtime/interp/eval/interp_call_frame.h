@@ -19,7 +19,9 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     if (count > CFunctionRecord::kListedParameters)
         __builtin_unreachable();
     const int32_t argCount = m_argCounts[m_callDepth];
-    const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
+    // (The frame's offset widened before it is scaled: one shift, with no
+    // 32-bit product to widen again.)
+    const CValue* cells = m_argCells + static_cast<std::ptrdiff_t>(m_callDepth) * kFrameSize;
     const int32_t level = m_blockLevel;
     // Numbers given for parameters that hold one (a kept parameter holds
     // integer 0: nothing to release) are copied here; from the first other
@@ -28,23 +30,26 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // (A call mostly gives every parameter an argument: the loop then asks
     // no more of the argument count; a call that gives fewer goes out of
     // line from the first parameter.)
-    const int32_t givenEach = argCount >= count ? count : 0;
-    int32_t i = 0;
-    for (; i < givenEach; ++i) {
-        CVariable* parameter = localScope->m_dormant[i];
+    // (Walked by pointer to the end: no count kept beside the two
+    // pointers; the parameter reached is counted only where one is left.)
+    CVariable* const* const first = localScope->m_dormant;
+    CVariable* const* const givenEnd = first + (argCount >= count ? count : 0);
+    CVariable* const* at = first;
+    for (; at != givenEnd; ++at, ++cells) {
+        CVariable* parameter = *at;
         if (parameter->value.GetTag() != CValue::kInt)
             break;
-        if (__builtin_expect(cells[i].GetTag() != CValue::kInt, 0)) {
-            if (cells[i].GetTag() != CValue::kDouble)
+        if (__builtin_expect(cells->GetTag() != CValue::kInt, 0)) {
+            if (cells->GetTag() != CValue::kDouble)
                 break;
-            parameter->value.SetDoubleOverNumber(cells[i].GetDouble());
+            parameter->value.SetDoubleOverNumber(cells->GetDouble());
         } else {
-            *parameter->value.IntSlot() = cells[i].GetInt();
+            *parameter->value.IntSlot() = cells->GetInt();
         }
         parameter->level = level;
     }
-    if (i < count)
-        ResumeParametersFrom(localScope, i, count);
+    if (at != first + count)
+        ResumeParametersFrom(localScope, static_cast<int32_t>(at - first), count);
     if (level > table.m_maxLevel)
         table.m_maxLevel = level;
     localScope->m_callLevel = level;
