@@ -18,10 +18,6 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // (Kept parameters are listed ones: a bound the loop is shaped by.)
     if (count > CFunctionRecord::kListedParameters)
         __builtin_unreachable();
-    const int32_t argCount = m_argCounts[m_callDepth];
-    // (The frame's offset widened before it is scaled: one shift, with no
-    // 32-bit product to widen again.)
-    const CValue* cells = m_argCells + static_cast<std::ptrdiff_t>(m_callDepth) * kFrameSize;
     const int32_t level = m_blockLevel;
     // Numbers given for parameters that hold one (a kept parameter holds
     // integer 0: nothing to release) are copied here; from the first other
@@ -29,27 +25,37 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // line, so that no call inside this loop makes its values spill.
     // (A call mostly gives every parameter an argument: the loop then asks
     // no more of the argument count; a call that gives fewer goes out of
-    // line from the first parameter.)
-    // (Walked by pointer to the end: no count kept beside the two
-    // pointers; the parameter reached is counted only where one is left.)
-    CVariable* const* const first = localScope->m_dormant;
-    CVariable* const* const givenEnd = first + (argCount >= count ? count : 0);
-    CVariable* const* at = first;
-    for (; at != givenEnd; ++at, ++cells) {
-        CVariable* parameter = *at;
-        if (parameter->value.GetTag() != CValue::kInt)
-            break;
-        if (__builtin_expect(cells->GetTag() != CValue::kInt, 0)) {
-            if (cells->GetTag() != CValue::kDouble)
-                break;
-            parameter->value.SetDoubleOverNumber(cells->GetDouble());
-        } else {
-            *parameter->value.IntSlot() = cells->GetInt();
+    // line from the first parameter. A function with no parameters asks
+    // nothing of the arguments.)
+    if (count != 0) {
+        CVariable* const* const first = localScope->m_dormant;
+        CVariable* const* const end = first + count;
+        // (Walked by pointer to the end: no count kept beside the two
+        // pointers; the parameter reached is counted only where one is
+        // left.)
+        CVariable* const* at = first;
+        if (m_argCounts[m_callDepth] >= count) {
+            // (The frame's offset widened before it is scaled: one shift,
+            // with no 32-bit product to widen again.)
+            const CValue* cell = m_argCells + static_cast<std::ptrdiff_t>(m_callDepth) * kFrameSize;
+            do {
+                CVariable* parameter = *at;
+                if (parameter->value.GetTag() != CValue::kInt)
+                    break;
+                if (__builtin_expect(cell->GetTag() != CValue::kInt, 0)) {
+                    if (cell->GetTag() != CValue::kDouble)
+                        break;
+                    parameter->value.SetDoubleOverNumber(cell->GetDouble());
+                } else {
+                    *parameter->value.IntSlot() = cell->GetInt();
+                }
+                parameter->level = level;
+                ++cell;
+            } while (++at != end);
         }
-        parameter->level = level;
+        if (at != end)
+            ResumeParametersFrom(localScope, static_cast<int32_t>(at - first), count);
     }
-    if (at != first + count)
-        ResumeParametersFrom(localScope, static_cast<int32_t>(at - first), count);
     if (level > table.m_maxLevel)
         table.m_maxLevel = level;
     localScope->m_callLevel = level;
