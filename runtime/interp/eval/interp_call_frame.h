@@ -18,8 +18,6 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // (Kept parameters are listed ones: a bound the loop is shaped by.)
     if (count > CFunctionRecord::kListedParameters)
         __builtin_unreachable();
-    const int32_t argCount = m_argCounts[m_callDepth];
-    const CValue* cells = &m_argCells[m_callDepth * kFrameSize];
     const int32_t level = m_blockLevel;
     // Numbers given for parameters that hold one (a kept parameter holds
     // integer 0: nothing to release) are copied here; from the first other
@@ -27,24 +25,37 @@ inline bool CInterpretor::ResumeParameters(CCallScope* localScope, const CFuncti
     // line, so that no call inside this loop makes its values spill.
     // (A call mostly gives every parameter an argument: the loop then asks
     // no more of the argument count; a call that gives fewer goes out of
-    // line from the first parameter.)
-    const int32_t givenEach = argCount >= count ? count : 0;
-    int32_t i = 0;
-    for (; i < givenEach; ++i) {
-        CVariable* parameter = localScope->m_dormant[i];
-        if (parameter->value.GetTag() != CValue::kInt)
-            break;
-        if (__builtin_expect(cells[i].GetTag() != CValue::kInt, 0)) {
-            if (cells[i].GetTag() != CValue::kDouble)
-                break;
-            parameter->value.SetDoubleOverNumber(cells[i].GetDouble());
-        } else {
-            *parameter->value.IntSlot() = cells[i].GetInt();
+    // line from the first parameter. A function with no parameters asks
+    // nothing of the arguments.)
+    if (count != 0) {
+        CVariable* const* const first = localScope->m_dormant;
+        CVariable* const* const end = first + count;
+        // (Walked by pointer to the end: no count kept beside the two
+        // pointers; the parameter reached is counted only where one is
+        // left.)
+        CVariable* const* at = first;
+        if (m_argCounts[m_callDepth] >= count) {
+            // (The frame's offset widened before it is scaled: one shift,
+            // with no 32-bit product to widen again.)
+            const CValue* cell = m_argCells + static_cast<std::ptrdiff_t>(m_callDepth) * kFrameSize;
+            do {
+                CVariable* parameter = *at;
+                if (parameter->value.GetTag() != CValue::kInt)
+                    break;
+                if (__builtin_expect(cell->GetTag() != CValue::kInt, 0)) {
+                    if (cell->GetTag() != CValue::kDouble)
+                        break;
+                    parameter->value.SetDoubleOverNumber(cell->GetDouble());
+                } else {
+                    *parameter->value.IntSlot() = cell->GetInt();
+                }
+                parameter->level = level;
+                ++cell;
+            } while (++at != end);
         }
-        parameter->level = level;
+        if (at != end)
+            ResumeParametersFrom(localScope, static_cast<int32_t>(at - first), count);
     }
-    if (i < count)
-        ResumeParametersFrom(localScope, i, count);
     if (level > table.m_maxLevel)
         table.m_maxLevel = level;
     localScope->m_callLevel = level;
