@@ -14,11 +14,12 @@
 // in place. A file of its own is written through blocks of kBlockSize bytes
 // gathered in memory: the values are copied there without a call through the
 // stream, and a full block is handed to a writer thread (CWriteBehindFile)
-// while the next one is filled, so the system's copy of the bytes overlaps
-// their encoding. A length whose chunk began in the block being filled is
-// patched there; one that began before it is handed to the writer, which
-// changes it in the file after the block that holds it. A file that fits
-// one block is written at Close without a thread. A given stream is written
+// once the block after it is full too, so the system's copy of the bytes
+// overlaps their encoding. A length whose chunk began in either of the two
+// blocks still in memory (nearly every chunk but the outermost) is patched
+// there; one that began before them is handed to the writer, which changes
+// it in the file after the block that holds it (seeks and a write each). A
+// file that fits two blocks is written at Close without a thread. A given stream is written
 // value by value and patched by seeking back, so that stream must be
 // seekable and holds every byte as soon as it is written. The first failed
 // write is kept as the status, so a save can tell a full disk from success.
@@ -46,9 +47,9 @@ public:
 
     // Writes through `out` (not owned); a null stream writes nothing.
     explicit LChunkStream(COutStream* out);
-    // At most kBlocks blocks are filled or waiting for the writer at once:
-    // small blocks keep the write left at the end of a save short.
-    enum : int32_t { kFileBufferSize = 4096, kBlockSize = 1 << 18, kBlocks = 4 };
+    // At most kBlocks blocks are filled, held back or waiting for the writer
+    // at once: small blocks keep the write left at the end of a save short.
+    enum : int32_t { kFileBufferSize = 4096, kBlockSize = 1 << 18, kBlocks = 5 };
     // Creates the file (read and write, no sharing) with a write buffer of
     // that size; when it cannot be created the status is kIoCannotOpen and
     // nothing is written.
@@ -150,8 +151,10 @@ private:
     }
     void PutOutside(const void* bytes, int32_t count);
     static void EncodePointBytes(uint8_t* to, const float values[8]);
-    // Hands the filled block to the writer and takes the next one.
+    // Holds the filled block back, handing the one held before to the
+    // writer, and takes the next one.
     void WriteBlock();
+    void HandOver(const uint8_t* block, int32_t count);
     uint8_t* NextBlock();
     // Changes bytes written before, where they are now.
     void Patch(int32_t position, const uint8_t* bytes, int32_t count);
@@ -166,11 +169,19 @@ private:
     int32_t m_used = 0;
     int32_t m_room = 0;
     int32_t m_blockStart = 0;
+    // The full block before m_block, not yet handed to the writer (null
+    // when there is none): its bytes are m_blockStart - m_heldUsed on.
+    uint8_t* m_held = nullptr;
+    int32_t m_heldUsed = 0;
     // The file's blocks, used in turn; m_blocksFull once no more are made.
+    // m_sequence counts the blocks filled before m_block.
     uint8_t* m_blocks[kBlocks] = {};
     int32_t m_blockCount = 0;
     bool m_blocksFull = false;
+    int64_t m_sequence = 0;
     int64_t m_blocksHanded = 0;
+    // Whether the writer was given any job (else Close writes directly).
+    bool m_writerUsed = false;
     // What Reserve handed out from scratch rather than from the block.
     std::vector<uint8_t> m_scratch;
     bool m_reservedScratch = false;
