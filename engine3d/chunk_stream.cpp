@@ -73,8 +73,16 @@ uint32_t LChunkStream::Close() {
 void LChunkStream::WriteBlock() {
     if (m_used > 0) {
         if (m_held) HandOver(m_held, m_heldUsed);
-        m_held = m_block;
-        m_heldUsed = m_used;
+        m_held = nullptr;
+        // Held back only where the writer writes at once: a writer thread
+        // does the patches off this thread, and a block held back would
+        // lengthen the wait for it at Close.
+        if (m_writer->WritesAtOnce()) {
+            m_held = m_block;
+            m_heldUsed = m_used;
+        } else {
+            HandOver(m_block, m_used);
+        }
         ++m_sequence;
         m_block = NextBlock();
     }
@@ -98,7 +106,7 @@ uint8_t* LChunkStream::NextBlock() {
     // From here on the blocks go round in the order they were made: block
     // m_sequence is the one filled m_blockCount blocks before it.
     m_blocksFull = true;
-    if (m_blockCount < 2) {  // a block alone cannot be held back while it is filled again
+    if (m_held && m_blockCount < 2) {  // a block alone cannot be held back while it is filled again
         HandOver(m_held, m_heldUsed);
         m_held = nullptr;
         m_heldUsed = 0;

@@ -14,12 +14,15 @@
 // in place. A file of its own is written through blocks of kBlockSize bytes
 // gathered in memory: the values are copied there without a call through the
 // stream, and a full block is handed to a writer thread (CWriteBehindFile)
-// once the block after it is full too, so the system's copy of the bytes
-// overlaps their encoding. A length whose chunk began in either of the two
-// blocks still in memory (nearly every chunk but the outermost) is patched
-// there; one that began before them is handed to the writer, which changes
-// it in the file after the block that holds it (seeks and a write each). A
-// file that fits two blocks is written at Close without a thread. A given stream is written
+// while the next one is filled, so the system's copy of the bytes overlaps
+// their encoding. A length whose chunk began in a block still in memory is
+// patched there; one that began before is handed to the writer, which
+// changes it in the file after the block that holds it (seeks and a write).
+// Where the writer writes in this thread (one processor, no thread), those
+// seeks would be this thread's: a full block is then held back until the
+// next one is full, so nearly every chunk but the outermost is patched in
+// memory. A file the writer was given nothing of is written at Close
+// without a thread. A given stream is written
 // value by value and patched by seeking back, so that stream must be
 // seekable and holds every byte as soon as it is written. The first failed
 // write is kept as the status, so a save can tell a full disk from success.
@@ -151,8 +154,8 @@ private:
     }
     void PutOutside(const void* bytes, int32_t count);
     static void EncodePointBytes(uint8_t* to, const float values[8]);
-    // Holds the filled block back, handing the one held before to the
-    // writer, and takes the next one.
+    // Hands the filled block to the writer, or holds it back (handing the
+    // one held before), and takes the next one.
     void WriteBlock();
     void HandOver(const uint8_t* block, int32_t count);
     uint8_t* NextBlock();
@@ -169,8 +172,9 @@ private:
     int32_t m_used = 0;
     int32_t m_room = 0;
     int32_t m_blockStart = 0;
-    // The full block before m_block, not yet handed to the writer (null
-    // when there is none): its bytes are m_blockStart - m_heldUsed on.
+    // The full block before m_block held back from a writer that writes
+    // at once (null when there is none): its bytes are m_blockStart -
+    // m_heldUsed on.
     uint8_t* m_held = nullptr;
     int32_t m_heldUsed = 0;
     // The file's blocks, used in turn; m_blocksFull once no more are made.
