@@ -52,7 +52,7 @@ public:
     explicit LChunkStream(COutStream* out);
     // At most kBlocks blocks are filled, held back or waiting for the writer
     // at once: small blocks keep the write left at the end of a save short.
-    enum : int32_t { kFileBufferSize = 4096, kBlockSize = 1 << 18, kBlocks = 5 };
+    enum : int32_t { kFileBufferSize = 4096, kBlockSize = 1 << 18, kBlocks = 4 };
     // Creates the file (read and write, no sharing) with a write buffer of
     // that size; when it cannot be created the status is kIoCannotOpen and
     // nothing is written.
