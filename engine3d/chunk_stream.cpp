@@ -43,13 +43,18 @@ LChunkStream::~LChunkStream() { Close(); }
 
 uint32_t LChunkStream::Close() {
     if (m_file) {
-        // A file of one block is written here (no thread was started);
-        // else the last block joins the others and the writer is waited for.
-        if (m_writer && m_blocksHanded == 0) {
-            if (m_used > 0) Note(m_file->WriteDirect(m_block, m_used));
-        } else if (m_writer && m_used > 0) {
-            m_writer->Append(m_block, m_used);
+        // A file the writer was given nothing of (two blocks at most) is
+        // written here, so no thread was started; else the blocks left join
+        // the others and the writer is waited for.
+        if (m_writer && !m_writerUsed) {
+            if (m_held) Note(m_file->WriteDirect(m_held, m_heldUsed));
+            if (m_used > 0 && m_status == 0) Note(m_file->WriteDirect(m_block, m_used));
+        } else if (m_writer) {
+            if (m_held) HandOver(m_held, m_heldUsed);
+            if (m_used > 0) HandOver(m_block, m_used);
         }
+        m_held = nullptr;
+        m_heldUsed = 0;
         if (m_writer) Note(m_writer->Finish());
         delete m_writer;
         m_writer = nullptr;
@@ -67,8 +72,18 @@ uint32_t LChunkStream::Close() {
 
 void LChunkStream::WriteBlock() {
     if (m_used > 0) {
-        m_writer->Append(m_block, m_used);
-        ++m_blocksHanded;
+        if (m_held) HandOver(m_held, m_heldUsed);
+        m_held = nullptr;
+        // Held back only where the writer writes at once: a writer thread
+        // does the patches off this thread, and a block held back would
+        // lengthen the wait for it at Close.
+        if (m_writer->WritesAtOnce()) {
+            m_held = m_block;
+            m_heldUsed = m_used;
+        } else {
+            HandOver(m_block, m_used);
+        }
+        ++m_sequence;
         m_block = NextBlock();
     }
     m_blockStart += m_used;
@@ -76,16 +91,28 @@ void LChunkStream::WriteBlock() {
     m_room = kBlockSize;
 }
 
+void LChunkStream::HandOver(const uint8_t* block, int32_t count) {
+    m_writerUsed = true;
+    m_writer->Append(block, count);
+    ++m_blocksHanded;
+}
+
 // A new block while fewer than kBlocks were made, else the oldest once the
-// writer is done with it (blocks are written in the order handed over).
+// writer is done with it (blocks are written in the order filled).
 uint8_t* LChunkStream::NextBlock() {
     if (!m_blocksFull && m_blockCount < kBlocks) {
         if (auto* block = static_cast<uint8_t*>(std::malloc(kBlockSize))) return m_blocks[m_blockCount++] = block;
     }
-    // From here on the blocks go round in the order they were made.
+    // From here on the blocks go round in the order they were made: block
+    // m_sequence is the one filled m_blockCount blocks before it.
     m_blocksFull = true;
-    m_writer->WaitForBlocks(m_blocksHanded - m_blockCount + 1);
-    return m_blocks[m_blocksHanded % m_blockCount];
+    if (m_held && m_blockCount < 2) {  // a block alone cannot be held back while it is filled again
+        HandOver(m_held, m_heldUsed);
+        m_held = nullptr;
+        m_heldUsed = 0;
+    }
+    m_writer->WaitForBlocks(m_sequence - m_blockCount + 1);
+    return m_blocks[m_sequence % m_blockCount];
 }
 
 // Bytes beyond the block's room fill it, and the next ones, in turn.
@@ -112,7 +139,7 @@ int32_t LChunkStream::Tell() {
     return m_block ? m_blockStart + m_used : m_out->Tell();
 }
 
-// In a file: in the block, or before it by the writer.
+// In a file: in the blocks still in memory, or before them by the writer.
 // In a given stream: by seeking back and forth.
 void LChunkStream::Patch(int32_t position, const uint8_t* bytes, int32_t count) {
     const int32_t end = Tell();
@@ -121,11 +148,21 @@ void LChunkStream::Patch(int32_t position, const uint8_t* bytes, int32_t count) 
         return;
     }
     if (m_block) {
-        int32_t inFile = m_blockStart - position;
+        const int32_t heldStart = m_blockStart - (m_held ? m_heldUsed : 0);
+        int32_t inFile = heldStart - position;
         if (inFile > count) inFile = count;
         if (inFile < 0) inFile = 0;
-        if (inFile > 0) m_writer->Change(position, bytes, inFile);
-        if (inFile < count) std::memcpy(m_block + (position + inFile - m_blockStart), bytes + inFile, size_t(count - inFile));
+        if (inFile > 0) {
+            m_writerUsed = true;
+            m_writer->Change(position, bytes, inFile);
+        }
+        for (int32_t i = inFile; i < count; ++i) {
+            const int32_t at = position + i;
+            if (at < m_blockStart)
+                m_held[at - heldStart] = bytes[i];
+            else
+                m_block[at - m_blockStart] = bytes[i];
+        }
         return;
     }
     // A seek that cannot flush what is buffered stays where it is.
@@ -210,17 +247,18 @@ void LChunkStream::Commit(int32_t count) {
     m_room -= count;
 }
 
-// The first block is built at once (a file of one block starts no thread),
+// The first block is built at once (a small file starts no thread),
 // and so is a run given while the writer is still on more than the block
 // before this one: the writer's copies into the file are then the longer
 // part, and another build would only make the save wait for it at the end.
 void LChunkStream::CommitBuilt(int32_t count, Builder build, const void* context) {
     if (count <= 0) return;
-    if (m_reservedScratch || !m_writer || m_blocksHanded == 0 || m_writer->BlocksWaiting() > 1) {
+    if (m_reservedScratch || !m_writer || m_sequence == 0 || m_writer->BlocksWaiting() > 1) {
         build(m_reservedScratch ? m_scratch.data() : m_block + m_used, count, context);
         Commit(count);
         return;
     }
+    m_writerUsed = true;
     m_writer->Build(m_block + m_used, count, build, context);
     m_used += count;
     m_room -= count;

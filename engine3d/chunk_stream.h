@@ -15,10 +15,14 @@
 // gathered in memory: the values are copied there without a call through the
 // stream, and a full block is handed to a writer thread (CWriteBehindFile)
 // while the next one is filled, so the system's copy of the bytes overlaps
-// their encoding. A length whose chunk began in the block being filled is
-// patched there; one that began before it is handed to the writer, which
-// changes it in the file after the block that holds it. A file that fits
-// one block is written at Close without a thread. A given stream is written
+// their encoding. A length whose chunk began in a block still in memory is
+// patched there; one that began before is handed to the writer, which
+// changes it in the file after the block that holds it (seeks and a write).
+// Where the writer writes in this thread (one processor, no thread), those
+// seeks would be this thread's: a full block is then held back until the
+// next one is full, so nearly every chunk but the outermost is patched in
+// memory. A file the writer was given nothing of is written at Close
+// without a thread. A given stream is written
 // value by value and patched by seeking back, so that stream must be
 // seekable and holds every byte as soon as it is written. The first failed
 // write is kept as the status, so a save can tell a full disk from success.
@@ -46,8 +50,8 @@ public:
 
     // Writes through `out` (not owned); a null stream writes nothing.
     explicit LChunkStream(COutStream* out);
-    // At most kBlocks blocks are filled or waiting for the writer at once:
-    // small blocks keep the write left at the end of a save short.
+    // At most kBlocks blocks are filled, held back or waiting for the writer
+    // at once: small blocks keep the write left at the end of a save short.
     enum : int32_t { kFileBufferSize = 4096, kBlockSize = 1 << 18, kBlocks = 4 };
     // Creates the file (read and write, no sharing) with a write buffer of
     // that size; when it cannot be created the status is kIoCannotOpen and
@@ -150,8 +154,10 @@ private:
     }
     void PutOutside(const void* bytes, int32_t count);
     static void EncodePointBytes(uint8_t* to, const float values[8]);
-    // Hands the filled block to the writer and takes the next one.
+    // Hands the filled block to the writer, or holds it back (handing the
+    // one held before), and takes the next one.
     void WriteBlock();
+    void HandOver(const uint8_t* block, int32_t count);
     uint8_t* NextBlock();
     // Changes bytes written before, where they are now.
     void Patch(int32_t position, const uint8_t* bytes, int32_t count);
@@ -166,11 +172,20 @@ private:
     int32_t m_used = 0;
     int32_t m_room = 0;
     int32_t m_blockStart = 0;
+    // The full block before m_block held back from a writer that writes
+    // at once (null when there is none): its bytes are m_blockStart -
+    // m_heldUsed on.
+    uint8_t* m_held = nullptr;
+    int32_t m_heldUsed = 0;
     // The file's blocks, used in turn; m_blocksFull once no more are made.
+    // m_sequence counts the blocks filled before m_block.
     uint8_t* m_blocks[kBlocks] = {};
     int32_t m_blockCount = 0;
     bool m_blocksFull = false;
+    int64_t m_sequence = 0;
     int64_t m_blocksHanded = 0;
+    // Whether the writer was given any job (else Close writes directly).
+    bool m_writerUsed = false;
     // What Reserve handed out from scratch rather than from the block.
     std::vector<uint8_t> m_scratch;
     bool m_reservedScratch = false;

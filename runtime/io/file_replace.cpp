@@ -4,6 +4,8 @@
 #include "runtime/io/file_helpers.h"
 #include "runtime/io/os_file.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,6 +26,26 @@ bool FolderOf(const char* name, char* folder, size_t size) {
     std::memcpy(folder, name, kept);
     folder[kept] = 0;
     return true;
+}
+
+// Moves an existing target aside under the first free "old<n>.tmp" of its
+// folder, its name in `backup`. The move itself tells a taken name (it
+// refuses an existing destination), so no file is made first to hold the
+// name: that would cost a create, a close and a delete per save. A name
+// taken moves on to the next number, and so does a refused one, a few times
+// over, as in making a temporary.
+bool MoveAside(const char* target, const char* folder, char* backup, size_t size) {
+    size_t length = std::strlen(folder);
+    while (length > 0 && (folder[length - 1] == '\\' || folder[length - 1] == '/')) --length;
+    int32_t refused = 0;
+    for (int32_t n = 1; n < INT32_MAX; ++n) {
+        const int written = std::snprintf(backup, size, "%.*s\\old%d.tmp", int(length), folder, int(n));
+        if (written < 0 || size_t(written) >= size) break;
+        if (RenamePathFile(backup, target) == 0) return true;
+        if (!PathExists(backup) && ++refused >= 16) break;
+    }
+    if (size > 0) backup[0] = 0;
+    return false;
 }
 
 bool Replaceable(const char* target) {
@@ -55,8 +77,7 @@ int ReplaceWithFile(const char* target, const char* temporary) {
     if (kind == kPathMissing && RenamePathFile(target, temporary) == 0) return 0;
     char folder[1024], backup[kReplacementNameSize];
     if (kind != kPathRegularFile || !FolderOf(target, folder, sizeof folder) ||
-        MakeTempFileName(folder, "old", backup, sizeof backup, "tmp", 0, 0) < 0 ||
-        RenamePathFile(backup, target) != 0) {
+        !MoveAside(target, folder, backup, sizeof backup)) {
         DeletePathFile(temporary);
         return -1;
     }

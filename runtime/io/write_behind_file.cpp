@@ -96,7 +96,9 @@ void RunWriter(std::shared_ptr<CWriteBehindFile::Shared> shared) {
 
 }  // namespace
 
-CWriteBehindFile::CWriteBehindFile(CBufferedFileStream* file) : m_shared(std::make_shared<Shared>(file)) {}
+// With one processor the thread could only take turns with the caller.
+CWriteBehindFile::CWriteBehindFile(CBufferedFileStream* file)
+    : m_shared(std::make_shared<Shared>(file)), m_inline(OsUsableProcessorCount() < 2) {}
 
 CWriteBehindFile::~CWriteBehindFile() { Finish(); }
 
@@ -126,8 +128,6 @@ void CWriteBehindFile::Build(uint8_t* to, int32_t count, Builder build, const vo
 
 void CWriteBehindFile::Give(const Job& job) {
     Shared& s = *m_shared;
-    // With one processor the thread could only take turns with the caller.
-    if (!m_started && !m_inline && OsUsableProcessorCount() < 2) m_inline = true;
     if (!m_started && !m_inline) {
         try {
             std::thread(RunWriter, m_shared).detach();

@@ -49,6 +49,10 @@ public:
     // nothing changes until Finish.
     using Builder = void (*)(uint8_t* to, int32_t count, const void* context);
     void Build(uint8_t* to, int32_t count, Builder build, const void* context);
+    // Whether each job is done at once in the caller's thread as it is
+    // given (no thread: the caller may run on one processor only, or the
+    // thread could not be started, or Finish answered).
+    bool WritesAtOnce() const { return m_inline; }
     // Blocks handed over and not yet written: a caller whose writer lags
     // can do work itself rather than give it more.
     int64_t BlocksWaiting();

@@ -34,6 +34,30 @@ TEST(FileReplace, TemporaryBesideTheTargetTakesItsPlace) {
     }
 }
 
+// Names the old target could be moved aside to that are taken, by a file or
+// a folder, are passed over and stay as they were: the old contents go under
+// the next free name and from there, and nothing else in the folder moves.
+TEST(FileReplace, TakenNamesForTheOldFileArePassedOver) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string target = dir.File("scene.dat"), taken = dir.File("old1.tmp"), folder = dir.File("old2.tmp");
+    const std::string next = dir.File("old3.tmp");
+    ASSERT_TRUE(WriteWholeFile(taken, ByteVector("someone else's")));
+    ASSERT_EQ(CreateDirectoryPath(folder.c_str()), 0);
+    for (const char* contents : {"first", "second"}) {
+        SCOPED_TRACE(contents);
+        ASSERT_TRUE(WriteWholeFile(target, ByteVector("old contents")));
+        const std::string temporary = dir.File("part1.tmp");
+        ASSERT_TRUE(WriteWholeFile(temporary, ByteVector(contents)));
+        ASSERT_EQ(ReplaceWithFile(target.c_str(), temporary.c_str()), 0);
+        EXPECT_EQ(ReadWholeFile(target), ByteVector(contents));
+        EXPECT_EQ(ReadWholeFile(taken), ByteVector("someone else's"));
+        EXPECT_EQ(GetPathKind(folder.c_str()), kPathFolder);
+        EXPECT_FALSE(PathExists(next.c_str()));
+        EXPECT_FALSE(PathExists(temporary.c_str()));
+    }
+}
+
 // The temporary kept open: what is written through its handle is the named
 // file's, from its start, and the handle's close lets the file take the
 // target's place (on Windows an open file could not be moved).

@@ -105,8 +105,9 @@ TEST(ChunkStream, FileLengthsPatchedInTheBufferOrTheFile) {
 }
 
 // A file gathers its bytes in blocks of kBlockSize: lengths and counts are
-// patched in the block or, once it was written, in the file; a header
-// meets the block's end; a run larger than a block fills the blocks in turn.
+// patched in the blocks still in memory or, once written, in the file; a
+// header meets the block's end; a run larger than a block fills the blocks
+// in turn.
 // The file holds the bytes the same writes give in memory, where every
 // patch seeks back.
 TEST(ChunkStream, FileBlocksHoldTheBytesOfTheStream) {
@@ -149,6 +150,14 @@ TEST(ChunkStream, FileBlocksHoldTheBytesOfTheStream) {
             chunks.Commit(size);
             at.push_back(chunks.Tell());
         }
+        // A length that straddles a block's end, patched two blocks later:
+        // its first half is in the file by then, its second still in memory.
+        const std::string toEnd(size_t(kBlock - 6 - chunks.Tell() % kBlock), 's');
+        chunks.WriteBytes(toEnd.data(), int32_t(toEnd.size()));
+        const int32_t straddling = chunks.BeginChunk(ChunkTag("STRD"));
+        const std::string filler(size_t(kBlock + 100), 'f');
+        chunks.WriteBytes(filler.data(), int32_t(filler.size()));
+        at.push_back(chunks.EndChunk(straddling));
         const int32_t late = chunks.Tell();
         chunks.WriteU16(0);
         chunks.WriteU8(0x5A);

@@ -6,40 +6,12 @@
 #include "runtime/io/io_status.h"
 #include "runtime/io/write_behind_file.h"
 #include "tests/support/native_files.h"
+#include "tests/support/pinned_thread.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-
 #include <string>
 #include <vector>
-
-namespace {
-
-// Pins the calling thread to its first allowed processor while it lives.
-class PinnedToOne {
-public:
-    PinnedToOne() {
-        m_saved = sched_getaffinity(0, sizeof m_old, &m_old) == 0;
-        int first = 0;
-        while (m_saved && first < CPU_SETSIZE && !CPU_ISSET(first, &m_old)) ++first;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(first, &one);
-        m_set = m_saved && sched_setaffinity(0, sizeof one, &one) == 0;
-    }
-    ~PinnedToOne() {
-        if (m_saved) sched_setaffinity(0, sizeof m_old, &m_old);
-    }
-    bool Ok() const { return m_set; }
-    int Before() const { return CPU_COUNT(&m_old); }
-
-private:
-    cpu_set_t m_old;
-    bool m_saved = false, m_set = false;
-};
-
-}  // namespace
 
 TEST(WriteBehindFile, PinnedToOneProcessorTheCallerWrites) {
     TestFolder folder;
