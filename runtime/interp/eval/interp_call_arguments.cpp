@@ -24,7 +24,7 @@ namespace {
 // the list ends: later runs go from argument to argument without decoding.
 struct CArgumentList {
     static constexpr int kListed = 8;
-    enum Kind : uint8_t { kExpression, kConstant, kLoneName };
+    enum Kind : uint8_t { kExpression, kConstant, kLoneName, kLoneThis };
     struct Argument {
         const uint8_t* start;
         int32_t constant;  // kConstant
@@ -107,6 +107,17 @@ void CInterpretor::EvalArgumentsByTranslation() {
     const auto lonelyNumber = [&](const uint8_t* name) {
         return m_evalLevel + 2 < kValueStackSize ? NumberNamedAt(name) : nullptr;
     };
+    // A lone This goes into its cell as the argument would copy it there
+    // from its level, with no copy left on the level (nothing reads it
+    // there); false where the evaluator could not push the level.
+    const auto lonelyThis = [&](CValue& cell) {
+        if (m_evalLevel + 2 >= kValueStackSize)
+            return false;
+        CIBaseClassImpl* const object = m_thisObject;
+        if (object == nullptr || cell.GetTag() != CValue::kObject || cell.GetObject() != object)
+            cell.SetObject(object, 1);
+        return true;
+    };
     int32_t count = 0;
     {
         CallDepthGuard deeper(this);
@@ -118,6 +129,8 @@ void CInterpretor::EvalArgumentsByTranslation() {
                     cells[i].SetInt(argument.constant);
                     continue;
                 }
+                if (argument.kind == CArgumentList::kLoneThis && lonelyThis(cells[i]))
+                    continue;
                 const CValue* value =
                     argument.kind == CArgumentList::kLoneName ? lonelyNumber(argument.start) : nullptr;
                 if (value == nullptr) {
@@ -143,6 +156,9 @@ void CInterpretor::EvalArgumentsByTranslation() {
                 } else if (number != nullptr) {
                     if (count < kFrameSize)
                         cells[count].Assign(*number);
+                    StepInstr();
+                } else if (alone && code == kOpThis && count < kFrameSize && lonelyThis(cells[count])) {
+                    argument.kind = CArgumentList::kLoneThis;
                     StepInstr();
                 } else {
                     const CValue* value = translated(count);

@@ -29,6 +29,23 @@ void BindArgument(CValue& parameter, CValue& cell) {
         parameter.Assign(cell);
 }
 
+// A kept parameter's value let go at the end of its call, integer 0 left
+// as Clear leaves it. An object, what such a parameter mostly holds, goes
+// without the general release's choice among kinds.
+inline void ReleaseParameter(CValue& value) {
+    CIBaseClassImpl* const object = value.GetTag() == CValue::kObject ? value.GetObject() : nullptr;
+    if (object == nullptr) {
+        value.Clear();
+        return;
+    }
+    object->RemoveReferrer(&value);
+    const CInterpretor* const owner = value.GetOwner();
+    if ((owner == nullptr || owner->m_releaseAll == 0) && --object->m_refCount == 0 &&
+        object->m_interpretor != nullptr)
+        object->m_interpretor->NoteUnreferenced(object);
+    value.SetIntOverNumber(0);
+}
+
 }  // namespace
 
 // A shared epoch that calls with another This took up (the function's
@@ -383,7 +400,7 @@ __attribute__((noinline)) void CInterpretor::ResumeParametersFrom(CCallScope* lo
 __attribute__((noinline)) void CInterpretor::ClearKeptParametersFrom(CCallScope* localScope, int32_t first) {
     for (int32_t i = first; i < localScope->m_dormantCount; ++i) {
         CValue& value = localScope->m_dormant[i]->value;
-        value.Clear();
+        ReleaseParameter(value);
         value.SetOrigin(nullptr);
     }
 }
