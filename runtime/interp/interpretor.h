@@ -1798,11 +1798,11 @@ private:
     // the call's scope) for the call's own bind epoch, so that it keeps
     // holding nothing that depends on This.
     inline uint64_t StampPastScope(uint64_t stamp);
+    // RestoreContext's test of This for an epoch taken up with another This.
+    __attribute__((noinline)) bool RoamedEpochTakesThis(const CIBaseObjectVar* scope, uint64_t bindEpoch, bool shared);
     // Whether This holds none of the names of the function's locals by
     // slot: then a call with it finds each of them in its own scope, or
     // nowhere, as the calls that made them did.
-    // RestoreContext's test of This for an epoch taken up with another This.
-    __attribute__((noinline)) bool RoamedEpochTakesThis(const CIBaseObjectVar* scope, uint64_t bindEpoch, bool shared);
     bool ThisLacksLocals(const CIBaseClassImpl* thisObject, CFunctionRecord* function) const {
         return function->localCount == 0 || ThisLacksNamedLocals(thisObject, function);
     }
