@@ -155,6 +155,37 @@ TEST(ObjectSlabs, BlocksHandedOutAreMarkedAndWalked) {
             CObjectSlab::GiveBack(block);
 }
 
+// A shape's slabs given back are kept for the next slab of any shape:
+// objects of passing shapes reuse memory instead of mapping fresh pages.
+TEST(ObjectSlabs, MemoryOfAGoneShapesSlabsServesTheNextShape) {
+    std::vector<CObjectSlab*> given;
+    {
+        CObjectShape passing;
+        std::vector<char*> blocks = TakeBlocks(passing.SlabsFor(2), &passing, 3 * kPerSlab);
+        for (char* block : blocks)
+            if (std::find(given.begin(), given.end(), CObjectSlab::Of(block)) == given.end())
+                given.push_back(CObjectSlab::Of(block));
+        for (char* block : blocks)
+            CObjectSlab::GiveBack(block);
+    }  // the shape goes: its empty slabs with it
+    for (CObjectSlab* slab : given)
+        EXPECT_FALSE(CObjectSlab::IsMapped(slab));
+
+    CObjectShape next;
+    CObjectSlabList* list = next.SlabsFor(3);
+    char* block = static_cast<char*>(CObjectSlab::Take(list, &next, 2 * kBlock));
+    ASSERT_NE(block, nullptr);
+    CObjectSlab* slab = CObjectSlab::Of(block);
+    EXPECT_NE(std::find(given.begin(), given.end(), slab), given.end());
+    EXPECT_TRUE(CObjectSlab::IsMapped(slab));
+    EXPECT_EQ(slab->Shape(), &next);
+    EXPECT_TRUE(CObjectSlab::IsLive(block));
+    // Kept memory holds what the gone objects left; fresh pages would be zeros.
+    EXPECT_NE(std::count(block, block + 2 * kBlock, 0), static_cast<std::ptrdiff_t>(2 * kBlock));
+    std::memset(block, 7, 2 * kBlock);  // ASan: the whole block is handed out again
+    CObjectSlab::GiveBack(block);
+}
+
 TEST(ObjectSlabs, SizesItCannotHoldAreRefused) {
     CObjectShape shape;
     EXPECT_EQ(CObjectSlab::Take(shape.SlabsFor(1), &shape, 0), nullptr);

@@ -2,10 +2,12 @@
 
 #include "runtime/base/os_memory.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <mutex>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -37,6 +39,52 @@ std::unordered_set<uintptr_t>& SlabsThere() {
     return *slabs;
 }
 
+// Slabs given back, kept mapped for the next slab any list takes. Objects
+// of passing shapes (a parser's nodes, made and dropped each pass) would
+// otherwise map, fault in page by page and unmap the same memory again and
+// again, and the system's part of that costs far more than the objects'
+// own work. At most as many are kept as there are slabs in use, and at
+// least kKeptFreeLeast, so memory kept idle stays bounded by what the
+// program itself holds. Guarded by SlabsLock.
+constexpr std::size_t kKeptFreeLeast = 256;  // 16 MB
+std::vector<void*>& FreeSlabs() {
+    static std::vector<void*>* slabs = new std::vector<void*>;
+    return *slabs;
+}
+
+// A slab's memory, a kept one where there is one (its bytes as the last
+// objects left them, hidden from the address sanitizer until now).
+void* TakeSlabMemory() {
+    {
+        std::lock_guard<std::mutex> hold(SlabsLock());
+        std::vector<void*>& free = FreeSlabs();
+        if (!free.empty()) {
+            void* memory = free.back();
+            free.pop_back();
+            TW_SHOW_BLOCK(memory, CObjectSlab::kBytes);
+            return memory;
+        }
+    }
+    return OsTakeAlignedBlock(CObjectSlab::kBytes);
+}
+
+// Keeps the memory of a slab no longer there, or gives it to the system.
+void GiveBackSlabMemory(void* memory) {
+    {
+        std::lock_guard<std::mutex> hold(SlabsLock());
+        std::vector<void*>& free = FreeSlabs();
+        if (free.size() < std::max(kKeptFreeLeast, SlabsThere().size())) {
+            try {
+                free.push_back(memory);
+                TW_HIDE_BLOCK(memory, CObjectSlab::kBytes);
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    OsGiveBackAlignedBlock(memory, CObjectSlab::kBytes);
+}
+
 }  // namespace
 
 bool CObjectSlab::IsMapped(const CObjectSlab* slab) {
@@ -63,14 +111,14 @@ void* CObjectSlab::Take(CObjectSlabList* list, CObjectShape* shape, std::size_t 
     if (slab == nullptr) {
         if (bytes < kLeastBlockBytes || bytes % 8 != 0 || bytes > kMostBlockBytes)
             return nullptr;
-        void* memory = OsTakeAlignedBlock(kBytes);
+        void* memory = TakeSlabMemory();
         if (memory == nullptr)
             return nullptr;
         try {
             std::lock_guard<std::mutex> hold(SlabsLock());
             SlabsThere().insert(reinterpret_cast<uintptr_t>(memory));
         } catch (const std::bad_alloc&) {
-            OsGiveBackAlignedBlock(memory, kBytes);
+            GiveBackSlabMemory(memory);
             return nullptr;
         }
         slab = new (memory) CObjectSlab(list, shape, static_cast<uint32_t>(bytes));
@@ -165,5 +213,5 @@ void CObjectSlab::Release() {
         SlabsThere().erase(reinterpret_cast<uintptr_t>(this));
     }
     s_releases.fetch_add(1, std::memory_order_relaxed);
-    OsGiveBackAlignedBlock(this, kBytes);
+    GiveBackSlabMemory(this);
 }

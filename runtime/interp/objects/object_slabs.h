@@ -9,8 +9,9 @@
 // Each shape keeps, per size, its slabs in two lists (CObjectSlabList, see
 // CObjectShape::SlabsFor): those with a free block, where objects are made,
 // and the full ones. A slab whose last object went stays on the list while
-// the list keeps fewer than kKeptEmpty empty slabs, and is given back to
-// the system otherwise: objects made and dropped again and again (a list
+// the list keeps fewer than kKeptEmpty empty slabs, and is given back
+// otherwise (its memory kept, within a bound, for the next slab any list
+// takes): objects made and dropped again and again (a list
 // of a thousand links built and dropped) reuse their slabs instead of
 // taking fresh memory from the system, whose first touch of each page
 // costs a fault. A shape that goes detaches its lists: its empty slabs go
