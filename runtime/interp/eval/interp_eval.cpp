@@ -134,6 +134,14 @@ int CInterpretor::ParameterPosition(const CVariable* variable) const {
 
 CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
     CNameCacheEntry& entry = CacheEntry(instr);
+    // The lookup remembered as the local at slot, read first by the later
+    // calls under the same epoch.
+    const auto RememberBySlot = [&entry, instr](int slot, uint64_t stamp) {
+        entry.instr = instr;
+        entry.object = LocalMark(slot);
+        entry.stamp = stamp;
+        entry.variable = nullptr;
+    };
     // A call that left its shared epoch at a drop in its scope reads and
     // remembers lookups as under that epoch, which its next calls take up
     // again (see CCallScope::m_droppedFrom).
@@ -158,10 +166,7 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
     if (position < 0 && own) {
         const int slot = static_cast<const CCallScope*>(m_scope)->SlotOf(variable);
         if (slot >= 0) {
-            entry.instr = instr;
-            entry.object = LocalMark(slot);
-            entry.stamp = stamp;
-            entry.variable = nullptr;
+            RememberBySlot(slot, stamp);
             return variable;
         }
         if (!afterDrops)
@@ -181,10 +186,7 @@ CVariable* CInterpretor::LookUpNameAndRemember(const uint8_t* instr) {
                                  ? static_cast<const CCallScope*>(m_scope)->m_slotsOf->LocalSlotOf(nameRef)
                                  : -1;
             if (slot >= 0) {
-                entry.instr = instr;
-                entry.object = LocalMark(slot);
-                entry.stamp = stamp;
-                entry.variable = nullptr;
+                RememberBySlot(slot, stamp);
                 return variable;
             }
         }
