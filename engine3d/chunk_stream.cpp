@@ -94,7 +94,6 @@ void LChunkStream::WriteBlock() {
 void LChunkStream::HandOver(const uint8_t* block, int32_t count) {
     m_writerUsed = true;
     m_writer->Append(block, count);
-    ++m_blocksHanded;
 }
 
 // A new block while fewer than kBlocks were made, else the oldest once the

@@ -183,7 +183,6 @@ private:
     int32_t m_blockCount = 0;
     bool m_blocksFull = false;
     int64_t m_sequence = 0;
-    int64_t m_blocksHanded = 0;
     // Whether the writer was given any job (else Close writes directly).
     bool m_writerUsed = false;
     // What Reserve handed out from scratch rather than from the block.
